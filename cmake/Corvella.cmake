@@ -1,0 +1,97 @@
+# One folder of src/ = two libraries: corvella_<f> (engines: QtCore, QtSql, libraries, never
+# QtWidgets) and corvella_<f>_ui (windows: files named frm*.cpp or kept under ui/).
+# Sources are globbed so that adding a file needs no edit here. Schema declarations
+# (tabelle/*.tab) of every folder are collected into core's resources.
+set(CORVELLA_CARTELLE "" CACHE INTERNAL "")
+
+function(corvella_cartella nome)
+  cmake_parse_arguments(C "" "" "DIPENDE" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/src/${nome})
+  if(NOT EXISTS ${dir})
+    return()
+  endif()
+  file(GLOB_RECURSE tutti CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(motore "")
+  set(finestre "")
+  foreach(f ${tutti})
+    file(RELATIVE_PATH rel ${dir} ${f})
+    get_filename_component(base ${f} NAME)
+    if(rel MATCHES "^ui/" OR rel MATCHES "/ui/" OR base MATCHES "^frm")
+      list(APPEND finestre ${f})
+    else()
+      list(APPEND motore ${f})
+    endif()
+  endforeach()
+  file(GLOB_RECURSE qrc CONFIGURE_DEPENDS ${dir}/*.qrc)
+
+  set(lib corvella_${nome})
+  if(NOT motore)
+    file(WRITE ${CMAKE_BINARY_DIR}/vuoti/${nome}.cpp "// no engine sources yet\n")
+    set(motore ${CMAKE_BINARY_DIR}/vuoti/${nome}.cpp)
+  endif()
+  add_library(${lib} STATIC ${motore} ${qrc})
+  target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${lib} PUBLIC Qt6::Core Qt6::Sql)
+  foreach(d ${C_DIPENDE})
+    if(TARGET corvella_${d})
+      target_link_libraries(${lib} PUBLIC corvella_${d})
+    endif()
+  endforeach()
+  corvella_avvisi_compilatore(${lib})
+
+  set(libui corvella_${nome}_ui)
+  if(NOT finestre)
+    file(WRITE ${CMAKE_BINARY_DIR}/vuoti/${nome}_ui.cpp "// no window sources yet\n")
+    set(finestre ${CMAKE_BINARY_DIR}/vuoti/${nome}_ui.cpp)
+  endif()
+  add_library(${libui} STATIC ${finestre})
+  target_link_libraries(${libui} PUBLIC ${lib} Qt6::Widgets Qt6::PrintSupport)
+  foreach(d ${C_DIPENDE})
+    if(TARGET corvella_${d}_ui)
+      target_link_libraries(${libui} PUBLIC corvella_${d}_ui)
+    endif()
+  endforeach()
+  corvella_avvisi_compilatore(${libui})
+
+  if(EXISTS ${dir}/dipendenze.cmake)
+    include(${dir}/dipendenze.cmake)
+  endif()
+
+  set(CORVELLA_CARTELLE ${CORVELLA_CARTELLE} ${nome} CACHE INTERNAL "")
+
+  if(CORVELLA_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/${nome})
+    file(GLOB_RECURSE prove CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${nome}/*.cpp
+                                              ${CMAKE_SOURCE_DIR}/tests/${nome}/*.h)
+    if(prove)
+      set(exe test_${nome})
+      add_executable(${exe} ${prove})
+      corvella_collega_tutto(${exe} ${libui} ${lib})
+      target_link_libraries(${exe} PRIVATE corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
+      corvella_avvisi_compilatore(${exe})
+      set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      # One ctest entry per test executable keeps ctest's start-up cost small; GoogleTest
+      # prints every case and ctest -V shows them.
+      add_test(NAME ${nome} COMMAND ${exe} --gtest_brief=0)
+      set_tests_properties(${nome} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE}"
+        TIMEOUT 900)
+      add_dependencies(${exe} corvella_risorse)
+    endif()
+  endif()
+endfunction()
+
+function(corvella_avvisi_compilatore t)
+  target_compile_options(${t} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_definitions(${t} PRIVATE
+    CORVELLA_DIR_RISORSE_BUILD="${CORVELLA_DIR_RISORSE}")
+endfunction()
+
+# Links whole archives, so that objects that only register themselves (windows with the
+# command dispatcher, for instance) are kept.
+function(corvella_collega_tutto t)
+  set(file "")
+  foreach(l ${ARGN})
+    list(APPEND file "$<TARGET_FILE:${l}>")
+  endforeach()
+  target_link_libraries(${t} PRIVATE -Wl,--whole-archive ${file} -Wl,--no-whole-archive ${ARGN})
+endfunction()

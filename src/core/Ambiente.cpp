@@ -1,0 +1,40 @@
+#include "core/Ambiente.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Ambiente {
+
+QString cartellaProgramma()
+{
+    const QString home = qEnvironmentVariable("CORVELLA_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    QString dati = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dati.isEmpty())
+        dati = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dati + QStringLiteral("/corvella"));
+}
+
+QString cartellaRisorse()
+{
+    const QString env = qEnvironmentVariable("CORVELLA_RISORSE");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    if (QCoreApplication::instance()) {
+        const QString accanto = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/corvella");
+        if (QFileInfo::exists(accanto + QStringLiteral("/Corvella.mdb")))
+            return QDir::cleanPath(accanto);
+    }
+#ifdef CORVELLA_DIR_RISORSE_BUILD
+    return QStringLiteral(CORVELLA_DIR_RISORSE_BUILD);
+#else
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/corvella"));
+#endif
+}
+
+QString percorsoTemplate() { return cartellaRisorse() + QStringLiteral("/Corvella.mdb"); }
+
+} // namespace Ambiente

@@ -1,0 +1,334 @@
+#include "core/db/CreazioneDatabase.h"
+
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/Valuta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace CreazioneDatabase {
+
+namespace {
+
+bool segnala(QString* errore, const QString& testo)
+{
+    if (errore)
+        *errore = testo;
+    qWarning().noquote() << "database:" << testo;
+    return false;
+}
+
+// A throw-away connection to the server's maintenance database.
+class Manutenzione
+{
+public:
+    explicit Manutenzione(const ParametriConnessione& p)
+    {
+        ParametriConnessione m = p;
+        m.database = QStringLiteral("postgres");
+        m_ok = m_db.apri(m);
+    }
+    bool ok() const { return m_ok; }
+    DatabaseAzienda& db() { return m_db; }
+
+private:
+    DatabaseAzienda m_db;
+    bool m_ok = false;
+};
+
+QString idDatabase(const QString& nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace
+
+bool creaFileSqlite(const QString& percorso, const Schema& schema, QString* errore)
+{
+    if (QFileInfo::exists(percorso))
+        return segnala(errore, QStringLiteral("Il file esiste già: ") + percorso);
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    const QString lavoro = percorso + QStringLiteral(".nuovo");
+    QFile::remove(lavoro);
+    const QString nome = QStringLiteral("corvella_crea_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = true;
+    QString testoErrore;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(lavoro);
+        if (!db.open()) {
+            ok = false;
+            testoErrore = db.lastError().text();
+        }
+        DialettoSqlite d;
+        QSqlQuery q(db);
+        if (ok)
+            q.exec(QStringLiteral("BEGIN"));
+        for (const auto& t : schema.tabelle()) {
+            if (!ok)
+                break;
+            for (const auto& s : d.ddlTabella(t)) {
+                if (!q.exec(s)) {
+                    ok = false;
+                    testoErrore = t.nome + QStringLiteral(": ") + q.lastError().text();
+                    break;
+                }
+            }
+        }
+        if (ok)
+            ok = q.exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (!ok) {
+        QFile::remove(lavoro);
+        return segnala(errore, testoErrore);
+    }
+    if (!QFile::rename(lavoro, percorso)) {
+        QFile::remove(lavoro);
+        return segnala(errore, QStringLiteral("Impossibile creare ") + percorso);
+    }
+    return true;
+}
+
+bool esisteDatabasePostgres(const ParametriConnessione& p)
+{
+    Manutenzione m(p);
+    if (!m.ok())
+        return false;
+    Query q(m.db());
+    return q.esegui(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {p.database}) && q.next();
+}
+
+bool eliminaDatabasePostgres(const ParametriConnessione& p, QString* errore)
+{
+    Manutenzione m(p);
+    if (!m.ok())
+        return segnala(errore, m.db().ultimoErrore().descrizione);
+    if (!m.db().esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + idDatabase(p.database) + QStringLiteral(" WITH (FORCE)")))
+        return segnala(errore, m.db().ultimoErrore().descrizione);
+    return true;
+}
+
+bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabelle, QString* errore)
+{
+    TransazioneAzienda tr(a);
+    for (const auto& t : tabelle) {
+        Query leggi(da);
+        if (!leggi.esegui(QStringLiteral("SELECT * FROM ") + da.dialetto().id(t), {}))
+            return segnala(errore, t + QStringLiteral(": ") + da.ultimoErrore().descrizione);
+        Query scrivi(a);
+        bool preparata = false;
+        int colonne = 0;
+        const Tabella* dich = Schema::programma().tabella(t);
+        QString contatore;
+        while (leggi.next()) {
+            const QSqlRecord r = leggi.qt().record();
+            if (!preparata) {
+                QStringList nomi, segni;
+                colonne = r.count();
+                for (int i = 0; i < colonne; ++i) {
+                    nomi << a.dialetto().id(r.fieldName(i));
+                    segni << QStringLiteral("?");
+                    if (dich && dich->colonna(r.fieldName(i)) && dich->colonna(r.fieldName(i))->tipo == TipoColonna::Contatore)
+                        contatore = r.fieldName(i);
+                }
+                if (!scrivi.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(a.dialetto().id(t), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
+                    return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
+                preparata = true;
+            }
+            for (int i = 0; i < colonne; ++i) {
+                QVariant v = r.value(i);
+                // Dates travel as the engine-neutral text; the destination converts.
+                const Colonna* c = dich ? dich->colonna(r.fieldName(i)) : nullptr;
+                if (c && c->tipo == TipoColonna::DataOra && !v.isNull())
+                    v = DialettoSql::dataDaDb(v);
+                scrivi.aggiungi(v);
+            }
+            if (!scrivi.esegui())
+                return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
+        }
+        if (!contatore.isEmpty()) {
+            const QString s = a.dialetto().riallineaContatore(t, contatore);
+            if (!s.isEmpty()) {
+                QSqlQuery q(a.connessione());
+                if (!q.exec(s))
+                    return segnala(errore, q.lastError().text());
+            }
+        }
+    }
+    if (!tr.commit())
+        return segnala(errore, a.ultimoErrore().descrizione);
+    return true;
+}
+
+bool creaDaTemplate(const ParametriConnessione& dest, const QString& percorsoTemplate, QString* errore)
+{
+    if (!QFileInfo::exists(percorsoTemplate))
+        return segnala(errore, QStringLiteral("File ") + percorsoTemplate + QStringLiteral(" non trovato."));
+    if (dest.motore == MotoreDb::Sqlite) {
+        if (QFileInfo::exists(dest.percorso))
+            return segnala(errore, QStringLiteral("Il file esiste già: ") + dest.percorso);
+        QDir().mkpath(QFileInfo(dest.percorso).absolutePath());
+        const QString lavoro = dest.percorso + QStringLiteral(".nuovo");
+        QFile::remove(lavoro);
+        if (!QFile::copy(percorsoTemplate, lavoro) || !QFile::rename(lavoro, dest.percorso)) {
+            QFile::remove(lavoro);
+            return segnala(errore, QStringLiteral("Impossibile copiare il modello in ") + dest.percorso);
+        }
+        QFile(dest.percorso).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        return true;
+    }
+
+    {
+        Manutenzione m(dest);
+        if (!m.ok())
+            return segnala(errore, m.db().ultimoErrore().descrizione);
+        if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + idDatabase(dest.database)))
+            return segnala(errore, m.db().ultimoErrore().descrizione);
+    }
+    DatabaseAzienda nuovo;
+    if (!nuovo.apri(dest))
+        return segnala(errore, nuovo.ultimoErrore().descrizione);
+    if (!nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+        return segnala(errore, nuovo.ultimoErrore().descrizione);
+    DatabaseAzienda modello;
+    ParametriConnessione pm;
+    pm.percorso = percorsoTemplate;
+    if (!modello.apri(pm))
+        return segnala(errore, modello.ultimoErrore().descrizione);
+    QStringList tabelle;
+    {
+        TransazioneAzienda tr(nuovo);
+        for (const auto& t : Schema::programma().tabelle()) {
+            if (!modello.esisteTabella(t.nome))
+                continue;
+            if (!nuovo.eseguiTutti(nuovo.dialetto().ddlTabella(t)))
+                return segnala(errore, t.nome + QStringLiteral(": ") + nuovo.ultimoErrore().descrizione);
+            tabelle << t.nome;
+        }
+        if (!tr.commit())
+            return segnala(errore, nuovo.ultimoErrore().descrizione);
+    }
+    return copiaRighe(modello, nuovo, tabelle, errore);
+}
+
+bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiunte)
+{
+    const QStringList presenti = db.tabelle();
+    TransazioneAzienda tr(db);
+    for (const auto& t : schema.tabelle()) {
+        if (!presenti.contains(t.nome, Qt::CaseInsensitive)) {
+            if (!db.eseguiTutti(db.dialetto().ddlTabella(t)))
+                return false;
+            if (aggiunte)
+                *aggiunte << t.nome;
+            continue;
+        }
+        const auto colonne = db.colonne(t.nome);
+        for (const auto& c : t.colonne) {
+            bool c_presente = false;
+            for (const auto& ic : colonne)
+                c_presente = c_presente || ic.nome.compare(c.nome, Qt::CaseInsensitive) == 0;
+            if (!c_presente) {
+                if (!db.eseguiTutti(db.dialetto().ddlAggiungiColonna(t, c)))
+                    return false;
+                if (aggiunte)
+                    *aggiunte << t.nome + QLatin1Char('.') + c.nome;
+            }
+        }
+        const auto indici = db.indici(t.nome);
+        for (const auto& i : t.indici) {
+            if (i.primario)
+                continue;
+            bool i_presente = false;
+            for (const auto& ii : indici)
+                i_presente = i_presente || ii.nome.compare(i.nome, Qt::CaseInsensitive) == 0;
+            if (!i_presente) {
+                if (!db.esegui(db.dialetto().ddlIndice(t, i)))
+                    return false;
+                if (aggiunte)
+                    *aggiunte << t.nome + QLatin1Char('.') + i.nome;
+            }
+        }
+    }
+    return tr.commit();
+}
+
+bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
+{
+    const QDir dir(cartella);
+    const auto files = dir.entryInfoList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    TransazioneAzienda tr(db);
+    for (const auto& fi : files) {
+        const QString nomeTabella = fi.completeBaseName();
+        const Tabella* t = Schema::programma().tabella(nomeTabella);
+        if (!t)
+            return segnala(errore, QStringLiteral("Tabella non dichiarata: ") + nomeTabella);
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return segnala(errore, f.errorString());
+        const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (righe.isEmpty())
+            continue;
+        const QStringList intestazione = righe.first().split(QLatin1Char('\t'));
+        QList<const Colonna*> colonne;
+        QStringList nomi, segni;
+        for (const auto& n : intestazione) {
+            const Colonna* c = t->colonna(n.trimmed());
+            if (!c)
+                return segnala(errore, nomeTabella + QStringLiteral(": colonna non dichiarata ") + n);
+            colonne << c;
+            nomi << db.dialetto().id(c->nome);
+            segni << QStringLiteral("?");
+        }
+        Query q(db);
+        if (!q.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(db.dialetto().id(t->nome), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
+            return segnala(errore, db.ultimoErrore().descrizione);
+        for (int r = 1; r < righe.size(); ++r) {
+            if (righe.at(r).startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList valori = righe.at(r).split(QLatin1Char('\t'));
+            for (int k = 0; k < colonne.size(); ++k) {
+                const QString v = k < valori.size() ? valori.at(k) : QString();
+                if (v == QLatin1String("\\N")) {
+                    q.aggiungi(QVariant());
+                    continue;
+                }
+                switch (colonne.at(k)->tipo) {
+                case TipoColonna::Valuta: q.aggiungi(Valuta::daTesto(v).value_or(Valuta())); break;
+                case TipoColonna::DataOra: q.aggiungi(DialettoSql::dataDaDb(v)); break;
+                case TipoColonna::Singolo:
+                case TipoColonna::Doppio: q.aggiungi(v.toDouble()); break;
+                case TipoColonna::Byte:
+                case TipoColonna::Intero:
+                case TipoColonna::Lungo:
+                case TipoColonna::SiNo:
+                case TipoColonna::Contatore: q.aggiungi(v.toLongLong()); break;
+                default: {
+                    QString t2 = v;
+                    t2.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\t"), QLatin1String("\t"));
+                    q.aggiungi(t2);
+                }
+                }
+            }
+            if (!q.esegui())
+                return segnala(errore, fi.fileName() + QStringLiteral(": ") + db.ultimoErrore().descrizione);
+        }
+    }
+    if (!tr.commit())
+        return segnala(errore, db.ultimoErrore().descrizione);
+    return true;
+}
+
+} // namespace CreazioneDatabase

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/db/DialettoSql.h"
+#include "core/db/ErroreDb.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+// Where a company database lives and how to open it.
+struct ParametriConnessione
+{
+    MotoreDb motore = MotoreDb::Sqlite;
+    // SQLite: the database file. PostgreSQL: the server's connection text, libpq style
+    // ("host=127.0.0.1 port=5432 sslmode=disable").
+    QString percorso;
+    QString database;        // PostgreSQL: the database name
+    QString utente;          // PostgreSQL login; SQLite ignores it
+    QString password;        // the database password in clear (see ProtezioneDb for SQLite)
+    QString nomeApplicazione = QStringLiteral("corvella");
+};
+
+// One open company database: the session's, or a second one a test or a lookup opens with the
+// same parameters. Each object has its own connection. Not thread-safe (the program has one
+// thread).
+class DatabaseAzienda
+{
+public:
+    DatabaseAzienda();
+    ~DatabaseAzienda();
+    DatabaseAzienda(const DatabaseAzienda&) = delete;
+    DatabaseAzienda& operator=(const DatabaseAzienda&) = delete;
+
+    // Opens the database; a SQLite file that does not exist is never created (3024), a file
+    // that is not a database gives 3343, a wrong password 3031.
+    [[nodiscard]] bool apri(const ParametriConnessione& p);
+    void chiudi();
+    bool aperto() const;
+
+    const ParametriConnessione& parametri() const { return m_parametri; }
+    MotoreDb motore() const { return m_parametri.motore; }
+    const DialettoSql& dialetto() const { return *m_dialetto; }
+    QSqlDatabase connessione() const;
+
+    const ErroreDb& ultimoErrore() const { return m_errore; }
+    void azzeraErrore() { m_errore = {}; }
+    // Records the engine's error, mapped to its number, and logs the engine's text.
+    const ErroreDb& registraErrore(const QSqlError& e, const QString& contesto = {});
+    void impostaErrore(const ErroreDb& e) { m_errore = e; }
+
+    // One statement, values bound by position ("?"); DDL and simple writes.
+    [[nodiscard]] bool esegui(const QString& sql, const QVariantList& valori = {});
+    // Several statements in order, stopping at the first failure.
+    [[nodiscard]] bool eseguiTutti(const QStringList& sql);
+
+    // Transactions nest: the outermost begins and commits; an inner level is a savepoint, so
+    // an inner rollback undoes only its own work. With transactions disabled
+    // (TransazioniDisabilitaTutte) all three succeed without doing anything.
+    [[nodiscard]] bool iniziaTransazione();
+    [[nodiscard]] bool confermaTransazione();
+    bool annullaTransazione();
+    int livelloTransazione() const { return m_livello; }
+    bool transazioniDisabilitate() const { return m_transazioniDisabilitate; }
+    void impostaTransazioniDisabilitate(bool d) { m_transazioniDisabilitate = d; }
+    // Used by TransazioneAzienda: a joined guard that ended uncommitted.
+    void segnaSoloAnnullamento() { m_soloAnnullamento = true; }
+    bool soloAnnullamento() const { return m_soloAnnullamento; }
+
+    // Catalog, names in their declared spelling.
+    QStringList tabelle() const;
+    bool esisteTabella(const QString& nome) const;
+    QList<InfoColonna> colonne(const QString& tabella) const;
+    QList<InfoIndice> indici(const QString& tabella) const;
+
+private:
+    bool apriSqlite();
+    bool apriPostgres();
+    void fallito(int numero, const QString& testo);
+
+    ParametriConnessione m_parametri;
+    std::unique_ptr<DialettoSql> m_dialetto;
+    QString m_nomeConnessione;
+    ErroreDb m_errore;
+    int m_livello = 0;
+    bool m_soloAnnullamento = false;
+    bool m_transazioniDisabilitate = false;
+};
+
+// Splits a libpq-style connection text into its key/value pairs.
+QHash<QString, QString> leggiTestoConnessione(const QString& testo);

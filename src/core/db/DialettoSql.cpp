@@ -1,0 +1,661 @@
+#include "core/db/DialettoSql.h"
+
+#include "core/Valuta.h"
+
+#include <QCryptographicHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+std::unique_ptr<DialettoSql> DialettoSql::crea(MotoreDb motore)
+{
+    if (motore == MotoreDb::Postgres)
+        return std::make_unique<DialettoPostgres>();
+    return std::make_unique<DialettoSqlite>();
+}
+
+QString DialettoSql::id(const QString& nome) const
+{
+    QString n = nome;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString DialettoSql::nomeIndiceFisico(const QString& tabella, const QString& indice) const
+{
+    return tabella + QLatin1String("__") + indice;
+}
+
+QString DialettoSql::ddlIndice(const Tabella& t, const Indice& i) const
+{
+    QStringList cols;
+    for (int k = 0; k < i.colonne.size(); ++k)
+        cols << id(i.colonne.at(k))
+                    + (k < i.discendente.size() && i.discendente.at(k) ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(i.univoco ? QStringLiteral("UNIQUE ") : QString(), id(nomeIndiceFisico(t.nome, i.nome)),
+             id(t.nome), cols.join(QStringLiteral(", ")));
+}
+
+QStringList DialettoSql::ddlEliminaTabella(const QString& tabella) const
+{
+    return {QStringLiteral("DROP TABLE ") + id(tabella)};
+}
+
+QString DialettoSql::upsert(const QString& tabella, const QStringList& colonne,
+                            const QStringList& chiavi) const
+{
+    QStringList nomi, segnaposti, aggiorna, chiaviQ;
+    for (const auto& c : colonne) {
+        nomi << id(c);
+        segnaposti << QStringLiteral("?");
+        if (!chiavi.contains(c, Qt::CaseInsensitive))
+            aggiorna << id(c) + QStringLiteral(" = excluded.") + id(c);
+    }
+    for (const auto& k : chiavi)
+        chiaviQ << id(k);
+    QString s = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                    .arg(id(tabella), nomi.join(QStringLiteral(", ")),
+                         segnaposti.join(QStringLiteral(", ")), chiaviQ.join(QStringLiteral(", ")));
+    s += aggiorna.isEmpty() ? QStringLiteral("DO NOTHING")
+                            : QStringLiteral("DO UPDATE SET ") + aggiorna.join(QStringLiteral(", "));
+    return s;
+}
+
+QString DialettoSql::testoData(const QDateTime& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime DialettoSql::dataDaDb(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return QDateTime(d.date(), d.time());
+    }
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    default: break;
+    }
+    QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(s.left(qsizetype(qstrlen(f))), QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QVariant DialettoSql::valorePerDb(const QVariant& v) const
+{
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::QDate: return testoData(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: return testoData(dataDaDb(v));
+    default: break;
+    }
+    if (v.userType() == qMetaTypeId<Valuta>())
+        return v.value<Valuta>().perDb();
+    return v;
+}
+
+QString DialettoSql::riallineaContatore(const QString&, const QString&) const { return {}; }
+
+QString DialettoSql::predefinitoSql(const Colonna& c) const
+{
+    if (c.tipo == TipoColonna::SiNo && c.predefinito.isNull())
+        return QStringLiteral(" DEFAULT 0");
+    if (c.predefinito.isNull())
+        return {};
+    if (c.predefinito.typeId() == QMetaType::QString) {
+        if (c.predefinito.toString() == QLatin1String("ORA") && c.tipo == TipoColonna::DataOra)
+            return QStringLiteral(" DEFAULT (") + oraCorrente() + QLatin1Char(')');
+        QString t = c.predefinito.toString();
+        t.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QStringLiteral(" DEFAULT '") + t + QLatin1Char('\'');
+    }
+    if (c.tipo == TipoColonna::Valuta)
+        return QStringLiteral(" DEFAULT ") + QString::number(Valuta::daDouble(c.predefinito.toDouble()).grezzo());
+    return QStringLiteral(" DEFAULT ") + c.predefinito.toString();
+}
+
+// ---------------------------------------------------------------- SQLite
+
+QString DialettoSqlite::tipoDichiarato(const Colonna& c)
+{
+    // Declared types carry the original type back through the catalog; each keeps the
+    // storage affinity the values need (text stays text, currency stays integer).
+    switch (c.tipo) {
+    case TipoColonna::Testo: return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.dimensione);
+    case TipoColonna::Memo: return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    case TipoColonna::Byte: return QStringLiteral("TINYINT");
+    case TipoColonna::Intero: return QStringLiteral("SMALLINT");
+    case TipoColonna::Lungo: return QStringLiteral("INTEGER");
+    case TipoColonna::Singolo: return QStringLiteral("FLOAT");
+    case TipoColonna::Doppio: return QStringLiteral("DOUBLE");
+    case TipoColonna::Valuta: return QStringLiteral("CURRENCY");
+    case TipoColonna::DataOra: return QStringLiteral("DATETIME");
+    case TipoColonna::SiNo: return QStringLiteral("BOOLEAN");
+    case TipoColonna::Contatore: return QStringLiteral("COUNTER");
+    case TipoColonna::Binario: return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+namespace {
+
+bool contatoreComeRowid(const Tabella& t, const Colonna& c)
+{
+    const Indice* pk = t.chiavePrimaria();
+    return c.tipo == TipoColonna::Contatore && pk && pk->colonne.size() == 1
+        && pk->colonne.first().compare(c.nome, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QStringList DialettoSqlite::ddlTabella(const Tabella& t) const
+{
+    QStringList defs;
+    bool pkInLinea = false;
+    for (const auto& c : t.colonne) {
+        if (contatoreComeRowid(t, c)) {
+            defs << id(c.nome) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+            pkInLinea = true;
+            continue;
+        }
+        QString d = id(c.nome) + QLatin1Char(' ') + tipoDichiarato(c);
+        if (c.obbligatoria || c.tipo == TipoColonna::SiNo)
+            d += QStringLiteral(" NOT NULL");
+        d += predefinitoSql(c);
+        defs << d;
+    }
+    const Indice* pk = t.chiavePrimaria();
+    if (pk && !pkInLinea) {
+        QStringList cols;
+        for (const auto& c : pk->colonne)
+            cols << id(c);
+        defs << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                    .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
+    }
+    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(id(t.nome), defs.join(QStringLiteral(", ")))};
+    for (const auto& i : t.indici)
+        if (!i.primario)
+            out << ddlIndice(t, i);
+    for (const auto& c : t.colonne)
+        if (c.tipo == TipoColonna::Contatore && !contatoreComeRowid(t, c))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
+                                  "UPDATE %2 SET %3 = (SELECT IFNULL(MAX(%3), 0) + 1 FROM %2) "
+                                  "WHERE rowid = NEW.rowid; END")
+                       .arg(id(t.nome + QStringLiteral("__") + c.nome + QStringLiteral("__contatore")),
+                            id(t.nome), id(c.nome));
+    return out;
+}
+
+QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella& t, const Colonna& c) const
+{
+    Colonna copia = c;
+    if (copia.tipo == TipoColonna::Contatore)
+        copia.tipo = TipoColonna::Lungo;   // SQLite cannot add an auto-number to a live table
+    QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoDichiarato(copia));
+    // SQLite refuses NOT NULL without a default on ALTER; the original engine left old rows
+    // Null, so the column is added nullable unless it has a default.
+    QString pred = predefinitoSql(copia);
+    if ((copia.obbligatoria || copia.tipo == TipoColonna::SiNo) && !pred.isEmpty())
+        d += QStringLiteral(" NOT NULL");
+    d += pred;
+    return {d};
+}
+
+QString DialettoSqlite::oraCorrente() const { return QStringLiteral("datetime('now', 'localtime')"); }
+QString DialettoSqlite::anno(const QString& e) const { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
+QString DialettoSqlite::mese(const QString& e) const { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
+QString DialettoSqlite::giorno(const QString& e) const { return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e); }
+QString DialettoSqlite::soloData(const QString& e) const { return QStringLiteral("(date(%1) || ' 00:00:00')").arg(e); }
+
+QVariant DialettoSqlite::valorePerDb(const QVariant& v) const { return DialettoSql::valorePerDb(v); }
+
+ErroreDb DialettoSqlite::errore(const QSqlError& e) const
+{
+    if (e.type() == QSqlError::NoError)
+        return {};
+    const QString testo = e.text();
+    const int codice = e.nativeErrorCode().toInt();
+    const QString db = e.databaseText().toLower();
+    int n = ErroreDb::ErroreGenerico;
+    if (codice == 5 || codice == 6 || db.contains(QLatin1String("database is locked")))
+        n = ErroreDb::TabellaBloccata;
+    else if (codice == 26 || db.contains(QLatin1String("not a database")))
+        n = ErroreDb::FormatoNonRiconosciuto;
+    else if (codice == 14)
+        n = ErroreDb::FileNonTrovato;
+    else if (codice == 8 || codice == 3)
+        n = ErroreDb::BloccatoDaAltroUtente;
+    else if (db.contains(QLatin1String("unique constraint")) || db.contains(QLatin1String("is not unique")))
+        n = ErroreDb::ChiaveDuplicata;
+    else if (db.contains(QLatin1String("no such table")))
+        n = ErroreDb::TabellaInesistente;
+    return {n, testo};
+}
+
+QStringList DialettoSqlite::tabelle(const QSqlDatabase& db) const
+{
+    QStringList l;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next())
+        l << Schema::programma().nomeDichiarato(q.value(0).toString());
+    return l;
+}
+
+QList<InfoColonna> DialettoSqlite::colonne(const QSqlDatabase& db, const QString& tabella) const
+{
+    QList<InfoColonna> out;
+    QSqlQuery sqlTab(db);
+    sqlTab.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    sqlTab.addBindValue(tabella);
+    sqlTab.exec();
+    const bool autoinc = sqlTab.next() && sqlTab.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(id(tabella)));
+    while (q.next()) {
+        InfoColonna c;
+        c.nome = q.value(1).toString();
+        const QString tipo = q.value(2).toString().toUpper();
+        c.obbligatoria = q.value(3).toInt() != 0;
+        c.predefinito = q.value(4).toString();
+        const bool pk = q.value(5).toInt() != 0;
+        if (tipo.startsWith(QLatin1String("VARCHAR"))) {
+            c.tipo = TipoColonna::Testo;
+            const auto a = tipo.indexOf(QLatin1Char('(')), b = tipo.indexOf(QLatin1Char(')'));
+            c.dimensione = a > 0 && b > a ? tipo.mid(a + 1, b - a - 1).toInt() : 255;
+        } else if (tipo.startsWith(QLatin1String("LONGTEXT")) || tipo.startsWith(QLatin1String("TEXT"))) {
+            c.tipo = TipoColonna::Memo;
+        } else if (tipo == QLatin1String("TINYINT")) {
+            c.tipo = TipoColonna::Byte;
+        } else if (tipo == QLatin1String("SMALLINT")) {
+            c.tipo = TipoColonna::Intero;
+        } else if (tipo == QLatin1String("INTEGER")) {
+            c.tipo = (pk && autoinc) ? TipoColonna::Contatore : TipoColonna::Lungo;
+        } else if (tipo == QLatin1String("FLOAT")) {
+            c.tipo = TipoColonna::Singolo;
+        } else if (tipo == QLatin1String("DOUBLE") || tipo == QLatin1String("REAL")) {
+            c.tipo = TipoColonna::Doppio;
+        } else if (tipo == QLatin1String("CURRENCY")) {
+            c.tipo = TipoColonna::Valuta;
+        } else if (tipo == QLatin1String("DATETIME")) {
+            c.tipo = TipoColonna::DataOra;
+        } else if (tipo == QLatin1String("BOOLEAN")) {
+            c.tipo = TipoColonna::SiNo;
+        } else if (tipo == QLatin1String("COUNTER")) {
+            c.tipo = TipoColonna::Contatore;
+        } else if (tipo == QLatin1String("BLOB")) {
+            c.tipo = TipoColonna::Binario;
+        } else {
+            c.tipo = TipoColonna::Memo;
+        }
+        out << c;
+    }
+    return out;
+}
+
+QList<InfoIndice> DialettoSqlite::indici(const QSqlDatabase& db, const QString& tabella) const
+{
+    QList<InfoIndice> out;
+    const Tabella* dich = Schema::programma().tabella(tabella);
+    const QString prefisso = tabella + QLatin1String("__");
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA index_list(%1)").arg(id(tabella)));
+    QList<InfoIndice> grezzi;
+    QStringList origini;
+    while (q.next()) {
+        InfoIndice i;
+        i.nome = q.value(1).toString();
+        i.univoco = q.value(2).toInt() != 0;
+        origini << q.value(3).toString();
+        grezzi << i;
+    }
+    for (int k = 0; k < grezzi.size(); ++k) {
+        InfoIndice i = grezzi.at(k);
+        QSqlQuery c(db);
+        c.exec(QStringLiteral("PRAGMA index_info(%1)").arg(id(i.nome)));
+        while (c.next())
+            i.colonne << c.value(2).toString();
+        if (origini.at(k) == QLatin1String("pk")) {
+            i.primario = true;
+            i.nome = dich && dich->chiavePrimaria() ? dich->chiavePrimaria()->nome : QStringLiteral("PrimaryKey");
+        } else if (i.nome.startsWith(prefisso, Qt::CaseInsensitive)) {
+            i.nome = i.nome.mid(prefisso.size());
+            if (dich && dich->indice(i.nome))
+                i.nome = dich->indice(i.nome)->nome;
+        }
+        out << i;
+    }
+    // An auto-number primary key is the row id itself and has no index of its own.
+    QSqlQuery ti(db);
+    ti.exec(QStringLiteral("PRAGMA table_info(%1)").arg(id(tabella)));
+    QStringList pkCols;
+    while (ti.next())
+        if (ti.value(5).toInt() != 0 && ti.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            pkCols << ti.value(1).toString();
+    bool haPk = false;
+    for (const auto& i : out)
+        haPk = haPk || i.primario;
+    if (!haPk && pkCols.size() == 1)
+        out << InfoIndice{dich && dich->chiavePrimaria() ? dich->chiavePrimaria()->nome : QStringLiteral("PrimaryKey"),
+                          true, true, pkCols};
+    return out;
+}
+
+QString DialettoSqlite::riallineaContatore(const QString&, const QString&) const
+{
+    return {};   // AUTOINCREMENT follows the highest row id by itself
+}
+
+// ---------------------------------------------------------------- PostgreSQL
+
+QString DialettoPostgres::nomeFisico(const QString& nome)
+{
+    const QString basso = nome.toLower();
+    QByteArray utf8 = basso.toUtf8();
+    if (utf8.size() <= 63)
+        return basso;
+    const QByteArray impronta = QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex().left(8);
+    // Cut on a character boundary under 54 bytes, then the fingerprint of the whole name.
+    QString testa;
+    for (const QChar c : basso) {
+        if ((testa + c).toUtf8().size() > 54)
+            break;
+        testa += c;
+    }
+    return testa + QLatin1Char('_') + QString::fromLatin1(impronta);
+}
+
+QString DialettoPostgres::sql(const QString& testo) const
+{
+    QString out;
+    out.reserve(testo.size());
+    qsizetype i = 0;
+    const qsizetype n = testo.size();
+    while (i < n) {
+        const QChar c = testo.at(i);
+        if (c == QLatin1Char('\'')) {
+            // A string literal is copied as it stands.
+            const qsizetype inizio = i++;
+            while (i < n) {
+                if (testo.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && testo.at(i + 1) == QLatin1Char('\'')) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out += testo.mid(inizio, i - inizio);
+        } else if (c == QLatin1Char('"')) {
+            QString nome;
+            ++i;
+            while (i < n) {
+                if (testo.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && testo.at(i + 1) == QLatin1Char('"')) {
+                        nome += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                nome += testo.at(i++);
+            }
+            out += id(nomeFisico(nome));
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString DialettoPostgres::tipoPostgres(const Colonna& c)
+{
+    switch (c.tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Memo: return QStringLiteral("citext");
+    case TipoColonna::Byte:
+    case TipoColonna::Intero: return QStringLiteral("smallint");
+    case TipoColonna::Lungo: return QStringLiteral("integer");
+    case TipoColonna::Singolo: return QStringLiteral("real");
+    case TipoColonna::Doppio: return QStringLiteral("double precision");
+    case TipoColonna::Valuta: return QStringLiteral("bigint");
+    case TipoColonna::DataOra: return QStringLiteral("timestamp(0) without time zone");
+    case TipoColonna::SiNo: return QStringLiteral("smallint");
+    case TipoColonna::Contatore: return QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
+    case TipoColonna::Binario: return QStringLiteral("bytea");
+    }
+    return QStringLiteral("citext");
+}
+
+QStringList DialettoPostgres::ddlTabella(const Tabella& t) const
+{
+    QStringList defs;
+    for (const auto& c : t.colonne) {
+        QString d = id(c.nome) + QLatin1Char(' ') + tipoPostgres(c);
+        if (c.obbligatoria || c.tipo == TipoColonna::SiNo)
+            d += QStringLiteral(" NOT NULL");
+        if (c.tipo != TipoColonna::Contatore)
+            d += predefinitoSql(c);
+        defs << d;
+    }
+    if (const Indice* pk = t.chiavePrimaria()) {
+        QStringList cols;
+        for (const auto& c : pk->colonne)
+            cols << id(c);
+        defs << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                    .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
+    }
+    QStringList out{sql(QStringLiteral("CREATE TABLE %1 (%2)").arg(id(t.nome), defs.join(QStringLiteral(", "))))};
+    for (const auto& i : t.indici)
+        if (!i.primario)
+            out << sql(ddlIndice(t, i));
+    QStringList commenti;
+    for (const auto& c : t.colonne)
+        if (const QString n = notaTipo(c); !n.isEmpty())
+            commenti << sql(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(id(t.nome), id(c.nome), n));
+    if (!commenti.isEmpty())
+        out << commenti.join(QStringLiteral("; "));   // one round trip
+    return out;
+}
+
+QString DialettoPostgres::notaTipo(const Colonna& c)
+{
+    // Types that share an engine type keep the original one in the column's comment, so the
+    // catalog gives it back (text width, yes/no, byte).
+    switch (c.tipo) {
+    case TipoColonna::Testo: return QStringLiteral("TEXT(%1)").arg(c.dimensione);
+    case TipoColonna::SiNo: return QStringLiteral("YESNO");
+    case TipoColonna::Byte: return QStringLiteral("BYTE");
+    default: return {};
+    }
+}
+
+QStringList DialettoPostgres::ddlAggiungiColonna(const Tabella& t, const Colonna& c) const
+{
+    QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoPostgres(c));
+    const QString pred = c.tipo == TipoColonna::Contatore ? QString() : predefinitoSql(c);
+    if ((c.obbligatoria || c.tipo == TipoColonna::SiNo) && !pred.isEmpty())
+        d += QStringLiteral(" NOT NULL");
+    d += pred;
+    QStringList out{sql(d)};
+    if (const QString n = notaTipo(c); !n.isEmpty())
+        out << sql(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(id(t.nome), id(c.nome), n));
+    return out;
+}
+
+QString DialettoPostgres::anno(const QString& e) const { return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e); }
+QString DialettoPostgres::mese(const QString& e) const { return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e); }
+QString DialettoPostgres::giorno(const QString& e) const { return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e); }
+QString DialettoPostgres::soloData(const QString& e) const { return QStringLiteral("date_trunc('day', %1)").arg(e); }
+
+QVariant DialettoPostgres::valorePerDb(const QVariant& v) const { return DialettoSql::valorePerDb(v); }
+
+ErroreDb DialettoPostgres::errore(const QSqlError& e) const
+{
+    if (e.type() == QSqlError::NoError)
+        return {};
+    const QString stato = e.nativeErrorCode();
+    const QString testo = e.text();
+    const QString basso = testo.toLower();
+    int n = ErroreDb::ErroreGenerico;
+    if (stato == QLatin1String("28P01") || stato == QLatin1String("28000")
+        || basso.contains(QLatin1String("password authentication failed"))
+        || basso.contains(QLatin1String("no password supplied")))
+        n = ErroreDb::PasswordNonValida;
+    else if (stato == QLatin1String("3D000") || (basso.contains(QLatin1String("database")) && basso.contains(QLatin1String("does not exist"))))
+        n = ErroreDb::FileNonTrovato;
+    else if (stato == QLatin1String("55P03") || stato == QLatin1String("40P01") || stato == QLatin1String("40001"))
+        n = ErroreDb::TabellaBloccata;
+    else if (stato == QLatin1String("23505"))
+        n = ErroreDb::ChiaveDuplicata;
+    else if (stato == QLatin1String("42P01"))
+        n = ErroreDb::TabellaInesistente;
+    else if (stato == QLatin1String("55006"))
+        n = ErroreDb::DatabaseInUso;
+    else if (stato == QLatin1String("42501"))
+        n = ErroreDb::BloccatoDaAltroUtente;
+    return {n, testo};
+}
+
+namespace {
+
+// Physical (folded, shortened) names of every declared table, column and index, back to
+// their declared spelling.
+const QHash<QString, QString>& nomiDichiaratiPostgres()
+{
+    static const QHash<QString, QString> mappa = [] {
+        QHash<QString, QString> m;
+        for (const auto& t : Schema::programma().tabelle()) {
+            m.insert(DialettoPostgres::nomeFisico(t.nome), t.nome);
+            for (const auto& c : t.colonne)
+                m.insert(DialettoPostgres::nomeFisico(c.nome), c.nome);
+        }
+        return m;
+    }();
+    return mappa;
+}
+
+} // namespace
+
+QStringList DialettoPostgres::tabelle(const QSqlDatabase& db) const
+{
+    QStringList l;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                          "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        l << nomiDichiaratiPostgres().value(n, n);
+    }
+    return l;
+}
+
+QList<InfoColonna> DialettoPostgres::colonne(const QSqlDatabase& db, const QString& tabella) const
+{
+    QList<InfoColonna> out;
+    const Tabella* dich = Schema::programma().tabella(tabella);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT c.column_name, c.data_type, c.udt_name, c.is_nullable, c.column_default, c.is_identity, "
+                             "col_description(CAST(quote_ident(c.table_schema) || '.' || quote_ident(c.table_name) AS regclass), "
+                             "c.ordinal_position) "
+                             "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+                             "AND c.table_name = ? ORDER BY c.ordinal_position"));
+    q.addBindValue(nomeFisico(tabella));
+    q.exec();
+    while (q.next()) {
+        InfoColonna c;
+        const QString fisico = q.value(0).toString();
+        c.nome = nomiDichiaratiPostgres().value(fisico, fisico);
+        const Colonna* d = dich ? dich->colonna(c.nome) : nullptr;
+        if (d)
+            c.nome = d->nome;
+        const QString tipo = q.value(1).toString();
+        const QString udt = q.value(2).toString();
+        c.obbligatoria = q.value(3).toString() == QLatin1String("NO");
+        c.predefinito = q.value(4).toString();
+        const QString nota = q.value(6).toString();
+        if (udt == QLatin1String("citext") || tipo.contains(QLatin1String("char")) || tipo == QLatin1String("text")) {
+            c.tipo = nota.startsWith(QLatin1String("TEXT(")) ? TipoColonna::Testo : TipoColonna::Memo;
+            c.dimensione = c.tipo == TipoColonna::Testo ? nota.mid(5, nota.size() - 6).toInt() : 0;
+        } else if (tipo == QLatin1String("smallint")) {
+            c.tipo = nota == QLatin1String("YESNO") ? TipoColonna::SiNo
+                   : nota == QLatin1String("BYTE")  ? TipoColonna::Byte
+                                                    : TipoColonna::Intero;
+        } else if (tipo == QLatin1String("integer")) {
+            c.tipo = q.value(5).toString() == QLatin1String("YES") ? TipoColonna::Contatore : TipoColonna::Lungo;
+        } else if (tipo == QLatin1String("real")) {
+            c.tipo = TipoColonna::Singolo;
+        } else if (tipo == QLatin1String("double precision")) {
+            c.tipo = TipoColonna::Doppio;
+        } else if (tipo == QLatin1String("bigint")) {
+            c.tipo = TipoColonna::Valuta;
+        } else if (tipo.startsWith(QLatin1String("timestamp")) || tipo == QLatin1String("date")) {
+            c.tipo = TipoColonna::DataOra;
+        } else if (tipo == QLatin1String("bytea")) {
+            c.tipo = TipoColonna::Binario;
+        } else {
+            c.tipo = TipoColonna::Memo;
+        }
+        out << c;
+    }
+    return out;
+}
+
+QList<InfoIndice> DialettoPostgres::indici(const QSqlDatabase& db, const QString& tabella) const
+{
+    QList<InfoIndice> out;
+    const Tabella* dich = Schema::programma().tabella(tabella);
+    QHash<QString, QString> nomiIndici;
+    if (dich)
+        for (const auto& i : dich->indici)
+            nomiIndici.insert(nomeFisico(nomeIndiceFisico(dich->nome, i.nome)), i.nome);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT ic.relname, ix.indisprimary, ix.indisunique, a.attname "
+        "FROM pg_index ix JOIN pg_class t ON t.oid = ix.indrelid JOIN pg_class ic ON ic.oid = ix.indexrelid "
+        "JOIN pg_namespace s ON s.oid = t.relnamespace "
+        "CROSS JOIN LATERAL unnest(CAST(ix.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+        "WHERE s.nspname = current_schema() AND t.relname = ? ORDER BY ic.relname, k.ord"));
+    q.addBindValue(nomeFisico(tabella));
+    q.exec();
+    const QString prefisso = nomeFisico(tabella) + QLatin1String("__");
+    while (q.next()) {
+        QString nome = q.value(0).toString();
+        if (nomiIndici.contains(nome))
+            nome = nomiIndici.value(nome);
+        else if (nome.startsWith(prefisso))
+            nome = nome.mid(prefisso.size());
+        const QString col = q.value(3).toString();
+        if (out.isEmpty() || out.last().nome != nome)
+            out << InfoIndice{nome, q.value(1).toBool(), q.value(2).toBool(), {}};
+        out.last().colonne << nomiDichiaratiPostgres().value(col, col);
+    }
+    return out;
+}
+
+QString DialettoPostgres::riallineaContatore(const QString& tabella, const QString& colonna) const
+{
+    return sql(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                              "COALESCE((SELECT MAX(%3) FROM %4), 0) + 1, false)")
+                   .arg(id(nomeFisico(tabella)).replace(QLatin1Char('\''), QLatin1String("''")),
+                        nomeFisico(colonna).replace(QLatin1Char('\''), QLatin1String("''")),
+                        id(colonna), id(tabella)));
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/db/ErroreDb.h"
+#include "core/db/Schema.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// The database engines a company can live on ("[Tipo database]" of the parameter file).
+enum class MotoreDb { Sqlite = 0, Postgres = 1 };
+
+// What the catalog says of one column or index of a live database.
+struct InfoColonna
+{
+    QString nome;
+    TipoColonna tipo = TipoColonna::Testo;
+    int dimensione = 0;
+    bool obbligatoria = false;
+    QString predefinito;   // the engine's text of the default, empty when none
+};
+
+struct InfoIndice
+{
+    QString nome;
+    bool primario = false;
+    bool univoco = false;
+    QStringList colonne;
+};
+
+// Everything that differs between the two engines, in one place: column types, case-insensitive
+// text, dates, booleans, auto-numbers, locking, catalog queries, identifier mapping and engine
+// error numbers. Engines write one SQL text with double-quoted names and bound values; the
+// session passes it through sql() before preparing it.
+class DialettoSql
+{
+public:
+    static std::unique_ptr<DialettoSql> crea(MotoreDb motore);
+    virtual ~DialettoSql() = default;
+
+    virtual MotoreDb motore() const = 0;
+    virtual QString driverQt() const = 0;
+
+    // The SQL text as this engine must receive it (quoted identifiers mapped).
+    virtual QString sql(const QString& testo) const { return testo; }
+    // A quoted identifier for a table, column or index name.
+    QString id(const QString& nome) const;
+    // The physical name of an index: index names are per table in the original engine and
+    // per database here.
+    virtual QString nomeIndiceFisico(const QString& tabella, const QString& indice) const;
+
+    // Data definition.
+    virtual QStringList ddlTabella(const Tabella& t) const = 0;
+    virtual QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const = 0;
+    virtual QString ddlIndice(const Tabella& t, const Indice& i) const;
+    virtual QStringList ddlEliminaTabella(const QString& tabella) const;
+
+    // Transactions: a write transaction takes the write lock at once on SQLite so that two
+    // writers wait for each other instead of failing half-way.
+    virtual QString inizioTransazione() const = 0;
+    virtual QString perAggiornamento() const { return {}; }   // " FOR UPDATE" where supported
+
+    // Expressions.
+    virtual QString oraCorrente() const = 0;
+    virtual QString anno(const QString& espr) const = 0;
+    virtual QString mese(const QString& espr) const = 0;
+    virtual QString giorno(const QString& espr) const = 0;
+    virtual QString soloData(const QString& espr) const = 0;
+    // "INSERT ... ON CONFLICT (chiavi) DO UPDATE": both engines speak it.
+    QString upsert(const QString& tabella, const QStringList& colonne,
+                   const QStringList& chiavi) const;
+
+    // Values crossing the boundary: dates as the engine stores them, booleans as 0/1,
+    // currency as its scaled integer.
+    virtual QVariant valorePerDb(const QVariant& v) const;
+    static QDateTime dataDaDb(const QVariant& v);
+    static QString testoData(const QDateTime& d);    // "yyyy-MM-dd HH:mm:ss"
+
+    virtual ErroreDb errore(const QSqlError& e) const = 0;
+
+    // Catalog, with names in their declared spelling.
+    virtual QStringList tabelle(const QSqlDatabase& db) const = 0;
+    virtual QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const = 0;
+    virtual QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const = 0;
+
+    // After rows with explicit auto-numbers were copied in, move the counter past them.
+    virtual QString riallineaContatore(const QString& tabella, const QString& colonna) const;
+
+protected:
+    QString predefinitoSql(const Colonna& c) const;
+};
+
+class DialettoSqlite final : public DialettoSql
+{
+public:
+    MotoreDb motore() const override { return MotoreDb::Sqlite; }
+    QString driverQt() const override { return QStringLiteral("QSQLITE"); }
+    QStringList ddlTabella(const Tabella& t) const override;
+    QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const override;
+    QString inizioTransazione() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString oraCorrente() const override;
+    QString anno(const QString& espr) const override;
+    QString mese(const QString& espr) const override;
+    QString giorno(const QString& espr) const override;
+    QString soloData(const QString& espr) const override;
+    QVariant valorePerDb(const QVariant& v) const override;
+    ErroreDb errore(const QSqlError& e) const override;
+    QStringList tabelle(const QSqlDatabase& db) const override;
+    QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const override;
+    QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const override;
+    QString riallineaContatore(const QString& tabella, const QString& colonna) const override;
+
+    static QString tipoDichiarato(const Colonna& c);
+};
+
+class DialettoPostgres final : public DialettoSql
+{
+public:
+    MotoreDb motore() const override { return MotoreDb::Postgres; }
+    QString driverQt() const override { return QStringLiteral("QPSQL"); }
+    // Quoted identifiers are folded to lower case (names resolve case-insensitively, as on the
+    // original engine) and names over PostgreSQL's 63 bytes get a stable shorter form.
+    QString sql(const QString& testo) const override;
+    static QString nomeFisico(const QString& nome);
+    QStringList ddlTabella(const Tabella& t) const override;
+    QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const override;
+    QString inizioTransazione() const override { return QStringLiteral("BEGIN"); }
+    QString perAggiornamento() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString oraCorrente() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString anno(const QString& espr) const override;
+    QString mese(const QString& espr) const override;
+    QString giorno(const QString& espr) const override;
+    QString soloData(const QString& espr) const override;
+    QVariant valorePerDb(const QVariant& v) const override;
+    ErroreDb errore(const QSqlError& e) const override;
+    QStringList tabelle(const QSqlDatabase& db) const override;
+    QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const override;
+    QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const override;
+    QString riallineaContatore(const QString& tabella, const QString& colonna) const override;
+
+private:
+    static QString tipoPostgres(const Colonna& c);
+    static QString notaTipo(const Colonna& c);
+};

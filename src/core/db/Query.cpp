@@ -1,0 +1,111 @@
+#include "core/db/Query.h"
+
+#include "core/db/DatabaseAzienda.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+Query::Query(DatabaseAzienda& db)
+    : m_db(db)
+    , m_q(db.connessione())
+{
+    m_q.setForwardOnly(true);
+    // Sums and other numeric results come back as exact text, not as doubles.
+    if (db.motore() == MotoreDb::Postgres)
+        m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+Query::Query(DatabaseAzienda& db, const QString& sql)
+    : Query(db)
+{
+    (void)prepara(sql);
+}
+
+bool Query::prepara(const QString& sql)
+{
+    m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
+    if (!m_preparata)
+        m_db.registraErrore(m_q.lastError(), sql);
+    return m_preparata;
+}
+
+Query& Query::bind(const QString& segnaposto, const QVariant& v)
+{
+    m_q.bindValue(segnaposto, m_db.dialetto().valorePerDb(v));
+    return *this;
+}
+
+Query& Query::aggiungi(const QVariant& v)
+{
+    m_q.addBindValue(m_db.dialetto().valorePerDb(v));
+    return *this;
+}
+
+bool Query::esegui()
+{
+    if (!m_preparata)
+        return false;
+    if (!m_q.exec()) {
+        m_db.registraErrore(m_q.lastError(), m_q.lastQuery());
+        return false;
+    }
+    return true;
+}
+
+bool Query::esegui(const QString& sql, const QVariantList& valori)
+{
+    if (valori.isEmpty()) {
+        // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
+        m_preparata = false;
+        if (!m_q.exec(m_db.dialetto().sql(sql))) {
+            m_db.registraErrore(m_q.lastError(), sql);
+            return false;
+        }
+        return true;
+    }
+    if (!prepara(sql))
+        return false;
+    for (const auto& v : valori)
+        aggiungi(v);
+    return esegui();
+}
+
+bool Query::primo() { return m_q.next(); }
+
+QVariant Query::valore(const QString& colonna) const
+{
+    const int i = m_q.record().indexOf(colonna);
+    if (i < 0) {
+        qWarning().noquote() << "database: no column" << colonna << "in" << m_q.lastQuery();
+        return {};
+    }
+    return m_q.value(i);
+}
+
+QString Query::testo(const QString& colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Query::intero(const QString& colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double Query::numero(const QString& colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool Query::flag(const QString& colonna) const
+{
+    const QVariant v = valore(colonna);
+    return !v.isNull() && v.toLongLong() != 0;
+}
+
+Valuta Query::valuta(const QString& colonna) const { return Valuta::daDb(valore(colonna)); }
+
+QDateTime Query::data(const QString& colonna) const { return DialettoSql::dataDaDb(valore(colonna)); }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// Column types of the company database, one per type of the original engine.
+enum class TipoColonna {
+    Testo,      // text(n)
+    Memo,
+    Byte,
+    Intero,     // 16-bit
+    Lungo,      // 32-bit
+    Singolo,
+    Doppio,
+    Valuta,     // exact, four decimals (see Valuta)
+    DataOra,
+    SiNo,       // 0/1 integer, never Null
+    Contatore,  // auto-number
+    Binario,
+};
+
+QString nomeTipoColonna(TipoColonna t);
+
+struct Colonna
+{
+    QString nome;
+    TipoColonna tipo = TipoColonna::Testo;
+    int dimensione = 0;              // text width; 0 for other types
+    bool obbligatoria = false;
+    QVariant predefinito;            // Null: none; QString "ORA": the current date and time
+
+    bool testuale() const { return tipo == TipoColonna::Testo || tipo == TipoColonna::Memo; }
+};
+
+struct Indice
+{
+    QString nome;
+    bool primario = false;
+    bool univoco = false;
+    QStringList colonne;
+    QList<bool> discendente;         // one per column
+};
+
+struct Tabella
+{
+    QString nome;
+    QList<Colonna> colonne;
+    QList<Indice> indici;
+    QString origine;                 // declaration file, for messages
+
+    const Colonna* colonna(const QString& nome) const;   // case-insensitive
+    const Indice* indice(const QString& nome) const;     // case-insensitive
+    const Indice* chiavePrimaria() const;
+    QStringList nomiColonne() const;
+};
+
+// Tables declared in the tabelle/*.tab files of every folder of src/. Format, a line each:
+//   TABLE "Nome tabella"
+//   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW]
+//   INDEX "PrimaryKey" PRIMARY ("Colonna1", "Colonna2" DESC)
+//   INDEX "Nome" [UNIQUE] ("Colonna")
+// Types: TEXT(n) MEMO BYTE INTEGER LONG SINGLE DOUBLE CURRENCY DATETIME YESNO COUNTER BINARY.
+// Blank lines and lines starting with # are ignored.
+class Schema
+{
+public:
+    // The program's schema, read once from the resources.
+    static const Schema& programma();
+    // Parses declarations; on error returns nullopt and describes the line in *errore.
+    static std::optional<Schema> leggi(const QString& testo, const QString& origine,
+                                       QString* errore);
+
+    bool aggiungi(const Schema& altro, QString* errore);   // refuses a table declared twice
+    const Tabella* tabella(const QString& nome) const;      // case-insensitive
+    const QList<Tabella>& tabelle() const { return m_tabelle; }
+    // Declared spelling of a table or column name met in any table (case-insensitive);
+    // the name itself when none is declared.
+    QString nomeDichiarato(const QString& identificatore) const;
+
+private:
+    QList<Tabella> m_tabelle;
+    QHash<QString, int> m_perNome;          // lower-case name -> index
+    QHash<QString, QString> m_identificatori;
+};

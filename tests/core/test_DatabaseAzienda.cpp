@@ -1,0 +1,313 @@
+#include "core/Ambiente.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/ProtezioneDb.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A table of our own, declared like the program's, to exercise DDL and the catalog.
+const char* const Dichiarazione = R"(
+TABLE "Prova Articoli"
+"Codice Articolo" TEXT(13) REQUIRED
+"Descrizione" TEXT(30)
+"Prezzo" CURRENCY DEFAULT 0
+"Peso" DOUBLE
+"Data Creazione" DATETIME
+"Attivo" YESNO
+"Note" MEMO
+"Progressivo" COUNTER
+INDEX "PrimaryKey" PRIMARY ("Codice Articolo")
+INDEX "Descrizione" ("Descrizione")
+)";
+
+Tabella tabellaDiProva()
+{
+    QString errore;
+    const auto s = Schema::leggi(QString::fromUtf8(Dichiarazione), QStringLiteral("prova"), &errore);
+    EXPECT_TRUE(s.has_value()) << errore.toStdString();
+    return s->tabelle().first();
+}
+
+class DatabaseAziendaTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(tabellaDiProva())))
+            << db.ultimoErrore().descrizione.toStdString();
+    }
+
+    bool inserisci(const QString& codice, const QString& descrizione, Valuta prezzo = {})
+    {
+        Query q(db);
+        return q.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\", \"Prezzo\") "
+                                       "VALUES (?, ?, ?)"),
+                        {codice, descrizione, QVariant::fromValue(prezzo)});
+    }
+
+    int conta()
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Prova Articoli\""), {}));
+        return q.next() ? int(q.intero(QStringLiteral("n"))) : -1;
+    }
+};
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(DatabaseAziendaTest);
+
+TEST_P(DatabaseAziendaTest, NamesAndTextCompareIgnoreCase)
+{
+    ASSERT_TRUE(inserisci(QStringLiteral("ABC"), QStringLiteral("Vite L'Acciaio")));
+    Query q(db);
+    // Another spelling of the table and column names, and of the value.
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"descrizione\" FROM \"PROVA ARTICOLI\" WHERE \"Codice articolo\" = ?"),
+                         {QStringLiteral("abc")}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Descrizione")), QStringLiteral("Vite L'Acciaio"));
+
+    Query l(db);
+    ASSERT_TRUE(l.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Prova Articoli\" WHERE \"Descrizione\" LIKE ?"),
+                         {QStringLiteral("%l'acc%")}));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.intero(QStringLiteral("n")), 1);
+}
+
+TEST_P(DatabaseAziendaTest, ValuesRoundTripExactly)
+{
+    const QDateTime quando(QDate(2026, 12, 31), QTime(23, 59, 58));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Prezzo\", \"Peso\", "
+                                        "\"Data Creazione\", \"Attivo\") VALUES (?, ?, ?, ?, ?)"),
+                         {QStringLiteral("A1"), QVariant::fromValue(*Valuta::daTesto(QStringLiteral("922337203685,4775"))),
+                          0.1, quando, true}));
+    ASSERT_TRUE(inserisci(QStringLiteral("A2"), QString(), *Valuta::daTesto(QStringLiteral("0,0001"))));
+    Query r(db);
+    ASSERT_TRUE(r.esegui(QStringLiteral("SELECT * FROM \"Prova Articoli\" WHERE \"Codice Articolo\" = ?"), {QStringLiteral("a1")}));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.valuta(QStringLiteral("Prezzo")).testo(), QStringLiteral("922337203685.4775"));
+    EXPECT_DOUBLE_EQ(r.numero(QStringLiteral("Peso")), 0.1);
+    EXPECT_EQ(r.data(QStringLiteral("Data Creazione")), quando);
+    EXPECT_TRUE(r.flag(QStringLiteral("Attivo")));
+    EXPECT_TRUE(r.nullo(QStringLiteral("Note")));
+    EXPECT_EQ(r.testo(QStringLiteral("Note")), QString());
+
+    // Sums of currency stay exact in SQL.
+    Query s(db);
+    ASSERT_TRUE(s.esegui(QStringLiteral("SELECT SUM(\"Prezzo\") AS t FROM \"Prova Articoli\""), {}));
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.valuta(QStringLiteral("t")).testo(), QStringLiteral("922337203685.4776"));
+
+    // Dates compare as dates, and the yes/no default is 0.
+    Query d(db);
+    ASSERT_TRUE(d.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Attivo\" FROM \"Prova Articoli\" WHERE \"Data Creazione\" >= ?"),
+                         {QDate(2026, 12, 31)}));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.testo(QStringLiteral("Codice Articolo")), QStringLiteral("A1"));
+    EXPECT_FALSE(d.next());
+}
+
+TEST_P(DatabaseAziendaTest, NestedTransactionsAndGuards)
+{
+    {
+        TransazioneAzienda esterna(db);
+        ASSERT_TRUE(inserisci(QStringLiteral("T1"), {}));
+        {
+            TransazioneAzienda interna(db);   // joins, then ends uncommitted
+            ASSERT_TRUE(inserisci(QStringLiteral("T2"), {}));
+        }
+        EXPECT_FALSE(esterna.commit());
+    }
+    EXPECT_EQ(conta(), 0);
+    EXPECT_EQ(db.livelloTransazione(), 0);
+
+    // Savepoint levels: an inner rollback undoes only its own rows.
+    ASSERT_TRUE(db.iniziaTransazione());
+    ASSERT_TRUE(inserisci(QStringLiteral("S1"), {}));
+    ASSERT_TRUE(db.iniziaTransazione());
+    ASSERT_TRUE(inserisci(QStringLiteral("S2"), {}));
+    db.annullaTransazione();
+    ASSERT_TRUE(db.confermaTransazione());
+    EXPECT_EQ(conta(), 1);
+
+    // A duplicate key fails the save with its number and leaves nothing behind.
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(inserisci(QStringLiteral("D1"), {}));
+        EXPECT_FALSE(inserisci(QStringLiteral("s1"), {}));
+        EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+    }
+    EXPECT_EQ(conta(), 1);
+}
+
+TEST_P(DatabaseAziendaTest, ClosingRollsBackAnOpenTransaction)
+{
+    ASSERT_TRUE(db.iniziaTransazione());
+    ASSERT_TRUE(inserisci(QStringLiteral("X"), {}));
+    db.chiudi();
+    ASSERT_TRUE(db.apri(parametri()));
+    EXPECT_EQ(conta(), 0);
+}
+
+TEST_P(DatabaseAziendaTest, DisabledTransactionsWriteAtOnce)
+{
+    db.impostaTransazioniDisabilitate(true);
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(inserisci(QStringLiteral("Y"), {}));
+    }
+    EXPECT_EQ(conta(), 1);
+}
+
+TEST_P(DatabaseAziendaTest, CatalogGivesDeclaredNamesTypesAndIndexes)
+{
+    EXPECT_TRUE(db.esisteTabella(QStringLiteral("prova articoli")));
+    const auto colonne = db.colonne(QStringLiteral("Prova Articoli"));
+    ASSERT_EQ(colonne.size(), 8);
+    EXPECT_EQ(colonne.at(0).tipo, TipoColonna::Testo);
+    EXPECT_EQ(colonne.at(0).dimensione, 13);
+    EXPECT_EQ(colonne.at(5).tipo, TipoColonna::SiNo);
+    EXPECT_TRUE(colonne.at(0).obbligatoria);
+    EXPECT_EQ(colonne.at(2).tipo, TipoColonna::Valuta);
+    EXPECT_EQ(colonne.at(3).tipo, TipoColonna::Doppio);
+    EXPECT_EQ(colonne.at(4).tipo, TipoColonna::DataOra);
+    EXPECT_EQ(colonne.at(6).tipo, TipoColonna::Memo);
+    EXPECT_EQ(colonne.at(7).tipo, TipoColonna::Contatore);
+    const auto indici = db.indici(QStringLiteral("Prova Articoli"));
+    bool pk = false, descr = false;
+    for (const auto& i : indici) {
+        // Names of undeclared tables may come back in another case on PostgreSQL.
+        pk = pk || (i.primario && i.colonne.size() == 1
+                    && i.colonne.first().compare(QStringLiteral("Codice Articolo"), Qt::CaseInsensitive) == 0);
+        descr = descr || (i.nome.compare(QStringLiteral("Descrizione"), Qt::CaseInsensitive) == 0 && !i.univoco);
+    }
+    EXPECT_TRUE(pk);
+    EXPECT_TRUE(descr);
+}
+
+TEST_P(DatabaseAziendaTest, CountersNumberNewRows)
+{
+    ASSERT_TRUE(inserisci(QStringLiteral("C1"), {}));
+    ASSERT_TRUE(inserisci(QStringLiteral("C2"), {}));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Progressivo\" FROM \"Prova Articoli\" ORDER BY \"Codice Articolo\""), {}));
+    ASSERT_TRUE(q.next());
+    const qint64 primo = q.intero(QStringLiteral("Progressivo"));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(primo, 0);
+    EXPECT_EQ(q.intero(QStringLiteral("Progressivo")), primo + 1);
+}
+
+TEST_P(DatabaseAziendaTest, SchemaAlignmentAddsWhatIsMissingOnly)
+{
+    QString errore;
+    auto s = Schema::leggi(QString::fromUtf8(Dichiarazione)
+                               + QStringLiteral("\"Colore\" TEXT(10) DEFAULT 'nero'\nINDEX \"Colore\" (\"Colore\")\n"
+                                                "TABLE \"Prova Nuova\"\n\"Codice\" TEXT(3)\nINDEX \"PrimaryKey\" PRIMARY (\"Codice\")\n"),
+                           QStringLiteral("prova"), &errore);
+    ASSERT_TRUE(s) << errore.toStdString();
+    ASSERT_TRUE(inserisci(QStringLiteral("K"), QStringLiteral("resta")));
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *s, &aggiunte)) << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Prova Articoli.Colore")));
+    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Prova Nuova")));
+    EXPECT_TRUE(db.esisteTabella(QStringLiteral("Prova Nuova")));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\", \"Colore\" FROM \"Prova Articoli\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Descrizione")), QStringLiteral("resta"));
+    EXPECT_EQ(q.testo(QStringLiteral("Colore")), QStringLiteral("nero"));
+    aggiunte.clear();
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *s, &aggiunte));
+    EXPECT_TRUE(aggiunte.isEmpty()) << aggiunte.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_P(DatabaseAziendaTest, LongIdentifiersWork)
+{
+    const QString lungo = QStringLiteral("Tabella Con Un Nome Molto Lungo Che Supera Il Limite Dei Sessantatre Caratteri");
+    QString errore;
+    const auto s = Schema::leggi(QStringLiteral("TABLE \"%1\"\n\"%1 colonna\" TEXT(5)\n").arg(lungo), QStringLiteral("p"), &errore);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first()))) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%1 colonna\") VALUES (?)").arg(lungo), {QStringLiteral("x")}));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"%1 COLONNA\" FROM \"%1\"").arg(lungo.toUpper()), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("x"));
+}
+
+TEST_P(DatabaseAziendaTest, SecondConnectionSeesCommittedWork)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    ASSERT_TRUE(inserisci(QStringLiteral("V"), {}));
+    Query q(altra);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Prova Articoli\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.intero(QStringLiteral("n")), 1);
+}
+
+class AperturaSqliteTest : public testing::Test
+{
+protected:
+    CartellaProgramma cartella;
+};
+
+TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)
+{
+    DatabaseAzienda db;
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/ARCHIVI/999ARCHI.MDB");
+    EXPECT_FALSE(db.apri(p));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::FileNonTrovato);
+    EXPECT_FALSE(QFileInfo::exists(p.percorso));
+}
+
+TEST_F(AperturaSqliteTest, FileThatIsNotADatabase)
+{
+    const QString percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    DatabaseAzienda db;
+    ParametriConnessione p;
+    p.percorso = percorso;
+    EXPECT_FALSE(db.apri(p));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::FormatoNonRiconosciuto);
+    EXPECT_EQ(QFileInfo(percorso).size(), 4096);
+}
+
+TEST_F(AperturaSqliteTest, PasswordIsCheckedAgainstItsFingerprint)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        EXPECT_FALSE(ProtezioneDb::protetto(db));
+        ASSERT_TRUE(ProtezioneDb::imposta(db, QStringLiteral("Segreta1")));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Impronta\" FROM \"Protezione Database\""), {}));
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.testo(QStringLiteral("Impronta")).contains(QStringLiteral("Segreta1")));
+    }
+    DatabaseAzienda db;
+    p.password = QStringLiteral("sbagliata");
+    EXPECT_FALSE(db.apri(p));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
+    p.password = QStringLiteral("Segreta1");
+    EXPECT_TRUE(db.apri(p));
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "core/Sessione.h"
+
+Sessione& Sessione::corrente()
+{
+    static Sessione s;
+    return s;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// Windows make themselves known by name ("frmCodiciIva"), so that the command dispatcher and
+// the linked-window (F3) protocol can create them without knowing their insides. Parameters go
+// in as Qt properties set on the new window before it is shown ("TipoForm", "DocVe", "DocGe",
+// "StampaRichiesta", and the LINK_ properties).
+namespace RegistroFinestre {
+
+using Fabbrica = std::function<QWidget*()>;
+
+void registra(const QString& nomeFinestra, Fabbrica fabbrica);
+bool registrata(const QString& nomeFinestra);
+// A new instance, or nullptr when no window of that name is registered.
+QWidget* crea(const QString& nomeFinestra);
+QStringList nomi();
+
+// Registers at start-up: `static RegistroFinestre::Registrazione r("frmX", [] { return new frmX; });`
+struct Registrazione
+{
+    Registrazione(const QString& nomeFinestra, Fabbrica fabbrica) { registra(nomeFinestra, std::move(fabbrica)); }
+};
+
+} // namespace RegistroFinestre

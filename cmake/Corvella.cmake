@@ -1,4 +1,4 @@
-# One folder of src/ = two libraries: corvella_<f> (engines: QtCore, QtSql, libraries, never
+# One folder of src/ = two shared libraries: corvella_<f> (engines: QtCore, QtSql, libraries, never
 # QtWidgets) and corvella_<f>_ui (windows: files named frm*.cpp or kept under ui/).
 # Sources are globbed so that adding a file needs no edit here. Schema declarations
 # (tabelle/*.tab) of every folder are collected into core's resources.
@@ -29,7 +29,7 @@ function(corvella_cartella nome)
     file(WRITE ${CMAKE_BINARY_DIR}/vuoti/${nome}.cpp "// no engine sources yet\n")
     set(motore ${CMAKE_BINARY_DIR}/vuoti/${nome}.cpp)
   endif()
-  add_library(${lib} STATIC ${motore} ${qrc})
+  add_library(${lib} SHARED ${motore} ${qrc})
   target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${lib} PUBLIC Qt6::Core Qt6::Sql)
   foreach(d ${C_DIPENDE})
@@ -44,7 +44,7 @@ function(corvella_cartella nome)
     file(WRITE ${CMAKE_BINARY_DIR}/vuoti/${nome}_ui.cpp "// no window sources yet\n")
     set(finestre ${CMAKE_BINARY_DIR}/vuoti/${nome}_ui.cpp)
   endif()
-  add_library(${libui} STATIC ${finestre})
+  add_library(${libui} SHARED ${finestre})
   target_link_libraries(${libui} PUBLIC ${lib} Qt6::Widgets Qt6::PrintSupport)
   foreach(d ${C_DIPENDE})
     if(TARGET corvella_${d}_ui)
@@ -86,12 +86,8 @@ function(corvella_avvisi_compilatore t)
     CORVELLA_DIR_RISORSE_BUILD="${CORVELLA_DIR_RISORSE}")
 endfunction()
 
-# Links whole archives, so that objects that only register themselves (windows with the
-# command dispatcher, for instance) are kept.
+# Links the folder libraries so that every one is loaded even when nothing refers to it by name:
+# windows register themselves with the dispatcher from static initialisers.
 function(corvella_collega_tutto t)
-  set(file "")
-  foreach(l ${ARGN})
-    list(APPEND file "$<TARGET_FILE:${l}>")
-  endforeach()
-  target_link_libraries(${t} PRIVATE -Wl,--whole-archive ${file} -Wl,--no-whole-archive ${ARGN})
+  target_link_libraries(${t} PRIVATE -Wl,--no-as-needed ${ARGN} -Wl,--as-needed)
 endfunction()

@@ -1,0 +1,98 @@
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Parola
+{
+    QString testo;
+    double xMin, yMin, xMax, yMax;
+};
+
+// Words of a PDF page with their boxes in points, as poppler reads them.
+QList<Parola> paroleDelPdf(const QString& pdf, int pagina)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                          QString::number(pagina), QStringLiteral("-l"),
+                                          QString::number(pagina), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Parola> parole;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        parole.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                       m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return parole;
+}
+
+struct CasoPosizione
+{
+    const char* nome;
+    const char* font;
+    double punti;
+    bool grassetto;
+    bool corsivo;
+    int allineamento;
+};
+
+class PosizioniPdf : public testing::TestWithParam<CasoPosizione> {};
+
+// The PDF puts each word where the page model says, within a point.
+TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
+{
+    const CasoPosizione& c = GetParam();
+    QTemporaryDir dir;
+    SuperficieStampa s;
+    s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 567;
+    s.avviaDocumento();
+    s.font = {QString::fromLatin1(c.font), c.punti, c.grassetto, c.corsivo, false};
+    s.allineamento = c.allineamento;
+    s.x = 30 * 56.7;
+    s.y = 40 * 56.7;
+    s.testo(QStringLiteral("Fattura numero 123 del cliente Rossi Mario, Via Garibaldi 12, "
+                           "Bologna: pagamento a trenta giorni fine mese data fattura"));
+    s.nuovaPagina();
+    s.y = 200 * 56.7;
+    s.x = 100 * 56.7;
+    s.testo(QStringLiteral("Seconda"));
+    s.terminaDocumento();
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    ASSERT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
+
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+        const auto parole = paroleDelPdf(pdf, pagina);
+        const auto& ops = s.documento().pagine[pagina - 1].operazioni;
+        ASSERT_FALSE(ops.isEmpty());
+        int i = 0;
+        for (const auto& op : ops) {
+            // The first word of each line: its left edge and its top.
+            const QString prima = op.testo.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+            while (i < parole.size() && parole[i].testo != prima)
+                ++i;
+            ASSERT_LT(i, parole.size()) << prima.toStdString();
+            EXPECT_NEAR(parole[i].xMin, op.area.left() / 20.0, 1.0) << prima.toStdString();
+            EXPECT_NEAR(parole[i].yMin, op.area.top() / 20.0, 1.0) << prima.toStdString();
+            ++i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Font, PosizioniPdf,
+    testing::Values(CasoPosizione{"SansSinistra", "Arial", 12, false, false, 0},
+                    CasoPosizione{"MonoGrassetto", "Courier New", 10, true, false, 0},
+                    CasoPosizione{"SerifCorsivoDestra", "Times New Roman", 14, false, true, 2},
+                    CasoPosizione{"StrettoCentro", "Arial Narrow", 9, false, false, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

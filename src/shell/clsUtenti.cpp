@@ -1,0 +1,191 @@
+#include "shell/clsUtenti.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/ProtezioneDb.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+
+#include <openssl/crypto.h>
+
+namespace {
+const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
+constexpr int Iterazioni = 60000;
+}
+
+clsUtenti::clsUtenti(DatabaseAzienda& db)
+    : m_db(db)
+{
+}
+
+int clsUtenti::GetStatoVoceMenu(const QString& utente, const QString& banda, const QString& voce)
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"stato\" FROM \"Tabella utenti autorizzazioni\" "
+                                 "WHERE \"username\" = ? AND \"bandname\" = ? AND \"toolname\" = ?"),
+                  {utente, banda, voce}))
+        return Abilitato;
+    return q.next() ? int(q.intero(QStringLiteral("stato"))) : int(Abilitato);
+}
+
+bool clsUtenti::ExistsUtente(const QString& utente)
+{
+    Query q(m_db);
+    return q.esegui(QStringLiteral("SELECT \"username\" FROM \"Tabella utenti\" WHERE \"username\" = ?"), {utente})
+        && q.next();
+}
+
+bool clsUtenti::DeleteUtente(const QString& utente)
+{
+    return m_db.esegui(QStringLiteral("DELETE FROM \"Tabella utenti\" WHERE \"username\" = ?"), {utente});
+}
+
+bool clsUtenti::DeleteUtenteAutorizzazioni(const QString& utente)
+{
+    return m_db.esegui(QStringLiteral("DELETE FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"),
+                       {utente});
+}
+
+bool clsUtenti::EliminaUtente(const QString& utente)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida() || !DeleteUtente(utente) || !DeleteUtenteAutorizzazioni(utente))
+        return false;
+    return tr.commit();
+}
+
+bool clsUtenti::SalvaRecordUtente(const QString& utente, const QString& password)
+{
+    const QString impronta = improntaPassword(password);
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    const bool ok = ExistsUtente(utente)
+        ? m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti\" SET \"password\" = ? WHERE \"username\" = ?"),
+                      {impronta, utente})
+        : m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
+                      {utente, impronta});
+    return ok && tr.commit();
+}
+
+bool clsUtenti::SalvaRecordUtenteAutorizzazioni(const QString& utente, const QString& banda, const QString& voce,
+                                                int stato)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"stato\" FROM \"Tabella utenti autorizzazioni\" "
+                                 "WHERE \"username\" = ? AND \"bandname\" = ? AND \"toolname\" = ?"),
+                  {utente, banda, voce}))
+        return false;
+    const bool esiste = q.next();
+    q.qt().finish();
+    const bool ok = esiste
+        ? m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = ? "
+                                     "WHERE \"username\" = ? AND \"bandname\" = ? AND \"toolname\" = ?"),
+                      {stato, utente, banda, voce})
+        : m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti autorizzazioni\" "
+                                     "(\"username\", \"bandname\", \"toolname\", \"stato\") VALUES (?, ?, ?, ?)"),
+                      {utente, banda, voce, stato});
+    return ok && tr.commit();
+}
+
+bool clsUtenti::SostituisciAutorizzazioni(const QString& utente, const QList<Autorizzazione>& righe)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida() || !DeleteUtenteAutorizzazioni(utente))
+        return false;
+    for (const Autorizzazione& a : righe)
+        if (!SalvaRecordUtenteAutorizzazioni(utente, a.banda, a.voce, a.stato))
+            return false;
+    return tr.commit();
+}
+
+QStringList clsUtenti::utenti()
+{
+    QStringList l;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"username\" FROM \"Tabella utenti\" ORDER BY \"username\""), {}))
+        return l;
+    while (q.next()) {
+        const QString nome = q.testo(QStringLiteral("username"));
+        if (!nome.isEmpty())
+            l.append(nome);
+    }
+    return l;
+}
+
+QStringList clsUtenti::CaricaListaUtenti()
+{
+    QStringList l{Supervisore};
+    for (const QString& nome : utenti())
+        if (nome != Supervisore)
+            l.append(nome);
+    return l;
+}
+
+clsUtenti::Accesso clsUtenti::verificaAccesso(const QString& utenteDigitato, const QString& password)
+{
+    Query conta(m_db);
+    if (!conta.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella utenti\""), {}) || !conta.next())
+        return {Esito::Errore, {}};
+    if (conta.valore(0).toLongLong() == 0) {
+        conta.qt().finish();
+        if (!m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
+                         {Supervisore, improntaPassword(QString())}))
+            return {Esito::Errore, {}};
+        return {Esito::Accettato, Supervisore};
+    }
+    conta.qt().finish();
+
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"username\", \"password\" FROM \"Tabella utenti\" WHERE \"username\" = ?"),
+                  {utenteDigitato.trimmed()}))
+        return {Esito::Errore, {}};
+    if (!q.next())
+        return {Esito::UtenteNonTrovato, {}};
+    const QString nome = q.testo(QStringLiteral("username"));
+    const QString memorizzata = q.testo(QStringLiteral("password"));
+    q.qt().finish();
+    if (!passwordCorrisponde(memorizzata, password))
+        return {Esito::PasswordErrata, {}};
+    if (inChiaro(memorizzata)
+        && !m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti\" SET \"password\" = ? WHERE \"username\" = ?"),
+                        {improntaPassword(password), nome}))
+        qWarning("Impronta della password di %s non salvata", qPrintable(nome));
+    return {Esito::Accettato, nome};
+}
+
+QString clsUtenti::improntaPassword(const QString& password)
+{
+    const QByteArray sale = ProtezioneDb::nuovoSale();
+    return Prefisso + QString::number(Iterazioni) + QLatin1Char('$') + QString::fromLatin1(sale.toHex())
+        + QLatin1Char('$') + ProtezioneDb::impronta(password, sale, Iterazioni);
+}
+
+bool clsUtenti::inChiaro(const QString& memorizzata) { return !memorizzata.startsWith(Prefisso); }
+
+bool clsUtenti::passwordCorrisponde(const QString& memorizzata, const QString& digitata)
+{
+    QString attesa = memorizzata;
+    QString calcolata = digitata;
+    if (!inChiaro(memorizzata)) {
+        const QStringList parti = memorizzata.mid(Prefisso.size()).split(QLatin1Char('$'));
+        bool numero = false;
+        const int iterazioni = parti.value(0).toInt(&numero);
+        if (parti.size() != 3 || !numero || iterazioni <= 0)
+            return false;
+        attesa = parti[2];
+        calcolata = ProtezioneDb::impronta(digitata, QByteArray::fromHex(parti[1].toLatin1()), iterazioni);
+    }
+    const QByteArray a = attesa.toUtf8();
+    const QByteArray c = calcolata.toUtf8();
+    return a.size() == c.size() && CRYPTO_memcmp(a.constData(), c.constData(), size_t(a.size())) == 0;
+}
+
+bool IsAnagraficaArticoliAbilitata(DatabaseAzienda& db, const QString& utente)
+{
+    const int stato = clsUtenti(db).GetStatoVoceMenu(utente, QStringLiteral("popMagazzino"),
+                                                     QStringLiteral("mnuAnagraficaArticoli"));
+    return stato != clsUtenti::Disabilitato && stato != clsUtenti::Nascosto;
+}

@@ -1,0 +1,138 @@
+#include "core/db/Query.h"
+#include "shell/clsUtenti.h"
+#include "support/DbTest.h"
+
+namespace {
+
+class clsUtentiTest : public DbTest
+{
+protected:
+    QString passwordMemorizzata(const QString& utente)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"password\" FROM \"Tabella utenti\" WHERE \"username\" = ?"),
+                             {utente}));
+        return q.next() ? q.testo(QStringLiteral("password")) : QStringLiteral("<nessuna riga>");
+    }
+
+    int righe(const QString& tabella, const QString& utente)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"username\" = ?").arg(tabella), {utente}));
+        return q.next() ? q.valore(0).toInt() : -1;
+    }
+};
+
+TEST_P(clsUtentiTest, EmptyTableCreatesSupervisorAndAcceptsAnything)
+{
+    clsUtenti u(db);
+    const auto a = u.verificaAccesso(QStringLiteral("Mario"), QStringLiteral("qualsiasi"));
+    EXPECT_EQ(a.esito, clsUtenti::Esito::Accettato);
+    EXPECT_EQ(a.utente, QStringLiteral("Supervisore"));
+    EXPECT_TRUE(u.ExistsUtente(QStringLiteral("Supervisore")));
+    // Its password is the empty one, stored as a fingerprint.
+    EXPECT_FALSE(clsUtenti::inChiaro(passwordMemorizzata(QStringLiteral("Supervisore"))));
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Supervisore"), QString()).esito, clsUtenti::Esito::Accettato);
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Supervisore"), QStringLiteral("x")).esito,
+              clsUtenti::Esito::PasswordErrata);
+}
+
+TEST_P(clsUtentiTest, LoginLooksUpTrimmedNameIgnoringCaseAndGivesStoredName)
+{
+    clsUtenti u(db);
+    ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Mario Rossi"), QStringLiteral("Segreta1")));
+    EXPECT_NE(passwordMemorizzata(QStringLiteral("Mario Rossi")), QStringLiteral("Segreta1"));
+
+    const auto a = u.verificaAccesso(QStringLiteral("  mario ROSSI "), QStringLiteral("Segreta1"));
+    EXPECT_EQ(a.esito, clsUtenti::Esito::Accettato);
+    EXPECT_EQ(a.utente, QStringLiteral("Mario Rossi"));
+    // The password must match exactly, case included.
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Mario Rossi"), QStringLiteral("segreta1")).esito,
+              clsUtenti::Esito::PasswordErrata);
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Luigi"), QStringLiteral("Segreta1")).esito,
+              clsUtenti::Esito::UtenteNonTrovato);
+}
+
+TEST_P(clsUtentiTest, ClearPasswordOfOlderDatabaseIsHashedAtNextLogin)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
+                          {QStringLiteral("Anna"), QStringLiteral("vecchia")}));
+    clsUtenti u(db);
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("sbagliata")).esito,
+              clsUtenti::Esito::PasswordErrata);
+    EXPECT_EQ(passwordMemorizzata(QStringLiteral("Anna")), QStringLiteral("vecchia"));
+
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("vecchia")).esito, clsUtenti::Esito::Accettato);
+    const QString dopo = passwordMemorizzata(QStringLiteral("Anna"));
+    EXPECT_TRUE(dopo.startsWith(QStringLiteral("pbkdf2-sha256$"))) << dopo.toStdString();
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("vecchia")).esito, clsUtenti::Esito::Accettato);
+}
+
+TEST_P(clsUtentiTest, RightsDefaultToEnabledAndAreKeptPerBandAndTool)
+{
+    clsUtenti u(db);
+    const QString utente = QStringLiteral("D'Amico");   // an apostrophe is just a character
+    EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 0);
+    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 2));
+    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
+    EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 1);
+    EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture")), 0);
+    EXPECT_EQ(righe(QStringLiteral("Tabella utenti autorizzazioni"), utente), 1);
+
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = NULL")));
+    EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 0);
+}
+
+TEST_P(clsUtentiTest, ReplacingRightsLeavesOneRowPerToolAndDeleteRemovesBothTables)
+{
+    clsUtenti u(db);
+    const QString utente = QStringLiteral("Paolo");
+    ASSERT_TRUE(u.SalvaRecordUtente(utente, QStringLiteral("p")));
+    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popArchivi"), QStringLiteral("mnuZone"), 2));
+    ASSERT_TRUE(u.SostituisciAutorizzazioni(utente, {{QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1},
+                                                     {QStringLiteral("popVendite"), QStringLiteral("mnuDDT"), 0}}));
+    EXPECT_EQ(righe(QStringLiteral("Tabella utenti autorizzazioni"), utente), 2);
+    EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popArchivi"), QStringLiteral("mnuZone")), 0);
+
+    ASSERT_TRUE(u.EliminaUtente(utente));
+    EXPECT_FALSE(u.ExistsUtente(utente));
+    EXPECT_EQ(righe(QStringLiteral("Tabella utenti autorizzazioni"), utente), 0);
+}
+
+TEST_P(clsUtentiTest, DeleteIsOneTransaction)
+{
+    clsUtenti u(db);
+    const QString utente = QStringLiteral("Paolo");
+    ASSERT_TRUE(u.SalvaRecordUtente(utente, QStringLiteral("p")));
+    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
+    // A failing second statement (the rights table gone) must keep the user too.
+    ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE \"Tabella utenti autorizzazioni\" RENAME TO \"Altro nome\"")));
+    avvisi.azzera();
+    EXPECT_FALSE(u.EliminaUtente(utente));
+    EXPECT_TRUE(u.ExistsUtente(utente));
+}
+
+TEST_P(clsUtentiTest, LoginListPutsSupervisorFirstOnce)
+{
+    clsUtenti u(db);
+    ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Zeno"), QString()));
+    ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Supervisore"), QString()));
+    ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Bruno"), QString()));
+    EXPECT_EQ(u.CaricaListaUtenti(),
+              QStringList({QStringLiteral("Supervisore"), QStringLiteral("Bruno"), QStringLiteral("Zeno")}));
+}
+
+TEST_P(clsUtentiTest, ItemMasterRightFollowsItsMenuState)
+{
+    clsUtenti u(db);
+    struct Caso { int stato; bool abilitata; };
+    for (const Caso c : {Caso{0, true}, Caso{1, false}, Caso{2, false}, Caso{7, true}}) {
+        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Eva"), QStringLiteral("popMagazzino"),
+                                                      QStringLiteral("mnuAnagraficaArticoli"), c.stato));
+        EXPECT_EQ(IsAnagraficaArticoliAbilitata(db, QStringLiteral("Eva")), c.abilitata) << "stato " << c.stato;
+    }
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(clsUtentiTest);

@@ -1,0 +1,269 @@
+#include "shell/ui/BarraComandiQt.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "shell/BarraComandi.h"
+#include "shell/clsUtenti.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QToolBar>
+
+using namespace BarraComandi;
+
+namespace {
+const char* const Disponibile = "corvellaDisponibile";
+const char* const DirittoDisabilitato = "corvellaDirittoDisabilitato";
+const char* const PulsanteAttivo = "corvellaPulsanteAttivo";
+const char* const Dinamica = "corvellaListaFinestre";
+
+QString chiave(const QString& banda, const QString& voce) { return banda + QLatin1Char('/') + voce; }
+
+QIcon icona(const Voce& v)
+{
+    const QString nome = v.icona.isEmpty() ? iconaDi(v.nome) : v.icona;
+    return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
+}
+} // namespace
+
+BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
+    : QObject(finestra)
+    , m_finestra(finestra)
+    , m_area(area)
+{
+    impostaTemaIcone();
+
+    // Drop-down menus first, so that sub-menus and the menu bar can point at them.
+    for (const Banda& b : bande()) {
+        if (b.tipo != TipoBanda::Menu)
+            continue;
+        auto* m = new QMenu(b.caption, finestra);
+        m->setObjectName(b.nome);
+        m->setToolTipsVisible(true);
+        m_menu.insert(b.nome, m);
+    }
+
+    for (const Banda& b : bande()) {
+        QMenu* menu = nullptr;
+        QToolBar* barra = nullptr;
+        QMenuBar* barraMenu = nullptr;
+        switch (b.tipo) {
+        case TipoBanda::Stato:
+            continue;   // the status band belongs to the main window
+        case TipoBanda::Menu:
+            menu = m_menu.value(b.nome);
+            break;
+        case TipoBanda::BarraMenu:
+            barraMenu = finestra->menuBar();
+            barraMenu->setObjectName(b.nome);
+            break;
+        case TipoBanda::Toolbar:
+            barra = new QToolBar(b.caption, finestra);
+            barra->setObjectName(b.nome);
+            barra->setIconSize(QSize(22, 22));
+            barra->setToolButtonStyle(b.nome == QLatin1String("tlbStandard") ? Qt::ToolButtonTextBesideIcon
+                                                                              : Qt::ToolButtonIconOnly);
+            finestra->addToolBar(Qt::TopToolBarArea, barra);
+            if (b.nome == QLatin1String("tlbStandard"))
+                finestra->addToolBarBreak(Qt::TopToolBarArea);
+            m_toolbar.insert(b.nome, barra);
+            break;
+        }
+
+        for (const Voce& v : b.voci) {
+            if (v.inizioGruppo) {
+                if (menu)
+                    menu->addSeparator();
+                if (barra)
+                    barra->addSeparator();
+            }
+            QAction* a = nullptr;
+            if (v.tipo == TipoVoce::SottoMenu) {
+                QMenu* sotto = m_menu.value(v.sottomenu);
+                if (!sotto)
+                    continue;
+                sotto->setTitle(v.caption);
+                if (menu)
+                    a = menu->addMenu(sotto);
+                else if (barraMenu)
+                    a = barraMenu->addMenu(sotto);
+            } else if (v.tipo == TipoVoce::Etichetta) {
+                if (!barra)
+                    continue;
+                auto* l = new QLabel(QStringLiteral("  ") + v.caption + QStringLiteral("  "), barra);
+                l->setObjectName(v.nome);
+                a = barra->addWidget(l);
+            } else if (v.tipo == TipoVoce::ListaFinestre) {
+                if (!menu)
+                    continue;
+                a = menu->addSeparator();
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { riempiListaFinestre(menu); });
+            } else {
+                a = new QAction(icona(v), v.caption, finestra);
+                if (!v.descrizione.isEmpty()) {
+                    a->setToolTip(v.descrizione);
+                    a->setStatusTip(v.descrizione);
+                }
+                if (!v.scorciatoia.isEmpty())
+                    a->setShortcut(QKeySequence(v.scorciatoia));
+                const QString nome = v.nome;
+                connect(a, &QAction::triggered, this, [this, nome] { emit comando(nome); });
+                if (menu)
+                    menu->addAction(a);
+                if (barra)
+                    barra->addAction(a);
+                if (barraMenu)
+                    barraMenu->addAction(a);
+            }
+            if (!a)
+                continue;
+            a->setObjectName(v.nome);
+            a->setProperty(Disponibile, true);
+            a->setProperty(PulsanteAttivo, true);
+            m_azioni.insert(chiave(b.nome, v.nome), a);
+        }
+    }
+}
+
+void BarraComandiQt::impostaTemaIcone()
+{
+    // Sessions without a desktop of their own (a plain X server, a kiosk) name no theme and no
+    // theme folders: take the system's icon folders and Adwaita, which the program installs.
+    QStringList percorsi = QIcon::themeSearchPaths();
+    for (const QString& p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                      QStandardPaths::LocateDirectory))
+        if (!percorsi.contains(p))
+            percorsi.append(p);
+    QIcon::setThemeSearchPaths(percorsi);
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+QAction* BarraComandiQt::azione(const QString& banda, const QString& voce) const
+{
+    return m_azioni.value(chiave(banda, voce));
+}
+
+QList<QAction*> BarraComandiQt::azioni(const QString& voce) const
+{
+    QList<QAction*> l;
+    for (const Banda& b : bande())
+        if (QAction* a = azione(b.nome, voce))
+            l.append(a);
+    return l;
+}
+
+void BarraComandiQt::mostraBande(bool visibili)
+{
+    m_finestra->menuBar()->setVisible(visibili);
+    for (const QString& nome : {QStringLiteral("tlbStandard"), QStringLiteral("tlbAvvioVeloce")})
+        if (QToolBar* t = m_toolbar.value(nome))
+            t->setVisible(visibili);
+}
+
+void BarraComandiQt::impostaDisponibilita(const std::function<bool(const QString&)>& disponibile)
+{
+    for (const Banda& b : bande())
+        for (const Voce& v : b.voci)
+            if (v.tipo == TipoVoce::Pulsante)
+                if (QAction* a = azione(b.nome, v.nome)) {
+                    a->setProperty(Disponibile, disponibile(v.nome));
+                    aggiorna(a);
+                }
+}
+
+void BarraComandiQt::applicaDiritti(const std::function<int(const QString&, const QString&)>& stato)
+{
+    for (const Banda& b : bande()) {
+        if (bandaSenzaDiritti(b))
+            continue;
+        for (const Voce& v : b.voci) {
+            if (pulsantePersonalizzato(v.nome))
+                continue;
+            QAction* a = azione(b.nome, v.nome);
+            if (!a)
+                continue;
+            switch (stato(b.nome, v.nome)) {
+            case 0:
+                a->setProperty(DirittoDisabilitato, false);
+                a->setVisible(true);
+                break;
+            case 1:
+                a->setProperty(DirittoDisabilitato, true);
+                a->setVisible(true);
+                break;
+            case 2:
+                a->setVisible(false);
+                break;
+            default:
+                break;
+            }
+            aggiorna(a);
+        }
+    }
+}
+
+void BarraComandiQt::azzeraDiritti()
+{
+    applicaDiritti([](const QString&, const QString&) { return 0; });
+}
+
+void BarraComandiQt::applicaDirittiUtente(DatabaseAzienda& db, const QString& utente)
+{
+    if (!db.aperto() || !db.esisteTabella(QStringLiteral("Tabella utenti autorizzazioni")))
+        return;
+    clsUtenti utenti(db);
+    applicaDiritti([&](const QString& banda, const QString& voce) { return utenti.GetStatoVoceMenu(utente, banda, voce); });
+}
+
+void BarraComandiQt::impostaPulsantePersonalizzato(int numero, bool abilitato, const QString& descrizione)
+{
+    QAction* a = azione(QStringLiteral("tlbStandard"), QStringLiteral("mnuP%1").arg(numero));
+    if (!a)
+        return;
+    a->setProperty(PulsanteAttivo, abilitato);
+    a->setToolTip(descrizione);
+    a->setStatusTip(descrizione);
+    aggiorna(a);
+}
+
+void BarraComandiQt::aggiorna(QAction* a)
+{
+    a->setEnabled(a->property(Disponibile).toBool() && a->property(PulsanteAttivo).toBool()
+                  && !a->property(DirittoDisabilitato).toBool());
+}
+
+void BarraComandiQt::riempiListaFinestre(QMenu* m)
+{
+    for (QAction* a : m->actions())
+        if (a->property(Dinamica).toBool())
+            m->removeAction(a), a->deleteLater();
+    QAction* segnaposto = nullptr;
+    for (QAction* a : m->actions())
+        if (a->objectName() == QLatin1String("mnuListaFinestre"))
+            segnaposto = a;
+    if (!m_area || !segnaposto || !segnaposto->isVisible())
+        return;
+    int n = 0;
+    for (QMdiSubWindow* s : m_area->subWindowList()) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(s->windowTitle()), m);
+        a->setProperty(Dinamica, true);
+        a->setCheckable(true);
+        a->setChecked(s == m_area->activeSubWindow());
+        QPointer<QMdiSubWindow> sp(s);
+        connect(a, &QAction::triggered, this, [this, sp] {
+            if (sp && m_area)
+                m_area->setActiveSubWindow(sp);
+        });
+        m->addAction(a);
+    }
+}

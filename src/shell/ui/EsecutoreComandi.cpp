@@ -1,0 +1,267 @@
+#include "shell/ui/EsecutoreComandi.h"
+
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "core/ui/RegistroFinestre.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QWidget>
+
+using TabellaComandi::Comando;
+using TabellaComandi::Modo;
+using TabellaComandi::Speciale;
+
+EsecutoreComandi::EsecutoreComandi(QWidget* principale, QMdiArea* area)
+    : QObject(principale)
+    , m_principale(principale)
+    , m_area(area)
+{
+}
+
+bool EsecutoreComandi::disponibile(const QString& comando) const
+{
+    const Comando* c = TabellaComandi::trova(comando);
+    if (!c)
+        return false;
+    if (c->modo == Modo::Azione)
+        return c->speciale == Speciale::Niente || m_azioni.contains(int(c->speciale));
+    return RegistroFinestre::registrata(c->finestra);
+}
+
+int EsecutoreComandi::FormAperte() const
+{
+    int n = 0;
+    if (m_area)
+        n += int(m_area->subWindowList().size());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == m_principale || !w->isVisible() || qobject_cast<QMenu*>(w))
+            continue;
+        const Qt::WindowType t = w->windowType();
+        if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop || t == Qt::SplashScreen)
+            continue;
+        ++n;
+    }
+    return n;
+}
+
+QWidget* EsecutoreComandi::istanzaCaricata(const QString& nomeFinestra) const
+{
+    if (m_area)
+        for (QMdiSubWindow* s : m_area->subWindowList())
+            if (s->widget() && s->widget()->objectName() == nomeFinestra)
+                return s->widget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nomeFinestra && w != m_principale)
+            return w;
+    return nullptr;
+}
+
+QWidget* EsecutoreComandi::creaFinestra(const Comando& c)
+{
+    QWidget* w = RegistroFinestre::crea(c.finestra);
+    if (!w)
+        return nullptr;
+    for (const auto& p : c.proprieta) {
+        // The archive operations read their operation from the session.
+        if (p.first == "OperazioneArchivi")
+            Sessione::corrente().OperazioneArchivi = p.second.toString();
+        w->setProperty(p.first.constData(), p.second);
+    }
+    if (!c.caption.isEmpty())
+        w->setWindowTitle(c.caption);
+    return w;
+}
+
+void EsecutoreComandi::mostraNonModale(QWidget* w, bool inPrimoPiano)
+{
+    m_ultima = w;
+    if (QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        s->show();
+        if (inPrimoPiano && m_area)
+            m_area->setActiveSubWindow(s);
+        return;
+    }
+    if (w->isWindow() && w->isVisible()) {
+        if (inPrimoPiano) {
+            w->raise();
+            w->activateWindow();
+        }
+        return;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (qobject_cast<QDialog*>(w) || !m_area) {
+        w->show();
+        return;
+    }
+    QMdiSubWindow* s = m_area->addSubWindow(w);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->setWindowIcon(w->windowIcon());
+    w->show();
+    s->show();
+    m_area->setActiveSubWindow(s);
+}
+
+void EsecutoreComandi::mostraModale(QWidget* w, const QString& comando)
+{
+    m_ultima = w;
+    emit finestraAperta(w, comando);
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        if (!d->parentWidget())
+            d->setParent(m_principale, d->windowFlags() | Qt::Dialog);
+        d->exec();
+        return;
+    }
+    // A plain widget shown modally: a top-level window of the application, waited for.
+    QPointer<QWidget> p(w);
+    w->setParent(m_principale, Qt::Window);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop attesa;
+    connect(w, &QObject::destroyed, &attesa, &QEventLoop::quit);
+    w->show();
+    attesa.exec(QEventLoop::DialogExec);
+}
+
+void EsecutoreComandi::controlloGenerazione(QWidget* w, bool controlloA)
+{
+    // The document form reads its batch plan while loading and leaves ModoGenerazione at 0
+    // when there is nothing to generate; then it closes without asking to save.
+    const QVariant modo = Sessione::corrente().ModoGenerazione;
+    bool chiudi = false;
+    if (controlloA) {
+        chiudi = modo.toString().trimmed().isEmpty() || modo.toDouble() == 0;
+        if (chiudi)
+            w->setProperty("Modificato", false);
+    } else {
+        bool numero = false;
+        const double v = modo.toString().trimmed().toDouble(&numero);
+        chiudi = numero && v == 0;
+    }
+    if (!chiudi)
+        return;
+    if (QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        s->close();
+    else
+        w->close();
+}
+
+void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
+{
+    const Comando* c = TabellaComandi::trova(comando);
+    if (!c)
+        return;
+
+    if (c->guardato && FormAperte() > 0) {
+        avvisi().beep();
+        mostraAvviso(c->testoRifiuto, c->titoloRifiuto);
+        return;
+    }
+
+    if (c->modo == Modo::Azione) {
+        const auto it = m_azioni.constFind(int(c->speciale));
+        if (it != m_azioni.constEnd())
+            (*it)(*c);
+        return;
+    }
+
+    if (!RegistroFinestre::registrata(c->finestra))
+        return;
+
+    if (c->speciale == Speciale::AvvisoParametri) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("ATTENZIONE!\nLa variazione di alcuni parametri può comportare la distruzione di "
+                                    "dati o archivi.\nConsultare il vs manuale o il vs installatore"),
+                     m_principale ? m_principale->windowTitle() : QStringLiteral("Corvella"));
+    }
+
+    const bool attesaScadenze = c->speciale == Speciale::AttesaScadenze;
+    if (attesaScadenze)
+        avvisi().barraStato(QStringLiteral("Attendere caricamento delle scadenze."));
+    else
+        avvisi().cursoreAttesa(true);
+
+    switch (c->modo) {
+    case Modo::Nuova:
+    case Modo::NuovaModale: {
+        QWidget* w = creaFinestra(*c);
+        if (!w)
+            break;
+        if (c->speciale == Speciale::Aggiorna)
+            QMetaObject::invokeMethod(w, "Aggiorna");
+        if (c->speciale == Speciale::GenerazioneA || c->speciale == Speciale::GenerazioneB) {
+            mostraNonModale(w, true);
+            emit finestraAperta(w, comando);
+            avvisi().cursoreAttesa(false);
+            controlloGenerazione(w, c->speciale == Speciale::GenerazioneA);
+            return;
+        }
+        avvisi().cursoreAttesa(false);
+        if (c->modo == Modo::Nuova) {
+            mostraNonModale(w, true);
+            emit finestraAperta(w, comando);
+            return;
+        }
+        QPointer<QWidget> p(w);
+        mostraModale(w, comando);
+        if (p && c->speciale == Speciale::CopiaDistinta && w->property("premutoOk").toBool()) {
+            const QString partenza = w->property("DistintaPartenza").toString();
+            const QString destinazione = w->property("DistintaDestinazione").toString();
+            avvisi().beep();
+            if (duplicaDistinta && duplicaDistinta(partenza, destinazione))
+                mostraAvviso(QStringLiteral("La nuova distinta ") + destinazione
+                                 + QStringLiteral(" è stata creata con successo."),
+                             QStringLiteral("Duplicazione distinta base"));
+            else
+                mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."),
+                             m_principale ? m_principale->windowTitle() : QStringLiteral("Corvella"));
+        }
+        // A new modal instance is released when it closes.
+        delete p.data();
+        return;
+    }
+    case Modo::Singola:
+    case Modo::SingolaMostrata: {
+        QWidget* w = istanzaCaricata(c->finestra);
+        const bool nuova = !w;
+        if (nuova)
+            w = creaFinestra(*c);
+        if (!attesaScadenze)
+            avvisi().cursoreAttesa(false);
+        if (!w)
+            return;
+        if (nuova || c->modo == Modo::SingolaMostrata)
+            mostraNonModale(w, true);
+        m_ultima = w;
+        emit finestraAperta(w, comando);
+        return;
+    }
+    case Modo::Modale: {
+        QWidget* w = istanzaCaricata(c->finestra);
+        if (!w)
+            w = creaFinestra(*c);
+        else
+            for (const auto& p : c->proprieta)
+                w->setProperty(p.first.constData(), p.second);
+        avvisi().cursoreAttesa(false);
+        if (!w)
+            return;
+        QPointer<QWidget> p(w);
+        mostraModale(w, comando);
+        if (c->speciale == Speciale::DopoEmail && p)
+            Sessione::corrente().FormMessaggioEmail = p.data();
+        if (p)
+            p->deleteLater();
+        if (c->speciale == Speciale::DopoPulsanti && dopoPulsanti)
+            dopoPulsanti();
+        return;
+    }
+    case Modo::Azione:
+        break;
+    }
+    avvisi().cursoreAttesa(false);
+}

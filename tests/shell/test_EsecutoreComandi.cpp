@@ -1,0 +1,233 @@
+#include "core/Sessione.h"
+#include "core/ui/RegistroFinestre.h"
+#include "shell/BarraComandi.h"
+#include "shell/TabellaComandi.h"
+#include "shell/ui/BarraComandiQt.h"
+#include "shell/ui/EsecutoreComandi.h"
+#include "support/AvvisiScriptati.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stand-ins for the business windows, registered under the real windows' names.
+void registraFinestreDiProva()
+{
+    for (const char* nome : {"frmDocumentiVendita", "frmAnagraficaClienti", "frmAzienda", "frmLogo"})
+        RegistroFinestre::registra(QString::fromLatin1(nome), [] { return new QWidget; });
+    for (const char* nome : {"frmStampeMagazzino", "frmManutenzioneArchivi", "frmAzzeraArchivi", "frmZoneSottozone"})
+        RegistroFinestre::registra(QString::fromLatin1(nome), [] { return new QDialog; });
+}
+
+class EsecutoreComandiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registraFinestreDiProva();
+        principale.setObjectName(QStringLiteral("frmCorvella"));
+        principale.setWindowTitle(QStringLiteral("Corvella"));
+        area = new QMdiArea(&principale);
+        principale.setCentralWidget(area);
+        esecutore = new EsecutoreComandi(&principale, area);
+        principale.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+        // Modal windows are closed as soon as they show, after their properties are read.
+        QObject::connect(esecutore, &EsecutoreComandi::finestraAperta, esecutore, [this](QWidget* w, const QString& c) {
+            aperte.append({c, w->objectName(), w->property("DocVe").toString(), w->property("DocGe").toString(),
+                           w->property("TipoForm").toString(), w->property("StampaRichiesta").toString(),
+                           w->windowTitle()});
+            if (qobject_cast<QDialog*>(w))
+                QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->accept(); });
+        });
+        Sessione::corrente().ModoGenerazione = 1;
+    }
+
+    void TearDown() override
+    {
+        area->closeAllSubWindows();
+        Sessione::corrente().ModoGenerazione = 0;
+    }
+
+    struct Aperta
+    {
+        QString comando, finestra, docVe, docGe, tipoForm, stampa, caption;
+    };
+
+    int finestreMdi() const { return int(area->subWindowList().size()); }
+
+    AvvisiScriptati avvisi;
+    QMainWindow principale;
+    QMdiArea* area = nullptr;
+    EsecutoreComandi* esecutore = nullptr;
+    QList<Aperta> aperte;
+};
+
+struct CasoFinestra
+{
+    const char* comando;
+    const char* finestra;
+    const char* docVe;
+    const char* docGe;
+    const char* tipoForm;
+    const char* stampa;
+    const char* caption;
+};
+
+class ComandoApreFinestra : public EsecutoreComandiTest, public testing::WithParamInterface<CasoFinestra>
+{
+};
+
+TEST_P(ComandoApreFinestra, WithItsProperties)
+{
+    const CasoFinestra c = GetParam();
+    esecutore->Esegui_Comando_Form(QString::fromUtf8(c.comando));
+    ASSERT_EQ(aperte.size(), 1);
+    const Aperta& a = aperte.first();
+    EXPECT_EQ(a.finestra, QString::fromUtf8(c.finestra));
+    EXPECT_EQ(a.docVe, QString::fromUtf8(c.docVe));
+    EXPECT_EQ(a.docGe, QString::fromUtf8(c.docGe));
+    EXPECT_EQ(a.tipoForm, QString::fromUtf8(c.tipoForm));
+    EXPECT_EQ(a.stampa, QString::fromUtf8(c.stampa));
+    if (*c.caption) {
+        EXPECT_EQ(a.caption, QString::fromUtf8(c.caption));
+    }
+    EXPECT_FALSE(avvisi.attesa) << "hourglass left on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabella, ComandoApreFinestra,
+    testing::Values(CasoFinestra{"mnuFatture", "frmDocumentiVendita", "FATTURA", "", "", "", ""},
+                    CasoFinestra{"mnuNoteCredito", "frmDocumentiVendita", "NOTA CREDITO", "", "", "", ""},
+                    CasoFinestra{"mnuFattureDifferite", "frmDocumentiVendita", "FATTURA DIFFERITA", "FATTURA DIFFERITA", "", "", ""},
+                    CasoFinestra{"mnuDdtImpegno", "frmDocumentiVendita", "DDT", "DDT IMPEGNO", "", "", ""},
+                    CasoFinestra{"mnuClienti", "frmAnagraficaClienti", "", "", "C", "", ""},
+                    CasoFinestra{"mnuFornitori", "frmAnagraficaClienti", "", "", "F", "", ""},
+                    CasoFinestra{"mnuInvenduto", "frmStampeMagazzino", "", "", "", "Invenduto", "Stampa invenduto"},
+                    CasoFinestra{"mnuSottoSopraScorta", "frmStampeMagazzino", "", "", "", "Sotto/Sopra Scorta",
+                                 "Stampa sotto/sopra scorta"},
+                    CasoFinestra{"mnuZone", "frmZoneSottozone", "", "", "", "", ""}),
+    [](const testing::TestParamInfo<CasoFinestra>& i) { return std::string(i.param.comando); });
+
+TEST_F(EsecutoreComandiTest, NewOpensOneMoreInstanceSingleOnlyOne)
+{
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatture"));
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatture"));
+    EXPECT_EQ(finestreMdi(), 2);
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuTabellaAzienda"));
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuTabellaAzienda"));
+    EXPECT_EQ(finestreMdi(), 3);
+    EXPECT_EQ(esecutore->FormAperte(), 3);
+}
+
+TEST_F(EsecutoreComandiTest, GuardedCommandRefusedWhileWindowsAreOpen)
+{
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatture"));
+    aperte.clear();
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuManutenzioneArchivi"));
+    EXPECT_TRUE(aperte.isEmpty());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Impossibile eseguire manutenzione archivi.\nChiudere i programmi attivi su Corvella"));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Manutenzione archivi"));
+    EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Avviso);
+    EXPECT_EQ(avvisi.beep_, 1);
+
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    avvisi.azzera();
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuManutenzioneArchivi"));
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    ASSERT_EQ(aperte.size(), 1);
+    EXPECT_EQ(aperte[0].finestra, QStringLiteral("frmManutenzioneArchivi"));
+}
+
+TEST_F(EsecutoreComandiTest, ArchiveOperationHandedThroughSession)
+{
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuAzzeramentoVendite"));
+    ASSERT_EQ(aperte.size(), 1);
+    EXPECT_EQ(Sessione::corrente().OperazioneArchivi, QStringLiteral("AZZERA VENDITE"));
+
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatture"));
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuAzzeramentoVendite"));
+    ASSERT_FALSE(avvisi.voci.isEmpty());
+    EXPECT_EQ(avvisi.voci.last().testo,
+              QStringLiteral("Impossibile eseguire l'operazione!\nChiudere i programmi attivi su Corvella"));
+    EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Azzera vendite"));
+}
+
+TEST_F(EsecutoreComandiTest, NamesOutsideTheTableOrSubMenusDoNothing)
+{
+    for (const char* nome : {"mnuContratti", "mnuBancaAzienda", "mnufatture", "MNUFATTURE", "mnuStampeMagazzino",
+                             "mnuArchivi", ""})
+        esecutore->Esegui_Comando_Form(QString::fromLatin1(nome));
+    EXPECT_TRUE(aperte.isEmpty());
+    EXPECT_EQ(finestreMdi(), 0);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+TEST_F(EsecutoreComandiTest, GenerationWithNothingToGenerateClosesTheForm)
+{
+    Sessione::corrente().ModoGenerazione = 0;
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFattureDifferite"));
+    ASSERT_EQ(aperte.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(finestreMdi(), 0);
+    Sessione::corrente().ModoGenerazione = QString();
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuImpegniDaPreventivi"));   // check A: empty counts as 0
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(finestreMdi(), 0);
+    Sessione::corrente().ModoGenerazione = 3;
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatturaDaImpegno"));
+    EXPECT_EQ(finestreMdi(), 1);
+}
+
+TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)
+{
+    QSet<QString> voci;
+    for (const auto& b : BarraComandi::bande())
+        for (const auto& v : b.voci)
+            voci.insert(v.nome);
+    for (const auto& c : TabellaComandi::comandi())
+        EXPECT_TRUE(voci.contains(c.nome)) << c.nome.toStdString();
+    for (const auto& b : BarraComandi::bande())
+        for (const auto& v : b.voci)
+            if (v.tipo == BarraComandi::TipoVoce::Pulsante) {
+                EXPECT_NE(TabellaComandi::trova(v.nome), nullptr) << v.nome.toStdString();
+            }
+}
+
+TEST_F(EsecutoreComandiTest, ToolsWhoseWindowIsMissingAreDisabledAndClicksReachTheDispatcher)
+{
+    BarraComandiQt barra(&principale, area);
+    barra.impostaDisponibilita([this](const QString& c) { return esecutore->disponibile(c); });
+    QObject::connect(&barra, &BarraComandiQt::comando, esecutore, &EsecutoreComandi::Esegui_Comando_Form);
+
+    QAction* sql = barra.azione(QStringLiteral("popServizi"), QStringLiteral("mnuSql"));
+    ASSERT_NE(sql, nullptr);
+    EXPECT_FALSE(sql->isEnabled());   // no SQL console registered in this program
+    EXPECT_TRUE(sql->isVisible());
+    QAction* fatture = barra.azione(QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture"));
+    ASSERT_NE(fatture, nullptr);
+    EXPECT_TRUE(fatture->isEnabled());
+    EXPECT_FALSE(fatture->icon().isNull());
+
+    fatture->trigger();
+    ASSERT_EQ(aperte.size(), 1);
+    EXPECT_EQ(aperte[0].docVe, QStringLiteral("FATTURA"));
+    // A menu-bar title only opens its drop-down.
+    EXPECT_EQ(barra.azione(QStringLiteral("mnuMenu"), QStringLiteral("mnuOrdini"))->menu(),
+              barra.menu(QStringLiteral("popOrdini")));
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QPlainTextEdit;
+class QToolBar;
+
+// The notice window: a long text (a batch operation's log, a list of errors) with the tools
+// Prosegui / Arresta when the caller asks whether to go on, or Chiudi otherwise.
+class frmAvviso : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmAvviso(QWidget* parent = nullptr);
+
+    QPlainTextEdit* txtAvviso() const { return m_testo; }
+    QAction* strumento(const QString& nome) const;
+    // The command bar laid out for a question (Prosegui, Arresta) or a plain notice (Chiudi).
+    void impostaDomanda(bool domanda);
+
+    bool Prosegui = false;
+
+private:
+    QPlainTextEdit* m_testo;
+    QToolBar* m_barra;
+};

@@ -1,0 +1,306 @@
+#include "controls/ui/GestoreCampi.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/EntrataNumerica.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+GestoreCampi::GestoreCampi(QWidget* finestra)
+    : QObject(finestra)
+    , m_finestra(finestra)
+{
+    qApp->installEventFilter(this);
+}
+
+GestoreCampi::~GestoreCampi()
+{
+    qApp->removeEventFilter(this);
+}
+
+void GestoreCampi::aggiungi(QWidget* campo, Aspetto aspetto, Filtro filtro)
+{
+    if (!campo)
+        return;
+    Campo& c = m_campi[campo];
+    c.aspetto = aspetto;
+    c.filtro = filtro;
+    connect(campo, &QObject::destroyed, this, [this, campo] { m_campi.remove(campo); });
+}
+
+void GestoreCampi::validazione(QWidget* campo, std::function<bool()> valida)
+{
+    if (!m_campi.contains(campo))
+        aggiungi(campo);
+    m_campi[campo].valida = std::move(valida);
+}
+
+void GestoreCampi::alFocus(QWidget* campo, std::function<void()> f)
+{
+    if (!m_campi.contains(campo))
+        aggiungi(campo);
+    m_campi[campo].alFocus = std::move(f);
+}
+
+void GestoreCampi::allUscita(QWidget* campo, std::function<void()> f)
+{
+    if (!m_campi.contains(campo))
+        aggiungi(campo);
+    m_campi[campo].allUscita = std::move(f);
+}
+
+QWidget* GestoreCampi::campoDi(QObject* o) const
+{
+    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
+        if (m_campi.contains(w))
+            return w;
+        if (w == m_finestra)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* GestoreCampi::campoAttivo() const
+{
+    return campoDi(QApplication::focusWidget());
+}
+
+bool GestoreCampi::valida(QWidget* campo)
+{
+    if (!campo || !m_campi.contains(campo))
+        return true;
+    if (m_inValidazione || Sessione::corrente().RicercaInCorso)
+        return true;
+    const auto& v = m_campi.value(campo).valida;
+    if (!v)
+        return true;
+    m_inValidazione = true;
+    const bool ok = v();
+    m_inValidazione = false;
+    if (!ok)
+        rifiutato(campo);
+    return ok;
+}
+
+bool GestoreCampi::validaCampoAttivo()
+{
+    return valida(campoAttivo());
+}
+
+bool GestoreCampi::spostaFocus(QWidget* destinazione)
+{
+    QWidget* attivo = campoAttivo();
+    if (attivo && attivo != campoDi(destinazione)) {
+        if (!valida(attivo))
+            return false;
+        m_giaValidato = attivo;
+    }
+    if (destinazione)
+        destinazione->setFocus(Qt::OtherFocusReason);
+    m_giaValidato = nullptr;
+    return true;
+}
+
+void GestoreCampi::rifiutato(QWidget* campo)
+{
+    if (!campo)
+        return;
+    if (campoAttivo() != campo) {
+        m_ripristino = true;
+        campo->setFocus(Qt::OtherFocusReason);
+        m_ripristino = false;
+    }
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::evidenziato());
+    if (QLineEdit* le = casellaDi(campo))
+        le->setSelection(0, int(le->text().size()));
+}
+
+void GestoreCampi::entrata(QWidget* campo)
+{
+    if (m_giaValidato != campo)
+        m_giaValidato = nullptr;
+    const Campo c = m_campi.value(campo);
+    if (c.alFocus)
+        c.alFocus();
+    switch (c.aspetto) {
+    case Aspetto::Campo:
+        GotFocus_Campo(campo);
+        break;
+    case Aspetto::Evidenzia:
+    case Aspetto::Decimali2:
+    case Aspetto::Decimali3:
+        GotFocus_Evidenzia(campo);
+        break;
+    case Aspetto::Proprio:
+        break;
+    }
+}
+
+void GestoreCampi::uscita(QWidget* campo, int motivo)
+{
+    const Campo c = m_campi.value(campo);
+    switch (c.aspetto) {
+    case Aspetto::Campo:
+    case Aspetto::Evidenzia:
+        LostFocus_Campo(campo);
+        break;
+    case Aspetto::Decimali2:
+        LostFocus_Valuta(campo);
+        break;
+    case Aspetto::Decimali3:
+        LostFocus_Quantita(campo);
+        break;
+    case Aspetto::Proprio:
+        break;
+    }
+    if (c.allUscita)
+        c.allUscita();
+    if (!c.valida || m_ripristino || m_inValidazione)
+        return;
+    if (m_giaValidato == campo) {
+        m_giaValidato = nullptr;
+        return;
+    }
+    // Switching to another application or opening a menu is not leaving the field.
+    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+        return;
+    QPointer<QWidget> p(campo);
+    QTimer::singleShot(0, this, [this, p] {
+        if (p)
+            valida(p);
+    });
+}
+
+bool GestoreCampi::tasto(QWidget* campo, QKeyEvent* e)
+{
+    const Campo c = m_campi.value(campo);
+    QLineEdit* le = casellaDi(campo);
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        if (c.valida && !(e->modifiers() & Qt::ControlModifier)) {
+            if (!valida(campo))
+                return true;
+            m_giaValidato = campo;
+        }
+        return false;
+    }
+    if (!le || c.aspetto == Aspetto::Proprio)
+        return false;
+    if (e->key() == Qt::Key_Escape)
+        return false;
+
+    const bool decimali = c.aspetto == Aspetto::Decimali2 || c.aspetto == Aspetto::Decimali3;
+    StatoCampo s;
+    s.testo = le->text();
+    s.selStart = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+    s.selLength = le->hasSelectedText() ? int(le->selectedText().size()) : 0;
+    s.maxLength = le->maxLength();
+    int codice = 0;
+    if (e->key() == Qt::Key_Delete) {
+        if (!decimali)
+            return false;
+        codice = CodiceTasto::CancKeyDown;
+        if (c.aspetto == Aspetto::Decimali2)
+            EntrataDecimale::KeyDown_Valuta(s, codice);
+        else
+            EntrataDecimale::KeyDown_Quantita(s, codice);
+    } else {
+        const QString t = e->text();
+        if (t.size() != 1)
+            return false;
+        codice = t.at(0).unicode();
+        if (decimali) {
+            if (c.aspetto == Aspetto::Decimali2)
+                EntrataDecimale::KeyPress_Valuta(s, codice);
+            else
+                EntrataDecimale::KeyPress_Quantita(s, codice);
+        } else {
+            switch (c.filtro) {
+            case Filtro::Nessuno: return false;
+            case Filtro::SoloNumeri: KeyPress_SoloNumeri(codice); break;
+            case Filtro::SoloLettere: KeyPress_SoloLettere(codice); break;
+            case Filtro::LettereNumeri: KeyPress_LettereNumeri(codice); break;
+            case Filtro::NumeroNegativo: KeyPress_NumeroNegativo(s, codice); break;
+            }
+            return codice == 0;
+        }
+    }
+    if (decimali) {
+        if (s.testo != le->text())
+            le->setText(s.testo);
+        if (s.selLength > 0)
+            le->setSelection(s.selStart, s.selLength);
+        else
+            le->setCursorPosition(s.selStart);
+    }
+    return codice == 0;
+}
+
+bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
+{
+    if (!m_finestra || !o->isWidgetType())
+        return false;
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        auto* w = static_cast<QWidget*>(o);
+        if (w != m_finestra && !m_finestra->isAncestorOf(w))
+            return false;
+        // Key preview: the window first, then the field.
+        if (w != QApplication::focusWidget())
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (m_tastiFinestra && m_tastiFinestra(ke))
+            return true;
+        if (QWidget* campo = campoDi(o))
+            return tasto(campo, ke);
+        return false;
+    }
+    case QEvent::FocusIn: {
+        QWidget* campo = campoDi(o);
+        if (!campo)
+            return false;
+        // A composite control's inner box passes its focus up: handle it once.
+        if (o != campo && campo->focusProxy() == nullptr && o != casellaDi(campo))
+            return false;
+        entrata(campo);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        QWidget* campo = campoDi(o);
+        if (!campo)
+            return false;
+        auto* fe = static_cast<QFocusEvent*>(e);
+        // Focus moving inside the same composite control is not leaving it.
+        QWidget* nuovo = QApplication::focusWidget();
+        if (nuovo && campoDi(nuovo) == campo)
+            return false;
+        uscita(campo, fe->reason());
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* w = static_cast<QWidget*>(o);
+        if (!m_finestra->isAncestorOf(w))
+            return false;
+        QWidget* attivo = campoAttivo();
+        if (!attivo || campoDi(w) == attivo || !m_campi.value(attivo).valida)
+            return false;
+        QWidget* bersaglio = w->focusProxy() ? w->focusProxy() : w;
+        if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
+            return false;
+        if (!valida(attivo))
+            return true;
+        m_giaValidato = attivo;
+        return false;
+    }
+    default:
+        return false;
+    }
+}

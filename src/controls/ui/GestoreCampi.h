@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// The behaviour every field of a window shares, wired once per field: the yellow focus look
+// and the trim on leaving, key filters, decimal entry in plain text fields, and validation.
+//
+// Validation follows one contract: a field that refuses its value keeps the focus with its
+// text selected, whatever moved the focus (Tab, a click, Enter, the window's own code).
+// Tab and clicks are validated before the focus moves, so the next field never sees a refused
+// value; any other focus loss is validated after the focus event has ended (a message box
+// never opens inside a focus-out event) and the focus is brought back. Validation never
+// re-enters itself, and while a lookup runs (RicercaInCorso) every validation passes at once.
+class GestoreCampi : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Aspetto {
+        Campo,        // yellow and trimmed on entry, white (or button face) and trimmed on exit
+        Evidenzia,    // yellow and selected, not trimmed
+        Decimali2,    // two-decimal entry in a text field
+        Decimali3,    // three-decimal entry in a text field
+        Proprio,      // the control colours itself (numeric boxes, date fields)
+    };
+    enum class Filtro { Nessuno, SoloNumeri, SoloLettere, LettereNumeri, NumeroNegativo };
+
+    explicit GestoreCampi(QWidget* finestra);
+    ~GestoreCampi() override;
+
+    void aggiungi(QWidget* campo, Aspetto aspetto = Aspetto::Campo, Filtro filtro = Filtro::Nessuno);
+    // The field's validation: false keeps the focus in it.
+    void validazione(QWidget* campo, std::function<bool()> valida);
+    // Runs on entering the field, before its focus look.
+    void alFocus(QWidget* campo, std::function<void()> f);
+    // Runs on leaving the field, after its exit look.
+    void allUscita(QWidget* campo, std::function<void()> f);
+    // Keys of the whole window, seen before the field (true: the key is used up).
+    void tastiFinestra(std::function<bool(QKeyEvent*)> f) { m_tastiFinestra = std::move(f); }
+
+    // Validates the field that has the focus (ValidateControls); false when it refuses.
+    bool validaCampoAttivo();
+    bool valida(QWidget* campo);
+    // Moves the focus from the window's code, validating the field it leaves first.
+    bool spostaFocus(QWidget* destinazione);
+    QWidget* campoAttivo() const;
+    QWidget* campoDi(QObject* o) const;
+    bool validazioneInCorso() const { return m_inValidazione; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Campo
+    {
+        Aspetto aspetto = Aspetto::Campo;
+        Filtro filtro = Filtro::Nessuno;
+        std::function<bool()> valida;
+        std::function<void()> alFocus;
+        std::function<void()> allUscita;
+    };
+
+    bool tasto(QWidget* campo, QKeyEvent* e);
+    void rifiutato(QWidget* campo);
+    void entrata(QWidget* campo);
+    void uscita(QWidget* campo, int motivo);
+
+    QPointer<QWidget> m_finestra;
+    QHash<QWidget*, Campo> m_campi;
+    std::function<bool(QKeyEvent*)> m_tastiFinestra;
+    QPointer<QWidget> m_giaValidato;
+    bool m_inValidazione = false;
+    bool m_ripristino = false;
+};

@@ -1,0 +1,186 @@
+#include "controls/ui/ModFormattazioneCampi.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/EntrataNumerica.h"
+#include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+QString trimDestra(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+void scriviTesto(QWidget* campo, QLineEdit* le, const QString& t)
+{
+    if (le && le->text() == t)
+        return;
+    impostaTestoCampo(campo, t);
+}
+
+void seleziona(QLineEdit* le, bool tuttoLoSpazio = false)
+{
+    if (!le)
+        return;
+    const QString t = le->text();
+    if ((tuttoLoSpazio ? t.trimmed() : t).isEmpty())
+        return;
+    le->setSelection(0, int(t.size()));
+}
+
+void entra(QWidget* campo, int modoTrim)   // 0 none, 1 both ends, 2 right
+{
+    if (!campo)
+        return;
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::evidenziato());
+    QLineEdit* le = casellaDi(campo);
+    if (!le)
+        return;
+    if (modoTrim == 1)
+        scriviTesto(campo, le, le->text().trimmed());
+    else if (modoTrim == 2)
+        scriviTesto(campo, le, trimDestra(le->text()));
+    seleziona(le, modoTrim == 0);
+}
+
+} // namespace
+
+QString testoCampo(const QWidget* campo)
+{
+    if (!campo)
+        return {};
+    if (campo->metaObject()->indexOfProperty("text") >= 0)
+        return campo->property("text").toString();
+    if (auto* cb = qobject_cast<const QComboBox*>(campo))
+        return cb->currentText();
+    return {};
+}
+
+void impostaTestoCampo(QWidget* campo, const QString& testo)
+{
+    if (!campo)
+        return;
+    if (campo->metaObject()->indexOfProperty("text") >= 0)
+        campo->setProperty("text", testo);
+    else if (auto* cb = qobject_cast<QComboBox*>(campo); cb && cb->isEditable())
+        cb->setEditText(testo);
+}
+
+void GotFocus_Campo(QWidget* campo)
+{
+    if (qobject_cast<QCheckBox*>(campo))
+        return;
+    entra(campo, 1);
+}
+
+void GotFocus_CampoTrim(QWidget* campo, bool soloDestra)
+{
+    if (qobject_cast<QCheckBox*>(campo))
+        return;
+    entra(campo, soloDestra ? 2 : 1);
+}
+
+void GotFocus_TestoTrim(QWidget* campo) { entra(campo, 1); }
+void GotFocus_Evidenzia(QWidget* campo) { entra(campo, 0); }
+void GotFocus_Evidenzia2(QWidget* campo) { entra(campo, 0); }
+void GotFocus_Evidenzia3(QWidget* campo) { entra(campo, 0); }
+
+void GotFocus_SalvaValore(QWidget* campo)
+{
+    entra(campo, 1);
+    if (!campo)
+        return;
+    Sessione& s = Sessione::corrente();
+    if (s.ValoreLinkRestituito) {
+        s.ValoreLinkRestituito = false;
+        CampoSalvato::salva(campo->objectName(), QString());
+    } else {
+        CampoSalvato::salva(campo->objectName(), testoCampo(campo).trimmed());
+    }
+}
+
+void GotFocus_ControlloAttivo(QWidget* controllo)
+{
+    if (!controllo || genereControllo(controllo) != GenereControllo::Campo)
+        return;
+    if (!qobject_cast<QLineEdit*>(controllo) && !controllo->inherits("BoxNumerico")
+        && !controllo->inherits("TextBoxDate"))
+        return;
+    ColoriCampo::impostaSfondo(controllo, ColoriCampo::evidenziato());
+    seleziona(casellaDi(controllo));
+}
+
+void LostFocus_Campo(QWidget* campo, bool soloDestra)
+{
+    if (!campo)
+        return;
+    const bool abilitato = campo->isEnabled();
+    ColoriCampo::impostaSfondo(campo, abilitato ? ColoriCampo::normale() : ColoriCampo::disattivato());
+    if (QLineEdit* le = casellaDi(campo))
+        scriviTesto(campo, le, soloDestra ? trimDestra(le->text()) : le->text().trimmed());
+}
+
+void LostFocus_Testo(QWidget* campo)
+{
+    if (!campo)
+        return;
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
+    if (QLineEdit* le = casellaDi(campo))
+        scriviTesto(campo, le, le->text().trimmed());
+}
+
+void LostFocus_Intero(QWidget* campo)
+{
+    if (!campo)
+        return;
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
+    QString t = testoCampo(campo);
+    ::LostFocus_Intero(t);
+    if (t != testoCampo(campo))
+        impostaTestoCampo(campo, t);
+}
+
+bool CampoInvariato(QWidget* campo)
+{
+    return CampoSalvato::CampoInvariato(campo ? campo->objectName() : QString(), testoCampo(campo));
+}
+
+bool LostFocus_CampoInvariato(QWidget* campo)
+{
+    LostFocus_Testo(campo);
+    return CampoInvariato(campo);
+}
+
+void AzzeraValoreCampoSalvato() { CampoSalvato::AzzeraValoreCampoSalvato(); }
+
+void LostFocus_Valuta(QWidget* campo)
+{
+    if (!campo)
+        return;
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
+    StatoCampo c;
+    c.testo = testoCampo(campo);
+    EntrataDecimale::LostFocus_Valuta(c);
+    impostaTestoCampo(campo, c.testo);
+}
+
+void LostFocus_Quantita(QWidget* campo)
+{
+    if (!campo)
+        return;
+    StatoCampo c;
+    c.testo = testoCampo(campo);
+    EntrataDecimale::LostFocus_Quantita(c);
+    impostaTestoCampo(campo, c.testo);
+    ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
+}

@@ -1,0 +1,482 @@
+#include "core/ui/ControlliForm.h"
+
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace ColoriCampo {
+
+QColor evidenziato() { return QColor(255, 255, 0); }
+QColor normale() { return QColor(255, 255, 255); }
+QColor disattivato() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+void impostaSfondo(QWidget* w, const QColor& c)
+{
+    if (!w)
+        return;
+    const QMetaObject* mo = w->metaObject();
+    if (mo->indexOfProperty("BackColor") >= 0) {
+        w->setProperty("BackColor", c);
+        return;
+    }
+    QPalette p = w->palette();
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, c);
+    w->setPalette(p);
+}
+
+QColor sfondo(QWidget* w)
+{
+    if (!w)
+        return {};
+    if (w->metaObject()->indexOfProperty("BackColor") >= 0)
+        return w->property("BackColor").value<QColor>();
+    return w->palette().color(QPalette::Active, QPalette::Base);
+}
+
+} // namespace ColoriCampo
+
+namespace {
+
+bool composito(const QWidget* w)
+{
+    return w->inherits("BoxNumerico") || w->inherits("TextBoxDate") || w->inherits("LabelBox");
+}
+
+} // namespace
+
+GenereControllo genereControllo(const QWidget* w)
+{
+    if (!w)
+        return GenereControllo::Altro;
+    if (w->inherits("BoxNumerico") || w->inherits("TextBoxDate"))
+        return GenereControllo::Campo;
+    if (qobject_cast<const QTreeView*>(w))
+        return GenereControllo::Albero;
+    if (qobject_cast<const QTableView*>(w))
+        return GenereControllo::Altro;   // grids are left alone
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w))
+        return GenereControllo::Campo;
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w))
+        return GenereControllo::Azione;
+    return GenereControllo::Altro;
+}
+
+QLineEdit* casellaDi(QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le;
+    if (auto* cb = qobject_cast<QComboBox*>(w))
+        return cb->lineEdit();
+    if (composito(w))
+        return w->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+namespace {
+
+void raccogli(QWidget* w, QList<QWidget*>& out)
+{
+    for (QObject* o : w->children()) {
+        auto* figlio = qobject_cast<QWidget*>(o);
+        if (!figlio || figlio->isWindow())
+            continue;
+        if (qobject_cast<QToolBar*>(figlio) || qobject_cast<QMenuBar*>(figlio))
+            continue;
+        const bool nominato = !figlio->objectName().isEmpty() && !figlio->objectName().startsWith(QLatin1String("qt_"));
+        const GenereControllo g = genereControllo(figlio);
+        if (nominato)
+            out.append(figlio);
+        if (g == GenereControllo::Altro && !composito(figlio))
+            raccogli(figlio, out);
+    }
+}
+
+} // namespace
+
+QList<QWidget*> controlliForm(QWidget* finestra)
+{
+    QList<QWidget*> out;
+    if (finestra)
+        raccogli(finestra, out);
+    return out;
+}
+
+QWidget* controlloPerNome(QWidget* finestra, const QString& nome)
+{
+    if (!finestra || nome.isEmpty())
+        return nullptr;
+    for (QWidget* w : controlliForm(finestra))
+        if (w->objectName() == nome)
+            return w;
+    return nullptr;
+}
+
+void ColoreControlloAttivo(QWidget* w)
+{
+    w->setEnabled(true);
+    ColoriCampo::impostaSfondo(w, ColoriCampo::normale());
+}
+
+void ColoreControlloInattivo(QWidget* w)
+{
+    w->setEnabled(false);
+    ColoriCampo::impostaSfondo(w, ColoriCampo::disattivato());
+}
+
+void ColoraControlliAttivi(QWidget* w)
+{
+    switch (genereControllo(w)) {
+    case GenereControllo::Campo:
+        ColoreControlloAttivo(w);
+        break;
+    case GenereControllo::Azione:
+        w->setEnabled(true);
+        break;
+    case GenereControllo::Albero:
+        w->setVisible(true);
+        break;
+    case GenereControllo::Altro:
+        break;
+    }
+}
+
+void ColoraControlliInattivi(QWidget* w, bool svuota)
+{
+    switch (genereControllo(w)) {
+    case GenereControllo::Campo:
+        ColoreControlloInattivo(w);
+        // Only a plain text box is emptied: masked and numeric fields keep their text.
+        if (svuota) {
+            if (auto* le = qobject_cast<QLineEdit*>(w); le && le->inputMask().isEmpty())
+                le->clear();
+        }
+        break;
+    case GenereControllo::Azione:
+        w->setEnabled(false);
+        break;
+    case GenereControllo::Albero:
+        w->setVisible(false);
+        break;
+    case GenereControllo::Altro:
+        break;
+    }
+}
+
+void SelezionaTestoControllo(QWidget* w)
+{
+    if (!w || Sessione::corrente().CaricamentoRecordInCorso)
+        return;
+    w->setEnabled(true);
+    if (QLineEdit* le = casellaDi(w); le && !qobject_cast<QComboBox*>(w)) {
+        le->setSelection(0, int(le->text().size()));
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EvidenziaCampo(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setEnabled(true);
+    ColoriCampo::impostaSfondo(w, ColoriCampo::evidenziato());
+    if (QLineEdit* le = casellaDi(w)) {
+        const QString t = le->text().trimmed();
+        if (t != le->text())
+            le->setText(t);
+        if (!t.isEmpty())
+            le->setSelection(0, int(t.size()));
+    }
+}
+
+void SegnalaCodiceInesistente(bool& annulla, const QString& titolo)
+{
+    const bool attesa = QApplication::overrideCursor() != nullptr;
+    if (attesa)
+        avvisi().cursoreAttesa(false);
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Codice inesistente."),
+                 titolo.isEmpty() ? QApplication::applicationName() : titolo);
+    annulla = true;
+    if (attesa)
+        avvisi().cursoreAttesa(true);
+}
+
+void CentraForm(QWidget* finestra)
+{
+    if (!finestra)
+        return;
+    QRect area;
+    if (auto* p = finestra->parentWidget())
+        area = p->rect();
+    else if (auto* s = finestra->screen())
+        area = s->geometry();
+    else
+        return;
+    finestra->move(area.x() + (area.width() - finestra->width()) / 2,
+                   area.y() + (area.height() - finestra->height()) / 2);
+}
+
+void RinominaCampoLibero(QWidget* finestra, QLabel* etichetta)
+{
+    if (!finestra || !etichetta)
+        return;
+    bool ok = false;
+    const QString risposta = QInputDialog::getText(finestra, finestra->windowTitle(),
+                                                   QStringLiteral("Inserire il nuovo titolo per il campo libero."),
+                                                   QLineEdit::Normal, etichetta->text(), &ok);
+    if (!ok)
+        return;
+    const QString nuovo = risposta.left(50).trimmed();
+    if (!nuovo.isEmpty())
+        etichetta->setText(nuovo);
+}
+
+bool ChiediSalvataggio(bool variato, FinestraDati& finestra)
+{
+    if (!variato)
+        return true;
+    avvisi().beep();
+    const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                                    finestra.didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda,
+                                    Avvisi::Risposta::Si);
+    if (r != Avvisi::Risposta::Si)
+        return true;
+    if (!finestra.ValidateControls())
+        return false;
+    if (!finestra.Verifica_campi_obbligatori())
+        return false;
+    return finestra.Salva_Record();
+}
+
+int ContaElementiSelezionati(QAbstractItemView* vista)
+{
+    if (!vista || !vista->selectionModel())
+        return 0;
+    return int(vista->selectionModel()->selectedRows().size());
+}
+
+int ContaNodiSelezionati(QTreeWidget* albero)
+{
+    return albero ? int(albero->selectedItems().size()) : 0;
+}
+
+void EspandiAlbero(QTreeWidget* albero)
+{
+    if (albero)
+        albero->expandAll();
+}
+
+void SelezionaElementoSuccessivo(QListWidget* lista, int& indice)
+{
+    ++indice;
+    if (!lista)
+        return;
+    lista->clearSelection();
+    if (auto* item = lista->item(indice))
+        item->setSelected(true);
+}
+
+QStringList GetArrayDaLista(QWidget* lista)
+{
+    QStringList out;
+    if (auto* l = qobject_cast<QListWidget*>(lista)) {
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+    } else if (auto* c = qobject_cast<QComboBox*>(lista)) {
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+    }
+    return out;
+}
+
+void ScaricaFormPerNome(const QString& nomeFinestra)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == nomeFinestra && w->property("finestraCorvella").toBool())
+            w->close();
+}
+
+QString TestoOSpazio(const QString& valore)
+{
+    const QString t = valore.trimmed();
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+namespace {
+
+struct Scorciatoia
+{
+    const char* strumento;
+    const char* tasto;
+    const char* lettera;
+    bool elimina;   // a tool that deletes never shares a key
+};
+
+// The table's order decides which tool keeps a shared key.
+const Scorciatoia tabellaScorciatoie[] = {
+    {"mnuPrecedente", "Ctrl+P", "P", false},
+    {"mnuSuccessivo", "Ctrl+U", "u", false},
+    {"mnuNuovo", "Ctrl+N", "N", false},
+    {"mnuCancella", "Ctrl+E", "e", true},
+    {"mnuRipristina", "Ctrl+R", "R", false},
+    {"mnuStampa", "Ctrl+S", "S", false},
+    {"mnuRitorno", "Ctrl+T", "t", false},
+    {"mnuDuplica", "Ctrl+D", "D", false},
+    {"mnuElabAvanzate", "Ctrl+A", "A", false},
+    {"mnuElabora", "Ctrl+R", "r", false},
+    {"mnuEsci", "Ctrl+E", "E", false},
+    {"mnuOk", "Ctrl+O", "O", false},
+    {"mnuChiudi", "Ctrl+H", "h", false},
+    {"mnuPulisci", "Ctrl+L", "l", false},
+    {"mnuSalva", "Ctrl+S", "S", false},
+    {"mnuAggiungi", "Ctrl+A", "A", false},
+    {"mnuModifica", "Ctrl+M", "M", false},
+    {"mnuElimina", "Ctrl+L", "l", true},
+};
+
+const Scorciatoia* voce(const QString& nome)
+{
+    for (const auto& s : tabellaScorciatoie)
+        if (nome == QLatin1String(s.strumento))
+            return &s;
+    return nullptr;
+}
+
+int posizione(const Scorciatoia* s) { return int(s - tabellaScorciatoie); }
+
+} // namespace
+
+void ImpostaScorciatoiaStrumento(QAction* strumento, const QString& scorciatoia)
+{
+    if (!strumento)
+        return;
+    if (scorciatoia.isEmpty())
+        strumento->setShortcuts({});
+    else
+        strumento->setShortcut(QKeySequence(scorciatoia));
+}
+
+void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti)
+{
+    // Which tool takes each key in this window.
+    QHash<QString, QAction*> padrone;
+    QHash<QString, bool> padroneElimina;
+    QHash<QString, int> padronePosizione;
+    for (QAction* a : strumenti) {
+        const Scorciatoia* s = voce(a->objectName());
+        if (!s)
+            continue;
+        const QString tasto = QLatin1String(s->tasto);
+        const int pos = posizione(s);
+        if (!padrone.contains(tasto)) {
+            padrone.insert(tasto, a);
+            padroneElimina.insert(tasto, s->elimina);
+            padronePosizione.insert(tasto, pos);
+            continue;
+        }
+        const bool meglio = (padroneElimina.value(tasto) && !s->elimina)
+                            || (padroneElimina.value(tasto) == s->elimina && pos < padronePosizione.value(tasto));
+        if (meglio) {
+            padrone.insert(tasto, a);
+            padroneElimina.insert(tasto, s->elimina);
+            padronePosizione.insert(tasto, pos);
+        }
+    }
+    for (QAction* a : strumenti) {
+        if (a->isSeparator())
+            continue;
+        QString didascalia = a->text();
+        didascalia.remove(QLatin1Char('&'));
+        const Scorciatoia* s = voce(a->objectName());
+        if (!s) {
+            ImpostaScorciatoiaStrumento(a, {});
+            a->setText(didascalia);
+            continue;
+        }
+        const QString tasto = QLatin1String(s->tasto);
+        ImpostaScorciatoiaStrumento(a, padrone.value(tasto) == a ? tasto : QString());
+        didascalia.replace(QLatin1String(s->lettera), QLatin1Char('&') + QLatin1String(s->lettera));
+        a->setText(didascalia);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+}
+
+void ImpostaScorciatoieMenu(QToolBar* barra)
+{
+    if (!barra)
+        return;
+    QList<QAction*> tutte;
+    for (QAction* a : barra->actions())
+        tutte << a;
+    ImpostaScorciatoieMenu(tutte);
+    barra->updateGeometry();
+}
+
+bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso)
+{
+    if (!griglia || !griglia->model())
+        return false;
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QAbstractItemModel* m = griglia->model();
+    QStringList righe;
+    QStringList intestazione;
+    for (int c = 0; c < m->columnCount(); ++c)
+        intestazione << m->headerData(c, Qt::Horizontal).toString();
+    righe << intestazione.join(QLatin1Char(';'));
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList celle;
+        for (int c = 0; c < m->columnCount(); ++c)
+            celle << m->index(r, c).data().toString();
+        righe << celle.join(QLatin1Char(';'));
+    }
+    const QByteArray dati = righe.join(QLatin1Char('\r')).toUtf8();
+    return f.write(dati) == dati.size() && f.flush();
+}
+
+void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario)
+{
+    QString filtroScelto = QStringLiteral("File excel CSV(*.csv)");
+    QString percorso = QFileDialog::getSaveFileName(proprietario, QString(), QString(),
+                                                    QStringLiteral("Tutti i file (*.*);;File excel CSV(*.csv)"),
+                                                    &filtroScelto);
+    if (percorso.isEmpty())
+        return;
+    if (QFileInfo(percorso).suffix().isEmpty())
+        percorso += QStringLiteral(".csv");
+    if (!scriviGrigliaCSV(griglia, percorso)) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: 75\nErrore di accesso al file: ") + percorso,
+                           QApplication::applicationName(), Avvisi::Icona::Nessuna);
+        return;
+    }
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Il file ") + percorso + QStringLiteral(" è stato creato con successo."),
+                 QApplication::applicationName());
+}

@@ -77,15 +77,6 @@ double NumeroIniziale(const QString& testo)
     return num.toDouble();
 }
 
-double NumNullToZero(const QVariant& v)
-{
-    if (vuoto(v))
-        return 0;
-    if (const auto r = regionale(v))
-        return *r;
-    return NumeroIniziale(v.toString());
-}
-
 double DblNullToZero(const QVariant& v) { return NumNullToZero(v); }
 float SngNullToZero(const QVariant& v) { return float(NumNullToZero(v)); }
 qint64 LngNullToZero(const QVariant& v) { return pariPiuVicino(NumNullToZero(v)); }
@@ -140,7 +131,14 @@ Valuta MyCcur(const QVariant& v)
     return Valuta::daDouble(NumeroIniziale(v.toString()));
 }
 
-double MyCdbl(const QVariant& v) { return NumNullToZero(v); }
+double MyCdbl(const QVariant& v)
+{
+    if (vuoto(v))
+        return 0;
+    if (const auto r = regionale(v))
+        return *r;
+    return NumeroIniziale(v.toString());
+}
 
 bool ContieneNonCifre(const QString& testo)
 {

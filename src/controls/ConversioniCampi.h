@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/StatoCampo.h"
+#include "core/Formattazione.h"
 #include "core/Valuta.h"
 
 #include <QString>
@@ -15,9 +16,7 @@
 // ignored ("12abc" gives 12, "1.234,5x" gives 1.234, "abc" gives 0).
 double NumeroIniziale(const QString& testo);
 
-// Null, Empty and "" give 0; otherwise the regional reading (thousands points, decimal comma),
-// and when that fails the leading number.
-double NumNullToZero(const QVariant& v);
+// NumNullToZero itself lives with the formatting helpers of core; these are its siblings.
 double DblNullToZero(const QVariant& v);
 float SngNullToZero(const QVariant& v);
 // Rounded half to even, as the platform's conversion to a whole number.

@@ -101,6 +101,23 @@ bool clsUtenti::SostituisciAutorizzazioni(const QString& utente, const QList<Aut
     return tr.commit();
 }
 
+bool clsUtenti::SalvaUtente(const QString& utente, const std::optional<QString>& password,
+                            const std::optional<QList<Autorizzazione>>& autorizzazioni)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    if (password) {
+        if (!SalvaRecordUtente(utente, *password))
+            return false;
+    } else if (!ExistsUtente(utente)) {
+        return false;
+    }
+    if (autorizzazioni && !SostituisciAutorizzazioni(utente, *autorizzazioni))
+        return false;
+    return tr.commit();
+}
+
 QStringList clsUtenti::utenti()
 {
     QStringList l;

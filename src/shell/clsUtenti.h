@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DatabaseAzienda;
 
 // The users of the company database and their rights on the command bar, read and written
@@ -46,6 +48,11 @@ public:
                                                       const QString& voce, int stato);
     // Replaces all of a user's rows, in one transaction.
     [[nodiscard]] bool SostituisciAutorizzazioni(const QString& utente, const QList<Autorizzazione>& righe);
+
+    // The editor's save: the user (the password only when one is given) and, when given, all of
+    // his rights, in one transaction.
+    [[nodiscard]] bool SalvaUtente(const QString& utente, const std::optional<QString>& password,
+                                   const std::optional<QList<Autorizzazione>>& autorizzazioni);
 
     // The names for the login list: "Supervisore" first, then every other non-empty name.
     QStringList CaricaListaUtenti();

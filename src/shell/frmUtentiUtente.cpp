@@ -1,0 +1,298 @@
+#include "shell/frmUtentiUtente.h"
+
+#include "core/Avvisi.h"
+#include "shell/BarraComandi.h"
+#include "shell/clsUtenti.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList TestiStato{QStringLiteral("Abilitato"), QStringLiteral("Disabilitato"), QStringLiteral("Nascosto")};
+constexpr int ColonnaStato = 4;
+
+QString testoStato(int stato)
+{
+    return stato == clsUtenti::Disabilitato ? TestiStato[1] : stato == clsUtenti::Nascosto ? TestiStato[2] : TestiStato[0];
+}
+
+int statoDaTesto(const QString& testo)
+{
+    if (testo == TestiStato[1])
+        return clsUtenti::Disabilitato;
+    if (testo == TestiStato[2])
+        return clsUtenti::Nascosto;
+    return clsUtenti::Abilitato;
+}
+
+// The state column edits through the list "Abilitato|Disabilitato|Nascosto".
+class DelegatoStato : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(parent);
+        c->addItems(TestiStato);
+        return c;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(i.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+} // namespace
+
+frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
+    : QDialog(parent)
+    , m_db(db)
+{
+    setObjectName(QStringLiteral("frmUtentiUtente"));
+    setWindowTitle(QStringLiteral("Utente"));
+    resize(760, 560);
+
+    m_barra = new QToolBar(this);
+    m_barra->setObjectName(QStringLiteral("tlbStandard"));
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
+        QAction* a = m_barra->addAction(QIcon::fromTheme(QString::fromLatin1(icona)), caption);
+        a->setObjectName(QString::fromLatin1(nome));
+        return a;
+    };
+    connect(aggiungi("mnuSalva", QStringLiteral("&Salva"), "document-save-symbolic"), &QAction::triggered, this,
+            [this] { Ok(); });
+    connect(aggiungi("mnuEsci", QStringLiteral("&Annulla"), "edit-undo-symbolic"), &QAction::triggered, this, [this] {
+        m_modificato = false;
+        close();
+    });
+    connect(aggiungi("mnuAbilitaTutto", QStringLiteral("Abilita tutto"), "emblem-ok-symbolic"), &QAction::triggered,
+            this, [this] { impostaTutti(TestiStato[0]); });
+    connect(aggiungi("mnuDisabilitaTutto", QStringLiteral("Disabilita tutto"), "action-unavailable-symbolic"),
+            &QAction::triggered, this, [this] { impostaTutti(TestiStato[1]); });
+    connect(aggiungi("mnuNascondiTutto", QStringLiteral("Nascondi tutto"), "view-conceal-symbolic"),
+            &QAction::triggered, this, [this] { impostaTutti(TestiStato[2]); });
+    mostraStrumentiMassivi(false);
+
+    auto* nome = new QGroupBox(QStringLiteral("Nome e password"), this);
+    m_utente = new QLineEdit(nome);
+    m_utente->setObjectName(QStringLiteral("txtUtente"));
+    m_utente->setMaxLength(50);
+    m_pwd = new QLineEdit(nome);
+    m_pwd->setObjectName(QStringLiteral("txtPwd"));
+    m_pwd->setEchoMode(QLineEdit::Password);
+    m_conferma = new QLineEdit(nome);
+    m_conferma->setObjectName(QStringLiteral("txtConfermaPwd"));
+    m_conferma->setEchoMode(QLineEdit::Password);
+    auto* f = new QFormLayout(nome);
+    f->addRow(QStringLiteral("Nome"), m_utente);
+    f->addRow(QStringLiteral("Password"), m_pwd);
+    f->addRow(QStringLiteral("Conferma pwd"), m_conferma);
+    for (QLineEdit* e : {m_utente, m_pwd, m_conferma})
+        connect(e, &QLineEdit::textEdited, this, [this] { m_modificato = true; });
+
+    auto* diritti = new QGroupBox(QStringLiteral("Autorizzazioni voci menu"), this);
+    m_voci = new QTableWidget(0, 5, diritti);
+    m_voci->setObjectName(QStringLiteral("vsVoci"));
+    m_voci->setHorizontalHeaderLabels({QStringLiteral("BandName"), QStringLiteral("ToolName"), QStringLiteral("Banda"),
+                                       QStringLiteral("Voce menu"), QStringLiteral("Stato")});
+    m_voci->verticalHeader()->hide();
+    m_voci->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int c = 0; c < 4; ++c)
+        m_voci->setColumnWidth(c, 1200 / 15);
+    m_voci->horizontalHeader()->setStretchLastSection(true);
+    m_voci->setItemDelegateForColumn(ColonnaStato, new DelegatoStato(m_voci));
+    m_voci->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* ld = new QVBoxLayout(diritti);
+    ld->addWidget(m_voci);
+
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_barra);
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    corpo->addWidget(nome);
+    corpo->addWidget(diritti, 1);
+    l->addLayout(corpo);
+    avvisi().barraStato(QStringLiteral(" Pronto"));
+}
+
+QAction* frmUtentiUtente::strumento(const QString& nome) const
+{
+    for (QAction* a : m_barra->actions())
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+void frmUtentiUtente::mostraStrumentiMassivi(bool visibili)
+{
+    for (const char* n : {"mnuAbilitaTutto", "mnuDisabilitaTutto", "mnuNascondiTutto"})
+        strumento(QString::fromLatin1(n))->setVisible(visibili);
+}
+
+void frmUtentiUtente::abilitaDiritti(bool abilitati)
+{
+    m_voci->setEnabled(abilitati);
+    m_voci->setEditTriggers(abilitati ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+void frmUtentiUtente::impostaUtente(const QString& nome)
+{
+    m_utente->setText(nome);
+    m_utente->setEnabled(false);
+    // The stored password is a fingerprint: empty fields keep it.
+    m_pwd->setPlaceholderText(QStringLiteral("(invariata)"));
+    m_conferma->setPlaceholderText(QStringLiteral("(invariata)"));
+}
+
+void frmUtentiUtente::CaricaListaBande()
+{
+    m_voci->setRowCount(0);
+    for (const BarraComandi::Banda& b : BarraComandi::bande())
+        CaricaListaVociTools(b.nome, b.caption);
+}
+
+void frmUtentiUtente::CaricaListaVociTools(const QString& banda, const QString& captionBanda)
+{
+    const BarraComandi::Banda* b = BarraComandi::banda(banda);
+    if (!b || BarraComandi::bandaSenzaDiritti(*b))
+        return;
+    clsUtenti utenti(m_db);
+    const QString nome = m_utente->text().trimmed();
+    for (const BarraComandi::Voce& v : b->voci) {
+        const int r = m_voci->rowCount();
+        m_voci->insertRow(r);
+        const QString caption = QString(v.caption).remove(QLatin1Char('&'));
+        const QStringList celle{banda, v.nome, captionBanda, caption,
+                                testoStato(nome.isEmpty() ? 0 : utenti.GetStatoVoceMenu(nome, banda, v.nome))};
+        for (int c = 0; c < celle.size(); ++c) {
+            auto* it = new QTableWidgetItem(celle[c]);
+            if (c != ColonnaStato)
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            m_voci->setItem(r, c, it);
+        }
+    }
+}
+
+bool frmUtentiUtente::cellaInModifica() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && f != m_voci && m_voci->isAncestorOf(f);
+}
+
+void frmUtentiUtente::impostaTutti(const QString& stato)
+{
+    for (int r = 0; r < m_voci->rowCount(); ++r)
+        m_voci->item(r, ColonnaStato)->setText(stato);
+    m_modificato = true;
+}
+
+void frmUtentiUtente::avviso(const QString& testo)
+{
+    avvisi().beep();
+    mostraAvviso(testo, windowTitle());
+}
+
+bool frmUtentiUtente::Ok()
+{
+    if (cellaInModifica())
+        m_pwd->setFocus();
+    const QString nome = m_utente->text().trimmed();
+    if (nome.isEmpty()) {
+        avviso(QStringLiteral("Il nome utente è un campo obbligatorio."));
+        if (m_utente->isEnabled())
+            m_utente->setFocus();
+        return false;
+    }
+    if (nuovoUtente && clsUtenti(m_db).ExistsUtente(nome)) {
+        avviso(QStringLiteral("Attenzione il nome assegnato al nuovo utente è già in uso."));
+        m_utente->setFocus();
+        return false;
+    }
+    if (m_pwd->text() != m_conferma->text()) {
+        avviso(QStringLiteral("Attenzione la password e il campo di conferma password non coincidono."));
+        m_pwd->setFocus();
+        return false;
+    }
+    if (!Salva_Record())
+        return false;
+    premutoOk = true;
+    NomeUtente = nome;
+    m_chiusuraConfermata = true;
+    accept();
+    return true;
+}
+
+bool frmUtentiUtente::Salva_Record()
+{
+    avvisi().cursoreAttesa(true);
+    const QString nome = m_utente->text().trimmed();
+    std::optional<QString> password;
+    if (nuovoUtente || !m_pwd->text().isEmpty())
+        password = m_pwd->text();
+    std::optional<QList<clsUtenti::Autorizzazione>> righe;
+    if (m_voci->isEnabled()) {
+        righe.emplace();
+        for (int r = 0; r < m_voci->rowCount(); ++r)
+            righe->append({m_voci->item(r, 0)->text(), m_voci->item(r, 1)->text(),
+                           statoDaTesto(m_voci->item(r, ColonnaStato)->text())});
+    }
+    const bool ok = clsUtenti(m_db).SalvaUtente(nome, password, righe);
+    if (ok)
+        m_modificato = false;
+    avvisi().cursoreAttesa(false);
+    return ok;
+}
+
+void frmUtentiUtente::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !cellaInModifica()) {
+        Ok();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmUtentiUtente::closeEvent(QCloseEvent* e)
+{
+    if (m_chiusuraConfermata || !m_modificato) {
+        e->accept();
+        return;
+    }
+    avvisi().beep();
+    switch (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), windowTitle(),
+                             Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)) {
+    case Avvisi::Risposta::Si:
+        // A failed check keeps the window open, so that nothing typed is lost.
+        e->setAccepted(Ok());
+        return;
+    case Avvisi::Risposta::No:
+        e->accept();
+        return;
+    default:
+        e->ignore();
+        return;
+    }
+}

@@ -1,5 +1,7 @@
 #include "core/Formattazione.h"
 
+#include "core/Sessione.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -364,9 +366,10 @@ QTime TestoInOra(const QString& testo)
 QString FormattaImporto(Valuta importo, const QString& codiceValuta, bool prezzo)
 {
     const ParametriFormato& p = parametriFormato();
-    int decimali = prezzo ? p.decimaliPrezziValutaConto : p.decimaliImporti;
+    const Sessione& s = Sessione::corrente();
+    int decimali = prezzo ? s.DecimaliPrezziValutaConto : s.DecimaliImporti;
     if (!codiceValuta.trimmed().isEmpty()) {
-        decimali = p.decimaliImporti;
+        decimali = s.DecimaliImporti;
         if (p.decimaliValuta)
             if (const auto d = p.decimaliValuta(codiceValuta))
                 decimali = *d;
@@ -381,12 +384,12 @@ QString FormattaNumero(double numero, int decimali)
 
 QString FormattaQuantita(double numero, std::optional<int> decimali)
 {
-    return FormattaNumero(numero, decimali ? *decimali : parametriFormato().decimaliQuantita);
+    return FormattaNumero(numero, decimali ? *decimali : Sessione::corrente().DecimaliQuantita);
 }
 
 QString FormattaCambio(double cambio)
 {
-    return FormattaNumero(cambio, parametriFormato().decimaliCambi);
+    return FormattaNumero(cambio, Sessione::corrente().DecimaliCambi);
 }
 
 QString FormattaInteroOVuoto(const QVariant& numero)

@@ -15,15 +15,12 @@
 // program's own regional conventions (decimal comma, thousands point, dd/MM/yyyy, H.mm.ss)
 // whatever the machine's locale says, and never touches the system's settings.
 
-// The company settings the formatting reads; the company opening fills them, the defaults are
-// those of a company table with no row.
+// The decimals come from the session's company settings (DecimaliImporti,
+// DecimaliPrezziValutaConto, DecimaliQuantita, DecimaliCambi). A currency's own decimals come
+// from the currency table through this hook, installed by whoever reads that table; unset or
+// an unknown code gives DecimaliImporti.
 struct ParametriFormato
 {
-    int decimaliImporti = 0;
-    int decimaliPrezziValutaConto = 2;
-    int decimaliQuantita = 3;
-    int decimaliCambi = 7;
-    // Decimals of a currency by its code; unset or unknown codes use decimaliImporti.
     std::function<std::optional<int>(const QString& codiceValuta)> decimaliValuta;
 };
 ParametriFormato& parametriFormato();

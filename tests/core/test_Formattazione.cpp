@@ -1,4 +1,5 @@
 #include "core/Formattazione.h"
+#include "core/Sessione.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,12 @@ class DecimaliAzienda
 public:
     DecimaliAzienda(int importi, int prezzi, int quantita, int cambi)
     {
-        auto& p = parametriFormato();
-        p.decimaliImporti = importi;
-        p.decimaliPrezziValutaConto = prezzi;
-        p.decimaliQuantita = quantita;
-        p.decimaliCambi = cambi;
-        p.decimaliValuta = [](const QString& codice) -> std::optional<int> {
+        auto& s = Sessione::corrente();
+        s.DecimaliImporti = importi;
+        s.DecimaliPrezziValutaConto = prezzi;
+        s.DecimaliQuantita = quantita;
+        s.DecimaliCambi = cambi;
+        parametriFormato().decimaliValuta = [](const QString& codice) -> std::optional<int> {
             if (codice == QLatin1String("JPY"))
                 return 0;
             if (codice == QLatin1String("NEG"))
@@ -27,7 +28,15 @@ public:
             return std::nullopt;
         };
     }
-    ~DecimaliAzienda() { parametriFormato() = ParametriFormato(); }
+    ~DecimaliAzienda()
+    {
+        auto& s = Sessione::corrente();
+        s.DecimaliImporti = 0;
+        s.DecimaliPrezziValutaConto = 2;
+        s.DecimaliQuantita = 3;
+        s.DecimaliCambi = 7;
+        parametriFormato() = ParametriFormato();
+    }
 };
 
 struct CasoMaschera

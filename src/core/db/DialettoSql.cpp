@@ -659,3 +659,10 @@ QString DialettoPostgres::riallineaContatore(const QString& tabella, const QStri
                         nomeFisico(colonna).replace(QLatin1Char('\''), QLatin1String("''")),
                         id(colonna), id(tabella)));
 }
+
+QString DialettoPostgres::postazioniConnesse() const
+{
+    // A computer is its host name or address; local socket connections count as one.
+    return QStringLiteral("SELECT COUNT(DISTINCT COALESCE(client_hostname, host(client_addr), '')) "
+                          "FROM pg_stat_activity WHERE datname = current_database() AND application_name = ?");
+}

@@ -91,6 +91,11 @@ public:
     // After rows with explicit auto-numbers were copied in, move the counter past them.
     virtual QString riallineaContatore(const QString& tabella, const QString& colonna) const;
 
+    // Counts the distinct computers connected to this database under an application name
+    // (one bound value); empty where the engine keeps no such list (the program's own
+    // sessions table counts them instead).
+    virtual QString postazioniConnesse() const { return {}; }
+
 protected:
     QString predefinitoSql(const Colonna& c) const;
 };
@@ -142,6 +147,7 @@ public:
     QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const override;
     QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const override;
     QString riallineaContatore(const QString& tabella, const QString& colonna) const override;
+    QString postazioniConnesse() const override;
 
 private:
     static QString tipoPostgres(const Colonna& c);

@@ -1,0 +1,210 @@
+#include "core/RecordCondivisi.h"
+
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/ErroreDb.h"
+#include "core/db/Query.h"
+
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QUuid>
+
+qint32 NuovoTokenFinestra(DatabaseAzienda& db)
+{
+    // One atomic statement: two programs asking at once get different tokens.
+    Query q(db);
+    if (q.esegui(QStringLiteral(
+            "INSERT INTO \"Contatore Finestre\" (\"Chiave\", \"Ultimo\") VALUES (1, 1) "
+            "ON CONFLICT (\"Chiave\") DO UPDATE SET \"Ultimo\" = CASE WHEN \"Contatore Finestre\".\"Ultimo\" >= 2147483647 "
+            "THEN 1 ELSE \"Contatore Finestre\".\"Ultimo\" + 1 END RETURNING \"Ultimo\""), {})
+        && q.next())
+        return qint32(q.intero(QStringLiteral("Ultimo")));
+    // No database to ask: a random token, below the range the database gives out first.
+    return -qint32(QRandomGenerator::global()->bounded(1, 2147483647));
+}
+
+void DBIdle(DatabaseAzienda& db)
+{
+    Q_UNUSED(db)
+}
+
+void DBIdle()
+{
+    DBIdle(Sessione::corrente().database());
+}
+
+namespace {
+
+QString condizione(const DatabaseAzienda& db, const ChiaveRecord& r)
+{
+    QStringList parti;
+    for (const QString& c : r.colonne)
+        parti << db.dialetto().id(c) + QStringLiteral(" = ?");
+    return parti.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+QVariantList ValoriMarca(qint32 token)
+{
+    return {QVariant(token), QVariant(Sessione::corrente().IdPostazione)};
+}
+
+bool MarcaRecord(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+{
+    Query q(db);
+    QVariantList valori = ValoriMarca(token);
+    valori += r.valori;
+    const bool ok = q.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2")
+                                 .arg(db.dialetto().id(r.tabella), condizione(db, r)),
+                             valori);
+    DBIdle(db);
+    return ok;
+}
+
+bool RecordVariatoDaAltri(const QVariant& clientName, const QVariant& hWnd, qint32 token)
+{
+    if (clientName.toString() != Sessione::corrente().IdPostazione)
+        return true;
+    return (hWnd.isNull() ? 0 : hWnd.toLongLong()) != token;
+}
+
+bool RecordVariatoDaAltri(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+{
+    Query q(db);
+    bool variato = true;
+    if (q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE %2")
+                     .arg(db.dialetto().id(r.tabella), condizione(db, r)),
+                 r.valori)
+        && q.next())
+        variato = RecordVariatoDaAltri(q.valore(QStringLiteral("ClientName")), q.valore(QStringLiteral("hWnd")), token);
+    DBIdle(db);
+    return variato;
+}
+
+bool VerificaRecordVariato(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+{
+    if (!RecordVariatoDaAltri(db, r, token))
+        return false;
+    avvisi().cursoreAttesa(false);
+    avvisi().beep();
+    const auto risposta = avvisi().domanda(
+        QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                       "Si desidera proseguire sovrascrivendo le variazioni?"),
+        QStringLiteral("Corvella"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    return risposta != Avvisi::Risposta::Si;
+}
+
+bool IniziaTransazione(DatabaseAzienda& db)
+{
+    bool ok = true;
+    if (!Sessione::corrente().TransazioniDisabilitate)
+        ok = db.iniziaTransazione();
+    DBIdle(db);
+    return ok;
+}
+
+bool ConfermaTransazione(DatabaseAzienda& db)
+{
+    bool ok = true;
+    if (!Sessione::corrente().TransazioniDisabilitate)
+        ok = db.confermaTransazione();
+    DBIdle(db);
+    return ok;
+}
+
+bool AnnullaTransazione(DatabaseAzienda& db)
+{
+    bool ok = true;
+    if (!Sessione::corrente().TransazioniDisabilitate)
+        ok = db.annullaTransazione();
+    DBIdle(db);
+    return ok;
+}
+
+bool IniziaTransazione() { return IniziaTransazione(Sessione::corrente().database()); }
+bool ConfermaTransazione() { return ConfermaTransazione(Sessione::corrente().database()); }
+bool AnnullaTransazione() { return AnnullaTransazione(Sessione::corrente().database()); }
+
+void MostraErroreArchivi(const ErroreDb& errore, const QString& titolo)
+{
+    avvisi().cursoreAttesa(false);
+    avvisi().beep();
+    const bool bloccato = errore.numero == ErroreDb::BloccatoDaAltroUtente || errore.numero == ErroreDb::TabellaBloccata
+        || errore.numero == ErroreDb::DatabaseInUso;
+    avvisi().messaggio(bloccato ? QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente.")
+                                : QStringLiteral("Errore non gestito. Codice: ") + QString::number(errore.numero),
+                       titolo, Avvisi::Icona::Avviso);
+}
+
+QString NomeComputer()
+{
+    return QSysInfo::machineHostName();
+}
+
+int UtentiConnessi(DatabaseAzienda& db)
+{
+    Query q(db);
+    const QString pg = db.dialetto().postazioniConnesse();
+    bool ok;
+    if (!pg.isEmpty()) {
+        ok = q.esegui(pg, {db.parametri().nomeApplicazione});
+    } else {
+        const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi);
+        ok = q.esegui(QStringLiteral("SELECT COUNT(DISTINCT \"Nome Computer\") AS n FROM \"Postazioni Connesse\" "
+                                     "WHERE \"Ultimo Segnale\" >= ?"),
+                      {limite});
+    }
+    const int n = ok && q.next() ? int(q.valore(0).toLongLong()) : 0;
+    DBIdle(db);
+    return n;
+}
+
+PostazioneConnessa::PostazioneConnessa(DatabaseAzienda& db, QObject* parent)
+    : QObject(parent), m_db(db), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    m_timer.setInterval(IntervalloSegnaleMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { aggiorna(); });
+}
+
+PostazioneConnessa::~PostazioneConnessa()
+{
+    rilascia();
+}
+
+bool PostazioneConnessa::registra()
+{
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    // Rows of programs that ended without saying so are cleared on the way.
+    const QDateTime scaduti = ora.addSecs(-10 * ScadenzaSecondi);
+    Query pulizia(m_db);
+    (void)pulizia.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Ultimo Segnale\" < ?"), {scaduti});
+    Query q(m_db);
+    const bool ok = q.esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", "
+                                            "\"IdPostazione\", \"Inizio\", \"Ultimo Segnale\") VALUES (?, ?, ?, ?, ?)"),
+                             {m_id, NomeComputer(), Sessione::corrente().IdPostazione, ora, ora});
+    if (ok)
+        m_timer.start();
+    return ok;
+}
+
+bool PostazioneConnessa::aggiorna()
+{
+    if (!m_db.aperto())
+        return false;
+    Query q(m_db);
+    return q.esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = ?"),
+                    {QDateTime::currentDateTimeUtc(), m_id});
+}
+
+void PostazioneConnessa::rilascia()
+{
+    if (!m_timer.isActive())
+        return;
+    m_timer.stop();
+    if (!m_db.aperto())
+        return;
+    Query q(m_db);
+    (void)q.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ?"), {m_id});
+}

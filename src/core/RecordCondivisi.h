@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+class DatabaseAzienda;
+struct ErroreDb;
+
+// How windows of several programs and workstations share one company database: record
+// stamps, the transaction procedures that honour TransazioniDisabilitate, the computer's name
+// and the count of connected workstations.
+
+// A window's stamp: a token given out by the database, so that it differs across every
+// program and workstation that shares it (the windows helper keeps one per window).
+[[nodiscard]] qint32 NuovoTokenFinestra(DatabaseAzienda& db);
+
+// Reads hold no lock once their statement ends on either engine; kept as the point where
+// the program lets the engine go.
+void DBIdle(DatabaseAzienda& db);
+void DBIdle();
+
+// A record by its table and key.
+struct ChiaveRecord
+{
+    QString tabella;
+    QStringList colonne;
+    QVariantList valori;
+};
+
+// Stamps the record with the token and the workstation id, saved at once.
+[[nodiscard]] bool MarcaRecord(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
+// For a caller that writes the row itself: the "hWnd" and "ClientName" values to set.
+QVariantList ValoriMarca(qint32 token);
+// True when the stamp is not this window's (another workstation, another window, never
+// stamped, or the record is gone).
+bool RecordVariatoDaAltri(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
+bool RecordVariatoDaAltri(const QVariant& clientName, const QVariant& hWnd, qint32 token);
+// Asks the user when the stamp is not this window's; true means the save must not go on.
+bool VerificaRecordVariato(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
+
+// Begin, commit, roll back on the session's database unless transactions are switched off.
+// False when the engine refused (a busy database after its bounded wait: 3261).
+[[nodiscard]] bool IniziaTransazione();
+[[nodiscard]] bool ConfermaTransazione();
+bool AnnullaTransazione();
+[[nodiscard]] bool IniziaTransazione(DatabaseAzienda& db);
+[[nodiscard]] bool ConfermaTransazione(DatabaseAzienda& db);
+bool AnnullaTransazione(DatabaseAzienda& db);
+
+// Beep and the message for a failed database operation: the archives-locked text for a lock,
+// else "Errore non gestito. Codice: " and the number.
+void MostraErroreArchivi(const ErroreDb& errore, const QString& titolo = QStringLiteral("Corvella"));
+
+QString NomeComputer();
+// The number of distinct computers that have the database open.
+int UtentiConnessi(DatabaseAzienda& db);
+
+// This program's presence on the company database: a row of "Postazioni Connesse" written
+// at the opening, refreshed while it runs and removed at the closing.
+class PostazioneConnessa : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int IntervalloSegnaleMs = 30000;
+    static constexpr int ScadenzaSecondi = 120;
+
+    explicit PostazioneConnessa(DatabaseAzienda& db, QObject* parent = nullptr);
+    ~PostazioneConnessa() override;
+
+    [[nodiscard]] bool registra();
+    bool aggiorna();
+    void rilascia();
+    QString idSessione() const { return m_id; }
+
+private:
+    DatabaseAzienda& m_db;
+    QString m_id;
+    QTimer m_timer;
+};

@@ -1,0 +1,296 @@
+#include "core/BarraStato.h"
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+#include "core/db/Schema.h"
+#include "support/DbTest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+const char* const Dichiarazione = R"(
+TABLE "Prova Marcati"
+"Codice" TEXT(10) REQUIRED
+"Descrizione" TEXT(30)
+"hWnd" LONG
+"ClientName" TEXT(50)
+INDEX "PrimaryKey" PRIMARY ("Codice")
+)";
+
+const QString DomandaVariato = QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                              "Si desidera proseguire sovrascrivendo le variazioni?");
+
+// The id of this workstation for a test; cleared afterwards.
+struct Postazione
+{
+    explicit Postazione(const QString& id) { Sessione::corrente().IdPostazione = id; }
+    ~Postazione()
+    {
+        Sessione::corrente().IdPostazione.clear();
+        Sessione::corrente().TransazioniDisabilitate = false;
+    }
+};
+
+class RecordCondivisiTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString errore;
+        const auto s = Schema::leggi(QString::fromUtf8(Dichiarazione), QStringLiteral("prova"), &errore);
+        ASSERT_TRUE(s) << errore.toStdString();
+        ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first())));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\", \"Descrizione\") VALUES ('A1', 'prima')")));
+    }
+
+    QString descrizione(DatabaseAzienda& d)
+    {
+        Query q(d);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Prova Marcati\" WHERE \"Codice\" = 'A1'"), {}));
+        return q.next() ? q.testo(QStringLiteral("Descrizione")) : QString();
+    }
+
+    // The save protocol of a data window: check the stamp, then write.
+    bool salva(DatabaseAzienda& d, qint32 token, const QString& testo)
+    {
+        if (VerificaRecordVariato(d, record, token))
+            return false;
+        return d.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = ? WHERE \"Codice\" = 'A1'"), {testo});
+    }
+
+    Postazione postazione{QStringLiteral("PC01")};
+    const ChiaveRecord record{QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {QStringLiteral("A1")}};
+};
+
+TEST_P(RecordCondivisiTest, TokenDiversiPerOgniFinestra)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    const qint32 a = NuovoTokenFinestra(db);
+    const qint32 b = NuovoTokenFinestra(altra);
+    const qint32 c = NuovoTokenFinestra(db);
+    EXPECT_GT(a, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+}
+
+TEST_P(RecordCondivisiTest, SecondaFinestraAvvisataENoAbbandona)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    const qint32 finestraA = NuovoTokenFinestra(db);
+    const qint32 finestraB = NuovoTokenFinestra(altra);
+    ASSERT_TRUE(MarcaRecord(db, record, finestraA));
+    ASSERT_TRUE(MarcaRecord(altra, record, finestraB));
+    // A's own save is checked against B's later stamp: asked, No keeps the record.
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(salva(db, finestraA, QStringLiteral("da A")));
+    EXPECT_EQ(descrizione(db), QStringLiteral("prima"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, DomandaVariato);
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
+    EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Domanda);
+    EXPECT_TRUE(avvisi.voci[0].domanda);
+    EXPECT_EQ(avvisi.beep_, 1);
+    // B holds the last stamp: it saves without a question.
+    EXPECT_TRUE(salva(altra, finestraB, QStringLiteral("da B")));
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    // Yes overwrites.
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_TRUE(salva(db, finestraA, QStringLiteral("da A")));
+    EXPECT_EQ(descrizione(db), QStringLiteral("da A"));
+}
+
+TEST_P(RecordCondivisiTest, AltraPostazioneOMaiMarcato)
+{
+    // Never stamped: the empty ClientName differs from the workstation id.
+    EXPECT_TRUE(RecordVariatoDaAltri(db, record, 5));
+    // Same token, other workstation: still changed by others.
+    Sessione::corrente().IdPostazione = QStringLiteral("PC02");
+    ASSERT_TRUE(MarcaRecord(db, record, 5));
+    Sessione::corrente().IdPostazione = QStringLiteral("PC01");
+    EXPECT_TRUE(RecordVariatoDaAltri(db, record, 5));
+    ASSERT_TRUE(MarcaRecord(db, record, 5));
+    EXPECT_FALSE(RecordVariatoDaAltri(db, record, 5));
+    EXPECT_FALSE(VerificaRecordVariato(db, record, 5));
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    // A record gone meanwhile is not this window's any more.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Prova Marcati\"")));
+    EXPECT_TRUE(RecordVariatoDaAltri(db, record, 5));
+    EXPECT_TRUE(RecordVariatoDaAltri(QVariant(), QVariant(), 0));
+}
+
+TEST_P(RecordCondivisiTest, TransazioniDisabilitateNonAnnullano)
+{
+    // A failing two-row save: the first row stays when transactions are off.
+    auto salvataggio = [&] {
+        if (!IniziaTransazione(db))
+            return false;
+        if (!db.esegui(QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\") VALUES ('B1')"))
+            || !db.esegui(QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\") VALUES ('A1')"))) {
+            AnnullaTransazione(db);
+            return false;
+        }
+        return ConfermaTransazione(db);
+    };
+    auto righe = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Prova Marcati\""), {}));
+        return q.next() ? q.valore(0).toInt() : -1;
+    };
+    EXPECT_FALSE(salvataggio());
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(db.livelloTransazione(), 0);
+    Sessione::corrente().TransazioniDisabilitate = true;
+    EXPECT_FALSE(salvataggio());
+    EXPECT_EQ(righe(), 2);
+}
+
+TEST_P(RecordCondivisiTest, SecondoScrittoreAttendePoiBloccato)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    ASSERT_TRUE(IniziaTransazione(db));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'A' WHERE \"Codice\" = 'A1'")));
+    QElapsedTimer t;
+    t.start();
+    // SQLite refuses the second write transaction, PostgreSQL the second write of the row,
+    // each after its bounded wait.
+    const bool ok = IniziaTransazione(altra)
+        && altra.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'B' WHERE \"Codice\" = 'A1'"));
+    EXPECT_FALSE(ok);
+    EXPECT_GE(t.elapsed(), 2000);
+    EXPECT_EQ(altra.ultimoErrore().numero, ErroreDb::TabellaBloccata);
+    MostraErroreArchivi(altra.ultimoErrore());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
+    if (altra.livelloTransazione() > 0)
+        AnnullaTransazione(altra);
+    ASSERT_TRUE(ConfermaTransazione(db));
+    EXPECT_EQ(descrizione(altra), QStringLiteral("A"));
+}
+
+TEST_P(RecordCondivisiTest, PostazioniConnesse)
+{
+    if (GetParam() == MotoreDb::Postgres) {
+        // Connections of one computer count once.
+        DatabaseAzienda altra;
+        ASSERT_TRUE(altra.apri(parametri()));
+        EXPECT_EQ(UtentiConnessi(db), 1);
+        return;
+    }
+    EXPECT_EQ(UtentiConnessi(db), 0);
+    PostazioneConnessa prima(db);
+    PostazioneConnessa seconda(db);
+    ASSERT_TRUE(prima.registra());
+    ASSERT_TRUE(seconda.registra());
+    EXPECT_EQ(UtentiConnessi(db), 1);
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"Ultimo Segnale\") VALUES ('x', 'ALTRO', ?)"), {ora}));
+    EXPECT_EQ(UtentiConnessi(db), 2);
+    // A program that crashed stops counting once its signal is old.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = 'x'"),
+                          {ora.addSecs(-PostazioneConnessa::ScadenzaSecondi - 5)}));
+    EXPECT_EQ(UtentiConnessi(db), 1);
+    prima.rilascia();
+    seconda.rilascia();
+    EXPECT_EQ(UtentiConnessi(db), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(RecordCondivisiTest);
+
+// The other program of the two-process test: runs only when the parent starts it.
+TEST(ProgrammaAusiliario, MarcaIlRecord)
+{
+    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_AUSILIARIO");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "started only by the two-process test";
+    Postazione postazione(QStringLiteral("PC01"));
+    DatabaseAzienda db;
+    ParametriConnessione p;
+    p.percorso = percorso;
+    ASSERT_TRUE(db.apri(p));
+    PostazioneConnessa presenza(db);
+    ASSERT_TRUE(presenza.registra());
+    const qint32 token = NuovoTokenFinestra(db);
+    ASSERT_TRUE(MarcaRecord(db, {QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {QStringLiteral("A1")}}, token));
+    printf("TOKEN=%d CONNESSI=%d\n", token, UtentiConnessi(db));
+    fflush(stdout);
+}
+
+class DueProgrammiTest : public RecordCondivisiTest {};
+
+TEST_P(DueProgrammiTest, SulloStessoFileSqlite)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "two programs on one file: SQLite only";
+    PostazioneConnessa presenza(db);
+    ASSERT_TRUE(presenza.registra());
+    const qint32 mio = NuovoTokenFinestra(db);
+    ASSERT_TRUE(MarcaRecord(db, record, mio));
+
+    QProcess altro;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVELLA_PROVA_AUSILIARIO"), parametri().percorso);
+    altro.setProcessEnvironment(env);
+    altro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaAusiliario.*")});
+    ASSERT_TRUE(altro.waitForFinished(60000));
+    const QString uscita = QString::fromLocal8Bit(altro.readAllStandardOutput());
+    ASSERT_EQ(altro.exitCode(), 0) << uscita.toStdString();
+    const auto m = QRegularExpression(QStringLiteral("TOKEN=(-?\\d+) CONNESSI=(\\d+)")).match(uscita);
+    ASSERT_TRUE(m.hasMatch()) << uscita.toStdString();
+    EXPECT_NE(m.captured(1).toInt(), mio);
+    EXPECT_EQ(m.captured(2).toInt(), 1);   // two programs, one computer
+
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(salva(db, mio, QStringLiteral("sovrascritto")));
+    EXPECT_EQ(avvisi.testi(), QStringList{DomandaVariato});
+    EXPECT_EQ(descrizione(db), QStringLiteral("prima"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(DueProgrammiTest);
+
+TEST(BarraStato, TestiEPuntatore)
+{
+    AvvisiScriptati avvisi;
+    MessaggioBarraStato(QString(), -1);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Pronto"));
+    MessaggioBarraStato(QStringLiteral("Elaborazione"), -1);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Elaborazione, attendere..."));
+    MessaggioBarraStato(QStringLiteral("Elaborazione"), 1);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Elaborazione"));
+    MessaggioBarraStato(QStringLiteral("Elaborazione"), 0);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Elaborazione"));
+    CursoreAttesa();
+    EXPECT_TRUE(avvisi.attesa);
+    CursoreNormale();
+    EXPECT_FALSE(avvisi.attesa);
+    EXPECT_EQ(LeggiValoreLocale(ElementoLocale::FormatoDataBreve), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(LeggiValoreLocale(ElementoLocale::FormatoOra), QStringLiteral("H.mm.ss"));
+}
+
+TEST(PosizioneFinestre, PrimaSecondaESpostata)
+{
+    EXPECT_EQ(PosizioneNuovaFiglia({}), QPoint(50, 50));
+    EXPECT_EQ(PosizioneNuovaFiglia({QPoint(50, 50)}), QPoint(350, 350));
+    EXPECT_EQ(PosizioneNuovaFiglia({QPoint(1000, 80)}), QPoint(1300, 380));
+    EXPECT_EQ(PosizioneNuovaFiglia({QPoint(0, 0)}), QPoint(50, 50));
+    EXPECT_EQ(PosizioneNuovaFiglia({QPoint(1000, 80), QPoint(350, 350)}), QPoint(1300, 650));
+    // Narrow main window: the width fills it; wide: a fixed width.
+    EXPECT_EQ(DimensioneFiglia(QPoint(50, 50), QSize(9000, 6000)), QSize(9000 - 50 - 350, 6000 - 50 - 1650));
+    EXPECT_EQ(DimensioneFiglia(QPoint(350, 350), QSize(12000, 8000)), QSize(9670, 8000 - 350 - 1650));
+    EXPECT_EQ(LarghezzaAdattata(9670, {4000}), 4500);
+    EXPECT_EQ(LarghezzaAdattata(3000, {4000}), 3000);
+    EXPECT_EQ(AltezzaAdattata(6000, {3000}, 400), 4100);
+    EXPECT_EQ(AltezzaAdattata(3500, {3000}, 400), 3500);
+}
+
+} // namespace

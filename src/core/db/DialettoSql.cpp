@@ -2,7 +2,12 @@
 
 #include "core/Valuta.h"
 
+#include "core/db/ProtezioneDb.h"
+
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
+#include <openssl/evp.h>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -665,4 +670,25 @@ QString DialettoPostgres::postazioniConnesse() const
     // A computer is its host name or address; local socket connections count as one.
     return QStringLiteral("SELECT COUNT(DISTINCT COALESCE(client_hostname, host(client_addr), '')) "
                           "FROM pg_stat_activity WHERE datname = current_database() AND application_name = ?");
+}
+
+QString DialettoPostgres::sqlCambioPassword(const QString& password)
+{
+    // The verifier libpq's PQencryptPasswordConn would make: PBKDF2-SHA-256 over the password
+    // (NFKC, as SASLprep leaves ordinary text), 4096 iterations, a random salt.
+    const QByteArray pw = password.normalized(QString::NormalizationForm_KC).toUtf8();
+    const QByteArray sale = ProtezioneDb::nuovoSale();
+    constexpr int Iterazioni = 4096;
+    QByteArray salata(32, '\0');
+    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(sale.constData()),
+                      int(sale.size()), Iterazioni, EVP_sha256(), int(salata.size()),
+                      reinterpret_cast<unsigned char*>(salata.data()));
+    const QByteArray chiaveClient = QMessageAuthenticationCode::hash("Client Key", salata, QCryptographicHash::Sha256);
+    const QByteArray chiaveServer = QMessageAuthenticationCode::hash("Server Key", salata, QCryptographicHash::Sha256);
+    const QByteArray memorizzata = QCryptographicHash::hash(chiaveClient, QCryptographicHash::Sha256);
+    const QString verificatore = QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+                                     .arg(Iterazioni)
+                                     .arg(QString::fromLatin1(sale.toBase64()), QString::fromLatin1(memorizzata.toBase64()),
+                                          QString::fromLatin1(chiaveServer.toBase64()));
+    return QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD '") + verificatore + u'\'';
 }

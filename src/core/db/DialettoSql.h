@@ -132,6 +132,9 @@ public:
     // original engine) and names over PostgreSQL's 63 bytes get a stable shorter form.
     QString sql(const QString& testo) const override;
     static QString nomeFisico(const QString& nome);
+    // Changes the login's password, sent as a SCRAM-SHA-256 verifier so the password itself
+    // never reaches the server's statement log.
+    static QString sqlCambioPassword(const QString& password);
     QStringList ddlTabella(const Tabella& t) const override;
     QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const override;
     QString inizioTransazione() const override { return QStringLiteral("BEGIN"); }

@@ -1,0 +1,238 @@
+#include "core/AziendaAttiva.h"
+
+#include "core/Ambiente.h"
+#include "core/Avvisi.h"
+#include "core/Percorsi.h"
+#include "core/PasswordDatabase.h"
+#include "core/Sessione.h"
+#include "core/TestoAnsi.h"
+#include "core/db/CreazioneDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+
+const QString TitoloParametri = QStringLiteral("Funzione ParametriAziendaAttiva");
+
+QString cartellaP() { return Ambiente::cartellaProgramma(); }
+
+bool leggiRighe(const QString& percorso, QStringList* righe, bool* vuoto = nullptr)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray dati = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    if (vuoto)
+        *vuoto = dati.isEmpty();
+    *righe = TestoAnsi::righe(dati);
+    return true;
+}
+
+} // namespace
+
+QString PercorsoAziAtti() { return RisolviNomeFile(cartellaP() + QStringLiteral("/AZIATTI.INI")); }
+QString CartellaDAzi() { return RisolviNomeFile(cartellaP() + QStringLiteral("/D_AZI")); }
+
+QString PercorsoFileParametri(const QString& codice)
+{
+    return RisolviNomeFile(CartellaDAzi() + u'/' + codice + QStringLiteral("PARAM.INI"));
+}
+
+QString NomeComputer()
+{
+    const QString n = QSysInfo::machineHostName();
+    return n.isEmpty() ? QStringLiteral("LOCALHOST") : n;
+}
+
+MotoreDb MotoreDaTipo(const QString& tipoDatabase)
+{
+    return tipoDatabase.trimmed().toInt() == 1 ? MotoreDb::Postgres : MotoreDb::Sqlite;
+}
+
+ParametriConnessione ConnessioneAzienda(const QString& codice, const QString& archiviAzienda,
+                                        const QString& tipoDatabase, const QString& utente,
+                                        const QString& password)
+{
+    ParametriConnessione p;
+    p.motore = MotoreDaTipo(tipoDatabase);
+    p.password = password;
+    if (p.motore == MotoreDb::Sqlite) {
+        p.percorso = RisolviNomeFile(TogliBarraFinalePercorso(archiviAzienda.trimmed()) + u'/' + codice.trimmed().toUpper()
+                                     + QStringLiteral("ARCHI.MDB"));
+        return p;
+    }
+    p.percorso = archiviAzienda.trimmed();
+    p.utente = utente.trimmed();
+    if (!leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
+        p.database = codice.trimmed().toLower();
+    return p;
+}
+
+ParametriConnessione ConnessioneAziendaAttiva()
+{
+    const Sessione& s = Sessione::corrente();
+    return ConnessioneAzienda(s.CodiceAziendaAttiva, s.PathArchiviAzienda, s.TipoDatabase, s.UtenteDatabase,
+                              s.PasswordDatabase);
+}
+
+QString PercorsoDatabaseAzienda(const ParametriConnessione& p)
+{
+    if (p.motore == MotoreDb::Sqlite)
+        return p.percorso;
+    return p.database.isEmpty() ? p.percorso : p.percorso + QStringLiteral(" dbname=") + p.database;
+}
+
+bool EsisteDatabaseAzienda(const ParametriConnessione& p)
+{
+    if (p.motore == MotoreDb::Sqlite)
+        return EsisteFile(p.percorso);
+    return CreazioneDatabase::esisteDatabasePostgres(p);
+}
+
+bool LeggiFileParametri(const QString& percorso, FileParametriAzienda* p)
+{
+    QStringList righe;
+    if (!leggiRighe(percorso, &righe, &p->vuoto))
+        return false;
+    QString* valori[] = {&p->archiviComuni, &p->archiviAzienda, &p->idPostazione,
+                         &p->tipoDatabase, &p->utenteDatabase, &p->password};
+    p->coppieLette = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int riga = i * 2 + 1;       // the value line of pair i (0-based)
+        if (riga >= righe.size())
+            break;
+        *valori[i] = righe[riga];
+        p->coppieLette = i + 1;
+    }
+    if (p->coppieLette == 6)
+        p->password = DecodificaPassword(p->password);
+    return true;
+}
+
+int LeggiAziendaAttiva()
+{
+    PreparaAziendaEsempio();
+    Sessione& s = Sessione::corrente();
+    const QString aziAtti = PercorsoAziAtti();
+    if (!EsisteFileApribile(aziAtti))
+        return AziendaNessunaAttiva;
+
+    QStringList righe;
+    if (!leggiRighe(aziAtti, &righe)) {
+        erroreNonGestito(QFile(aziAtti).error(), QStringLiteral("Funzione LeggiAziendaAttiva"));
+        return AziendaErrore;
+    }
+    if (righe.size() >= 2)
+        s.CodiceAziendaAttiva = righe[1].trimmed().toUpper();
+
+    if (!EsisteCartella(CartellaDAzi())) {
+        mostraAvviso(QStringLiteral("Directory ") + cartellaP() + QStringLiteral("/D_AZI assente."), TitoloParametri);
+        return AziendaErrore;
+    }
+    const QString fileParametri = PercorsoFileParametri(s.CodiceAziendaAttiva);
+    if (!QFileInfo(fileParametri).isFile()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File ") + fileParametri + QStringLiteral(" non trovato."), TitoloParametri);
+        return AziendaErrore;
+    }
+    FileParametriAzienda p;
+    if (!LeggiFileParametri(fileParametri, &p)) {
+        erroreNonGestito(QFile(fileParametri).error(), QStringLiteral("Funzione LeggiAziendaAttiva"));
+        return AziendaErrore;
+    }
+    // A file cut short leaves the values of the missing pairs as the session held them.
+    if (p.coppieLette >= 1)
+        s.PathArchiviComuni = p.archiviComuni.trimmed();
+    if (p.coppieLette >= 2)
+        s.PathArchiviAzienda = p.archiviAzienda;
+    if (p.coppieLette >= 3)
+        s.IdPostazione = p.idPostazione.trimmed().toUpper();
+    if (p.coppieLette >= 4)
+        s.TipoDatabase = p.tipoDatabase;
+    if (p.coppieLette >= 5)
+        s.UtenteDatabase = p.utenteDatabase;
+    if (p.coppieLette >= 6)
+        s.PasswordDatabase = p.password;
+
+    const ParametriConnessione c = ConnessioneAziendaAttiva();
+    s.PathDatabaseAzienda = PercorsoDatabaseAzienda(c);
+    // A server database is taken on trust here, as a network path was: opening it reports.
+    if (c.motore == MotoreDb::Postgres || (IsPercorsoValido(EstraiCartella(c.percorso)) && QFileInfo(c.percorso).isFile()))
+        return AziendaLetta;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("File ") + s.PathDatabaseAzienda + QStringLiteral(" non trovato o non accessibile"),
+                 TitoloParametri);
+    s.PathDatabaseAzienda.clear();
+    return AziendaErrore;
+}
+
+void StoreAziendaAttiva()
+{
+    const QByteArray dati = TestoAnsi::unisciRighe({QStringLiteral("[Azienda Attiva]"), Sessione::corrente().CodiceAziendaAttiva});
+    QDir().mkpath(cartellaP());
+    if (!ScriviFileAtomico(PercorsoAziAtti(), dati))
+        erroreNonGestito(QFileDevice::WriteError, QStringLiteral("Funzione StoreAziendaAttiva"));
+}
+
+bool ScriviParametriAzienda(const QString& codice, const QString& archiviComuni, const QString& archiviAzienda,
+                            const QString& idPostazione, const QVariant& tipoDatabase, const QString& utenteDatabase,
+                            const QString& password)
+{
+    avvisi().cursoreAttesa(true);
+    QString dAzi = CartellaDAzi();
+    NormalizzaPercorso(dAzi);
+    QString tipo;
+    if (tipoDatabase.typeId() == QMetaType::QString)
+        tipo = tipoDatabase.toString();
+    else
+        tipo = u' ' + QString::number(tipoDatabase.toLongLong()) + u' ';
+    const auto codificata = CodificaPasswordSicura(password);
+    bool ok = codificata.has_value() && EsisteCartella(dAzi);
+    if (ok) {
+        // Folders and connection texts keep the case they were typed in.
+        const QStringList righe = {
+            QStringLiteral("[Archivi comuni]"), archiviComuni.trimmed(),
+            QStringLiteral("[Archivi azienda]"), archiviAzienda.trimmed(),
+            QStringLiteral("[Nodo ID]"), idPostazione.trimmed().toUpper(),
+            QStringLiteral("[Tipo database]"), tipo,
+            QStringLiteral("[User database]"), utenteDatabase,
+            QStringLiteral("[Password database]"), *codificata,
+        };
+        ok = ScriviFileAtomico(RisolviNomeFile(dAzi + u'/' + codice.trimmed().toUpper() + QStringLiteral("PARAM.INI")),
+                               TestoAnsi::unisciRighe(righe));
+    }
+    avvisi().cursoreAttesa(false);
+    return ok;
+}
+
+void PreparaAziendaEsempio()
+{
+    const QString archivi = RisolviNomeFile(cartellaP() + QStringLiteral("/ARCHIVI"));
+    const QString dbEsempio = RisolviNomeFile(archivi + QStringLiteral("/DIMARCHI.MDB"));
+    if (EsisteFileApribile(dbEsempio))
+        return;
+    const QString risorse = Ambiente::cartellaRisorse();
+    const QString consegnato = RisolviNomeFile(risorse + QStringLiteral("/DIMARCHI.MDB"));
+    if (EsisteFileApribile(consegnato)) {
+        QString a = archivi;
+        NormalizzaPercorso(a);
+        CopiaFile(consegnato, dbEsempio);
+        QFile(dbEsempio).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    }
+    const QString logo = RisolviNomeFile(risorse + QStringLiteral("/DIMLOGO.IMG"));
+    if (EsisteFileApribile(logo)) {
+        QString a = archivi;
+        NormalizzaPercorso(a);
+        const QString logoArchivi = RisolviNomeFile(archivi + QStringLiteral("/DIMLOGO.IMG"));
+        if (!EsisteFileApribile(logoArchivi))
+            CopiaFile(logo, logoArchivi);
+    }
+    if (!ScriviParametriAzienda(CodiceAziendaEsempio, QString(), cartellaP() + QStringLiteral("/ARCHIVI"), NomeComputer(), 0,
+                                QStringLiteral("admin"), QString()))
+        qWarning("sample company: parameter file not written");
+}

@@ -1,0 +1,114 @@
+#include "core/ParametriAzienda.h"
+
+#include "core/Avvisi.h"
+#include "core/FunzioniCampo.h"
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+
+#include <QSqlError>
+
+namespace {
+
+const QString NomeTabella = QStringLiteral("Tabella Azienda");
+
+QString cinqueCaratteri(const QString& s) { return s.leftJustified(5, u' ', true); }
+
+// The setting of [Riferimenti standard] with its default, when the table is there.
+QString leggiRiferimento(DatabaseAzienda& db, const QString& nome, const QString& predefinito)
+{
+    if (!db.esisteTabella(QStringLiteral("Riferimenti standard")))
+        return predefinito;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Valore riferimento\" FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?"),
+                  {nome})
+        || !q.next())
+        return predefinito;
+    const QVariant v = q.valore(0);
+    return v.isNull() ? predefinito : v.toString();
+}
+
+void valoriSenzaRiga(Sessione& s)
+{
+    s.OrigineXStampe = 0;
+    s.OrigineYStampe = 0;
+    s.ValutaDiConto = QStringLiteral("L");
+    s.SimboloValutaConto = QStringLiteral("Lit. ");
+    s.DecimaliImporti = 0;
+    s.CodiceValutaLire.clear();
+    s.CodiceValutaEuro.clear();
+    s.CambioFissoLireEuro = 1;
+    s.DecimaliCambi = 7;
+    s.DecimaliQuantita = 3;
+    s.DecimaliPrezziValutaConto = 2;
+    s.MovimentaPerLotti = false;
+    s.GestioneCostiLavorazione = false;
+    s.CausaleCaricoProduzione.clear();
+    s.ArchivioContropartite = 0;
+    s.LunghezzaCodiceArticolo = 13;
+    s.LunghezzaDesArticolo = 30;
+}
+
+} // namespace
+
+EsitoCaricamento CaricaParametriAzienda()
+{
+    Sessione& s = Sessione::corrente();
+    DatabaseAzienda& db = s.database();
+    for (;;) {
+        Query q(db);
+        if (q.esegui(QStringLiteral("SELECT * FROM \"Tabella Azienda\""), {}) ) {
+            if (!q.next()) {
+                if (q.qt().lastError().isValid())
+                    db.registraErrore(q.qt().lastError());
+                else {
+                    valoriSenzaRiga(s);
+                    return EsitoCaricamento::Caricato;
+                }
+            } else {
+                auto campo = [&](const char* nome) { return CampoDi(q, NomeTabella, QString::fromUtf8(nome)); };
+                auto intero = [&](const char* nome, int predefinito) {
+                    return ValoreCampo(campo(nome), predefinito).toInt();
+                };
+                s.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0")).remove(u'.').replace(u',', u'.').toFloat();
+                s.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0")).remove(u'.').replace(u',', u'.').toFloat();
+                s.ValutaDiConto = ValoreCampo(campo("Valuta di conto"), QStringLiteral("L")).toString().leftJustified(1, u' ', true);
+                s.SimboloValutaConto = cinqueCaratteri(TestoCampo(campo("Simbolo valuta conto"), QString()));
+                s.DescrizioneValutaConto = ValoreCampo(campo("Descrizione valuta conto"), QString()).toString();
+                s.DecimaliImporti = intero("Decimali Importi", 0);
+                s.CodiceValutaLire = ValoreCampo(campo("Codice valuta LIRE"), QString()).toString();
+                s.CodiceValutaEuro = ValoreCampo(campo("Codice valuta EURO"), QString()).toString();
+                s.CambioFissoLireEuro = ValoreCampo(campo("Cambio fisso LIRE/EURO"), 1.0).toDouble();
+                s.DecimaliCambi = intero("Decimali Cambi", 7);
+                s.DecimaliQuantita = intero("Decimali quantità", 3);
+                s.DecimaliPrezziValutaConto = intero("Decimali prezzi valuta conto", 3);
+                s.MovimentaPerLotti = ValoreCampo(campo("Movimenta per lotti"), false).toBool();
+                s.CausaleCaricoProduzione = ValoreCampo(campo("Codice causale carico produzione"), QString()).toString();
+                s.ArchivioContropartite = ValoreCampo(campo("ArchivioContropartite"), 0).toInt();
+                const bool codiciEstesi = ValoreCampo(campo("Codici articolo estesi"), false).toBool();
+                const bool desEstese = ValoreCampo(campo("Des articolo estese"), false).toBool();
+                s.GestioneCostiLavorazione =
+                    leggiRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), QStringLiteral("0")).trimmed()
+                    == QStringLiteral("1");
+                if (s.DecimaliCambi == 0)
+                    s.DecimaliCambi = 7;
+                if (s.DecimaliPrezziValutaConto == 0)
+                    s.DecimaliPrezziValutaConto = s.DecimaliImporti;
+                s.LunghezzaCodiceArticolo = codiciEstesi ? 23 : 13;
+                s.LunghezzaDesArticolo = desEstese ? 255 : 30;
+                return EsitoCaricamento::Caricato;
+            }
+        }
+        const ErroreDb e = db.ultimoErrore();
+        avvisi().beep();
+        if (e.numero == ErroreDb::TabellaBloccata) {
+            if (chiediSiNo(QStringLiteral("'Tabella Azienda' bloccata in modo esclusivo da un altro utente.\n"
+                                          "Si desidera riprovare ad accedere all'archivio?"),
+                           QStringLiteral("Corvella")))
+                continue;
+            return EsitoCaricamento::FineProgramma;
+        }
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero) + u' ' + e.descrizione,
+                     QStringLiteral("Corvella"));
+        return EsitoCaricamento::Errore;
+    }
+}

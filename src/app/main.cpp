@@ -1,4 +1,5 @@
 #include "core/ui/AvvisiQt.h"
+#include "shell/frmCorvella.h"
 
 #include <QApplication>
 
@@ -9,5 +10,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvella"));
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
-    return 0;
+
+    frmCorvella finestra;
+    avvisiQt.alCambioBarraStato = [&finestra](const QString& testo) { finestra.messaggioBarraStato(testo); };
+    if (!finestra.avvia())
+        return 0;
+    const int esito = QApplication::exec();
+    installaAvvisi(nullptr);
+    return esito;
 }

@@ -1,0 +1,362 @@
+#include "shell/frmCorvella.h"
+
+#include "core/Ambiente.h"
+#include "core/AziendaAttiva.h"
+#include "core/Avvisi.h"
+#include "core/ParametriAzienda.h"
+#include "core/PasswordDatabase.h"
+#include "core/Percorsi.h"
+#include "core/Sessione.h"
+#include "core/frmPasswordDB.h"
+#include "shell/ConversioneArchivi.h"
+#include "shell/PassiAvvio.h"
+#include "shell/frmGestioneAziende.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+frmCorvella* g_istanza = nullptr;
+const QString Caption = QStringLiteral("Corvella");
+}
+
+frmCorvella::frmCorvella(QWidget* parent)
+    : QMainWindow(parent)
+{
+    g_istanza = this;
+    setObjectName(QStringLiteral("frmCorvella"));
+    setWindowTitle(Caption);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiCorvella"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setBackground(QColor(0x5a, 0x6e, 0x82));
+    setCentralWidget(m_mdi);
+    costruisciBarraComandi();
+    costruisciBarraStato();
+    resize(1024, 700);
+}
+
+frmCorvella::~frmCorvella()
+{
+    if (g_istanza == this)
+        g_istanza = nullptr;
+}
+
+frmCorvella* frmCorvella::istanza() { return g_istanza; }
+
+void frmCorvella::costruisciBarraComandi()
+{
+    m_mnuMenu = menuBar();
+    m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    QMenu* archivi = m_mnuMenu->addMenu(QStringLiteral("&Archivi"));
+    archivi->setObjectName(QStringLiteral("popArchivi"));
+    auto* aziende = archivi->addAction(QIcon::fromTheme(QStringLiteral("folder-open")), QStringLiteral("&Gestione aziende..."));
+    aziende->setObjectName(QStringLiteral("mnuGestioneAziende"));
+    archivi->addSeparator();
+    auto* esci = archivi->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Esci"));
+    esci->setObjectName(QStringLiteral("mnuEsci"));
+    connect(aziende, &QAction::triggered, this, [this] {
+        if (FormAperte() > 0) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Chiudere i programmi attivi su Corvella"), Caption);
+            return;
+        }
+        apriGestioneAziende();
+    });
+    connect(esci, &QAction::triggered, this, &QWidget::close);
+
+    m_tlbStandard = addToolBar(QStringLiteral("Standard"));
+    m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
+    m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tlbStandard->addAction(aziende);
+    m_tlbStandard->addAction(esci);
+    m_tlbAvvioVeloce = addToolBar(QStringLiteral("Avvio veloce"));
+    m_tlbAvvioVeloce->setObjectName(QStringLiteral("tlbAvvioVeloce"));
+}
+
+void frmCorvella::costruisciBarraStato()
+{
+    QStatusBar* barra = statusBar();
+    barra->setObjectName(QStringLiteral("staBarraStato"));
+    barra->setSizeGripEnabled(true);
+    auto etichetta = [this](const char* nome, const QString& testo) {
+        auto* l = new QLabel(testo, this);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+        return l;
+    };
+    m_lblMessaggi = etichetta("lblMessaggi", QString());
+    m_lblFiller = etichetta("lblFiller", QString());
+    m_lblData = etichetta("lblData", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_lblAzienda = etichetta("lblAzienda", QString());
+    m_lblAzienda->setMinimumWidth(60);
+    m_lblAzienda->setAlignment(Qt::AlignCenter);
+    m_lblAzienda->setCursor(Qt::PointingHandCursor);
+    m_lblAzienda->setToolTip(QStringLiteral("Azienda attiva: fare clic per gestire le aziende"));
+    m_lblAzienda->installEventFilter(this);
+    m_lblCaps = etichetta("lblCaps", QStringLiteral("BLOC MAIUS"));
+    m_lblNum = etichetta("lblNum", QStringLiteral("BLOC NUM"));
+    m_lblCaps->setEnabled(false);
+    m_lblNum->setEnabled(false);
+    barra->addWidget(m_lblMessaggi, 1);
+    barra->addPermanentWidget(m_lblFiller);
+    barra->addPermanentWidget(m_lblData);
+    barra->addPermanentWidget(m_lblAzienda);
+    barra->addPermanentWidget(m_lblCaps);
+    barra->addPermanentWidget(m_lblNum);
+    m_lblFiller->hide();
+}
+
+bool frmCorvella::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_lblAzienda && e->type() == QEvent::MouseButtonRelease) {
+        if (FormAperte() > 0) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Chiudere i programmi attivi su Corvella"), Caption);
+        } else {
+            apriGestioneAziende();
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void frmCorvella::mostraBande(bool visibili)
+{
+    m_mnuMenu->setVisible(visibili);
+    m_tlbStandard->setVisible(visibili);
+    m_tlbAvvioVeloce->setVisible(visibili && !m_tlbAvvioVeloce->actions().isEmpty());
+}
+
+void frmCorvella::impostaAzienda(const QString& codice) { m_lblAzienda->setText(codice); }
+
+void frmCorvella::messaggioBarraStato(const QString& testo)
+{
+    m_lblMessaggi->setText(testo.isEmpty() ? QStringLiteral("Pronto") : testo);
+    if (!testo.isEmpty())
+        GestisciScoll();
+}
+
+QString frmCorvella::testoBarraStato() const { return m_lblMessaggi->text(); }
+
+int frmCorvella::FormAperte() const
+{
+    int n = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (w->isVisible())
+            ++n;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->inherits("QMenu") && w->windowType() != Qt::ToolTip
+            && !w->inherits("QMessageBox") && w->objectName() != QStringLiteral("frmGestioneAziende"))
+            ++n;
+    return n;
+}
+
+void frmCorvella::GestisciScoll()
+{
+    static const QStringList Pulsanti = {
+        "cmdRipristina", "cmdNuovo", "cmdCancella", "cmdOk", "cmdAnnulla", "cmdPre", "cmdSuc",
+        "tlbControlli", "cmdFiltra", "cmdTutte", "cmdStampa", "cmdOfferta", "cmdElaborazioni",
+        "pnlControlli", "cmdFattureDaContratti", "cmdSalva", "cmdEsci", "cmdVisMovimenti",
+        "cmdPulisci", "cmdImportaBC", "cmdStampaGrafico"};
+    QWidget* attivo = QApplication::focusWidget();
+    QMdiSubWindow* figlia = m_mdi->activeSubWindow();
+    if (!attivo || !figlia || Pulsanti.contains(attivo->objectName()))
+        return;
+    if (auto* sfondo = figlia->findChild<QScrollArea*>(QStringLiteral("vsSfondo")))
+        if (sfondo->isAncestorOf(attivo))
+            sfondo->ensureWidgetVisible(attivo, 200, 100);
+}
+
+void frmCorvella::impostaSfondo()
+{
+    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    const int larghezza = schermo->geometry().width();
+    if (larghezza != 640 && larghezza != 800 && larghezza != 1024 && larghezza != 1280)
+        return;
+    const QString file = RisolviNomeFile(Ambiente::cartellaProgramma() + QStringLiteral("/sfon%1.gif").arg(larghezza));
+    QPixmap immagine;
+    if (EsisteFileApribile(file) && immagine.load(file))
+        m_mdi->setBackground(immagine);
+}
+
+bool frmCorvella::avvia()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    IsTransazioniDisabilitate();
+    MostraSplash(this);
+    mostraBande(false);
+    LeggiParametriStampaAvvio();
+    CreaAvviso();
+    show();
+    messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
+
+    switch (LeggiAziendaAttiva()) {
+    case AziendaErrore:
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
+                                    "controllare i file 'PathApplicazione + \\AZIATTI.INI'  e di \n"
+                                    "'PathApplicazione + \\D_AZI\\???PARAM.INI'."),
+                     Caption);
+        apriGestioneAziende();
+        break;
+    case AziendaNessunaAttiva:
+        apriGestioneAziende();
+        break;
+    default:
+        if (!EsisteDatabaseAzienda(ConnessioneAziendaAttiva()))
+            apriGestioneAziende();
+        else
+            apriAziendaAttiva(Chiamante::Avvio);
+        break;
+    }
+    if (m_terminato)
+        return false;
+    impostaSfondo();
+    messaggioBarraStato(QStringLiteral("Pronto"));
+    return true;
+}
+
+frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
+{
+    Sessione& s = Sessione::corrente();
+    VerificaVersioneArchivi(Ambiente::percorsoTemplate(), ConnessioneAziendaAttiva(), s.PathDatabaseAzienda);
+
+    if (!VerificaPasswordDB(ConnessioneAziendaAttiva())) {
+        avvisi().beep();
+        const ParametriConnessione c = ConnessioneAziendaAttiva();
+        const QString nome = c.motore == MotoreDb::Sqlite ? EstraiNomeFile(c.percorso) : c.database;
+        mostraAvviso(QStringLiteral("Attenzione il database ") + nome
+                         + QStringLiteral(" ha una password di amministrazione diversa da quella attualmente impostata.\n"
+                                          "E' necessario immettere la password corretta."),
+                     Caption);
+        if (!ChiediPasswordDB(c, &s.PasswordDatabase)) {
+            terminaProgramma();
+            return EsitoApertura::FineProgramma;
+        }
+    }
+
+    DatabaseAzienda& db = s.database();
+    db.chiudi();
+    db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
+    if (!db.apri(ConnessioneAziendaAttiva())) {
+        const ErroreDb e = db.ultimoErrore();
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        if (chiamante == Chiamante::Avvio) {
+            QString testo;
+            if (e.numero == ErroreDb::DatabaseInUso)
+                testo = QStringLiteral("L'archivio dati ") + s.PathDatabaseAzienda + QStringLiteral(" e' gia' in uso.");
+            else
+                testo = QStringLiteral("Errore non gestito. \n") + QString::number(e.numero) + u' ' + e.descrizione;
+            mostraAvviso(testo, Caption);
+            terminaProgramma();
+            return EsitoApertura::FineProgramma;
+        }
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero),
+                     QStringLiteral("Aziende - Corvella"));
+        return EsitoApertura::NonAperta;
+    }
+    impostaAzienda(s.CodiceAziendaAttiva);
+    if (!EseguiLogin(this)) {
+        terminaProgramma();
+        return EsitoApertura::FineProgramma;
+    }
+    if (CaricaParametriAzienda() == EsitoCaricamento::FineProgramma) {
+        terminaProgramma();
+        return EsitoApertura::FineProgramma;
+    }
+    PosizionaPulsantiPersonalizzati(this);
+    Set_Layout_Autorizzazioni_Utente(this);
+    mostraBande(true);
+    return EsitoApertura::Aperta;
+}
+
+void frmCorvella::apriGestioneAziende()
+{
+    frmGestioneAziende g(this);
+    g.exec();
+    if (!m_terminato)
+        mostraBande(true);
+}
+
+void frmCorvella::terminaProgramma()
+{
+    m_terminato = true;
+    m_chiuso = true;
+    Sessione::corrente().database().chiudi();
+    RilasciaAvviso();
+    hide();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+bool frmCorvella::chiusuraConsentita()
+{
+    Sessione& s = Sessione::corrente();
+    if (s.FormMessaggioEmail) {
+        if (auto* w = qobject_cast<QWidget*>(s.FormMessaggioEmail.data()))
+            w->close();
+    }
+    if (FormAperte() > 0) {
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("Programmi attivi.\nSi vuole proseguire ugualmente?"),
+                             Caption + QStringLiteral(" - Comando chiudi"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda,
+                             Avvisi::Risposta::No)
+            != Avvisi::Risposta::Si)
+            return false;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmStampeParametriche"))
+            w->close();
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (w->widget() && w->widget()->objectName() == QStringLiteral("frmStampeParametriche"))
+            w->close();
+    return true;
+}
+
+void frmCorvella::chiusuraFinale()
+{
+    RilasciaAvviso();
+    // An operation still open is rolled back, never half-saved.
+    Sessione& s = Sessione::corrente();
+    s.database().chiudi();
+    if (!s.CodiceAziendaAttiva.isEmpty())
+        StoreAziendaAttiva();
+    m_chiuso = true;
+}
+
+void frmCorvella::closeEvent(QCloseEvent* e)
+{
+    if (m_chiuso) {
+        e->accept();
+        return;
+    }
+    if (!chiusuraConsentita()) {
+        e->ignore();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    chiusuraFinale();
+    e->accept();
+}

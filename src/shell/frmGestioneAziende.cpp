@@ -1,0 +1,168 @@
+#include "shell/frmGestioneAziende.h"
+
+#include "core/AziendaAttiva.h"
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "shell/GestioneAziende.h"
+#include "shell/frmCorvella.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString Caption = QStringLiteral("Aziende");
+const QString TitoloProgramma = QStringLiteral("Aziende - Corvella");
+}
+
+frmGestioneAziende::frmGestioneAziende(frmCorvella* principale)
+    : QDialog(principale)
+    , m_principale(principale)
+{
+    setObjectName(QStringLiteral("frmGestioneAziende"));
+    setWindowTitle(Caption);
+    setModal(true);
+
+    m_tlbStandard = new QToolBar(this);
+    m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
+    m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto* ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok")), QStringLiteral("&Ok"));
+    ok->setObjectName(QStringLiteral("mnuOk"));
+    ok->setToolTip(QStringLiteral("Salva i dati"));
+    auto* esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Esci"));
+    esci->setObjectName(QStringLiteral("mnuEsci"));
+    esci->setToolTip(QStringLiteral("Chiude il form"));
+    connect(ok, &QAction::triggered, this, &frmGestioneAziende::Ok);
+    connect(esci, &QAction::triggered, this, &QDialog::close);
+
+    auto* fraAziende = new QGroupBox(QStringLiteral("Aziende"), this);
+    fraAziende->setObjectName(QStringLiteral("fraAziende"));
+    m_lstAziende = new QListWidget(fraAziende);
+    m_lstAziende->setObjectName(QStringLiteral("lstAziende"));
+    auto* interno = new QVBoxLayout(fraAziende);
+    interno->addWidget(m_lstAziende);
+    connect(m_lstAziende, &QListWidget::itemDoubleClicked, this, [this] {
+        setWindowTitle(Caption);
+        Ok();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_tlbStandard);
+    layout->addWidget(fraAziende);
+    resize(460, 320);
+
+    avvisi().cursoreAttesa(true);
+    m_lstAziende->addItems(GestioneAziende::ElencoAziende(Caption));
+    avvisi().cursoreAttesa(false);
+    const int attiva = GestioneAziende::RigaAziendaAttiva([this] {
+        QStringList r;
+        for (int i = 0; i < m_lstAziende->count(); ++i)
+            r << m_lstAziende->item(i)->text();
+        return r;
+    }());
+    if (attiva >= 0)
+        m_lstAziende->setCurrentRow(attiva);
+    m_lstAziende->setFocus();
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+int frmGestioneAziende::AziendaSelezionata() const
+{
+    const auto selezionate = m_lstAziende->selectedItems();
+    return selezionate.isEmpty() ? -1 : m_lstAziende->row(selezionate.first());
+}
+
+void frmGestioneAziende::Ok()
+{
+    Sessione& s = Sessione::corrente();
+    const int riga = AziendaSelezionata();
+    if (riga < 0) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Devi selezionare un'azienda attiva!"), TitoloProgramma);
+        return;
+    }
+    const QString codice = GestioneAziende::CodiceDaRiga(m_lstAziende->item(riga)->text());
+    // The active company's own line only closes the window, unless its database is not open.
+    if (codice != s.CodiceAziendaAttiva || !s.database().aperto()) {
+        s.CodiceAziendaAttiva = codice;
+        StoreAziendaAttiva();
+        if (LeggiAziendaAttiva() == AziendaErrore) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
+                                        "controllare i file 'PathApplicazione + \\AZIATTI.INI'  e di \n"
+                                        "'PathApplicazione + \\D_AZI\\???PARAM.INI'."),
+                         Caption);
+            m_chiusuraConfermata = true;
+            m_principale->terminaProgramma();
+            done(QDialog::Rejected);
+            return;
+        }
+        if (!EsisteDatabaseAzienda(ConnessioneAziendaAttiva())) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("File di archivio non disponibile."), Caption);
+            return;
+        }
+        switch (m_principale->apriAziendaAttiva(frmCorvella::Chiamante::GestioneAziende)) {
+        case frmCorvella::EsitoApertura::FineProgramma:
+            m_chiusuraConfermata = true;
+            done(QDialog::Rejected);
+            return;
+        case frmCorvella::EsitoApertura::NonAperta:
+            return;
+        case frmCorvella::EsitoApertura::Aperta:
+            break;
+        }
+    }
+    if (!EsisteDatabaseAzienda(ConnessioneAziendaAttiva())) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File di archivio non disponibile."), TitoloProgramma);
+        return;
+    }
+    m_chiusuraConfermata = true;
+    m_principale->messaggioBarraStato(QStringLiteral("Pronto"));
+    accept();
+}
+
+void frmGestioneAziende::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Ok();
+        return;
+    }
+    QDialog::keyPressEvent(e);   // Esc closes, through reject()
+}
+
+bool frmGestioneAziende::chiusuraConsentita()
+{
+    if (m_chiusuraConfermata || m_lstAziende->count() > 0)
+        return true;
+    avvisi().beep();
+    return chiediSiNo(QStringLiteral("Attenzione per il corretto funzionamento del programma occorre almeno un'azienda.\n"
+                                     "Si desidera uscire comunque da gestione aziende?"),
+                      Caption, false);
+}
+
+void frmGestioneAziende::reject()
+{
+    if (chiusuraConsentita()) {
+        m_chiusuraConfermata = true;
+        QDialog::reject();
+    }
+}
+
+void frmGestioneAziende::closeEvent(QCloseEvent* e)
+{
+    if (!chiusuraConsentita()) {
+        e->ignore();
+        return;
+    }
+    m_chiusuraConfermata = true;
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QToolBar;
+class frmCorvella;
+
+// Company management, in its list mode: the companies found in D_AZI, one of which is chosen
+// and opened.
+class frmGestioneAziende : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmGestioneAziende(frmCorvella* principale);
+
+    void Ok();
+    int AziendaSelezionata() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    bool chiusuraConsentita();
+
+    frmCorvella* m_principale;
+    QListWidget* m_lstAziende;
+    QToolBar* m_tlbStandard;
+    bool m_chiusuraConfermata = false;
+};

@@ -3,6 +3,7 @@
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
 #include "core/Percorsi.h"
+#include "core/RecordCondivisi.h"
 #include "core/PasswordDatabase.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 
 namespace {
 
@@ -41,12 +41,6 @@ QString CartellaDAzi() { return RisolviNomeFile(cartellaP() + QStringLiteral("/D
 QString PercorsoFileParametri(const QString& codice)
 {
     return RisolviNomeFile(CartellaDAzi() + u'/' + codice + QStringLiteral("PARAM.INI"));
-}
-
-QString NomeComputer()
-{
-    const QString n = QSysInfo::machineHostName();
-    return n.isEmpty() ? QStringLiteral("LOCALHOST") : n;
 }
 
 MotoreDb MotoreDaTipo(const QString& tipoDatabase)

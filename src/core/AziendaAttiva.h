@@ -65,5 +65,3 @@ ParametriConnessione ConnessioneAziendaAttiva();
 QString PercorsoDatabaseAzienda(const ParametriConnessione& p);
 // Whether the company database exists (the file, or the database on the server).
 bool EsisteDatabaseAzienda(const ParametriConnessione& p);
-
-QString NomeComputer();

@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/FunzioniCampo.h"
+#include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 
@@ -12,20 +13,6 @@ namespace {
 const QString NomeTabella = QStringLiteral("Tabella Azienda");
 
 QString cinqueCaratteri(const QString& s) { return s.leftJustified(5, u' ', true); }
-
-// The setting of [Riferimenti standard] with its default, when the table is there.
-QString leggiRiferimento(DatabaseAzienda& db, const QString& nome, const QString& predefinito)
-{
-    if (!db.esisteTabella(QStringLiteral("Riferimenti standard")))
-        return predefinito;
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Valore riferimento\" FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?"),
-                  {nome})
-        || !q.next())
-        return predefinito;
-    const QVariant v = q.valore(0);
-    return v.isNull() ? predefinito : v.toString();
-}
 
 void valoriSenzaRiga(Sessione& s)
 {
@@ -87,7 +74,7 @@ EsitoCaricamento CaricaParametriAzienda()
                 const bool codiciEstesi = ValoreCampo(campo("Codici articolo estesi"), false).toBool();
                 const bool desEstese = ValoreCampo(campo("Des articolo estese"), false).toBool();
                 s.GestioneCostiLavorazione =
-                    leggiRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), QStringLiteral("0")).trimmed()
+                    LeggiRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), QStringLiteral("0")).trimmed()
                     == QStringLiteral("1");
                 if (s.DecimaliCambi == 0)
                     s.DecimaliCambi = 7;

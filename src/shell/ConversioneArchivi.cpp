@@ -4,27 +4,16 @@
 #include "core/Avvisi.h"
 #include "core/Percorsi.h"
 #include "core/PasswordDatabase.h"
-#include "core/TestoAnsi.h"
+#include "core/Impostazioni.h"
 #include "core/db/CreazioneDatabase.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 const QString Programma = QStringLiteral("Corvella");
 
-QString fileConvers() { return RisolviNomeFile(Ambiente::cartellaProgramma() + QStringLiteral("/convers.ini")); }
-
-QStringList righeConvers()
-{
-    QFile f(fileConvers());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return TestoAnsi::righe(f.readAll());
-}
-
-// The key of a convers.ini line, compared trimmed and upper-cased.
+// The key of a database: its path, compared trimmed and without regard to case.
 QString chiave(const QString& s) { return s.trimmed().toUpper(); }
 
 bool esempio(const QString& percorsoDatabase)
@@ -41,31 +30,12 @@ QString DataTemplate(const QString& percorsoTemplate)
 
 QString VersioneRegistrata(const QString& percorsoDatabase)
 {
-    const QString k = chiave(percorsoDatabase);
-    for (const QString& r : righeConvers()) {
-        const qsizetype uguale = r.lastIndexOf(u'=');
-        if (uguale > 0 && chiave(r.left(uguale)) == k)
-            return r.mid(uguale + 1).trimmed();
-    }
-    return {};
+    return GetKeyIni(FileConvers(), percorsoDatabase.trimmed(), true).trimmed();
 }
 
 void RegistraVersioneArchivi(const QString& percorsoTemplate, const QString& percorsoDatabase)
 {
-    QStringList righe = righeConvers();
-    const QString nuova = percorsoDatabase + u'=' + DataTemplate(percorsoTemplate);
-    bool sostituita = false;
-    for (QString& r : righe) {
-        const qsizetype uguale = r.lastIndexOf(u'=');
-        if (uguale > 0 && chiave(r.left(uguale)) == chiave(percorsoDatabase)) {
-            r = nuova;
-            sostituita = true;
-        }
-    }
-    if (!sostituita)
-        righe << nuova;
-    if (!ScriviFileAtomico(RisolviNomeFile(Ambiente::cartellaProgramma() + QStringLiteral("/convers.ini")),
-                           TestoAnsi::unisciRighe(righe)))
+    if (!ScriviChiaveIni(FileConvers(), percorsoDatabase.trimmed(), DataTemplate(percorsoTemplate)))
         qWarning("convers.ini not written");
 }
 

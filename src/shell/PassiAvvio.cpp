@@ -7,22 +7,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QToolBar>
 
 void MostraSplash(QWidget* parent) { (void)parent; }
-
-void LeggiParametriStampaAvvio()
-{
-    QSettings impostazioni(QStringLiteral("Corvella"), QStringLiteral("Corvella"));
-    impostazioni.beginGroup(QStringLiteral("Parametri Stampa"));
-    Sessione& s = Sessione::corrente();
-    s.FontNameStampa = impostazioni.value(QStringLiteral("FontName"), QStringLiteral("Courier New")).toString();
-    s.FontSizeStampa = impostazioni.value(QStringLiteral("FontSize"), 10).toInt();
-    s.FontBoldStampa = impostazioni.value(QStringLiteral("FontBold"), QStringLiteral("0")).toString() == QStringLiteral("1");
-    s.FontItalicStampa = impostazioni.value(QStringLiteral("FontItalic"), QStringLiteral("0")).toString() == QStringLiteral("1");
-    s.RighePaginaStampa = impostazioni.value(QStringLiteral("RighePagina"), 66).toInt();
-}
 
 void CreaAvviso() {}
 void RilasciaAvviso() {}

@@ -9,8 +9,6 @@ class QWidget;
 
 // The splash with the installation's name, version and VAT number (modal, about 3 seconds).
 void MostraSplash(QWidget* parent);
-// The plain-text print settings from the user's settings ("Parametri Stampa") into the session.
-void LeggiParametriStampaAvvio();
 // Creates the shared notice window; released at exit.
 void CreaAvviso();
 void RilasciaAvviso();

@@ -2,6 +2,8 @@
 
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
+#include "core/BarraStato.h"
+#include "core/Impostazioni.h"
 #include "core/Avvisi.h"
 #include "core/ParametriAzienda.h"
 #include "core/PasswordDatabase.h"
@@ -203,11 +205,11 @@ void frmCorvella::impostaSfondo()
 
 bool frmCorvella::avvia()
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ImpostaSeparatoriInternazionali();
     IsTransazioniDisabilitate();
     MostraSplash(this);
     mostraBande(false);
-    LeggiParametriStampaAvvio();
+    LeggiParametriStampa();
     CreaAvviso();
     show();
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));

@@ -205,6 +205,20 @@ qint64 ArrotondaIntero(double valore)
     return static_cast<qint64>(std::llrint(valore));
 }
 
+double ArrotondaPari(double valore, int decimali)
+{
+    if (!std::isfinite(valore))
+        return 0;
+    decimali = qBound(0, decimali, 9);
+    long double scala = 1;
+    for (int i = 0; i < decimali; ++i)
+        scala *= 10;
+    const long double scalato = static_cast<long double>(valore) * scala;
+    if (std::fabs(scalato) >= 9.2e18L)
+        return valore;
+    return static_cast<double>(static_cast<long double>(std::llrintl(scalato)) / scala);
+}
+
 // ---- Masks ---------------------------------------------------------------------------------
 
 QString FormattaMaschera(double valore, const QString& maschera)

@@ -33,6 +33,9 @@ double ArrotondaMezzoSu(double valore, int decimali);
 // Conversions to whole numbers: half to even (2.5 -> 2, 3.5 -> 4). Conversions to currency
 // use Valuta::daDouble, which follows the same rule at four decimals.
 qint64 ArrotondaIntero(double valore);
+// The program's Round: half to even at `decimali` places (0-9), on the number as stored, so
+// 0.125 gives 0.12 and 2.675 (stored just below) 2.67.
+double ArrotondaPari(double valore, int decimali);
 
 // ---- Masks -------------------------------------------------------------------------------
 

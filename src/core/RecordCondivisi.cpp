@@ -10,6 +10,8 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <memory>
+
 qint32 NuovoTokenFinestra(DatabaseAzienda& db)
 {
     // One atomic statement: two programs asking at once get different tokens.
@@ -207,4 +209,29 @@ void PostazioneConnessa::rilascia()
         return;
     Query q(m_db);
     (void)q.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ?"), {m_id});
+}
+
+namespace {
+
+std::unique_ptr<PostazioneConnessa>& postazioneSessione()
+{
+    static std::unique_ptr<PostazioneConnessa> p;
+    return p;
+}
+
+} // namespace
+
+bool RegistraPostazione(DatabaseAzienda& db)
+{
+    RilasciaPostazione();
+    auto p = std::make_unique<PostazioneConnessa>(db);
+    if (!p->registra())
+        return false;
+    postazioneSessione() = std::move(p);
+    return true;
+}
+
+void RilasciaPostazione()
+{
+    postazioneSessione().reset();
 }

@@ -59,6 +59,11 @@ QString NomeComputer();
 // The number of distinct computers that have the database open.
 int UtentiConnessi(DatabaseAzienda& db);
 
+// The running program's presence on the session's company database: after opening it, and
+// before closing it (or switching company).
+bool RegistraPostazione(DatabaseAzienda& db);
+void RilasciaPostazione();
+
 // This program's presence on the company database: a row of "Postazioni Connesse" written
 // at the opening, refreshed while it runs and removed at the closing.
 class PostazioneConnessa : public QObject

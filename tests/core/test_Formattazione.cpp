@@ -94,6 +94,12 @@ TEST(Arrotondamenti, LeDueRegoleSiDistinguono)
     EXPECT_EQ(ArrotondaIntero(-2.5), -2);
     EXPECT_EQ(ArrotondaIntero(0.5), 0);
     EXPECT_EQ(ArrotondaIntero(2.51), 3);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(0.125, 2), 0.12);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(0.375, 2), 0.38);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(-0.125, 2), -0.12);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(2.675, 2), 2.67);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(2.5, 0), 2);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(1234.5678, 3), 1234.568);
     EXPECT_EQ(Valuta::daDouble(0.03125).grezzo(), 312);
     EXPECT_EQ(Valuta::daDouble(0.03135).grezzo() % 10, 4);
 }

@@ -203,6 +203,10 @@ TEST_P(RecordCondivisiTest, PostazioniConnesse)
     prima.rilascia();
     seconda.rilascia();
     EXPECT_EQ(UtentiConnessi(db), 0);
+    ASSERT_TRUE(RegistraPostazione(db));
+    EXPECT_EQ(UtentiConnessi(db), 1);
+    RilasciaPostazione();
+    EXPECT_EQ(UtentiConnessi(db), 0);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RecordCondivisiTest);

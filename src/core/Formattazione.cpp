@@ -491,6 +491,63 @@ void FormattaCodiceCliente(QString& testoCampo)
 
 // ---- Dates -----------------------------------------------------------------------------------
 
+QString FormattaDataMaschera(const QDateTime& data, const QString& maschera)
+{
+    static const char* const mesi[] = {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno",
+                                       "luglio", "agosto", "settembre", "ottobre", "novembre", "dicembre"};
+    if (!data.isValid())
+        return {};
+    const QDate d = data.date();
+    const QTime t = data.time();
+    QString r;
+    bool dopoOra = false;
+    const QString m = maschera;
+    qsizetype i = 0;
+    auto conta = [&](QChar c) {
+        qsizetype n = 0;
+        while (i + n < m.size() && m.at(i + n).toLower() == c)
+            ++n;
+        return n;
+    };
+    auto due = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    while (i < m.size()) {
+        const QChar c = m.at(i).toLower();
+        qsizetype n = 1;
+        if (c == QLatin1Char('d')) {
+            n = qMin<qsizetype>(conta(c), 2);
+            r += n == 2 ? due(d.day()) : QString::number(d.day());
+            dopoOra = false;
+        } else if (c == QLatin1Char('m')) {
+            n = qMin<qsizetype>(conta(c), 4);
+            if (dopoOra && n <= 2)
+                r += n == 2 ? due(t.minute()) : QString::number(t.minute());
+            else if (n >= 3)
+                r += n == 4 ? QString::fromLatin1(mesi[d.month() - 1]) : QString::fromLatin1(mesi[d.month() - 1]).left(3);
+            else
+                r += n == 2 ? due(d.month()) : QString::number(d.month());
+            dopoOra = false;
+        } else if (c == QLatin1Char('y')) {
+            n = conta(c) >= 4 ? 4 : qMin<qsizetype>(conta(c), 2);
+            r += n == 4 ? QString::number(d.year()).rightJustified(4, QLatin1Char('0')) : due(d.year() % 100);
+            dopoOra = false;
+        } else if (c == QLatin1Char('h')) {
+            n = qMin<qsizetype>(conta(c), 2);
+            r += n == 2 ? due(t.hour()) : QString::number(t.hour());
+            dopoOra = true;
+        } else if (c == QLatin1Char('n')) {
+            n = qMin<qsizetype>(conta(c), 2);
+            r += n == 2 ? due(t.minute()) : QString::number(t.minute());
+        } else if (c == QLatin1Char('s')) {
+            n = qMin<qsizetype>(conta(c), 2);
+            r += n == 2 ? due(t.second()) : QString::number(t.second());
+        } else {
+            r += m.at(i);
+        }
+        i += n;
+    }
+    return r;
+}
+
 QString TestoData(const QDate& data)
 {
     if (!data.isValid())

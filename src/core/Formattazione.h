@@ -102,6 +102,10 @@ void FormattaCodiceCliente(QString& testoCampo);
 QVariant FormattaData(const QVariant& valore);
 // "dd/MM/yy" of a date or of a text that reads as one; otherwise the value unchanged.
 QVariant FormattaDataBreve(const QVariant& valore);
+// A date (and time) through a date mask: "dd"/"d" day, "mm"/"m" month ("mm" after an hour:
+// minutes), "mmm"/"mmmm" the month's Italian name short/whole, "yy"/"yyyy" year, "hh"/"h"
+// hour, "nn" minutes, "ss" seconds; anything else is copied. Empty for an invalid date.
+QString FormattaDataMaschera(const QDateTime& data, const QString& maschera);
 QString TestoData(const QDate& data);          // "dd/MM/yyyy"; empty for an invalid date
 QString TestoOra(const QTime& ora);            // "H.mm.ss"; empty for an invalid time
 QString GetNomeMese(const QVariant& mese);

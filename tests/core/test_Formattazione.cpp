@@ -268,6 +268,13 @@ TEST(Date, MesiSettimaneEBisestili)
     EXPECT_FALSE(IsAnnoBisestile(1900));
     EXPECT_TRUE(IsAnnoBisestile(2000));
     EXPECT_EQ(TestoOra(QTime(9, 5, 7)), QStringLiteral("9.05.07"));
+    const QDateTime dt(QDate(2024, 3, 5), QTime(9, 7, 2));
+    EXPECT_EQ(FormattaDataMaschera(dt, QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(FormattaDataMaschera(dt, QStringLiteral("yyyymmdd")), QStringLiteral("20240305"));
+    EXPECT_EQ(FormattaDataMaschera(dt, QStringLiteral("d mmmm yy")), QStringLiteral("5 marzo 24"));
+    EXPECT_EQ(FormattaDataMaschera(dt, QStringLiteral("dd-mmm hh:mm:ss")), QStringLiteral("05-mar 09:07:02"));
+    EXPECT_EQ(FormattaDataMaschera(dt, QStringLiteral("h.nn")), QStringLiteral("9.07"));
+    EXPECT_EQ(FormattaDataMaschera(QDateTime(), QStringLiteral("dd")), QString());
     EXPECT_EQ(TestoInOra(QStringLiteral("9.05.07")), QTime(9, 5, 7));
     EXPECT_FALSE(TestoInOra(QStringLiteral("25.00")).isValid());
 }

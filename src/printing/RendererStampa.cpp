@@ -126,7 +126,7 @@ bool RendererStampa::scriviPdf(const DocumentoStampa& d, const QString& percorso
 }
 
 bool RendererStampa::stampa(const DocumentoStampa& d, const QString& stampante, int da, int a,
-                            int copie)
+                            int copie, const std::function<bool(int pagina)>& avanzamento)
 {
     if (d.vuoto() || copie < 1)
         return copie < 1;
@@ -144,6 +144,10 @@ bool RendererStampa::stampa(const DocumentoStampa& d, const QString& stampante, 
             return false;
         const double scala = pr.resolution() / TwipsPerPollice;
         for (int i = primo; i <= ultimo; ++i) {
+            if (avanzamento && !avanzamento(i)) {
+                pr.abort();
+                return true;
+            }
             if (i > primo) {
                 pr.setPageLayout(impaginazione(d.pagine[i - 1]));
                 pr.newPage();

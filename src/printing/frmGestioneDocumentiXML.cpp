@@ -1,0 +1,7 @@
+#include "printing/frmGestioneDocumentiXML.h"
+
+frmGestioneDocumentiXML::frmGestioneDocumentiXML(QWidget* parent)
+    : frmGestioneFileStampa(QStringLiteral("frmGestioneDocumentiXML"), QStringLiteral("Gestione fatture XML"),
+                            QStringLiteral("&Selezionare la directory contenente le fatture in formato XML da gestire:"), false, parent)
+{
+}

@@ -1,0 +1,391 @@
+#include "printing/frmVelografAnteprima.h"
+
+#include "core/Avvisi.h"
+#include "core/ui/ControlliForm.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/ui/IconeStampa.h"
+#include "printing/ui/VistaPagine.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+frmVelografAnteprima* g_istanza = nullptr;
+
+const QString Didascalia = QStringLiteral("Anteprima di stampa");
+
+bool soloCifreEVirgole(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9,.]*$"));
+    return re.match(t).hasMatch();
+}
+
+double numero(QString t)
+{
+    t = t.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Only the last separator is the decimal one.
+    const qsizetype ultimo = t.lastIndexOf(QLatin1Char('.'));
+    if (ultimo >= 0)
+        t = t.left(ultimo).remove(QLatin1Char('.')) + t.mid(ultimo);
+    return t.toDouble();
+}
+
+} // namespace
+
+frmVelografAnteprima& frmVelografAnteprima::istanza()
+{
+    if (!g_istanza)
+        g_istanza = new frmVelografAnteprima();
+    return *g_istanza;
+}
+
+bool frmVelografAnteprima::caricata() { return g_istanza != nullptr; }
+
+void frmVelografAnteprima::scarica()
+{
+    if (!g_istanza)
+        return;
+    frmVelografAnteprima* f = g_istanza;
+    g_istanza = nullptr;
+    f->hide();
+    f->deleteLater();
+}
+
+frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmVelografAnteprima"));
+    setWindowTitle(Didascalia);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+
+    tlbStandard = new QToolBar(QStringLiteral("Standard"), this);
+    tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
+    tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlbStandard->setIconSize(QSize(18, 18));
+    tlbStandard->setMovable(false);
+
+    QAction* stampa = strumento("mnuStampa", QStringLiteral("&Stampa"), QStringLiteral("Stampa tutte le pagine"),
+                                iconaStampa("document-print", QStyle::SP_DialogSaveButton));
+    QAction* pagina = strumento("mnuStampaPagina", QString(), QStringLiteral("Stampa la pagina corrente"),
+                                iconaStampa("document-print-preview", QStyle::SP_FileIcon));
+    tlbStandard->addSeparator();
+    QAction* prima = strumento("mnuPrima", QStringLiteral("Prima"), QStringLiteral("Passa alla prima pagina"),
+                               iconaStampa("go-first", QStyle::SP_MediaSkipBackward));
+    QAction* precedente = strumento("mnuPrecedente", QString(), QStringLiteral("Passa alla pagina precedente"),
+                                    iconaStampa("go-previous", QStyle::SP_ArrowLeft));
+    QAction* successiva = strumento("mnuSuccessiva", QStringLiteral("Successiva"),
+                                    QStringLiteral("Passa alla pagina successiva"),
+                                    iconaStampa("go-next", QStyle::SP_ArrowRight));
+    QAction* ultima = strumento("mnuUltima", QStringLiteral("Ultima"), QStringLiteral("Passa all'ultima pagina"),
+                                iconaStampa("go-last", QStyle::SP_MediaSkipForward));
+    tlbStandard->addSeparator();
+    QAction* chiudi = strumento("mnuChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiudi"),
+                                iconaStampa("window-close", QStyle::SP_DialogCloseButton));
+    tlbStandard->addSeparator();
+
+    auto etichetta = [this](const QString& t) {
+        auto* l = new QLabel(t, tlbStandard);
+        l->setContentsMargins(6, 0, 4, 0);
+        tlbStandard->addWidget(l);
+    };
+    etichetta(QStringLiteral("Pagina"));
+    txtPagina = new QLineEdit(tlbStandard);
+    txtPagina->setObjectName(QStringLiteral("txtPagina"));
+    txtPagina->setToolTip(QStringLiteral("Imposta la pagina corrente"));
+    txtPagina->setFixedWidth(48);
+    txtPagina->setAlignment(Qt::AlignRight);
+    tlbStandard->addWidget(txtPagina);
+    etichetta(QStringLiteral("di"));
+    txtPagine = new QLineEdit(tlbStandard);
+    txtPagine->setObjectName(QStringLiteral("txtPagine"));
+    txtPagine->setToolTip(QStringLiteral("Numero di pagine"));
+    txtPagine->setReadOnly(true);
+    txtPagine->setFocusPolicy(Qt::NoFocus);
+    txtPagine->setFixedWidth(48);
+    txtPagine->setAlignment(Qt::AlignRight);
+    tlbStandard->addWidget(txtPagine);
+    etichetta(QStringLiteral("Zoom"));
+    cmbZoom = new QComboBox(tlbStandard);
+    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    cmbZoom->setToolTip(QStringLiteral("Imposta lo zoom"));
+    cmbZoom->setEditable(true);
+    cmbZoom->setInsertPolicy(QComboBox::NoInsert);
+    cmbZoom->setMinimumWidth(120);
+    tlbStandard->addWidget(cmbZoom);
+
+    vspAnteprima = new VistaPagine(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tlbStandard);
+    layout->addWidget(vspAnteprima, 1);
+
+    InitControlli();
+    ImpostaScorciatoieMenu(tlbStandard);
+    // The tools' keys work wherever the focus is in the window.
+    addActions(tlbStandard->actions());
+
+    connect(stampa, &QAction::triggered, this, [this] {
+        txtPagina->clearFocus();
+        Stampa();
+    });
+    connect(pagina, &QAction::triggered, this, [this] {
+        stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina());
+    });
+    connect(prima, &QAction::triggered, this, [this] {
+        vspAnteprima->impostaPagina(1);
+        AggiornaControlli();
+    });
+    connect(precedente, &QAction::triggered, this, [this] {
+        if (vspAnteprima->pagina() - 1 > 0)
+            vspAnteprima->impostaPagina(vspAnteprima->pagina() - 1);
+        AggiornaControlli();
+    });
+    connect(successiva, &QAction::triggered, this, [this] {
+        if (vspAnteprima->pagine() >= vspAnteprima->pagina() + 1)
+            vspAnteprima->impostaPagina(vspAnteprima->pagina() + 1);
+        AggiornaControlli();
+    });
+    connect(ultima, &QAction::triggered, this, [this] {
+        vspAnteprima->impostaPagina(vspAnteprima->pagine());
+        AggiornaControlli();
+    });
+    connect(chiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
+
+    // Leaving a box commits it after the focus has moved: no message inside a focus change.
+    connect(txtPagina, &QLineEdit::editingFinished, this,
+            [this] { QTimer::singleShot(0, this, &frmVelografAnteprima::confermaPagina); });
+    connect(cmbZoom->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { QTimer::singleShot(0, this, &frmVelografAnteprima::confermaZoom); });
+    connect(cmbZoom, &QComboBox::activated, this, [this](int) { confermaZoom(); });
+    connect(vspAnteprima, &VistaPagine::zoomCambiato, this, [this](double z) {
+        if (!m_aggiornaZoom)
+            cmbZoom->setEditText(FormatZoom(z));
+    });
+    connect(vspAnteprima, &VistaPagine::paginaCambiata, this,
+            [this](int p) { txtPagina->setText(QString::number(p)); });
+
+    txtPagina->installEventFilter(this);
+    cmbZoom->installEventFilter(this);
+    stampaPagine = [this](int da, int a) { stampaSuStampante(da, a); };
+
+    const QRect schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                           : QRect(0, 0, 1024, 768);
+    resize(std::min(1000, schermo.width()), std::min(900, schermo.height()));
+}
+
+QAction* frmVelografAnteprima::strumento(const char* nome, const QString& caption,
+                                         const QString& suggerimento, const QIcon& icona)
+{
+    QAction* a = tlbStandard->addAction(icona, caption);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setToolTip(suggerimento);
+    a->setStatusTip(suggerimento);
+    return a;
+}
+
+void frmVelografAnteprima::InitControlli()
+{
+    cmbZoom->clear();
+    cmbZoom->addItems({QStringLiteral("500"), QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("100"),
+                       QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"), QStringLiteral("10"),
+                       QStringLiteral("Larghezza"), QStringLiteral("Pagina intera"), QStringLiteral("Due pagine")});
+}
+
+QString frmVelografAnteprima::FormatZoom(double ZoomValue)
+{
+    return QString::number(ZoomValue, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void frmVelografAnteprima::AggiornaControlli()
+{
+    txtPagina->setText(QString::number(vspAnteprima->pagina()));
+    txtPagine->setText(QString::number(vspAnteprima->pagine()));
+    cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+}
+
+void frmVelografAnteprima::valoreNonConsentito()
+{
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Valore non consentito."), windowTitle());
+}
+
+void frmVelografAnteprima::confermaPagina()
+{
+    const int n = static_cast<int>(numero(txtPagina->text()));
+    if (n > vspAnteprima->pagine()) {
+        valoreNonConsentito();
+        txtPagina->setText(QString::number(vspAnteprima->pagine()));
+    } else if (n < 1) {
+        valoreNonConsentito();
+        txtPagina->setText(QStringLiteral("1"));
+    }
+    vspAnteprima->impostaPagina(txtPagina->text().toInt());
+}
+
+void frmVelografAnteprima::confermaZoom()
+{
+    if (soloCifreEVirgole(cmbZoom->currentText()))
+        cmbZoom->setEditText(FormatZoom(numero(cmbZoom->currentText())));
+    AggiornaZoom();
+}
+
+void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
+{
+    const QString testo = z.value_or(cmbZoom->currentText());
+    m_aggiornaZoom = true;
+    if (!soloCifreEVirgole(testo)) {
+        if (testo == QLatin1String("Larghezza")) {
+            vspAnteprima->impostaModoZoom(VistaPagine::Larghezza);
+        } else if (testo == QLatin1String("Pagina intera")) {
+            vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
+        } else if (testo == QLatin1String("Due pagine")) {
+            vspAnteprima->impostaModoZoom(VistaPagine::DuePagine);
+            cmbZoom->setEditText(testo);
+            m_aggiornaZoom = false;
+            return;
+        } else {
+            valoreNonConsentito();
+            vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
+        }
+        cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+        m_aggiornaZoom = false;
+        return;
+    }
+    const double p = numero(testo);
+    if (p != 0) {
+        vspAnteprima->impostaZoom(p);
+    } else {
+        vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
+        cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+    }
+    m_aggiornaZoom = false;
+}
+
+void frmVelografAnteprima::Stampa() { stampaPagine(1, vspAnteprima->pagine()); }
+
+void frmVelografAnteprima::stampaSuStampante(int da, int a)
+{
+    if (!m_superficie)
+        return;
+    QString nome = m_superficie->nomeStampante;
+    if (nome.isEmpty())
+        nome = QPrinterInfo::defaultPrinterName();
+    QProgressDialog avanzamento(this);
+    avanzamento.setWindowTitle(QStringLiteral("Stampa in corso..."));
+    avanzamento.setCancelButtonText(QStringLiteral("Cancel"));
+    avanzamento.setRange(da, a);
+    avanzamento.setMinimumDuration(0);
+    avanzamento.setWindowModality(Qt::WindowModal);
+    const QString intestazione = QStringLiteral("Stampante %1 su %2").arg(nome, m_superficie->portaStampante);
+    // A print that fails stops silently, as every command of this window.
+    (void)RendererStampa::stampa(m_superficie->documento(), m_superficie->nomeStampante, da, a, 1,
+                                 [&](int pagina) {
+                                     avanzamento.setLabelText(intestazione + QLatin1Char('\n')
+                                                              + QStringLiteral("Pagina %1").arg(pagina));
+                                     avanzamento.setValue(pagina);
+                                     return !avanzamento.wasCanceled();
+                                 });
+}
+
+void frmVelografAnteprima::prepara(SuperficieStampa& s)
+{
+    m_superficie = &s;
+    vspAnteprima->impostaDocumento(&s.documento());
+    AggiornaControlli();
+}
+
+void frmVelografAnteprima::mostra(SuperficieStampa& s, QObject* finestraChiamante)
+{
+    avvisi().cursoreAttesa(false);
+    prepara(s);
+    auto* chiamante = qobject_cast<QWidget*>(finestraChiamante);
+    if (chiamante && chiamante->isVisible()) {
+        if (chiamante->isMaximized()) {
+            setWindowState(Qt::WindowMaximized);
+        } else {
+            setWindowState(Qt::WindowNoState);
+            setGeometry(QRect(chiamante->mapToGlobal(QPoint(0, 0)), chiamante->size()));
+        }
+    } else {
+        setWindowState(Qt::WindowMaximized);
+    }
+    vspAnteprima->setFocus();
+    exec();
+    if (m_daScaricare) {
+        m_daScaricare = false;
+        scarica();
+    }
+}
+
+void frmVelografAnteprima::closeEvent(QCloseEvent* e)
+{
+    // The close box only hides the window: the drawn document stays with the print object.
+    e->ignore();
+    done(QDialog::Rejected);
+}
+
+void frmVelografAnteprima::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        m_daScaricare = true;
+        done(QDialog::Rejected);
+        if (g_istanza == this && !isModal())
+            scarica();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Stampa();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+bool frmVelografAnteprima::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter commits the box it is typed in; it does not print from there.
+    if (o == cmbZoom && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            confermaZoom();
+            return true;
+        }
+        return false;
+    }
+    // Only digits and Backspace reach the page box; Enter commits it.
+    if (o == txtPagina && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            confermaPagina();
+            return true;
+        }
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Escape
+            || k->modifiers() & Qt::ControlModifier || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right
+            || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Home || k->key() == Qt::Key_End)
+            return false;
+        if (t.size() == 1 && t[0].isDigit())
+            return false;
+        avvisi().beep();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QToolBar;
+class SuperficieStampa;
+class VistaPagine;
+
+// "Anteprima di stampa": the one shared window that shows the drawn document, pages through
+// it, zooms and prints. Closing it with the close box or "Chiudi" only hides it, so the
+// document stays; Esc and the print object's release unload it.
+class frmVelografAnteprima : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The shared window, loaded (hidden) when it is not.
+    static frmVelografAnteprima& istanza();
+    static bool caricata();
+    static void scarica();
+
+    // Shows the surface's document modally in the place of the calling window (maximised
+    // without one); returns when the window is hidden or unloaded.
+    void mostra(SuperficieStampa& s, QObject* finestraChiamante);
+    // The document to show and the boxes refreshed, without showing the window.
+    void prepara(SuperficieStampa& s);
+
+    void Stampa();
+    void AggiornaControlli();
+    void AggiornaZoom(std::optional<QString> z = std::nullopt);
+    static QString FormatZoom(double ZoomValue);
+    void InitControlli();
+
+    // Prints pages da..a of the document on the surface's printer; tests replace it.
+    std::function<void(int da, int a)> stampaPagine;
+
+    VistaPagine* vspAnteprima;
+    QToolBar* tlbStandard;
+    QLineEdit* txtPagina;
+    QLineEdit* txtPagine;
+    QComboBox* cmbZoom;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    explicit frmVelografAnteprima(QWidget* parent = nullptr);
+    QAction* strumento(const char* nome, const QString& caption, const QString& suggerimento,
+                       const QIcon& icona);
+    void stampaSuStampante(int da, int a);
+    void confermaPagina();
+    void confermaZoom();
+    void valoreNonConsentito();
+
+    SuperficieStampa* m_superficie = nullptr;
+    bool m_aggiornaZoom = false;
+    bool m_daScaricare = false;
+};

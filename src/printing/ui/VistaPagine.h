@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+class DocumentoStampa;
+
+// The page view of the preview window: shows the pages of a drawn document on a grey desk,
+// one page or two side by side, at a zoom percentage or fitted to the width or the whole page.
+// A right click zooms in, a left click zooms out.
+class VistaPagine : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    enum ModoZoom { Libero = 0, DuePagine = 2, PaginaIntera = 3, Larghezza = 4 };
+
+    explicit VistaPagine(QWidget* parent = nullptr);
+
+    void impostaDocumento(const DocumentoStampa* d);
+    int pagina() const { return m_pagina; }
+    void impostaPagina(int p);          // from 1
+    int pagine() const;
+    double zoom() const { return m_zoom; }
+    void impostaZoom(double percento);
+    ModoZoom modoZoom() const { return m_modo; }
+    void impostaModoZoom(ModoZoom m);
+
+signals:
+    void paginaCambiata(int pagina);
+    void zoomCambiato(double percento);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QSizeF formatoPagina(int indice) const;   // twips
+    double scala() const;                     // pixels per twip
+    void ricalcola();
+
+    const DocumentoStampa* m_documento = nullptr;
+    int m_pagina = 1;
+    double m_zoom = 100;
+    ModoZoom m_modo = PaginaIntera;
+};

@@ -3,6 +3,7 @@
 #include "core/TestoAnsi.h"
 #include "shell/ConversioneArchivi.h"
 #include "shell/frmCorvella.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
 #include <QApplication>
@@ -16,22 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `azione` on the first modal window of the given name that shows up while the code
-// under test waits in its exec().
-// The context object ends the polling when the test that started it ends.
-void quandoAppare(QObject* contesto, const QString& nome, std::function<void(QWidget*)> azione, int tentativi = 200)
-{
-    QTimer::singleShot(20, contesto, [=] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (m && m->objectName() == nome) {
-            azione(m);
-            return;
-        }
-        if (tentativi > 0)
-            quandoAppare(contesto, nome, azione, tentativi - 1);
-    });
-}
 
 QByteArray leggi(const QString& percorso)
 {

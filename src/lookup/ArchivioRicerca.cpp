@@ -1,0 +1,93 @@
+#include "lookup/ArchivioRicerca.h"
+
+#include "core/db/Query.h"
+#include "lookup/IstruzioneRicerca.h"
+
+namespace {
+
+bool stessi(const ParametriConnessione& a, const ParametriConnessione& b)
+{
+    return a.motore == b.motore && a.percorso == b.percorso && a.database == b.database
+        && a.utente == b.utente && a.password == b.password;
+}
+
+const QString TabellaRiferimenti = QStringLiteral("Riferimenti standard");
+
+} // namespace
+
+bool ArchivioRicerca::apri(const ParametriConnessione& p)
+{
+    if (m_db.aperto() && stessi(m_db.parametri(), p))
+        return true;
+    ParametriConnessione mia = p;
+    mia.nomeApplicazione = QStringLiteral("quiblon");
+    return m_db.apri(mia);
+}
+
+bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordinamento, int inizio,
+                             int quante, QList<QVariantList>& righe)
+{
+    Query qr(m_db);
+    if (!qr.prepara(istr.sqlPagina(ordinamento)))
+        return false;
+    for (const auto& v : istr.valori())
+        qr.aggiungi(v);
+    qr.aggiungi(quante).aggiungi(inizio);
+    if (!qr.esegui())
+        return false;
+    const int n = istr.numeroColonne();
+    while (qr.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.append(qr.valore(i));
+        righe.append(std::move(r));
+    }
+    return true;
+}
+
+QString ArchivioRicerca::leggi(const QString& colonna, const QString& nome, const QString& predefinito)
+{
+    Query qr(m_db);
+    if (!qr.esegui(QStringLiteral("SELECT ") + q(colonna) + QStringLiteral(" FROM ") + q(TabellaRiferimenti)
+                       + QStringLiteral(" WHERE \"Nome riferimento\" = ?"),
+                   {nome.trimmed()})
+        || !qr.next())
+        return predefinito;
+    return qr.valore(0).isNull() ? QString() : qr.valore(0).toString();
+}
+
+bool ArchivioRicerca::scrivi(const QString& colonna, const QString& nome, const QString& valore)
+{
+    Query qr(m_db);
+    if (!qr.esegui(QStringLiteral("UPDATE ") + q(TabellaRiferimenti) + QStringLiteral(" SET ") + q(colonna)
+                       + QStringLiteral(" = ? WHERE \"Nome riferimento\" = ?"),
+                   {valore, nome.trimmed()}))
+        return false;
+    if (qr.righeInteressate() > 0)
+        return true;
+    Query ins(m_db);
+    return ins.esegui(QStringLiteral("INSERT INTO ") + q(TabellaRiferimenti) + QStringLiteral(" (\"Nome riferimento\", ")
+                          + q(colonna) + QStringLiteral(") VALUES (?, ?)"),
+                      {nome, valore});
+}
+
+QString ArchivioRicerca::riferimento(const QString& nome, const QString& predefinito)
+{
+    return leggi(QStringLiteral("Valore riferimento"), nome, predefinito);
+}
+
+QString ArchivioRicerca::riferimentoMemo(const QString& nome)
+{
+    return leggi(QStringLiteral("Valore riferimento memo"), nome, {});
+}
+
+bool ArchivioRicerca::scriviRiferimento(const QString& nome, const QString& valore)
+{
+    return scrivi(QStringLiteral("Valore riferimento"), nome, valore);
+}
+
+bool ArchivioRicerca::scriviRiferimentoMemo(const QString& nome, const QString& valore)
+{
+    return scrivi(QStringLiteral("Valore riferimento memo"), nome, valore);
+}

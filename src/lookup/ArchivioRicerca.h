@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/db/DatabaseAzienda.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class IstruzioneRicerca;
+
+// The lookups' own connection to a company database, opened with the session's connection
+// settings (password included), so a protected database opens as it does for the program.
+// Kept open between lookups: a lookup must appear at once, and checking the database password
+// costs more than a whole search.
+class ArchivioRicerca
+{
+public:
+    // Opens the database, or keeps the open one when the settings are the same.
+    [[nodiscard]] bool apri(const ParametriConnessione& p);
+    void chiudi() { m_db.chiudi(); }
+    bool aperto() const { return m_db.aperto(); }
+    DatabaseAzienda& database() { return m_db; }
+
+    // One page of rows, in the given ordering (see IstruzioneRicerca::sql).
+    [[nodiscard]] bool pagina(const IstruzioneRicerca& istr, const QString& ordinamento, int inizio,
+                              int quante, QList<QVariantList>& righe);
+
+    // The settings store [Riferimenti standard]: the text value and the memo value of a
+    // setting, found by its trimmed name; the default when the setting does not exist.
+    QString riferimento(const QString& nome, const QString& predefinito = {});
+    QString riferimentoMemo(const QString& nome);
+    // Writes the setting (added when missing); false on any error.
+    bool scriviRiferimento(const QString& nome, const QString& valore);
+    bool scriviRiferimentoMemo(const QString& nome, const QString& valore);
+
+private:
+    QString leggi(const QString& colonna, const QString& nome, const QString& predefinito);
+    bool scrivi(const QString& colonna, const QString& nome, const QString& valore);
+
+    DatabaseAzienda m_db;
+};

@@ -1,0 +1,134 @@
+#include "lookup/IstruzioneRicerca.h"
+
+#include <QRegularExpression>
+
+QString q(const QString& nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+QString qc(const QString& tabella, const QString& colonna)
+{
+    return q(tabella) + QLatin1Char('.') + q(colonna);
+}
+
+namespace {
+
+FormatoColonna formatoDichiarato(const QString& tabella, const QString& nome)
+{
+    const Tabella* t = Schema::programma().tabella(tabella);
+    const Colonna* c = t ? t->colonna(nome) : nullptr;
+    if (!c)
+        return FormatoColonna::Grezzo;
+    switch (c->tipo) {
+    case TipoColonna::Valuta: return FormatoColonna::Valuta;
+    case TipoColonna::DataOra: return FormatoColonna::Data;
+    case TipoColonna::SiNo: return FormatoColonna::SiNo;
+    default: return FormatoColonna::Grezzo;
+    }
+}
+
+bool colonnaSemplice(const QString& espr)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^("[^"]+"\.)?"[^"]+"$)"));
+    return re.match(espr).hasMatch();
+}
+
+} // namespace
+
+IstruzioneRicerca& IstruzioneRicerca::colonna(const QString& tabella, const QString& nome)
+{
+    m_colonne.append({qc(tabella, nome), nome, formatoDichiarato(tabella, nome)});
+    return *this;
+}
+
+IstruzioneRicerca& IstruzioneRicerca::espressione(const QString& sql, const QString& alias,
+                                                  FormatoColonna formato)
+{
+    m_colonne.append({sql, alias, formato});
+    return *this;
+}
+
+IstruzioneRicerca& IstruzioneRicerca::condizione(const QString& sql)
+{
+    m_condizioni.append(sql);
+    return *this;
+}
+
+IstruzioneRicerca& IstruzioneRicerca::condizione(const QString& sql, const QVariantList& valori)
+{
+    m_condizioni.append(sql);
+    m_valori.append(valori);
+    return *this;
+}
+
+QString IstruzioneRicerca::like(const QString& espr, bool semplice)
+{
+    // Text columns compare without case on both engines (NOCASE, citext); an expression built
+    // from them is plain text on PostgreSQL, so both sides are lowered there.
+    if (semplice)
+        return QLatin1Char('(') + espr + QStringLiteral(" LIKE ? ESCAPE '!')");
+    return QStringLiteral("(LOWER(") + espr + QStringLiteral(") LIKE LOWER(?) ESCAPE '!')");
+}
+
+QString IstruzioneRicerca::modello(const QString& testo, bool inizio, bool fine)
+{
+    QString m;
+    m.reserve(testo.size() + 4);
+    if (inizio)
+        m += QLatin1Char('%');
+    for (const QChar c : testo) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            m += QLatin1Char('!') + c;
+        else if (c == QLatin1Char('*'))
+            m += QLatin1Char('%');
+        else
+            m += c;
+    }
+    if (fine)
+        m += QLatin1Char('%');
+    return m;
+}
+
+IstruzioneRicerca& IstruzioneRicerca::contiene(const QString& espr, const QString& testo)
+{
+    return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, true, true)});
+}
+
+IstruzioneRicerca& IstruzioneRicerca::iniziaCon(const QString& espr, const QString& testo)
+{
+    return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, false, true)});
+}
+
+QStringList IstruzioneRicerca::nomiColonne() const
+{
+    QStringList n;
+    for (const auto& c : m_colonne)
+        n << (c.alias.isEmpty() ? c.sql : c.alias);
+    return n;
+}
+
+QString IstruzioneRicerca::sql(const QString& ordinamento) const
+{
+    QStringList sel;
+    for (const auto& c : m_colonne)
+        sel << (c.alias.isEmpty() ? c.sql : c.sql + QStringLiteral(" AS ") + q(c.alias));
+    QString s = QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_da;
+    const QString condizioni = m_condizioni.isEmpty()
+        ? QString()
+        : QStringLiteral("(") + m_condizioni.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!m_having && !condizioni.isEmpty())
+        s += QStringLiteral(" WHERE ") + condizioni;
+    if (!m_raggruppa.isEmpty())
+        s += QStringLiteral(" GROUP BY ") + m_raggruppa;
+    if (m_having && !condizioni.isEmpty())
+        s += QStringLiteral(" HAVING ") + condizioni;
+    const QString ordine = ordinamento.isEmpty() ? m_ordine : ordinamento;
+    s += QStringLiteral(" ORDER BY ") + (ordine.isEmpty() ? QStringLiteral("1") : ordine + QStringLiteral(", 1"));
+    return s;
+}
+
+QString IstruzioneRicerca::sqlPagina(const QString& ordinamento) const
+{
+    return sql(ordinamento) + QStringLiteral(" LIMIT ? OFFSET ?");
+}

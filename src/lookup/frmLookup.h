@@ -1,0 +1,63 @@
+#pragma once
+
+#include "lookup/IstruzioneRicerca.h"
+
+#include <QDialog>
+
+class ArchivioRicerca;
+class ModelloRicerca;
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+
+// The result window of every lookup: the rows of one statement in a grid, sorted from the
+// header, chosen with Enter, double click or OK; Esc closes without a choice; the filter tool
+// asks the lookup for its filter window again. Column widths are saved per workstation and
+// per lookup title.
+class frmLookup final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmLookup(ArchivioRicerca& archivio, QWidget* parent = nullptr);
+    ~frmLookup() override;
+
+    void Esegui_Comando_Form(const QString& comando);
+    void impostaIstruzione(const IstruzioneRicerca& istr);
+    // Runs the statement and fills the grid; the database's refusal is reported here.
+    void EseguiQuery(const QString& ordinamento = {});
+    void MsgBar(const QString& messaggio, bool pausa = false);
+    QString Sql() const;
+    QString ChiaveSelezionata() const { return m_chiave; }
+    int ColonnaCodice() const { return m_colonnaCodice; }
+    void setColonnaCodice(int c) { m_colonnaCodice = c; }
+    void mostraFiltri(bool si);
+    // Width in twips (the design's 7635 otherwise).
+    void impostaLarghezza(int twips);
+
+    void SalvaFormatoGriglia();
+    void CaricaFormatoGriglia();
+    ModelloRicerca* modello() const { return m_modello; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString nomeLarghezza(int colonna) const;
+
+    ArchivioRicerca& m_archivio;
+    IstruzioneRicerca m_istr;
+    ModelloRicerca* m_modello = nullptr;
+    QToolBar* m_barra = nullptr;
+    QAction* m_filtri = nullptr;
+    QTabWidget* m_tab = nullptr;
+    QTableView* m_griglia = nullptr;
+    QPlainTextEdit* m_sql = nullptr;
+    QLabel* m_stato = nullptr;
+    QString m_chiave;
+    int m_colonnaCodice = 0;
+    bool m_larghezzeFatte = false;
+};

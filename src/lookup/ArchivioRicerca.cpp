@@ -3,6 +3,9 @@
 #include "core/db/Query.h"
 #include "lookup/IstruzioneRicerca.h"
 
+#include <QSqlField>
+#include <QSqlRecord>
+
 namespace {
 
 bool stessi(const ParametriConnessione& a, const ParametriConnessione& b)
@@ -36,11 +39,18 @@ bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordin
     if (!qr.esegui())
         return false;
     const int n = istr.numeroColonne();
+    // Floating-point results come back as exact text on PostgreSQL: the grid wants numbers.
+    QList<bool> doppio;
+    const QSqlRecord rec = qr.qt().record();
+    for (int i = 0; i < n; ++i)
+        doppio << (rec.field(i).metaType().id() == QMetaType::Double);
     while (qr.next()) {
         QVariantList r;
         r.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r.append(qr.valore(i));
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = qr.valore(i);
+            r.append(doppio.at(i) && !v.isNull() && v.typeId() == QMetaType::QString ? QVariant(v.toDouble()) : v);
+        }
         righe.append(std::move(r));
     }
     return true;

@@ -100,6 +100,12 @@ bool clsRicerca::DBConnetti(const Db& NomeDB)
     return d->connessa;
 }
 
+void clsRicerca::ChiudiArchivio()
+{
+    d->connessa = false;
+    d->archivio.chiudi();
+}
+
 bool clsRicerca::DBDisconnetti()
 {
     d->connessa = false;

@@ -82,6 +82,9 @@ public:
     QString F4Vettori(const QString& StringaIn, const Db& NomeDBase);
     QString F4PAContratti(const QString& Codice, const Db& NomeDBase);
 
+    // Releases the connection kept between lookups (the company is being closed).
+    void ChiudiArchivio();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,0 +1,69 @@
+#include "lookup/ui/RicercaDaCampo.h"
+
+#include "core/Sessione.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+class FiltroF4 final : public QObject
+{
+public:
+    FiltroF4(QLineEdit* campo, FunzioneRicerca ricerca, std::function<void()> convalida)
+        : QObject(campo)
+        , m_campo(campo)
+        , m_ricerca(std::move(ricerca))
+        , m_convalida(std::move(convalida))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_campo && e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {
+                ApriRicercaDaCampo(m_campo, m_ricerca, m_convalida);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLineEdit* m_campo;
+    FunzioneRicerca m_ricerca;
+    std::function<void()> m_convalida;
+};
+
+} // namespace
+
+clsRicerca& OggettoRicerca()
+{
+    static clsRicerca r;
+    return r;
+}
+
+void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca, const std::function<void()>& convalida)
+{
+    QPointer<QLineEdit> c(campo);
+    Sessione& s = Sessione::corrente();
+    s.RicercaInCorso = true;
+    const QString risposta = ricerca(OggettoRicerca(), campo->text());
+    s.RicercaInCorso = false;
+    if (!c)
+        return;
+    c->setText(risposta);
+    c->setFocus();
+    if (convalida)
+        convalida();
+}
+
+void CollegaF4(QLineEdit* campo, const FunzioneRicerca& ricerca, const std::function<void()>& convalida)
+{
+    campo->installEventFilter(new FiltroF4(campo, ricerca, convalida));
+}

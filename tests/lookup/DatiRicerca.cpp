@@ -1,0 +1,47 @@
+#include "DatiRicerca.h"
+
+#include "core/db/Query.h"
+#include "core/db/Schema.h"
+
+namespace DatiRicerca {
+
+bool inserisci(DatabaseAzienda& db, const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    QStringList nomi, segni;
+    for (const auto& c : colonne) {
+        nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    Query q(db);
+    return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                        .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                    valori);
+}
+
+bool assicuraRiferimenti(DatabaseAzienda& db)
+{
+    if (db.esisteTabella(QStringLiteral("Riferimenti standard")))
+        return true;
+    QString errore;
+    const auto s = Schema::leggi(QStringLiteral(R"(
+TABLE "Riferimenti standard"
+"Nome riferimento" TEXT(255) REQUIRED
+"Valore riferimento" TEXT(255)
+"Valore riferimento memo" MEMO
+INDEX "PrimaryKey" PRIMARY ("Nome riferimento")
+)"),
+                                 QStringLiteral("prova"), &errore);
+    return s && db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first()));
+}
+
+bool depositi(DatabaseAzienda& db)
+{
+    const QStringList col{QStringLiteral("Deposito"), QStringLiteral("Descrizione"), QStringLiteral("Proprietà merce")};
+    return inserisci(db, QStringLiteral("Depositi"), col, {QStringLiteral("01"), QStringLiteral("Magazzino centrale"), 1})
+        && inserisci(db, QStringLiteral("Depositi"), col, {QStringLiteral("02"), QStringLiteral("Deposito dell'Orso"), 1})
+        && inserisci(db, QStringLiteral("Depositi"), col, {QStringLiteral("03"), QStringLiteral("Merce al 50% di sconto"), 1})
+        && inserisci(db, QStringLiteral("Depositi"), col, {QStringLiteral("12"), QStringLiteral("Conto_visione"), 0})
+        && inserisci(db, QStringLiteral("Depositi"), col, {QStringLiteral("21"), QStringLiteral("magazzino esterno"), 0});
+}
+
+} // namespace DatiRicerca

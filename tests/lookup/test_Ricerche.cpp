@@ -1,0 +1,294 @@
+#include "DatiRicerca.h"
+
+#include "lookup/ArchivioRicerca.h"
+#include "lookup/ModRicerca.h"
+#include "lookup/ModelloRicerca.h"
+#include "lookup/Ricerche.h"
+#include "support/DbTest.h"
+#include "core/db/ProtezioneDb.h"
+
+#include <functional>
+
+using DatiRicerca::inserisci;
+
+namespace {
+
+class RicercheTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(archivio.apri(parametri())) << archivio.database().ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(DatiRicerca::depositi(db));
+        const QStringList cli{QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"),
+                              QStringLiteral("Ragione Sociale 2"), QStringLiteral("Partita Iva"),
+                              QStringLiteral("Telefono"), QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
+                              {QStringLiteral("000100"), QStringLiteral("Rossi Mario"), QString(), QStringLiteral("01234567890"), QStringLiteral("0721 55"), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
+                              {QStringLiteral("000101"), QStringLiteral("Bianchi srl"), QStringLiteral("c/o D'Angelo"), QStringLiteral("09876543210"), QStringLiteral("0721 44"), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
+                              {QStringLiteral("000102"), QStringLiteral("Rossini vecchio"), QString(), QString(), QString(), 1}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
+                              {QStringLiteral("001000"), QStringLiteral("ARANCIO spa"), QString(), QString(), QString(), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Agenti"),
+                              {QStringLiteral("Codice Agente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Libero2"), QStringLiteral("Note"), QStringLiteral("Obsoleto")},
+                              {QStringLiteral("000001"), QStringLiteral("Verdi"), QStringLiteral("zona nord"), QStringLiteral("solo sud"), 0}));
+        const QStringList gr{QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("10"), QStringLiteral("A"), QStringLiteral("Bulloni")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dadi")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Clienti"), {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                              {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Clienti"), {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                              {QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Piccola")}));
+        const QStringList li{QStringLiteral("Numero Listino"), QStringLiteral("Descrizione Listino"), QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("01"), QStringLiteral("Base"), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("02"), QStringLiteral("Vecchio"), 1}));
+        const QStringList sp{QStringLiteral("Tipo record"), QStringLiteral("Codice"), QStringLiteral("Descrizione")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Spedizioni"), sp, {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("Franco")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Spedizioni"), sp, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Vettore")}));
+        const QStringList pc{QStringLiteral("Gruppo"), QStringLiteral("Conto"), QStringLiteral("Sottoconto"), QStringLiteral("Descrizione")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("Liquidità")}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Banca")}));
+        articoli();
+    }
+
+    void articoli()
+    {
+        const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
+                            QStringLiteral("Descrizione Articolo 2"), QStringLiteral("Codice Gruppo"),
+                            QStringLiteral("Codice Fornitore 2"), QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
+                              {QStringLiteral("VITE10"), QStringLiteral("Vite a testa piana"), QStringLiteral("M10"), QStringLiteral("1"), QString(), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
+                              {QStringLiteral("VITE12"), QStringLiteral("Vite 12"), QVariant(), QStringLiteral("1"), QStringLiteral("000200"), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
+                              {QStringLiteral("DADO"), QStringLiteral("Dado per vite"), QStringLiteral("zincato"), QStringLiteral("2"), QString(), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
+                              {QStringLiteral("VITEOLD"), QStringLiteral("Vite fuori produzione"), QString(), QStringLiteral("1"), QString(), 1}));
+        const QStringList p{QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino"), QStringLiteral("Prezzo")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("VITE10"), QStringLiteral("01"), 1.5}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("DADO"), QStringLiteral("02"), 0.5}));
+        const QStringList c{QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Lotto"),
+                            QStringLiteral("Quantità Giacenza Iniziale"), QStringLiteral("Quantità Carichi"),
+                            QStringLiteral("Quantità Scarichi"), QStringLiteral("Quantità Ordinato"), QStringLiteral("Quantità Impegnato")};
+        // Deposit 12 holds goods that are not the firm's: they never count.
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("01"), QStringLiteral("VITE10"), QStringLiteral(""), 10.0, 5.0, 3.0, 4.0, 1.0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("02"), QStringLiteral("VITE10"), QStringLiteral(""), 0.0, 2.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("12"), QStringLiteral("VITE10"), QStringLiteral(""), 100.0, 0.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("01"), QStringLiteral("DADO"), QStringLiteral(""), 7.0, 0.0, 0.0, 0.0, 0.0}));
+    }
+
+    // Every row the lookup would show, as the texts of the columns asked.
+    QStringList righe(const DefinizioneRicerca& d, QList<int> colonne = {0})
+    {
+        ModelloRicerca m(archivio);
+        EXPECT_TRUE(m.esegui(d.istruzione)) << archivio.database().ultimoErrore().descrizione.toStdString();
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QStringList r;
+        for (int i = 0; i < m.rowCount(); ++i) {
+            QStringList celle;
+            for (int c : colonne)
+                celle << m.testo(i, c);
+            r << celle.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    ArchivioRicerca archivio;
+};
+
+struct Caso
+{
+    const char* nome;
+    std::function<DefinizioneRicerca()> ricerca;
+    QStringList attese;
+    QList<int> colonne = {0};
+};
+
+FiltriArticoli filtri(std::function<void(FiltriArticoli&)> f)
+{
+    FiltriArticoli x;
+    f(x);
+    return x;
+}
+
+const Caso Casi[] = {
+    {"DepositiTestoVuotoTuttiPerCodice", [] { return Ricerche::depositi({}); }, {"01", "02", "03", "12", "21"}},
+    {"DepositiCifreCodiceCheLeContiene", [] { return Ricerche::depositi(QStringLiteral("1")); }, {"01", "12", "21"}},
+    {"DepositiLetteraDescrizioneSenzaMaiuscole", [] { return Ricerche::depositi(QStringLiteral("MAGAZZ")); }, {"01", "21"}},
+    {"DepositiCifreConSpazioSonoDescrizione", [] { return Ricerche::depositi(QStringLiteral("5 ")); }, {}},
+    {"DepositiApostrofoTrovato", [] { return Ricerche::depositi(QStringLiteral("dell'O")); }, {"02"}},
+    {"DepositiPercentualeLetterale", [] { return Ricerche::depositi(QStringLiteral("50%")); }, {"03"}},
+    {"DepositiPercentualeSolaNonEJolly", [] { return Ricerche::depositi(QStringLiteral("%")); }, {"03"}},
+    {"DepositiSottolineaturaLetterale", [] { return Ricerche::depositi(QStringLiteral("o_v")); }, {"12"}},
+    {"DepositiAsteriscoRestaJolly", [] { return Ricerche::depositi(QStringLiteral("magazzino*no")); }, {"21"}},
+    {"ClientiCifreInizioCodiceSenzaObsoleti", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("0001")), QStringLiteral("C")); }, {"000100", "000101"}},
+    {"ClientiTestoVuotoPerNome", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("C")); }, {"001000", "000101", "000100"}},
+    {"ClientiNomeSuSecondaRigaConApostrofo", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("d'ang")), QStringLiteral("C")); }, {"000101"}},
+    {"ClientiObsoletiInclusi", [] {
+         FiltriAnagrafiche f;
+         f.Ragione_Sociale = QStringLiteral("ross");
+         f.IncludiObsoleti = 1;
+         return Ricerche::cliFor(f, QStringLiteral("C"));
+     }, {"000100", "000102"}},
+    {"ClientiTelefonoOrdinaPerTelefono", [] {
+         FiltriAnagrafiche f;
+         f.Telefono = QStringLiteral("0721");
+         return Ricerche::cliFor(f, QStringLiteral("C"));
+     }, {"000101", "000100"}},
+    {"AgentiSecondoLiberoCercaNelleNote", [] {
+         FiltriAnagrafiche f;
+         f.Libero2 = QStringLiteral("sud");
+         return Ricerche::cliFor(f, QStringLiteral("A"));
+     }, {"000001"}},
+    {"MinuscolaNonEClientiMaComuni", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("c")); }, {}},
+    {"GruppiChiaveCompostaIniziaCon", [] { return Ricerche::gruppi(QStringLiteral("1")); }, {"1  01", "10 A"}},
+    {"BancheChiaveAcinqueCaratteri", [] { return Ricerche::banche({}, QStringLiteral("C")); }, {"03069 1", "123   45"}},
+    {"ListiniSenzaObsoleti", [] { return Ricerche::listini({}); }, {"01"}},
+    {"SpedizioniDelSoloTipo", [] { return Ricerche::spedizioni({}, QStringLiteral("P")); }, {"F"}},
+    {"PianoDeiContiChiavePuntataTerzoLivello", [] { return Ricerche::pianoDeiConti(QStringLiteral("0101"), nullptr); }, {"01.01.001"}},
+    {"ArticoliCodiceIniziaSenzaObsoleti", [] { return Ricerche::articoli(filtri([](auto& f) { f.CodiceFin = QStringLiteral("vite"); }), {}); }, {"VITE10", "VITE12"}},
+    {"ArticoliDescrizioneSuDueRighe", [] { return Ricerche::articoli(filtri([](auto& f) { f.DescrizioneFin = QStringLiteral("PIANAm1"); }), {}); }, {"VITE10"}},
+    {"ArticoliContieneConSecondaDescrizioneNullaEscluso", [] { return Ricerche::articoli(filtri([](auto& f) { f.Contiene = QStringLiteral("vite"); }), {}); }, {"DADO", "VITE10"}},
+    {"ArticoliFornitoreSuQualunqueColonna", [] { return Ricerche::articoli(filtri([](auto& f) { f.FornitoreFin = QStringLiteral("000200"); }), {}); }, {"VITE12"}},
+    {"ArticoliListinoConPrezzoOSenzaPrezzo", [] { return Ricerche::articoli(filtri([](auto& f) { f.CodiceListino = QStringLiteral("01"); }), {}); },
+     {"VITE12|", "VITE10|1.5"}, {0, 9}},
+    {"ArticoliGiacenzaSoloConRigheSoloDepositiPropri", [] { return Ricerche::articoli(filtri([](auto& f) { f.MostraGiacenza = 1; }), {}); },
+     {"DADO|7|7", "VITE10|14|17"}, {0, 9, 10}},
+    {"ArticoliGiacenzaEListinoPerFornitore", [] { return Ricerche::articoli(filtri([](auto& f) { f.MostraGiacenza = 1; f.CodiceListino = QStringLiteral("01"); f.FornitoreFin = QStringLiteral("000200"); }), {}); },
+     {"VITE12||0|0"}, {0, 9, 10, 11}},
+    {"ArticoliColonnaOrdinamentoFissa", [] { return Ricerche::articoli(filtri([](auto& f) { f.IncludiObsoleti = 1; f.CodiceFin = QStringLiteral("V"); }), QStringLiteral("2")); },
+     {"VITE12", "VITE10", "VITEOLD"}},
+};
+
+TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
+{
+    for (const Caso& c : Casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(righe(c.ricerca(), c.colonne), c.attese);
+    }
+}
+
+TEST_P(RicercheTest, LeRigheArrivanoAPagineMentreSiScorre)
+{
+    for (int i = 0; i < 250; ++i)
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Nazioni"), {QStringLiteral("Codice Nazione"), QStringLiteral("Descrizione Nazione")},
+                              {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nazione %1").arg(i)}));
+    ModelloRicerca m(archivio);
+    ASSERT_TRUE(m.esegui(Ricerche::nazioni({}).istruzione));
+    EXPECT_EQ(m.rowCount(), ModelloRicerca::PrimaPagina);
+    ASSERT_TRUE(m.canFetchMore({}));
+    m.fetchMore({});
+    EXPECT_EQ(m.rowCount(), 250);
+    EXPECT_FALSE(m.canFetchMore({}));
+    // No row repeated or skipped across the pages.
+    EXPECT_EQ(m.testo(99, 0), QStringLiteral("N099"));
+    EXPECT_EQ(m.testo(100, 0), QStringLiteral("N100"));
+    EXPECT_EQ(m.testo(249, 0), QStringLiteral("N249"));
+}
+
+TEST_P(RicercheTest, DistintaNonNumericaNonTrovaNullaENonRompeLaQuery)
+{
+    EXPECT_EQ(righe(Ricerche::distinteEffetti(QStringLiteral("1 OR 1=1"))), QStringList{});
+}
+
+TEST_P(RicercheTest, SpedizioniDiTipoSconosciutoNonApronoFinestra)
+{
+    EXPECT_TRUE(Ricerche::spedizioni({}, QStringLiteral("X")).nessunaFinestra);
+}
+
+TEST_P(RicercheTest, ImpostazioniLetteEScritteSulleProprieConnessione)
+{
+    ASSERT_TRUE(DatiRicerca::assicuraRiferimenti(db));
+    EXPECT_EQ(archivio.riferimento(QStringLiteral("Prova"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_TRUE(archivio.scriviRiferimento(QStringLiteral("Prova"), QStringLiteral("1")));
+    EXPECT_TRUE(archivio.scriviRiferimento(QStringLiteral("Prova"), QStringLiteral("2")));
+    EXPECT_EQ(archivio.riferimento(QStringLiteral(" Prova ")), QStringLiteral("2"));
+    EXPECT_TRUE(archivio.scriviRiferimentoMemo(QStringLiteral("PC-Ricerca-Colonna 0"), QStringLiteral("1500")));
+    EXPECT_EQ(archivio.riferimentoMemo(QStringLiteral("PC-Ricerca-Colonna 0")), QStringLiteral("1500"));
+}
+
+TEST_P(RicercheTest, DatabaseProtettoSiApreSoloConLaPasswordDellaSessione)
+{
+    ParametriConnessione giusti = parametri();
+    ParametriConnessione sbagliati = parametri();
+    sbagliati.password = QStringLiteral("sbagliata");
+    // SQLite keeps a fingerprint in the database; a PostgreSQL company is protected by its login.
+    if (GetParam() == MotoreDb::Sqlite) {
+        ASSERT_TRUE(ProtezioneDb::imposta(db, QStringLiteral("segreta")));
+        giusti.password = QStringLiteral("segreta");
+        ArchivioRicerca senza;
+        EXPECT_FALSE(senza.apri(parametri()));
+    }
+    ArchivioRicerca errata;
+    EXPECT_FALSE(errata.apri(sbagliati));
+    ArchivioRicerca con;
+    ASSERT_TRUE(con.apri(giusti));
+    ModelloRicerca m(con);
+    EXPECT_TRUE(m.esegui(Ricerche::depositi({}).istruzione));
+    EXPECT_EQ(m.rowCount(), 5);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(RicercheTest);
+
+struct CasoTesto
+{
+    const char* nome;
+    QString ingresso;
+    QString atteso;
+};
+
+class FormattaSottoconto : public testing::TestWithParam<CasoTesto>
+{
+};
+
+TEST_P(FormattaSottoconto, ChiavePuntata)
+{
+    EXPECT_EQ(Ricerche::formattaSottoconto(GetParam().ingresso), GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FormattaSottoconto,
+                         testing::Values(CasoTesto{"Vuoto", {}, {}}, CasoTesto{"UnaCifra", "1", "1"},
+                                         CasoTesto{"Tre", "123", "12.3"}, CasoTesto{"Cinque", "12345", "12.34.5"},
+                                         CasoTesto{"Nove", "123456789", "12.34.567"}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+class CurNullToZeroCasi : public testing::TestWithParam<CasoTesto>
+{
+};
+
+TEST_P(CurNullToZeroCasi, Converte)
+{
+    const QVariant v = GetParam().ingresso.isNull() ? QVariant() : QVariant(GetParam().ingresso);
+    EXPECT_EQ(CurNullToZero(v).testo(2), GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CurNullToZeroCasi,
+                         testing::Values(CasoTesto{"Null", {}, "0.00"}, CasoTesto{"Vuoto", "", "0.00"},
+                                         CasoTesto{"NumeroPoiLettere", "12abc", "12.00"},
+                                         CasoTesto{"SenzaCifre", "abc", "0.00"},
+                                         CasoTesto{"Larghezza", "1500", "1500.00"}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(TestoCampoFormattato, PerTipo)
+{
+    EXPECT_EQ(TestoCampoFormattato(Valuta::daGrezzo(12345600).perDb(), TipoColonna::Valuta, {}), QStringLiteral("1.235"));
+    EXPECT_EQ(TestoCampoFormattato(1234.5, TipoColonna::Doppio, {}), QStringLiteral("1.234,500"));
+    EXPECT_EQ(TestoCampoFormattato(QVariant(), TipoColonna::Testo, QStringLiteral("x")), QStringLiteral("x"));
+}
+
+TEST(MakeSqlCondizione, SiFermaAlPrimoVuoto)
+{
+    EXPECT_EQ(Ricerche::makeSqlCondizione({QStringLiteral("(a)"), QStringLiteral("(b)"), QString(), QStringLiteral("(c)")}),
+              QStringLiteral("WHERE ((a) AND (b))"));
+    EXPECT_EQ(Ricerche::makeSqlCondizione({QStringLiteral(" "), QStringLiteral("(a)")}), QString());
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "DatiRicerca.h"
+
+#include "core/Sessione.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+#include "support/DbTest.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using DatiRicerca::inserisci;
+
+namespace {
+
+// Runs `azione` on the modal window named `nome` as soon as it is up; a window that never
+// comes up, or one left open, is closed so that a failing test cannot hang.
+void quandoAppare(const QString& nome, std::function<void(QWidget*)> azione)
+{
+    auto* t = new QTimer;
+    auto inizio = std::make_shared<QElapsedTimer>();
+    inizio->start();
+    QObject::connect(t, &QTimer::timeout, [t, nome, azione, inizio] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == nome && w->isVisible()) {
+            t->stop();
+            t->deleteLater();
+            azione(w);
+            return;
+        }
+        if (inizio->elapsed() > 5000) {
+            t->stop();
+            t->deleteLater();
+            ADD_FAILURE() << "window " << nome.toStdString() << " never appeared";
+            if (w)
+                w->close();
+        }
+    });
+    t->start(10);
+}
+
+QTableView* griglia(QWidget* w) { return w->findChild<QTableView*>(QStringLiteral("vsGriglia")); }
+
+class FinestraRicerca : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(DatiRicerca::depositi(db));
+        ASSERT_TRUE(DatiRicerca::assicuraRiferimenti(db));
+        const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
+                            QStringLiteral("Descrizione Articolo 2"), QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("VITE12"), QStringLiteral("Vite M12"), QStringLiteral(""), 0}));
+    }
+
+    void TearDown() override
+    {
+        OggettoRicerca().ChiudiArchivio();
+        DbTest::TearDown();
+    }
+};
+
+TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ricerca Depositi"));
+        EXPECT_EQ(griglia(w)->model()->rowCount(), 5);
+        QTest::keyClick(griglia(w), Qt::Key_Down);
+        QTest::keyClick(griglia(w), Qt::Key_Down);
+        QTest::keyClick(griglia(w), Qt::Key_Return);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("02"));
+
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        QTest::keyClick(griglia(w), Qt::Key_Down);
+        QTest::keyClick(griglia(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
+
+    // Enter before moving chooses nothing: no record is current yet.
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Return); });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
+}
+
+TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
+        QTest::keyClick(griglia(w), Qt::Key_Down);
+        QTest::keyClick(griglia(w), Qt::Key_Enter);
+    });
+    EXPECT_EQ(r.F4Depositi(QStringLiteral("dell'"), parametri()), QStringLiteral("02"));
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        QTableView* g = griglia(w);
+        QHeaderView* h = g->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+        // By description: "Conto_visione" first.
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Return);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("12"));
+}
+
+TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        griglia(w)->setColumnWidth(1, 222);
+        auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
+        QAction* salva = nullptr;
+        for (QAction* a : barra->actions())
+            if (a->objectName() == QLatin1String("mnuSalvaFormato"))
+                salva = a;
+        ASSERT_NE(salva, nullptr);
+        QTest::mouseClick(barra->widgetForAction(salva), Qt::LeftButton);
+        QTest::keyClick(griglia(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
+    int larghezza = 0;
+    quandoAppare(QStringLiteral("frmLookup"), [&larghezza](QWidget* w) {
+        larghezza = griglia(w)->columnWidth(1);
+        QTest::keyClick(griglia(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.F4Depositi(QStringLiteral("1"), parametri()), QString());
+    EXPECT_EQ(larghezza, 222);
+}
+
+TEST_P(FinestraRicerca, LaSchedaSqlNonSiModifica)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        auto* sql = w->findChild<QPlainTextEdit*>(QStringLiteral("txtSQL"));
+        const QString prima = sql->toPlainText();
+        EXPECT_TRUE(prima.contains(QStringLiteral("FROM \"Depositi\"")));
+        QTest::keyClicks(sql, QStringLiteral("x"));
+        EXPECT_EQ(sql->toPlainText(), prima);
+        QTest::keyClick(griglia(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
+    EXPECT_EQ(avvisi.beep_, 1);
+}
+
+// F4 on a deposit field and on an item field of a window: the flag is up while the lookup
+// runs, so the validation that leaving the field triggers returns at once; then the chosen key
+// is in the field and the field's own validation runs once with it.
+TEST_P(FinestraRicerca, F4SuiCampiCodice)
+{
+    QWidget finestra;
+    auto* deposito = new QLineEdit(&finestra);
+    auto* articolo = new QLineEdit(&finestra);
+    auto* layout = new QVBoxLayout(&finestra);
+    layout->addWidget(deposito);
+    layout->addWidget(articolo);
+    QStringList convalide;
+    const auto convalida = [&convalide](QLineEdit* campo) {
+        if (Sessione::corrente().RicercaInCorso)
+            return;
+        convalide << campo->text();
+    };
+    QObject::connect(deposito, &QLineEdit::editingFinished, [&] { convalida(deposito); });
+    const ParametriConnessione p = parametri();
+    CollegaF4(deposito, [p](clsRicerca& r, const QString& t) { return r.F4Depositi(t, p); },
+              [&] { convalida(deposito); });
+    CollegaF4(articolo, [p](clsRicerca& r, const QString& t) { return r.F4Articoli(t, p); },
+              [&] { convalida(articolo); });
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+
+    deposito->setFocus();
+    QTest::keyClicks(deposito, QStringLiteral("magazz"));
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
+        QTest::keyClick(griglia(w), Qt::Key_Down);
+        QTest::keyClick(griglia(w), Qt::Key_Return);
+    });
+    QTest::keyClick(deposito, Qt::Key_F4);
+    EXPECT_EQ(deposito->text(), QStringLiteral("01"));
+    EXPECT_EQ(convalide, QStringList{QStringLiteral("01")});
+    EXPECT_FALSE(Sessione::corrente().RicercaInCorso);
+
+    // The item lookup asks its filters first; the description narrows it.
+    articolo->setFocus();
+    quandoAppare(QStringLiteral("frmFiltro"), [](QWidget* f) {
+        auto* codice = f->findChild<QLineEdit*>(QStringLiteral("txtCodiceArticolo"));
+        auto* descrizione = f->findChild<QLineEdit*>(QStringLiteral("txtDescrizioneArticolo"));
+        EXPECT_EQ(codice->text(), QString());
+        QTest::keyClick(codice, Qt::Key_Tab);
+        QTest::keyClicks(descrizione, QStringLiteral("vite"));
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+            EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
+            QTest::keyClick(griglia(w), Qt::Key_Down);
+            QTest::keyClick(griglia(w), Qt::Key_Down);
+            QTest::keyClick(griglia(w), Qt::Key_Return);
+        });
+        QTest::keyClick(descrizione, Qt::Key_Return);
+    });
+    QTest::keyClick(articolo, Qt::Key_F4);
+    EXPECT_EQ(articolo->text(), QStringLiteral("VITE12"));
+
+    // Cancelled: the field is emptied, and validated.
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    QTest::keyClick(deposito, Qt::Key_F4);
+    EXPECT_EQ(deposito->text(), QString());
+    EXPECT_EQ(convalide.last(), QString());
+}
+
+TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
+{
+    clsRicerca r;
+    bool secondaVolta = false;
+    quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget* f) {
+        auto* obsoleti = f->findChild<QCheckBox*>(QStringLiteral("chkIncludiObsoleti"));
+        EXPECT_FALSE(obsoleti->isChecked());
+        QTest::keyClick(obsoleti, Qt::Key_Space);
+        quandoAppare(QStringLiteral("frmLookup"), [&secondaVolta](QWidget* w) {
+            EXPECT_EQ(griglia(w)->model()->rowCount(), 3);
+            quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget* f2) {
+                secondaVolta = true;
+                auto* ob = f2->findChild<QCheckBox*>(QStringLiteral("chkIncludiObsoleti"));
+                EXPECT_TRUE(ob->isChecked());
+                quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w2) { QTest::keyClick(griglia(w2), Qt::Key_Escape); });
+                QTest::keyClick(ob, Qt::Key_Return);
+            });
+            // The filter tool brings the filter window back, the ticked option remembered.
+            auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
+            for (QAction* a : barra->actions())
+                if (a->objectName() == QLatin1String("mnuFiltri")) {
+                    EXPECT_TRUE(a->isVisible());
+                    QTest::mouseClick(barra->widgetForAction(a), Qt::LeftButton);
+                }
+        });
+        QTest::keyClick(obsoleti, Qt::Key_Return);
+    });
+    EXPECT_EQ(r.F4Articoli(QString(), parametri()), QString());
+    EXPECT_TRUE(secondaVolta);
+    EXPECT_TRUE(r.DBConnetti(parametri()));
+    EXPECT_EQ(r.GetRiferimentoStandard(QStringLiteral("F4Articoli: Includi obsoleti")), QStringLiteral("1"));
+}
+
+TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
+{
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
+        for (QAction* a : barra->actions())
+            if (a->objectName() == QLatin1String("mnuFiltri"))
+                EXPECT_FALSE(a->isVisible());
+        QTest::keyClick(griglia(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.F4Vettori(QString(), parametri()), QString());
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraRicerca);
+
+} // namespace

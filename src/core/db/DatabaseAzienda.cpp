@@ -153,6 +153,7 @@ void DatabaseAzienda::chiudi()
 {
     if (m_nomeConnessione.isEmpty())
         return;
+    m_risorse.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
         if (db.isOpen()) {
@@ -259,3 +260,14 @@ bool DatabaseAzienda::esisteTabella(const QString& nome) const
 QList<InfoColonna> DatabaseAzienda::colonne(const QString& t) const { return m_dialetto->colonne(connessione(), t); }
 
 QList<InfoIndice> DatabaseAzienda::indici(const QString& t) const { return m_dialetto->indici(connessione(), t); }
+
+RisorsaConnessione* DatabaseAzienda::risorsa(const QString& nome) const
+{
+    const auto it = m_risorse.find(nome);
+    return it == m_risorse.end() ? nullptr : it->second.get();
+}
+
+void DatabaseAzienda::impostaRisorsa(const QString& nome, std::unique_ptr<RisorsaConnessione> r)
+{
+    m_risorse[nome] = std::move(r);
+}

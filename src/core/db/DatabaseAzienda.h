@@ -7,7 +7,16 @@
 #include <QString>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
+
+// Something kept for the life of one connection (the keyed lookups' prepared statements),
+// dropped before the connection closes.
+class RisorsaConnessione
+{
+public:
+    virtual ~RisorsaConnessione() = default;
+};
 
 // Where a company database lives and how to open it.
 struct ParametriConnessione
@@ -68,6 +77,11 @@ public:
     void segnaSoloAnnullamento() { m_soloAnnullamento = true; }
     bool soloAnnullamento() const { return m_soloAnnullamento; }
 
+    // The resource kept under a name for this connection, nullptr when none; impostaRisorsa
+    // hands one over. All go when the connection closes.
+    RisorsaConnessione* risorsa(const QString& nome) const;
+    void impostaRisorsa(const QString& nome, std::unique_ptr<RisorsaConnessione> r);
+
     // Catalog, names in their declared spelling.
     QStringList tabelle() const;
     bool esisteTabella(const QString& nome) const;
@@ -86,6 +100,7 @@ private:
     int m_livello = 0;
     bool m_soloAnnullamento = false;
     bool m_transazioniDisabilitate = false;
+    std::map<QString, std::unique_ptr<RisorsaConnessione>> m_risorse;
 };
 
 // Splits a libpq-style connection text into its key/value pairs.

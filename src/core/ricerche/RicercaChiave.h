@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/ricerche/RigaLetta.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// The keyed lookup shared by every master-data attribute function: one row of a table by the
+// values of its "PrimaryKey" index (all of its columns, or the leading ones), read through a
+// statement prepared once per connection and kept with it. Query lookups (a first row of any
+// SELECT with bound values) share the same statement cache.
+//
+// A key that no row has gives nullopt, as does a database error; the error stays in the
+// database's ultimoErrore() for the caller to report (the lookups never show it themselves).
+// Every statement is reset after reading, so no read stays open between calls.
+class RicercaChiave
+{
+public:
+    // The named columns of the row whose leading key columns equal `chiave`.
+    static std::optional<RigaLetta> leggi(DatabaseAzienda& db, const QString& tabella,
+                                          const QVariantList& chiave, const QStringList& colonne);
+    static bool esiste(DatabaseAzienda& db, const QString& tabella, const QVariantList& chiave);
+    // The first row of the table (the one-row company tables), no key.
+    static std::optional<RigaLetta> primoRecord(DatabaseAzienda& db, const QString& tabella,
+                                                const QStringList& colonne);
+    // The first row of a SELECT with values bound by position; result columns take the type
+    // declared for a column of that name in `tabellaTipi` (or in any table when empty).
+    static std::optional<RigaLetta> interroga(DatabaseAzienda& db, const QString& sql,
+                                              const QVariantList& valori,
+                                              const QString& tabellaTipi = {});
+
+    // How many statements the connection keeps prepared (for tests).
+    static int istruzioniInCache(DatabaseAzienda& db);
+};

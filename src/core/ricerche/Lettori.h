@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/db/DatabaseAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
 
 #include <QString>
 #include <QVariant>
-
-class DatabaseAzienda;
 
 // One-column readers over the keyed lookup: each gives the row's value read as the lookup
 // function says (T or V with the Null result) or the missing result when no row has the key.
@@ -38,7 +37,7 @@ inline double N(DatabaseAzienda& db, const QString& tabella, const QVariantList&
                 const QString& colonna, double nullo = 0, double mancante = 0)
 {
     const auto r = RicercaChiave::leggi(db, tabella, chiave, {colonna});
-    return r ? (r->nullo(0) ? nullo : r->V(0).toDouble()) : mancante;
+    return r ? r->N(0, nullo) : mancante;
 }
 
 // V as a flag: any value other than 0 is set; Null and no row are not.
@@ -46,7 +45,7 @@ inline bool F(DatabaseAzienda& db, const QString& tabella, const QVariantList& c
               const QString& colonna)
 {
     const auto r = RicercaChiave::leggi(db, tabella, chiave, {colonna});
-    return r && !r->nullo(0) && r->V(0).toDouble() != 0;
+    return r && r->N(0) != 0;
 }
 
 // A display text compared with a fixed text gives a flag (T with default, then ==).

@@ -157,3 +157,13 @@ QString RigaLetta::VT(int i, const QString& predefinito) const
         return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
 }
+
+double RigaLetta::N(int i, double predefinito) const
+{
+    const QVariant v = V(i);
+    if (!v.isValid() || v.isNull())
+        return predefinito;
+    if (v.userType() == qMetaTypeId<Valuta>())
+        return v.value<Valuta>().toDouble();
+    return v.toDouble();
+}

@@ -28,6 +28,8 @@ public:
     QString T(int i, const QString& predefinito = {}, int decimali = -1) const;
     // The value as stored (dates as QDateTime, currency as Valuta, flags as 0/1 integers).
     QVariant V(int i, const QVariant& predefinito = {}) const;
+    // V as a number (currency included; text that is no number gives 0).
+    double N(int i, double predefinito = 0) const;
     // V as text (a Null or missing value gives the default).
     QString VT(int i, const QString& predefinito = {}) const;
 

@@ -1,0 +1,160 @@
+#include "core/ricerche/ArticoliCodiciUnita.h"
+
+#include "core/db/Query.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
+#include "core/ricerche/Lettori.h"
+#include "core/ricerche/ScritturaChiave.h"
+
+namespace {
+const QString Aggiuntivi = QStringLiteral("Codici Aggiuntivi");
+const QString Articoli = QStringLiteral("Anagrafica Articoli");
+
+QString primo(DatabaseAzienda& db, const QString& condizione, const QVariantList& valori)
+{
+    const auto r = RicercaChiave::interroga(db,
+        QStringLiteral("SELECT \"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" WHERE ") + condizione
+            + QStringLiteral(" ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
+        valori, Aggiuntivi);
+    return r ? r->VT(0) : QString();
+}
+} // namespace
+
+QString GetNuovoCodiceArticolo(DatabaseAzienda& db)
+{
+    // Only codes beginning with a digit can be numbers; the rest count as 0.
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
+                                 "WHERE \"Codice Articolo\" >= ? AND \"Codice Articolo\" < ?"),
+                  {QStringLiteral("0"), QStringLiteral(":")}))
+        return QStringLiteral("1");
+    qulonglong massimo = 0;
+    while (q.next()) {
+        const QString c = q.valore(0).toString();
+        bool ok = !c.isEmpty();
+        for (const QChar ch : c)
+            ok = ok && ch.isDigit() && ch.unicode() < 128;
+        const qulonglong n = ok ? c.toULongLong(&ok) : 0;
+        if (ok && n > massimo)
+            massimo = n;
+    }
+    return QString::number(massimo + 1);
+}
+
+bool AggiungiCodiceAggiuntivo(DatabaseAzienda& db, const QString& codice, const QString& articolo, int tipo,
+                              const QString& cliFor)
+{
+    if (EsisteCodiceAggiuntivo(db, codice, QString::number(tipo), cliFor))
+        return true;
+    if (db.ultimoErrore().presente())
+        return false;
+    const int rigo = GetNuovoNumeroRigoCodiceAggiuntivo(db, articolo);
+    using Campo = ScritturaChiave::Campo;
+    const QString ka = QStringLiteral("Codice Articolo"), kr = QStringLiteral("Numero rigo");
+    return ScritturaChiave::scrivi(db, Aggiuntivi, {ka, kr}, {articolo, rigo},
+                                   {Campo{ka, articolo}, Campo{kr, rigo},
+                                    Campo{QStringLiteral("Tipo Codice"), tipo},
+                                    Campo{QStringLiteral("Codice Aggiuntivo"), codice},
+                                    Campo{QStringLiteral("Codice CliFor"), cliFor},
+                                    Campo{QStringLiteral("Quantità"), 0},
+                                    Campo{QStringLiteral("Codice selezione"), QString()},
+                                    Campo{QStringLiteral("Ind Prezzo Peso"), 0}},
+                                   0);
+}
+
+QString GetPrimoCodiceAggiuntivo(DatabaseAzienda& db, const QString& articolo, int tipo)
+{
+    return primo(db, QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ?"), {tipo, articolo});
+}
+
+QString GetPrimoCodiceAggiuntivoCliFor(DatabaseAzienda& db, const QString& articolo, int tipo, const QString& cliFor)
+{
+    return primo(db, QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ? AND \"Codice CliFor\" = ?"),
+                 {tipo, articolo, cliFor});
+}
+
+QString GetCodiceArticoloCliFor(DatabaseAzienda& db, const QString& articolo, const QString& lettera, const QString& cliFor)
+{
+    return GetPrimoCodiceAggiuntivoCliFor(db, articolo, lettera == QLatin1String("F") ? 2 : 3, cliFor);
+}
+
+bool DecodificaBarcodePrezzoPeso(DatabaseAzienda& db, const QString& barcode, QString& articolo, int& indicatore,
+                                 double& valore, double& quantita)
+{
+    if (barcode.size() != 13)
+        return false;
+    for (const QChar c : barcode)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const auto r = RicercaChiave::interroga(db,
+        QStringLiteral("SELECT \"Tipo Codice\", \"Codice Articolo\", \"Quantità\", \"Ind Prezzo Peso\" FROM \"Codici Aggiuntivi\" "
+                       "WHERE \"Codice Aggiuntivo\" = ? ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
+        {barcode.left(7)}, Aggiuntivi);
+    if (!r || r->N(0, 1) != 5)
+        return false;
+    articolo = r->T(1);
+    quantita = r->N(2);
+    indicatore = int(r->N(3));
+    if (indicatore == 1)
+        valore = barcode.mid(7, 3).toDouble() + barcode.mid(10, 2).toDouble() / 100.0;
+    else if (indicatore == 2)
+        valore = barcode.mid(7, 2).toDouble() + barcode.mid(9, 3).toDouble() / 1000.0;
+    else
+        valore = 0;
+    return true;
+}
+
+bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda& db, const QString& articolo, double quantita, const QString& unita,
+                                    double prezzo, double& quantitaAlt, QString& unitaAlt, double& prezzoAlt)
+{
+    const auto r = RicercaChiave::interroga(db,
+        QStringLiteral("SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\" FROM \"Anagrafica Articoli\" "
+                       "WHERE \"Codice Articolo\" = ?"),
+        {articolo}, Articoli);
+    if (!r) {
+        unitaAlt.clear();
+        quantitaAlt = 0;
+        return false;
+    }
+    const double m = r->N(2);
+    if (unita == r->VT(0)) {
+        unitaAlt = r->VT(1);
+        quantitaAlt = m == 0 ? 0 : quantita * m;
+        prezzoAlt = m == 0 ? 0 : prezzo / m;
+        return true;
+    }
+    if (unita == r->VT(1)) {
+        unitaAlt = r->VT(0);
+        quantitaAlt = m == 0 ? 0 : quantita / m;
+        prezzoAlt = m == 0 ? 0 : prezzo * m;
+        return true;
+    }
+    unitaAlt.clear();
+    quantitaAlt = 0;
+    prezzoAlt = 0;
+    return false;
+}
+
+bool GetPesiVolumeArticolo(DatabaseAzienda& db, const QString& articolo, const QString& unita, double& pesoNetto,
+                           double& pesoLordo, double& volume)
+{
+    const auto r = RicercaChiave::interroga(db,
+        QStringLiteral("SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", "
+                       "\"Volume\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+        {articolo}, Articoli);
+    pesoNetto = pesoLordo = volume = 0;
+    if (!r)
+        return false;
+    const double m = r->N(2);
+    const double divisore = unita == r->VT(1) ? m : 1;
+    if (divisore != 0) {
+        pesoNetto = r->N(3) / divisore;
+        pesoLordo = r->N(4) / divisore;
+        volume = r->N(5) / divisore;
+    }
+    return true;
+}
+
+bool EsisteStrutturaCodici(DatabaseAzienda& db)
+{
+    return RicercaChiave::interroga(db, QStringLiteral("SELECT 1 FROM \"Struttura codici\" LIMIT 1"), {}).has_value();
+}

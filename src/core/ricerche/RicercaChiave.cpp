@@ -81,8 +81,14 @@ std::shared_ptr<Istruzione> istruzione(DatabaseAzienda& db, const QString& chiav
 std::optional<RigaLetta> esegui(DatabaseAzienda& db, Istruzione& ist, const QVariantList& valori)
 {
     QSqlQuery& q = ist.q.qt();
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, db.dialetto().valorePerDb(valori.at(i)));
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant& v = valori.at(i);
+        // A code is text: an unset QString is the empty text, never Null.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            q.bindValue(i, QStringLiteral(""));
+        else
+            q.bindValue(i, db.dialetto().valorePerDb(v));
+    }
     if (!ist.q.esegui()) {
         q.finish();
         return std::nullopt;

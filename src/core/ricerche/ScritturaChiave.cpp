@@ -33,7 +33,8 @@ QVariant ScritturaChiave::perColonna(const QString& tabella, const QString& colo
     case TipoColonna::Memo:
         if (v.userType() == qMetaTypeId<Valuta>())
             return v.value<Valuta>().testo(4);
-        return v.toString();
+        // An empty text is stored as the empty string, not as Null.
+        return v.toString().isNull() ? QStringLiteral("") : v.toString();
     case TipoColonna::Byte:
     case TipoColonna::Intero:
     case TipoColonna::Lungo:

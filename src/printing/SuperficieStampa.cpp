@@ -213,7 +213,7 @@ void SuperficieStampa::casellaTesto(const QString& t, const QRectF& area, bool o
     // A small inner margin keeps the text off a frame drawn round the box.
     const double pad = 2 * TwipsPerPixel;
     const double h = altezzaRiga();
-    double top = r.top() + pad / 2;
+    double top = r.top();
     for (const QString& riga : spezzaTesto(t, r.width() - 2 * pad)) {
         if (top + h > r.bottom() + 0.5)
             break;

@@ -175,7 +175,8 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
             [this] { QTimer::singleShot(0, this, &frmVelografAnteprima::confermaZoom); });
     connect(cmbZoom, &QComboBox::activated, this, [this](int) { confermaZoom(); });
     connect(vspAnteprima, &VistaPagine::zoomCambiato, this, [this](double z) {
-        if (!m_aggiornaZoom)
+        // "Due pagine" stays in the box while the view keeps two pages.
+        if (!m_aggiornaZoom && vspAnteprima->modoZoom() != VistaPagine::DuePagine)
             cmbZoom->setEditText(FormatZoom(z));
     });
     connect(vspAnteprima, &VistaPagine::paginaCambiata, this,

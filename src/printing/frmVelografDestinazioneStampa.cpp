@@ -226,6 +226,19 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
         leggiCopie();
         return true;
     });
+    // Enter confirms and Esc cancels from any control, the copies box included.
+    campi->tastiFinestra([this](QKeyEvent* k) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            leggiCopie();
+            Ok();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            chiudiCon(0);
+            return true;
+        }
+        return false;
+    });
     connect(vscCopie, &QScrollBar::valueChanged, this, [this](int v) {
         if (v > 0)
             txtCopie->setText(QString::number(v));
@@ -536,7 +549,7 @@ void frmVelografDestinazioneStampa::showEvent(QShowEvent* e)
         if (optTipoStampa[i]->isChecked() && optTipoStampa[i]->isEnabled())
             scelta = true;
     if (!scelta) {
-        for (int i : {1, 0, 3, 2, 4, 5, 6, 7})
+        for (int i : {0, 1, 3, 2, 4, 5, 6, 7})
             if (optTipoStampa[i]->isEnabled()) {
                 scegliOpzione(i);
                 break;

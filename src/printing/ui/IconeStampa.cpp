@@ -2,13 +2,25 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 QIcon iconaStampa(const char* nomeTema, QStyle::StandardPixmap riserva)
 {
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    static const bool pronto = [] {
+        // Without a desktop platform Qt looks for themes in its resources only.
+        QStringList percorsi = QIcon::themeSearchPaths();
+        for (const QString& p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                          QStandardPaths::LocateDirectory))
+            if (!percorsi.contains(p))
+                percorsi.append(p);
+        QIcon::setThemeSearchPaths(percorsi);
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)pronto;
     const QString nome = QString::fromLatin1(nomeTema);
     QIcon tema = QIcon::fromTheme(nome);
     if (tema.isNull())

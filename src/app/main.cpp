@@ -1,4 +1,5 @@
 #include "core/ui/AvvisiQt.h"
+#include "printing/ui/InterfacciaStampaQt.h"
 #include "shell/frmCorvella.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvella"));
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
+    installaFinestreStampaQt();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString& testo) { finestra.messaggioBarraStato(testo); };

@@ -62,8 +62,8 @@ QString campoDocumento(DatabaseAzienda& db, const QString& tabella, const QStrin
         return {};
     }
     QVariantList valori;
-    const QString dove = criterioNumero(QStringLiteral("\"Numero\""), numero, valori) + QStringLiteral(" AND ")
-                         + criterioTesto(QStringLiteral("\"Serie\""), serie, valori);
+    QString dove = criterioNumero(QStringLiteral("\"Numero\""), numero, valori);
+    dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Serie\""), serie, valori);
     const auto r = RicercaChiave::interroga(db,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(db.dialetto().id(colonna), db.dialetto().id(t->nome), dove),
         valori, t->nome);
@@ -103,9 +103,10 @@ QString GetDescrizioneSottoconto(DatabaseAzienda& db, const QString& codice, boo
         return {};
     }
     QVariantList valori;
-    const QString dove = criterioTesto(QStringLiteral("\"Gruppo\""), codice.mid(0, 2), valori) + QStringLiteral(" AND ")
-                         + criterioTesto(QStringLiteral("\"Conto\""), codice.mid(2, 2), valori) + QStringLiteral(" AND ")
-                         + criterioTesto(QStringLiteral("\"Sottoconto\""), codice.mid(4, 3), valori);
+    // One statement each: the values are bound in the order the conditions are written.
+    QString dove = criterioTesto(QStringLiteral("\"Gruppo\""), codice.mid(0, 2), valori);
+    dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Conto\""), codice.mid(2, 2), valori);
+    dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Sottoconto\""), codice.mid(4, 3), valori);
     return descrizione(db, QStringLiteral("SELECT \"Descrizione\" FROM \"Piano Dei Conti\" WHERE ") + dove + QStringLiteral(" LIMIT 1"),
                        valori, QStringLiteral("Piano Dei Conti"), codice, annulla, evidenzia, TitoloProgramma);
 }

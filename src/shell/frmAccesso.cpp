@@ -1,6 +1,8 @@
 #include "shell/frmAccesso.h"
 
 #include "core/Avvisi.h"
+#include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "shell/clsUtenti.h"
 
@@ -113,13 +115,13 @@ void frmAccesso::showEvent(QShowEvent* e)
     m_caricato = true;
     m_falliti = 0;
     ImpostaAzienda();
-    if (leggiUltimoUtente) {
-        const QString ultimo = leggiUltimoUtente();
-        if (!ultimo.isEmpty())
-            m_cmbUtente->setEditText(ultimo);
-    }
+    const QString ultimo = LeggiRiferimento(m_db, nomeRiferimentoUltimoUtente());
+    if (!ultimo.isEmpty())
+        m_cmbUtente->setEditText(ultimo);
     m_pwd->setFocus();
 }
+
+QString frmAccesso::nomeRiferimentoUltimoUtente() { return QStringLiteral("Accesso ") + NomeComputer(); }
 
 void frmAccesso::ImpostaAzienda()
 {
@@ -174,8 +176,7 @@ void frmAccesso::ok()
     m_db.azzeraErrore();
     if (VerificaPassword()) {
         m_esito = Esito::Accesso;
-        if (scriviUltimoUtente)
-            scriviUltimoUtente(m_utente);
+        (void)ScriviRiferimento(m_db, nomeRiferimentoUltimoUtente(), m_utente);
         m_timer->stop();
         accept();
         return;

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class DatabaseAzienda;
 class QComboBox;
 class QLabel;
@@ -31,9 +29,8 @@ public:
     QString utente() const { return m_utente; }
     int tentativiFalliti() const { return m_falliti; }
 
-    // The last user of this computer, proposed at load and written at a successful login.
-    std::function<QString()> leggiUltimoUtente;
-    std::function<void(const QString&)> scriviUltimoUtente;
+    // The setting that keeps the last user of this computer.
+    static QString nomeRiferimentoUltimoUtente();
 
     QComboBox* cmbUtente() const { return m_cmbUtente; }
     QLineEdit* txtPwd() const { return m_pwd; }

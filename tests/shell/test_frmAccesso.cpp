@@ -1,3 +1,5 @@
+#include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/Query.h"
 #include "shell/clsUtenti.h"
 #include "shell/frmAccesso.h"
@@ -17,8 +19,6 @@ protected:
     std::unique_ptr<frmAccesso> apri()
     {
         auto f = std::make_unique<frmAccesso>(db, QStringLiteral("DIM"));
-        f->leggiUltimoUtente = [this] { return ultimoUtente; };
-        f->scriviUltimoUtente = [this](const QString& u) { scritto = u; };
         f->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
         return f;
@@ -40,8 +40,7 @@ protected:
         ASSERT_TRUE(clsUtenti(db).SalvaRecordUtente(nome, password));
     }
 
-    QString ultimoUtente;
-    QString scritto;
+    QString ultimo() { return LeggiRiferimento(db, frmAccesso::nomeRiferimentoUltimoUtente()); }
 };
 
 TEST_P(frmAccessoTest, EmptyUsersTableLogsInAsSupervisor)
@@ -53,7 +52,7 @@ TEST_P(frmAccessoTest, EmptyUsersTableLogsInAsSupervisor)
     QTest::keyClick(f->txtPwd(), Qt::Key_Return);
     EXPECT_EQ(f->esito(), frmAccesso::Esito::Accesso);
     EXPECT_EQ(f->utente(), QStringLiteral("Supervisore"));
-    EXPECT_EQ(scritto, QStringLiteral("Supervisore"));
+    EXPECT_EQ(ultimo(), QStringLiteral("Supervisore"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(clsUtenti(db).ExistsUtente(QStringLiteral("Supervisore")));
     EXPECT_TRUE(avvisi.voci.isEmpty());
@@ -63,14 +62,14 @@ TEST_P(frmAccessoTest, UserIsTheStoredNameAndTheLastUserIsProposed)
 {
     utente(QStringLiteral("Supervisore"), QStringLiteral("s"));
     utente(QStringLiteral("Mario"), QStringLiteral("m 1"));
-    ultimoUtente = QStringLiteral("Mario");
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Accesso ") + NomeComputer(), QStringLiteral("Mario")));
     auto f = apri();
     EXPECT_EQ(f->cmbUtente()->currentText(), QStringLiteral("Mario"));
     EXPECT_EQ(f->cmbUtente()->count(), 2);
     prova(*f, QStringLiteral(" mARIO  "), QStringLiteral("m 1"));
     EXPECT_EQ(f->esito(), frmAccesso::Esito::Accesso);
     EXPECT_EQ(f->utente(), QStringLiteral("Mario"));
-    EXPECT_EQ(scritto, QStringLiteral("Mario"));
+    EXPECT_EQ(ultimo(), QStringLiteral("Mario"));
 }
 
 TEST_P(frmAccessoTest, ThirdFailureEndsTwoFailuresThenRightPasswordLogsIn)
@@ -86,7 +85,7 @@ TEST_P(frmAccessoTest, ThirdFailureEndsTwoFailuresThenRightPasswordLogsIn)
         prova(*f, QStringLiteral("Mario"), QStringLiteral("Giusta"));
         EXPECT_EQ(f->esito(), frmAccesso::Esito::TroppiTentativi);
         EXPECT_FALSE(f->isVisible());
-        EXPECT_TRUE(scritto.isEmpty());
+        EXPECT_TRUE(ultimo().isEmpty());
         ASSERT_EQ(avvisi.voci.size(), 3);
         EXPECT_EQ(avvisi.testi(), QStringList({QStringLiteral("Password errata."), QStringLiteral("Utente non trovato."),
                                                QStringLiteral("Password errata.")}));
@@ -113,7 +112,7 @@ TEST_P(frmAccessoTest, AnnullaEndsWithoutWritingTheLastUser)
     QTest::mouseClick(f->cmdAnnulla(), Qt::LeftButton);
     EXPECT_EQ(f->esito(), frmAccesso::Esito::Annullato);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_TRUE(scritto.isEmpty());
+    EXPECT_TRUE(ultimo().isEmpty());
 }
 
 } // namespace

@@ -127,7 +127,9 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
                 continue;
             a->setObjectName(v.nome);
             a->setProperty(Disponibile, true);
-            a->setProperty(PulsanteAttivo, true);
+            // A custom button stays disabled until its command is laid out.
+            a->setProperty(PulsanteAttivo, !pulsantePersonalizzato(v.nome));
+            aggiorna(a);
             m_azioni.insert(chiave(b.nome, v.nome), a);
         }
     }

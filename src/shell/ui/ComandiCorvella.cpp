@@ -1,0 +1,216 @@
+#include "shell/ui/ComandiCorvella.h"
+
+#include "core/Ambiente.h"
+#include "core/Avvisi.h"
+#include "core/Impostazioni.h"
+#include "core/Sessione.h"
+#include "printing/clsVelograf.h"
+#include "shell/PulsantiPersonalizzati.h"
+#include "shell/ui/BarraComandiQt.h"
+#include "shell/ui/EsecutoreComandi.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+using TabellaComandi::Comando;
+using TabellaComandi::Speciale;
+
+ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
+    : QObject(finestra)
+    , m_finestra(finestra)
+    , m_area(area)
+    , m_barra(new BarraComandiQt(finestra, area))
+    , m_esecutore(new EsecutoreComandi(finestra, area))
+{
+    auto azione = [this](Speciale s, std::function<void()> f) {
+        m_esecutore->impostaAzione(s, [f](const Comando&) { f(); });
+    };
+    // Tiled horizontally: full-width bands one above the other; vertically: side by side.
+    azione(Speciale::DisponiOrizzontalmente, [this] { affianca(Qt::Vertical); });
+    azione(Speciale::DisponiVerticalmente, [this] { affianca(Qt::Horizontal); });
+    azione(Speciale::Sovrapposte, [this] { m_area->cascadeSubWindows(); });
+    azione(Speciale::Sommario, [] {
+        // Any failure is ignored, as for the control panel.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Ambiente::cartellaProgramma() + QStringLiteral("/Manuale - Corvella.doc")));
+    });
+    azione(Speciale::GestioneStampe, [this] { clsVelograf().ManageFilePrinted(m_finestra); });
+    azione(Speciale::GestionePDF, [this] { clsVelograf().ManageFilePdf(m_finestra); });
+    azione(Speciale::GestioneXML, [this] {
+        const Sessione& s = Sessione::corrente();
+        clsVelograf().ManageFileXML(
+            m_finestra, percorsoArchivioSDI(s.CodiceAziendaAttiva, s.PathArchiviAzienda,
+                                            LeggiRiferimento(QStringLiteral("Archivio SDI: Indice directory iniziale"),
+                                                             QStringLiteral("2"))));
+    });
+    azione(Speciale::Norvatel, [this] { norvatel(); });
+    m_esecutore->impostaAzione(Speciale::PulsantePersonalizzato, [this](const Comando& c) {
+        ComandoPersonalizzato(c.nome.mid(4).toInt());
+    });
+    m_esecutore->dopoPulsanti = [this] {
+        Set_Layout_Pulsanti_Personalizzati();
+        Set_Layout_Autorizzazioni_Utente();
+    };
+
+    m_barra->impostaDisponibilita([this](const QString& c) { return m_esecutore->disponibile(c); });
+    connect(m_barra, &BarraComandiQt::comando, this, &ComandiCorvella::Esegui_Comando_Form);
+}
+
+void ComandiCorvella::affianca(Qt::Orientation direzione)
+{
+    QList<QMdiSubWindow*> figlie;
+    for (QMdiSubWindow* f : m_area->subWindowList())
+        if (!f->isMinimized())
+            figlie.append(f);
+    if (figlie.isEmpty())
+        return;
+    const QSize area = m_area->viewport()->size();
+    const int n = int(figlie.size());
+    for (int i = 0; i < n; ++i) {
+        figlie[i]->showNormal();
+        if (direzione == Qt::Horizontal)
+            figlie[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
+        else
+            figlie[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
+    }
+}
+
+QString ComandiCorvella::titolo() const { return m_finestra->windowTitle(); }
+
+void ComandiCorvella::Esegui_Comando_Form(const QString& comando) { m_esecutore->Esegui_Comando_Form(comando); }
+
+int ComandiCorvella::FormAperte() const { return m_esecutore->FormAperte(); }
+
+void ComandiCorvella::Set_Layout_Autorizzazioni_Utente()
+{
+    m_barra->applicaDirittiUtente(Sessione::corrente().database(), Sessione::corrente().UtenteCorrente);
+}
+
+void ComandiCorvella::Set_Layout_Pulsanti_Personalizzati()
+{
+    DatabaseAzienda& db = Sessione::corrente().database();
+    for (int n = 1; n <= PulsantiPersonalizzati::Numero; ++n) {
+        const auto p = db.aperto() ? PulsantiPersonalizzati::leggi(db, n) : PulsantiPersonalizzati::Pulsante{};
+        const auto d = PulsantiPersonalizzati::disposizione(p, n, Sessione::corrente().PathArchiviAzienda,
+                                                            Ambiente::cartellaProgramma());
+        m_barra->impostaPulsantePersonalizzato(n, d.abilitato, d.descrizione);
+    }
+}
+
+void ComandiCorvella::ComandoPersonalizzato(int numero)
+{
+    DatabaseAzienda& db = Sessione::corrente().database();
+    if (numero < 1 || numero > PulsantiPersonalizzati::Numero || !db.aperto())
+        return;
+    const auto p = PulsantiPersonalizzati::leggi(db, numero);
+    if (p.tipo == PulsantiPersonalizzati::Comando)
+        EseguiComandoPersonalizzato(p.comando, p.parametro);
+    else if (p.tipo == PulsantiPersonalizzati::Report)
+        EseguiReportPersonalizzato(PulsantiPersonalizzati::sostituisciSegnaposto(
+            p.comando, Sessione::corrente().PathArchiviAzienda, Ambiente::cartellaProgramma()));
+}
+
+void ComandiCorvella::EseguiComandoPersonalizzato(const QString& comando, const QString& parametro)
+{
+    const QString pa = Sessione::corrente().PathArchiviAzienda;
+    const QString pp = Ambiente::cartellaProgramma();
+    (void)avvia(PulsantiPersonalizzati::sostituisciSegnaposto(comando, pa, pp),
+                PulsantiPersonalizzati::sostituisciSegnaposto(parametro, pa, pp), titolo());
+}
+
+void ComandiCorvella::EseguiReportPersonalizzato(const QString& fileReport)
+{
+    if (!QFileInfo(QDir::fromNativeSeparators(fileReport)).isFile()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File '") + fileReport + QStringLiteral("' non trovato."), titolo());
+        return;
+    }
+    clsVelograf stampa;
+    stampa.setMostraReport(true);
+    stampa.setTitoloReport(QString());
+    stampa.setNomeReport(fileReport);
+    if (stampa.SelectPrintDestination() == 0)
+        return;
+    // Report layouts are drawn by the print object once it can read them; until then the user
+    // is told instead of silently getting nothing.
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Impossibile eseguire il report ") + fileReport
+                     + QStringLiteral(": formato di report non gestito."),
+                 titolo());
+}
+
+QString ComandiCorvella::percorsoArchivioSDI(const QString& codiceAzienda, const QString& base, const QString& indice)
+{
+    QString percorso;
+    if (LeggiRiferimento(QStringLiteral("Archivio SDI: Usa path personalizzato")) == QLatin1String("1"))
+        percorso = LeggiRiferimento(QStringLiteral("Archivio SDI: Path personalizzato"))
+                       .replace(QStringLiteral("<azienda>"), codiceAzienda);
+    else
+        percorso = QDir::fromNativeSeparators(base) + QStringLiteral("/SDI_FILES/") + codiceAzienda;
+    if (indice == QLatin1String("1"))
+        percorso += QStringLiteral("/OUT_FAT/DaFirmare");
+    else if (indice == QLatin1String("2"))
+        percorso += QStringLiteral("/OUT_FAT/DaInviare");
+    return percorso;
+}
+
+bool ComandiCorvella::avvia(const QString& comando, const QString& parametro, const QString& titolo)
+{
+    const QString c = comando.trimmed();
+    if (c.isEmpty())
+        return false;
+    const QUrl url(c);
+    if (url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(c))
+        return QDesktopServices::openUrl(url);
+
+    QString percorso = c;
+    if (!QFileInfo::exists(percorso) && QFileInfo::exists(QDir::fromNativeSeparators(c)))
+        percorso = QDir::fromNativeSeparators(c);
+    if (!percorso.contains(QLatin1Char('/')) && !QFileInfo::exists(percorso)) {
+        const QString trovato = QStandardPaths::findExecutable(percorso);
+        if (!trovato.isEmpty())
+            percorso = trovato;
+    }
+    const QFileInfo info(percorso);
+    if (!info.exists()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File '") + c + QStringLiteral("' non trovato."), titolo);
+        return false;
+    }
+    if (info.isFile() && info.isExecutable()) {
+        // An argument list, never a shell: the parameter cannot run anything else.
+        if (QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parametro), info.absolutePath()))
+            return true;
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Impossibile avviare il programma '") + c + QStringLiteral("'."), titolo);
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+void ComandiCorvella::norvatel()
+{
+    const QString codice = Sessione::corrente().CodiceAziendaAttiva;
+    QString comando = LeggiRiferimento(QStringLiteral("Comando Norvatel"));
+    QString parametro = LeggiRiferimento(QStringLiteral("Parametro Norvatel")).replace(QStringLiteral("<azienda>"), codice);
+    if (comando.isEmpty()) {
+        comando = Ambiente::cartellaProgramma() + QStringLiteral("/Norvatel/Norvatel");
+        parametro = QStringLiteral("-A:") + codice + QStringLiteral(" -P:")
+            + percorsoArchivioSDI(codice, Sessione::corrente().PathArchiviAzienda, QStringLiteral("0"));
+    }
+    if (!QFileInfo(QDir::fromNativeSeparators(comando)).isFile()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File '") + comando
+                         + QStringLiteral("' non trovato, assicurarsi di aver installato correttamente il software di "
+                                          "comunicazione con il Sistema di Interscambio denominato 'Norvatel'"),
+                     titolo());
+        return;
+    }
+    (void)avvia(comando, parametro, titolo());
+}

@@ -1,0 +1,179 @@
+#include "controls/AnagraficaBase.h"
+
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/Schema.h"
+#include "core/db/TransazioneAzienda.h"
+
+#include <QSqlRecord>
+
+namespace {
+QString q(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+} // namespace
+
+AnagraficaBase::AnagraficaBase(DatabaseAzienda& db, QString tabella, QString colonnaChiave)
+    : m_db(db)
+    , m_tabella(std::move(tabella))
+    , m_chiave(std::move(colonnaChiave))
+{
+}
+
+AnagraficaBase::~AnagraficaBase() = default;
+
+int AnagraficaBase::larghezza(const QString& colonna) const
+{
+    const Tabella* t = Schema::programma().tabella(m_tabella);
+    const Colonna* c = t ? t->colonna(colonna) : nullptr;
+    return c && c->tipo == TipoColonna::Testo ? c->dimensione : 0;
+}
+
+QStringList AnagraficaBase::colonne() const
+{
+    const Tabella* t = Schema::programma().tabella(m_tabella);
+    return t ? t->nomiColonne() : QStringList();
+}
+
+std::optional<QVariantMap> AnagraficaBase::carica(const QString& chiave)
+{
+    m_errore = false;
+    Query qy(m_db);
+    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()})) {
+        m_errore = true;
+        return std::nullopt;
+    }
+    if (!qy.next())
+        return std::nullopt;
+    QVariantMap riga;
+    const QSqlRecord r = qy.qt().record();
+    const Tabella* t = Schema::programma().tabella(m_tabella);
+    for (int i = 0; i < r.count(); ++i) {
+        // Column names as declared, whatever case the engine gives back.
+        const QString nome = t ? Schema::programma().nomeDichiarato(r.fieldName(i)) : r.fieldName(i);
+        riga.insert(nome, qy.valore(i));
+    }
+    return riga;
+}
+
+bool AnagraficaBase::esiste(const QString& chiave)
+{
+    Query qy(m_db);
+    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()}))
+        return false;
+    return qy.next();
+}
+
+bool AnagraficaBase::scriviStampo(const QString& chiave, qint64 token)
+{
+    return m_db.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)),
+                       {token, Sessione::corrente().IdPostazione, chiave.trimmed()});
+}
+
+bool AnagraficaBase::marca(const QString& chiave, qint64 tokenFinestra)
+{
+    TransazioneAzienda tr(m_db);
+    return scriviStampo(chiave, tokenFinestra) && tr.commit();
+}
+
+bool AnagraficaBase::variataDaAltri(const QString& chiave, qint64 tokenFinestra)
+{
+    Query qy(m_db);
+    if (!qy.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)),
+                   {chiave.trimmed()})
+        || !qy.next())
+        return false;
+    if (qy.testo(QStringLiteral("ClientName")) != Sessione::corrente().IdPostazione)
+        return true;
+    return qy.intero(QStringLiteral("hWnd")) != tokenFinestra;
+}
+
+AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVariantMap& valoriDati, qint64 tokenFinestra)
+{
+    const QString k = chiave.trimmed();
+    QVariantMap valori = valoriDati;
+    valori.remove(m_chiave);
+    if (!prima_di_salvare(k, valori))
+        return Esito::Errore;
+    const bool c = esiste(k);
+    if (c && variataDaAltri(k, tokenFinestra)) {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        const auto r = avvisi().domanda(
+            QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire sovrascrivendo le variazioni?"),
+            QStringLiteral("Corvella"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+        if (r != Avvisi::Risposta::Si)
+            return Esito::Rinunciato;
+    }
+    const QStringList nomi = valori.keys();
+    QVariantList vals;
+    for (const QString& n : nomi)
+        vals << valori.value(n);
+    bool ok = false;
+    {
+        TransazioneAzienda tr(m_db);
+        if (tr.valida()) {
+            if (c) {
+                QStringList set;
+                for (const QString& n : nomi)
+                    set << q(n) + QStringLiteral(" = ?");
+                ok = nomi.isEmpty()
+                     || m_db.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(q(m_tabella), set.join(QStringLiteral(", ")), q(m_chiave)),
+                                    vals + QVariantList{k});
+            } else {
+                QStringList cols{q(m_chiave)};
+                QStringList segni{QStringLiteral("?")};
+                for (const QString& n : nomi) {
+                    cols << q(n);
+                    segni << QStringLiteral("?");
+                }
+                ok = m_db.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(m_tabella), cols.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                                 QVariantList{k} + vals);
+            }
+            ok = ok && scriviStampo(k, tokenFinestra) && tr.commit();
+        }
+    }
+    if (!ok) {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(m_db.ultimoErrore().numero, titoloErrori);
+        return Esito::Errore;
+    }
+    return Esito::Salvato;
+}
+
+bool AnagraficaBase::elimina(const QString& chiave)
+{
+    TransazioneAzienda tr(m_db);
+    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()})
+           && tr.commit();
+}
+
+std::optional<QString> AnagraficaBase::chiaveVicina(const QString& sql, const QVariantList& valori)
+{
+    Query qy(m_db);
+    if (!qy.esegui(sql, valori) || !qy.next())
+        return std::nullopt;
+    return qy.valore(0).toString();
+}
+
+std::optional<QString> AnagraficaBase::precedente(const QString& chiave)
+{
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 < ? ORDER BY %2 DESC LIMIT 1").arg(q(m_tabella), q(m_chiave)),
+                        {chiave.trimmed()});
+}
+
+std::optional<QString> AnagraficaBase::successivo(const QString& chiave)
+{
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(q(m_tabella), q(m_chiave)),
+                        {chiave.trimmed()});
+}
+
+std::optional<QString> AnagraficaBase::primo()
+{
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT 1").arg(q(m_tabella), q(m_chiave)), {});
+}
+
+std::optional<QString> AnagraficaBase::ultimo()
+{
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(q(m_tabella), q(m_chiave)), {});
+}

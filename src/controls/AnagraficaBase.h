@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// The engine under every master window: one table keyed by one text column, read and written
+// a row at a time. Loading stamps the row for the window that loaded it; saving first checks
+// that no other window or workstation stamped it since (the user may still overwrite), then
+// writes the row and its stamp in one transaction.
+class AnagraficaBase
+{
+public:
+    enum class Esito { Salvato, Rinunciato, Errore };
+
+    AnagraficaBase(DatabaseAzienda& db, QString tabella, QString colonnaChiave);
+    virtual ~AnagraficaBase();
+
+    DatabaseAzienda& db() const { return m_db; }
+    const QString& tabella() const { return m_tabella; }
+    const QString& colonnaChiave() const { return m_chiave; }
+    // The declared width of a text column (0 for other types or unknown columns).
+    int larghezza(const QString& colonna) const;
+    QStringList colonne() const;
+
+    // The row, nullopt when no row has that key (or the read failed: see errore()).
+    std::optional<QVariantMap> carica(const QString& chiave);
+    bool esiste(const QString& chiave);
+    bool errore() const { return m_errore; }
+
+    // The stamp of the window that loaded the row (its token) and of this workstation.
+    bool marca(const QString& chiave, qint64 tokenFinestra);
+    // True when the stored row carries another window's or workstation's stamp.
+    bool variataDaAltri(const QString& chiave, qint64 tokenFinestra);
+
+    // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
+    // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
+    [[nodiscard]] Esito salva(const QString& chiave, const QVariantMap& valori, qint64 tokenFinestra);
+    [[nodiscard]] bool elimina(const QString& chiave);
+
+    // Navigation along the key: the neighbour of a key, the first and the last.
+    std::optional<QString> precedente(const QString& chiave);
+    std::optional<QString> successivo(const QString& chiave);
+    std::optional<QString> primo();
+    std::optional<QString> ultimo();
+
+    // Title of the error messages of saving ("Errore non gestito. Codice: ...").
+    QString titoloErrori = QStringLiteral("Errore!");
+
+protected:
+    // Engines add their own checks here; the default accepts every row.
+    virtual bool prima_di_salvare(const QString& chiave, QVariantMap& valori) { return true; }
+
+private:
+    std::optional<QString> chiaveVicina(const QString& sql, const QVariantList& valori);
+    bool scriviStampo(const QString& chiave, qint64 token);
+
+    DatabaseAzienda& m_db;
+    QString m_tabella;
+    QString m_chiave;
+    bool m_errore = false;
+};

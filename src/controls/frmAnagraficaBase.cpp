@@ -1,0 +1,622 @@
+#include "controls/frmAnagraficaBase.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/ui/FinestreCollegate.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LockValidation = QStringLiteral("LOCK VALIDATION");
+
+struct DefStrumento
+{
+    const char* nome;
+    const char* didascalia;
+    const char* icona;
+    QStyle::StandardPixmap riserva;
+};
+
+const DefStrumento strumentiStandard[] = {
+    {"mnuPrecedente", "Precedente", "go-previous", QStyle::SP_ArrowLeft},
+    {"mnuSuccessivo", "Successivo", "go-next", QStyle::SP_ArrowRight},
+    {"mnuNuovo", "Nuovo", "document-new", QStyle::SP_FileIcon},
+    {"mnuCancella", "Cancella", "edit-delete", QStyle::SP_TrashIcon},
+    {"mnuRipristina", "Ripristina", "edit-undo", QStyle::SP_BrowserReload},
+    {"mnuStampa", "Stampa", "document-print", QStyle::SP_FileDialogDetailedView},
+    {"mnuRitorno", "Ritorno", "go-jump", QStyle::SP_DialogApplyButton},
+    {"mnuEsci", "Esci", "application-exit", QStyle::SP_DialogCloseButton},
+};
+
+} // namespace
+
+frmAnagraficaBase::frmAnagraficaBase(const QString& nomeFinestra, const QString& didascalia,
+                                     std::unique_ptr<AnagraficaBase> motore, QWidget* parent)
+    : QWidget(parent)
+    , m_nomeFinestra(nomeFinestra)
+    , m_didascalia(didascalia)
+    , m_motore(std::move(motore))
+    , m_campi(new GestoreCampi(this))
+    , m_barra(new QToolBar(this))
+    , m_sfondo(new QScrollArea(this))
+    , m_contenuto(new QWidget)
+    , m_token(QRandomGenerator::global()->bounded(1, 0x7fffffff))
+{
+    setObjectName(nomeFinestra);
+    setProperty("finestraCorvella", true);
+    setWindowTitle(didascalia);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_barra->setObjectName(QStringLiteral("acbControlli"));
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_barra->setIconSize(QSize(22, 22));
+    m_barra->setMovable(false);
+    m_sfondo->setObjectName(QStringLiteral("vsSfondo"));
+    m_contenuto->setObjectName(QStringLiteral("sfondo"));
+    m_sfondo->setWidget(m_contenuto);
+    creaStrumenti();
+    InizializzaLayoutForm(this, m_sfondo, m_barra);
+    m_campi->tastiFinestra([this](QKeyEvent* e) { return tastoFinestra(e); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ora) {
+        if (ora && isAncestorOf(ora))
+            GestisciScorrimento(this);
+    });
+}
+
+frmAnagraficaBase::~frmAnagraficaBase() = default;
+
+void frmAnagraficaBase::creaStrumenti()
+{
+    QList<QAction*> tutti;
+    for (const auto& d : strumentiStandard) {
+        auto* a = new QAction(QIcon::fromTheme(QLatin1String(d.icona), style()->standardIcon(d.riserva)),
+                              QString::fromUtf8(d.didascalia), this);
+        a->setObjectName(QLatin1String(d.nome));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_barra->addAction(a);
+        addAction(a);
+        tutti << a;
+    }
+    ImpostaScorciatoieMenu(tutti);
+    for (QAction* a : tutti)
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    strumento(QStringLiteral("mnuRitorno"))->setVisible(false);
+
+    auto collega = [this](const char* nome, void (frmAnagraficaBase::*f)()) {
+        connect(strumento(QLatin1String(nome)), &QAction::triggered, this, [this, f] {
+            QPointer<QWidget> attivo = QApplication::focusWidget();
+            (this->*f)();
+            dopoStrumento(attivo);
+        });
+    };
+    collega("mnuPrecedente", &frmAnagraficaBase::Precedente);
+    collega("mnuSuccessivo", &frmAnagraficaBase::Successivo);
+    collega("mnuNuovo", &frmAnagraficaBase::Nuovo);
+    collega("mnuCancella", &frmAnagraficaBase::Cancella);
+    collega("mnuRipristina", &frmAnagraficaBase::Ripristina);
+    collega("mnuStampa", &frmAnagraficaBase::Stampa);
+    connect(strumento(QStringLiteral("mnuRitorno")), &QAction::triggered, this, &frmAnagraficaBase::Ritorno);
+    connect(strumento(QStringLiteral("mnuEsci")), &QAction::triggered, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+}
+
+QAction* frmAnagraficaBase::strumento(const QString& nome) const
+{
+    for (QAction* a : m_barra->actions())
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+QString frmAnagraficaBase::didascalia() const { return windowTitle(); }
+
+QString frmAnagraficaBase::chiave() const
+{
+    return m_txtChiave ? formattaChiave(m_txtChiave->text()) : QString();
+}
+
+bool frmAnagraficaBase::inStatoDati() const { return StatoForm::tag(this) == StatoForm::Dati; }
+
+void frmAnagraficaBase::stato(const QString& testo) { avvisi().barraStato(testo); }
+
+void frmAnagraficaBase::segnaVariato()
+{
+    if (!m_caricamento && !Sessione::corrente().CaricamentoRecordInCorso)
+        m_variato = true;
+}
+
+void frmAnagraficaBase::collegaVariazioni(QWidget* campo)
+{
+    auto segna = [this] { segnaVariato(); };
+    if (auto* le = qobject_cast<QLineEdit*>(campo))
+        connect(le, &QLineEdit::textChanged, this, segna);
+    else if (auto* box = qobject_cast<BoxNumerico*>(campo))
+        connect(box, &BoxNumerico::Change, this, segna);
+    else if (auto* d = qobject_cast<TextBoxDate*>(campo))
+        connect(d, &TextBoxDate::Change, this, segna);
+    else if (auto* b = qobject_cast<QAbstractButton*>(campo))
+        connect(b, &QAbstractButton::toggled, this, segna);
+    else if (auto* c = qobject_cast<QComboBox*>(campo))
+        connect(c, &QComboBox::currentIndexChanged, this, segna);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
+        connect(p, &QPlainTextEdit::textChanged, this, segna);
+}
+
+void frmAnagraficaBase::dichiaraChiave(QLineEdit* campo, QLabel* etichetta)
+{
+    m_txtChiave = campo;
+    m_lblChiave = etichetta;
+    if (etichetta) {
+        etichetta->setObjectName(QStringLiteral("lblCod"));
+        etichetta->setBuddy(campo);
+        etichetta->installEventFilter(this);
+    }
+    const int l = m_motore->larghezza(m_motore->colonnaChiave());
+    if (l > 0)
+        campo->setMaxLength(l);
+    m_campi->aggiungi(campo, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::Nessuno);
+    m_campi->alFocus(campo, [this] { entrataChiave(); });
+    m_campi->validazione(campo, [this] { return validaChiave(); });
+    suTasto(campo, Qt::Key_F3, [this] { F3Chiave(); });
+    suTasto(campo, Qt::Key_F4, [this] { F4Chiave(); });
+    // A changed code is no longer guarded by the mouse over its caption.
+    connect(campo, &QLineEdit::textEdited, this, [this] {
+        if (StatoForm::tag(this) == LockValidation)
+            StatoForm::impostaTag(this, QString());
+    });
+}
+
+void frmAnagraficaBase::dichiaraDescrizione(QWidget* campo, QLabel* etichetta)
+{
+    m_txtDescrizione = campo;
+    m_lblDescrizione = etichetta;
+    if (etichetta) {
+        etichetta->setObjectName(QStringLiteral("lblDes"));
+        etichetta->setBuddy(campo);
+    }
+    m_campi->alFocus(campo, [this] { entrataDescrizione(); });
+}
+
+void frmAnagraficaBase::lega(QWidget* campo, const QString& colonna, GestoreCampi::Filtro filtro)
+{
+    m_legami.append({campo, colonna});
+    const int l = m_motore->larghezza(colonna);
+    if (auto* le = qobject_cast<QLineEdit*>(campo); le && l > 0)
+        le->setMaxLength(l);
+    if (campo->inherits("BoxNumerico") || campo->inherits("TextBoxDate"))
+        m_campi->aggiungi(campo, GestoreCampi::Aspetto::Proprio);
+    else if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QComboBox*>(campo))
+        m_campi->aggiungi(campo, GestoreCampi::Aspetto::Campo, filtro);
+    if (campo != m_txtChiave)
+        collegaVariazioni(campo);
+}
+
+void frmAnagraficaBase::osserva(QWidget* campo) { collegaVariazioni(campo); }
+
+void frmAnagraficaBase::suTasto(QWidget* campo, int tasto, std::function<void()> f)
+{
+    m_tasti[campo].insert(tasto, std::move(f));
+}
+
+bool frmAnagraficaBase::tastoFinestra(QKeyEvent* e)
+{
+    QWidget* campo = m_campi->campoAttivo();
+    const auto mod = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_F3 || e->key() == Qt::Key_F4) && mod == Qt::NoModifier && campo) {
+        const auto f = m_tasti.value(campo).value(e->key());
+        if (f) {
+            f();
+            return true;
+        }
+        return false;
+    }
+    if (campo && m_senzaAnteprima.contains(campo))
+        return false;
+    if (e->key() == Qt::Key_Escape && mod == Qt::NoModifier) {
+        strumento(QStringLiteral("mnuEsci"))->trigger();
+        return true;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
+        // In key entry Enter goes on to the field; in the data state it saves and starts anew.
+        if (m_txtChiave && m_txtChiave->isEnabled())
+            return false;
+        if (!ValidateControls())
+            return true;
+        QPointer<QWidget> attivo = QApplication::focusWidget();
+        Nuovo();
+        dopoStrumento(attivo);
+        return true;
+    }
+    return false;
+}
+
+bool frmAnagraficaBase::ValidateControls() { return m_campi->validaCampoAttivo(); }
+
+bool frmAnagraficaBase::Verifica_campi_obbligatori() { return verificaObbligatori(); }
+
+QVariantMap frmAnagraficaBase::valoriCampi() const
+{
+    QVariantMap v;
+    for (const Legame& l : m_legami) {
+        QWidget* w = l.campo;
+        if (!w)
+            continue;
+        if (auto* cb = qobject_cast<QCheckBox*>(w))
+            v.insert(l.colonna, cb->isChecked() ? 1 : 0);
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            v.insert(l.colonna, qMax(0, c->currentIndex()));
+        else if (auto* box = qobject_cast<BoxNumerico*>(w))
+            v.insert(l.colonna, box->tipo() == TipoBoxNumerico::Valuta ? QVariant::fromValue(MyCcur(box->Text()))
+                                                                           : QVariant(MyCdbl(box->Text())));
+        else if (auto* d = qobject_cast<TextBoxDate*>(w))
+            v.insert(l.colonna, d->data().isValid() ? QVariant(d->data()) : QVariant());
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            v.insert(l.colonna, p->toPlainText());
+        else
+            v.insert(l.colonna, testoCampo(w).trimmed());
+    }
+    leggiSpeciali(v);
+    return v;
+}
+
+void frmAnagraficaBase::mostraRiga(const QVariantMap& riga)
+{
+    for (const Legame& l : m_legami) {
+        QWidget* w = l.campo;
+        if (!w || w == m_txtChiave)
+            continue;
+        const QVariant x = riga.value(l.colonna);
+        if (auto* cb = qobject_cast<QCheckBox*>(w))
+            cb->setChecked(x.toLongLong() != 0);
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+            const int i = x.isNull() ? 0 : x.toInt();
+            if (i >= 0 && i < c->count())
+                c->setCurrentIndex(i);
+        } else if (auto* box = qobject_cast<BoxNumerico*>(w)) {
+            const double n = box->tipo() == TipoBoxNumerico::Valuta ? Valuta::daDb(x).toDouble() : x.toDouble();
+            box->setText(x.isNull() ? QString() : FormattaNumero(n, box->Decimali()));
+        } else if (auto* d = qobject_cast<TextBoxDate*>(w))
+            d->setText(x.isNull() ? QString() : TestoData(TestoInData(x)));
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->setPlainText(x.toString());
+        else
+            impostaTestoCampo(w, x.isNull() ? QString() : x.toString());
+    }
+    mostraSpeciali(riga);
+}
+
+void frmAnagraficaBase::Azzera_Campi()
+{
+    m_caricamento = true;
+    for (const Legame& l : m_legami) {
+        QWidget* w = l.campo;
+        if (!w)
+            continue;
+        if (auto* cb = qobject_cast<QCheckBox*>(w))
+            cb->setChecked(false);
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->clear();
+        else
+            impostaTestoCampo(w, QString());
+    }
+    if (m_txtChiave)
+        m_txtChiave->clear();
+    m_caricamento = false;
+}
+
+bool frmAnagraficaBase::Salva_Record()
+{
+    const QString k = chiave();
+    if (k.isEmpty())
+        return false;
+    const auto esito = m_motore->salva(k, valoriCampi(), m_token);
+    if (esito != AnagraficaBase::Esito::Salvato)
+        return false;
+    m_variato = false;
+    if (auto* c = strumento(QStringLiteral("mnuCancella")))
+        c->setEnabled(true);
+    return true;
+}
+
+void frmAnagraficaBase::entraStatoChiave()
+{
+    Azzera_Campi();
+    m_variato = false;
+    StatoForm::impostaTag(this, QString());
+    ColoreControlloAttivo(m_txtChiave);
+    m_txtChiave->setFocus(Qt::OtherFocusReason);
+    // The focus may already be there: the state still has to be set.
+    if (QApplication::focusWidget() == m_txtChiave)
+        entrataChiave();
+}
+
+void frmAnagraficaBase::Nuovo()
+{
+    if (!Verifica_campi_obbligatori())
+        return;
+    avvisi().cursoreAttesa(true);
+    if (!Salva_Record()) {
+        avvisi().cursoreAttesa(false);
+        return;
+    }
+    entraStatoChiave();
+    avvisi().cursoreAttesa(false);
+}
+
+void frmAnagraficaBase::Cancella()
+{
+    avvisi().beep();
+    const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"), didascalia(),
+                                    Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    if (r != Avvisi::Risposta::Si)
+        return;
+    avvisi().cursoreAttesa(true);
+    const bool ok = m_motore->elimina(chiave());
+    avvisi().cursoreAttesa(false);
+    if (!ok) {
+        avvisi().beep();
+        mostraErrore(QStringLiteral("Errore in fase di cancellazione.\nErrore non gestito. Codice: ")
+                         + QString::number(m_motore->db().ultimoErrore().numero),
+                     didascalia());
+        return;
+    }
+    entraStatoChiave();
+    SelezionaTestoControllo(m_txtChiave);
+}
+
+void frmAnagraficaBase::Ripristina()
+{
+    avvisi().beep();
+    const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"), didascalia(),
+                                    Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    if (r != Avvisi::Risposta::Si)
+        return;
+    StatoForm::impostaTag(this, QString());
+    if (!m_motore->esiste(chiave())) {
+        entraStatoChiave();
+        return;
+    }
+    StatoDati(this, m_txtChiave->objectName(), m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
+    caricaRecord();
+    m_variato = false;
+}
+
+void frmAnagraficaBase::vaiA(const std::optional<QString>& k, bool indietro)
+{
+    if (!k) {
+        avvisi().beep();
+        return;
+    }
+    m_caricamento = true;
+    m_txtChiave->setText(*k);
+    m_caricamento = false;
+    StatoForm::impostaTag(this, QString());
+    StatoDati(this, m_txtChiave->objectName(), QString());
+    caricaRecord();
+    if (m_txtDescrizione) {
+        m_campi->spostaFocus(m_txtDescrizione);
+        GotFocus_Campo(m_txtDescrizione);
+    }
+    strumento(indietro ? QStringLiteral("mnuSuccessivo") : QStringLiteral("mnuPrecedente"))->setEnabled(true);
+}
+
+void frmAnagraficaBase::Precedente()
+{
+    if (!chiave().isEmpty() && !ChiediSalvataggio(m_variato, *this))
+        return;
+    vaiA(chiave().isEmpty() ? m_motore->primo() : m_motore->precedente(chiave()), true);
+}
+
+void frmAnagraficaBase::Successivo()
+{
+    if (!chiave().isEmpty() && !ChiediSalvataggio(m_variato, *this))
+        return;
+    vaiA(chiave().isEmpty() ? m_motore->ultimo() : m_motore->successivo(chiave()), false);
+}
+
+void frmAnagraficaBase::Stampa() {}
+
+void frmAnagraficaBase::Ritorno()
+{
+    if (!Verifica_campi_obbligatori())
+        return;
+    avvisi().cursoreAttesa(true);
+    const bool ok = Salva_Record();
+    avvisi().cursoreAttesa(false);
+    if (!ok)
+        return;
+    RestituisciValoreLink(this, m_txtChiave);
+}
+
+void frmAnagraficaBase::dopoStrumento(QWidget* attivo)
+{
+    if (attivo && isAncestorOf(attivo) && attivo->isEnabled())
+        GotFocus_ControlloAttivo(m_campi->campoDi(attivo) ? m_campi->campoDi(attivo) : attivo);
+    aggiornaStrumenti();
+}
+
+void frmAnagraficaBase::aggiornaStrumenti() {}
+
+void frmAnagraficaBase::entrataChiave()
+{
+    RipristinaFocusLink(this);
+    if (QApplication::focusWidget() != m_txtChiave && m_campi->campoAttivo() != m_txtChiave)
+        return;   // the link moved the focus on
+    StatoRicercaCodice(this, m_txtChiave->objectName(), m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
+    for (const char* n : {"mnuPrecedente", "mnuSuccessivo", "mnuStampa"})
+        strumento(QLatin1String(n))->setEnabled(true);
+    for (const char* n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
+        strumento(QLatin1String(n))->setEnabled(false);
+    stato(testoStatoChiave());
+}
+
+bool frmAnagraficaBase::validaChiave()
+{
+    const QString k = formattaChiave(m_txtChiave->text());
+    if (k != m_txtChiave->text()) {
+        const bool lock = StatoForm::tag(this) == LockValidation;
+        m_txtChiave->setText(k);
+        if (lock)
+            StatoForm::impostaTag(this, LockValidation);
+    }
+    if (StatoForm::tag(this) == LockValidation)
+        return true;
+    if (k.isEmpty()) {
+        avvisi().beep();
+        return false;
+    }
+    return verificaChiave(k);
+}
+
+void frmAnagraficaBase::entrataDescrizione()
+{
+    if (!m_txtChiave)
+        return;
+    const QString k = formattaChiave(m_txtChiave->text());
+    if (k.isEmpty() || !verificaChiave(k)) {
+        // Reached without passing the key's validation (the window's own code): back to it.
+        QTimer::singleShot(0, this, [this] {
+            m_txtChiave->setFocus(Qt::OtherFocusReason);
+            SelezionaTestoControllo(m_txtChiave);
+        });
+        return;
+    }
+    if (m_txtChiave->text() != k)
+        m_txtChiave->setText(k);
+    if (!inStatoDati()) {
+        StatoDati(this, m_txtChiave->objectName(), m_txtDescrizione->objectName());
+        caricaRecord();
+    }
+    stato(testoStatoDescrizione());
+}
+
+void frmAnagraficaBase::caricaRecord()
+{
+    Sessione& s = Sessione::corrente();
+    s.CaricamentoRecordInCorso = true;
+    m_caricamento = true;
+    ColoraControlliInattivi(m_txtChiave);
+    avvisi().cursoreAttesa(true);
+    const QString k = chiave();
+    m_txtChiave->setText(k);
+    const auto riga = m_motore->carica(k);
+    if (m_motore->errore()) {
+        avvisi().cursoreAttesa(false);
+        m_caricamento = false;
+        s.CaricamentoRecordInCorso = false;
+        erroreNonGestito(m_motore->db().ultimoErrore().numero, didascalia());
+        return;
+    }
+    if (!riga) {
+        m_caricamento = false;
+        m_variato = false;
+        nuovoRecord();
+        strumento(QStringLiteral("mnuCancella"))->setEnabled(false);
+    } else {
+        mostraRiga(*riga);
+        m_caricamento = false;
+        dopoCaricamento(*riga);
+        strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
+        m_variato = false;
+        (void)m_motore->marca(k, m_token);
+    }
+    avvisi().cursoreAttesa(false);
+    strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
+    strumento(QStringLiteral("mnuRipristina"))->setEnabled(true);
+    s.CaricamentoRecordInCorso = false;
+}
+
+void frmAnagraficaBase::primaApertura()
+{
+    SalvaAbilitazioniInTag(this, std::nullopt, Sessione::corrente().DecimaliImporti);
+    m_variato = false;
+    stato(QString());
+    ImpostaFormLink(this);
+    if (m_txtChiave) {
+        m_txtChiave->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() == m_txtChiave)
+            entrataChiave();
+        else
+            StatoRicercaCodice(this, m_txtChiave->objectName(), m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
+    }
+}
+
+void frmAnagraficaBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Placed at the top left of the work area, sized to its fields.
+        sub->adjustSize();
+        sub->move(0, 0);
+    }
+    primaApertura();
+}
+
+void frmAnagraficaBase::closeEvent(QCloseEvent* e)
+{
+    if (m_variato && !chiave().isEmpty()) {
+        avvisi().beep();
+        const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), didascalia(),
+                                        Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+        if (r == Avvisi::Risposta::Annulla) {
+            e->ignore();
+            return;
+        }
+        if (r == Avvisi::Risposta::Si) {
+            // A failed check or save keeps the window open with what was typed.
+            if (!ValidateControls() || !Verifica_campi_obbligatori() || !Salva_Record()) {
+                e->ignore();
+                return;
+            }
+        }
+    }
+    SaveControlli();
+    stato(QString());
+    AbilitaFormPadre(this);
+    e->accept();
+}
+
+bool frmAnagraficaBase::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_lblChiave) {
+        if (e->type() == QEvent::Enter && !inStatoDati())
+            StatoForm::impostaTag(this, LockValidation);
+        else if (e->type() == QEvent::Leave && StatoForm::tag(this) == LockValidation)
+            StatoForm::impostaTag(this, QString());
+        else if (e->type() == QEvent::MouseButtonRelease && m_lblChiave->isEnabled() && m_txtChiave->isEnabled())
+            F4Chiave();
+    }
+    return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "controls/AnagraficaBase.h"
+#include "controls/ui/GestoreCampi.h"
+#include "core/ui/ControlliForm.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolBar;
+
+// The base of every master window: a command bar (acbControlli) over a scrolling background
+// (vsSfondo), a key field and a description field, key-entry and data states, the standard
+// tools, the unsaved-changes question, record stamps, linked (F3) use and MDI placement. A
+// window builds its fields in its constructor, declares them (key, description, the columns
+// they show) and fills the hooks it needs; the base does the rest.
+class frmAnagraficaBase : public QWidget, public FinestraDati
+{
+    Q_OBJECT
+
+public:
+    frmAnagraficaBase(const QString& nomeFinestra, const QString& didascalia,
+                      std::unique_ptr<AnagraficaBase> motore, QWidget* parent = nullptr);
+    ~frmAnagraficaBase() override;
+
+    // Public operations every master window offers.
+    bool ValidateControls() override;
+    bool Verifica_campi_obbligatori() override;
+    bool Salva_Record() override;
+    QString didascalia() const override;
+    virtual void Azzera_Campi();
+    void Nuovo();
+    void Cancella();
+    void Ripristina();
+    void Precedente();
+    void Successivo();
+    virtual void Stampa();
+    void Ritorno();
+
+    bool variato() const { return m_variato; }
+    void segnaVariato();
+    void azzeraVariato() { m_variato = false; }
+    AnagraficaBase& motore() const { return *m_motore; }
+    GestoreCampi& campi() const { return *m_campi; }
+    QAction* strumento(const QString& nome) const;
+    QLineEdit* campoChiave() const { return m_txtChiave; }
+    QWidget* campoDescrizione() const { return m_txtDescrizione; }
+    // The key as it is stored, from the key field's text.
+    QString chiave() const;
+    qint64 token() const { return m_token; }
+    bool inStatoDati() const;
+
+protected:
+    // The area where the window lays out its fields.
+    QWidget* contenuto() const { return m_contenuto; }
+
+    // Declarations, from the window's constructor.
+    void dichiaraChiave(QLineEdit* campo, QLabel* etichetta);
+    void dichiaraDescrizione(QWidget* campo, QLabel* etichetta);
+    // A field that shows a column: text boxes, check boxes (0/1), lists (position), numeric
+    // boxes, date fields, multi-line texts. Text boxes get the column's width as MaxLength.
+    void lega(QWidget* campo, const QString& colonna,
+              GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    // A field whose changes mark the record changed without showing a column by itself.
+    void osserva(QWidget* campo);
+    void suTasto(QWidget* campo, int tasto, std::function<void()> f);
+    // Enter stays in this field (multi-line notes): the window does not take it.
+    void senzaAnteprimaTasti(QWidget* campo) { m_senzaAnteprima.insert(campo); }
+
+    // Hooks.
+    // The key typed, normalised (zero-padding): empty when it is no key.
+    virtual QString formattaChiave(const QString& testo) const { return testo.trimmed(); }
+    // Checks on the key before the data state; false keeps the focus in the key field.
+    virtual bool verificaChiave(const QString& chiave) { return true; }
+    virtual QString testoStatoChiave() const { return {}; }
+    virtual QString testoStatoDescrizione() const { return {}; }
+    // After a stored row was shown (rules that depend on the values).
+    virtual void dopoCaricamento(const QVariantMap& riga) {}
+    // A key with no row: a new record.
+    virtual void nuovoRecord() {}
+    // Values that are not plain bound columns.
+    virtual void leggiSpeciali(QVariantMap& valori) const {}
+    virtual void mostraSpeciali(const QVariantMap& riga) {}
+    // Required checks; the default wants a key.
+    virtual bool verificaObbligatori() { return !chiave().isEmpty(); }
+    // The window's settings written back when it closes.
+    virtual void SaveControlli() {}
+    // F3 in the key field: the window's own command.
+    virtual void F3Chiave() {}
+    // F4 in the key field (and a click on its caption): the lookup.
+    virtual void F4Chiave() {}
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    void caricaRecord();
+    void entraStatoChiave();
+    void mostraRiga(const QVariantMap& riga);
+    QVariantMap valoriCampi() const;
+    void aggiornaStrumenti();
+
+    // Sets the text of the status band.
+    void stato(const QString& testo);
+
+private:
+    struct Legame
+    {
+        QPointer<QWidget> campo;
+        QString colonna;
+    };
+
+    void creaStrumenti();
+    void primaApertura();
+    bool tastoFinestra(QKeyEvent* e);
+    void entrataChiave();
+    void entrataDescrizione();
+    bool validaChiave();
+    void dopoStrumento(QWidget* attivo);
+    void vaiA(const std::optional<QString>& chiave, bool indietro);
+    void collegaVariazioni(QWidget* campo);
+
+    QString m_nomeFinestra;
+    QString m_didascalia;
+    std::unique_ptr<AnagraficaBase> m_motore;
+    GestoreCampi* m_campi;
+    QToolBar* m_barra;
+    QScrollArea* m_sfondo;
+    QWidget* m_contenuto;
+    QLineEdit* m_txtChiave = nullptr;
+    QLabel* m_lblChiave = nullptr;
+    QWidget* m_txtDescrizione = nullptr;
+    QLabel* m_lblDescrizione = nullptr;
+    QList<Legame> m_legami;
+    QSet<QWidget*> m_senzaAnteprima;
+    QHash<QWidget*, QHash<int, std::function<void()>>> m_tasti;
+    qint64 m_token;
+    bool m_variato = false;
+    bool m_caricamento = false;
+    bool m_aperta = false;
+};

@@ -1,6 +1,7 @@
 #include "controls/AnagraficaBase.h"
 
 #include "core/Avvisi.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
@@ -64,31 +65,12 @@ bool AnagraficaBase::esiste(const QString& chiave)
     return qy.next();
 }
 
-bool AnagraficaBase::scriviStampo(const QString& chiave, qint64 token)
+bool AnagraficaBase::marca(const QString& chiave, qint32 tokenFinestra)
 {
-    return m_db.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)),
-                       {token, Sessione::corrente().IdPostazione, chiave.trimmed()});
+    return MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {chiave.trimmed()}}, tokenFinestra);
 }
 
-bool AnagraficaBase::marca(const QString& chiave, qint64 tokenFinestra)
-{
-    TransazioneAzienda tr(m_db);
-    return scriviStampo(chiave, tokenFinestra) && tr.commit();
-}
-
-bool AnagraficaBase::variataDaAltri(const QString& chiave, qint64 tokenFinestra)
-{
-    Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)),
-                   {chiave.trimmed()})
-        || !qy.next())
-        return false;
-    if (qy.testo(QStringLiteral("ClientName")) != Sessione::corrente().IdPostazione)
-        return true;
-    return qy.intero(QStringLiteral("hWnd")) != tokenFinestra;
-}
-
-AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVariantMap& valoriDati, qint64 tokenFinestra)
+AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVariantMap& valoriDati, qint32 tokenFinestra)
 {
     const QString k = chiave.trimmed();
     QVariantMap valori = valoriDati;
@@ -96,15 +78,11 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVarian
     if (!prima_di_salvare(k, valori))
         return Esito::Errore;
     const bool c = esiste(k);
-    if (c && variataDaAltri(k, tokenFinestra)) {
-        avvisi().cursoreAttesa(false);
-        avvisi().beep();
-        const auto r = avvisi().domanda(
-            QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire sovrascrivendo le variazioni?"),
-            QStringLiteral("Corvella"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
-        if (r != Avvisi::Risposta::Si)
-            return Esito::Rinunciato;
-    }
+    if (c && VerificaRecordVariato(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, tokenFinestra))
+        return Esito::Rinunciato;
+    // The row and its stamp are written together.
+    valori.insert(QStringLiteral("hWnd"), ValoriMarca(tokenFinestra).value(0));
+    valori.insert(QStringLiteral("ClientName"), ValoriMarca(tokenFinestra).value(1));
     const QStringList nomi = valori.keys();
     QVariantList vals;
     for (const QString& n : nomi)
@@ -130,7 +108,7 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVarian
                 ok = m_db.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(m_tabella), cols.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                                  QVariantList{k} + vals);
             }
-            ok = ok && scriviStampo(k, tokenFinestra) && tr.commit();
+            ok = ok && tr.commit();
         }
     }
     if (!ok) {

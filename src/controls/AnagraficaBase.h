@@ -33,13 +33,11 @@ public:
     bool errore() const { return m_errore; }
 
     // The stamp of the window that loaded the row (its token) and of this workstation.
-    bool marca(const QString& chiave, qint64 tokenFinestra);
-    // True when the stored row carries another window's or workstation's stamp.
-    bool variataDaAltri(const QString& chiave, qint64 tokenFinestra);
+    bool marca(const QString& chiave, qint32 tokenFinestra);
 
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
     // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
-    [[nodiscard]] Esito salva(const QString& chiave, const QVariantMap& valori, qint64 tokenFinestra);
+    [[nodiscard]] Esito salva(const QString& chiave, const QVariantMap& valori, qint32 tokenFinestra);
     [[nodiscard]] bool elimina(const QString& chiave);
 
     // Navigation along the key: the neighbour of a key, the first and the last.
@@ -57,7 +55,6 @@ protected:
 
 private:
     std::optional<QString> chiaveVicina(const QString& sql, const QVariantList& valori);
-    bool scriviStampo(const QString& chiave, qint64 token);
 
     DatabaseAzienda& m_db;
     QString m_tabella;

@@ -7,7 +7,9 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/BarraStato.h"
 #include "core/Sessione.h"
+#include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
 
 #include <QAbstractButton>
@@ -64,7 +66,6 @@ frmAnagraficaBase::frmAnagraficaBase(const QString& nomeFinestra, const QString&
     , m_barra(new QToolBar(this))
     , m_sfondo(new QScrollArea(this))
     , m_contenuto(new QWidget)
-    , m_token(QRandomGenerator::global()->bounded(1, 0x7fffffff))
 {
     setObjectName(nomeFinestra);
     setProperty("finestraCorvella", true);
@@ -137,6 +138,8 @@ QAction* frmAnagraficaBase::strumento(const QString& nome) const
 
 QString frmAnagraficaBase::didascalia() const { return windowTitle(); }
 
+qint32 frmAnagraficaBase::token() { return TokenFinestra(this, m_motore->db()); }
+
 QString frmAnagraficaBase::chiave() const
 {
     return m_txtChiave ? formattaChiave(m_txtChiave->text()) : QString();
@@ -144,7 +147,7 @@ QString frmAnagraficaBase::chiave() const
 
 bool frmAnagraficaBase::inStatoDati() const { return StatoForm::tag(this) == StatoForm::Dati; }
 
-void frmAnagraficaBase::stato(const QString& testo) { avvisi().barraStato(testo); }
+void frmAnagraficaBase::stato(const QString& testo) { MessaggioBarraStato(testo); }
 
 void frmAnagraficaBase::segnaVariato()
 {
@@ -338,7 +341,7 @@ bool frmAnagraficaBase::Salva_Record()
     const QString k = chiave();
     if (k.isEmpty())
         return false;
-    const auto esito = m_motore->salva(k, valoriCampi(), m_token);
+    const auto esito = m_motore->salva(k, valoriCampi(), token());
     if (esito != AnagraficaBase::Esito::Salvato)
         return false;
     m_variato = false;
@@ -502,7 +505,7 @@ void frmAnagraficaBase::entrataDescrizione()
     if (!m_txtChiave)
         return;
     const QString k = formattaChiave(m_txtChiave->text());
-    if (k.isEmpty() || !verificaChiave(k)) {
+    if (k.isEmpty() || !chiaveAccettabile(k)) {
         // Reached without passing the key's validation (the window's own code): back to it.
         QTimer::singleShot(0, this, [this] {
             m_txtChiave->setFocus(Qt::OtherFocusReason);
@@ -538,6 +541,7 @@ void frmAnagraficaBase::caricaRecord()
     }
     if (!riga) {
         m_caricamento = false;
+        s.CaricamentoRecordInCorso = false;
         m_variato = false;
         nuovoRecord();
         strumento(QStringLiteral("mnuCancella"))->setEnabled(false);
@@ -547,7 +551,7 @@ void frmAnagraficaBase::caricaRecord()
         dopoCaricamento(*riga);
         strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
         m_variato = false;
-        (void)m_motore->marca(k, m_token);
+        (void)m_motore->marca(k, token());
     }
     avvisi().cursoreAttesa(false);
     strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
@@ -576,11 +580,7 @@ void frmAnagraficaBase::showEvent(QShowEvent* e)
     if (m_aperta)
         return;
     m_aperta = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        // Placed at the top left of the work area, sized to its fields.
-        sub->adjustSize();
-        sub->move(0, 0);
-    }
+    PosizionaFormMDI(this, true, true);
     primaApertura();
 }
 

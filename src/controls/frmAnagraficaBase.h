@@ -57,7 +57,7 @@ public:
     QWidget* campoDescrizione() const { return m_txtDescrizione; }
     // The key as it is stored, from the key field's text.
     QString chiave() const;
-    qint64 token() const { return m_token; }
+    qint32 token();
     bool inStatoDati() const;
 
 protected:
@@ -82,6 +82,8 @@ protected:
     virtual QString formattaChiave(const QString& testo) const { return testo.trimmed(); }
     // Checks on the key before the data state; false keeps the focus in the key field.
     virtual bool verificaChiave(const QString& chiave) { return true; }
+    // The same check without telling the user (the key field's validation tells).
+    virtual bool chiaveAccettabile(const QString& chiave) const { return true; }
     virtual QString testoStatoChiave() const { return {}; }
     virtual QString testoStatoDescrizione() const { return {}; }
     // After a stored row was shown (rules that depend on the values).
@@ -144,7 +146,6 @@ private:
     QList<Legame> m_legami;
     QSet<QWidget*> m_senzaAnteprima;
     QHash<QWidget*, QHash<int, std::function<void()>>> m_tasti;
-    qint64 m_token;
     bool m_variato = false;
     bool m_caricamento = false;
     bool m_aperta = false;

@@ -243,9 +243,33 @@ bool GestoreCampi::tasto(QWidget* campo, QKeyEvent* e)
     return codice == 0;
 }
 
+bool GestoreCampi::clic(QWidget* w)
+{
+    if (!w || !m_finestra->isAncestorOf(w))
+        return false;
+    QWidget* attivo = campoAttivo();
+    if (!attivo || campoDi(w) == attivo || !m_campi.value(attivo).valida)
+        return false;
+    QWidget* bersaglio = w->focusProxy() ? w->focusProxy() : w;
+    if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
+        return false;
+    if (!valida(attivo))
+        return true;
+    m_giaValidato = attivo;
+    return false;
+}
+
 bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
 {
-    if (!m_finestra || !o->isWidgetType())
+    if (!m_finestra)
+        return false;
+    // A click gives the focus before the clicked widget sees it: the field being left is
+    // checked as the click reaches the window.
+    if (o->isWindowType() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        return clic(QApplication::widgetAt(me->globalPosition().toPoint()));
+    }
+    if (!o->isWidgetType())
         return false;
     switch (e->type()) {
     case QEvent::KeyPress: {
@@ -282,22 +306,6 @@ bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
         if (nuovo && campoDi(nuovo) == campo)
             return false;
         uscita(campo, fe->reason());
-        return false;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* w = static_cast<QWidget*>(o);
-        if (!m_finestra->isAncestorOf(w))
-            return false;
-        QWidget* attivo = campoAttivo();
-        if (!attivo || campoDi(w) == attivo || !m_campi.value(attivo).valida)
-            return false;
-        QWidget* bersaglio = w->focusProxy() ? w->focusProxy() : w;
-        if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
-            return false;
-        if (!valida(attivo))
-            return true;
-        m_giaValidato = attivo;
         return false;
     }
     default:

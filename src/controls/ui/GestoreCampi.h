@@ -68,6 +68,7 @@ private:
     };
 
     bool tasto(QWidget* campo, QKeyEvent* e);
+    bool clic(QWidget* w);
     void rifiutato(QWidget* campo);
     void entrata(QWidget* campo);
     void uscita(QWidget* campo, int motivo);

@@ -1,7 +1,9 @@
 #include "core/ui/ControlliForm.h"
 
 #include "core/Avvisi.h"
+#include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/ui/Finestre.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -479,4 +481,27 @@ void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario)
     avvisi().beep();
     mostraAvviso(QStringLiteral("Il file ") + percorso + QStringLiteral(" è stato creato con successo."),
                  QApplication::applicationName());
+}
+
+void SalvaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia)
+{
+    if (!griglia || !griglia->model())
+        return;
+    for (int c = 0; c < griglia->model()->columnCount(); ++c)
+        (void)ScriviRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c),
+                                    QString::number(griglia->columnWidth(c) * TwipsPerPixel));
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Il formato della griglia è stato salvato."), QApplication::applicationName());
+}
+
+void CaricaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia)
+{
+    if (!griglia || !griglia->model())
+        return;
+    for (int c = 0; c < griglia->model()->columnCount(); ++c) {
+        bool ok = false;
+        const double twips = LeggiRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c), QString()).trimmed().toDouble(&ok);
+        if (ok && twips > 0)
+            griglia->setColumnWidth(c, qMax(1, int(twips / TwipsPerPixel + 0.5)));
+    }
 }

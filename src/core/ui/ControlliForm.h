@@ -74,6 +74,9 @@ void ImpostaScorciatoieMenu(QToolBar* barra);
 void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti);
 void ImpostaScorciatoiaStrumento(QAction* strumento, const QString& scorciatoia);
 
+// Column widths of a grid, per computer, in the settings store (twips).
+void SalvaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia);
+void CaricaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia);
 // The grid as a semicolon-separated file the user names.
 void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario);
 [[nodiscard]] bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso);

@@ -1,0 +1,50 @@
+#include "SupportoFinestre.h"
+
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+void FinestraDbTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Sessione& s = Sessione::corrente();
+    s.database().chiudi();
+    ASSERT_TRUE(s.database().apri(parametri()));
+    s.IdPostazione = QStringLiteral("POSTAZIONE1");
+    s.RicercaInCorso = false;
+    s.CaricamentoRecordInCorso = false;
+    s.ValoreLinkRestituito = false;
+}
+
+void FinestraDbTest::TearDown()
+{
+    QList<QPointer<QWidget>> finestre;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property("finestraCorvella").toBool())
+            finestre << w;
+    for (const auto& w : finestre)
+        delete w.data();
+    Sessione::corrente().database().chiudi();
+    DbTest::TearDown();
+}
+
+void FinestraDbTest::mostra(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+int FinestraDbTest::righe(const QString& tabella, const QString& dove, const QVariantList& valori)
+{
+    Query q(db);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabella) + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove);
+    if (!q.esegui(sql, valori) || !q.next())
+        return -1;
+    return q.valore(0).toInt();
+}

@@ -1,0 +1,351 @@
+#include "SupportoFinestre.h"
+
+#include "controls/ui/StatiForm.h"
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+#include "core/ui/ControlliForm.h"
+#include "masterdata/frmCodiciIva.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../controls/StampaQt.h"
+
+namespace {
+
+class FinestraIva : public FinestraDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FinestraDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const auto& [codice, descrizione, aliquota] :
+             {std::tuple{"004", "IVA 4%", 4.0}, std::tuple{"005", "IVA 5%", 5.0}, std::tuple{"022", "IVA 22%", 22.0}})
+            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
+                                  {QString::fromLatin1(codice), QString::fromLatin1(descrizione), aliquota}));
+    }
+
+    frmCodiciIva* apri()
+    {
+        auto* w = new frmCodiciIva;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        mostra(w);
+        return w;
+    }
+    template <class T = QLineEdit>
+    static T* campo(QWidget* w, const char* nome)
+    {
+        auto* c = w->findChild<T*>(QString::fromUtf8(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    static bool giallo(QWidget* c) { return ColoriCampo::sfondo(c) == QColor(255, 255, 0); }
+    QVariant valore(const QString& codice, const QString& colonna)
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna), {codice}) || !q.next())
+            return {};
+        return q.valore(0);
+    }
+};
+
+TEST_P(FinestraIva, CodiceCompletatoECaricato)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    auto* descrizione = campo(w, "txtDescrizioneIva");
+    ASSERT_TRUE(codice->hasFocus());
+    EXPECT_TRUE(giallo(codice));
+    EXPECT_FALSE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled());   // key entry
+    QTest::keyClicks(codice, QStringLiteral("5"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    EXPECT_EQ(codice->text(), QStringLiteral("005"));
+    EXPECT_TRUE(descrizione->hasFocus());
+    EXPECT_TRUE(giallo(descrizione));
+    EXPECT_FALSE(giallo(codice));
+    EXPECT_FALSE(codice->isEnabled());
+    EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    EXPECT_EQ(descrizione->text(), QStringLiteral("IVA 5%"));
+    EXPECT_EQ(campo(w, "txtAliquota")->text(), QStringLiteral("5,00"));
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+    EXPECT_FALSE(w->variato());
+    // Column widths become the fields' limits.
+    EXPECT_EQ(descrizione->maxLength(), 50);
+    EXPECT_EQ(codice->maxLength(), 3);
+}
+
+// Whatever moves the focus, a refused code keeps it, with its text selected.
+TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    auto* descrizione = campo(w, "txtDescrizioneIva");
+    const QString messaggio = QStringLiteral("I codici IVA devono avere come primo carattere lo zero e devono essere di tre caratteri.");
+
+    QTest::keyClicks(codice, QStringLiteral("105"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, messaggio);
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Codici IVA"));
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_EQ(codice->selectedText(), QStringLiteral("105"));
+    EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
+
+    // A click through the window, as the mouse gives it.
+    avvisi.azzera();
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, descrizione->mapTo(w, descrizione->rect().center()));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_EQ(codice->selectedText(), QStringLiteral("105"));
+    EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
+
+    // "0" is no code: it never leaves the field.
+    avvisi.azzera();
+    codice->setText(QStringLiteral("0"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_GE(avvisi.beep_, 1);
+}
+
+// The window's own code moving the focus: the check runs after the focus event, never inside it.
+TEST_P(FinestraIva, MessaggioMaiDentroLaPerditaDelFocus)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    auto* descrizione = campo(w, "txtDescrizioneIva");
+    QTest::keyClicks(codice, QStringLiteral("105"));
+    descrizione->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    QTest::qWait(20);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_EQ(codice->selectedText(), QStringLiteral("105"));
+    EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
+}
+
+TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    Sessione::corrente().RicercaInCorso = true;
+    QTest::keyClicks(codice, QStringLiteral("105"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    Sessione::corrente().RicercaInCorso = false;
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    EXPECT_FALSE(codice->hasFocus());
+}
+
+TEST_P(FinestraIva, NuovoCodiceSalvatoConInvio)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("50"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    EXPECT_EQ(codice->text(), QStringLiteral("050"));
+    EXPECT_TRUE(w->variato());   // a new code counts as changed
+    EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+    QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("IVA prova"));
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
+    auto* aliquota = campo(w, "txtAliquota");
+    ASSERT_TRUE(aliquota->hasFocus());
+    QTest::keyClicks(aliquota, QStringLiteral("22"));
+    EXPECT_EQ(aliquota->text(), QStringLiteral("22,00"));
+    QTest::keyClick(aliquota, Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("050"), QStringLiteral("Aliquota")).toDouble(), 22.0);
+    EXPECT_EQ(valore(QStringLiteral("050"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA prova"));
+    EXPECT_EQ(valore(QStringLiteral("050"), QStringLiteral("ClientName")).toString(), QStringLiteral("POSTAZIONE1"));
+    // Back to key entry, empty.
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_TRUE(codice->text().isEmpty());
+    EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
+}
+
+// Enter checks the focused field first: a refused rate keeps the focus and saves nothing.
+TEST_P(FinestraIva, InvioConCampoRifiutato)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("51"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Troppo"));
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
+    auto* aliquota = campo(w, "txtAliquota");
+    QTest::keyClicks(aliquota, QStringLiteral("150"));
+    QTest::keyClick(aliquota, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Valore errato."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Attenzione"));
+    EXPECT_TRUE(aliquota->hasFocus());
+    EXPECT_EQ(aliquota->selectedText(), aliquota->text());
+    EXPECT_EQ(righe(QStringLiteral("Codici Iva"), QStringLiteral("\"Codice IVA\" = ?"), {QStringLiteral("051")}), 0);
+}
+
+TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
+{
+    QPointer<frmCodiciIva> w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    auto* descrizione = campo(w, "txtDescrizioneIva");
+    QTest::keyClicks(descrizione, QStringLiteral(" bis"));
+    ASSERT_TRUE(w->variato());
+
+    // Yes with the description emptied: the check fails and the window stays, with its data.
+    descrizione->clear();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(descrizione, Qt::Key_Escape);
+    ASSERT_GE(avvisi.voci.size(), 2);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Codici IVA"));
+    EXPECT_EQ(avvisi.voci.at(1).testo, QStringLiteral("La DESCRIZIONE IVA e' un campo obbligatorio."));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+
+    // No closes without saving.
+    avvisi.azzera();
+    QTest::keyClicks(descrizione, QStringLiteral("Cambiata"));
+    avvisi.rispondi(Avvisi::Risposta::No);
+    QTest::keyClick(descrizione, Qt::Key_Escape);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_FALSE(w && w->isVisible());
+    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
+}
+
+// Control+E is both "Cancella" and "Esci" in the standard table: it must close, never delete.
+TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
+{
+    QPointer<frmCodiciIva> w = apri();
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->shortcut().isEmpty());
+    EXPECT_EQ(w->strumento(QStringLiteral("mnuEsci"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(righe(QStringLiteral("Codici Iva"), QStringLiteral("\"Codice IVA\" = ?"), {QStringLiteral("004")}), 1);
+    EXPECT_FALSE(w && w->isVisible());
+}
+
+// F3 in a VAT-code field opens a linked VAT codes window; its Ritorno writes the code back.
+TEST_P(FinestraIva, F3RestituisceIlCodice)
+{
+    frmCodiciIva* chiamante = apri();
+    auto* codice = campo(chiamante, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("60"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClicks(campo(chiamante, "txtDescrizioneIva"), QStringLiteral("Indetraibile"));
+    QTest::mouseClick(campo<QRadioButton>(chiamante, "optIndetraibilità1"), Qt::LeftButton);
+    auto* detraibile = campo(chiamante, "txtCodIvaDetraibile");
+    ASSERT_TRUE(detraibile->isEnabled());
+    detraibile->setFocus();
+    QTest::keyClicks(detraibile, QStringLiteral("7"));
+    QTest::keyClick(detraibile, Qt::Key_F3);
+
+    frmCodiciIva* master = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != chiamante && qobject_cast<frmCodiciIva*>(t) && t->isVisible())
+            master = static_cast<frmCodiciIva*>(t);
+    ASSERT_NE(master, nullptr);
+    master->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(master));
+    EXPECT_EQ(master->windowTitle(), QStringLiteral("Codici IVA->Codici IVA"));
+    EXPECT_FALSE(chiamante->isEnabled());
+    EXPECT_TRUE(master->strumento(QStringLiteral("mnuRitorno"))->isVisible());
+    // The key written by the link, completed; the focus on the description of a new row.
+    EXPECT_EQ(campo(master, "txtCodiceIva")->text(), QStringLiteral("007"));
+    auto* descrizione = campo(master, "txtDescrizioneIva");
+    EXPECT_TRUE(descrizione->hasFocus());
+    QTest::keyClicks(descrizione, QStringLiteral("IVA 7"));
+    QTest::keyClick(descrizione, Qt::Key_T, Qt::ControlModifier);
+
+    EXPECT_FALSE(master->isVisible());
+    EXPECT_EQ(detraibile->text(), QStringLiteral("007"));
+    EXPECT_TRUE(chiamante->isEnabled());
+    EXPECT_TRUE(Sessione::corrente().ValoreLinkRestituito);
+    EXPECT_EQ(valore(QStringLiteral("007"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 7"));
+    delete master;
+}
+
+TEST_P(FinestraIva, SuccessivoSuRecordVariatoChiede)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_End);
+    QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral(" ridotta"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_U, Qt::ControlModifier);
+    ASSERT_FALSE(avvisi.voci.isEmpty());
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"));
+    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4% ridotta"));
+    EXPECT_EQ(codice->text(), QStringLiteral("005"));
+    EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 5%"));
+}
+
+TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("61"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Esente"));
+    QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
+    auto* aliquota = campo(w, "txtAliquota");
+    QTest::keyClicks(aliquota, QStringLiteral("0"));
+    QTest::keyClick(aliquota, Qt::Key_Tab);
+    EXPECT_TRUE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled());
+    EXPECT_FALSE(campo<QCheckBox>(w, "chkReverseCharge")->isEnabled());
+    campo<QCheckBox>(w, "chkFlagArt8")->setChecked(true);
+    aliquota->setFocus();
+    QTest::keyClicks(aliquota, QStringLiteral("22"));
+    QTest::keyClick(aliquota, Qt::Key_Tab);
+    EXPECT_FALSE(campo<QCheckBox>(w, "chkFlagArt8")->isChecked());
+    EXPECT_FALSE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled());
+    EXPECT_TRUE(campo<QCheckBox>(w, "chkReverseCharge")->isEnabled());
+
+    // "Altro" with 40 stores 40; "No" stores 0 whatever the field held.
+    QTest::mouseClick(campo<QRadioButton>(w, "optIndetraibilità3"), Qt::LeftButton);
+    auto* perc = campo(w, "txtPercIndetraibilità");
+    ASSERT_TRUE(perc->isEnabled());
+    perc->setFocus();
+    QTest::keyClicks(perc, QStringLiteral("4x0"));
+    EXPECT_EQ(perc->text(), QStringLiteral("40"));
+    ASSERT_TRUE(w->Salva_Record());
+    EXPECT_EQ(valore(QStringLiteral("061"), QStringLiteral("Percentuale indetraibilità")).toInt(), 40);
+    QTest::mouseClick(campo<QRadioButton>(w, "optIndetraibilità0"), Qt::LeftButton);
+    EXPECT_TRUE(perc->text().isEmpty());
+    ASSERT_TRUE(w->Salva_Record());
+    EXPECT_EQ(valore(QStringLiteral("061"), QStringLiteral("Percentuale indetraibilità")).toInt(), 0);
+}
+
+// A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.
+TEST_P(FinestraIva, Aspetto)
+{
+    frmCodiciIva* w = apri();
+    w->resize(w->sizeHint().expandedTo(QSize(760, 700)));
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    const QString file = qEnvironmentVariable("CORVELLA_SCREENSHOT");
+    if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite)
+        EXPECT_TRUE(w->grab().save(file));
+    // No caption is cut: every label gets at least the width its text needs.
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraIva);
+
+} // namespace

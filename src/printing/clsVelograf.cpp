@@ -2,6 +2,7 @@
 
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
+#include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "printing/EsportazioneStampa.h"
 #include "printing/FileStampa.h"
@@ -21,30 +22,18 @@ namespace {
 const QString TitoloStampe = QStringLiteral("Gestione stampe");
 constexpr double MargineMinimo = 170.1;   // 0.3 cm
 
-// Key files: a line "key=value"; a key matches a line whose beginning, trimmed and compared
-// without regard to case, is the key and "="; the last matching line wins.
-QString leggiChiave(const QStringList& righe, const QString& chiave)
+double leggiMargine(const QString& ini, const QString& chiave)
 {
-    const QString k = (chiave + QLatin1Char('=')).trimmed().toUpper();
-    QString valore;
-    for (const QString& r : righe)
-        if (r.left(k.size()).trimmed().toUpper() == k)
-            valore = r.mid(k.size()).trimmed();
-    return valore;
-}
-
-double leggiMargine(const QStringList& righe, const QString& chiave)
-{
-    QString t = leggiChiave(righe, chiave);
+    QString t = GetKeyIni(ini, chiave, true);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double cm = t.toDouble(&ok);
     return ok && cm > 0 ? cm * 567.0 : MargineMinimo;
 }
 
-bool leggiSiNo(const QStringList& righe, const QString& chiave)
+bool leggiSiNo(const QString& ini, const QString& chiave)
 {
-    return leggiChiave(righe, chiave).toLongLong() == -1;
+    return GetKeyIni(ini, chiave, true).toLongLong() == -1;
 }
 
 QString scriviMargine(double twips)
@@ -72,31 +61,25 @@ clsVelograf::~clsVelograf()
     OggettoPrinter = SuperficieStampa();
 }
 
-QString clsVelograf::percorsoIni()
-{
-    return RisolviNomeFile(Ambiente::cartellaProgramma() + QStringLiteral("/Velograf.ini"));
-}
+QString clsVelograf::percorsoIni() { return FileVelograf(); }
 
 void clsVelograf::leggiIni()
 {
-    QStringList righe;
-    QFile f(percorsoIni());
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
-        righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QString ini = percorsoIni();
     SuperficieStampa& s = OggettoPrinter;
-    s.margineSuperiore = leggiMargine(righe, QStringLiteral("Margine superiore"));
-    s.margineInferiore = leggiMargine(righe, QStringLiteral("Margine inferiore"));
-    s.margineDestro = leggiMargine(righe, QStringLiteral("Margine destro"));
-    s.margineSinistro = leggiMargine(righe, QStringLiteral("Margine sinistro"));
-    m_emailDiretto = leggiSiNo(righe, QStringLiteral("Email senza conferma"));
-    Comprimi = leggiSiNo(righe, QStringLiteral("Comprimi allegati"));
-    ClientPosta = leggiChiave(righe, QStringLiteral("Client di posta")).toInt();
-    Priorita = leggiChiave(righe, QStringLiteral("Priorita messaggi")).toLong();
-    ConfermaLettura = leggiSiNo(righe, QStringLiteral("Richiedi conferma lettura"));
-    ClientPostaPEC = leggiChiave(righe, QStringLiteral("PEC Client di posta")).toInt();
-    PrioritaPEC = leggiChiave(righe, QStringLiteral("PEC Priorita messaggi")).toLong();
-    ConfermaLetturaPEC = leggiSiNo(righe, QStringLiteral("PEC Richiedi conferma lettura"));
-    m_apriDocumento = leggiSiNo(righe, QStringLiteral("Apri documento"));
+    s.margineSuperiore = leggiMargine(ini, QStringLiteral("Margine superiore"));
+    s.margineInferiore = leggiMargine(ini, QStringLiteral("Margine inferiore"));
+    s.margineDestro = leggiMargine(ini, QStringLiteral("Margine destro"));
+    s.margineSinistro = leggiMargine(ini, QStringLiteral("Margine sinistro"));
+    m_emailDiretto = leggiSiNo(ini, QStringLiteral("Email senza conferma"));
+    Comprimi = leggiSiNo(ini, QStringLiteral("Comprimi allegati"));
+    ClientPosta = GetKeyIni(ini, QStringLiteral("Client di posta"), true).toInt();
+    Priorita = GetKeyIni(ini, QStringLiteral("Priorita messaggi"), true).toLong();
+    ConfermaLettura = leggiSiNo(ini, QStringLiteral("Richiedi conferma lettura"));
+    ClientPostaPEC = GetKeyIni(ini, QStringLiteral("PEC Client di posta"), true).toInt();
+    PrioritaPEC = GetKeyIni(ini, QStringLiteral("PEC Priorita messaggi"), true).toLong();
+    ConfermaLetturaPEC = leggiSiNo(ini, QStringLiteral("PEC Richiedi conferma lettura"));
+    m_apriDocumento = leggiSiNo(ini, QStringLiteral("Apri documento"));
 }
 
 void clsVelograf::scriviIni() const
@@ -117,30 +100,11 @@ void clsVelograf::scriviIni() const
         {QStringLiteral("PEC Richiedi conferma lettura"), siNo(ConfermaLetturaPEC)},
         {QStringLiteral("Apri documento"), siNo(m_apriDocumento)},
     };
-    // Each matching line is rewritten keeping its key's spelling, other lines stay, missing
-    // keys are appended; the file is replaced in one step.
-    const QString percorso = percorsoIni();
-    QStringList righe;
-    QFile f(percorso);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        if (!righe.isEmpty() && righe.last().isEmpty())
-            righe.removeLast();
-        f.close();
-    }
-    for (const auto& [chiave, valore] : valori) {
-        const QString k = (chiave + QLatin1Char('=')).trimmed().toUpper();
-        bool trovata = false;
-        for (QString& r : righe)
-            if (r.left(k.size()).trimmed().toUpper() == k) {
-                r = r.left(k.size()) + valore;
-                trovata = true;
-            }
-        if (!trovata)
-            righe.append(chiave + QLatin1Char('=') + valore);
-    }
-    if (!ScriviFileAtomico(percorso, (righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()))
-        qWarning("Velograf.ini non scritto: %s", qPrintable(percorso));
+    // Errors are ignored at release: a file that cannot be written keeps what it had.
+    const QString ini = percorsoIni();
+    for (const auto& [chiave, valore] : valori)
+        if (!ScriviChiaveIni(ini, chiave, valore))
+            qWarning("Velograf.ini: %s non scritto", qPrintable(chiave));
 }
 
 // Units.

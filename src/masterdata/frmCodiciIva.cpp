@@ -10,6 +10,8 @@
 #include "core/ui/Comandi.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
 #include "masterdata/CodiciIva.h"
 #include "masterdata/StampaCodiciIva.h"
 #include "core/BarraStato.h"
@@ -28,15 +30,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace RicercaCodiciIva {
-// The F4 lookup of VAT codes. Until the lookup library is part of the program the field keeps
-// what was typed, so that its own check still runs on it.
-QString F4CodIva(const QString& testo, QWidget*)
-{
-    return testo;
-}
-} // namespace RicercaCodiciIva
 
 namespace {
 
@@ -504,7 +497,7 @@ void frmCodiciIva::cercaCodice(QLineEdit* campo)
     Sessione& s = Sessione::corrente();
     LostFocus_Campo(campo);
     s.RicercaInCorso = true;
-    const QString scelto = RicercaCodiciIva::F4CodIva(campo->text(), this);
+    const QString scelto = OggettoRicerca().F4CodIva(campo->text(), s.database().parametri());
     s.RicercaInCorso = false;
     campo->setText(scelto);
     if (campo == txtCodiceIva) {

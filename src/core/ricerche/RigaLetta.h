@@ -33,11 +33,8 @@ public:
     // V as text (a Null or missing value gives the default).
     QString VT(int i, const QString& predefinito = {}) const;
 
-    // The display text of a value of the given type (the rules of T).
+    // The display text of a value of the given type (TestoCampo's rules).
     static QString testoPerTipo(const QVariant& v, TipoColonna tipo, int decimali = -1);
-    // Number text under the forced regional settings (decimal comma, thousands point), with
-    // between minDecimali and maxDecimali decimals, rounded half away from zero.
-    static QString formattaNumero(double v, int minDecimali, int maxDecimali);
     // A display text read back as a number under the same settings ("1.234,5" gives 1234.5);
     // text that is not a number gives 0.
     static double numeroDaTesto(const QString& testo);

@@ -100,13 +100,23 @@ std::optional<RigaLetta> esegui(DatabaseAzienda& db, Istruzione& ist, const QVar
         q.finish();
         return std::nullopt;
     }
+    if (ist.tipiNoti) {
+        // Keyed lookups know their columns: no record description to build on every read.
+        const int n = int(ist.tipi.size());
+        QVariantList v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i)
+            v << q.value(i);
+        q.finish();
+        return RigaLetta(std::move(v), ist.tipi);
+    }
     const QSqlRecord r = q.record();
     const int n = r.count();
     QVariantList v;
     v.reserve(n);
     for (int i = 0; i < n; ++i)
         v << q.value(i);
-    if (!ist.tipiNoti) {
+    {
         const Schema& s = Schema::programma();
         const Tabella* t = ist.tabellaTipi.isEmpty() ? nullptr : s.tabella(ist.tabellaTipi);
         for (int i = 0; i < n; ++i) {

@@ -2,13 +2,19 @@
 
 #include "controls/ConversioniCampi.h"
 #include "controls/EntrataNumerica.h"
+#include "controls/ui/GestoreCampi.h"
+#include "core/Avvisi.h"
+#include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/ui/ControlliForm.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace {
@@ -183,4 +189,125 @@ void LostFocus_Quantita(QWidget* campo)
     EntrataDecimale::LostFocus_Quantita(c);
     impostaTestoCampo(campo, c.testo);
     ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
+}
+
+namespace {
+
+// The text of an item-code box turned into its item; false for other kinds of control.
+bool convertiTesto(QWidget* campo, const std::function<QString(const QString&)>& converti)
+{
+    auto* le = qobject_cast<QLineEdit*>(campo);
+    if (!le)
+        return false;
+    QString t = le->text();
+    if (LeggiRiferimento(QStringLiteral("Barcode converti apice in meno")) == QLatin1String("1"))
+        t.replace(QLatin1Char('\''), QLatin1Char('-'));
+    le->setText(converti(t));
+    return true;
+}
+
+} // namespace
+
+void ConvertiBarcodeCampo(QWidget* campo, const QString& tipoCliFor, const QString& codiceCliFor)
+{
+    DatabaseAzienda& db = Sessione::corrente().database();
+    convertiTesto(campo, [&](const QString& t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
+    LostFocus_Campo(campo);
+}
+
+void ConvertiBarcodeArticolo(QWidget* campo, const QString& tipoCliFor, const QString& codiceCliFor)
+{
+    DatabaseAzienda& db = Sessione::corrente().database();
+    convertiTesto(campo, [&](const QString& t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
+}
+
+void ConvertiBarcodeArticoloQta(QWidget* campo, int& indicatore, double& prezzoPeso, double& quantita,
+                                const QString& tipoCliFor, const QString& codiceCliFor)
+{
+    DatabaseAzienda& db = Sessione::corrente().database();
+    convertiTesto(campo, [&](const QString& t) {
+        return ConvertiCodiceAggiuntivoInArticolo(db, t, indicatore, prezzoPeso, quantita, tipoCliFor, codiceCliFor);
+    });
+}
+
+namespace {
+
+void tastoFinestra(QWidget* finestra, GestoreCampi& campi, int& codice, const char* metodo)
+{
+    if (codice == CodiceTasto::Invio) {
+        if (!campi.validaCampoAttivo())
+            return;
+        // A window without the method: nothing happens and the key goes on.
+        if (!QMetaObject::invokeMethod(finestra, metodo))
+            return;
+        codice = 0;
+    } else if (codice == CodiceTasto::Esc) {
+        finestra->close();
+        codice = 0;
+    }
+}
+
+} // namespace
+
+void KeyPressForm_Ok(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Ok"); }
+void KeyPressForm_Elabora(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Elabora"); }
+void KeyPressForm_Salva(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Salva"); }
+void KeyPressForm_Stampa(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Stampa"); }
+
+void KeyPressForm_OkNuovo(QWidget* f, GestoreCampi& c, QWidget* campoChiave, int& codice, bool sempre)
+{
+    if (sempre) {
+        tastoFinestra(f, c, codice, "Ok");
+        return;
+    }
+    if (codice == CodiceTasto::Invio && campoChiave && campoChiave->isEnabled())
+        return;
+    tastoFinestra(f, c, codice, "Nuovo");
+}
+
+void DeselezionaRighe(QTableWidget* griglia)
+{
+    if (!griglia)
+        return;
+    for (int r = 1; r < griglia->rowCount(); ++r)
+        for (int col = 0; col < griglia->columnCount(); ++col)
+            if (QTableWidgetItem* i = griglia->item(r, col))
+                i->setSelected(false);
+}
+
+void KeyGrigliaEdit(QTableWidget* griglia, int codice)
+{
+    if (!griglia)
+        return;
+    const int riga = griglia->currentRow();
+    const int col = griglia->currentColumn();
+    if (riga <= 0) {
+        avvisi().beep();
+        return;
+    }
+    QTableWidgetItem* cella = griglia->item(riga, col);
+    if (!cella) {
+        cella = new QTableWidgetItem;
+        griglia->setItem(riga, col, cella);
+    }
+    switch (codice) {
+    case CodiceTasto::Backspace:
+        if (cella->text().isEmpty())
+            avvisi().beep();
+        else
+            cella->setText(cella->text().chopped(1));
+        return;
+    case 9:
+    case 10:
+        avvisi().beep();
+        return;
+    case CodiceTasto::Invio:
+        if (col < griglia->columnCount() - 1)
+            griglia->setCurrentCell(riga, col + 1);
+        else
+            avvisi().beep();
+        return;
+    default:
+        cella->setText(cella->text() + QChar(codice));
+    }
 }

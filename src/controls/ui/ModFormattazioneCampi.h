@@ -26,5 +26,27 @@ void AzzeraValoreCampoSalvato();
 void LostFocus_Valuta(QWidget* campo);
 void LostFocus_Quantita(QWidget* campo);
 
+// Item-code fields: an apostrophe becomes "-" when the setting "Barcode converti apice in
+// meno" is "1", then the text becomes the item its code (barcode, additional code) stands for.
+void ConvertiBarcodeCampo(QWidget* campo, const QString& tipoCliFor = {}, const QString& codiceCliFor = {});
+void ConvertiBarcodeArticolo(QWidget* campo, const QString& tipoCliFor, const QString& codiceCliFor);
+void ConvertiBarcodeArticoloQta(QWidget* campo, int& indicatore, double& prezzoPeso, double& quantita,
+                                const QString& tipoCliFor, const QString& codiceCliFor);
+
+class GestoreCampi;
+class QTableWidget;
+// Keys of the whole window: Enter checks the active field, then runs the window's public
+// method (Ok, Elabora, Salva, Stampa, Nuovo, called by name); Esc closes the window. The
+// key code becomes 0 when the window used it.
+void KeyPressForm_Ok(QWidget* finestra, GestoreCampi& campi, int& codice);
+void KeyPressForm_Elabora(QWidget* finestra, GestoreCampi& campi, int& codice);
+void KeyPressForm_Salva(QWidget* finestra, GestoreCampi& campi, int& codice);
+void KeyPressForm_Stampa(QWidget* finestra, GestoreCampi& campi, int& codice);
+void KeyPressForm_OkNuovo(QWidget* finestra, GestoreCampi& campi, QWidget* campoChiave, int& codice, bool sempre = false);
+
+// Grids whose first row is the header.
+void DeselezionaRighe(QTableWidget* griglia);
+void KeyGrigliaEdit(QTableWidget* griglia, int codice);
+
 QString testoCampo(const QWidget* campo);
 void impostaTestoCampo(QWidget* campo, const QString& testo);

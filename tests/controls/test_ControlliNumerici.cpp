@@ -1,0 +1,320 @@
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LabelBox.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
+#include "support/AvvisiScriptati.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "StampaQt.h"
+
+namespace {
+
+// A small window with a numeric box between two plain fields.
+class FinestraProva : public QWidget
+{
+public:
+    explicit FinestraProva(BoxNumerico* b)
+        : box(b)
+    {
+        auto* l = new QVBoxLayout(this);
+        prima = new QLineEdit(this);
+        prima->setObjectName(QStringLiteral("txtPrima"));
+        box->setParent(this);
+        box->setObjectName(QStringLiteral("txtImporto"));
+        dopo = new QLineEdit(this);
+        dopo->setObjectName(QStringLiteral("txtDopo"));
+        l->addWidget(prima);
+        l->addWidget(box);
+        l->addWidget(dopo);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        tastiRicevuti << e->key();
+        QWidget::keyPressEvent(e);
+    }
+
+    QLineEdit* prima;
+    BoxNumerico* box;
+    QLineEdit* dopo;
+    QList<int> tastiRicevuti;
+};
+
+class ControlliNumerici : public testing::Test
+{
+protected:
+    void SetUp() override { avvisi.azzera(); }
+    void mostra(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    AvvisiScriptati avvisi;
+};
+
+TEST_F(ControlliNumerici, ImportoDigitatoTastoPerTasto)
+{
+    FinestraProva f(new ValutaBox);
+    f.box->setDecimali(2);
+    f.box->setMaxLength(15);
+    mostra(&f);
+    f.box->setFocus();
+    EXPECT_EQ(ColoriCampo::sfondo(f.box), QColor(255, 255, 0));
+    QTest::keyClicks(f.box->casella(), QStringLiteral("1234,5"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(f.box->SelStart(), 7);
+    QTest::keyClick(f.box->casella(), Qt::Key_Tab);
+    EXPECT_TRUE(f.dopo->hasFocus());
+    EXPECT_EQ(f.box->Text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(ColoriCampo::sfondo(f.box), QColor(255, 255, 255));
+
+    // Back in: the whole value selected, the first digit replaces it.
+    f.box->setFocus();
+    EXPECT_EQ(f.box->SelLength(), 8);
+    QTest::keyClick(f.box->casella(), Qt::Key_7);
+    EXPECT_EQ(f.box->Text(), QStringLiteral("7,00"));
+    // The point is refused in an amount box; the Delete key edits through the box.
+    QTest::keyClick(f.box->casella(), Qt::Key_Period);
+    EXPECT_EQ(f.box->Text(), QStringLiteral("7,00"));
+    EXPECT_EQ(avvisi.beep_, 1);
+    QTest::keyClick(f.box->casella(), Qt::Key_Home);
+    QTest::keyClick(f.box->casella(), Qt::Key_Delete);
+    EXPECT_EQ(f.box->Text(), QStringLiteral(",00"));
+}
+
+TEST_F(ControlliNumerici, PuntoDelPrezzoEInvioAllaFinestra)
+{
+    FinestraProva f(new PrezzoBox);
+    f.box->setDecimali(3);
+    f.box->setMaxLength(15);
+    mostra(&f);
+    f.box->setFocus();
+    QSignalSpy cambi(f.box, &BoxNumerico::Change);
+    QTest::keyClicks(f.box->casella(), QStringLiteral("12.5"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("12,500"));
+    EXPECT_GT(cambi.count(), 0);
+    QTest::keyClick(f.box->casella(), Qt::Key_Return);
+    EXPECT_TRUE(f.tastiRicevuti.contains(Qt::Key_Return));
+}
+
+TEST_F(ControlliNumerici, CambioRifiutaInvio)
+{
+    FinestraProva f(new CambioBox);
+    f.box->setDecimali(2);
+    f.box->setMaxLength(15);
+    mostra(&f);
+    f.box->setFocus();
+    QTest::keyClick(f.box->casella(), Qt::Key_Return);
+    EXPECT_FALSE(f.tastiRicevuti.contains(Qt::Key_Return));
+    EXPECT_EQ(avvisi.beep_, 1);
+}
+
+TEST_F(ControlliNumerici, InteriRaggruppatiPerMigliaia)
+{
+    FinestraProva f(new QuantitaBox);
+    EXPECT_EQ(f.box->objectName(), QStringLiteral("txtImporto"));
+    EXPECT_EQ(QuantitaBox().objectName(), QStringLiteral("QuantitàBox"));
+    mostra(&f);
+    f.box->setFocus();
+    QTest::keyClicks(f.box->casella(), QStringLiteral("12345"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("12.345"));
+    QTest::keyClick(f.box->casella(), Qt::Key_Comma);
+    EXPECT_EQ(f.box->Text(), QStringLiteral("12.345"));
+    EXPECT_EQ(avvisi.beep_, 1);
+    f.box->setText(QString());
+    QTest::keyClick(f.box->casella(), Qt::Key_Tab);
+    EXPECT_EQ(f.box->Text(), QStringLiteral("0"));
+}
+
+TEST_F(ControlliNumerici, TestoImpostatoNonRiformattatoFinoAllUscita)
+{
+    FinestraProva f(new ValutaBox);
+    f.box->setDecimali(2);
+    mostra(&f);
+    f.box->setText(QStringLiteral("1234,5"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("1234,5"));
+    f.box->setFocus();
+    EXPECT_EQ(f.box->Text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(f.box->SelLength(), 8);
+    f.box->setEnabled(false);
+    EXPECT_FALSE(f.box->casella()->isEnabled());
+}
+
+// A decimal text field and a digits-only field, wired by the field manager.
+TEST_F(ControlliNumerici, CampiDiTestoGestiti)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* sconto = new QLineEdit(&w);
+    sconto->setObjectName(QStringLiteral("txtSconto"));
+    sconto->setMaxLength(6);
+    auto* numero = new QLineEdit(&w);
+    numero->setObjectName(QStringLiteral("txtNumero"));
+    auto* nota = new QLineEdit(&w);
+    nota->setObjectName(QStringLiteral("txtNota"));
+    l->addWidget(sconto);
+    l->addWidget(numero);
+    l->addWidget(nota);
+    GestoreCampi g(&w);
+    g.aggiungi(sconto, GestoreCampi::Aspetto::Decimali2);
+    g.aggiungi(numero, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
+    g.aggiungi(nota);
+    mostra(&w);
+
+    sconto->setFocus();
+    QTest::keyClicks(sconto, QStringLiteral("2.5"));
+    EXPECT_EQ(sconto->text(), QStringLiteral("2,50"));
+    QTest::keyClick(sconto, Qt::Key_Tab);
+    EXPECT_EQ(sconto->text(), QStringLiteral("2,50"));
+
+    ASSERT_TRUE(numero->hasFocus());
+    EXPECT_EQ(ColoriCampo::sfondo(numero), QColor(255, 255, 0));
+    QTest::keyClicks(numero, QStringLiteral("1a2-"));
+    EXPECT_EQ(numero->text(), QStringLiteral("12"));
+    EXPECT_EQ(avvisi.beep_, 2);
+
+    nota->setFocus();
+    QTest::keyClicks(nota, QStringLiteral("  testo  "));
+    QTest::keyClick(nota, Qt::Key_Backtab);
+    EXPECT_EQ(nota->text(), QStringLiteral("testo"));
+    EXPECT_EQ(ColoriCampo::sfondo(nota), QColor(255, 255, 255));
+    EXPECT_EQ(numero->selectedText(), QStringLiteral("12"));
+}
+
+// A refused field keeps the focus, and its check does not run twice for one attempt.
+TEST_F(ControlliNumerici, ValidazioneNonRientra)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* a = new QLineEdit(&w);
+    a->setObjectName(QStringLiteral("txtA"));
+    auto* b = new QLineEdit(&w);
+    b->setObjectName(QStringLiteral("txtB"));
+    l->addWidget(a);
+    l->addWidget(b);
+    GestoreCampi g(&w);
+    int chiamate = 0;
+    g.validazione(a, [&] {
+        ++chiamate;
+        // Moving the focus from inside the check must not start another check.
+        b->setFocus();
+        return false;
+    });
+    g.aggiungi(b);
+    mostra(&w);
+    a->setFocus();
+    QTest::keyClicks(a, QStringLiteral("x"));
+    QTest::keyClick(a, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(a->selectedText(), QStringLiteral("x"));
+}
+
+TEST_F(ControlliNumerici, DataConCalendario)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* data = new TextBoxDate(&w);
+    data->setObjectName(QStringLiteral("txtData"));
+    l->addWidget(data);
+    mostra(&w);
+    EXPECT_EQ(data->Text(), QStringLiteral("__/__/____"));
+    QSignalSpy cambi(data, &TextBoxDate::Change);
+    data->setText(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(data->Text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(cambi.count(), 1);
+    data->setText(QStringLiteral("05/03/2024"));
+    EXPECT_EQ(data->Text(), QStringLiteral("05/03/2024"));
+
+    data->setFocus();
+    EXPECT_EQ(ColoriCampo::sfondo(data), QColor(255, 255, 0));
+    cambi.clear();
+    QTest::keyClick(data->casella(), Qt::Key_F4, Qt::ShiftModifier);
+    EXPECT_FALSE(data->calendarioAperto());
+    QTest::keyClick(data->casella(), Qt::Key_F4);
+    ASSERT_TRUE(data->calendarioAperto());
+    EXPECT_EQ(data->calendario()->selectedDate(), QDate(2024, 3, 5));
+    QTest::keyClick(data->calendario(), Qt::Key_Escape);
+    EXPECT_FALSE(data->calendarioAperto());
+    EXPECT_EQ(cambi.count(), 0);
+    EXPECT_EQ(data->Text(), QStringLiteral("05/03/2024"));
+
+    QTest::keyClick(data->casella(), Qt::Key_F4);
+    ASSERT_TRUE(data->calendarioAperto());
+    data->calendario()->setSelectedDate(QDate(2024, 3, 12));
+    auto* griglia = data->calendario()->findChild<QTableView*>();
+    ASSERT_NE(griglia, nullptr);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    EXPECT_FALSE(data->calendarioAperto());
+    EXPECT_EQ(data->Text(), QStringLiteral("12/03/2024"));
+    EXPECT_EQ(cambi.count(), 1);
+    EXPECT_TRUE(data->casella()->hasFocus());
+
+    data->KeyboardOpenCalendar = false;
+    QTest::keyClick(data->casella(), Qt::Key_F4);
+    EXPECT_FALSE(data->calendarioAperto());
+
+    // A digit of the main keyboard changes the date, one of the numeric keypad does not.
+    cambi.clear();
+    QTest::keyClick(data->casella(), Qt::Key_Home);
+    QTest::keyClick(data->casella(), Qt::Key_1);
+    EXPECT_EQ(cambi.count(), 1);
+    QTest::keyClick(data->casella(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(cambi.count(), 1);
+}
+
+TEST_F(ControlliNumerici, VerificaDataSulCampo)
+{
+    QWidget w;
+    auto* data = new TextBoxDate(&w);
+    w.show();
+    data->casella()->setText(QStringLiteral("45/01/2024"));
+    bool annulla = false;
+    EXPECT_FALSE(VerificaData(data, annulla));
+    EXPECT_TRUE(annulla);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Data errata."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Corvella"));
+    EXPECT_EQ(data->casella()->selectedText(), QStringLiteral("45/01/2024"));
+
+    data->casella()->setText(QStringLiteral("120325"));
+    EXPECT_TRUE(VerificaData(data, annulla));
+    EXPECT_FALSE(annulla);
+    EXPECT_EQ(data->Text(), QStringLiteral("12/03/2025"));
+}
+
+TEST_F(ControlliNumerici, EtichettaIncorniciata)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* box = new LabelBox(&w);
+    l->addWidget(box);
+    mostra(&w);
+    EXPECT_EQ(box->Caption(), QStringLiteral("lblLabel"));
+    EXPECT_EQ(box->Alignment(), 2);
+    EXPECT_FALSE(box->etichettaAbilitata());
+    EXPECT_EQ(box->BorderColor(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(box->BorderWidth(), 1);
+    QSignalSpy clic(box, &LabelBox::Click);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_EQ(clic.count(), 1);
+    box->setBorderWidth(3);
+    box->setBorderColor(Qt::red);
+    const QImage img = box->grab().toImage();
+    EXPECT_EQ(img.pixelColor(1, img.height() / 2), QColor(Qt::red));
+}
+
+} // namespace

@@ -176,7 +176,7 @@ QString GetCampoLiberoDocumento(DatabaseAzienda& db, const QString& tp, const QS
     return {};
 }
 
-bool ScriviCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, DatiCliForImportati& d, qint64 hWnd)
+bool ScriviCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, DatiCliForImportati& d, qint32 hWnd)
 {
     const QString tabella = TabellaCliFor(db, tp, R::Permissiva);
     QString agenziaPropria;

@@ -57,4 +57,4 @@ struct DatiCliForImportati
 // Adds or updates a customer (any letter but "F") or supplier from imported data; the other
 // fields of a stored record are kept.
 [[nodiscard]] bool ScriviCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, DatiCliForImportati& dati,
-                                qint64 hWnd);
+                                qint32 hWnd);

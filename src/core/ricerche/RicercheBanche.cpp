@@ -97,7 +97,7 @@ void GetBancaClienteDaABICAB(DatabaseAzienda& db, const QString& banca, const QS
 
 bool ScriviBancaCliente(DatabaseAzienda& db, const QString& banca, QString& agenzia, const QString& descrizione,
                         const QString& abi, const QString& cab, const QString& bic, const QString& libero1,
-                        const QString& libero2, qint64 hWnd)
+                        const QString& libero2, qint32 hWnd)
 {
     blankSeVuota(agenzia);
     // The code is stored as it is sought (trimmed), so that the next seek finds this row.

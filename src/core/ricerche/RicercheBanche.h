@@ -21,7 +21,7 @@ void GetBancaClienteDaABICAB(DatabaseAzienda& db, const QString& banca, const QS
 // Adds or updates the bank or branch row; false (nothing written) on any error.
 [[nodiscard]] bool ScriviBancaCliente(DatabaseAzienda& db, const QString& banca, QString& agenzia, const QString& descrizione,
                                       const QString& abi, const QString& cab, const QString& bic, const QString& libero1,
-                                      const QString& libero2, qint64 hWnd);
+                                      const QString& libero2, qint32 hWnd);
 
 QString GetDescrizioneBancaAzienda(DatabaseAzienda& db, const QString& banca, const QString& agenzia);
 QString GetABIBancaAzienda(DatabaseAzienda& db, const QString& banca, const QString& agenzia);

@@ -59,7 +59,7 @@ QVariant ScritturaChiave::perColonna(const QString& tabella, const QString& colo
 }
 
 bool ScritturaChiave::scrivi(DatabaseAzienda& db, const QString& tabella, const QStringList& colonneChiave,
-                             const QVariantList& chiave, const QList<Campo>& campi, qint64 hWnd)
+                             const QVariantList& chiave, const QList<Campo>& campi, qint32 hWnd)
 {
     const DialettoSql& d = db.dialetto();
     TransazioneAzienda tr(db);

@@ -25,7 +25,7 @@ public:
 
     [[nodiscard]] static bool scrivi(DatabaseAzienda& db, const QString& tabella,
                                      const QStringList& colonneChiave, const QVariantList& chiave,
-                                     const QList<Campo>& campi, qint64 hWnd);
+                                     const QList<Campo>& campi, qint32 hWnd);
 
     // A value made fit for a column of the given table (numbers from text, dates, flags).
     static QVariant perColonna(const QString& tabella, const QString& colonna, const QVariant& v);

@@ -12,14 +12,14 @@ using Campo = ScritturaChiave::Campo;
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 }
 
-bool ScriviPagamento(DatabaseAzienda& db, const QString& codice, const QString& descrizione, qint64 hWnd)
+bool ScriviPagamento(DatabaseAzienda& db, const QString& codice, const QString& descrizione, qint32 hWnd)
 {
     const QString k = QStringLiteral("Codice Pagamento");
     return ScritturaChiave::scrivi(db, QStringLiteral("Pagamenti"), {k}, {codice},
                                    {{k, codice}, {QStringLiteral("Descrizione Pagamento"), descrizione}}, hWnd);
 }
 
-bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& descrizione, qint64 hWnd)
+bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& descrizione, qint32 hWnd)
 {
     const QString k = QStringLiteral("Numero Listino");
     return ScritturaChiave::scrivi(db, QStringLiteral("Anagrafica Listini"), {k}, {numero},
@@ -27,7 +27,7 @@ bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& de
 }
 
 bool ScriviValuta(DatabaseAzienda& db, const QString& codice, const QString& descrizione, const QString& simbolo,
-                  int decimali, double cambio, qint64 hWnd)
+                  int decimali, double cambio, qint32 hWnd)
 {
     const QString k = QStringLiteral("Codice Valuta");
     return ScritturaChiave::scrivi(db, QStringLiteral("Valute"), {k}, {codice},
@@ -39,7 +39,7 @@ bool ScriviValuta(DatabaseAzienda& db, const QString& codice, const QString& des
                                    hWnd);
 }
 
-bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& a, qint64 hWnd)
+bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& a, qint32 hWnd)
 {
     const QString codiceIva = a.codiceIva;
     QString perDescrizione = a.codiceIva;

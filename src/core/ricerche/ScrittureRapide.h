@@ -10,11 +10,11 @@ class DatabaseAzienda;
 // handle. Values are bound, so any text (apostrophes included) is stored as typed; each write
 // is one transaction. False when the database refused the write (the error stays in the
 // database's ultimoErrore()) and nothing is written.
-[[nodiscard]] bool ScriviPagamento(DatabaseAzienda& db, const QString& codice, const QString& descrizione, qint64 hWnd);
-[[nodiscard]] bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& descrizione, qint64 hWnd);
+[[nodiscard]] bool ScriviPagamento(DatabaseAzienda& db, const QString& codice, const QString& descrizione, qint32 hWnd);
+[[nodiscard]] bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& descrizione, qint32 hWnd);
 // The code is written only on an insert; "Flag valuta EMU" and "Data cambio" are kept.
 [[nodiscard]] bool ScriviValuta(DatabaseAzienda& db, const QString& codice, const QString& descrizione,
-                                const QString& simbolo, int decimali, double cambio, qint64 hWnd);
+                                const QString& simbolo, int decimali, double cambio, qint32 hWnd);
 
 struct DatiArticoloRapido
 {
@@ -35,7 +35,7 @@ struct DatiArticoloRapido
     double importoUltimoAcquisto1 = 0;
 };
 // VAT description and rate are taken from the VAT code.
-[[nodiscard]] bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& dati, qint64 hWnd);
+[[nodiscard]] bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& dati, qint32 hWnd);
 
 // Makes sure the item of the special row code "-M", "-D" or "-F" exists.
 [[nodiscard]] bool CreaArticoloSpecialeSeMancante(DatabaseAzienda& db, const QString& codice);

@@ -135,6 +135,17 @@ TEST_P(RicercheArticoliTest, UnaIstruzionePreparataPerCampoRiusataASessioneApert
     EXPECT_EQ(GetDescrizioneArticolo(db, QStringLiteral("VT0850")), QStringLiteral("Nuova"));
 }
 
+TEST_P(RicercheArticoliTest, LeIstruzioniPreparateFinisconoConLaConnessione)
+{
+    articoli(db);
+    EXPECT_EQ(GetUnitaMisura(db, QStringLiteral("VT0850")), QStringLiteral("NR"));
+    EXPECT_GT(RicercaChiave::istruzioniInCache(db), 0);
+    db.chiudi();
+    EXPECT_EQ(RicercaChiave::istruzioniInCache(db), 0);
+    ASSERT_TRUE(db.apri(parametri()));
+    EXPECT_EQ(GetUnitaMisura(db, QStringLiteral("VT0850")), QStringLiteral("NR"));
+}
+
 TEST_P(RicercheArticoliTest, TabellaNonDichiarataDaErroreAlChiamante)
 {
     EXPECT_FALSE(RicercaChiave::esiste(db, QStringLiteral("Tabella Che Non Esiste"), {QStringLiteral("1")}));

@@ -22,7 +22,7 @@ void anagrafiche(DatabaseAzienda& db)
         {QStringLiteral("Fattura riepilogativa"), 1}, {QStringLiteral("Stampa prezzi in DDT"), 1}, {QStringLiteral("Gestione ultimi prezzi"), 1},
         {QStringLiteral("Cod agente"), QStringLiteral("000003")}, {QStringLiteral("Codice Gruppo"), QStringLiteral("000002")},
         {QStringLiteral("Libero1"), QStringLiteral("uno")}, {QStringLiteral("libero3"), QStringLiteral("tre")},
-        {QStringLiteral("Sesso"), QStringLiteral("M")}, {QStringLiteral("Persona Fisica"), 0}});
+        {QStringLiteral("Sesso"), QStringLiteral("M")}, {QStringLiteral("Persona Fisica"), 0}, {QStringLiteral("Lingua"), 2.0f}});
     inserisciRiga(db, c, {{QStringLiteral("Codice Cliente"), QStringLiteral("000002")},
         {QStringLiteral("Ragione Sociale"), QStringLiteral("Verdi Mario")}, {QStringLiteral("Partita Iva"), QStringLiteral("")},
         {QStringLiteral("Codice Fiscale"), QStringLiteral("VRDMRA70A01H223K")}, {QStringLiteral("Fido"), QVariant()},
@@ -57,6 +57,8 @@ TEST_P(RicercheCliForTest, LettureDiUnCampo)
         {"'f' minuscola: niente (stretta-vuota)", [](auto& d) { return QVariant(GetGruppoCliFor(d, QStringLiteral("f"), QStringLiteral("000001"))); }, QString()},
         {"codice vuoto", [](auto& d) { return QVariant(GetRagioneSocialeCliFor(d, QStringLiteral("  "), QStringLiteral("C"))); }, QString()},
         {"assente", [](auto& d) { return QVariant(GetRagioneSocialeCliFor(d, QStringLiteral("000999"), QStringLiteral("C"))); }, QString()},
+        {"lingua come codice", [](auto& d) { return QVariant(GetLinguaCliFor(d, QStringLiteral("C"), QStringLiteral("000001"))); }, QStringLiteral("2")},
+        {"lingua predefinita", [](auto& d) { return QVariant(GetLinguaCliFor(d, QStringLiteral("C"), QStringLiteral("000002"))); }, QStringLiteral("0")},
         {"codice univoco rifilato", [](auto& d) { return QVariant(GetCodiceUnivocoPA(d, QStringLiteral("C"), QStringLiteral("000001"))); }, QStringLiteral("M5UXCR1")},
         {"nazione (stretta)", [](auto& d) { return QVariant(GetCodiceNazioneCliFor(d, QStringLiteral("F"), QStringLiteral("000001"))); }, QStringLiteral("DE")},
         {"listino", [](auto& d) { return QVariant(GetListinoCliFor(d, QStringLiteral("C"), QStringLiteral("000001"))); }, QStringLiteral("01")},

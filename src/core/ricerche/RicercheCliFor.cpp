@@ -87,7 +87,13 @@ QString GetCodiceSelezioneCliFor(DatabaseAzienda& db, const QString& c, const QS
 QString GetEmailCliFor(DatabaseAzienda& db, const QString& c, const QString& tp) { return t(db, tp, c, R::Permissiva, QStringLiteral("E-mail")); }
 QString GetPECCliFor(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::Permissiva, QStringLiteral("PEC")); }
 QString GetCodiceUnivocoPA(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::Permissiva, QStringLiteral("Codice Univoco PA")).trimmed(); }
-QString GetLinguaCliFor(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::Permissiva, QStringLiteral("Lingua")); }
+QString GetLinguaCliFor(DatabaseAzienda& db, const QString& tp, const QString& c)
+{
+    // The language is stored as a number: its code is the whole number ("1"), not the
+    // two-decimal display text ("1,00") that no language row has.
+    const auto r = riga(db, tp, c, R::Permissiva, {QStringLiteral("Lingua")});
+    return r && !r->nullo(0) ? QString::number(qRound64(r->N(0))) : QString();
+}
 QString GetCodiceNazioneCliFor(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::Stretta, QStringLiteral("Codice Nazione")); }
 QString GetListinoCliFor(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::Stretta, QStringLiteral("Numero Listino")); }
 QString GetGruppoCliFor(DatabaseAzienda& db, const QString& tp, const QString& c) { return t(db, tp, c, R::StrettaVuota, QStringLiteral("Codice Gruppo")); }

@@ -1,52 +1,34 @@
 #include "shell/PassiAvvio.h"
 
 #include "core/Sessione.h"
-#include "shell/clsUtenti.h"
+#include "shell/frmAccesso.h"
 #include "shell/frmCorvella.h"
+#include "shell/ui/ComandiCorvella.h"
+#include "shell/ui/clsAvviso.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
+#include <memory>
+
+namespace {
+std::unique_ptr<clsAvviso> g_avviso;
+}
 
 void MostraSplash(QWidget* parent) { (void)parent; }
 
-void CreaAvviso() {}
-void RilasciaAvviso() {}
+void CreaAvviso() { g_avviso = std::make_unique<clsAvviso>(); }
+void RilasciaAvviso() { g_avviso.reset(); }
+clsAvviso* Avviso() { return g_avviso.get(); }
 
 bool EseguiLogin(QWidget* parent)
 {
-    (void)parent;
-    Sessione::corrente().UtenteCorrente = QStringLiteral("Supervisore");
+    Sessione& s = Sessione::corrente();
+    frmAccesso accesso(s.database(), s.CodiceAziendaAttiva, parent);
+    accesso.exec();
+    if (accesso.esito() != frmAccesso::Esito::Accesso)
+        return false;
+    s.UtenteCorrente = accesso.utente();
     return true;
 }
 
-void PosizionaPulsantiPersonalizzati(frmCorvella* finestra) { (void)finestra; }
+void PosizionaPulsantiPersonalizzati(frmCorvella* finestra) { finestra->comandi().Set_Layout_Pulsanti_Personalizzati(); }
 
-void Set_Layout_Autorizzazioni_Utente(frmCorvella* finestra)
-{
-    DatabaseAzienda& db = Sessione::corrente().database();
-    if (!db.aperto() || !db.esisteTabella(QStringLiteral("Tabella Utenti Autorizzazioni")))
-        return;
-    clsUtenti utenti(db);
-    const QString utente = Sessione::corrente().UtenteCorrente;
-    auto applica = [&](const QString& banda, QAction* a) {
-        const QString voce = a->objectName();
-        if (voce.isEmpty() || a->isSeparator())
-            return;
-        if (voce.startsWith(QStringLiteral("mnuP")) && voce.mid(4).toInt() >= 1 && voce.mid(4).toInt() <= 10)
-            return;
-        switch (utenti.GetStatoVoceMenu(utente, banda, voce)) {
-        case 0: a->setEnabled(true); a->setVisible(true); break;
-        case 1: a->setEnabled(false); a->setVisible(true); break;
-        case 2: a->setVisible(false); break;
-        default: break;
-        }
-    };
-    for (QToolBar* t : finestra->findChildren<QToolBar*>())
-        for (QAction* a : t->actions())
-            applica(t->objectName(), a);
-    for (QMenu* m : finestra->findChildren<QMenu*>())
-        for (QAction* a : m->actions())
-            applica(m->objectName(), a);
-}
+void Set_Layout_Autorizzazioni_Utente(frmCorvella* finestra) { finestra->comandi().Set_Layout_Autorizzazioni_Utente(); }

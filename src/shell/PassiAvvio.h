@@ -1,5 +1,6 @@
 #pragma once
 
+class clsAvviso;
 class frmCorvella;
 class QWidget;
 
@@ -12,6 +13,8 @@ void MostraSplash(QWidget* parent);
 // Creates the shared notice window; released at exit.
 void CreaAvviso();
 void RilasciaAvviso();
+// The shared notice object, nullptr outside its lifetime.
+clsAvviso* Avviso();
 // The login on the open company database; false ends the program.
 [[nodiscard]] bool EseguiLogin(QWidget* parent);
 // The custom buttons P1-P10 of the command bar.

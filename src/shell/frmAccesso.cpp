@@ -41,6 +41,7 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_cmbUtente = new QComboBox(pannello);
     m_cmbUtente->setObjectName(QStringLiteral("cmbUtente"));
     m_cmbUtente->setEditable(true);
+    m_cmbUtente->setInsertPolicy(QComboBox::NoInsert);
     m_cmbUtente->setMinimumWidth(220);
     m_pwd = new QLineEdit(pannello);
     m_pwd->setObjectName(QStringLiteral("txtPwd"));

@@ -13,6 +13,9 @@
 #include "shell/ConversioneArchivi.h"
 #include "shell/PassiAvvio.h"
 #include "shell/frmGestioneAziende.h"
+#include "shell/ui/BarraComandiQt.h"
+#include "shell/ui/ComandiCorvella.h"
+#include "shell/ui/EsecutoreComandi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,33 +68,16 @@ frmCorvella* frmCorvella::istanza() { return g_istanza; }
 
 void frmCorvella::costruisciBarraComandi()
 {
+    m_comandi = new ComandiCorvella(this, m_mdi);
+    m_comandi->esecutore().contaFinestre = [this] { return FormAperte(); };
+    m_comandi->esecutore().impostaApertura(QStringLiteral("frmGestioneAziende"), [this] { apriGestioneAziende(); });
+    m_comandi->aggiornaDisponibilita();
     m_mnuMenu = menuBar();
-    m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    QMenu* archivi = m_mnuMenu->addMenu(QStringLiteral("&Archivi"));
-    archivi->setObjectName(QStringLiteral("popArchivi"));
-    auto* aziende = archivi->addAction(QIcon::fromTheme(QStringLiteral("folder-open")), QStringLiteral("&Gestione aziende..."));
-    aziende->setObjectName(QStringLiteral("mnuGestioneAziende"));
-    archivi->addSeparator();
-    auto* esci = archivi->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Esci"));
-    esci->setObjectName(QStringLiteral("mnuEsci"));
-    connect(aziende, &QAction::triggered, this, [this] {
-        if (FormAperte() > 0) {
-            avvisi().beep();
-            mostraAvviso(QStringLiteral("Chiudere i programmi attivi su Corvella"), Caption);
-            return;
-        }
-        apriGestioneAziende();
-    });
-    connect(esci, &QAction::triggered, this, &QWidget::close);
-
-    m_tlbStandard = addToolBar(QStringLiteral("Standard"));
-    m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
-    m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_tlbStandard->addAction(aziende);
-    m_tlbStandard->addAction(esci);
-    m_tlbAvvioVeloce = addToolBar(QStringLiteral("Avvio veloce"));
-    m_tlbAvvioVeloce->setObjectName(QStringLiteral("tlbAvvioVeloce"));
+    m_tlbStandard = m_comandi->barra().toolbar(QStringLiteral("tlbStandard"));
+    m_tlbAvvioVeloce = m_comandi->barra().toolbar(QStringLiteral("tlbAvvioVeloce"));
 }
+
+void frmCorvella::Esegui_Comando_Form(const QString& comando) { m_comandi->Esegui_Comando_Form(comando); }
 
 void frmCorvella::costruisciBarraStato()
 {
@@ -131,12 +117,7 @@ void frmCorvella::costruisciBarraStato()
 bool frmCorvella::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_lblAzienda && e->type() == QEvent::MouseButtonRelease) {
-        if (FormAperte() > 0) {
-            avvisi().beep();
-            mostraAvviso(QStringLiteral("Chiudere i programmi attivi su Corvella"), Caption);
-        } else {
-            apriGestioneAziende();
-        }
+        Esegui_Comando_Form(QStringLiteral("lblAzienda"));
         return true;
     }
     return QMainWindow::eventFilter(o, e);

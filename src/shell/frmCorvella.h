@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class ComandiCorvella;
 class QLabel;
 class QMdiArea;
 class QMenuBar;
@@ -44,6 +45,9 @@ public:
 
     // Windows open besides the main one.
     int FormAperte() const;
+    // The command dispatcher: a tool's name or a code field's F3 command.
+    void Esegui_Comando_Form(const QString& comando);
+    ComandiCorvella& comandi() const { return *m_comandi; }
     // Keeps the focused field of the active child window in view.
     void GestisciScoll();
 
@@ -61,6 +65,7 @@ private:
     void chiusuraFinale();
 
     QMdiArea* m_mdi = nullptr;
+    ComandiCorvella* m_comandi = nullptr;
     QMenuBar* m_mnuMenu = nullptr;
     QToolBar* m_tlbStandard = nullptr;
     QToolBar* m_tlbAvvioVeloce = nullptr;

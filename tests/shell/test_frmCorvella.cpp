@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,14 @@ protected:
 
     QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
 
+    // The sample company has no users yet: the login accepts "Supervisore" as it is.
+    void accedi()
+    {
+        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget* w) {
+            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPwd")), Qt::Key_Return);
+        });
+    }
+
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;
     QObject contesto;
@@ -53,6 +62,7 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
             QTest::keyClick(lista, Qt::Key_Home);
             QTest::keyClick(lista, Qt::Key_Return);
         });
+        accedi();
         ASSERT_TRUE(f.avvia());
         EXPECT_EQ(righeElenco, QStringList{QStringLiteral("DIM - Dimostrativa Forniture Tecniche S.r.l.")});
         EXPECT_TRUE(QFile::exists(p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
@@ -82,6 +92,7 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         g->close();
     }, 20);
     frmCorvella secondo;
+    accedi();
     ASSERT_TRUE(secondo.avvia());
     EXPECT_FALSE(gestioneAperta);
     EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("DIM"));

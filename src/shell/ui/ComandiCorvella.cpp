@@ -58,7 +58,7 @@ ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
         Set_Layout_Autorizzazioni_Utente();
     };
 
-    m_barra->impostaDisponibilita([this](const QString& c) { return m_esecutore->disponibile(c); });
+    aggiornaDisponibilita();
     connect(m_barra, &BarraComandiQt::comando, this, &ComandiCorvella::Esegui_Comando_Form);
 }
 
@@ -79,6 +79,11 @@ void ComandiCorvella::affianca(Qt::Orientation direzione)
         else
             figlie[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
     }
+}
+
+void ComandiCorvella::aggiornaDisponibilita()
+{
+    m_barra->impostaDisponibilita([this](const QString& c) { return m_esecutore->disponibile(c); });
 }
 
 QString ComandiCorvella::titolo() const { return m_finestra->windowTitle(); }

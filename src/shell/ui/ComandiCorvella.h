@@ -20,6 +20,8 @@ public:
     BarraComandiQt& barra() const { return *m_barra; }
     EsecutoreComandi& esecutore() const { return *m_esecutore; }
 
+    // The tools whose command can run here enabled, the others disabled.
+    void aggiornaDisponibilita();
     void Esegui_Comando_Form(const QString& comando);
     int FormAperte() const;
     void Set_Layout_Autorizzazioni_Utente();

@@ -30,11 +30,13 @@ bool EsecutoreComandi::disponibile(const QString& comando) const
         return false;
     if (c->modo == Modo::Azione)
         return c->speciale == Speciale::Niente || m_azioni.contains(int(c->speciale));
-    return RegistroFinestre::registrata(c->finestra);
+    return m_aperture.contains(c->finestra) || RegistroFinestre::registrata(c->finestra);
 }
 
 int EsecutoreComandi::FormAperte() const
 {
+    if (contaFinestre)
+        return contaFinestre();
     int n = 0;
     if (m_area)
         n += int(m_area->subWindowList().size());
@@ -169,6 +171,10 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
         return;
     }
 
+    if (const auto apertura = m_aperture.constFind(c->finestra); apertura != m_aperture.constEnd()) {
+        (*apertura)();
+        return;
+    }
     if (!RegistroFinestre::registrata(c->finestra))
         return;
 

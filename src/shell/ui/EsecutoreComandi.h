@@ -31,6 +31,13 @@ public:
     // The main window's own actions (arranging windows, the manual, the custom buttons, ...).
     using Azione = std::function<void(const TabellaComandi::Comando&)>;
     void impostaAzione(TabellaComandi::Speciale s, Azione a) { m_azioni.insert(int(s), std::move(a)); }
+    // A window the main window opens itself (company management): the guard runs, then this.
+    void impostaApertura(const QString& nomeFinestra, std::function<void()> apri)
+    {
+        m_aperture.insert(nomeFinestra, std::move(apri));
+    }
+    // The main window's own count of open windows, when it keeps one.
+    std::function<int()> contaFinestre;
     // Run after "Parametri per pulsanti personalizzati" closes.
     std::function<void()> dopoPulsanti;
     // The bill-of-materials copy (source, target); unset, the copy reports its failure.
@@ -52,5 +59,6 @@ private:
     QWidget* m_principale;
     QPointer<QMdiArea> m_area;
     QHash<int, Azione> m_azioni;
+    QHash<QString, std::function<void()>> m_aperture;
     QPointer<QWidget> m_ultima;
 };

@@ -213,8 +213,19 @@ void frmAnagraficaBase::lega(QWidget* campo, const QString& colonna, GestoreCamp
     const int l = m_motore->larghezza(colonna);
     if (auto* le = qobject_cast<QLineEdit*>(campo); le && l > 0)
         le->setMaxLength(l);
-    if (campo->inherits("BoxNumerico") || campo->inherits("TextBoxDate"))
+    if (auto* box = qobject_cast<BoxNumerico*>(campo)) {
+        // The key-by-key entry stops at the field's length: every box has one.
+        if (box->MaxLength() == 0)
+            box->setMaxLength(15);
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Proprio);
+    } else if (auto* data = qobject_cast<TextBoxDate*>(campo)) {
+        m_campi->aggiungi(campo, GestoreCampi::Aspetto::Proprio);
+        m_campi->validazione(campo, [data] {
+            bool annulla = false;
+            VerificaData(data, annulla);
+            return !annulla;
+        });
+    }
     else if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QComboBox*>(campo))
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Campo, filtro);
     if (campo != m_txtChiave)

@@ -17,7 +17,7 @@ struct Colonna
 // Columns in millimetres from the left margin.
 const Colonna colonne[] = {
     {0, "Codice"}, {16, "Descrizione"}, {82, "Aliquota"}, {100, "% Indetr."},
-    {118, "Art.8"}, {131, "Esenti"}, {144, "Altre es."}, {160, "Tipo oper. spesometro"},
+    {118, "Art.8"}, {131, "Esenti"}, {144, "Altre es."}, {158, "Spesometro"},
 };
 
 constexpr double AltezzaRiga = 5;
@@ -33,7 +33,7 @@ void intestazione(clsVelograf& v, int pagina)
     v.DrawText(Titolo);
     v.setFontSize(8);
     v.setFontBold(false);
-    v.setCurrentX(160);
+    v.setCurrentX(168);
     v.setCurrentY(1);
     v.DrawText(QStringLiteral("Pagina %1").arg(pagina));
     v.setFontBold(true);
@@ -43,7 +43,7 @@ void intestazione(clsVelograf& v, int pagina)
         v.DrawText(QString::fromUtf8(c.intestazione));
     }
     v.setFontBold(false);
-    v.DrawLine(0, Inizio - 0.5, 190, Inizio - 0.5);
+    v.DrawLine(0, Inizio - 0.5, 186, Inizio - 0.5);
 }
 
 QString flag(const QVariant& v) { return v.toLongLong() != 0 ? QStringLiteral("Sì") : QString(); }
@@ -58,6 +58,9 @@ bool stampa(CodiciIva& codici, QObject* finestra)
     if (v.SelectPrintDestination() == 0)
         return false;
     v.StartDoc();
+    // Margins of the page, as the program's text prints use them.
+    v.setOffsetX(12);
+    v.setOffsetY(10);
     v.setFontName(QStringLiteral("Liberation Sans"));
     int pagina = 1;
     intestazione(v, pagina);

@@ -37,7 +37,9 @@ void FinestraDbTest::mostra(QWidget* w)
 {
     w->show();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // A display without a window manager (Xvfb) may never activate it: shown is enough there.
+    if (!QTest::qWaitForWindowActive(w, 2000))
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 }
 
 int FinestraDbTest::righe(const QString& tabella, const QString& dove, const QVariantList& valori)

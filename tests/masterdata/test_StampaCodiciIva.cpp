@@ -1,0 +1,81 @@
+#include "masterdata/CodiciIva.h"
+#include "masterdata/StampaCodiciIva.h"
+
+#include "core/Sessione.h"
+#include "printing/InterfacciaStampa.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The destination window answered with a PDF file.
+class DestinazionePdf final : public FinestreStampa
+{
+public:
+    QString file;
+    int mostrate = 0;
+    void sceltaDestinazione(SceltaDestinazione& s) override
+    {
+        ++mostrate;
+        s.destinazione = file.isEmpty() ? 0 : 4;
+        s.fileNamePDF = file;
+        s.apriDocumento = false;
+    }
+    void sceltaStampante(SuperficieStampa&) override {}
+    void impostaPagina(SuperficieStampa&) override {}
+    void anteprima(SuperficieStampa&, QObject*) override {}
+    QString gestioneFile(TipoGestioneFile, const QString&, QObject*) override { return {}; }
+};
+
+class StampaIva : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        installaFinestreStampa(&finestre);
+    }
+    void TearDown() override
+    {
+        installaFinestreStampa(nullptr);
+        DbTest::TearDown();
+    }
+    DestinazionePdf finestre;
+};
+
+TEST_P(StampaIva, ElencoInPdf)
+{
+    for (int i = 1; i <= 70; ++i)
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
+                              {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Aliquota n. %1").arg(i), 22.0}));
+    CodiciIva iva(db);
+    finestre.file = cartella() + QStringLiteral("/codici.pdf");
+    ASSERT_TRUE(StampaCodiciIva::stampa(iva, nullptr));
+    EXPECT_EQ(finestre.mostrate, 1);
+    ASSERT_TRUE(QFile::exists(finestre.file));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {finestre.file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("STAMPA CODICI IVA")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Aliquota n. 70")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("22,00")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Pagina 2")));   // 70 rows do not fit one page
+}
+
+TEST_P(StampaIva, AnnullataNonStampa)
+{
+    CodiciIva iva(db);
+    EXPECT_FALSE(StampaCodiciIva::stampa(iva, nullptr));
+    EXPECT_EQ(finestre.mostrate, 1);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaIva);
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "lookup/ArchivioRicerca.h"
 
+#include "core/Impostazioni.h"
 #include "core/db/Query.h"
 #include "lookup/IstruzioneRicerca.h"
 
@@ -13,8 +14,6 @@ bool stessi(const ParametriConnessione& a, const ParametriConnessione& b)
     return a.motore == b.motore && a.percorso == b.percorso && a.database == b.database
         && a.utente == b.utente && a.password == b.password;
 }
-
-const QString TabellaRiferimenti = QStringLiteral("Riferimenti standard");
 
 } // namespace
 
@@ -31,7 +30,7 @@ bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordin
                              int quante, QList<QVariantList>& righe)
 {
     Query qr(m_db);
-    if (!qr.prepara(istr.sqlPagina(ordinamento)))
+    if (!qr.prepara(istr.sqlPagina(ordinamento, &m_db.dialetto())))
         return false;
     for (const auto& v : istr.valori())
         qr.aggiungi(v);
@@ -56,48 +55,22 @@ bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordin
     return true;
 }
 
-QString ArchivioRicerca::leggi(const QString& colonna, const QString& nome, const QString& predefinito)
-{
-    Query qr(m_db);
-    if (!qr.esegui(QStringLiteral("SELECT ") + q(colonna) + QStringLiteral(" FROM ") + q(TabellaRiferimenti)
-                       + QStringLiteral(" WHERE \"Nome riferimento\" = ?"),
-                   {nome.trimmed()})
-        || !qr.next())
-        return predefinito;
-    return qr.valore(0).isNull() ? QString() : qr.valore(0).toString();
-}
-
-bool ArchivioRicerca::scrivi(const QString& colonna, const QString& nome, const QString& valore)
-{
-    Query qr(m_db);
-    if (!qr.esegui(QStringLiteral("UPDATE ") + q(TabellaRiferimenti) + QStringLiteral(" SET ") + q(colonna)
-                       + QStringLiteral(" = ? WHERE \"Nome riferimento\" = ?"),
-                   {valore, nome.trimmed()}))
-        return false;
-    if (qr.righeInteressate() > 0)
-        return true;
-    Query ins(m_db);
-    return ins.esegui(QStringLiteral("INSERT INTO ") + q(TabellaRiferimenti) + QStringLiteral(" (\"Nome riferimento\", ")
-                          + q(colonna) + QStringLiteral(") VALUES (?, ?)"),
-                      {nome, valore});
-}
-
 QString ArchivioRicerca::riferimento(const QString& nome, const QString& predefinito)
 {
-    return leggi(QStringLiteral("Valore riferimento"), nome, predefinito);
+    return LeggiRiferimento(m_db, nome, predefinito);
 }
 
 QString ArchivioRicerca::riferimentoMemo(const QString& nome)
 {
-    return leggi(QStringLiteral("Valore riferimento memo"), nome, {});
+    return LeggiRiferimentoMemo(m_db, nome, {});
 }
 
 bool ArchivioRicerca::scriviRiferimento(const QString& nome, const QString& valore)
 {
-    return scrivi(QStringLiteral("Valore riferimento"), nome, valore);
+    return ScriviRiferimento(m_db, nome, valore);
 }
 
 bool ArchivioRicerca::scriviRiferimentoMemo(const QString& nome, const QString& valore)
 {
-    return scrivi(QStringLiteral("Valore riferimento memo"), nome, valore);
+    return ScriviRiferimentoMemo(m_db, nome, valore);
 }

@@ -34,8 +34,5 @@ public:
     bool scriviRiferimentoMemo(const QString& nome, const QString& valore);
 
 private:
-    QString leggi(const QString& colonna, const QString& nome, const QString& predefinito);
-    bool scrivi(const QString& colonna, const QString& nome, const QString& valore);
-
     DatabaseAzienda m_db;
 };

@@ -1,5 +1,7 @@
 #include "lookup/IstruzioneRicerca.h"
 
+#include "core/db/DialettoSql.h"
+
 #include <QRegularExpression>
 
 QString q(const QString& nome)
@@ -13,6 +15,8 @@ QString qc(const QString& tabella, const QString& colonna)
 }
 
 namespace {
+
+const QChar Marca(0x1F);
 
 FormatoColonna formatoDichiarato(const QString& tabella, const QString& nome)
 {
@@ -68,7 +72,8 @@ QString IstruzioneRicerca::like(const QString& espr, bool semplice)
     // from them is plain text on PostgreSQL, so both sides are lowered there.
     if (semplice)
         return QLatin1Char('(') + espr + QStringLiteral(" LIKE ? ESCAPE '!')");
-    return QStringLiteral("(LOWER(") + espr + QStringLiteral(") LIKE LOWER(?) ESCAPE '!')");
+    // Rendered for the engine when the statement is written (see sql()).
+    return QStringLiteral("(") + Marca + espr + Marca + QStringLiteral(" ESCAPE '!')");
 }
 
 QString IstruzioneRicerca::modello(const QString& testo, bool inizio, bool fine)
@@ -108,7 +113,7 @@ QStringList IstruzioneRicerca::nomiColonne() const
     return n;
 }
 
-QString IstruzioneRicerca::sql(const QString& ordinamento) const
+QString IstruzioneRicerca::sql(const QString& ordinamento, const DialettoSql* dialetto) const
 {
     QStringList sel;
     for (const auto& c : m_colonne)
@@ -125,10 +130,19 @@ QString IstruzioneRicerca::sql(const QString& ordinamento) const
         s += QStringLiteral(" HAVING ") + condizioni;
     const QString ordine = ordinamento.isEmpty() ? m_ordine : ordinamento;
     s += QStringLiteral(" ORDER BY ") + (ordine.isEmpty() ? QStringLiteral("1") : ordine + QStringLiteral(", 1"));
+    // Case-insensitive matches on expressions, in the engine's own form.
+    for (qsizetype i = s.indexOf(Marca); i >= 0; i = s.indexOf(Marca, i)) {
+        const qsizetype fine = s.indexOf(Marca, i + 1);
+        const QString espr = s.mid(i + 1, fine - i - 1);
+        const QString resa = dialetto ? dialetto->likeSenzaMaiuscole(espr, QStringLiteral("?"))
+                                      : QStringLiteral("LOWER(") + espr + QStringLiteral(") LIKE LOWER(?)");
+        s.replace(i, fine - i + 1, resa);
+        i += resa.size();
+    }
     return s;
 }
 
-QString IstruzioneRicerca::sqlPagina(const QString& ordinamento) const
+QString IstruzioneRicerca::sqlPagina(const QString& ordinamento, const DialettoSql* dialetto) const
 {
-    return sql(ordinamento) + QStringLiteral(" LIMIT ? OFFSET ?");
+    return sql(ordinamento, dialetto) + QStringLiteral(" LIMIT ? OFFSET ?");
 }

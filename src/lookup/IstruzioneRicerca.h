@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class DialettoSql;
+
 // How the result grid shows a column's values.
 enum class FormatoColonna { Grezzo, Valuta, Data, SiNo };
 
@@ -48,9 +50,10 @@ public:
     // The complete statement: the given ordering replaces the statement's own when not
     // empty ("3" sorts by the third column). The first column always ends the ordering, so
     // that pages read with LIMIT/OFFSET never repeat or skip a row.
-    QString sql(const QString& ordinamento = {}) const;
+    // Without a dialect, pattern matches on expressions take the portable LOWER form.
+    QString sql(const QString& ordinamento = {}, const DialettoSql* dialetto = nullptr) const;
     // The same with LIMIT ? OFFSET ? appended (two further values to bind).
-    QString sqlPagina(const QString& ordinamento = {}) const;
+    QString sqlPagina(const QString& ordinamento = {}, const DialettoSql* dialetto = nullptr) const;
 
 private:
     struct Col

@@ -1,10 +1,9 @@
 #include "lookup/ModRicerca.h"
 
+#include "controls/ConversioniCampi.h"
 #include "core/db/DialettoSql.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSysInfo>
 
 QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QString& perNull)
 {
@@ -37,25 +36,5 @@ QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QSt
 
 Valuta CurNullToZero(const QVariant& valore)
 {
-    if (valore.isNull())
-        return {};
-    if (valore.typeId() == QMetaType::Double)
-        return Valuta::daDouble(valore.toDouble());
-    if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong)
-        return Valuta::daIntero(valore.toLongLong());
-    const QString t = valore.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    if (const auto v = Valuta::daTesto(t))
-        return *v;
-    static const QRegularExpression inizio(QStringLiteral(R"(^[+-]?\d*(\.\d*)?)"));
-    const QString numero = inizio.match(t).captured(0);
-    bool ok = false;
-    const double d = numero.toDouble(&ok);
-    return ok ? Valuta::daDouble(d) : Valuta{};
-}
-
-QString NomeComputerRicerca()
-{
-    return QSysInfo::machineHostName();
+    return MyCcur(valore);
 }

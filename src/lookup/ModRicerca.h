@@ -14,5 +14,3 @@
 QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QString& perNull);
 // Null, "" or text that does not begin with a number give 0; "12abc" gives 12.
 Valuta CurNullToZero(const QVariant& valore);
-// The workstation's name in the names of saved column widths.
-QString NomeComputerRicerca();

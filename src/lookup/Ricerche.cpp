@@ -1,5 +1,7 @@
 #include "lookup/Ricerche.h"
 
+#include "controls/ConversioniCampi.h"
+
 namespace Ricerche {
 
 namespace {
@@ -48,10 +50,7 @@ QString chiaveComposta(const QString& a, const QString& b, int n)
 
 bool contieneNonCifre(const QString& testo)
 {
-    for (const QChar c : testo)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return true;
-    return false;
+    return ContieneNonCifre(testo);
 }
 
 QString formattaSottoconto(const QString& testo)
@@ -549,8 +548,6 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
         i.contiene(col("Telefono"), f.Telefono);
     if (!f.Fax.isEmpty())
         i.contiene(col("Fax"), f.Fax);
-    if (f.IncludiObsoleti == 0)
-        i.condizione(col("Obsoleto") + QStringLiteral(" = 0"));
     if (!f.Cellulare.isEmpty())
         i.contiene(col("Cellulare"), f.Cellulare);
     if (!f.Contatto.isEmpty())
@@ -559,6 +556,9 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
         i.contiene(col("Libero1"), f.Libero1);
     if (!f.Libero2.isEmpty())
         i.contiene(cliforn ? col("Libero2") : col("Note"), f.Libero2);
+    // Last, as for items: the text conditions rule most rows out first.
+    if (f.IncludiObsoleti == 0)
+        i.condizione(col("Obsoleto") + QStringLiteral(" = 0"));
 
     switch (chiave) {
     case 5: i.ordina(col("Fax")); break;
@@ -607,8 +607,14 @@ void condizioniArticolo(IstruzioneRicerca& i, const FiltriArticoli& f)
                      {f.FornitoreFin, f.FornitoreFin, f.FornitoreFin, f.FornitoreFin});
     if (!f.CodiceLineaFin.isEmpty())
         i.condizione(col("Codice linea") + QStringLiteral(" = ?"), {f.CodiceLineaFin});
+}
+
+// Last: SQLite tests the conditions in the order written, and the flag lies deep in the row,
+// so the text conditions rule most rows out first.
+void condizioneObsoleti(IstruzioneRicerca& i, const FiltriArticoli& f)
+{
     if (f.IncludiObsoleti == 0)
-        i.condizione(col("Obsoleto") + QStringLiteral(" = 0"));
+        i.condizione(qc(Art, QStringLiteral("Obsoleto")) + QStringLiteral(" = 0"));
 }
 
 QString ordinePerChiave(int chiave)
@@ -716,6 +722,7 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
         i.contiene(col("Libero1"), f.Libero1Fin);
     if (!f.Libero2Fin.isEmpty())
         i.contiene(col("Libero2"), f.Libero2Fin);
+    condizioneObsoleti(i, f);
 
     if (!colonnaOrdinamento.isEmpty()) {
         const int n = colonnaOrdinamento.trimmed().toInt();
@@ -759,6 +766,7 @@ DefinizioneRicerca diba(const FiltriArticoli& f)
     condizioniArticolo(i, f);
     if (!f.AncheNonCodificatiFin)
         i.condizione(qc(db, QStringLiteral("Numero riga")) + QStringLiteral(" = 1"));
+    condizioneObsoleti(i, f);
     i.ordina(ordinePerChiave(chiave));
     return d;
 }

@@ -1,7 +1,8 @@
 #include "lookup/frmFiltriAnagrafiche.h"
 
 #include "lookup/ModRicerca.h"
-#include "lookup/ui/AspettoFiltro.h"
+#include "controls/ui/GestoreCampi.h"
+#include "core/ui/ControlliForm.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -66,19 +67,34 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
     v->addWidget(ok, 0, Qt::AlignRight);
     v->addWidget(lblMessaggi);
 
-    auto* aspetto = new AspettoFiltro(lblMessaggi, this);
-    aspetto->aggiungi(txtCodice, QStringLiteral(" Ricerca per codice"));
-    aspetto->aggiungi(txtRagioneSociale, QStringLiteral(" Ricerca per ragione sociale"));
-    aspetto->aggiungi(txtPI, QStringLiteral(" Ricerca per partita IVA"));
-    aspetto->aggiungi(txtTelefono, QStringLiteral(" Ricerca per numero di telefono"));
-    aspetto->aggiungi(txtFax, QStringLiteral(" Ricerca per numero di Fax"));
-    aspetto->aggiungi(txtCellulare, QStringLiteral(" Ricerca per numero di Cellulare"));
-    aspetto->aggiungi(txtContatto, QStringLiteral(" Ricerca contatto"));
-    aspetto->aggiungi(txtLibero1, QStringLiteral(" Ricerca per campo libero1"));
-    aspetto->aggiungi(txtLibero2, QStringLiteral(" Ricerca per campo libero2 cli/for oppure note agenti/anag.com."));
-    aspetto->aggiungi(chkIncludiObsoleti, QStringLiteral(" Selez. per includere gli obsoleti"));
-    txtCodice->installEventFilter(this);
-    txtRagioneSociale->installEventFilter(this);
+    auto* campi = new GestoreCampi(this);
+    const auto suggerimento = [this, campi](QWidget* campo, const QString& testo) {
+        campi->aggiungi(campo, qobject_cast<QLineEdit*>(campo) ? GestoreCampi::Aspetto::Campo : GestoreCampi::Aspetto::Proprio);
+        campi->alFocus(campo, [this, testo] { lblMessaggi->setText(testo); });
+    };
+    suggerimento(txtPI, QStringLiteral(" Ricerca per partita IVA"));
+    suggerimento(txtTelefono, QStringLiteral(" Ricerca per numero di telefono"));
+    suggerimento(txtFax, QStringLiteral(" Ricerca per numero di Fax"));
+    suggerimento(txtCellulare, QStringLiteral(" Ricerca per numero di Cellulare"));
+    suggerimento(txtContatto, QStringLiteral(" Ricerca contatto"));
+    suggerimento(txtLibero1, QStringLiteral(" Ricerca per campo libero1"));
+    suggerimento(txtLibero2, QStringLiteral(" Ricerca per campo libero2 cli/for oppure note agenti/anag.com."));
+    suggerimento(chkIncludiObsoleti, QStringLiteral(" Selez. per includere gli obsoleti"));
+    // With a VAT number given, code and name point the user to it.
+    campi->aggiungi(txtCodice);
+    campi->alFocus(txtCodice, [this] {
+        lblMessaggi->setText(txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per codice") : QStringLiteral(" Ricerca per partita iva"));
+    });
+    campi->aggiungi(txtRagioneSociale);
+    campi->alFocus(txtRagioneSociale, [this] {
+        lblMessaggi->setText(txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per ragione sociale")
+                                                     : QStringLiteral(" Ricerca per partita iva"));
+    });
+    campi->validazione(txtCodice, [this] {
+        if (!txtCodice->text().isEmpty())
+            txtCodice->setText(codiceSeiCifre(txtCodice->text()));
+        return true;
+    });
 
     // Code, name and VAT number exclude each other.
     connect(txtCodice, &QLineEdit::textEdited, this, [this] {
@@ -95,21 +111,9 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
         txtCodice->clear();
         txtRagioneSociale->clear();
     });
-    connect(txtCodice, &QLineEdit::editingFinished, this, [this] {
-        if (!txtCodice->text().isEmpty())
-            txtCodice->setText(codiceSeiCifre(txtCodice->text()));
-    });
-    adjustSize();
     setMinimumWidth(420);
-    centraFinestra(this);
-}
-
-bool frmFiltriAnagrafiche::eventFilter(QObject* o, QEvent* e)
-{
-    // With a VAT number given, code and name point the user to it.
-    if (e->type() == QEvent::FocusIn && (o == txtCodice || o == txtRagioneSociale) && !txtPI->text().isEmpty())
-        lblMessaggi->setText(QStringLiteral(" Ricerca per partita iva"));
-    return QDialog::eventFilter(o, e);
+    adjustSize();
+    CentraForm(this);
 }
 
 void frmFiltriAnagrafiche::setFiltroIniziale(const QString& testo)
@@ -124,6 +128,9 @@ void frmFiltriAnagrafiche::setFiltroIniziale(const QString& testo)
 
 void frmFiltriAnagrafiche::conferma()
 {
+    // Enter confirms what is typed: the code field gets its six digits first.
+    if (!txtCodice->text().isEmpty())
+        txtCodice->setText(codiceSeiCifre(txtCodice->text()));
     m_valori.Codice = txtCodice->text();
     m_valori.Ragione_Sociale = txtRagioneSociale->text();
     m_valori.Partita_Iva = txtPI->text();

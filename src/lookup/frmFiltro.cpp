@@ -1,29 +1,19 @@
 #include "lookup/frmFiltro.h"
 
 #include "lookup/ModRicerca.h"
-#include "lookup/ui/AspettoFiltro.h"
+#include "controls/ui/GestoreCampi.h"
+#include "core/ui/ControlliForm.h"
+#include "core/ui/FinestreCollegate.h"
 #include "lookup/ui/clsRicerca.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The part of a caption after "->", trimmed; the whole caption when it has none.
-QString dopoFreccia(const QString& t)
-{
-    const auto i = t.indexOf(QStringLiteral("->"));
-    return i < 0 ? t : t.mid(i + 2).trimmed();
-}
-
-} // namespace
 
 frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QWidget* parent)
     : QDialog(parent)
@@ -95,41 +85,46 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     v->addLayout(pulsanti);
     v->addWidget(lblMessaggi);
 
-    auto* aspetto = new AspettoFiltro(lblMessaggi, this);
-    aspetto->aggiungi(txtCodiceArticolo, QStringLiteral(" Ricerca per codice"));
-    aspetto->aggiungi(txtDescrizioneArticolo, QStringLiteral(" Ricerca per descrizione"));
-    aspetto->aggiungi(txtCodiceGruppo, QStringLiteral(" Ricerca per gruppo"));
-    aspetto->aggiungi(txtCodiceSottogruppo, QStringLiteral(" Ricerca per sottogruppo merc."));
-    aspetto->aggiungi(txtCodiceLinea, QStringLiteral(" Ricerca per linea prodotto"));
-    aspetto->aggiungi(txtCodiceFornitore, QStringLiteral(" Ricerca per fornitore"));
-    aspetto->aggiungi(txtLibero1, QStringLiteral(" Ricerca per campo libero 1"));
-    aspetto->aggiungi(txtLibero2, QStringLiteral(" Ricerca per campo libero 2"));
-    aspetto->aggiungi(chkIncludiObsoleti, QStringLiteral(" Includere nella ricerca codici obsoleti"));
-    aspetto->aggiungi(txtCodiceListino);
+    auto* campi = new GestoreCampi(this);
+    const auto suggerimento = [this, campi](QWidget* campo, const QString& testo) {
+        campi->aggiungi(campo, qobject_cast<QLineEdit*>(campo) ? GestoreCampi::Aspetto::Campo : GestoreCampi::Aspetto::Proprio);
+        campi->alFocus(campo, [this, testo] { lblMessaggi->setText(testo); });
+    };
+    suggerimento(txtCodiceArticolo, QStringLiteral(" Ricerca per codice"));
+    suggerimento(txtDescrizioneArticolo, QStringLiteral(" Ricerca per descrizione"));
+    suggerimento(txtCodiceGruppo, QStringLiteral(" Ricerca per gruppo"));
+    suggerimento(txtCodiceSottogruppo, QStringLiteral(" Ricerca per sottogruppo merc."));
+    suggerimento(txtCodiceLinea, QStringLiteral(" Ricerca per linea prodotto"));
+    suggerimento(txtCodiceFornitore, QStringLiteral(" Ricerca per fornitore"));
+    suggerimento(txtLibero1, QStringLiteral(" Ricerca per campo libero 1"));
+    suggerimento(txtLibero2, QStringLiteral(" Ricerca per campo libero 2"));
+    suggerimento(chkIncludiObsoleti, QStringLiteral(" Includere nella ricerca codici obsoleti"));
+    suggerimento(txtCodiceListino, QString());
     txtCodiceFornitore->installEventFilter(this);
     txtCodiceListino->installEventFilter(this);
-    connect(txtCodiceFornitore, &QLineEdit::editingFinished, this, [this] {
+    campi->validazione(txtCodiceFornitore, [this] {
         if (m_ricercaInCorso)
-            return;
+            return true;
         const QString t = txtCodiceFornitore->text();
         if (Ricerche::contieneNonCifre(t)) {
             cercaFornitore();
-            return;
+            return true;
         }
         const Valuta v = CurNullToZero(t);
         if (!v.zero())
             txtCodiceFornitore->setText(QStringLiteral("%1").arg(v.grezzo() / Valuta::Scala, 6, 10, QLatin1Char('0')));
+        return true;
     });
 
     leggiDidascalie();
-    adjustSize();
     setMinimumWidth(460);
-    centraFinestra(this);
+    adjustSize();
+    CentraForm(this);
 }
 
 QString frmFiltro::nomeDidascalia(int n) const
 {
-    return dopoFreccia(windowTitle()) + QStringLiteral(" Libero") + QString::number(n);
+    return TestoDopoFreccia(windowTitle()) + QStringLiteral(" Libero") + QString::number(n);
 }
 
 void frmFiltro::leggiDidascalie()
@@ -221,13 +216,7 @@ bool frmFiltro::eventFilter(QObject* o, QEvent* e)
             }
         }
     } else if (e->type() == QEvent::MouseButtonDblClick && (o == lblLibero1 || o == lblLibero2)) {
-        auto* l = static_cast<QLabel*>(o);
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, windowTitle(), QStringLiteral("Inserire il nuovo titolo per il campo libero."),
-                                                QLineEdit::Normal, l->text(), &ok);
-        const QString nuovo = t.left(50).trimmed();
-        if (ok && !nuovo.isEmpty())
-            l->setText(nuovo);
+        RinominaCampoLibero(this, static_cast<QLabel*>(o));
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -1,6 +1,8 @@
 #include "lookup/frmLookup.h"
 
 #include "core/Avvisi.h"
+#include "core/Impostazioni.h"
+#include "core/ui/ControlliForm.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/ModRicerca.h"
@@ -90,6 +92,8 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     m_griglia->horizontalHeader()->setHighlightSections(false);
     m_griglia->horizontalHeader()->setSectionsClickable(true);
     m_griglia->horizontalHeader()->setStretchLastSection(false);
+    // Columns are sized on the rows a user sees first, not on every row read.
+    m_griglia->horizontalHeader()->setResizeContentsPrecision(40);
     m_griglia->installEventFilter(this);
     m_modello = new ModelloRicerca(m_archivio, this);
     m_griglia->setModel(m_modello);
@@ -121,6 +125,7 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     });
     m_tab->setCurrentIndex(iRis);
     m_griglia->setFocus();
+    CentraForm(this);
 }
 
 frmLookup::~frmLookup() = default;
@@ -145,10 +150,7 @@ void frmLookup::mostraFiltri(bool si) { m_filtri->setVisible(si); }
 void frmLookup::impostaLarghezza(int twips)
 {
     resize(twips / TwipPerPixel, height());
-    if (const QScreen* s = screen()) {
-        const QRect g = s->availableGeometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
-    }
+    CentraForm(this);
 }
 
 void frmLookup::MsgBar(const QString& messaggio, bool pausa)
@@ -186,8 +188,7 @@ void frmLookup::EseguiQuery(const QString& ordinamento)
 
 QString frmLookup::nomeLarghezza(int colonna) const
 {
-    return NomeComputerRicerca() + QLatin1Char('-') + windowTitle() + QStringLiteral("-Colonna ")
-        + QString::number(colonna);
+    return NomeRiferimentoColonna(windowTitle(), colonna);
 }
 
 void frmLookup::SalvaFormatoGriglia()

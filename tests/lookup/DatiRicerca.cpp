@@ -1,7 +1,6 @@
 #include "DatiRicerca.h"
 
 #include "core/db/Query.h"
-#include "core/db/Schema.h"
 
 namespace DatiRicerca {
 
@@ -16,22 +15,6 @@ bool inserisci(DatabaseAzienda& db, const QString& tabella, const QStringList& c
     return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                         .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                     valori);
-}
-
-bool assicuraRiferimenti(DatabaseAzienda& db)
-{
-    if (db.esisteTabella(QStringLiteral("Riferimenti standard")))
-        return true;
-    QString errore;
-    const auto s = Schema::leggi(QStringLiteral(R"(
-TABLE "Riferimenti standard"
-"Nome riferimento" TEXT(255) REQUIRED
-"Valore riferimento" TEXT(255)
-"Valore riferimento memo" MEMO
-INDEX "PrimaryKey" PRIMARY ("Nome riferimento")
-)"),
-                                 QStringLiteral("prova"), &errore);
-    return s && db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first()));
 }
 
 bool depositi(DatabaseAzienda& db)

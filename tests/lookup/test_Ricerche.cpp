@@ -206,7 +206,6 @@ TEST_P(RicercheTest, SpedizioniDiTipoSconosciutoNonApronoFinestra)
 
 TEST_P(RicercheTest, ImpostazioniLetteEScritteSulleProprieConnessione)
 {
-    ASSERT_TRUE(DatiRicerca::assicuraRiferimenti(db));
     EXPECT_EQ(archivio.riferimento(QStringLiteral("Prova"), QStringLiteral("0")), QStringLiteral("0"));
     EXPECT_TRUE(archivio.scriviRiferimento(QStringLiteral("Prova"), QStringLiteral("1")));
     EXPECT_TRUE(archivio.scriviRiferimento(QStringLiteral("Prova"), QStringLiteral("2")));

@@ -1,5 +1,6 @@
 #include "DatiRicerca.h"
 
+#include "controls/ui/GestoreCampi.h"
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
@@ -62,8 +63,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(DatiRicerca::depositi(db));
-        ASSERT_TRUE(DatiRicerca::assicuraRiferimenti(db));
-        const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
+            const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
                             QStringLiteral("Descrizione Articolo 2"), QStringLiteral("Obsoleto")};
         ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
         ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
@@ -176,18 +176,20 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     auto* layout = new QVBoxLayout(&finestra);
     layout->addWidget(deposito);
     layout->addWidget(articolo);
+    // The fields' validations record what they saw; the manager skips them while a lookup runs.
     QStringList convalide;
-    const auto convalida = [&convalide](QLineEdit* campo) {
-        if (Sessione::corrente().RicercaInCorso)
-            return;
-        convalide << campo->text();
-    };
-    QObject::connect(deposito, &QLineEdit::editingFinished, [&] { convalida(deposito); });
+    GestoreCampi campi(&finestra);
+    campi.validazione(deposito, [&] {
+        convalide << deposito->text();
+        return true;
+    });
+    campi.validazione(articolo, [&] {
+        convalide << articolo->text();
+        return true;
+    });
     const ParametriConnessione p = parametri();
-    CollegaF4(deposito, [p](clsRicerca& r, const QString& t) { return r.F4Depositi(t, p); },
-              [&] { convalida(deposito); });
-    CollegaF4(articolo, [p](clsRicerca& r, const QString& t) { return r.F4Articoli(t, p); },
-              [&] { convalida(articolo); });
+    CollegaF4(campi, deposito, [p](clsRicerca& r, const QString& t) { return r.F4Depositi(t, p); });
+    CollegaF4(campi, articolo, [p](clsRicerca& r, const QString& t) { return r.F4Articoli(t, p); });
     finestra.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
 
@@ -221,6 +223,7 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     });
     QTest::keyClick(articolo, Qt::Key_F4);
     EXPECT_EQ(articolo->text(), QStringLiteral("VITE12"));
+    EXPECT_EQ(convalide.last(), QStringLiteral("VITE12"));
 
     // Cancelled: the field is emptied, and validated.
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });

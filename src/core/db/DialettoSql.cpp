@@ -692,3 +692,13 @@ QString DialettoPostgres::sqlCambioPassword(const QString& password)
                                           QString::fromLatin1(chiaveServer.toBase64()));
     return QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD '") + verificatore + u'\'';
 }
+
+QString DialettoSql::likeSenzaMaiuscole(const QString& espr, const QString& modello) const
+{
+    return QStringLiteral("LOWER(") + espr + QStringLiteral(") LIKE LOWER(") + modello + QLatin1Char(')');
+}
+
+QString DialettoSqlite::likeSenzaMaiuscole(const QString& espr, const QString& modello) const
+{
+    return espr + QStringLiteral(" LIKE ") + modello;
+}

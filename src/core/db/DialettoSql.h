@@ -71,6 +71,9 @@ public:
     virtual QString mese(const QString& espr) const = 0;
     virtual QString giorno(const QString& espr) const = 0;
     virtual QString soloData(const QString& espr) const = 0;
+    // A pattern match without regard to case on a text expression: columns compare without
+    // case on both engines, but an expression built from them is plain text on PostgreSQL.
+    virtual QString likeSenzaMaiuscole(const QString& espr, const QString& modello) const;
     // "INSERT ... ON CONFLICT (chiavi) DO UPDATE": both engines speak it.
     QString upsert(const QString& tabella, const QStringList& colonne,
                    const QStringList& chiavi) const;
@@ -113,6 +116,8 @@ public:
     QString mese(const QString& espr) const override;
     QString giorno(const QString& espr) const override;
     QString soloData(const QString& espr) const override;
+    // SQLite's LIKE ignores case already.
+    QString likeSenzaMaiuscole(const QString& espr, const QString& modello) const override;
     QVariant valorePerDb(const QVariant& v) const override;
     ErroreDb errore(const QSqlError& e) const override;
     QStringList tabelle(const QSqlDatabase& db) const override;

@@ -1,5 +1,6 @@
 #include "lookup/ui/RicercaDaCampo.h"
 
+#include "controls/ui/GestoreCampi.h"
 #include "core/Sessione.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -66,4 +67,13 @@ void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca, const 
 void CollegaF4(QLineEdit* campo, const FunzioneRicerca& ricerca, const std::function<void()>& convalida)
 {
     campo->installEventFilter(new FiltroF4(campo, ricerca, convalida));
+}
+
+void CollegaF4(GestoreCampi& campi, QLineEdit* campo, const FunzioneRicerca& ricerca)
+{
+    QPointer<GestoreCampi> g(&campi);
+    CollegaF4(campo, ricerca, [g, campo] {
+        if (g)
+            (void)g->valida(campo);
+    });
 }

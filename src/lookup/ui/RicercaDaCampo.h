@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class GestoreCampi;
 class QLineEdit;
 class clsRicerca;
 
@@ -21,3 +22,6 @@ Q_DECL_EXPORT void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& r
 // Wires F4 (no Shift) of the field to ApriRicercaDaCampo.
 Q_DECL_EXPORT void CollegaF4(QLineEdit* campo, const FunzioneRicerca& ricerca,
                              const std::function<void()>& convalida);
+// The same for a field of a window's field manager: the manager's validation of the field
+// runs after the answer is written.
+Q_DECL_EXPORT void CollegaF4(GestoreCampi& campi, QLineEdit* campo, const FunzioneRicerca& ricerca);

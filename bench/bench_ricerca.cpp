@@ -1,0 +1,160 @@
+// How fast a lookup window opens on a large archive: from the F4 call until the grid has
+// painted its first rows, on a company of 200,000 items (SQLite).
+#include "core/Ambiente.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "lookup/ArchivioRicerca.h"
+#include "lookup/ModelloRicerca.h"
+#include "lookup/Ricerche.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Articoli = 200000;
+
+// Stops the clock at the grid's first paint with rows, then closes the window.
+class Cronometro final : public QObject
+{
+public:
+    QElapsedTimer orologio;
+    qint64 ns = -1;
+    int righe = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && ns < 0) {
+            auto* griglia = qobject_cast<QTableView*>(o->parent());
+            if (griglia && griglia->objectName() == QLatin1String("vsGriglia") && o == griglia->viewport()) {
+                ns = orologio.nsecsElapsed();
+                righe = griglia->model()->rowCount();
+                QMetaObject::invokeMethod(griglia->window(), "reject", Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+struct Azienda
+{
+    QTemporaryDir cartella;
+    ParametriConnessione parametri;
+
+    Azienda()
+    {
+        cartella.setAutoRemove(qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI"));
+        qputenv("CORVELLA_HOME", cartella.path().toUtf8());
+        QDir().mkpath(cartella.path() + QStringLiteral("/ARCHIVI"));
+        parametri.percorso = cartella.path() + QStringLiteral("/ARCHIVI/001ARCHI.MDB");
+        QString errore;
+        if (!CreazioneDatabase::creaDaTemplate(parametri, Ambiente::percorsoTemplate(), &errore))
+            qFatal("template: %s", qPrintable(errore));
+        DatabaseAzienda db;
+        if (!db.apri(parametri))
+            qFatal("open: %s", qPrintable(db.ultimoErrore().descrizione));
+        const QStringList nomi{QStringLiteral("Vite"), QStringLiteral("Bullone"), QStringLiteral("Dado"),
+                               QStringLiteral("Rondella"), QStringLiteral("Tassello"), QStringLiteral("Chiodo"),
+                               QStringLiteral("Staffa"), QStringLiteral("Cerniera")};
+        const QStringList finiture{QStringLiteral("zincato"), QStringLiteral("inox"), QStringLiteral("ottone"),
+                                   QStringLiteral("brunito")};
+        QRandomGenerator caso(42);
+        TransazioneAzienda tr(db);
+        Query q(db);
+        if (!q.prepara(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                                      "\"Descrizione Articolo 2\", \"Codice Gruppo\", \"Obsoleto\") VALUES (?, ?, ?, ?, ?)")))
+            qFatal("prepare");
+        for (int i = 0; i < Articoli; ++i) {
+            q.aggiungi(QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0')))
+                .aggiungi(nomi.at(caso.bounded(nomi.size())) + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200)))
+                .aggiungi(finiture.at(caso.bounded(finiture.size())))
+                .aggiungi(QString::number(caso.bounded(1, 20)))
+                .aggiungi(i % 50 == 0 ? 1 : 0);
+            if (!q.esegui())
+                qFatal("insert");
+        }
+        if (!tr.commit())
+            qFatal("commit");
+    }
+};
+
+Azienda& azienda()
+{
+    static Azienda a;
+    return a;
+}
+
+void apertura(benchmark::State& state, const QString& testo)
+{
+    Azienda& a = azienda();
+    clsRicerca ricerca;
+    Cronometro crono;
+    qApp->installEventFilter(&crono);
+    // The program keeps one lookup object and its connection: open it once, outside the clock.
+    crono.orologio.start();
+    (void)ricerca.F4Articoli(testo, a.parametri);
+    int righe = 0;
+    for (auto _ : state) {
+        crono.ns = -1;
+        crono.orologio.start();
+        (void)ricerca.F4Articoli(testo, a.parametri);
+        state.SetIterationTime(double(crono.ns) / 1e9);
+        righe = crono.righe;
+    }
+    qApp->removeEventFilter(&crono);
+    state.counters["righe_mostrate"] = righe;
+}
+
+// Contains-search of a common word: about one item in eight, sorted by description.
+void BM_F4Articoli_ParolaComune(benchmark::State& s) { apertura(s, QStringLiteral("%vite")); }
+// Everything: the whole archive by description.
+void BM_F4Articoli_Tutti(benchmark::State& s) { apertura(s, QStringLiteral("%")); }
+// A text no item has: the whole archive is read to find nothing.
+void BM_F4Articoli_NessunRisultato(benchmark::State& s) { apertura(s, QStringLiteral("%introvabile")); }
+// A rare text with a quote and a percent sign typed in.
+void BM_F4Articoli_ApostrofoPercento(benchmark::State& s) { apertura(s, QStringLiteral("%l'80%")); }
+
+// The first page alone, without the window.
+void BM_PrimaPagina_ParolaComune(benchmark::State& state)
+{
+    ArchivioRicerca archivio;
+    if (!archivio.apri(azienda().parametri))
+        qFatal("open");
+    FiltriArticoli f;
+    f.Contiene = QStringLiteral("vite");
+    const auto d = Ricerche::articoli(f, {});
+    for (auto _ : state) {
+        ModelloRicerca m(archivio);
+        benchmark::DoNotOptimize(m.esegui(d.istruzione));
+    }
+}
+BENCHMARK(BM_PrimaPagina_ParolaComune)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK(BM_F4Articoli_ParolaComune)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_F4Articoli_Tutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_F4Articoli_NessunRisultato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_F4Articoli_ApostrofoPercento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

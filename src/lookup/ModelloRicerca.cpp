@@ -117,6 +117,8 @@ QVariant ModelloRicerca::data(const QModelIndex& index, int role) const
         const bool numero = m_istr.formato(index.column()) == FormatoColonna::Valuta
             || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
             || t == QMetaType::UInt || t == QMetaType::ULongLong;
+        if (m_istr.formato(index.column()) == FormatoColonna::SiNo)
+            return int(Qt::AlignCenter);
         if (index.column() > 0 && numero)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "lookup/ModRicerca.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"
+#include "lookup/ui/ControlliRicerca.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -111,6 +112,7 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
         txtCodice->clear();
         txtRagioneSociale->clear();
     });
+    ImpostaControlliForm(this, 315);
     setMinimumWidth(420);
     adjustSize();
     CentraForm(this);

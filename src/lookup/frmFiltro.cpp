@@ -3,6 +3,7 @@
 #include "lookup/ModRicerca.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"
+#include "lookup/ui/ControlliRicerca.h"
 #include "core/ui/FinestreCollegate.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -116,6 +117,11 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
         return true;
     });
 
+    // The labels of the fields that open a lookup with F4 look like links.
+    for (auto* l : findChildren<QLabel*>())
+        if (l->buddy() == txtCodiceFornitore || l->buddy() == txtCodiceListino)
+            l->setProperty("collegamento", true);
+    ImpostaControlliForm(this, 315);
     leggiDidascalie();
     setMinimumWidth(460);
     adjustSize();

@@ -265,6 +265,30 @@ TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
     EXPECT_EQ(r.GetRiferimentoStandard(QStringLiteral("F4Articoli: Includi obsoleti")), QStringLiteral("1"));
 }
 
+TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
+{
+    ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"),
+                          {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Obsoleto")},
+                          {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmFiltriAnagrafiche"), [](QWidget* f) {
+        auto* codice = f->findChild<QLineEdit*>(QStringLiteral("txtCodice"));
+        auto* nome = f->findChild<QLineEdit*>(QStringLiteral("txtRagioneSociale"));
+        EXPECT_EQ(codice->text(), QStringLiteral("000012"));
+        nome->setFocus();
+        QTest::keyClicks(nome, QStringLiteral("& fig"));
+        EXPECT_EQ(codice->text(), QString());
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+            EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
+            QTest::keyClick(griglia(w), Qt::Key_Down);
+            QTest::keyClick(griglia(w), Qt::Key_Return);
+        });
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    bool conFiltri = false;
+    EXPECT_EQ(r.F4CliFor(QStringLiteral("12"), parametri(), QStringLiteral("C"), &conFiltri), QStringLiteral("000012"));
+}
+
 TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
 {
     clsRicerca r;

@@ -4,6 +4,7 @@
 #include "core/Sessione.h"
 #include "lookup/ui/clsRicerca.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,6 +47,13 @@ private:
 clsRicerca& OggettoRicerca()
 {
     static clsRicerca r;
+    static const bool chiusura = [] {
+        // The connection goes before the database layer does.
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { r.ChiudiArchivio(); });
+        return true;
+    }();
+    (void)chiusura;
     return r;
 }
 

@@ -176,6 +176,74 @@ TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
     }
 }
 
+// Every lookup's statement names only tables and columns the company database has, with a
+// search text of each kind.
+TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
+{
+    const auto filtriA = [](std::function<void(FiltriArticoli&)> f) { return filtri(f); };
+    QList<std::pair<QString, DefinizioneRicerca>> tutte;
+    for (const QString& t : {QString(), QStringLiteral("12"), QStringLiteral("d'x%")}) {
+        QString iniziale = t;
+        tutte << std::pair{QStringLiteral("pagamenti"), Ricerche::pagamenti(t)}
+              << std::pair{QStringLiteral("contropartite"), Ricerche::contropartite(t)}
+              << std::pair{QStringLiteral("gruppiCliFor"), Ricerche::gruppiCliFor(t)}
+              << std::pair{QStringLiteral("contratti"), Ricerche::contratti(t)}
+              << std::pair{QStringLiteral("linee"), Ricerche::linee(t)}
+              << std::pair{QStringLiteral("causaliMagazzino"), Ricerche::causaliMagazzino(t)}
+              << std::pair{QStringLiteral("codiciIva"), Ricerche::codiciIva(t)}
+              << std::pair{QStringLiteral("valute"), Ricerche::valute(t)}
+              << std::pair{QStringLiteral("nazioni"), Ricerche::nazioni(t)}
+              << std::pair{QStringLiteral("depositi"), Ricerche::depositi(t)}
+              << std::pair{QStringLiteral("causaliContabili"), Ricerche::causaliContabili(t)}
+              << std::pair{QStringLiteral("causaliContabiliColl"), Ricerche::causaliContabiliColl(t)}
+              << std::pair{QStringLiteral("listini"), Ricerche::listini(t)}
+              << std::pair{QStringLiteral("spedizioni"), Ricerche::spedizioni(t, QStringLiteral("A"))}
+              << std::pair{QStringLiteral("pianoDeiConti"), Ricerche::pianoDeiConti(t, nullptr)}
+              << std::pair{QStringLiteral("destinazioni"), Ricerche::destinazioni(QStringLiteral("000001"), QStringLiteral("C"), iniziale, QStringLiteral("D"))}
+              << std::pair{QStringLiteral("sediDestinazioni"), Ricerche::destinazioni(QStringLiteral("000001"), QStringLiteral("F"), iniziale, {})}
+              << std::pair{QStringLiteral("gruppi"), Ricerche::gruppi(t)}
+              << std::pair{QStringLiteral("zone"), Ricerche::zone(t)}
+              << std::pair{QStringLiteral("bancheAzienda"), Ricerche::banche(t, QStringLiteral("A"))}
+              << std::pair{QStringLiteral("bancheCliFor"), Ricerche::banche(t, QStringLiteral("C"))}
+              << std::pair{QStringLiteral("lavorazioni"), Ricerche::lavorazioni(t)}
+              << std::pair{QStringLiteral("centri"), Ricerche::centri(t, {})}
+              << std::pair{QStringLiteral("tipiLavorazione"), Ricerche::centri(t, QStringLiteral("T"))}
+              << std::pair{QStringLiteral("noteAggiuntive"), Ricerche::noteAggiuntive(t)}
+              << std::pair{QStringLiteral("lotti"), Ricerche::lotti(t, t)}
+              << std::pair{QStringLiteral("distinteEffetti"), Ricerche::distinteEffetti(t)}
+              << std::pair{QStringLiteral("lingue"), Ricerche::lingue()}
+              << std::pair{QStringLiteral("struttureCodici"), Ricerche::struttureCodici()}
+              << std::pair{QStringLiteral("vettori"), Ricerche::vettori(t)}
+              << std::pair{QStringLiteral("paContratti"), Ricerche::paContratti(t)};
+        for (const QString& tipo : {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("A"), QString()}) {
+            FiltriAnagrafiche f = Ricerche::filtriDaTesto(t);
+            f.Partita_Iva = f.Telefono = f.Fax = f.Cellulare = f.Contatto = f.Libero1 = f.Libero2 = t;
+            tutte << std::pair{QStringLiteral("cliFor ") + tipo, Ricerche::cliFor(f, tipo)};
+        }
+        for (int listino = 0; listino < 2; ++listino)
+            for (int giacenza = 0; giacenza < 2; ++giacenza)
+                tutte << std::pair{QStringLiteral("articoli %1%2").arg(listino).arg(giacenza),
+                                   Ricerche::articoli(filtriA([&](FiltriArticoli& f) {
+                                       f.CodiceFin = f.DescrizioneFin = f.GruppoFin = f.SottogruppoFin = t;
+                                       f.FornitoreFin = f.CodiceLineaFin = f.Libero1Fin = f.Libero2Fin = f.Contiene = t;
+                                       f.CodiceListino = listino ? QStringLiteral("01") : QString();
+                                       f.MostraGiacenza = giacenza;
+                                   }), QStringLiteral("5"))};
+        for (bool tutti : {false, true})
+            tutte << std::pair{QStringLiteral("diba"), Ricerche::diba(filtriA([&](FiltriArticoli& f) {
+                                   f.CodiceFin = f.DescrizioneFin = f.FornitoreFin = t;
+                                   f.AncheNonCodificatiFin = tutti;
+                               }))};
+    }
+    for (const auto& [nome, d] : tutte) {
+        SCOPED_TRACE(nome.toStdString());
+        ModelloRicerca m(archivio);
+        EXPECT_TRUE(m.esegui(d.istruzione)) << archivio.database().ultimoErrore().descrizione.toStdString();
+        for (int c = 0; c < d.istruzione.numeroColonne(); ++c)
+            EXPECT_TRUE(m.ordinaPerColonna(c)) << c;
+    }
+}
+
 TEST_P(RicercheTest, LeRigheArrivanoAPagineMentreSiScorre)
 {
     for (int i = 0; i < 250; ++i)

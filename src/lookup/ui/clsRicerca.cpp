@@ -183,7 +183,7 @@ QString clsRicerca::F4PAContratti(const QString& t, const Db& db)
 
 QString clsRicerca::F4CliFor(const QString& StringaIn, const Db& db, const QString& TipoArchivio, bool* conFiltri)
 {
-    frmFiltriAnagrafiche finestra;
+    frmFiltriAnagrafiche finestra(QApplication::activeWindow());
     bool filtri = conFiltri != nullptr;
     for (;;) {
         FiltriAnagrafiche f;
@@ -205,7 +205,7 @@ QString clsRicerca::F4CliFor(const QString& StringaIn, const Db& db, const QStri
 
 QString clsRicerca::F4Articoli(const QString& Codice_Articolo, const Db& db, const QString&)
 {
-    frmFiltro finestra(*this, db);
+    frmFiltro finestra(*this, db, QApplication::activeWindow());
     FiltriArticoli f;
     QString codice = Codice_Articolo;
     bool subito = false;
@@ -244,7 +244,7 @@ QString clsRicerca::F4Articoli(const QString& Codice_Articolo, const Db& db, con
 
 QString clsRicerca::F4Diba(const QString& StringaIn, const Db& db, const QString&)
 {
-    frmFiltro finestra(*this, db);
+    frmFiltro finestra(*this, db, QApplication::activeWindow());
     for (;;) {
         finestra.setWindowTitle(QStringLiteral("Filtri distinte base"));
         finestra.mostraNonCodificati(true);

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/PulsantiPersonalizzati.h"
 
@@ -35,7 +36,6 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* salva = m_barra->addAction(QIcon::fromTheme(QStringLiteral("document-save-symbolic")), QStringLiteral("Sa&lva"));
     salva->setObjectName(QStringLiteral("mnuSalva"));
-    salva->setShortcut(QKeySequence(Qt::Key_F10));
     QAction* esci = m_barra->addAction(QIcon::fromTheme(QStringLiteral("application-exit-symbolic")), QStringLiteral("&Esci"));
     esci->setObjectName(QStringLiteral("mnuEsci"));
     connect(salva, &QAction::triggered, this, [this] { (void)Ok(); });
@@ -82,6 +82,8 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
     corpo->addWidget(frame);
     l->addLayout(corpo);
 
+    CentraForm(this);
+    ImpostaScorciatoieMenu(m_barra);
     for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i) {
         const PulsantiPersonalizzati::Pulsante p = PulsantiPersonalizzati::leggi(m_db, i + 1);
         m_tipoMemorizzato[i] = p.tipoMemorizzato;

@@ -1,7 +1,9 @@
 #include "shell/frmUtenti.h"
 
 #include "core/Avvisi.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/clsUtenti.h"
 #include "shell/frmUtentiUtente.h"
@@ -65,6 +67,8 @@ frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const Q
     l->addLayout(corpo);
 
     avvisi().barraStato(QStringLiteral(" Pronto"));
+    CentraForm(this);
+    ImpostaScorciatoieMenu(m_barra);
     Init_Griglie();
     Localizza_Record();
     const auto trovati = m_griglia->findItems(m_utenteCorrente, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -95,10 +99,13 @@ void frmUtenti::Init_Griglie()
 void frmUtenti::Localizza_Record()
 {
     m_griglia->setRowCount(0);
+    if (!m_token)
+        m_token = NuovoTokenFinestra(m_db);
     for (const QString& nome : clsUtenti(m_db).utenti()) {
         const int r = m_griglia->rowCount();
         m_griglia->insertRow(r);
         m_griglia->setItem(r, 0, new QTableWidgetItem(nome));
+        (void)MarcaRecord(m_db, {QStringLiteral("Tabella utenti"), {QStringLiteral("username")}, {nome}}, m_token);
     }
 }
 

@@ -38,6 +38,7 @@ private:
 
     DatabaseAzienda& m_db;
     QString m_utenteCorrente;
+    qint32 m_token = 0;
     QGroupBox* m_frame;
     QTableWidget* m_griglia;
     QToolBar* m_barra;

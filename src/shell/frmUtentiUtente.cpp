@@ -1,6 +1,7 @@
 #include "shell/frmUtentiUtente.h"
 
 #include "core/Avvisi.h"
+#include "core/ui/ControlliForm.h"
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
 
@@ -132,6 +133,8 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     corpo->addWidget(diritti, 1);
     l->addLayout(corpo);
     avvisi().barraStato(QStringLiteral(" Pronto"));
+    CentraForm(this);
+    ImpostaScorciatoieMenu(m_barra);
 }
 
 QAction* frmUtentiUtente::strumento(const QString& nome) const
@@ -158,6 +161,7 @@ void frmUtentiUtente::impostaUtente(const QString& nome)
 {
     m_utente->setText(nome);
     m_utente->setEnabled(false);
+    ColoraControlliInattivi(m_utente);
     // The stored password is a fingerprint: empty fields keep it.
     m_pwd->setPlaceholderText(QStringLiteral("(invariata)"));
     m_conferma->setPlaceholderText(QStringLiteral("(invariata)"));

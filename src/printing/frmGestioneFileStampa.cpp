@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -255,4 +256,14 @@ void frmGestioneFileStampa::decodificaP7M()
         mostraAvviso(QStringLiteral("Impossibile individuare un programma per visualizzare il file richiesto."),
                      QStringLiteral("Gestione stampe"));
     }
+}
+
+void frmGestioneFileStampa::keyPressEvent(QKeyEvent* e)
+{
+    // No close key here: the window closes through its tools or its close box.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

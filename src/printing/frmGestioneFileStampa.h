@@ -36,6 +36,7 @@ public:
     QToolButton* cmdSfoglia;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     frmGestioneFileStampa(const QString& nome, const QString& didascalia, const QString& invito,
                           bool decodificaP7M, QWidget* parent);
 

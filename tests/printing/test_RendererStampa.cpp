@@ -43,6 +43,7 @@ struct CasoPosizione
     bool grassetto;
     bool corsivo;
     int allineamento;
+    const char* incorporato;   // the font the PDF carries
 };
 
 class PosizioniPdf : public testing::TestWithParam<CasoPosizione> {};
@@ -69,6 +70,14 @@ TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
     const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
     ASSERT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
 
+    const QString fonts = [&] {
+        QProcess p;
+        p.start(QStringLiteral("pdffonts"), {pdf});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }();
+    EXPECT_TRUE(fonts.contains(QString::fromLatin1(c.incorporato))) << fonts.toStdString();
+
     for (int pagina = 1; pagina <= 2; ++pagina) {
         const auto parole = paroleDelPdf(pdf, pagina);
         const auto& ops = s.documento().pagine[pagina - 1].operazioni;
@@ -89,10 +98,10 @@ TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
 
 INSTANTIATE_TEST_SUITE_P(
     Font, PosizioniPdf,
-    testing::Values(CasoPosizione{"SansSinistra", "Arial", 12, false, false, 0},
-                    CasoPosizione{"MonoGrassetto", "Courier New", 10, true, false, 0},
-                    CasoPosizione{"SerifCorsivoDestra", "Times New Roman", 14, false, true, 2},
-                    CasoPosizione{"StrettoCentro", "Arial Narrow", 9, false, false, 1}),
+    testing::Values(CasoPosizione{"SansSinistra", "Arial", 12, false, false, 0, "LiberationSans"},
+                    CasoPosizione{"MonoGrassetto", "Courier New", 10, true, false, 0, "LiberationMono-Bold"},
+                    CasoPosizione{"SerifCorsivoDestra", "Times New Roman", 14, false, true, 2, "LiberationSerif-Italic"},
+                    CasoPosizione{"StrettoCentro", "Arial Narrow", 9, false, false, 1, "LiberationSansNarrow"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

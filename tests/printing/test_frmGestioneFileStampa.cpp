@@ -67,6 +67,8 @@ TEST_F(GestioneTest, ElencoEScelta)
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Selezionare il file da gestire.")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione stampe"));
     EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(f.filListaFile, Qt::Key_Escape);                     // no close key
+    EXPECT_TRUE(f.isVisible());
     f.filListaFile->setFocus();
     QTest::keyClick(f.filListaFile, Qt::Key_End);
     QTest::keyClick(f.filListaFile, Qt::Key_Home);

@@ -289,6 +289,38 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
     EXPECT_EQ(r.F4CliFor(QStringLiteral("12"), parametri(), QStringLiteral("C"), &conFiltri), QStringLiteral("000012"));
 }
 
+// Keys come back in the forms the callers take apart.
+TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
+{
+    ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"),
+                          {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")},
+                          {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+    ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Azienda"), {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                          {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+    ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Lotti"), {QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")},
+                          {QStringLiteral("VITE10"), QStringLiteral("L2024")}));
+    ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"),
+                          {QStringLiteral("Gruppo"), QStringLiteral("Conto"), QStringLiteral("Sottoconto"), QStringLiteral("Descrizione")},
+                          {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
+    clsRicerca r;
+    const auto primaRiga = [] {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+            QTest::keyClick(griglia(w), Qt::Key_Down);
+            QTest::keyClick(griglia(w), Qt::Key_Return);
+        });
+    };
+    primaRiga();
+    EXPECT_EQ(r.F4Gruppi(QStringLiteral("1"), parametri()), QStringLiteral("1  01"));
+    primaRiga();
+    EXPECT_EQ(r.F4Banche(QString(), parametri(), QStringLiteral("A")), QStringLiteral("03069 1"));
+    primaRiga();
+    EXPECT_EQ(r.F4Lotti(QStringLiteral("VITE"), QString(), parametri()), QStringLiteral("L2024"));
+    primaRiga();
+    QString conto = QStringLiteral("0101001");
+    EXPECT_EQ(r.F4PianoDeiConti(conto, parametri()), QStringLiteral("0101001"));
+    EXPECT_EQ(conto, QStringLiteral("01.01.001"));
+}
+
 TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
 {
     clsRicerca r;

@@ -93,19 +93,28 @@ QFont SuperficieStampa::fontQt(const FontStampa& f)
     return q;
 }
 
+const QFontMetricsF& SuperficieStampa::metriche() const
+{
+    if (!m_metriche || !(m_fontMetriche == font)) {
+        m_metriche.emplace(fontQt(font));
+        m_fontMetriche = font;
+    }
+    return *m_metriche;
+}
+
 double SuperficieStampa::larghezzaTesto(const QString& t) const
 {
-    return QFontMetricsF(fontQt(font)).horizontalAdvance(t);
+    return metriche().horizontalAdvance(t);
 }
 
 double SuperficieStampa::altezzaRiga() const
 {
-    return QFontMetricsF(fontQt(font)).lineSpacing();
+    return metriche().lineSpacing();
 }
 
 QStringList SuperficieStampa::spezzaTesto(const QString& t, double larghezza) const
 {
-    const QFontMetricsF fm(fontQt(font));
+    const QFontMetricsF& fm = metriche();
     QStringList righe;
     QString testo = t;
     testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -158,7 +167,7 @@ QStringList SuperficieStampa::spezzaTesto(const QString& t, double larghezza) co
 OperazioneStampa SuperficieStampa::operazioneTesto(const QString& riga, double sx, double top,
                                                    double larghezzaUtile) const
 {
-    const QFontMetricsF fm(fontQt(font));
+    const QFontMetricsF& fm = metriche();
     const double w = fm.horizontalAdvance(riga);
     double px = sx;
     if (allineamento == 1 && larghezzaUtile > 0)

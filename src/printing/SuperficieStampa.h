@@ -3,6 +3,7 @@
 #include "printing/DocumentoStampa.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QStringList>
 
@@ -80,9 +81,12 @@ public:
     QStringList spezzaTesto(const QString& t, double larghezza) const;
 
 private:
+    const QFontMetricsF& metriche() const;
     PaginaStampa& paginaCorrente();
     OperazioneStampa operazioneTesto(const QString& riga, double sx, double top, double larghezzaUtile) const;
 
+    mutable std::optional<QFontMetricsF> m_metriche;
+    mutable FontStampa m_fontMetriche;
     DocumentoStampa m_documento;
     int m_pagina = 0;
     bool m_inCorso = false;

@@ -10,6 +10,7 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/frmPasswordDB.h"
+#include "core/ui/RegistroFinestre.h"
 #include "shell/ConversioneArchivi.h"
 #include "shell/PassiAvvio.h"
 #include "shell/frmGestioneAziende.h"
@@ -60,6 +61,7 @@ frmCorvella::frmCorvella(QWidget* parent)
 
 frmCorvella::~frmCorvella()
 {
+    RegistroFinestre::impostaEsecutoreComandi({});
     if (g_istanza == this)
         g_istanza = nullptr;
 }
@@ -72,6 +74,7 @@ void frmCorvella::costruisciBarraComandi()
     m_comandi->esecutore().contaFinestre = [this] { return FormAperte(); };
     m_comandi->esecutore().impostaApertura(QStringLiteral("frmGestioneAziende"), [this] { apriGestioneAziende(); });
     m_comandi->aggiornaDisponibilita();
+    RegistroFinestre::impostaEsecutoreComandi([this](const QString& c) { Esegui_Comando_Form(c); });
     m_mnuMenu = menuBar();
     m_tlbStandard = m_comandi->barra().toolbar(QStringLiteral("tlbStandard"));
     m_tlbAvvioVeloce = m_comandi->barra().toolbar(QStringLiteral("tlbAvvioVeloce"));

@@ -20,9 +20,31 @@
 
 namespace {
 
+// A window with a public Aggiorna, to see that it runs before the window shows.
+class FinestraEtichette : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Aggiorna() { visibileAdAggiorna = isVisible(), ++aggiornamenti; }
+    bool visibileAdAggiorna = true;
+    int aggiornamenti = 0;
+};
+
 // Stand-ins for the business windows, registered under the real windows' names.
 void registraFinestreDiProva()
 {
+    RegistroFinestre::registra(QStringLiteral("frmEtichette"), [] { return new FinestraEtichette; });
+    RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new QWidget; });
+    RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new QWidget; });
+    RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] {
+        auto* d = new QDialog;
+        QObject::connect(d, &QDialog::accepted, d, [d] {
+            d->setProperty("premutoOk", true);
+            d->setProperty("DistintaPartenza", QStringLiteral("D1"));
+            d->setProperty("DistintaDestinazione", QStringLiteral("D2"));
+        });
+        return d;
+    });
     for (const char* nome : {"frmDocumentiVendita", "frmAnagraficaClienti", "frmAzienda", "frmLogo"})
         RegistroFinestre::registra(QString::fromLatin1(nome), [] { return new QWidget; });
     for (const char* nome : {"frmStampeMagazzino", "frmManutenzioneArchivi", "frmAzzeraArchivi", "frmZoneSottozone"})
@@ -192,6 +214,40 @@ TEST_F(EsecutoreComandiTest, GenerationWithNothingToGenerateClosesTheForm)
     EXPECT_EQ(finestreMdi(), 1);
 }
 
+TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
+{
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuParametriAzienda"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("ATTENZIONE!\nLa variazione di alcuni parametri può comportare la "
+                                                   "distruzione di dati o archivi.\nConsultare il vs manuale o il vs "
+                                                   "installatore"));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
+    EXPECT_EQ(aperte.size(), 1);
+
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuScadenzario"));
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Attendere caricamento delle scadenze."));
+
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuEtichetteArticoli"));
+    auto* etichette = qobject_cast<FinestraEtichette*>(esecutore->ultimaFinestra());
+    ASSERT_NE(etichette, nullptr);
+    EXPECT_EQ(etichette->aggiornamenti, 1);
+    EXPECT_FALSE(etichette->visibileAdAggiorna);
+    EXPECT_TRUE(etichette->isVisible());
+
+    avvisi.azzera();
+    esecutore->duplicaDistinta = [](const QString& da, const QString& a) {
+        return da == QLatin1String("D1") && a == QLatin1String("D2");
+    };
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("La nuova distinta D2 è stata creata con successo."));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Duplicazione distinta base"));
+    esecutore->duplicaDistinta = [](const QString&, const QString&) { return false; };
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
+    EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Errore in fase di duplicazione della distinta."));
+    EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Corvella"));
+}
+
 TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)
 {
     QSet<QString> voci;
@@ -231,3 +287,5 @@ TEST_F(EsecutoreComandiTest, ToolsWhoseWindowIsMissingAreDisabledAndClicksReachT
 }
 
 } // namespace
+
+#include "test_EsecutoreComandi.moc"

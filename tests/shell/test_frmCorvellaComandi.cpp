@@ -1,4 +1,5 @@
 #include "core/Sessione.h"
+#include "core/ui/RegistroFinestre.h"
 #include "shell/frmCorvella.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
@@ -96,7 +97,8 @@ TEST_F(frmCorvellaComandiTest, UsersCommandOpensTheUsersWindow)
         aperta = true;
         w->close();
     });
-    finestra->Esegui_Comando_Form(QStringLiteral("mnuGestioneUtenti"));
+    // As a code field of another folder calls it (F3).
+    RegistroFinestre::eseguiComando(QStringLiteral("mnuGestioneUtenti"));
     EXPECT_TRUE(aperta);
 }
 

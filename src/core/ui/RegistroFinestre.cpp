@@ -10,7 +10,20 @@ QHash<QString, Fabbrica>& tabella()
     static QHash<QString, Fabbrica> t;
     return t;
 }
+std::function<void(const QString&)>& esecutore()
+{
+    static std::function<void(const QString&)> e;
+    return e;
+}
 } // namespace
+
+void impostaEsecutoreComandi(std::function<void(const QString&)> e) { esecutore() = std::move(e); }
+
+void eseguiComando(const QString& comando)
+{
+    if (esecutore())
+        esecutore()(comando);
+}
 
 void registra(const QString& nomeFinestra, Fabbrica fabbrica) { tabella().insert(nomeFinestra, std::move(fabbrica)); }
 

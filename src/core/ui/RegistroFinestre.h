@@ -20,6 +20,11 @@ bool registrata(const QString& nomeFinestra);
 QWidget* crea(const QString& nomeFinestra);
 QStringList nomi();
 
+// The main window's command dispatcher, for the code fields of every folder (F3 with a command
+// name such as "mnuCodiciIva"): the main window installs it; until then a command does nothing.
+void impostaEsecutoreComandi(std::function<void(const QString&)> esecutore);
+void eseguiComando(const QString& comando);
+
 // Registers at start-up: `static RegistroFinestre::Registrazione r("frmX", [] { return new frmX; });`
 struct Registrazione
 {

@@ -1,6 +1,8 @@
 #include "controls/AnagraficaBase.h"
 
+#include "controls/ConversioniCampi.h"
 #include "core/Avvisi.h"
+#include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
@@ -34,6 +36,33 @@ QStringList AnagraficaBase::colonne() const
 {
     const Tabella* t = Schema::programma().tabella(m_tabella);
     return t ? t->nomiColonne() : QStringList();
+}
+
+QVariant AnagraficaBase::valorePerColonna(const QString& colonna, const QVariant& valore) const
+{
+    const Tabella* t = Schema::programma().tabella(m_tabella);
+    const Colonna* c = t ? t->colonna(colonna) : nullptr;
+    if (!c || valore.typeId() != QMetaType::QString)
+        return valore;
+    const QString testo = valore.toString();
+    switch (c->tipo) {
+    case TipoColonna::Byte:
+    case TipoColonna::Intero:
+    case TipoColonna::Lungo:
+    case TipoColonna::SiNo:
+        return LngNullToZero(testo);
+    case TipoColonna::Singolo:
+    case TipoColonna::Doppio:
+        return NumNullToZero(testo);
+    case TipoColonna::Valuta:
+        return QVariant::fromValue(MyCcur(testo));
+    case TipoColonna::DataOra: {
+        const QDate d = TestoInData(testo);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    default:
+        return valore;
+    }
 }
 
 std::optional<QVariantMap> AnagraficaBase::carica(const QString& chiave)
@@ -73,8 +102,10 @@ bool AnagraficaBase::marca(const QString& chiave, qint32 tokenFinestra)
 AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVariantMap& valoriDati, qint32 tokenFinestra)
 {
     const QString k = chiave.trimmed();
-    QVariantMap valori = valoriDati;
-    valori.remove(m_chiave);
+    QVariantMap valori;
+    for (auto it = valoriDati.cbegin(); it != valoriDati.cend(); ++it)
+        if (it.key().compare(m_chiave, Qt::CaseInsensitive) != 0)
+            valori.insert(it.key(), valorePerColonna(it.key(), it.value()));
     if (!prima_di_salvare(k, valori))
         return Esito::Errore;
     const bool c = esiste(k);

@@ -26,6 +26,9 @@ public:
     // The declared width of a text column (0 for other types or unknown columns).
     int larghezza(const QString& colonna) const;
     QStringList colonne() const;
+    // A value read from a field, as the column stores it: numbers from their text (empty is
+    // 0), dates (empty is Null), texts as they are.
+    QVariant valorePerColonna(const QString& colonna, const QVariant& valore) const;
 
     // The row, nullopt when no row has that key (or the read failed: see errore()).
     std::optional<QVariantMap> carica(const QString& chiave);

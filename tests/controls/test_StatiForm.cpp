@@ -94,6 +94,29 @@ TEST(StatiForm, RicercaCodiceEPoiDati)
     EXPECT_EQ(StatoForm::tag(&f.w), StatoForm::Dati);
 }
 
+TEST(StatiForm, RicercaConMatrice)
+{
+    FinestraStati f;
+    auto* l = f.w.layout();
+    QLineEdit* membri[3];
+    for (int i = 0; i < 3; ++i) {
+        membri[i] = new QLineEdit(&f.w);
+        membri[i]->setObjectName(QStringLiteral("txtRiga%1").arg(i));
+        l->addWidget(membri[i]);
+    }
+    membri[1]->setEnabled(false);
+    StatoRicercaCodiceIndice(&f.w, QStringLiteral("txtCodice"), QStringLiteral("txtRiga"), 1);
+    EXPECT_TRUE(f.codice->isEnabled());
+    EXPECT_TRUE(f.cmdPre->isEnabled());
+    EXPECT_FALSE(f.descrizione->isEnabled());
+    EXPECT_FALSE(membri[0]->isEnabled());
+    EXPECT_FALSE(membri[1]->isEnabled());   // left as it was
+    EXPECT_FALSE(membri[2]->isEnabled());
+    membri[1]->setEnabled(true);
+    StatoRicercaCodiceIndice(&f.w, QStringLiteral("txtCodice"), QStringLiteral("txtRiga"), 1);
+    EXPECT_TRUE(membri[1]->isEnabled());
+}
+
 TEST(StatiForm, AltezzaEDecimaliDiSessione)
 {
     Sessione::corrente().DecimaliImporti = 2;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -153,6 +154,23 @@ void StatoRicercaCodice6(QWidget* finestra, const QStringList& nomi)
                                   QStringLiteral("lblCod4"), QStringLiteral("lblCod5"), QStringLiteral("lblCod6"),
                                   QStringLiteral("lblDes"), QStringLiteral("cmdPre"), QStringLiteral("cmdSuc"),
                                   QStringLiteral("cmdCerca")});
+}
+
+void StatoRicercaCodiceIndice(QWidget* finestra, const QString& chiave, const QString& matrice, int indice)
+{
+    const QStringList usabili = {chiave, QStringLiteral("lblCod"), QStringLiteral("lblDes"), QStringLiteral("cmdPre"),
+                                 QStringLiteral("cmdSuc")};
+    const QString lasciato = matrice + QString::number(indice);
+    for (QWidget* w : controlliForm(finestra)) {
+        const QString n = w->objectName();
+        if (n == lasciato)
+            continue;
+        if (usabili.contains(n))
+            ColoraControlliAttivi(w);
+        else
+            ColoraControlliInattivi(w);
+    }
+    StatoForm::impostaTag(finestra, QString());
 }
 
 void StatoRicercaCodiceStd(QWidget* finestra)

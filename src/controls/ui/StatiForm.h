@@ -31,6 +31,9 @@ void StatoRicercaCodice(QWidget* finestra, const QString& nome1, const QString& 
 void StatoRicercaCodice2(QWidget* finestra, const QStringList& nomi);
 void StatoRicercaCodice3(QWidget* finestra, const QStringList& nomi);
 void StatoRicercaCodice6(QWidget* finestra, const QStringList& nomi);
+// Key entry with a key field and a control array (members named name + index): the member
+// with the given index is left as it is, the other members are disabled.
+void StatoRicercaCodiceIndice(QWidget* finestra, const QString& chiave, const QString& matrice, int indice);
 void StatoRicercaCodiceStd(QWidget* finestra);
 
 // Data state: the key fields and captions locked, the focused field left alone, the rest by

@@ -122,10 +122,14 @@ void frmFiltriAnagrafiche::setFiltroIniziale(const QString& testo)
 {
     txtCodice->clear();
     txtRagioneSociale->clear();
-    if (Ricerche::contieneNonCifre(testo))
+    // The window opens on the field that holds what the user typed.
+    if (Ricerche::contieneNonCifre(testo)) {
         txtRagioneSociale->setText(testo);
-    else
+        txtRagioneSociale->setFocus();
+    } else {
         txtCodice->setText(codiceSeiCifre(testo));
+        txtCodice->setFocus();
+    }
 }
 
 void frmFiltriAnagrafiche::conferma()

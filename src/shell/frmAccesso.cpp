@@ -76,6 +76,7 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_reset->setObjectName(QStringLiteral("cmdReset"));
     m_reset->setAutoDefault(false);
     m_reset->setFocusPolicy(Qt::NoFocus);
+    m_reset->setToolTip(QStringLiteral("Aggiorna data e ora"));
     griglia->addWidget(m_reset, 2, 4, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* pulsanti = new QHBoxLayout;

@@ -8,14 +8,11 @@
 #include "lookup/ModRicerca.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>

@@ -500,6 +500,10 @@ void frmCodiciIva::cercaCodice(QLineEdit* campo)
     const QString scelto = OggettoRicerca().F4CodIva(campo->text(), s.database().parametri());
     s.RicercaInCorso = false;
     campo->setText(scelto);
+    // The lookup window had the focus: the window takes it back before moving on.
+    window()->activateWindow();
+    if (!campo->hasFocus())
+        campo->setFocus(Qt::OtherFocusReason);
     if (campo == txtCodiceIva) {
         campi().spostaFocus(txtDescrizioneIva);
     } else {

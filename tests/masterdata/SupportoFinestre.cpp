@@ -2,6 +2,8 @@
 
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,6 +31,8 @@ void FinestraDbTest::TearDown()
             finestre << w;
     for (const auto& w : finestre)
         delete w.data();
+    // The lookup keeps its own connection between lookups: let the database go.
+    OggettoRicerca().ChiudiArchivio();
     Sessione::corrente().database().chiudi();
     DbTest::TearDown();
 }

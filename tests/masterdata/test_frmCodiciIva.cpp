@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
+#include <QTimer>
 
 #include "../controls/StampaQt.h"
 
@@ -327,6 +329,63 @@ TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
     EXPECT_TRUE(perc->text().isEmpty());
     ASSERT_TRUE(w->Salva_Record());
     EXPECT_EQ(valore(QStringLiteral("061"), QStringLiteral("Percentuale indetraibilità")).toInt(), 0);
+}
+
+// F4 in the code field opens the lookup with the lookup-running flag raised; the chosen code
+// comes back into the field and the window moves on to the description.
+TEST_P(FinestraIva, F4ScegliDallaRicerca)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    bool ricercaInCorso = false;
+    bool scelto = false;
+    QTimer scegli;
+    scegli.setInterval(50);
+    QObject::connect(&scegli, &QTimer::timeout, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (!modale || !modale->inherits("frmLookup") || scelto)
+            return;
+        scelto = true;
+        ricercaInCorso = Sessione::corrente().RicercaInCorso;
+        auto* griglia = modale->findChild<QTableView*>(QStringLiteral("vsGriglia"));
+        ASSERT_NE(griglia, nullptr);
+        EXPECT_EQ(griglia->model()->rowCount(), 3);
+        griglia->setCurrentIndex(griglia->model()->index(0, 0));
+        QTest::keyClick(griglia, Qt::Key_Return);
+    });
+    scegli.start();
+    QTest::keyClick(codice, Qt::Key_F4);
+    scegli.stop();
+    QTest::qWait(50);
+    ASSERT_TRUE(scelto);
+    EXPECT_TRUE(ricercaInCorso);
+    EXPECT_FALSE(Sessione::corrente().RicercaInCorso);
+    EXPECT_EQ(codice->text(), QStringLiteral("004"));
+    EXPECT_TRUE(campo(w, "txtDescrizioneIva")->hasFocus());
+    EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 4%"));
+}
+
+// A save refused at the stamp check keeps the window open with what was typed.
+TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
+{
+    QPointer<frmCodiciIva> w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    auto* descrizione = campo(w, "txtDescrizioneIva");
+    QTest::keyClicks(descrizione, QStringLiteral("Nuova descrizione"));
+    // Another workstation loads the same row meanwhile.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"ClientName\" = 'ALTRA' WHERE \"Codice IVA\" = '004'")));
+    avvisi.rispondi(Avvisi::Risposta::Si);   // save?
+    avvisi.rispondi(Avvisi::Risposta::No);   // overwrite the other's changes?
+    QTest::keyClick(descrizione, Qt::Key_Escape);
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_EQ(avvisi.voci.at(1).testo,
+              QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire sovrascrivendo le variazioni?"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Nuova descrizione"));
+    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
 }
 
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.

@@ -52,6 +52,10 @@ function(corvella_cartella nome)
     endif()
   endforeach()
   corvella_avvisi_compilatore(${libui})
+  # Headers that arrive in an existing build folder must re-run moc: the generated timestamp
+  # otherwise only follows the headers it has already seen.
+  set_property(TARGET ${lib} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${motore})
+  set_property(TARGET ${libui} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${finestre})
 
   if(EXISTS ${dir}/dipendenze.cmake)
     include(${dir}/dipendenze.cmake)

@@ -291,7 +291,7 @@ TEST(ControlliForm, GrigliaInCsv)
     m.setItem(0, 0, new QStandardItem(QStringLiteral("001")));
     m.setItem(0, 1, new QStandardItem(QStringLiteral("Uno")));
     m.setItem(1, 0, new QStandardItem(QStringLiteral("002")));
-    m.setItem(1, 1, new QStandardItem(QStringLiteral("Due")));
+    m.setItem(1, 1, new QStandardItem(QStringLiteral("Però")));
     QTableView v;
     v.setModel(&m);
     QTemporaryDir dir;
@@ -299,7 +299,7 @@ TEST(ControlliForm, GrigliaInCsv)
     ASSERT_TRUE(scriviGrigliaCSV(&v, file));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Codice;Descrizione\r001;Uno\r002;Due"));
+    EXPECT_EQ(f.readAll(), QByteArray("Codice;Descrizione\r001;Uno\r002;Per\xF2"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -386,6 +387,41 @@ TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(descrizione->text(), QStringLiteral("Nuova descrizione"));
     EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
+}
+
+// A free field's caption renamed with a click is there again at the next opening.
+TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
+{
+    QPointer<frmCodiciIva> w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    auto* etichetta = campo<QLabel>(w, "lblLibero1");
+    ASSERT_TRUE(etichetta->isEnabled());
+    bool chiesto = false;
+    QTimer rispondi;
+    rispondi.setInterval(30);
+    QObject::connect(&rispondi, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d || chiesto)
+            return;
+        chiesto = true;
+        EXPECT_EQ(d->labelText(), QStringLiteral("Inserire il nuovo titolo per il campo libero."));
+        EXPECT_EQ(d->textValue(), QStringLiteral("Libero 2"));
+        d->setTextValue(QStringLiteral("  Centro di costo  "));
+        d->accept();
+    });
+    rispondi.start();
+    QTest::mouseClick(etichetta, Qt::LeftButton);
+    rispondi.stop();
+    ASSERT_TRUE(chiesto);
+    EXPECT_EQ(etichetta->text(), QStringLiteral("Centro di costo"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+
+    frmCodiciIva* di_nuovo = apri();
+    EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero1")->text(), QStringLiteral("Centro di costo"));
+    EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero0")->text(), QStringLiteral("Libero 1"));
 }
 
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.

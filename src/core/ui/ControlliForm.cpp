@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/TestoAnsi.h"
 #include "core/ui/Finestre.h"
 
 #include <QAbstractButton>
@@ -458,7 +459,8 @@ bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso)
             celle << m->index(r, c).data().toString();
         righe << celle.join(QLatin1Char(';'));
     }
-    const QByteArray dati = righe.join(QLatin1Char('\r')).toUtf8();
+    // Written as the program's other text files, in the ANSI code page a spreadsheet expects.
+    const QByteArray dati = TestoAnsi::codifica(righe.join(QLatin1Char('\r')));
     return f.write(dati) == dati.size() && f.flush();
 }
 

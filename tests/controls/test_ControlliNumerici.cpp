@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -221,6 +223,43 @@ TEST_F(ControlliNumerici, ValidazioneNonRientra)
     EXPECT_EQ(chiamate, 1);
     EXPECT_TRUE(a->hasFocus());
     EXPECT_EQ(a->selectedText(), QStringLiteral("x"));
+}
+
+// Moving to another window of the work area is not leaving the field: nothing is checked.
+TEST_F(ControlliNumerici, AltraFinestraNonValida)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    auto creaFinestra = [&](const QString& nome) {
+        auto* w = new QWidget;
+        w->setObjectName(nome);
+        auto* l = new QVBoxLayout(w);
+        auto* c = new QLineEdit(w);
+        c->setObjectName(QStringLiteral("txtCampo"));
+        l->addWidget(c);
+        auto* sub = area.addSubWindow(w);
+        sub->resize(300, 200);
+        return w;
+    };
+    QWidget* a = creaFinestra(QStringLiteral("frmA"));
+    QWidget* b = creaFinestra(QStringLiteral("frmB"));
+    auto* campoA = a->findChild<QLineEdit*>();
+    auto* campoB = b->findChild<QLineEdit*>();
+    GestoreCampi ga(a);
+    int verifiche = 0;
+    ga.validazione(campoA, [&] {
+        ++verifiche;
+        return false;
+    });
+    mostra(&area);
+    area.subWindowList().at(1)->move(320, 0);
+    area.setActiveSubWindow(area.subWindowList().at(0));
+    campoA->setFocus();
+    QTest::keyClicks(campoA, QStringLiteral("x"));
+    QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {}, campoB->mapTo(&area, campoB->rect().center()));
+    QTest::qWait(20);
+    EXPECT_EQ(verifiche, 0);
+    EXPECT_TRUE(campoB->hasFocus());
 }
 
 TEST_F(ControlliNumerici, DataConCalendario)

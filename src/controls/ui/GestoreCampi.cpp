@@ -144,6 +144,13 @@ void GestoreCampi::entrata(QWidget* campo)
     }
 }
 
+void GestoreCampi::uscitaSenzaVerifica(QWidget* campo)
+{
+    m_saltaVerifica = true;
+    uscita(campo, Qt::OtherFocusReason);
+    m_saltaVerifica = false;
+}
+
 void GestoreCampi::uscita(QWidget* campo, int motivo)
 {
     const Campo c = m_campi.value(campo);
@@ -163,7 +170,7 @@ void GestoreCampi::uscita(QWidget* campo, int motivo)
     }
     if (c.allUscita)
         c.allUscita();
-    if (!c.valida || m_ripristino || m_inValidazione)
+    if (!c.valida || m_ripristino || m_inValidazione || m_saltaVerifica)
         return;
     if (m_giaValidato == campo) {
         m_giaValidato = nullptr;
@@ -305,6 +312,12 @@ bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
         QWidget* nuovo = QApplication::focusWidget();
         if (nuovo && campoDi(nuovo) == campo)
             return false;
+        // Going to another window is not leaving the field: it is checked when the user
+        // comes back and moves on.
+        if (nuovo && !m_finestra->isAncestorOf(nuovo) && nuovo != m_finestra) {
+            uscitaSenzaVerifica(campo);
+            return false;
+        }
         uscita(campo, fe->reason());
         return false;
     }

@@ -72,6 +72,7 @@ private:
     void rifiutato(QWidget* campo);
     void entrata(QWidget* campo);
     void uscita(QWidget* campo, int motivo);
+    void uscitaSenzaVerifica(QWidget* campo);
 
     QPointer<QWidget> m_finestra;
     QHash<QWidget*, Campo> m_campi;
@@ -79,4 +80,5 @@ private:
     QPointer<QWidget> m_giaValidato;
     bool m_inValidazione = false;
     bool m_ripristino = false;
+    bool m_saltaVerifica = false;
 };

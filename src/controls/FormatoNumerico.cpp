@@ -1,8 +1,8 @@
 #include "controls/FormatoNumerico.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
+
+#include <QRegularExpression>
 
 namespace {
 

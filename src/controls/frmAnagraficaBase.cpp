@@ -24,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
@@ -475,10 +474,7 @@ void frmAnagraficaBase::dopoStrumento(QWidget* attivo)
 {
     if (attivo && isAncestorOf(attivo) && attivo->isEnabled())
         GotFocus_ControlloAttivo(m_campi->campoDi(attivo) ? m_campi->campoDi(attivo) : attivo);
-    aggiornaStrumenti();
 }
-
-void frmAnagraficaBase::aggiornaStrumenti() {}
 
 void frmAnagraficaBase::entrataChiave()
 {

@@ -110,7 +110,6 @@ protected:
     void entraStatoChiave();
     void mostraRiga(const QVariantMap& riga);
     QVariantMap valoriCampi() const;
-    void aggiornaStrumenti();
 
     // Sets the text of the status band.
     void stato(const QString& testo);

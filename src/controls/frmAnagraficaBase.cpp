@@ -225,7 +225,8 @@ void frmAnagraficaBase::lega(QWidget* campo, const QString& colonna, GestoreCamp
             return !annulla;
         });
     }
-    else if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QComboBox*>(campo))
+    else if ((qobject_cast<QLineEdit*>(campo) || qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QComboBox*>(campo))
+             && !m_campi->contiene(campo))
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Campo, filtro);
     if (campo != m_txtChiave)
         collegaVariazioni(campo);
@@ -236,6 +237,13 @@ void frmAnagraficaBase::osserva(QWidget* campo) { collegaVariazioni(campo); }
 void frmAnagraficaBase::suTasto(QWidget* campo, int tasto, std::function<void()> f)
 {
     m_tasti[campo].insert(tasto, std::move(f));
+}
+
+void frmAnagraficaBase::codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
+                                        const QString& campoChiave)
+{
+    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, GestoreCampi::Filtro::SoloNumeri);
+    suTasto(campo, Qt::Key_F3, [=, this] { ApriFinestraCollegata(finestra, this, campo, campoFocus, campoChiave); });
 }
 
 bool frmAnagraficaBase::tastoFinestra(QKeyEvent* e)

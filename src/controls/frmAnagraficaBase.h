@@ -74,6 +74,10 @@ protected:
     // A field whose changes mark the record changed without showing a column by itself.
     void osserva(QWidget* campo);
     void suTasto(QWidget* campo, int tasto, std::function<void()> f);
+    // A code field of another archive: F3 opens that archive's master window linked to the
+    // field (its focus field and key field named as in that window), which returns its code.
+    void codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
+                         const QString& campoChiave);
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget* campo) { m_senzaAnteprima.insert(campo); }
 

@@ -314,10 +314,7 @@ QLineEdit* frmCodiciIva::campoCodice(const QString& nome, QWidget* padre)
     campi().validazione(t, [this, t] { return verificaCodiceCollegato(t); });
     suTasto(t, Qt::Key_F4, [this, t] { cercaCodice(t); });
     // F3: a further VAT codes window, linked to this field, that returns its code here.
-    suTasto(t, Qt::Key_F3, [this, t] {
-        ApriFinestraCollegata(QStringLiteral("frmCodiciIva"), this, t, QStringLiteral("txtDescrizioneIva"),
-                              QStringLiteral("txtCodiceIva"));
-    });
+    codiceCollegato(t, QStringLiteral("frmCodiciIva"), QStringLiteral("txtDescrizioneIva"), QStringLiteral("txtCodiceIva"));
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "SupportoFinestre.h"
 
+#include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
@@ -274,8 +275,13 @@ TEST_P(FinestraIva, F3RestituisceIlCodice)
     EXPECT_FALSE(master->isVisible());
     EXPECT_EQ(detraibile->text(), QStringLiteral("007"));
     EXPECT_TRUE(chiamante->isEnabled());
-    EXPECT_TRUE(Sessione::corrente().ValoreLinkRestituito);
     EXPECT_EQ(valore(QStringLiteral("007"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 7"));
+    // The calling field gets the focus back and takes the returned code as a change.
+    QApplication::setActiveWindow(chiamante);
+    QTest::qWait(50);
+    EXPECT_TRUE(detraibile->hasFocus());
+    EXPECT_FALSE(Sessione::corrente().ValoreLinkRestituito);
+    EXPECT_FALSE(CampoInvariato(detraibile));
     delete master;
 }
 

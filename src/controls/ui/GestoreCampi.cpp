@@ -134,6 +134,9 @@ void GestoreCampi::entrata(QWidget* campo)
     case Aspetto::Campo:
         GotFocus_Campo(campo);
         break;
+    case Aspetto::SalvaValore:
+        GotFocus_SalvaValore(campo);
+        break;
     case Aspetto::Evidenzia:
     case Aspetto::Decimali2:
     case Aspetto::Decimali3:
@@ -156,6 +159,7 @@ void GestoreCampi::uscita(QWidget* campo, int motivo)
     const Campo c = m_campi.value(campo);
     switch (c.aspetto) {
     case Aspetto::Campo:
+    case Aspetto::SalvaValore:
     case Aspetto::Evidenzia:
         LostFocus_Campo(campo);
         break;

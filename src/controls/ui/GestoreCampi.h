@@ -25,6 +25,7 @@ class GestoreCampi : public QObject
 public:
     enum class Aspetto {
         Campo,        // yellow and trimmed on entry, white (or button face) and trimmed on exit
+        SalvaValore,  // as Campo, remembering the text on entry (code fields: CampoInvariato)
         Evidenzia,    // yellow and selected, not trimmed
         Decimali2,    // two-decimal entry in a text field
         Decimali3,    // three-decimal entry in a text field
@@ -36,6 +37,7 @@ public:
     ~GestoreCampi() override;
 
     void aggiungi(QWidget* campo, Aspetto aspetto = Aspetto::Campo, Filtro filtro = Filtro::Nessuno);
+    bool contiene(QWidget* campo) const { return m_campi.contains(campo); }
     // The field's validation: false keeps the focus in it.
     void validazione(QWidget* campo, std::function<bool()> valida);
     // Runs on entering the field, before its focus look.

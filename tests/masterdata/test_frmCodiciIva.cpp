@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -428,6 +429,34 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
     frmCodiciIva* di_nuovo = apri();
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero1")->text(), QStringLiteral("Centro di costo"));
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero0")->text(), QStringLiteral("Libero 1"));
+}
+
+// Enter goes into the note as a new line; Tab walks every field without a check stopping it.
+TEST_P(FinestraIva, NotaETabulazione)
+{
+    frmCodiciIva* w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("22"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    auto* nota = campo<QPlainTextEdit>(w, "txtNoteIVA");
+    nota->setFocus();
+    QTest::keyClicks(nota, QStringLiteral("Riga uno"));
+    QTest::keyClick(nota, Qt::Key_Return);
+    QTest::keyClicks(nota, QStringLiteral("Riga due"));
+    EXPECT_EQ(nota->toPlainText(), QStringLiteral("Riga uno\nRiga due"));
+    EXPECT_EQ(righe(QStringLiteral("Codici Iva"), QStringLiteral("\"Nota su documenti\" IS NOT NULL"), {}), 0);
+    campo(w, "txtDescrizioneIva")->setFocus();
+    QSet<QString> visitati;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        visitati.insert(f->objectName());
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    for (const char* n : {"txtAliquota", "txtCodiceEDI", "txtNoteIVA", "txtLibero2", "cmbNaturaFatturePA"})
+        EXPECT_TRUE(visitati.contains(QString::fromUtf8(n))) << n;
+    EXPECT_FALSE(visitati.contains(QStringLiteral("txtCodiceIva")));   // locked in the data state
 }
 
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.

@@ -62,8 +62,7 @@ ParametriConnessione ConnessioneAzienda(const QString& codice, const QString& ar
     }
     p.percorso = archiviAzienda.trimmed();
     p.utente = utente.trimmed();
-    if (!leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
-        p.database = codice.trimmed().toLower();
+    p.database = leggiTestoConnessione(p.percorso).value(QStringLiteral("dbname"), codice.trimmed().toLower());
     return p;
 }
 
@@ -78,7 +77,9 @@ QString PercorsoDatabaseAzienda(const ParametriConnessione& p)
 {
     if (p.motore == MotoreDb::Sqlite)
         return p.percorso;
-    return p.database.isEmpty() ? p.percorso : p.percorso + QStringLiteral(" dbname=") + p.database;
+    if (leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
+        return p.percorso;
+    return p.percorso + QStringLiteral(" dbname=") + p.database;
 }
 
 bool EsisteDatabaseAzienda(const ParametriConnessione& p)

@@ -33,7 +33,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTimer>
+#include <QThread>
 #include <QToolBar>
 
 namespace {
@@ -294,7 +294,10 @@ void frmCorvella::terminaProgramma()
     Sessione::corrente().database().chiudi();
     RilasciaAvviso();
     hide();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Leaves every running event loop (a modal window's included); before the main loop has
+    // started, avvia() returns false instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool frmCorvella::chiusuraConsentita()

@@ -219,8 +219,10 @@ TEST(ConnessioneAzienda, TipoDatabaseSceglieIlMotore)
     EXPECT_EQ(p.password, QStringLiteral("pw"));
     EXPECT_EQ(PercorsoDatabaseAzienda(p), QStringLiteral("host=srv port=5433 dbname=abc"));
     // The connection text may name the database itself.
-    EXPECT_TRUE(ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral("host=srv dbname=ditta"), QStringLiteral("1"),
-                                   QString(), QString()).database.isEmpty());
+    const ParametriConnessione d = ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral("host=srv dbname=ditta"),
+                                                      QStringLiteral("1"), QString(), QString());
+    EXPECT_EQ(d.database, QStringLiteral("ditta"));
+    EXPECT_EQ(PercorsoDatabaseAzienda(d), QStringLiteral("host=srv dbname=ditta"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "shell/ConversioneArchivi.h"
+#include "core/PasswordDatabase.h"
+#include "core/db/Query.h"
 #include "shell/frmCorvella.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -127,5 +131,144 @@ TEST_F(frmCorvellaTest, ParametriIlleggibiliDannoIMessaggiPoiLaGestioneAziende)
     EXPECT_FALSE(Sessione::corrente().database().aperto());
     EXPECT_EQ(w.testoBarraStato(), QStringLiteral("Pronto"));
 }
+
+// A start on the fixture's company 001, on either engine, as an installation left it.
+class AvvioSuMotore : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sessione::corrente().azzeraAzienda();
+        const QString archivi = GetParam() == MotoreDb::Sqlite
+            ? cartella() + QStringLiteral("/ARCHIVI")
+            : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+        scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
+        scrivi(QStringLiteral("D_AZI/001PARAM.INI"),
+               "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + archivi.toUtf8() + "\r\n[Nodo ID]\r\nPC1\r\n[Tipo database]\r\n "
+                   + QByteArray(GetParam() == MotoreDb::Sqlite ? "0" : "1") + " \r\n[User database]\r\n\r\n[Password database]\r\n\r\n");
+    }
+    void TearDown() override
+    {
+        Sessione::corrente().database().chiudi();
+        Sessione::corrente().azzeraAzienda();
+        DbTest::TearDown();
+    }
+    void scrivi(const QString& nome, const QByteArray& dati)
+    {
+        QDir().mkpath(QFileInfo(cartella() + u'/' + nome).absolutePath());
+        QFile f(cartella() + u'/' + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+    }
+    int righeAzienda()
+    {
+        DatabaseAzienda d;
+        EXPECT_TRUE(d.apri(parametri()));
+        Query q(d);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella Azienda\""), {}));
+        return q.next() ? q.valore(0).toInt() : -1;
+    }
+
+    QObject contesto;
+};
+
+TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazione)
+{
+    // A database made by an older template: a table is missing.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"Tabella Azienda Coge\"")));
+    db.chiudi();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+
+    frmCorvella f;
+    ASSERT_TRUE(f.avvia()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
+                                                         "programma.\n\nSi desidera procedere con il riallineamento?")});
+    DatabaseAzienda& sessione = Sessione::corrente().database();
+    ASSERT_TRUE(sessione.aperto());
+    EXPECT_EQ(sessione.motore(), GetParam());
+    EXPECT_TRUE(sessione.esisteTabella(QStringLiteral("Tabella Azienda Coge")));
+    EXPECT_EQ(f.testoBarraStato(), QStringLiteral("Pronto"));
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("001"));
+
+    // An operation left open when the program closes is rolled back.
+    ASSERT_TRUE(sessione.iniziaTransazione());
+    ASSERT_TRUE(sessione.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\") VALUES (?)"),
+                                {QStringLiteral("a metà")}));
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(righeAzienda(), 0);
+    EXPECT_EQ(leggi(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
+
+    // Recorded as aligned: the next start asks nothing.
+    avvisi.azzera();
+    Sessione::corrente().azzeraAzienda();
+    frmCorvella g;
+    ASSERT_TRUE(g.avvia());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(g.close());
+}
+
+TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
+{
+    db.chiudi();
+    frmCorvella f;
+    ASSERT_TRUE(f.avvia());
+    QMdiSubWindow* figlia = f.areaMdi()->addSubWindow(new QWidget);
+    figlia->show();
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Programmi attivi.\nSi vuole proseguire ugualmente?"));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella - Comando chiudi"));
+    EXPECT_TRUE(avvisi.voci[0].domanda);
+    EXPECT_TRUE(Sessione::corrente().database().aperto());
+
+    QFile::remove(cartella() + QStringLiteral("/AZIATTI.INI"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(Sessione::corrente().database().aperto());
+    EXPECT_EQ(leggi(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
+}
+
+TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
+{
+    if (GetParam() == MotoreDb::Postgres)
+        GTEST_SKIP() << "a server login's password is checked by the server; the prompt is the same code";
+    db.chiudi();
+    ASSERT_TRUE(ImpostaPasswordDB(parametri(), QString(), QStringLiteral("nuova")));
+    ASSERT_TRUE(QFile::remove(cartella() + QStringLiteral("/convers.ini")) || true);
+    const QString messaggio = QStringLiteral("Attenzione il database 001ARCHI.MDB ha una password di amministrazione diversa "
+                                             "da quella attualmente impostata.\nE' necessario immettere la password corretta.");
+    {
+        // Cancelled: the program ends at once, AZIATTI.INI untouched.
+        quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {
+            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB")), Qt::Key_Escape);
+        });
+        frmCorvella f;
+        EXPECT_FALSE(f.avvia());
+        EXPECT_TRUE(f.terminato());
+        EXPECT_TRUE(avvisi.testi().contains(messaggio)) << avvisi.testi().join(u'|').toStdString();
+        EXPECT_FALSE(Sessione::corrente().database().aperto());
+    }
+    avvisi.azzera();
+    Sessione::corrente().azzeraAzienda();
+    quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {
+        auto* campo = w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB"));
+        QTest::keyClicks(campo, QStringLiteral("nuova"));
+        QTest::keyClick(campo, Qt::Key_Return);
+    });
+    frmCorvella g;
+    ASSERT_TRUE(g.avvia());
+    EXPECT_EQ(avvisi.voci.last().testo, messaggio);
+    EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Corvella"));
+    EXPECT_TRUE(Sessione::corrente().database().aperto());
+    EXPECT_EQ(Sessione::corrente().PasswordDatabase, QStringLiteral("nuova"));
+    EXPECT_TRUE(g.close());
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(AvvioSuMotore);
 
 } // namespace

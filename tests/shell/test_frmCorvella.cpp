@@ -163,6 +163,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(dati);
     }
+    // No users yet: the login accepts "Supervisore" as it is.
+    void accedi()
+    {
+        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget* w) {
+            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPwd")), Qt::Key_Return);
+        });
+    }
     int righeAzienda()
     {
         DatabaseAzienda d;
@@ -182,6 +189,7 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
     db.chiudi();
     avvisi.rispondi(Avvisi::Risposta::Si);
 
+    accedi();
     frmCorvella f;
     ASSERT_TRUE(f.avvia()) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
@@ -204,6 +212,7 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
     // Recorded as aligned: the next start asks nothing.
     avvisi.azzera();
     Sessione::corrente().azzeraAzienda();
+    accedi();
     frmCorvella g;
     ASSERT_TRUE(g.avvia());
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
@@ -213,6 +222,7 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
 TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
 {
     db.chiudi();
+    accedi();
     frmCorvella f;
     ASSERT_TRUE(f.avvia());
     QMdiSubWindow* figlia = f.areaMdi()->addSubWindow(new QWidget);
@@ -260,6 +270,7 @@ TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
         QTest::keyClicks(campo, QStringLiteral("nuova"));
         QTest::keyClick(campo, Qt::Key_Return);
     });
+    accedi();
     frmCorvella g;
     ASSERT_TRUE(g.avvia());
     EXPECT_EQ(avvisi.voci.last().testo, messaggio);

@@ -147,6 +147,10 @@ bool BoxNumerico::tasto(QKeyEvent* e)
         emit KeyDown(&codiceGiu, int(e->modifiers() >> 25));
         return true;
     }
+    {
+        int codice = codiceGiu ? codiceGiu : e->key();
+        emit KeyDown(&codice, int(e->modifiers() >> 25));
+    }
     const QString t = e->text();
     if (t.size() != 1 || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Escape)
         return false;

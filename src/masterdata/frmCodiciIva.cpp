@@ -7,7 +7,6 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
-#include "core/ui/Comandi.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -511,7 +510,7 @@ void frmCodiciIva::cercaCodice(QLineEdit* campo)
 
 void frmCodiciIva::F3Chiave()
 {
-    if (Comandi::esegui(QStringLiteral("mnuCodiciIva")))
+    if (RegistroFinestre::eseguiComando(QStringLiteral("mnuCodiciIva")))
         return;
     if (QWidget* w = RegistroFinestre::crea(QStringLiteral("frmCodiciIva")))
         MostraFinestraMDI(w, this);

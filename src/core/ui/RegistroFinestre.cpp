@@ -19,10 +19,12 @@ std::function<void(const QString&)>& esecutore()
 
 void impostaEsecutoreComandi(std::function<void(const QString&)> e) { esecutore() = std::move(e); }
 
-void eseguiComando(const QString& comando)
+bool eseguiComando(const QString& comando)
 {
-    if (esecutore())
-        esecutore()(comando);
+    if (!esecutore())
+        return false;
+    esecutore()(comando);
+    return true;
 }
 
 void registra(const QString& nomeFinestra, Fabbrica fabbrica) { tabella().insert(nomeFinestra, std::move(fabbrica)); }

@@ -21,9 +21,10 @@ QWidget* crea(const QString& nomeFinestra);
 QStringList nomi();
 
 // The main window's command dispatcher, for the code fields of every folder (F3 with a command
-// name such as "mnuCodiciIva"): the main window installs it; until then a command does nothing.
+// name such as "mnuCodiciIva"): the main window installs it.
 void impostaEsecutoreComandi(std::function<void(const QString&)> esecutore);
-void eseguiComando(const QString& comando);
+// False when no dispatcher is installed (the caller then opens what it needs itself).
+bool eseguiComando(const QString& comando);
 
 // Registers at start-up: `static RegistroFinestre::Registrazione r("frmX", [] { return new frmX; });`
 struct Registrazione

@@ -1,0 +1,188 @@
+// How long the program takes to start: from the main window's creation to "Pronto" in the
+// status band (offscreen), on an installation whose active company is the sample one and on
+// a first start in an empty program folder; and the time to open a company database.
+#include "core/Ambiente.h"
+#include "core/AziendaAttiva.h"
+#include "core/PasswordDatabase.h"
+#include "core/Sessione.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DatabaseAzienda.h"
+#include "shell/frmCorvella.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Answers the company list (first line) and the login (no users yet: "Supervisore") as soon as
+// they are shown.
+class Risponditore final : public QObject
+{
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->objectName() == QLatin1String("frmAccesso"))
+                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QLineEdit*>(QStringLiteral("txtPwd"))); });
+            else if (w->objectName() == QLatin1String("frmGestioneAziende"))
+                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QListWidget*>(QStringLiteral("lstAziende"))); });
+        }
+        return false;
+    }
+
+private:
+    static void premiInvio(QWidget* w)
+    {
+        if (!w)
+            return;
+        QKeyEvent giu(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &giu);
+    }
+};
+
+class Cartella
+{
+public:
+    Cartella() { qputenv("CORVELLA_HOME", m_dir.path().toUtf8()); }
+    QString percorso() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One start: returns the nanoseconds from the window's creation to "Pronto".
+qint64 avvioFinoAPronto(benchmark::State& state)
+{
+    Sessione::corrente().azzeraAzienda();
+    QElapsedTimer orologio;
+    orologio.start();
+    frmCorvella f;
+    if (!f.avvia() || f.testoBarraStato() != QLatin1String("Pronto") || !Sessione::corrente().database().aperto()) {
+        state.SkipWithError("the start-up did not reach Pronto on the sample company");
+        return 0;
+    }
+    const qint64 ns = orologio.nsecsElapsed();
+    f.close();
+    return ns;
+}
+
+void BM_AvvioFinoAPronto_AziendaAttiva(benchmark::State& state)
+{
+    Cartella cartella;
+    Risponditore r;
+    qApp->installEventFilter(&r);
+    (void)avvioFinoAPronto(state);   // installs the sample company, aligns it, writes AZIATTI.INI
+    for (auto _ : state) {
+        const qint64 ns = avvioFinoAPronto(state);
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    qApp->removeEventFilter(&r);
+}
+
+void BM_AvvioFinoAPronto_PrimoAvvio(benchmark::State& state)
+{
+    Risponditore r;
+    qApp->installEventFilter(&r);
+    for (auto _ : state) {
+        Cartella cartella;
+        const qint64 ns = avvioFinoAPronto(state);
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    qApp->removeEventFilter(&r);
+}
+
+void apertura(benchmark::State& state, const ParametriConnessione& p)
+{
+    for (auto _ : state) {
+        DatabaseAzienda db;
+        QElapsedTimer orologio;
+        orologio.start();
+        if (!db.apri(p)) {
+            state.SkipWithError(db.ultimoErrore().descrizione.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(double(orologio.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_ApriDatabase_Sqlite(benchmark::State& state)
+{
+    Cartella cartella;
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    if (!CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) {
+        state.SkipWithError(errore.toUtf8().constData());
+        return;
+    }
+    apertura(state, p);
+}
+
+// The password is checked against its PBKDF2 fingerprint at every opening.
+void BM_ApriDatabase_SqliteConPassword(benchmark::State& state)
+{
+    Cartella cartella;
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    if (!CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)
+        || !ImpostaPasswordDB(p, QString(), QStringLiteral("segreta"))) {
+        state.SkipWithError("company database not made");
+        return;
+    }
+    p.password = QStringLiteral("segreta");
+    apertura(state, p);
+}
+
+void BM_ApriDatabase_Postgres(benchmark::State& state)
+{
+    const QString server = qEnvironmentVariable("CORVELLA_TEST_PG");
+    if (server.isEmpty()) {
+        state.SkipWithError("CORVELLA_TEST_PG is not set: no PostgreSQL server");
+        return;
+    }
+    ParametriConnessione p;
+    p.motore = MotoreDb::Postgres;
+    p.percorso = server;
+    p.database = QStringLiteral("corvella_bench_%1").arg(QCoreApplication::applicationPid());
+    QString errore;
+    if (!CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) {
+        state.SkipWithError(errore.toUtf8().constData());
+        return;
+    }
+    apertura(state, p);
+    (void)CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
+}
+
+BENCHMARK(BM_AvvioFinoAPronto_AziendaAttiva)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AvvioFinoAPronto_PrimoAvvio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ApriDatabase_Sqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ApriDatabase_SqliteConPassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ApriDatabase_Postgres)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir impostazioni;   // the user's settings stay untouched
+    qputenv("XDG_CONFIG_HOME", impostazioni.path().toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvella"));
+    QApplication::setApplicationName(QStringLiteral("CorvellaBench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

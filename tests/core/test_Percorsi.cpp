@@ -1,9 +1,12 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
+#include "core/ui/SfogliaCartella.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -142,6 +145,21 @@ TEST_F(FileTest, LogoDellaCartellaProgrammaSpostatoInQuellaDellAzienda)
     EXPECT_EQ(leggi(QStringLiteral("ARCHIVI/001logo.img")), QByteArray("logo"));
     EXPECT_EQ(GetPercorsoLogo(QStringLiteral("002")), QString());
     Sessione::corrente().PathArchiviAzienda.clear();
+}
+
+TEST_F(FileTest, SfogliaCartellaDaLaCartellaSceltaOVuotoSeAnnullato)
+{
+    QDir().mkpath(p(QStringLiteral("Dati/Ditta")));
+    QObject contesto;
+    QString titolo;
+    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [&](QWidget* w) {
+        titolo = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati/Ditta")), nullptr, QStringLiteral("Archivi")), p(QStringLiteral("Dati/Ditta")));
+    EXPECT_EQ(titolo, QStringLiteral("Archivi"));
+    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati")), nullptr, QStringLiteral("Archivi")), QString());
 }
 
 } // namespace

@@ -77,9 +77,15 @@ QString PercorsoDatabaseAzienda(const ParametriConnessione& p)
 {
     if (p.motore == MotoreDb::Sqlite)
         return p.percorso;
-    if (leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
-        return p.percorso;
-    return p.percorso + QStringLiteral(" dbname=") + p.database;
+    // The connection text without a password it may hold: this text ends up in messages and
+    // in convers.ini.
+    QStringList parti;
+    for (const QString& parte : p.percorso.split(u' ', Qt::SkipEmptyParts))
+        if (!parte.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive))
+            parti << parte;
+    if (!leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
+        parti << QStringLiteral("dbname=") + p.database;
+    return parti.join(u' ');
 }
 
 bool EsisteDatabaseAzienda(const ParametriConnessione& p)

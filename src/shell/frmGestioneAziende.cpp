@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,10 +33,10 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella* principale)
     m_tlbStandard = new QToolBar(this);
     m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok")), QStringLiteral("&Ok"));
+    auto* ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok"), style()->standardIcon(QStyle::SP_DialogOkButton)), QStringLiteral("&Ok"));
     ok->setObjectName(QStringLiteral("mnuOk"));
     ok->setToolTip(QStringLiteral("Salva i dati"));
-    auto* esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Esci"));
+    auto* esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit"), style()->standardIcon(QStyle::SP_DialogCloseButton)), QStringLiteral("&Esci"));
     esci->setObjectName(QStringLiteral("mnuEsci"));
     esci->setToolTip(QStringLiteral("Chiude il form"));
     connect(ok, &QAction::triggered, this, &frmGestioneAziende::Ok);

@@ -223,6 +223,22 @@ TEST(ConnessioneAzienda, TipoDatabaseSceglieIlMotore)
                                                       QStringLiteral("1"), QString(), QString());
     EXPECT_EQ(d.database, QStringLiteral("ditta"));
     EXPECT_EQ(PercorsoDatabaseAzienda(d), QStringLiteral("host=srv dbname=ditta"));
+    // A password in the connection text never reaches the text shown and recorded.
+    EXPECT_EQ(PercorsoDatabaseAzienda(ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral("host=srv password=x user=u"),
+                                                         QStringLiteral("1"), QString(), QString())),
+              QStringLiteral("host=srv user=u dbname=abc"));
+}
+
+TEST_F(AziendaAttivaTest, ApriDatabaseAziendaMancanteLoDice)
+{
+    Sessione& s = Sessione::corrente();
+    s.CodiceAziendaAttiva = QStringLiteral("009");
+    s.PathArchiviAzienda = p(QStringLiteral("ARCHIVI"));
+    s.TipoDatabase = QStringLiteral(" 0 ");
+    EXPECT_FALSE(ApriDatabaseAzienda(true));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Errore non gestito. Codice: 3024")});
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
+    EXPECT_FALSE(QFile::exists(p(QStringLiteral("ARCHIVI/009ARCHI.MDB"))));
 }
 
 } // namespace

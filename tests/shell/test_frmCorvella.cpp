@@ -63,6 +63,8 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
             auto* lista = g->findChild<QListWidget*>(QStringLiteral("lstAziende"));
             for (int i = 0; i < lista->count(); ++i)
                 righeElenco << lista->item(i)->text();
+            if (!qEnvironmentVariableIsEmpty("CORVELLA_SCREENSHOT"))
+                g->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT").replace(QStringLiteral(".png"), QStringLiteral("-aziende.png")));
             QTest::keyClick(lista, Qt::Key_Home);
             QTest::keyClick(lista, Qt::Key_Return);
         });

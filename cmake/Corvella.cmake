@@ -23,21 +23,6 @@ function(corvella_cartella nome)
     endif()
   endforeach()
   file(GLOB_RECURSE qrc CONFIGURE_DEPENDS ${dir}/*.qrc)
-  # The folder's file list kept in a CMake file that changes only when the list does and is
-  # included here: moc's step depends on every included CMake file, so a header added to an
-  # existing build gets scanned (otherwise the step keeps its old list until the build folder
-  # is cleaned).
-  set(elenco ${CMAKE_BINARY_DIR}/elenchi/${nome}.cmake)
-  list(JOIN tutti "\n# " testo_elenco)
-  set(testo_elenco "# ${testo_elenco}\n")
-  set(vecchio_elenco "")
-  if(EXISTS ${elenco})
-    file(READ ${elenco} vecchio_elenco)
-  endif()
-  if(NOT EXISTS ${elenco} OR NOT testo_elenco STREQUAL vecchio_elenco)
-    file(WRITE ${elenco} "${testo_elenco}")
-  endif()
-  include(${elenco})
 
   set(lib corvella_${nome})
   if(NOT motore)

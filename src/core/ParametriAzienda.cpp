@@ -1,5 +1,8 @@
 #include "core/ParametriAzienda.h"
 
+#include "core/Formattazione.h"
+#include "core/ricerche/RicercheTabelle.h"
+
 #include "core/Avvisi.h"
 #include "core/FunzioniCampo.h"
 #include "core/Impostazioni.h"
@@ -41,6 +44,10 @@ EsitoCaricamento CaricaParametriAzienda()
 {
     Sessione& s = Sessione::corrente();
     DatabaseAzienda& db = s.database();
+    // Amounts in another currency take that currency's decimals from its table.
+    parametriFormato().decimaliValuta = [](const QString& codice) -> std::optional<int> {
+        return GetDecimaliValuta(Sessione::corrente().database(), codice);
+    };
     for (;;) {
         Query q(db);
         if (q.esegui(QStringLiteral("SELECT * FROM \"Tabella Azienda\""), {}) ) {

@@ -1,5 +1,7 @@
 #include "core/PasswordDatabase.h"
 
+#include "core/RecordCondivisi.h"
+
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/Avvisi.h"
@@ -94,11 +96,15 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
 {
     Sessione& s = Sessione::corrente();
     DatabaseAzienda& db = s.database();
-    if (chiudiPrima)
+    if (chiudiPrima) {
+        RilasciaPostazione();
         db.chiudi();
+    }
     db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
-    if (db.apri(ConnessioneAziendaAttiva()))
+    if (db.apri(ConnessioneAziendaAttiva())) {
+        RegistraPostazione(db);
         return true;
+    }
     avvisi().cursoreAttesa(false);
     avvisi().beep();
     const ErroreDb e = db.ultimoErrore();

@@ -1,5 +1,7 @@
 #include "shell/frmCorvella.h"
 
+#include "core/RecordCondivisi.h"
+
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/BarraStato.h"
@@ -244,6 +246,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
     }
 
     DatabaseAzienda& db = s.database();
+    RilasciaPostazione();
     db.chiudi();
     db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
     if (!db.apri(ConnessioneAziendaAttiva())) {
@@ -264,6 +267,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
                      QStringLiteral("Aziende - Corvella"));
         return EsitoApertura::NonAperta;
     }
+    RegistraPostazione(db);
     impostaAzienda(s.CodiceAziendaAttiva);
     if (!EseguiLogin(this)) {
         terminaProgramma();
@@ -291,6 +295,7 @@ void frmCorvella::terminaProgramma()
 {
     m_terminato = true;
     m_chiuso = true;
+    RilasciaPostazione();
     Sessione::corrente().database().chiudi();
     RilasciaAvviso();
     hide();
@@ -329,6 +334,7 @@ void frmCorvella::chiusuraFinale()
     RilasciaAvviso();
     // An operation still open is rolled back, never half-saved.
     Sessione& s = Sessione::corrente();
+    RilasciaPostazione();
     s.database().chiudi();
     if (!s.CodiceAziendaAttiva.isEmpty())
         StoreAziendaAttiva();

@@ -1,4 +1,5 @@
 #include "core/AziendaAttiva.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "shell/ConversioneArchivi.h"
@@ -79,6 +80,8 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         EXPECT_TRUE(Sessione::corrente().database().aperto());
         EXPECT_EQ(Sessione::corrente().DecimaliImporti, 2);
         EXPECT_EQ(Sessione::corrente().SimboloValutaConto, QStringLiteral("EUR  "));
+        // The open program counts among the workstations connected to the company.
+        EXPECT_EQ(UtentiConnessi(Sessione::corrente().database()), 1);
         // The sample company is aligned without asking and recorded as aligned.
         EXPECT_FALSE(VersioneRegistrata(Sessione::corrente().PathDatabaseAzienda).isEmpty());
         EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
@@ -90,6 +93,13 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
     }
     EXPECT_EQ(leggi(p(QStringLiteral("AZIATTI.INI"))), QByteArray("[Azienda Attiva]\r\nDIM\r\n"));
     EXPECT_FALSE(Sessione::corrente().database().aperto());
+    {
+        DatabaseAzienda dopo;
+        ParametriConnessione c;
+        c.percorso = p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"));
+        ASSERT_TRUE(dopo.apri(c));
+        EXPECT_EQ(UtentiConnessi(dopo), 0);
+    }
 
     Sessione::corrente().azzeraAzienda();
     bool gestioneAperta = false;

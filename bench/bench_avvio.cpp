@@ -16,10 +16,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -164,6 +167,40 @@ void BM_ApriDatabase_Postgres(benchmark::State& state)
     (void)CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
 }
 
+// From the start of a new process (the program's libraries loaded, QApplication made) to "Pronto":
+// the benchmark runs itself as a child that starts on a ready sample company and says when the
+// status band reads "Pronto".
+void BM_ProcessoFinoAPronto(benchmark::State& state)
+{
+    Cartella cartella;
+    {
+        Risponditore r;
+        qApp->installEventFilter(&r);
+        (void)avvioFinoAPronto(state);   // a first start prepares the program folder
+        qApp->removeEventFilter(&r);
+    }
+    for (auto _ : state) {
+        QProcess figlio;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVELLA_BENCH_FIGLIO"), QStringLiteral("1"));
+        figlio.setProcessEnvironment(env);
+        QElapsedTimer orologio;
+        orologio.start();
+        figlio.start(QCoreApplication::applicationFilePath(), {});
+        bool pronto = false;
+        while (!pronto && figlio.waitForReadyRead(20000))
+            pronto = figlio.readAll().contains("Pronto");
+        const qint64 ns = orologio.nsecsElapsed();
+        figlio.waitForFinished(20000);
+        if (!pronto) {
+            state.SkipWithError("the child process did not reach Pronto");
+            return;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+}
+
+BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AvvioFinoAPronto_AziendaAttiva)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AvvioFinoAPronto_PrimoAvvio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ApriDatabase_Sqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -181,6 +218,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("CorvellaBench"));
+    if (!qEnvironmentVariableIsEmpty("CORVELLA_BENCH_FIGLIO")) {
+        Risponditore r;
+        qApp->installEventFilter(&r);
+        frmCorvella f;
+        const bool ok = f.avvia() && f.testoBarraStato() == QLatin1String("Pronto");
+        std::fputs(ok ? "Pronto\n" : "Errore\n", stdout);
+        std::fflush(stdout);
+        f.close();
+        return ok ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -39,6 +39,8 @@ public:
         if (!QProcess::startDetached(QStringLiteral("xdg-email"), argomenti))
             qWarning("xdg-email non avviato");
     }
+    // The client is started and not waited for: it reads the attachments later.
+    bool allegatiLettiAlRitorno() const override { return false; }
 };
 
 FinestreAnnullate g_annullate;

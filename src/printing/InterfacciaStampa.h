@@ -79,6 +79,9 @@ public:
     virtual void inviaDirettamente(const MessaggioEmail& m) = 0;
     // Shows the composer filled in, for the user to complete and send.
     virtual void componi(const MessaggioEmail& m) = 0;
+    // True when the attachments have been read by the time the two calls above return, so that
+    // a file made only for the message may be deleted then.
+    virtual bool allegatiLettiAlRitorno() const { return true; }
 };
 
 PostaStampa& postaStampa();

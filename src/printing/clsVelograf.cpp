@@ -484,7 +484,8 @@ void clsVelograf::inviaEmail()
         postaStampa().inviaDirettamente(m);
     else
         postaStampa().componi(m);
-    if (!zip.isEmpty())
+    // A client that reads the attachment later would find the zip gone: it stays beside the PDF.
+    if (!zip.isEmpty() && postaStampa().allegatiLettiAlRitorno())
         CancellaFileSeEsiste(zip);
     avvisi().cursoreAttesa(false);
 }

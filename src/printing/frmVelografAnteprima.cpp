@@ -229,6 +229,9 @@ void frmVelografAnteprima::valoreNonConsentito()
 
 void frmVelografAnteprima::confermaPagina()
 {
+    // A commit queued as the window was being hidden: its document may be gone already.
+    if (!isVisible())
+        return;
     const int n = static_cast<int>(numero(txtPagina->text()));
     if (n > vspAnteprima->pagine()) {
         valoreNonConsentito();
@@ -242,6 +245,8 @@ void frmVelografAnteprima::confermaPagina()
 
 void frmVelografAnteprima::confermaZoom()
 {
+    if (!isVisible())
+        return;
     if (soloCifreEVirgole(cmbZoom->currentText()))
         cmbZoom->setEditText(FormatZoom(numero(cmbZoom->currentText())));
     AggiornaZoom();

@@ -1,5 +1,7 @@
 #include "shell/frmAvviso.h"
 
+#include "shell/ui/StrumentiFinestra.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -18,9 +20,7 @@ frmAvviso::frmAvviso(QWidget* parent)
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
-        QAction* a = m_barra->addAction(QIcon::fromTheme(QString::fromLatin1(icona)), caption);
-        a->setObjectName(QString::fromLatin1(nome));
-        return a;
+        return aggiungiStrumento(m_barra, nome, caption, icona);
     };
     QAction* prosegui = aggiungi("mnuProsegui", QStringLiteral("Prosegui elab."), "media-playback-start-symbolic");
     QAction* arresta = aggiungi("mnuArresta", QStringLiteral("&Arresta elab."), "process-stop-symbolic");
@@ -53,10 +53,7 @@ frmAvviso::frmAvviso(QWidget* parent)
 
 QAction* frmAvviso::strumento(const QString& nome) const
 {
-    for (QAction* a : m_barra->actions())
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
+    return strumentoPerNome(m_barra, nome);
 }
 
 void frmAvviso::impostaDomanda(bool domanda)

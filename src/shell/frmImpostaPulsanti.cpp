@@ -6,6 +6,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/PulsantiPersonalizzati.h"
+#include "shell/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,10 +35,8 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* salva = m_barra->addAction(QIcon::fromTheme(QStringLiteral("document-save-symbolic")), QStringLiteral("Sa&lva"));
-    salva->setObjectName(QStringLiteral("mnuSalva"));
-    QAction* esci = m_barra->addAction(QIcon::fromTheme(QStringLiteral("application-exit-symbolic")), QStringLiteral("&Esci"));
-    esci->setObjectName(QStringLiteral("mnuEsci"));
+    QAction* salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Sa&lva"), "document-save-symbolic");
+    QAction* esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
     connect(salva, &QAction::triggered, this, [this] { (void)Ok(); });
     connect(esci, &QAction::triggered, this, &QWidget::close);
 
@@ -102,10 +101,7 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
 
 QAction* frmImpostaPulsanti::strumento(const QString& nome) const
 {
-    for (QAction* a : m_barra->actions())
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
+    return strumentoPerNome(m_barra, nome);
 }
 
 bool frmImpostaPulsanti::eventFilter(QObject* o, QEvent* e)
@@ -130,21 +126,5 @@ bool frmImpostaPulsanti::Ok()
 
 void frmImpostaPulsanti::closeEvent(QCloseEvent* e)
 {
-    if (!m_modificato) {
-        e->accept();
-        return;
-    }
-    avvisi().beep();
-    switch (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), windowTitle(),
-                             Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)) {
-    case Avvisi::Risposta::Si:
-        e->setAccepted(Ok());
-        return;
-    case Avvisi::Risposta::No:
-        e->accept();
-        return;
-    default:
-        e->ignore();
-        return;
-    }
+    chiusuraConSalvataggio(e, m_modificato, windowTitle(), [this] { return Ok(); });
 }

@@ -6,6 +6,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/clsUtenti.h"
+#include "shell/ui/StrumentiFinestra.h"
 #include "shell/frmUtentiUtente.h"
 
 #include <QAction>
@@ -38,9 +39,7 @@ frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const Q
     m_barra->setObjectName(QStringLiteral("acbControlli"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
-        QAction* a = m_barra->addAction(QIcon::fromTheme(QString::fromLatin1(icona)), caption);
-        a->setObjectName(QString::fromLatin1(nome));
-        return a;
+        return aggiungiStrumento(m_barra, nome, caption, icona);
     };
     connect(aggiungi("mnuOk", QStringLiteral("&Ok"), "emblem-ok-symbolic"), &QAction::triggered, this, &frmUtenti::Ok);
     connect(aggiungi("mnuNuovo", QStringLiteral("Nuovo utente"), "list-add-symbolic"), &QAction::triggered, this,
@@ -78,10 +77,7 @@ frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const Q
 
 QAction* frmUtenti::strumento(const QString& nome) const
 {
-    for (QAction* a : m_barra->actions())
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
+    return strumentoPerNome(m_barra, nome);
 }
 
 void frmUtenti::Init_Griglie()

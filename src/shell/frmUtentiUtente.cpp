@@ -4,6 +4,7 @@
 #include "core/ui/ControlliForm.h"
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
+#include "shell/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,9 +75,7 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
-        QAction* a = m_barra->addAction(QIcon::fromTheme(QString::fromLatin1(icona)), caption);
-        a->setObjectName(QString::fromLatin1(nome));
-        return a;
+        return aggiungiStrumento(m_barra, nome, caption, icona);
     };
     connect(aggiungi("mnuSalva", QStringLiteral("&Salva"), "document-save-symbolic"), &QAction::triggered, this,
             [this] { Ok(); });
@@ -139,10 +138,7 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
 
 QAction* frmUtentiUtente::strumento(const QString& nome) const
 {
-    for (QAction* a : m_barra->actions())
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
+    return strumentoPerNome(m_barra, nome);
 }
 
 void frmUtentiUtente::mostraStrumentiMassivi(bool visibili)
@@ -281,22 +277,5 @@ void frmUtentiUtente::keyPressEvent(QKeyEvent* e)
 
 void frmUtentiUtente::closeEvent(QCloseEvent* e)
 {
-    if (m_chiusuraConfermata || !m_modificato) {
-        e->accept();
-        return;
-    }
-    avvisi().beep();
-    switch (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), windowTitle(),
-                             Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)) {
-    case Avvisi::Risposta::Si:
-        // A failed check keeps the window open, so that nothing typed is lost.
-        e->setAccepted(Ok());
-        return;
-    case Avvisi::Risposta::No:
-        e->accept();
-        return;
-    default:
-        e->ignore();
-        return;
-    }
+    chiusuraConSalvataggio(e, !m_chiusuraConfermata && m_modificato, windowTitle(), [this] { return Ok(); });
 }

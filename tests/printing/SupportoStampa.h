@@ -52,8 +52,11 @@ public:
         QList<QByteArray> contenuti;
     };
     QList<Invio> invii;
+    // As the system's client: the attachments are read after the call returns.
+    bool leggeDopo = false;
     void inviaDirettamente(const MessaggioEmail& m) override { registra(m, true); }
     void componi(const MessaggioEmail& m) override { registra(m, false); }
+    bool allegatiLettiAlRitorno() const override { return !leggeDopo; }
 
 private:
     void registra(const MessaggioEmail& m, bool diretto);

@@ -615,6 +615,28 @@ TEST_F(StampaTest, EmailCompressaEComposta)
     EXPECT_TRUE(QFileInfo::exists(pdf));
 }
 
+TEST_F(StampaTest, EmailCompressaAUnClientCheLeggeDopoTieneLoZip)
+{
+    posta.leggeDopo = true;
+    clsVelograf v;
+    v.setPrintDestination(5);
+    const QString pdf = percorso(QStringLiteral("DOC_2.PDF"));
+    const QString zip = percorso(QStringLiteral("DOC_2.zip"));
+    v.setFileNamePDF(pdf);
+    v.Comprimi = true;
+    disegnaDocumentoEsempio(v, 1);
+    ASSERT_TRUE(v.EndDoc());
+    ASSERT_EQ(posta.invii.size(), 1);
+    EXPECT_EQ(posta.invii[0].messaggio.allegati, QStringList{zip});
+    // The client opens the attachment later: it must still be there, complete.
+    EXPECT_EQ(vociZip(zip), QStringList{QStringLiteral("DOC_2.PDF")});
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    // The system's mail client (xdg-email) is such a client.
+    installaPostaStampa(nullptr);
+    EXPECT_FALSE(postaStampa().allegatiLettiAlRitorno());
+    installaPostaStampa(&posta);
+}
+
 // Saved prints reopened.
 
 TEST_F(StampaTest, StampaSalvataRiconsegnataSenzaToccareLOriginale)

@@ -164,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoZoom{"Larghezza", "Larghezza", VistaPagine::Larghezza, 0, nullptr, false}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// Hiding the window while a box has the focus commits nothing later: the print object may
+// have ended its document by then, and a hidden window shows no message.
+TEST_F(AnteprimaTest, NascostaConUnCampoAttivoNonAvvisaDopo)
+{
+    for (QWidget* campo : {static_cast<QWidget*>(f->txtPagina), static_cast<QWidget*>(f->cmbZoom)}) {
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_H, Qt::ControlModifier);          // mnuChiudi
+        EXPECT_FALSE(f->isVisible());
+        s.annullaDocumento();
+        QTest::qWait(20);
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(AnteprimaTest, ChiudiNascondeEscScarica)
 {
     QTest::keyClick(f->vspAnteprima, Qt::Key_H, Qt::ControlModifier);    // mnuChiudi

@@ -103,8 +103,10 @@ bool DatabaseAzienda::apriSqlite()
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // Reads map the file instead of copying pages: a lookup scanning a large archive is faster.
     q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    m_errore = {};
     if (!ProtezioneDb::verifica(*this, m_parametri.password)) {
-        fallito(ErroreDb::PasswordNonValida, QStringLiteral("Password non valida."));
+        if (!m_errore.presente())
+            fallito(ErroreDb::PasswordNonValida, QStringLiteral("Password non valida."));
         return false;
     }
     return true;

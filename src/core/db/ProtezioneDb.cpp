@@ -3,6 +3,8 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 
+#include <QSqlError>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -44,8 +46,11 @@ bool verifica(DatabaseAzienda& db, const QString& password)
     if (db.motore() != MotoreDb::Sqlite || !db.esisteTabella(TabellaProtezione))
         return true;
     Query q(db, QStringLiteral("SELECT \"Sale\", \"Impronta\", \"Iterazioni\" FROM \"Protezione Database\""));
-    if (!q.esegui() || !q.next())
-        return true;
+    // A fingerprint that cannot be read never lets the database open.
+    if (!q.esegui())
+        return false;
+    if (!q.next())
+        return q.qt().lastError().type() == QSqlError::NoError;
     const QString attesa = q.testo(QStringLiteral("Impronta"));
     if (attesa.isEmpty())
         return true;

@@ -10,7 +10,8 @@ class DatabaseAzienda;
 namespace ProtezioneDb {
 
 bool protetto(DatabaseAzienda& db);
-// True when the database has no password or the password matches.
+// True when the database has no password or the password matches; false, with the engine's
+// error in the database's last error, when the fingerprint cannot be read.
 bool verifica(DatabaseAzienda& db, const QString& password);
 // Sets (or, with an empty password, removes) the fingerprint.
 [[nodiscard]] bool imposta(DatabaseAzienda& db, const QString& password);

@@ -171,6 +171,39 @@ bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabe
     return true;
 }
 
+namespace {
+
+// The tables and rows of the template in a new, empty server database.
+bool riempiDatabasePostgres(const ParametriConnessione& dest, const QString& percorsoTemplate, QString* errore)
+{
+    DatabaseAzienda nuovo;
+    if (!nuovo.apri(dest))
+        return segnala(errore, nuovo.ultimoErrore().descrizione);
+    if (!nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+        return segnala(errore, nuovo.ultimoErrore().descrizione);
+    DatabaseAzienda modello;
+    ParametriConnessione pm;
+    pm.percorso = percorsoTemplate;
+    if (!modello.apri(pm))
+        return segnala(errore, modello.ultimoErrore().descrizione);
+    QStringList tabelle;
+    {
+        TransazioneAzienda tr(nuovo);
+        for (const auto& t : Schema::programma().tabelle()) {
+            if (!modello.esisteTabella(t.nome))
+                continue;
+            if (!nuovo.eseguiTutti(nuovo.dialetto().ddlTabella(t)))
+                return segnala(errore, t.nome + QStringLiteral(": ") + nuovo.ultimoErrore().descrizione);
+            tabelle << t.nome;
+        }
+        if (!tr.commit())
+            return segnala(errore, nuovo.ultimoErrore().descrizione);
+    }
+    return copiaRighe(modello, nuovo, tabelle, errore);
+}
+
+} // namespace
+
 bool creaDaTemplate(const ParametriConnessione& dest, const QString& percorsoTemplate, QString* errore)
 {
     if (!QFileInfo::exists(percorsoTemplate))
@@ -196,30 +229,13 @@ bool creaDaTemplate(const ParametriConnessione& dest, const QString& percorsoTem
         if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + idDatabase(dest.database)))
             return segnala(errore, m.db().ultimoErrore().descrizione);
     }
-    DatabaseAzienda nuovo;
-    if (!nuovo.apri(dest))
-        return segnala(errore, nuovo.ultimoErrore().descrizione);
-    if (!nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
-        return segnala(errore, nuovo.ultimoErrore().descrizione);
-    DatabaseAzienda modello;
-    ParametriConnessione pm;
-    pm.percorso = percorsoTemplate;
-    if (!modello.apri(pm))
-        return segnala(errore, modello.ultimoErrore().descrizione);
-    QStringList tabelle;
-    {
-        TransazioneAzienda tr(nuovo);
-        for (const auto& t : Schema::programma().tabelle()) {
-            if (!modello.esisteTabella(t.nome))
-                continue;
-            if (!nuovo.eseguiTutti(nuovo.dialetto().ddlTabella(t)))
-                return segnala(errore, t.nome + QStringLiteral(": ") + nuovo.ultimoErrore().descrizione);
-            tabelle << t.nome;
-        }
-        if (!tr.commit())
-            return segnala(errore, nuovo.ultimoErrore().descrizione);
-    }
-    return copiaRighe(modello, nuovo, tabelle, errore);
+    if (riempiDatabasePostgres(dest, percorsoTemplate, errore))
+        return true;
+    // A company half made is no company: a second attempt must find the name free.
+    QString nonRimosso;
+    if (!eliminaDatabasePostgres(dest, &nonRimosso))
+        qWarning().noquote() << "database: not removed after a failed creation:" << nonRimosso;
+    return false;
 }
 
 bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiunte)

@@ -95,8 +95,13 @@ QString cammino(const QString& cifre)
 
 // Numbers of ten billion and more: the count of billions spelt on its own, "miliardi", then
 // the walk over the last nine digits, so that no digit is dropped.
-QString spezzaCifre(const QString& cifre)
+QString spezzaCifre(QString cifre)
 {
+    if (cifre.size() <= 10)
+        return cammino(cifre);
+    // Leading zeros spell nothing: "001000000000" is one billion, not a group of billions.
+    while (cifre.size() > 10 && cifre.startsWith(QLatin1Char('0')))
+        cifre.remove(0, 1);
     if (cifre.size() <= 10)
         return cammino(cifre);
     const QString alte = cifre.left(cifre.size() - 9);

@@ -77,6 +77,7 @@ TEST(ImportoInLettere, NumeriEValute)
     EXPECT_EQ(NumeroInLettere(Valuta::daGrezzo(1234500)), QStringLiteral("CENTOVENTITRE e QUARANTACINQUE CENTESIMI"));
     EXPECT_EQ(InteroInLettere(QStringLiteral("21")), QStringLiteral("ventuno"));
     EXPECT_EQ(InteroInLettere(QStringLiteral("05")), QStringLiteral("cinque"));
+    EXPECT_EQ(InteroInLettere(QStringLiteral("001000000000")), QStringLiteral("unmiliardo"));
     EXPECT_EQ(InteroInLettere(QString()), QString());
 }
 

@@ -98,32 +98,23 @@ bool VerificaRecordVariato(DatabaseAzienda& db, const ChiaveRecord& r, qint32 to
     return risposta != Avvisi::Risposta::Si;
 }
 
-bool IniziaTransazione(DatabaseAzienda& db)
+namespace {
+
+// The session's switch turns the engine call off; the locks are released either way.
+bool suTransazione(DatabaseAzienda& db, bool (DatabaseAzienda::*operazione)())
 {
     bool ok = true;
     if (!Sessione::corrente().TransazioniDisabilitate)
-        ok = db.iniziaTransazione();
+        ok = (db.*operazione)();
     DBIdle(db);
     return ok;
 }
 
-bool ConfermaTransazione(DatabaseAzienda& db)
-{
-    bool ok = true;
-    if (!Sessione::corrente().TransazioniDisabilitate)
-        ok = db.confermaTransazione();
-    DBIdle(db);
-    return ok;
-}
+} // namespace
 
-bool AnnullaTransazione(DatabaseAzienda& db)
-{
-    bool ok = true;
-    if (!Sessione::corrente().TransazioniDisabilitate)
-        ok = db.annullaTransazione();
-    DBIdle(db);
-    return ok;
-}
+bool IniziaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::iniziaTransazione); }
+bool ConfermaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::confermaTransazione); }
+bool AnnullaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::annullaTransazione); }
 
 bool IniziaTransazione() { return IniziaTransazione(Sessione::corrente().database()); }
 bool ConfermaTransazione() { return ConfermaTransazione(Sessione::corrente().database()); }

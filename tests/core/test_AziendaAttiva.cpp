@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,8 @@ protected:
     }
 
     QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString& nome, const QByteArray& dati)
-    {
-        QDir().mkpath(QFileInfo(p(nome)).absolutePath());
-        QFile f(p(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(dati);
-    }
-    QByteArray leggi(const QString& nome) const
-    {
-        QFile f(p(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
-    }
+    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(p(nome), dati); }
+    QByteArray leggi(const QString& nome) const { return leggiFile(p(nome), "<manca>"); }
     // The resources without a sample database: nothing to install.
     void risorseVuote() { qputenv("CORVELLA_RISORSE", m_vuota.path().toUtf8()); }
     // A company 001 in ARCHIVI whose database is an empty file.
@@ -116,14 +107,6 @@ TEST_F(AziendaAttivaTest, AziattiDiUnaRigaLasciaIlCodicePrecedente)
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("DIM");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaErrore);   // DIM's database is not there
     EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("DIM"));
-}
-
-void scriviFile(const QString& percorso, const QByteArray& dati)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
 }
 
 struct CasoErrore

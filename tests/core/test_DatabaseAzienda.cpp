@@ -230,6 +230,25 @@ TEST_P(DatabaseAziendaTest, SchemaAlignmentAddsWhatIsMissingOnly)
     EXPECT_TRUE(aggiunte.isEmpty()) << aggiunte.join(QLatin1Char(',')).toStdString();
 }
 
+TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "a SQLite company is a file copy: nothing is left half made on a server";
+    const QString rotto = cartella() + QStringLiteral("/rotto.mdb");
+    QFile f(rotto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    ParametriConnessione p = parametri();
+    p.database += QStringLiteral("_rotta");
+    QString errore;
+    EXPECT_FALSE(CreazioneDatabase::creaDaTemplate(p, rotto, &errore));
+    EXPECT_FALSE(CreazioneDatabase::esisteDatabasePostgres(p));
+    // The same name can be used again.
+    EXPECT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    EXPECT_TRUE(CreazioneDatabase::eliminaDatabasePostgres(p, &errore)) << errore.toStdString();
+}
+
 TEST_P(DatabaseAziendaTest, LongIdentifiersWork)
 {
     const QString lungo = QStringLiteral("Tabella Con Un Nome Molto Lungo Che Supera Il Limite Dei Sessantatre Caratteri");
@@ -308,6 +327,40 @@ TEST_F(AperturaSqliteTest, PasswordIsCheckedAgainstItsFingerprint)
     EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
     p.password = QStringLiteral("Segreta1");
     EXPECT_TRUE(db.apri(p));
+}
+
+TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    qint64 pagina = 0;
+    qint64 dimensione = 0;
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        ASSERT_TRUE(ProtezioneDb::imposta(db, QStringLiteral("Segreta1")));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Protezione Database'"), {}));
+        ASSERT_TRUE(q.next());
+        pagina = q.valore(0).toLongLong();
+        Query d(db);
+        ASSERT_TRUE(d.esegui(QStringLiteral("PRAGMA page_size"), {}));
+        ASSERT_TRUE(d.next());
+        dimensione = d.valore(0).toLongLong();
+    }
+    // The page of the fingerprint table damaged: the catalog still reads, the table does not.
+    QFile f(p.percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pagina - 1) * dimensione));
+    f.write(QByteArray(int(dimensione), '\xff'));
+    f.close();
+    DatabaseAzienda db;
+    p.password = QStringLiteral("sbagliata");
+    EXPECT_FALSE(db.apri(p));
+    EXPECT_TRUE(db.ultimoErrore().presente());
+    EXPECT_NE(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
 }
 
 } // namespace

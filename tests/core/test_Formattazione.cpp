@@ -98,6 +98,10 @@ TEST(Arrotondamenti, LeDueRegoleSiDistinguono)
     EXPECT_DOUBLE_EQ(ArrotondaPari(0.375, 2), 0.38);
     EXPECT_DOUBLE_EQ(ArrotondaPari(-0.125, 2), -0.12);
     EXPECT_DOUBLE_EQ(ArrotondaPari(2.675, 2), 2.67);
+    // The values above that round up through a mask stay down here.
+    EXPECT_DOUBLE_EQ(ArrotondaPari(10.125, 2), 10.12);
+    EXPECT_DOUBLE_EQ(ArrotondaPari(1.005, 2), 1.0);
+    EXPECT_EQ(ArrotondaIntero(10.5), 10);
     EXPECT_DOUBLE_EQ(ArrotondaPari(2.5, 0), 2);
     EXPECT_DOUBLE_EQ(ArrotondaPari(1234.5678, 3), 1234.568);
     EXPECT_EQ(Valuta::daDouble(0.03125).grezzo(), 312);

@@ -3,6 +3,7 @@
 #include "core/TestoAnsi.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,17 +63,8 @@ TEST(NomiRiferimento, PerPostazione)
 class FileChiavi : public testing::Test
 {
 protected:
-    void scrivi(const QByteArray& contenuto)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenuto);
-    }
-    QByteArray contenuto() const
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void scrivi(const QByteArray& contenuto) { scriviFile(file, contenuto); }
+    QByteArray contenuto() const { return leggiFile(file); }
 
     CartellaProgramma cartella;
     QString file = cartella.percorso() + QStringLiteral("/Velograf.ini");

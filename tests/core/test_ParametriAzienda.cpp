@@ -37,8 +37,9 @@ protected:
                                       .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                                   valori));
         }
-        if (!c.riferimentoCosti.isNull())
+        if (!c.riferimentoCosti.isNull()) {
             ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), c.riferimentoCosti));
+        }
         db.chiudi();
         ASSERT_TRUE(Sessione::corrente().database().apri(parametri()));
     }

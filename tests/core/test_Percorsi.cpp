@@ -3,6 +3,7 @@
 #include "core/ui/SfogliaCartella.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,18 +51,8 @@ class FileTest : public testing::Test
 {
 protected:
     QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString& nome, const QByteArray& dati)
-    {
-        QDir().mkpath(QFileInfo(p(nome)).absolutePath());
-        QFile f(p(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(dati);
-    }
-    QByteArray leggi(const QString& nome) const
-    {
-        QFile f(p(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
-    }
+    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(p(nome), dati); }
+    QByteArray leggi(const QString& nome) const { return leggiFile(p(nome), "<manca>"); }
 
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;

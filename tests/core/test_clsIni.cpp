@@ -1,6 +1,7 @@
 #include "core/clsIni.h"
 #include "core/TestoAnsi.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,9 @@ protected:
     }
     void scrivi(const QByteArray& contenuto, const QString& nome = QStringLiteral("Corvella.ini"))
     {
-        QFile f(percorso(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenuto);
+        scriviFile(percorso(nome), contenuto);
     }
-    QByteArray leggi(const QString& nome = QStringLiteral("Corvella.ini")) const
-    {
-        QFile f(percorso(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray leggi(const QString& nome = QStringLiteral("Corvella.ini")) const { return leggiFile(percorso(nome)); }
     clsIni ini(const QString& sezione = QStringLiteral("ParametriGenerali"))
     {
         clsIni i;

@@ -4,19 +4,12 @@
 #include "core/Ambiente.h"
 #include "shell/GestioneAziende.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-
-void scriviFile(const QString& percorso, const QByteArray& dati)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
 
 QByteArray fileParametri(const QString& cartellaArchivi, int tipo, const QString& password = {})
 {

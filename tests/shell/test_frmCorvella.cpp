@@ -8,6 +8,7 @@
 #include "shell/frmCorvella.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,12 +24,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray leggi(const QString& percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class frmCorvellaTest : public testing::Test
 {
@@ -91,7 +86,7 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         QFile::remove(p(QStringLiteral("AZIATTI.INI")));
         EXPECT_TRUE(f.close());
     }
-    EXPECT_EQ(leggi(p(QStringLiteral("AZIATTI.INI"))), QByteArray("[Azienda Attiva]\r\nDIM\r\n"));
+    EXPECT_EQ(leggiFile(p(QStringLiteral("AZIATTI.INI"))), QByteArray("[Azienda Attiva]\r\nDIM\r\n"));
     EXPECT_FALSE(Sessione::corrente().database().aperto());
     {
         DatabaseAzienda dopo;
@@ -168,13 +163,7 @@ protected:
         Sessione::corrente().azzeraAzienda();
         DbTest::TearDown();
     }
-    void scrivi(const QString& nome, const QByteArray& dati)
-    {
-        QDir().mkpath(QFileInfo(cartella() + u'/' + nome).absolutePath());
-        QFile f(cartella() + u'/' + nome);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(dati);
-    }
+    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(cartella() + u'/' + nome, dati); }
     // No users yet: the login accepts "Supervisore" as it is.
     void accedi()
     {
@@ -219,7 +208,7 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
                                 {QStringLiteral("a metà")}));
     EXPECT_TRUE(f.close());
     EXPECT_EQ(righeAzienda(), 0);
-    EXPECT_EQ(leggi(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
+    EXPECT_EQ(leggiFile(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
 
     // Recorded as aligned: the next start asks nothing.
     avvisi.azzera();
@@ -252,7 +241,7 @@ TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
     avvisi.rispondi(Avvisi::Risposta::Si);
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(Sessione::corrente().database().aperto());
-    EXPECT_EQ(leggi(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
+    EXPECT_EQ(leggiFile(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
 }
 
 TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -21,10 +22,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList TestiStato{QStringLiteral("Abilitato"), QStringLiteral("Disabilitato"), QStringLiteral("Nascosto")};
 constexpr int ColonnaStato = 4;
+constexpr int LarghezzaColonna = 1200 / 15;
 
 QString testoStato(int stato)
 {
@@ -69,7 +73,7 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmUtentiUtente"));
     setWindowTitle(QStringLiteral("Utente"));
-    resize(760, 560);
+    resize(860, 560);
 
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
@@ -114,9 +118,15 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     m_voci->setHorizontalHeaderLabels({QStringLiteral("BandName"), QStringLiteral("ToolName"), QStringLiteral("Banda"),
                                        QStringLiteral("Voce menu"), QStringLiteral("Stato")});
     m_voci->verticalHeader()->hide();
+    m_voci->setWordWrap(false);
+    // A narrow face, as the grid always had, keeps the long tool names and the state in view.
+    QFont stretto(QStringLiteral("Liberation Sans Narrow"));
+    stretto.setPointSizeF(m_voci->font().pointSizeF());
+    m_voci->setFont(stretto);
+    m_voci->verticalHeader()->setDefaultSectionSize(QFontMetrics(stretto).height() + 8);
     m_voci->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < 4; ++c)
-        m_voci->setColumnWidth(c, 1200 / 15);
+    for (int c = 0; c < ColonnaStato; ++c)
+        m_voci->setColumnWidth(c, LarghezzaColonna);
     m_voci->horizontalHeader()->setStretchLastSection(true);
     m_voci->setItemDelegateForColumn(ColonnaStato, new DelegatoStato(m_voci));
     m_voci->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -168,6 +178,11 @@ void frmUtentiUtente::CaricaListaBande()
     m_voci->setRowCount(0);
     for (const BarraComandi::Banda& b : BarraComandi::bande())
         CaricaListaVociTools(b.nome, b.caption);
+    // Tool names are longer than the usual width in our font: the names are shown whole.
+    for (int c = 0; c < ColonnaStato; ++c) {
+        m_voci->resizeColumnToContents(c);
+        m_voci->setColumnWidth(c, std::max(m_voci->columnWidth(c), LarghezzaColonna));
+    }
 }
 
 void frmUtentiUtente::CaricaListaVociTools(const QString& banda, const QString& captionBanda)

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -138,6 +139,12 @@ TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
     auto f = apri(QStringLiteral("Supervisore"));
     nellEditor([&](frmUtentiUtente* e) {
         EXPECT_TRUE(e->strumento(QStringLiteral("mnuDisabilitaTutto"))->isVisible());
+        // Band and tool names are shown whole, not cut by their column.
+        const QFontMetrics fm(e->vsVoci()->font());
+        for (int r = 0; r < e->vsVoci()->rowCount(); ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_LE(fm.horizontalAdvance(e->vsVoci()->item(r, c)->text()), e->vsVoci()->columnWidth(c))
+                    << e->vsVoci()->item(r, c)->text().toStdString();
         QTest::keyClicks(e->txtUtente(), QStringLiteral("Luca"));
         QTest::keyClicks(e->txtPwd(), QStringLiteral("l1"));
         QTest::keyClicks(e->txtConfermaPwd(), QStringLiteral("l1"));

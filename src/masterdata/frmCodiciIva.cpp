@@ -490,22 +490,22 @@ bool frmCodiciIva::verificaCodiceCollegato(QLineEdit* campo)
 
 void frmCodiciIva::cercaCodice(QLineEdit* campo)
 {
-    Sessione& s = Sessione::corrente();
     LostFocus_Campo(campo);
-    s.RicercaInCorso = true;
-    const QString scelto = OggettoRicerca().F4CodIva(campo->text(), s.database().parametri());
-    s.RicercaInCorso = false;
-    campo->setText(scelto);
-    // The lookup window had the focus: the window takes it back before moving on.
-    window()->activateWindow();
-    if (!campo->hasFocus())
-        campo->setFocus(Qt::OtherFocusReason);
-    if (campo == txtCodiceIva) {
-        campi().spostaFocus(txtDescrizioneIva);
-    } else {
-        (void)verificaCodiceCollegato(campo);
-        campo->setFocus(Qt::OtherFocusReason);
-    }
+    const auto ricerca = [](clsRicerca& r, const QString& testo) {
+        return r.F4CodIva(testo, Sessione::corrente().database().parametri());
+    };
+    ApriRicercaDaCampo(campo, ricerca, [this, campo] {
+        // The lookup window had the focus: the window takes it back before moving on.
+        window()->activateWindow();
+        if (!campo->hasFocus())
+            campo->setFocus(Qt::OtherFocusReason);
+        if (campo == txtCodiceIva) {
+            campi().spostaFocus(txtDescrizioneIva);
+        } else {
+            (void)verificaCodiceCollegato(campo);
+            campo->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void frmCodiciIva::F3Chiave()

@@ -6,6 +6,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "support/DbTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -364,3 +365,50 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
 }
 
 } // namespace
+
+namespace {
+void scriviFile(const QString& percorso, const QByteArray& testo)
+{
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(testo);
+}
+} // namespace
+
+// A table whose name holds a "/" cannot name its seed file: the file's first line names it.
+TEST_P(DatabaseAziendaTest, SeedFileNamesItsTableOnTheFirstLine)
+{
+    const QString semi = cartella() + QStringLiteral("/semi");
+    ASSERT_TRUE(QDir().mkpath(semi));
+    scriviFile(semi + QStringLiteral("/Gruppi cli-for.tsv"),
+               "#TABLE Gruppi cli/for\nCodice gruppo\tDescrizione gruppo\nDET\tDettaglianti\nGDO\tL'ingrosso\n");
+    scriviFile(semi + QStringLiteral("/Lingue.tsv"), "Codice\tDescrizione\n1\tInglese\n");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, semi, &errore)) << errore.toStdString();
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice gruppo\", \"Descrizione gruppo\" FROM \"Gruppi cli/for\" "
+                                        "ORDER BY \"Codice gruppo\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Codice gruppo")), QStringLiteral("DET"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Descrizione gruppo")), QStringLiteral("L'ingrosso"));
+    EXPECT_FALSE(q.next());
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Lingue\" WHERE \"Codice\" = ?"), {QStringLiteral("1")}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.intero(QStringLiteral("n")), 1);
+}
+
+TEST_P(DatabaseAziendaTest, SeedFileNamingAnUndeclaredTableIsRefusedAndLoadsNothing)
+{
+    const QString semi = cartella() + QStringLiteral("/semi");
+    ASSERT_TRUE(QDir().mkpath(semi));
+    scriviFile(semi + QStringLiteral("/A.tsv"), "#TABLE Lingue\nCodice\tDescrizione\n1\tInglese\n");
+    scriviFile(semi + QStringLiteral("/B.tsv"), "#TABLE Tabella Inesistente\nCodice\nX\n");
+    QString errore;
+    EXPECT_FALSE(CreazioneDatabase::caricaTsv(db, semi, &errore));
+    EXPECT_EQ(errore, QStringLiteral("Tabella non dichiarata: Tabella Inesistente"));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Lingue\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.intero(QStringLiteral("n")), 0);
+}

@@ -137,6 +137,20 @@ TEST_P(RicercheBancheTest, BlocchiDiCampiEAvvisi)
     EXPECT_EQ(GetDescrizioneCausaleContabile(db, QStringLiteral("ZZ"), &annulla), QString());
     EXPECT_TRUE(annulla);
     EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Causale Contabile"));
+
+    // An earlier failure on the connection does not make a missing code pass unnoticed.
+    EXPECT_FALSE(db.esegui(QStringLiteral("INSERT INTO \"Causali Contabili\" (\"CodiceCausale\") VALUES (?)"), {QStringLiteral("FV")}));
+    ASSERT_TRUE(db.ultimoErrore().presente());
+    avvisi.azzera();
+    annulla = false;
+    EXPECT_EQ(GetDescrizioneCausaleCollegamento(db, QStringLiteral("ZZ"), &annulla), QString());
+    EXPECT_TRUE(annulla);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Codice inesistente."));
+    EXPECT_FALSE(db.esegui(QStringLiteral("INSERT INTO \"Causali Contabili\" (\"CodiceCausale\") VALUES (?)"), {QStringLiteral("FV")}));
+    GetBancaClienteDaABICAB(db, QStringLiteral("12345"), QStringLiteral("00100"), abi, cab);
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_EQ(avvisi.voci.at(1).titolo, QStringLiteral("Ricerca Abi/Cab"));
 }
 
 TEST_P(RicercheBancheTest, ScriviBancaClienteUnaRigaPerChiave)

@@ -230,6 +230,13 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_EQ(deposito->text(), QString());
     EXPECT_EQ(convalide.last(), QString());
+
+    // Opened while another lookup runs (from its filter window): the flag stays up for that one.
+    Sessione::corrente().RicercaInCorso = true;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    QTest::keyClick(deposito, Qt::Key_F4);
+    EXPECT_TRUE(Sessione::corrente().RicercaInCorso);
+    Sessione::corrente().RicercaInCorso = false;
 }
 
 TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)

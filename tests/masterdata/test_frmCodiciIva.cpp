@@ -226,6 +226,18 @@ TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
     EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
 }
 
+// Esc leaves a wrong code behind: the closed window has nothing to check and says nothing.
+TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
+{
+    QPointer<frmCodiciIva> w = apri();
+    auto* codice = campo(w, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("105"));
+    QTest::keyClick(codice, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_FALSE(w && w->isVisible());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+}
+
 // Control+E is both "Cancella" and "Esci" in the standard table: it must close, never delete.
 TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
 {

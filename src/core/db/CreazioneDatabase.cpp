@@ -286,14 +286,19 @@ bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
     const auto files = dir.entryInfoList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     TransazioneAzienda tr(db);
     for (const auto& fi : files) {
-        const QString nomeTabella = fi.completeBaseName();
-        const Tabella* t = Schema::programma().tabella(nomeTabella);
-        if (!t)
-            return segnala(errore, QStringLiteral("Tabella non dichiarata: ") + nomeTabella);
         QFile f(fi.absoluteFilePath());
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             return segnala(errore, f.errorString());
-        const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A table whose name cannot be a file name ("/" in it) is named by a first line "#TABLE <name>".
+        QString nomeTabella = fi.completeBaseName();
+        static const QLatin1String direttiva("#TABLE ");
+        if (!righe.isEmpty() && righe.first().startsWith(direttiva)) {
+            nomeTabella = righe.takeFirst().mid(direttiva.size()).trimmed();
+        }
+        const Tabella* t = Schema::programma().tabella(nomeTabella);
+        if (!t)
+            return segnala(errore, QStringLiteral("Tabella non dichiarata: ") + nomeTabella);
         if (righe.isEmpty())
             continue;
         const QStringList intestazione = righe.first().split(QLatin1Char('\t'));

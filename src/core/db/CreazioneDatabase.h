@@ -34,6 +34,7 @@ bool esisteDatabasePostgres(const ParametriConnessione& p);
 
 // Loads seed rows: each <Tabella>.tsv of the folder holds a header line of column names and
 // one tab-separated line per row ("\N" for Null; dates yyyy-MM-dd; decimals with a point).
+// A table whose name cannot be a file name is named by a first line "#TABLE <name>" instead.
 [[nodiscard]] bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore);
 
 } // namespace CreazioneDatabase

@@ -156,6 +156,7 @@ QString selezione(const DialettoSql& d, const Tabella& t, const QStringList& col
 std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda& db, const QString& tabella,
                                               const QVariantList& chiave, const QStringList& colonne)
 {
+    db.azzeraErrore();
     QString k = tabella;
     k += QChar(1);
     k += QString::number(chiave.size());
@@ -197,6 +198,7 @@ bool RicercaChiave::esiste(DatabaseAzienda& db, const QString& tabella, const QV
 std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda& db, const QString& tabella,
                                                     const QStringList& colonne)
 {
+    db.azzeraErrore();
     QString k = tabella;
     k += QChar(2);
     for (const auto& c : colonne) {
@@ -226,6 +228,7 @@ std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda& db, const Q
 std::optional<RigaLetta> RicercaChiave::interroga(DatabaseAzienda& db, const QString& sql,
                                                   const QVariantList& valori, const QString& tabellaTipi)
 {
+    db.azzeraErrore();
     auto ist = istruzione(db, sql, [&](QList<TipoColonna>*, bool*) { return sql; });
     if (!ist)
         return std::nullopt;

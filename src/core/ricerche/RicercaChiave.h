@@ -17,6 +17,8 @@ class DatabaseAzienda;
 //
 // A key that no row has gives nullopt, as does a database error; the error stays in the
 // database's ultimoErrore() for the caller to report (the lookups never show it themselves).
+// Each lookup clears the error an earlier statement left, so that after a nullopt the error
+// tells a failure from a missing row.
 // Every statement is reset after reading, so no read stays open between calls.
 class RicercaChiave
 {

@@ -61,9 +61,11 @@ void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca, const 
 {
     QPointer<QLineEdit> c(campo);
     Sessione& s = Sessione::corrente();
+    // A lookup opened from another lookup's filter window leaves the flag up for the outer one.
+    const bool prima = s.RicercaInCorso;
     s.RicercaInCorso = true;
     const QString risposta = ricerca(OggettoRicerca(), campo->text());
-    s.RicercaInCorso = false;
+    s.RicercaInCorso = prima;
     if (!c)
         return;
     c->setText(risposta);

@@ -1,6 +1,7 @@
 #include "shell/ui/BarraComandiQt.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "printing/ui/IconeStampa.h"
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
 
@@ -14,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QToolBar>
 
 using namespace BarraComandi;
@@ -135,20 +135,7 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
     }
 }
 
-void BarraComandiQt::impostaTemaIcone()
-{
-    // Sessions without a desktop of their own (a plain X server, a kiosk) name no theme and no
-    // theme folders: take the system's icon folders and Adwaita, which the program installs.
-    QStringList percorsi = QIcon::themeSearchPaths();
-    for (const QString& p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                      QStandardPaths::LocateDirectory))
-        if (!percorsi.contains(p))
-            percorsi.append(p);
-    QIcon::setThemeSearchPaths(percorsi);
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
+void BarraComandiQt::impostaTemaIcone() { preparaTemaIcone(); }
 
 QAction* BarraComandiQt::azione(const QString& banda, const QString& voce) const
 {

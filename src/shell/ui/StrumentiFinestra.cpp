@@ -1,6 +1,7 @@
 #include "shell/ui/StrumentiFinestra.h"
 
 #include "core/Avvisi.h"
+#include "printing/ui/IconeStampa.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 
 QAction* aggiungiStrumento(QToolBar* barra, const char* nome, const QString& caption, const char* icona)
 {
+    preparaTemaIcone();
     QAction* a = barra->addAction(QIcon::fromTheme(QString::fromLatin1(icona)), caption);
     a->setObjectName(QString::fromLatin1(nome));
     return a;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // "CVANT" + format version: a file of another program or version is refused, not misread.
@@ -128,7 +130,8 @@ bool DocumentoStampa::carica(const QString& percorso)
         s >> p.formato >> no;
         if (no > 10000000)
             return false;
-        p.operazioni.reserve(no);
+        // The count comes from the file: room is made only for what a page really holds.
+        p.operazioni.reserve(std::min<quint32>(no, 4096));
         for (quint32 j = 0; j < no && s.status() == QDataStream::Ok; ++j) {
             OperazioneStampa op;
             s >> op;

@@ -644,35 +644,34 @@ QString TrimSpazi(const QString& testo)
     return testo.mid(i, j - i);
 }
 
-QString AllineaTestoSinistra(QString& testo, int larghezza)
+namespace {
+
+// Trims the caller's text; the blanks it is short of the width (negative when too long).
+qsizetype spaziMancanti(QString& testo, int& larghezza)
 {
     testo = TrimSpazi(testo);
-    if (larghezza < 0)
-        larghezza = 0;
-    if (testo.size() > larghezza)
-        return testo.left(larghezza);
-    return testo + QString(larghezza - testo.size(), QLatin1Char(' '));
+    larghezza = qMax(larghezza, 0);
+    return larghezza - testo.size();
+}
+
+} // namespace
+
+QString AllineaTestoSinistra(QString& testo, int larghezza)
+{
+    const qsizetype d = spaziMancanti(testo, larghezza);
+    return d < 0 ? testo.left(larghezza) : testo + QString(d, QLatin1Char(' '));
 }
 
 QString AllineaTestoDestra(QString& testo, int larghezza)
 {
-    testo = TrimSpazi(testo);
-    if (larghezza < 0)
-        larghezza = 0;
-    if (testo.size() > larghezza)
-        return testo.left(larghezza);
-    return QString(larghezza - testo.size(), QLatin1Char(' ')) + testo;
+    const qsizetype d = spaziMancanti(testo, larghezza);
+    return d < 0 ? testo.left(larghezza) : QString(d, QLatin1Char(' ')) + testo;
 }
 
 QString AllineaTestoCentro(QString& testo, int larghezza)
 {
-    testo = TrimSpazi(testo);
-    if (larghezza < 0)
-        larghezza = 0;
-    if (testo.size() > larghezza)
-        return testo.left(larghezza);
-    const qsizetype d = larghezza - testo.size();
-    return QString(d / 2, QLatin1Char(' ')) + testo + QString(d - d / 2, QLatin1Char(' '));
+    const qsizetype d = spaziMancanti(testo, larghezza);
+    return d < 0 ? testo.left(larghezza) : QString(d / 2, QLatin1Char(' ')) + testo + QString(d - d / 2, QLatin1Char(' '));
 }
 
 namespace {

@@ -369,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Allineamenti, testing::Values(
     CasoAllinea{"CentroDispariADestra", AllineaTestoCentro, "ab", 5, " ab  "},
     CasoAllinea{"CentroPari", AllineaTestoCentro, "ab", 6, "  ab  "},
     CasoAllinea{"CentroTagliato", AllineaTestoCentro, "abcdefg", 5, "abcde"},
-    CasoAllinea{"TabulazioneNonRifilata", AllineaTestoSinistra, "\tab", 4, "\tab "}),
+    CasoAllinea{"TabulazioneNonRifilata", AllineaTestoSinistra, "\tab", 4, "\tab "},
+    CasoAllinea{"LarghezzaNegativa", AllineaTestoDestra, " abc", -1, ""}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoRighe

@@ -152,7 +152,9 @@ void frmAccesso::RefreshOra()
 
 bool frmAccesso::VerificaPassword()
 {
-    const clsUtenti::Accesso a = clsUtenti(m_db).verificaAccesso(m_cmbUtente->currentText(), m_pwd->text());
+    // Blanks around a typed password are dropped, as the password field always did.
+    const clsUtenti::Accesso a =
+        clsUtenti(m_db).verificaAccesso(m_cmbUtente->currentText(), m_pwd->text().trimmed());
     switch (a.esito) {
     case clsUtenti::Esito::Accettato:
         m_utente = a.utente;

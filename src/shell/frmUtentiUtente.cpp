@@ -242,7 +242,8 @@ bool frmUtentiUtente::Ok()
         m_utente->setFocus();
         return false;
     }
-    if (m_pwd->text() != m_conferma->text()) {
+    // Blanks around a password are dropped, as at the login.
+    if (m_pwd->text().trimmed() != m_conferma->text().trimmed()) {
         avviso(QStringLiteral("Attenzione la password e il campo di conferma password non coincidono."));
         m_pwd->setFocus();
         return false;
@@ -261,8 +262,8 @@ bool frmUtentiUtente::Salva_Record()
     avvisi().cursoreAttesa(true);
     const QString nome = m_utente->text().trimmed();
     std::optional<QString> password;
-    if (nuovoUtente || !m_pwd->text().isEmpty())
-        password = m_pwd->text();
+    if (nuovoUtente || !m_pwd->text().trimmed().isEmpty())
+        password = m_pwd->text().trimmed();
     std::optional<QList<clsUtenti::Autorizzazione>> righe;
     if (m_voci->isEnabled()) {
         righe.emplace();

@@ -105,6 +105,15 @@ TEST_P(frmAccessoTest, ThirdFailureEndsTwoFailuresThenRightPasswordLogsIn)
     EXPECT_EQ(f->esito(), frmAccesso::Esito::Accesso);
 }
 
+TEST_P(frmAccessoTest, BlanksAroundThePasswordAreDropped)
+{
+    utente(QStringLiteral("Mario"), QStringLiteral("m 1"));
+    auto f = apri();
+    prova(*f, QStringLiteral("Mario"), QStringLiteral("  m 1 "));
+    EXPECT_EQ(f->esito(), frmAccesso::Esito::Accesso);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(frmAccessoTest, AnnullaEndsWithoutWritingTheLastUser)
 {
     utente(QStringLiteral("Mario"), QStringLiteral("m"));

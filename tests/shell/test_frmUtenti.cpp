@@ -146,8 +146,9 @@ TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
                 EXPECT_LE(fm.horizontalAdvance(e->vsVoci()->item(r, c)->text()), e->vsVoci()->columnWidth(c))
                     << e->vsVoci()->item(r, c)->text().toStdString();
         QTest::keyClicks(e->txtUtente(), QStringLiteral("Luca"));
-        QTest::keyClicks(e->txtPwd(), QStringLiteral("l1"));
-        QTest::keyClicks(e->txtConfermaPwd(), QStringLiteral("l1"));
+        // Blanks around the password are dropped, as at the login.
+        QTest::keyClicks(e->txtPwd(), QStringLiteral(" l1"));
+        QTest::keyClicks(e->txtConfermaPwd(), QStringLiteral("l1 "));
         clicca(barra(e, "tlbStandard"), e->strumento(QStringLiteral("mnuDisabilitaTutto")));
         e->vsVoci()->item(0, 4)->setText(QStringLiteral("Nascosto"));
         clicca(barra(e, "tlbStandard"), e->strumento(QStringLiteral("mnuSalva")));

@@ -333,6 +333,31 @@ TEST_F(ControlliNumerici, VerificaDataSulCampo)
     EXPECT_TRUE(VerificaData(data, annulla));
     EXPECT_FALSE(annulla);
     EXPECT_EQ(data->Text(), QStringLiteral("12/03/2025"));
+
+    // The lighter checks of masked boxes: the text completed when accepted, a beep and the
+    // focus back when refused.
+    QWidget f;
+    auto* altra = new QLineEdit(&f);
+    auto* ora = new QLineEdit(&f);
+    altra->move(0, 40);
+    mostra(&f);
+    altra->setFocus();
+    ora->setText(QStringLiteral("9.5"));
+    EXPECT_TRUE(VerificaOra(ora));
+    EXPECT_EQ(ora->text(), QStringLiteral("09.05"));
+    ora->setText(QStringLiteral("25.00"));
+    const int beep = avvisi.beep_;
+    EXPECT_FALSE(VerificaOra(ora));
+    EXPECT_EQ(avvisi.beep_, beep + 1);
+    EXPECT_EQ(ora->text(), QStringLiteral("25.00"));
+    EXPECT_TRUE(ora->hasFocus());
+    altra->setText(QStringLiteral("01/03/2024"));
+    EXPECT_TRUE(VerificaDataCampo(altra));
+    EXPECT_EQ(altra->text(), QStringLiteral("01/03/2024"));
+    altra->setText(QStringLiteral("99/99/9999"));
+    ora->setFocus();
+    EXPECT_FALSE(VerificaDataCampo(altra));
+    EXPECT_TRUE(altra->hasFocus());
 }
 
 TEST_F(ControlliNumerici, EtichettaIncorniciata)

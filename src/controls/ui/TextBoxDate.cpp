@@ -193,10 +193,14 @@ bool VerificaData(QWidget* campo, bool& annulla)
     return false;
 }
 
-bool VerificaDataCampo(QWidget* campo)
+namespace {
+
+// The field's text through a check that may complete it: written back when accepted, a beep
+// and the focus back in the field when refused.
+bool verificaTestoCampo(QWidget* campo, bool (*verifica)(QString&))
 {
     QString t = testoCampo(campo);
-    if (VerificaDate::VerificaDataCampo(t)) {
+    if (verifica(t)) {
         if (t != testoCampo(campo))
             impostaTestoCampo(campo, t);
         return true;
@@ -207,16 +211,8 @@ bool VerificaDataCampo(QWidget* campo)
     return false;
 }
 
-bool VerificaOra(QWidget* campo)
-{
-    QString t = testoCampo(campo);
-    if (VerificaDate::VerificaOra(t)) {
-        if (t != testoCampo(campo))
-            impostaTestoCampo(campo, t);
-        return true;
-    }
-    if (campo)
-        campo->setFocus(Qt::OtherFocusReason);
-    avvisi().beep();
-    return false;
-}
+} // namespace
+
+bool VerificaDataCampo(QWidget* campo) { return verificaTestoCampo(campo, [](QString& t) { return VerificaDate::VerificaDataCampo(t); }); }
+
+bool VerificaOra(QWidget* campo) { return verificaTestoCampo(campo, &VerificaDate::VerificaOra); }

@@ -521,7 +521,7 @@ void frmVelografDestinazioneStampa::Ok()
         risultato = 7;
         break;
     case 7:
-        file = dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File EXCEL (*.XLS)|*.XLS"), {});
+        file = dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File EXCEL (*.XLSX)|*.XLSX"), {});
         m_fileName = file;
         risultato = 8;
         break;

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFile{"FileReport", 2, "Clienti.xml", "Tutti Files (*.*)|*.*|File anteprima (*.xml)|*.xml", 3},
         CasoFile{"Html", 5, "(stampa interna)", "Tutti Files (*.*)|*.*|File HTML (*.HTML)|*.HTML", 6},
         CasoFile{"Rtf", 6, "(stampa interna)", "Tutti Files (*.*)|*.*|File RTF (*.RTF)|*.RTF", 7},
-        CasoFile{"Excel", 7, "Clienti.xml", "Tutti Files (*.*)|*.*|File EXCEL (*.XLS)|*.XLS", 8}),
+        CasoFile{"Excel", 7, "Clienti.xml", "Tutti Files (*.*)|*.*|File EXCEL (*.XLSX)|*.XLSX", 8}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(DestinazioneTest, EmailPdfNomeAutomatico)

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,41 @@ TEST_F(ControlliNumerici, CampiDiTestoGestiti)
     EXPECT_EQ(nota->text(), QStringLiteral("testo"));
     EXPECT_EQ(ColoriCampo::sfondo(nota), QColor(255, 255, 255));
     EXPECT_EQ(numero->selectedText(), QStringLiteral("12"));
+}
+
+// A tool's Control key reaches the tool even where a text box would take it for editing
+// (Control+A selects all, Control+U empties the box on X11); unassigned keys still edit.
+TEST_F(ControlliNumerici, TastoDelloStrumentoPrimaDelCampo)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* barra = new QToolBar(&w);
+    auto* nota = new QLineEdit(&w);
+    l->addWidget(barra);
+    l->addWidget(nota);
+    int aggiunte = 0, successivi = 0;
+    QAction* aggiungi = barra->addAction(QStringLiteral("Aggiungi"), [&] { ++aggiunte; });
+    aggiungi->setObjectName(QStringLiteral("mnuAggiungi"));
+    QAction* successivo = barra->addAction(QStringLiteral("Successivo"), [&] { ++successivi; });
+    successivo->setObjectName(QStringLiteral("mnuSuccessivo"));
+    ImpostaScorciatoieMenu(barra);
+    GestoreCampi g(&w);
+    g.aggiungi(nota);
+    mostra(&w);
+    nota->setFocus();
+    QTest::keyClicks(nota, QStringLiteral("testo"));
+
+    QTest::keyClick(nota, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(aggiunte, 1);
+    EXPECT_FALSE(nota->hasSelectedText());
+    QTest::keyClick(nota, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(successivi, 1);
+    EXPECT_EQ(nota->text(), QStringLiteral("testo"));
+
+    aggiungi->setEnabled(false);
+    QTest::keyClick(nota, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(aggiunte, 1);
+    EXPECT_EQ(nota->selectedText(), QStringLiteral("testo"));
 }
 
 // A refused field keeps the focus, and its check does not run twice for one attempt.

@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 GestoreCampi::GestoreCampi(QWidget* finestra)
     : QObject(finestra)
@@ -270,6 +273,15 @@ bool GestoreCampi::clic(QWidget* w)
     return false;
 }
 
+bool GestoreCampi::strumentoDelTasto(const QKeyEvent* e) const
+{
+    const QKeySequence tasto(e->keyCombination());
+    const auto strumenti = m_finestra->findChildren<QAction*>();
+    return std::any_of(strumenti.cbegin(), strumenti.cend(), [&](const QAction* a) {
+        return a->isEnabled() && a->isVisible() && a->shortcuts().contains(tasto);
+    });
+}
+
 bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
 {
     if (!m_finestra)
@@ -283,6 +295,18 @@ bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
     if (!o->isWidgetType())
         return false;
     switch (e->type()) {
+    case QEvent::ShortcutOverride: {
+        // A text box claims some Control keys for editing (Control+U empties it on X11):
+        // a key the window gives to one of its tools goes to the tool.
+        auto* w = static_cast<QWidget*>(o);
+        if (w != QApplication::focusWidget() || !m_finestra->isAncestorOf(w))
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !strumentoDelTasto(ke))
+            return false;
+        e->ignore();
+        return true;
+    }
     case QEvent::KeyPress: {
         auto* w = static_cast<QWidget*>(o);
         if (w != m_finestra && !m_finestra->isAncestorOf(w))

@@ -70,6 +70,8 @@ private:
     };
 
     bool tasto(QWidget* campo, QKeyEvent* e);
+    // True when an enabled tool of the window has the key as its shortcut.
+    bool strumentoDelTasto(const QKeyEvent* e) const;
     bool clic(QWidget* w);
     void rifiutato(QWidget* campo);
     void entrata(QWidget* campo);

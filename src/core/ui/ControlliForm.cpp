@@ -437,6 +437,9 @@ void ImpostaScorciatoieMenu(QToolBar* barra)
     for (QAction* a : barra->actions())
         tutte << a;
     ImpostaScorciatoieMenu(tutte);
+    // The keys act from any field of the window, not only while the bar has the focus.
+    if (QWidget* finestra = barra->parentWidget())
+        finestra->addActions(tutte);
     barra->updateGeometry();
 }
 

@@ -122,6 +122,7 @@ TEST_P(MotoreIva, VerificheObbligatorie)
 {
     inserisci(QStringLiteral("022"), 22);
     inserisci(QStringLiteral("023"), 22, 50);
+    inserisci(QStringLiteral("064"), 6.4);
     const CasoObbligatori casi[] = {
         {"CodiceVuoto", "", "x", 22, 0, false, "", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Codice,
          "Il CODICE IVA e' un campo obbligatorio."},
@@ -134,6 +135,7 @@ TEST_P(MotoreIva, VerificheObbligatorie)
         {"DetraibileIndetraibile", "050", "x", 22, 1, false, "023", 0, Avvisi::Risposta::Si, CodiciIva::Campo::CodiceDetraibile,
          "Attenzione, il codice da utilizzare per la parte IVA detraibile deve avere una percentuale indetraibile uguale a zero"},
         {"DetraibileBuono", "050", "x", 22, 2, false, "022", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Nessuno, nullptr},
+        {"DetraibileAliquotaConDecimali", "050", "x", 6.4, 2, false, "064", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Nessuno, nullptr},
         {"NaturaConAliquotaNo", "050", "x", 22, 0, false, "", 4, Avvisi::Risposta::No, CodiciIva::Campo::Natura, nullptr},
         {"NaturaConAliquotaZero", "050", "x", 0, 0, false, "", 4, Avvisi::Risposta::No, CodiciIva::Campo::Nessuno, nullptr},
     };

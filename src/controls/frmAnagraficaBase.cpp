@@ -210,8 +210,8 @@ void frmAnagraficaBase::lega(QWidget* campo, const QString& colonna, GestoreCamp
 {
     m_legami.append({campo, colonna});
     const int l = m_motore->larghezza(colonna);
-    if (auto* le = qobject_cast<QLineEdit*>(campo); le && l > 0)
-        le->setMaxLength(l);
+    if (QLineEdit* le = casellaDi(campo); le && l > 0 && (le == campo || qobject_cast<QComboBox*>(campo)))
+        le->setMaxLength(l);   // plain boxes and editable lists alike
     if (auto* box = qobject_cast<BoxNumerico*>(campo)) {
         // The key-by-key entry stops at the field's length: every box has one.
         if (box->MaxLength() == 0)

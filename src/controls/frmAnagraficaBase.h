@@ -68,7 +68,8 @@ protected:
     void dichiaraChiave(QLineEdit* campo, QLabel* etichetta);
     void dichiaraDescrizione(QWidget* campo, QLabel* etichetta);
     // A field that shows a column: text boxes, check boxes (0/1), lists (position), numeric
-    // boxes, date fields, multi-line texts. Text boxes get the column's width as MaxLength.
+    // boxes, date fields, multi-line texts. Text boxes and editable lists get the column's
+    // width as MaxLength.
     void lega(QWidget* campo, const QString& colonna,
               GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // A field whose changes mark the record changed without showing a column by itself.

@@ -226,6 +226,29 @@ TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
     EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
 }
 
+// A window of the framework with an editable list on a text column.
+class FinestraConLista : public frmAnagraficaBase
+{
+public:
+    explicit FinestraConLista(DatabaseAzienda& db)
+        : frmAnagraficaBase(QStringLiteral("frmProvaLista"), QStringLiteral("Prova"),
+                            std::make_unique<AnagraficaBase>(db, QStringLiteral("Codici Iva"), QStringLiteral("Codice IVA")))
+    {
+        lista = new QComboBox(contenuto());
+        lista->setEditable(true);
+        lega(lista, QStringLiteral("Descrizione Iva"));
+    }
+    QComboBox* lista;
+};
+
+// The database does not hold a text to its column's width: the field does, editable lists too.
+TEST_P(FinestraIva, ListaModificabileLimitataAllaColonna)
+{
+    FinestraConLista f(db);
+    ASSERT_NE(f.lista->lineEdit(), nullptr);
+    EXPECT_EQ(f.lista->lineEdit()->maxLength(), 50);
+}
+
 // Esc leaves a wrong code behind: the closed window has nothing to check and says nothing.
 TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
 {

@@ -240,9 +240,9 @@ void frmAnagraficaBase::suTasto(QWidget* campo, int tasto, std::function<void()>
 }
 
 void frmAnagraficaBase::codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
-                                        const QString& campoChiave)
+                                        const QString& campoChiave, GestoreCampi::Filtro filtro)
 {
-    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, GestoreCampi::Filtro::SoloNumeri);
+    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, filtro);
     suTasto(campo, Qt::Key_F3, [=, this] { ApriFinestraCollegata(finestra, this, campo, campoFocus, campoChiave); });
 }
 

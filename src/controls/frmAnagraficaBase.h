@@ -77,8 +77,9 @@ protected:
     void suTasto(QWidget* campo, int tasto, std::function<void()> f);
     // A code field of another archive: F3 opens that archive's master window linked to the
     // field (its focus field and key field named as in that window), which returns its code.
+    // Codes of numeric archives pass their key filter (SoloNumeri); the default takes any key.
     void codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
-                         const QString& campoChiave);
+                         const QString& campoChiave, GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget* campo) { m_senzaAnteprima.insert(campo); }
 

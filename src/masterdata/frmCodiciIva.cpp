@@ -313,7 +313,8 @@ QLineEdit* frmCodiciIva::campoCodice(const QString& nome, QWidget* padre)
     campi().validazione(t, [this, t] { return verificaCodiceCollegato(t); });
     suTasto(t, Qt::Key_F4, [this, t] { cercaCodice(t); });
     // F3: a further VAT codes window, linked to this field, that returns its code here.
-    codiceCollegato(t, QStringLiteral("frmCodiciIva"), QStringLiteral("txtDescrizioneIva"), QStringLiteral("txtCodiceIva"));
+    codiceCollegato(t, QStringLiteral("frmCodiciIva"), QStringLiteral("txtDescrizioneIva"), QStringLiteral("txtCodiceIva"),
+                    GestoreCampi::Filtro::SoloNumeri);
     return t;
 }
 

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "../controls/StampaQt.h"
 
@@ -237,8 +238,15 @@ public:
         lista = new QComboBox(contenuto());
         lista->setEditable(true);
         lega(lista, QStringLiteral("Descrizione Iva"));
+        // A code of an archive with letters in its codes, linked by F3.
+        deposito = new QLineEdit(contenuto());
+        codiceCollegato(deposito, QStringLiteral("frmDepositi"), QString(), QString());
+        auto* l = new QVBoxLayout(contenuto());
+        l->addWidget(lista);
+        l->addWidget(deposito);
     }
     QComboBox* lista;
+    QLineEdit* deposito;
 };
 
 // The database does not hold a text to its column's width: the field does, editable lists too.
@@ -247,6 +255,17 @@ TEST_P(FinestraIva, ListaModificabileLimitataAllaColonna)
     FinestraConLista f(db);
     ASSERT_NE(f.lista->lineEdit(), nullptr);
     EXPECT_EQ(f.lista->lineEdit()->maxLength(), 50);
+}
+
+// A linked code field takes the keys its archive's codes have: letters too, unless told.
+TEST_P(FinestraIva, CodiceCollegatoAccettaLettere)
+{
+    FinestraConLista* f = new FinestraConLista(db);
+    mostra(f);
+    f->deposito->setFocus();
+    QTest::keyClicks(f->deposito, QStringLiteral("A1"));
+    EXPECT_EQ(f->deposito->text(), QStringLiteral("A1"));
+    EXPECT_EQ(avvisi.beep_, 0);
 }
 
 // Esc leaves a wrong code behind: the closed window has nothing to check and says nothing.

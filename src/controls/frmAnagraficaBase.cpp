@@ -32,6 +32,13 @@
 
 namespace {
 
+// Check boxes and option buttons show a yes/no column: their caption is no value.
+QAbstractButton* casellaSiNo(QWidget* w)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return b && b->isCheckable() ? b : nullptr;
+}
+
 const QString LockValidation = QStringLiteral("LOCK VALIDATION");
 
 struct DefStrumento
@@ -289,7 +296,7 @@ QVariantMap frmAnagraficaBase::valoriCampi() const
         QWidget* w = l.campo;
         if (!w)
             continue;
-        if (auto* cb = qobject_cast<QCheckBox*>(w))
+        if (auto* cb = casellaSiNo(w))
             v.insert(l.colonna, cb->isChecked() ? 1 : 0);
         else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
             v.insert(l.colonna, qMax(0, c->currentIndex()));
@@ -314,7 +321,7 @@ void frmAnagraficaBase::mostraRiga(const QVariantMap& riga)
         if (!w || w == m_txtChiave)
             continue;
         const QVariant x = riga.value(l.colonna);
-        if (auto* cb = qobject_cast<QCheckBox*>(w))
+        if (auto* cb = casellaSiNo(w))
             cb->setChecked(x.toLongLong() != 0);
         else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
             const int i = x.isNull() ? 0 : x.toInt();
@@ -340,7 +347,7 @@ void frmAnagraficaBase::Azzera_Campi()
         QWidget* w = l.campo;
         if (!w)
             continue;
-        if (auto* cb = qobject_cast<QCheckBox*>(w))
+        if (auto* cb = casellaSiNo(w))
             cb->setChecked(false);
         else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
             c->setCurrentIndex(c->count() > 0 ? 0 : -1);

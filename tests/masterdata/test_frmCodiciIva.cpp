@@ -241,12 +241,17 @@ public:
         // A code of an archive with letters in its codes, linked by F3.
         deposito = new QLineEdit(contenuto());
         codiceCollegato(deposito, QStringLiteral("frmDepositi"), QString(), QString());
+        opzione = new QRadioButton(QStringLiteral("Art. 8"), contenuto());
+        lega(opzione, QStringLiteral("Flag Articolo 8"));
         auto* l = new QVBoxLayout(contenuto());
         l->addWidget(lista);
         l->addWidget(deposito);
+        l->addWidget(opzione);
     }
+    using frmAnagraficaBase::valoriCampi;
     QComboBox* lista;
     QLineEdit* deposito;
+    QRadioButton* opzione;
 };
 
 // The database does not hold a text to its column's width: the field does, editable lists too.
@@ -255,6 +260,18 @@ TEST_P(FinestraIva, ListaModificabileLimitataAllaColonna)
     FinestraConLista f(db);
     ASSERT_NE(f.lista->lineEdit(), nullptr);
     EXPECT_EQ(f.lista->lineEdit()->maxLength(), 50);
+}
+
+// An option button shows a yes/no column as a check box does: its caption is never the value.
+TEST_P(FinestraIva, PulsanteDiOpzioneComeCasella)
+{
+    FinestraConLista f(db);
+    f.opzione->setChecked(true);
+    EXPECT_EQ(f.valoriCampi().value(QStringLiteral("Flag Articolo 8")), QVariant(1));
+    f.Azzera_Campi();
+    EXPECT_FALSE(f.opzione->isChecked());
+    EXPECT_EQ(f.opzione->text(), QStringLiteral("Art. 8"));
+    EXPECT_EQ(f.valoriCampi().value(QStringLiteral("Flag Articolo 8")), QVariant(0));
 }
 
 // A linked code field takes the keys its archive's codes have: letters too, unless told.

@@ -7,7 +7,6 @@
 #include "core/PasswordDatabase.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
-#include "core/db/CreazioneDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +91,9 @@ bool EsisteDatabaseAzienda(const ParametriConnessione& p)
 {
     if (p.motore == MotoreDb::Sqlite)
         return EsisteFile(p.percorso);
-    return CreazioneDatabase::esisteDatabasePostgres(p);
+    // A login the server refuses still names a database there: opening it asks the password.
+    DatabaseAzienda db;
+    return db.apri(p) || db.ultimoErrore().numero == ErroreDb::PasswordNonValida;
 }
 
 bool LeggiFileParametri(const QString& percorso, FileParametriAzienda* p)

@@ -149,19 +149,31 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Sessione::corrente().azzeraAzienda();
-        const QString archivi = GetParam() == MotoreDb::Sqlite
-            ? cartella() + QStringLiteral("/ARCHIVI")
-            : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
         scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
-        scrivi(QStringLiteral("D_AZI/001PARAM.INI"),
-               "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + archivi.toUtf8() + "\r\n[Nodo ID]\r\nPC1\r\n[Tipo database]\r\n "
-                   + QByteArray(GetParam() == MotoreDb::Sqlite ? "0" : "1") + " \r\n[User database]\r\n\r\n[Password database]\r\n\r\n");
+        scriviParametri(QString(), QString());
     }
     void TearDown() override
     {
         Sessione::corrente().database().chiudi();
         Sessione::corrente().azzeraAzienda();
         DbTest::TearDown();
+        if (!m_ruolo.isEmpty()) {
+            ParametriConnessione m = parametri();
+            m.database = QStringLiteral("postgres");
+            DatabaseAzienda admin;
+            if (admin.apri(m))
+                (void)admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+        }
+    }
+    void scriviParametri(const QString& utente, const QString& password)
+    {
+        const QString archivi = GetParam() == MotoreDb::Sqlite
+            ? cartella() + QStringLiteral("/ARCHIVI")
+            : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+        scrivi(QStringLiteral("D_AZI/001PARAM.INI"),
+               "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + archivi.toUtf8() + "\r\n[Nodo ID]\r\nPC1\r\n[Tipo database]\r\n "
+                   + QByteArray(GetParam() == MotoreDb::Sqlite ? "0" : "1") + " \r\n[User database]\r\n" + utente.toUtf8()
+                   + "\r\n[Password database]\r\n" + CodificaPassword(password).toUtf8() + "\r\n");
     }
     void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(cartella() + u'/' + nome, dati); }
     // No users yet: the login accepts "Supervisore" as it is.
@@ -181,6 +193,7 @@ protected:
     }
 
     QObject contesto;
+    QString m_ruolo;
 };
 
 TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazione)
@@ -246,13 +259,25 @@ TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
 
 TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
 {
-    if (GetParam() == MotoreDb::Postgres)
-        GTEST_SKIP() << "a server login's password is checked by the server; the prompt is the same code";
-    db.chiudi();
-    ASSERT_TRUE(ImpostaPasswordDB(parametri(), QString(), QStringLiteral("nuova")));
+    QString nomeDatabase = QStringLiteral("001ARCHI.MDB");
+    if (GetParam() == MotoreDb::Postgres) {
+        // The server login of the parameter file got another password elsewhere.
+        m_ruolo = QStringLiteral("corvella_avvio_%1").arg(QCoreApplication::applicationPid());
+        (void)db.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+        ASSERT_TRUE(db.esegui(QStringLiteral("CREATE ROLE ") + m_ruolo + QStringLiteral(" LOGIN PASSWORD 'nuova'")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + m_ruolo));
+        ASSERT_TRUE(db.esegui(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO ") + m_ruolo));
+        scriviParametri(m_ruolo, QStringLiteral("vecchia"));
+        nomeDatabase = parametri().database;
+        db.chiudi();
+    } else {
+        db.chiudi();
+        ASSERT_TRUE(ImpostaPasswordDB(parametri(), QString(), QStringLiteral("nuova")));
+    }
     ASSERT_TRUE(QFile::remove(cartella() + QStringLiteral("/convers.ini")) || true);
-    const QString messaggio = QStringLiteral("Attenzione il database 001ARCHI.MDB ha una password di amministrazione diversa "
-                                             "da quella attualmente impostata.\nE' necessario immettere la password corretta.");
+    const QString messaggio = QStringLiteral("Attenzione il database ") + nomeDatabase
+        + QStringLiteral(" ha una password di amministrazione diversa "
+                         "da quella attualmente impostata.\nE' necessario immettere la password corretta.");
     {
         // Cancelled: the program ends at once, AZIATTI.INI untouched.
         quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {

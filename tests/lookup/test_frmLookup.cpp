@@ -334,8 +334,9 @@ TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
         auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
         for (QAction* a : barra->actions())
-            if (a->objectName() == QLatin1String("mnuFiltri"))
+            if (a->objectName() == QLatin1String("mnuFiltri")) {
                 EXPECT_FALSE(a->isVisible());
+            }
         QTest::keyClick(griglia(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Vettori(QString(), parametri()), QString());

@@ -42,8 +42,9 @@ void FinestraDbTest::mostra(QWidget* w)
     w->show();
     QApplication::setActiveWindow(w);
     // A display without a window manager (Xvfb) may never activate it: shown is enough there.
-    if (!QTest::qWaitForWindowActive(w, 2000))
+    if (!QTest::qWaitForWindowActive(w, 2000)) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
 }
 
 int FinestraDbTest::righe(const QString& tabella, const QString& dove, const QVariantList& valori)

@@ -539,12 +539,14 @@ TEST_P(FinestraIva, Aspetto)
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
     const QString file = qEnvironmentVariable("CORVELLA_SCREENSHOT");
-    if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite)
+    if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite) {
         EXPECT_TRUE(w->grab().save(file));
+    }
     // No caption is cut: every label gets at least the width its text needs.
     for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->isVisible() && !l->text().isEmpty())
+        if (l->isVisible() && !l->text().isEmpty()) {
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraIva);

@@ -31,20 +31,20 @@ namespace {
 class Risponditore final : public QObject
 {
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
+            auto *w = static_cast<QWidget *>(o);
             if (w->objectName() == QLatin1String("frmAccesso"))
-                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QLineEdit*>(QStringLiteral("txtPwd"))); });
+                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QLineEdit *>(QStringLiteral("txtPwd"))); });
             else if (w->objectName() == QLatin1String("frmGestioneAziende"))
-                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QListWidget*>(QStringLiteral("lstAziende"))); });
+                QTimer::singleShot(0, w, [w] { premiInvio(w->findChild<QListWidget *>(QStringLiteral("lstAziende"))); });
         }
         return false;
     }
 
 private:
-    static void premiInvio(QWidget* w)
+    static void premiInvio(QWidget *w)
     {
         if (!w)
             return;
@@ -64,7 +64,7 @@ private:
 };
 
 // One start: returns the nanoseconds from the window's creation to "Pronto".
-qint64 avvioFinoAPronto(benchmark::State& state)
+qint64 avvioFinoAPronto(benchmark::State &state)
 {
     Sessione::corrente().azzeraAzienda();
     QElapsedTimer orologio;
@@ -79,12 +79,12 @@ qint64 avvioFinoAPronto(benchmark::State& state)
     return ns;
 }
 
-void BM_AvvioFinoAPronto_AziendaAttiva(benchmark::State& state)
+void BM_AvvioFinoAPronto_AziendaAttiva(benchmark::State &state)
 {
     Cartella cartella;
     Risponditore r;
     qApp->installEventFilter(&r);
-    (void)avvioFinoAPronto(state);   // installs the sample company, aligns it, writes AZIATTI.INI
+    (void) avvioFinoAPronto(state); // installs the sample company, aligns it, writes AZIATTI.INI
     for (auto _ : state) {
         const qint64 ns = avvioFinoAPronto(state);
         state.SetIterationTime(double(ns) / 1e9);
@@ -92,7 +92,7 @@ void BM_AvvioFinoAPronto_AziendaAttiva(benchmark::State& state)
     qApp->removeEventFilter(&r);
 }
 
-void BM_AvvioFinoAPronto_PrimoAvvio(benchmark::State& state)
+void BM_AvvioFinoAPronto_PrimoAvvio(benchmark::State &state)
 {
     Risponditore r;
     qApp->installEventFilter(&r);
@@ -104,7 +104,7 @@ void BM_AvvioFinoAPronto_PrimoAvvio(benchmark::State& state)
     qApp->removeEventFilter(&r);
 }
 
-void apertura(benchmark::State& state, const ParametriConnessione& p)
+void apertura(benchmark::State &state, const ParametriConnessione &p)
 {
     for (auto _ : state) {
         DatabaseAzienda db;
@@ -118,7 +118,7 @@ void apertura(benchmark::State& state, const ParametriConnessione& p)
     }
 }
 
-void BM_ApriDatabase_Sqlite(benchmark::State& state)
+void BM_ApriDatabase_Sqlite(benchmark::State &state)
 {
     Cartella cartella;
     ParametriConnessione p;
@@ -132,7 +132,7 @@ void BM_ApriDatabase_Sqlite(benchmark::State& state)
 }
 
 // The password is checked against its PBKDF2 fingerprint at every opening.
-void BM_ApriDatabase_SqliteConPassword(benchmark::State& state)
+void BM_ApriDatabase_SqliteConPassword(benchmark::State &state)
 {
     Cartella cartella;
     ParametriConnessione p;
@@ -147,7 +147,7 @@ void BM_ApriDatabase_SqliteConPassword(benchmark::State& state)
     apertura(state, p);
 }
 
-void BM_ApriDatabase_Postgres(benchmark::State& state)
+void BM_ApriDatabase_Postgres(benchmark::State &state)
 {
     const QString server = qEnvironmentVariable("CORVELLA_TEST_PG");
     if (server.isEmpty()) {
@@ -164,19 +164,19 @@ void BM_ApriDatabase_Postgres(benchmark::State& state)
         return;
     }
     apertura(state, p);
-    (void)CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
+    (void) CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
 }
 
 // From the start of a new process (the program's libraries loaded, QApplication made) to "Pronto":
 // the benchmark runs itself as a child that starts on a ready sample company and says when the
 // status band reads "Pronto".
-void BM_ProcessoFinoAPronto(benchmark::State& state)
+void BM_ProcessoFinoAPronto(benchmark::State &state)
 {
     Cartella cartella;
     {
         Risponditore r;
         qApp->installEventFilter(&r);
-        (void)avvioFinoAPronto(state);   // a first start prepares the program folder
+        (void) avvioFinoAPronto(state); // a first start prepares the program folder
         qApp->removeEventFilter(&r);
     }
     for (auto _ : state) {
@@ -209,11 +209,11 @@ BENCHMARK(BM_ApriDatabase_Postgres)->UseManualTime()->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir impostazioni;   // the user's settings stay untouched
+    QTemporaryDir impostazioni; // the user's settings stay untouched
     qputenv("XDG_CONFIG_HOME", impostazioni.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));

@@ -33,10 +33,10 @@ public:
     int righe = 0;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && ns < 0) {
-            auto* griglia = qobject_cast<QTableView*>(o->parent());
+            auto *griglia = qobject_cast<QTableView *>(o->parent());
             if (griglia && griglia->objectName() == QLatin1String("vsGriglia") && o == griglia->viewport()) {
                 ns = orologio.nsecsElapsed();
                 righe = griglia->model()->rowCount();
@@ -64,20 +64,29 @@ struct Azienda
         DatabaseAzienda db;
         if (!db.apri(parametri))
             qFatal("open: %s", qPrintable(db.ultimoErrore().descrizione));
-        const QStringList nomi{QStringLiteral("Vite"), QStringLiteral("Bullone"), QStringLiteral("Dado"),
-                               QStringLiteral("Rondella"), QStringLiteral("Tassello"), QStringLiteral("Chiodo"),
-                               QStringLiteral("Staffa"), QStringLiteral("Cerniera")};
-        const QStringList finiture{QStringLiteral("zincato"), QStringLiteral("inox"), QStringLiteral("ottone"),
+        const QStringList nomi{QStringLiteral("Vite"),
+                               QStringLiteral("Bullone"),
+                               QStringLiteral("Dado"),
+                               QStringLiteral("Rondella"),
+                               QStringLiteral("Tassello"),
+                               QStringLiteral("Chiodo"),
+                               QStringLiteral("Staffa"),
+                               QStringLiteral("Cerniera")};
+        const QStringList finiture{QStringLiteral("zincato"),
+                                   QStringLiteral("inox"),
+                                   QStringLiteral("ottone"),
                                    QStringLiteral("brunito")};
         QRandomGenerator caso(42);
         TransazioneAzienda tr(db);
         Query q(db);
-        if (!q.prepara(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                                      "\"Descrizione Articolo 2\", \"Codice Gruppo\", \"Obsoleto\") VALUES (?, ?, ?, ?, ?)")))
+        if (!q.prepara(
+                QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                               "\"Descrizione Articolo 2\", \"Codice Gruppo\", \"Obsoleto\") VALUES (?, ?, ?, ?, ?)")))
             qFatal("prepare");
         for (int i = 0; i < Articoli; ++i) {
             q.aggiungi(QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0')))
-                .aggiungi(nomi.at(caso.bounded(nomi.size())) + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200)))
+                .aggiungi(nomi.at(caso.bounded(nomi.size()))
+                          + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200)))
                 .aggiungi(finiture.at(caso.bounded(finiture.size())))
                 .aggiungi(QString::number(caso.bounded(1, 20)))
                 .aggiungi(i % 50 == 0 ? 1 : 0);
@@ -89,26 +98,26 @@ struct Azienda
     }
 };
 
-Azienda& azienda()
+Azienda &azienda()
 {
     static Azienda a;
     return a;
 }
 
-void apertura(benchmark::State& state, const QString& testo)
+void apertura(benchmark::State &state, const QString &testo)
 {
-    Azienda& a = azienda();
+    Azienda &a = azienda();
     clsRicerca ricerca;
     Cronometro crono;
     qApp->installEventFilter(&crono);
     // The program keeps one lookup object and its connection: open it once, outside the clock.
     crono.orologio.start();
-    (void)ricerca.F4Articoli(testo, a.parametri);
+    (void) ricerca.F4Articoli(testo, a.parametri);
     int righe = 0;
     for (auto _ : state) {
         crono.ns = -1;
         crono.orologio.start();
-        (void)ricerca.F4Articoli(testo, a.parametri);
+        (void) ricerca.F4Articoli(testo, a.parametri);
         state.SetIterationTime(double(crono.ns) / 1e9);
         righe = crono.righe;
     }
@@ -117,16 +126,28 @@ void apertura(benchmark::State& state, const QString& testo)
 }
 
 // Contains-search of a common word: about one item in eight, sorted by description.
-void BM_F4Articoli_ParolaComune(benchmark::State& s) { apertura(s, QStringLiteral("%vite")); }
+void BM_F4Articoli_ParolaComune(benchmark::State &s)
+{
+    apertura(s, QStringLiteral("%vite"));
+}
 // Everything: the whole archive by description.
-void BM_F4Articoli_Tutti(benchmark::State& s) { apertura(s, QStringLiteral("%")); }
+void BM_F4Articoli_Tutti(benchmark::State &s)
+{
+    apertura(s, QStringLiteral("%"));
+}
 // A text no item has: the whole archive is read to find nothing.
-void BM_F4Articoli_NessunRisultato(benchmark::State& s) { apertura(s, QStringLiteral("%introvabile")); }
+void BM_F4Articoli_NessunRisultato(benchmark::State &s)
+{
+    apertura(s, QStringLiteral("%introvabile"));
+}
 // A rare text with a quote and a percent sign typed in.
-void BM_F4Articoli_ApostrofoPercento(benchmark::State& s) { apertura(s, QStringLiteral("%l'80%")); }
+void BM_F4Articoli_ApostrofoPercento(benchmark::State &s)
+{
+    apertura(s, QStringLiteral("%l'80%"));
+}
 
 // The first page alone, without the window.
-void BM_PrimaPagina_ParolaComune(benchmark::State& state)
+void BM_PrimaPagina_ParolaComune(benchmark::State &state)
 {
     ArchivioRicerca archivio;
     if (!archivio.apri(azienda().parametri))
@@ -148,7 +169,7 @@ BENCHMARK(BM_F4Articoli_ApostrofoPercento)->UseManualTime()->Unit(benchmark::kMi
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -26,7 +26,7 @@ QImage logo()
 }
 
 // An invoice-like page: logo, heading, address box, a table of 30 rows, totals.
-void disegna(clsVelograf& v, const QImage& figura)
+void disegna(clsVelograf &v, const QImage &figura)
 {
     v.StartDoc();
     v.setScaleMode(6);
@@ -67,7 +67,7 @@ void disegna(clsVelograf& v, const QImage& figura)
     }
 }
 
-void BM_DisegnaCentoPagine(benchmark::State& state)
+void BM_DisegnaCentoPagine(benchmark::State &state)
 {
     QTemporaryDir dir;
     qputenv("CORVELLA_HOME", dir.path().toUtf8());
@@ -82,7 +82,7 @@ void BM_DisegnaCentoPagine(benchmark::State& state)
 BENCHMARK(BM_DisegnaCentoPagine)->Unit(benchmark::kMillisecond);
 
 // The whole road of a PDF print: drawing, writing and (argument 1) compacting with qpdf.
-void BM_DisegnaEScriviPdf(benchmark::State& state)
+void BM_DisegnaEScriviPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     qputenv("CORVELLA_HOME", dir.path().toUtf8());
@@ -105,7 +105,7 @@ BENCHMARK(BM_DisegnaEScriviPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
@@ -36,6 +36,6 @@ int main(int argc, char** argv)
     }
     // The shipped files carry no WAL side files.
     Query q(db);
-    (void)q.esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+    (void) q.esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
     return 0;
 }

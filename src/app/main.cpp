@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     installaFinestreStampaQt();
 
     frmCorvella finestra;
-    avvisiQt.alCambioBarraStato = [&finestra](const QString& testo) { finestra.messaggioBarraStato(testo); };
+    avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };
     if (!finestra.avvia())
         return 0;
     const int esito = QApplication::exec();

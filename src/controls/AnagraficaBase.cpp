@@ -13,35 +13,37 @@
 #include <QSqlRecord>
 
 namespace {
-QString q(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+QString q(const QString &nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
 } // namespace
 
-AnagraficaBase::AnagraficaBase(DatabaseAzienda& db, QString tabella, QString colonnaChiave)
+AnagraficaBase::AnagraficaBase(DatabaseAzienda &db, QString tabella, QString colonnaChiave)
     : m_db(db)
     , m_tabella(std::move(tabella))
     , m_chiave(std::move(colonnaChiave))
-{
-}
+{}
 
 AnagraficaBase::~AnagraficaBase() = default;
 
-int AnagraficaBase::larghezza(const QString& colonna) const
+int AnagraficaBase::larghezza(const QString &colonna) const
 {
-    const Tabella* t = Schema::programma().tabella(m_tabella);
-    const Colonna* c = t ? t->colonna(colonna) : nullptr;
+    const Tabella *t = Schema::programma().tabella(m_tabella);
+    const Colonna *c = t ? t->colonna(colonna) : nullptr;
     return c && c->tipo == TipoColonna::Testo ? c->dimensione : 0;
 }
 
 QStringList AnagraficaBase::colonne() const
 {
-    const Tabella* t = Schema::programma().tabella(m_tabella);
+    const Tabella *t = Schema::programma().tabella(m_tabella);
     return t ? t->nomiColonne() : QStringList();
 }
 
-QVariant AnagraficaBase::valorePerColonna(const QString& colonna, const QVariant& valore) const
+QVariant AnagraficaBase::valorePerColonna(const QString &colonna, const QVariant &valore) const
 {
-    const Tabella* t = Schema::programma().tabella(m_tabella);
-    const Colonna* c = t ? t->colonna(colonna) : nullptr;
+    const Tabella *t = Schema::programma().tabella(m_tabella);
+    const Colonna *c = t ? t->colonna(colonna) : nullptr;
     if (!c || valore.typeId() != QMetaType::QString)
         return valore;
     const QString testo = valore.toString();
@@ -65,7 +67,7 @@ QVariant AnagraficaBase::valorePerColonna(const QString& colonna, const QVariant
     }
 }
 
-std::optional<QVariantMap> AnagraficaBase::carica(const QString& chiave)
+std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave)
 {
     m_errore = false;
     Query qy(m_db);
@@ -77,7 +79,7 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString& chiave)
         return std::nullopt;
     QVariantMap riga;
     const QSqlRecord r = qy.qt().record();
-    const Tabella* t = Schema::programma().tabella(m_tabella);
+    const Tabella *t = Schema::programma().tabella(m_tabella);
     for (int i = 0; i < r.count(); ++i) {
         // Column names as declared, whatever case the engine gives back.
         const QString nome = t ? Schema::programma().nomeDichiarato(r.fieldName(i)) : r.fieldName(i);
@@ -86,7 +88,7 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString& chiave)
     return riga;
 }
 
-bool AnagraficaBase::esiste(const QString& chiave)
+bool AnagraficaBase::esiste(const QString &chiave)
 {
     Query qy(m_db);
     if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()}))
@@ -94,12 +96,12 @@ bool AnagraficaBase::esiste(const QString& chiave)
     return qy.next();
 }
 
-bool AnagraficaBase::marca(const QString& chiave, qint32 tokenFinestra)
+bool AnagraficaBase::marca(const QString &chiave, qint32 tokenFinestra)
 {
     return MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {chiave.trimmed()}}, tokenFinestra);
 }
 
-AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVariantMap& valoriDati, qint32 tokenFinestra)
+AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVariantMap &valoriDati, qint32 tokenFinestra)
 {
     const QString k = chiave.trimmed();
     QVariantMap valori;
@@ -116,7 +118,7 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVarian
     valori.insert(QStringLiteral("ClientName"), ValoriMarca(tokenFinestra).value(1));
     const QStringList nomi = valori.keys();
     QVariantList vals;
-    for (const QString& n : nomi)
+    for (const QString &n : nomi)
         vals << valori.value(n);
     bool ok = false;
     {
@@ -124,19 +126,23 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVarian
         if (tr.valida()) {
             if (c) {
                 QStringList set;
-                for (const QString& n : nomi)
+                for (const QString &n : nomi)
                     set << q(n) + QStringLiteral(" = ?");
                 ok = nomi.isEmpty()
-                     || m_db.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(q(m_tabella), set.join(QStringLiteral(", ")), q(m_chiave)),
+                     || m_db.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                        .arg(q(m_tabella), set.join(QStringLiteral(", ")), q(m_chiave)),
                                     vals + QVariantList{k});
             } else {
                 QStringList cols{q(m_chiave)};
                 QStringList segni{QStringLiteral("?")};
-                for (const QString& n : nomi) {
+                for (const QString &n : nomi) {
                     cols << q(n);
                     segni << QStringLiteral("?");
                 }
-                ok = m_db.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(m_tabella), cols.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                ok = m_db.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(q(m_tabella),
+                                          cols.join(QStringLiteral(", ")),
+                                          segni.join(QStringLiteral(", "))),
                                  QVariantList{k} + vals);
             }
             ok = ok && tr.commit();
@@ -150,14 +156,14 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString& chiave, const QVarian
     return Esito::Salvato;
 }
 
-bool AnagraficaBase::elimina(const QString& chiave)
+bool AnagraficaBase::elimina(const QString &chiave)
 {
     TransazioneAzienda tr(m_db);
     return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()})
            && tr.commit();
 }
 
-std::optional<QString> AnagraficaBase::chiaveVicina(const QString& sql, const QVariantList& valori)
+std::optional<QString> AnagraficaBase::chiaveVicina(const QString &sql, const QVariantList &valori)
 {
     Query qy(m_db);
     if (!qy.esegui(sql, valori) || !qy.next())
@@ -165,15 +171,17 @@ std::optional<QString> AnagraficaBase::chiaveVicina(const QString& sql, const QV
     return qy.valore(0).toString();
 }
 
-std::optional<QString> AnagraficaBase::precedente(const QString& chiave)
+std::optional<QString> AnagraficaBase::precedente(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 < ? ORDER BY %2 DESC LIMIT 1").arg(q(m_tabella), q(m_chiave)),
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 < ? ORDER BY %2 DESC LIMIT 1")
+                            .arg(q(m_tabella), q(m_chiave)),
                         {chiave.trimmed()});
 }
 
-std::optional<QString> AnagraficaBase::successivo(const QString& chiave)
+std::optional<QString> AnagraficaBase::successivo(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(q(m_tabella), q(m_chiave)),
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1")
+                            .arg(q(m_tabella), q(m_chiave)),
                         {chiave.trimmed()});
 }
 

@@ -17,35 +17,35 @@ class AnagraficaBase
 public:
     enum class Esito { Salvato, Rinunciato, Errore };
 
-    AnagraficaBase(DatabaseAzienda& db, QString tabella, QString colonnaChiave);
+    AnagraficaBase(DatabaseAzienda &db, QString tabella, QString colonnaChiave);
     virtual ~AnagraficaBase();
 
-    DatabaseAzienda& db() const { return m_db; }
-    const QString& tabella() const { return m_tabella; }
-    const QString& colonnaChiave() const { return m_chiave; }
+    DatabaseAzienda &db() const { return m_db; }
+    const QString &tabella() const { return m_tabella; }
+    const QString &colonnaChiave() const { return m_chiave; }
     // The declared width of a text column (0 for other types or unknown columns).
-    int larghezza(const QString& colonna) const;
+    int larghezza(const QString &colonna) const;
     QStringList colonne() const;
     // A value read from a field, as the column stores it: numbers from their text (empty is
     // 0), dates (empty is Null), texts as they are.
-    QVariant valorePerColonna(const QString& colonna, const QVariant& valore) const;
+    QVariant valorePerColonna(const QString &colonna, const QVariant &valore) const;
 
     // The row, nullopt when no row has that key (or the read failed: see errore()).
-    std::optional<QVariantMap> carica(const QString& chiave);
-    bool esiste(const QString& chiave);
+    std::optional<QVariantMap> carica(const QString &chiave);
+    bool esiste(const QString &chiave);
     bool errore() const { return m_errore; }
 
     // The stamp of the window that loaded the row (its token) and of this workstation.
-    bool marca(const QString& chiave, qint32 tokenFinestra);
+    bool marca(const QString &chiave, qint32 tokenFinestra);
 
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
     // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
-    [[nodiscard]] Esito salva(const QString& chiave, const QVariantMap& valori, qint32 tokenFinestra);
-    [[nodiscard]] bool elimina(const QString& chiave);
+    [[nodiscard]] Esito salva(const QString &chiave, const QVariantMap &valori, qint32 tokenFinestra);
+    [[nodiscard]] bool elimina(const QString &chiave);
 
     // Navigation along the key: the neighbour of a key, the first and the last.
-    std::optional<QString> precedente(const QString& chiave);
-    std::optional<QString> successivo(const QString& chiave);
+    std::optional<QString> precedente(const QString &chiave);
+    std::optional<QString> successivo(const QString &chiave);
     std::optional<QString> primo();
     std::optional<QString> ultimo();
 
@@ -54,12 +54,12 @@ public:
 
 protected:
     // Engines add their own checks here; the default accepts every row.
-    virtual bool prima_di_salvare(const QString& chiave, QVariantMap& valori) { return true; }
+    virtual bool prima_di_salvare(const QString &chiave, QVariantMap &valori) { return true; }
 
 private:
-    std::optional<QString> chiaveVicina(const QString& sql, const QVariantList& valori);
+    std::optional<QString> chiaveVicina(const QString &sql, const QVariantList &valori);
 
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     QString m_tabella;
     QString m_chiave;
     bool m_errore = false;

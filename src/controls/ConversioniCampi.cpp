@@ -10,18 +10,24 @@
 
 namespace {
 
-bool vuoto(const QVariant& v)
+bool vuoto(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return true;
     return v.typeId() == QMetaType::QString && v.toString().isEmpty();
 }
 
-bool numerico(const QVariant& v)
+bool numerico(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long:
     case QMetaType::Bool:
         return true;
     default:
@@ -29,7 +35,7 @@ bool numerico(const QVariant& v)
     }
 }
 
-std::optional<double> regionale(const QVariant& v)
+std::optional<double> regionale(const QVariant &v)
 {
     if (numerico(v))
         return v.toDouble();
@@ -43,12 +49,12 @@ std::optional<double> regionale(const QVariant& v)
 
 qint64 pariPiuVicino(double x)
 {
-    return qint64(std::nearbyint(x));   // default rounding mode: half to even
+    return qint64(std::nearbyint(x)); // default rounding mode: half to even
 }
 
 } // namespace
 
-double NumeroIniziale(const QString& testo)
+double NumeroIniziale(const QString &testo)
 {
     QString t;
     for (QChar c : testo)
@@ -77,11 +83,20 @@ double NumeroIniziale(const QString& testo)
     return num.toDouble();
 }
 
-double DblNullToZero(const QVariant& v) { return NumNullToZero(v); }
-float SngNullToZero(const QVariant& v) { return float(NumNullToZero(v)); }
-qint64 LngNullToZero(const QVariant& v) { return pariPiuVicino(NumNullToZero(v)); }
+double DblNullToZero(const QVariant &v)
+{
+    return NumNullToZero(v);
+}
+float SngNullToZero(const QVariant &v)
+{
+    return float(NumNullToZero(v));
+}
+qint64 LngNullToZero(const QVariant &v)
+{
+    return pariPiuVicino(NumNullToZero(v));
+}
 
-std::optional<QString> StrTrimTesto(const QVariant& v)
+std::optional<QString> StrTrimTesto(const QVariant &v)
 {
     if (v.isNull() && v.isValid())
         return std::nullopt;
@@ -104,7 +119,7 @@ std::optional<QString> StrTrimTesto(const QVariant& v)
     }
 }
 
-std::optional<QString> StrTrimVar(const QVariant& v)
+std::optional<QString> StrTrimVar(const QVariant &v)
 {
     if (v.isNull() && v.isValid())
         return std::nullopt;
@@ -116,22 +131,23 @@ std::optional<QString> StrTrimVar(const QVariant& v)
     return FormatoNumerico::testoRegionale(*r).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-Valuta MyCcur(const QVariant& v)
+Valuta MyCcur(const QVariant &v)
 {
     if (vuoto(v))
         return {};
     if (numerico(v))
         return Valuta::daDouble(v.toDouble());
     if (const auto n = FormatoNumerico::leggiRegionale(v.toString())) {
-        const QString t = (n->negativo ? QStringLiteral("-") : QString()) + (n->intera.isEmpty() ? QStringLiteral("0") : n->intera)
-                          + QLatin1Char('.') + (n->decimali.isEmpty() ? QStringLiteral("0") : n->decimali);
+        const QString t = (n->negativo ? QStringLiteral("-") : QString())
+                          + (n->intera.isEmpty() ? QStringLiteral("0") : n->intera) + QLatin1Char('.')
+                          + (n->decimali.isEmpty() ? QStringLiteral("0") : n->decimali);
         if (const auto val = Valuta::daTesto(t))
             return *val;
     }
     return Valuta::daDouble(NumeroIniziale(v.toString()));
 }
 
-double MyCdbl(const QVariant& v)
+double MyCdbl(const QVariant &v)
 {
     if (vuoto(v))
         return 0;
@@ -140,7 +156,7 @@ double MyCdbl(const QVariant& v)
     return NumeroIniziale(v.toString());
 }
 
-bool ContieneNonCifre(const QString& testo)
+bool ContieneNonCifre(const QString &testo)
 {
     for (QChar c : testo)
         if (c.unicode() < '0' || c.unicode() > '9')
@@ -148,7 +164,7 @@ bool ContieneNonCifre(const QString& testo)
     return false;
 }
 
-bool NonNumerico(const QVariant& v)
+bool NonNumerico(const QVariant &v)
 {
     for (QChar c : v.toString())
         if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != QLatin1Char(',') && c != QLatin1Char('.'))
@@ -156,7 +172,7 @@ bool NonNumerico(const QVariant& v)
     return false;
 }
 
-qint64 ArrotondaEccesso(const QVariant& v)
+qint64 ArrotondaEccesso(const QVariant &v)
 {
     double x = 0;
     if (!vuoto(v)) {
@@ -172,7 +188,7 @@ qint64 ArrotondaEccesso(const QVariant& v)
     return qint64(intera) + (x - intera > 0 ? 1 : 0);
 }
 
-void VerificaPercentuale(QString& testo, bool& errore, std::optional<double> limite)
+void VerificaPercentuale(QString &testo, bool &errore, std::optional<double> limite)
 {
     errore = false;
     testo = FormatoNumerico::formatta(testo, 2, false, true);
@@ -188,34 +204,40 @@ void VerificaPercentuale(QString& testo, bool& errore, std::optional<double> lim
 }
 
 namespace {
-bool lettera(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool cifra(int c) { return c >= '0' && c <= '9'; }
-void rifiuta(int& codice)
+bool lettera(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool cifra(int c)
+{
+    return c >= '0' && c <= '9';
+}
+void rifiuta(int &codice)
 {
     avvisi().beep();
     codice = 0;
 }
 } // namespace
 
-void KeyPress_SoloNumeri(int& codice)
+void KeyPress_SoloNumeri(int &codice)
 {
     if (codice != CodiceTasto::Backspace && !cifra(codice))
         rifiuta(codice);
 }
 
-void KeyPress_SoloLettere(int& codice)
+void KeyPress_SoloLettere(int &codice)
 {
     if (codice != CodiceTasto::Backspace && !lettera(codice))
         rifiuta(codice);
 }
 
-void KeyPress_LettereNumeri(int& codice)
+void KeyPress_LettereNumeri(int &codice)
 {
     if (codice != CodiceTasto::Backspace && !lettera(codice) && !cifra(codice))
         rifiuta(codice);
 }
 
-void KeyPress_NumeroNegativo(const StatoCampo& c, int& codice)
+void KeyPress_NumeroNegativo(const StatoCampo &c, int &codice)
 {
     if (codice == CodiceTasto::Backspace || cifra(codice))
         return;
@@ -224,7 +246,7 @@ void KeyPress_NumeroNegativo(const StatoCampo& c, int& codice)
     rifiuta(codice);
 }
 
-void KeyPress_Intero(StatoCampo& c)
+void KeyPress_Intero(StatoCampo &c)
 {
     if (!c.testo.isEmpty() && c.testo.startsWith(QLatin1Char('.')))
         c.testo = c.testo.mid(1);
@@ -239,7 +261,7 @@ void KeyPress_Intero(StatoCampo& c)
     c.caret(qMax(0, caret));
 }
 
-void LostFocus_Intero(QString& testo)
+void LostFocus_Intero(QString &testo)
 {
     if (testo.trimmed().isEmpty())
         testo = QStringLiteral("0");
@@ -251,20 +273,29 @@ QString g_nome;
 QString g_testo;
 } // namespace
 
-void salva(const QString& nomeCampo, const QString& testoTrim)
+void salva(const QString &nomeCampo, const QString &testoTrim)
 {
     g_nome = nomeCampo;
     g_testo = testoTrim;
 }
 
-bool CampoInvariato(const QString& nomeCampo, const QString& testo)
+bool CampoInvariato(const QString &nomeCampo, const QString &testo)
 {
     const bool invariato = nomeCampo == g_nome && testo == g_testo;
     g_nome.clear();
     return invariato;
 }
 
-void AzzeraValoreCampoSalvato() { g_testo.clear(); }
-QString nome() { return g_nome; }
-QString testo() { return g_testo; }
+void AzzeraValoreCampoSalvato()
+{
+    g_testo.clear();
+}
+QString nome()
+{
+    return g_nome;
+}
+QString testo()
+{
+    return g_testo;
+}
 } // namespace CampoSalvato

@@ -10,27 +10,39 @@ struct Regole
 {
     int d = 2;
     bool puntoComeVirgola = true;
-    bool limiteRidotto = false;        // the boxes keep one place for d = 2, 5, 8...
-    bool casella = false;              // numeric box (else plain text field)
+    bool limiteRidotto = false; // the boxes keep one place for d = 2, 5, 8...
+    bool casella = false;       // numeric box (else plain text field)
     bool invioPassa = false;
 };
 
-bool cifra(int codice) { return codice >= '0' && codice <= '9'; }
+bool cifra(int codice)
+{
+    return codice >= '0' && codice <= '9';
+}
 
-QString zeri(int d) { return QString(d, QLatin1Char('0')); }
+QString zeri(int d)
+{
+    return QString(d, QLatin1Char('0'));
+}
 
-void rifiuta(int& codice)
+void rifiuta(int &codice)
 {
     avvisi().beep();
     codice = 0;
 }
 
-QString modifica(const QString& t, int d) { return FormatoNumerico::formatta(t, d, true, false); }
-QString visualizza(const QString& t, int d) { return FormatoNumerico::formatta(t, d, true, true); }
-
-void backspace(StatoCampo& c, const Regole& r)
+QString modifica(const QString &t, int d)
 {
-    QString& t = c.testo;
+    return FormatoNumerico::formatta(t, d, true, false);
+}
+QString visualizza(const QString &t, int d)
+{
+    return FormatoNumerico::formatta(t, d, true, true);
+}
+
+void backspace(StatoCampo &c, const Regole &r)
+{
+    QString &t = c.testo;
     const int d = r.d;
     int p = c.selStart;
     const int n = t.size();
@@ -58,7 +70,7 @@ void backspace(StatoCampo& c, const Regole& r)
     else if (n - nuova == 2)
         caret = p - 2;
     else
-        caret = p - 1;   // shorter by one, or equal (a thousands point went and came back)
+        caret = p - 1; // shorter by one, or equal (a thousands point went and came back)
     c.caret(qMax(0, caret));
     if (t.startsWith(QLatin1String("-."))) {
         t = QLatin1Char('-') + t.mid(2);
@@ -70,9 +82,9 @@ void backspace(StatoCampo& c, const Regole& r)
     }
 }
 
-void virgola(StatoCampo& c, const Regole& r)
+void virgola(StatoCampo &c, const Regole &r)
 {
-    QString& t = c.testo;
+    QString &t = c.testo;
     const int i = t.indexOf(QLatin1Char(','));
     if (i >= 0) {
         c.caret(i + 1);
@@ -92,9 +104,9 @@ void virgola(StatoCampo& c, const Regole& r)
     }
 }
 
-void canc(StatoCampo& c, const Regole& r)
+void canc(StatoCampo &c, const Regole &r)
 {
-    QString& t = c.testo;
+    QString &t = c.testo;
     int p = c.selStart;
     const int s = c.selLength;
     int m = 0;
@@ -137,9 +149,9 @@ void canc(StatoCampo& c, const Regole& r)
     c.caret(qMax(0, p - m));
 }
 
-void cifraDigitata(StatoCampo& c, int& codice, const Regole& r)
+void cifraDigitata(StatoCampo &c, int &codice, const Regole &r)
 {
-    QString& t = c.testo;
+    QString &t = c.testo;
     const int d = r.d;
     const QChar ch(codice);
     const int n = t.size();
@@ -175,7 +187,7 @@ void cifraDigitata(StatoCampo& c, int& codice, const Regole& r)
     codice = 0;
 }
 
-void keyPress(StatoCampo& c, int& codice, const Regole& r)
+void keyPress(StatoCampo &c, int &codice, const Regole &r)
 {
     if (codice == CodiceTasto::Punto && r.puntoComeVirgola)
         codice = CodiceTasto::Virgola;
@@ -224,15 +236,24 @@ Regole regoleBox(int decimali, TipoBoxNumerico tipo)
 
 namespace EntrataBox {
 
-QString formattaVisualizzazione(const QString& testo, int decimali) { return visualizza(testo, decimali); }
-QString formattaModifica(const QString& testo, int decimali) { return modifica(testo, decimali); }
-QString formattaCifraSingola(const QString& testo, int decimali)
+QString formattaVisualizzazione(const QString &testo, int decimali)
+{
+    return visualizza(testo, decimali);
+}
+QString formattaModifica(const QString &testo, int decimali)
+{
+    return modifica(testo, decimali);
+}
+QString formattaCifraSingola(const QString &testo, int decimali)
 {
     return FormatoNumerico::formatta(testo, decimali, false, true);
 }
-QString formattaIntero(const QString& testo) { return FormatoNumerico::formatta(testo, 0, true, true); }
+QString formattaIntero(const QString &testo)
+{
+    return FormatoNumerico::formatta(testo, 0, true, true);
+}
 
-void KeyDown_Reali(StatoCampo& c, int& codice, int decimali, TipoBoxNumerico tipo)
+void KeyDown_Reali(StatoCampo &c, int &codice, int decimali, TipoBoxNumerico tipo)
 {
     if (codice != CodiceTasto::CancKeyDown)
         return;
@@ -241,12 +262,12 @@ void KeyDown_Reali(StatoCampo& c, int& codice, int decimali, TipoBoxNumerico tip
     KeyPress_Reali(c, canc, decimali, tipo);
 }
 
-void KeyPress_Reali(StatoCampo& c, int& codice, int decimali, TipoBoxNumerico tipo)
+void KeyPress_Reali(StatoCampo &c, int &codice, int decimali, TipoBoxNumerico tipo)
 {
     keyPress(c, codice, regoleBox(decimali, tipo));
 }
 
-void KeyPress_Valuta(StatoCampo& c, int& codice, TipoBoxNumerico tipo)
+void KeyPress_Valuta(StatoCampo &c, int &codice, TipoBoxNumerico tipo)
 {
     if (codice == CodiceTasto::Backspace || cifra(codice))
         return;
@@ -260,9 +281,9 @@ void KeyPress_Valuta(StatoCampo& c, int& codice, TipoBoxNumerico tipo)
     rifiuta(codice);
 }
 
-void Change_Valuta(StatoCampo& c)
+void Change_Valuta(StatoCampo &c)
 {
-    QString& t = c.testo;
+    QString &t = c.testo;
     if (!t.isEmpty() && t.startsWith(QLatin1Char('.')))
         t = t.mid(1);
     const int p = c.selStart;
@@ -276,7 +297,7 @@ void Change_Valuta(StatoCampo& c)
     c.caret(qMax(0, caret));
 }
 
-void GotFocus_Reali(StatoCampo& c, int decimali)
+void GotFocus_Reali(StatoCampo &c, int decimali)
 {
     c.testo = visualizza(c.testo, decimali);
     if (!c.testo.trimmed().isEmpty()) {
@@ -287,7 +308,7 @@ void GotFocus_Reali(StatoCampo& c, int decimali)
     }
 }
 
-void LostFocus_Reali(StatoCampo& c, int decimali, TipoBoxNumerico tipo)
+void LostFocus_Reali(StatoCampo &c, int decimali, TipoBoxNumerico tipo)
 {
     QString t;
     if (tipo == TipoBoxNumerico::Valuta)
@@ -300,7 +321,7 @@ void LostFocus_Reali(StatoCampo& c, int decimali, TipoBoxNumerico tipo)
     c.caret(0);
 }
 
-void GotFocus_Valuta(StatoCampo& c)
+void GotFocus_Valuta(StatoCampo &c)
 {
     if (!c.testo.trimmed().isEmpty()) {
         c.selStart = 0;
@@ -308,7 +329,7 @@ void GotFocus_Valuta(StatoCampo& c)
     }
 }
 
-void LostFocus_Valuta(StatoCampo& c)
+void LostFocus_Valuta(StatoCampo &c)
 {
     if (c.testo.trimmed().isEmpty())
         c.testo = QStringLiteral("0");
@@ -327,10 +348,16 @@ Regole regoleTesto(int d)
 }
 } // namespace
 
-void KeyPress_Valuta(StatoCampo& c, int& codice) { keyPress(c, codice, regoleTesto(2)); }
-void KeyPress_Quantita(StatoCampo& c, int& codice) { keyPress(c, codice, regoleTesto(3)); }
+void KeyPress_Valuta(StatoCampo &c, int &codice)
+{
+    keyPress(c, codice, regoleTesto(2));
+}
+void KeyPress_Quantita(StatoCampo &c, int &codice)
+{
+    keyPress(c, codice, regoleTesto(3));
+}
 
-void KeyDown_Valuta(StatoCampo& c, int& codice)
+void KeyDown_Valuta(StatoCampo &c, int &codice)
 {
     if (codice != CodiceTasto::CancKeyDown)
         return;
@@ -339,7 +366,7 @@ void KeyDown_Valuta(StatoCampo& c, int& codice)
     KeyPress_Valuta(c, canc);
 }
 
-void KeyDown_Quantita(StatoCampo& c, int& codice)
+void KeyDown_Quantita(StatoCampo &c, int &codice)
 {
     if (codice != CodiceTasto::CancKeyDown)
         return;
@@ -348,14 +375,14 @@ void KeyDown_Quantita(StatoCampo& c, int& codice)
     KeyPress_Quantita(c, canc);
 }
 
-void LostFocus_Valuta(StatoCampo& c)
+void LostFocus_Valuta(StatoCampo &c)
 {
     c.testo = FormatoNumerico::formatta(c.testo, 2, false, true);
     if (c.testo.trimmed().isEmpty())
         c.testo = QStringLiteral("0,00");
 }
 
-void LostFocus_Quantita(StatoCampo& c)
+void LostFocus_Quantita(StatoCampo &c)
 {
     c.testo = FormatoNumerico::formatta(FormatoNumerico::testoRegionale(NumNullToZero(c.testo)), 3, true, true);
     if (c.testo.trimmed().isEmpty())

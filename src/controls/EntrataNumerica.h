@@ -13,21 +13,21 @@ enum class TipoBoxNumerico { Valuta, Prezzo, Quantita, Cambio };
 namespace EntrataBox {
 
 // Patterns of the boxes.
-QString formattaVisualizzazione(const QString& testo, int decimali);   // "###,###,##0.00"
-QString formattaModifica(const QString& testo, int decimali);          // "###,###,###.00": ",50"
-QString formattaCifraSingola(const QString& testo, int decimali);      // "0.00"
-QString formattaIntero(const QString& testo);                          // "##,###,##0"
+QString formattaVisualizzazione(const QString &testo, int decimali); // "###,###,##0.00"
+QString formattaModifica(const QString &testo, int decimali);        // "###,###,###.00": ",50"
+QString formattaCifraSingola(const QString &testo, int decimali);    // "0.00"
+QString formattaIntero(const QString &testo);                        // "##,###,##0"
 
-void KeyDown_Reali(StatoCampo& c, int& codice, int decimali, TipoBoxNumerico tipo);
-void KeyPress_Reali(StatoCampo& c, int& codice, int decimali, TipoBoxNumerico tipo);
-void KeyPress_Valuta(StatoCampo& c, int& codice, TipoBoxNumerico tipo);
-void Change_Valuta(StatoCampo& c);
+void KeyDown_Reali(StatoCampo &c, int &codice, int decimali, TipoBoxNumerico tipo);
+void KeyPress_Reali(StatoCampo &c, int &codice, int decimali, TipoBoxNumerico tipo);
+void KeyPress_Valuta(StatoCampo &c, int &codice, TipoBoxNumerico tipo);
+void Change_Valuta(StatoCampo &c);
 
 // Entering and leaving the box; the colour is the widget's business.
-void GotFocus_Reali(StatoCampo& c, int decimali);
-void LostFocus_Reali(StatoCampo& c, int decimali, TipoBoxNumerico tipo);
-void GotFocus_Valuta(StatoCampo& c);
-void LostFocus_Valuta(StatoCampo& c);
+void GotFocus_Reali(StatoCampo &c, int decimali);
+void LostFocus_Reali(StatoCampo &c, int decimali, TipoBoxNumerico tipo);
+void GotFocus_Valuta(StatoCampo &c);
+void LostFocus_Valuta(StatoCampo &c);
 
 } // namespace EntrataBox
 
@@ -35,12 +35,12 @@ void LostFocus_Valuta(StatoCampo& c);
 // measures with three): the same idea as the boxes with the module's own formats.
 namespace EntrataDecimale {
 
-void KeyPress_Valuta(StatoCampo& c, int& codice);     // two decimals
-void KeyPress_Quantita(StatoCampo& c, int& codice);   // three decimals
-void KeyDown_Valuta(StatoCampo& c, int& codice);
-void KeyDown_Quantita(StatoCampo& c, int& codice);
+void KeyPress_Valuta(StatoCampo &c, int &codice);   // two decimals
+void KeyPress_Quantita(StatoCampo &c, int &codice); // three decimals
+void KeyDown_Valuta(StatoCampo &c, int &codice);
+void KeyDown_Quantita(StatoCampo &c, int &codice);
 // Leaving: "#0.00" ("0,00" when empty); "###,###,##0.000" ("0,000" when empty).
-void LostFocus_Valuta(StatoCampo& c);
-void LostFocus_Quantita(StatoCampo& c);
+void LostFocus_Valuta(StatoCampo &c);
+void LostFocus_Quantita(StatoCampo &c);
 
 } // namespace EntrataDecimale

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString senzaZeriIniziali(const QString& s)
+QString senzaZeriIniziali(const QString &s)
 {
     int i = 0;
     while (i < s.size() && s.at(i) == QLatin1Char('0'))
@@ -15,7 +15,7 @@ QString senzaZeriIniziali(const QString& s)
 }
 
 // Adds one to a string of digits.
-QString incrementa(const QString& cifre)
+QString incrementa(const QString &cifre)
 {
     QString r = cifre;
     int i = r.size() - 1;
@@ -31,7 +31,7 @@ QString incrementa(const QString& cifre)
     return QLatin1Char('1') + r;
 }
 
-QString raggruppa(const QString& cifre)
+QString raggruppa(const QString &cifre)
 {
     QString r;
     const int n = cifre.size();
@@ -79,7 +79,7 @@ double NumeroDecimale::toDouble() const
 
 namespace FormatoNumerico {
 
-std::optional<NumeroDecimale> leggiRegionale(const QString& testo)
+std::optional<NumeroDecimale> leggiRegionale(const QString &testo)
 {
     const QString t = testo.trimmed();
     NumeroDecimale n;
@@ -110,7 +110,7 @@ std::optional<NumeroDecimale> leggiRegionale(const QString& testo)
     return n;
 }
 
-QString formatta(const NumeroDecimale& numero, int decimali, bool raggruppaMigliaia, bool zeroIntero)
+QString formatta(const NumeroDecimale &numero, int decimali, bool raggruppaMigliaia, bool zeroIntero)
 {
     const NumeroDecimale n = numero.arrotondato(qMax(0, decimali));
     QString intera = n.intera;
@@ -124,7 +124,7 @@ QString formatta(const NumeroDecimale& numero, int decimali, bool raggruppaMigli
     return r;
 }
 
-QString formatta(const QString& testo, int decimali, bool raggruppaMigliaia, bool zeroIntero)
+QString formatta(const QString &testo, int decimali, bool raggruppaMigliaia, bool zeroIntero)
 {
     const auto n = leggiRegionale(testo);
     if (!n)

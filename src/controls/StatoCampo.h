@@ -28,8 +28,8 @@ constexpr int Esc = 27;
 constexpr int Meno = 45;
 constexpr int Virgola = 44;
 constexpr int Punto = 46;
-constexpr int CancKeyDown = 46;   // the Delete key, as a key-down code
-constexpr int Canc = 257;         // the Delete key inside the key-press procedures (no keyboard gives it)
+constexpr int CancKeyDown = 46; // the Delete key, as a key-down code
+constexpr int Canc = 257;       // the Delete key inside the key-press procedures (no keyboard gives it)
 constexpr int F3 = 114;
 constexpr int F4 = 115;
 } // namespace CodiceTasto

@@ -7,7 +7,7 @@
 
 namespace VerificaDate {
 
-QDate leggiData(const QString& testo, const QDate& oggi)
+QDate leggiData(const QString &testo, const QDate &oggi)
 {
     const QString t = testo.trimmed();
     if (t.contains(QLatin1Char('_')))
@@ -19,9 +19,12 @@ QDate leggiData(const QString& testo, const QDate& oggi)
     return TestoInData(t);
 }
 
-bool isData(const QString& testo, const QDate& oggi) { return leggiData(testo, oggi).isValid(); }
+bool isData(const QString &testo, const QDate &oggi)
+{
+    return leggiData(testo, oggi).isValid();
+}
 
-bool VerificaData(QString& testo, const QDate& oggi)
+bool VerificaData(QString &testo, const QDate &oggi)
 {
     if (testo == MascheraVuotaData)
         return true;
@@ -30,7 +33,7 @@ bool VerificaData(QString& testo, const QDate& oggi)
     return isData(testo, oggi);
 }
 
-bool VerificaDataCampo(QString& testo, const QDate& oggi)
+bool VerificaDataCampo(QString &testo, const QDate &oggi)
 {
     if (testo == MascheraVuotaData)
         return true;
@@ -45,7 +48,7 @@ bool VerificaDataCampo(QString& testo, const QDate& oggi)
     return true;
 }
 
-bool VerificaOra(QString& testo)
+bool VerificaOra(QString &testo)
 {
     if (testo == MascheraVuotaOra)
         return true;
@@ -66,14 +69,18 @@ bool VerificaOra(QString& testo)
     return true;
 }
 
-std::optional<QDate> DataDaTesto(const QString& testo, int modo, const QDate& oggi)
+std::optional<QDate> DataDaTesto(const QString &testo, int modo, const QDate &oggi)
 {
     if (testo == MascheraVuotaData) {
         switch (modo) {
-        case 0: return oggi;
-        case 1: return QDate(1900, 1, 1);
-        case 2: return QDate(2999, 12, 31);
-        default: return QDate(1899, 12, 30);
+        case 0:
+            return oggi;
+        case 1:
+            return QDate(1900, 1, 1);
+        case 2:
+            return QDate(2999, 12, 31);
+        default:
+            return QDate(1899, 12, 30);
         }
     }
     const QDate d = leggiData(testo, oggi);

@@ -33,9 +33,9 @@
 namespace {
 
 // Check boxes and option buttons show a yes/no column: their caption is no value.
-QAbstractButton* casellaSiNo(QWidget* w)
+QAbstractButton *casellaSiNo(QWidget *w)
 {
-    auto* b = qobject_cast<QAbstractButton*>(w);
+    auto *b = qobject_cast<QAbstractButton *>(w);
     return b && b->isCheckable() ? b : nullptr;
 }
 
@@ -43,9 +43,9 @@ const QString LockValidation = QStringLiteral("LOCK VALIDATION");
 
 struct DefStrumento
 {
-    const char* nome;
-    const char* didascalia;
-    const char* icona;
+    const char *nome;
+    const char *didascalia;
+    const char *icona;
     QStyle::StandardPixmap riserva;
 };
 
@@ -62,8 +62,10 @@ const DefStrumento strumentiStandard[] = {
 
 } // namespace
 
-frmAnagraficaBase::frmAnagraficaBase(const QString& nomeFinestra, const QString& didascalia,
-                                     std::unique_ptr<AnagraficaBase> motore, QWidget* parent)
+frmAnagraficaBase::frmAnagraficaBase(const QString &nomeFinestra,
+                                     const QString &didascalia,
+                                     std::unique_ptr<AnagraficaBase> motore,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_nomeFinestra(nomeFinestra)
     , m_didascalia(didascalia)
@@ -86,8 +88,8 @@ frmAnagraficaBase::frmAnagraficaBase(const QString& nomeFinestra, const QString&
     m_sfondo->setWidget(m_contenuto);
     creaStrumenti();
     InizializzaLayoutForm(this, m_sfondo, m_barra);
-    m_campi->tastiFinestra([this](QKeyEvent* e) { return tastoFinestra(e); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ora) {
+    m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (ora && isAncestorOf(ora))
             GestisciScorrimento(this);
     });
@@ -97,10 +99,11 @@ frmAnagraficaBase::~frmAnagraficaBase() = default;
 
 void frmAnagraficaBase::creaStrumenti()
 {
-    QList<QAction*> tutti;
-    for (const auto& d : strumentiStandard) {
-        auto* a = new QAction(QIcon::fromTheme(QLatin1String(d.icona), style()->standardIcon(d.riserva)),
-                              QString::fromUtf8(d.didascalia), this);
+    QList<QAction *> tutti;
+    for (const auto &d : strumentiStandard) {
+        auto *a = new QAction(QIcon::fromTheme(QLatin1String(d.icona), style()->standardIcon(d.riserva)),
+                              QString::fromUtf8(d.didascalia),
+                              this);
         a->setObjectName(QLatin1String(d.nome));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_barra->addAction(a);
@@ -108,11 +111,11 @@ void frmAnagraficaBase::creaStrumenti()
         tutti << a;
     }
     ImpostaScorciatoieMenu(tutti);
-    for (QAction* a : tutti)
+    for (QAction *a : tutti)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     strumento(QStringLiteral("mnuRitorno"))->setVisible(false);
 
-    auto collega = [this](const char* nome, void (frmAnagraficaBase::*f)()) {
+    auto collega = [this](const char *nome, void (frmAnagraficaBase::*f)()) {
         connect(strumento(QLatin1String(nome)), &QAction::triggered, this, [this, f] {
             QPointer<QWidget> attivo = QApplication::focusWidget();
             (this->*f)();
@@ -127,33 +130,45 @@ void frmAnagraficaBase::creaStrumenti()
     collega("mnuStampa", &frmAnagraficaBase::Stampa);
     connect(strumento(QStringLiteral("mnuRitorno")), &QAction::triggered, this, &frmAnagraficaBase::Ritorno);
     connect(strumento(QStringLiteral("mnuEsci")), &QAction::triggered, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
         else
             close();
     });
 }
 
-QAction* frmAnagraficaBase::strumento(const QString& nome) const
+QAction *frmAnagraficaBase::strumento(const QString &nome) const
 {
-    for (QAction* a : m_barra->actions())
+    for (QAction *a : m_barra->actions())
         if (a->objectName() == nome)
             return a;
     return nullptr;
 }
 
-QString frmAnagraficaBase::didascalia() const { return windowTitle(); }
+QString frmAnagraficaBase::didascalia() const
+{
+    return windowTitle();
+}
 
-qint32 frmAnagraficaBase::token() { return TokenFinestra(this, m_motore->db()); }
+qint32 frmAnagraficaBase::token()
+{
+    return TokenFinestra(this, m_motore->db());
+}
 
 QString frmAnagraficaBase::chiave() const
 {
     return m_txtChiave ? formattaChiave(m_txtChiave->text()) : QString();
 }
 
-bool frmAnagraficaBase::inStatoDati() const { return StatoForm::tag(this) == StatoForm::Dati; }
+bool frmAnagraficaBase::inStatoDati() const
+{
+    return StatoForm::tag(this) == StatoForm::Dati;
+}
 
-void frmAnagraficaBase::stato(const QString& testo) { MessaggioBarraStato(testo); }
+void frmAnagraficaBase::stato(const QString &testo)
+{
+    MessaggioBarraStato(testo);
+}
 
 void frmAnagraficaBase::segnaVariato()
 {
@@ -161,24 +176,24 @@ void frmAnagraficaBase::segnaVariato()
         m_variato = true;
 }
 
-void frmAnagraficaBase::collegaVariazioni(QWidget* campo)
+void frmAnagraficaBase::collegaVariazioni(QWidget *campo)
 {
     auto segna = [this] { segnaVariato(); };
-    if (auto* le = qobject_cast<QLineEdit*>(campo))
+    if (auto *le = qobject_cast<QLineEdit *>(campo))
         connect(le, &QLineEdit::textChanged, this, segna);
-    else if (auto* box = qobject_cast<BoxNumerico*>(campo))
+    else if (auto *box = qobject_cast<BoxNumerico *>(campo))
         connect(box, &BoxNumerico::Change, this, segna);
-    else if (auto* d = qobject_cast<TextBoxDate*>(campo))
+    else if (auto *d = qobject_cast<TextBoxDate *>(campo))
         connect(d, &TextBoxDate::Change, this, segna);
-    else if (auto* b = qobject_cast<QAbstractButton*>(campo))
+    else if (auto *b = qobject_cast<QAbstractButton *>(campo))
         connect(b, &QAbstractButton::toggled, this, segna);
-    else if (auto* c = qobject_cast<QComboBox*>(campo))
+    else if (auto *c = qobject_cast<QComboBox *>(campo))
         connect(c, &QComboBox::currentIndexChanged, this, segna);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(campo))
         connect(p, &QPlainTextEdit::textChanged, this, segna);
 }
 
-void frmAnagraficaBase::dichiaraChiave(QLineEdit* campo, QLabel* etichetta)
+void frmAnagraficaBase::dichiaraChiave(QLineEdit *campo, QLabel *etichetta)
 {
     m_txtChiave = campo;
     m_lblChiave = etichetta;
@@ -202,7 +217,7 @@ void frmAnagraficaBase::dichiaraChiave(QLineEdit* campo, QLabel* etichetta)
     });
 }
 
-void frmAnagraficaBase::dichiaraDescrizione(QWidget* campo, QLabel* etichetta)
+void frmAnagraficaBase::dichiaraDescrizione(QWidget *campo, QLabel *etichetta)
 {
     m_txtDescrizione = campo;
     m_lblDescrizione = etichetta;
@@ -213,49 +228,55 @@ void frmAnagraficaBase::dichiaraDescrizione(QWidget* campo, QLabel* etichetta)
     m_campi->alFocus(campo, [this] { entrataDescrizione(); });
 }
 
-void frmAnagraficaBase::lega(QWidget* campo, const QString& colonna, GestoreCampi::Filtro filtro)
+void frmAnagraficaBase::lega(QWidget *campo, const QString &colonna, GestoreCampi::Filtro filtro)
 {
     m_legami.append({campo, colonna});
     const int l = m_motore->larghezza(colonna);
-    if (QLineEdit* le = casellaDi(campo); le && l > 0 && (le == campo || qobject_cast<QComboBox*>(campo)))
-        le->setMaxLength(l);   // plain boxes and editable lists alike
-    if (auto* box = qobject_cast<BoxNumerico*>(campo)) {
+    if (QLineEdit *le = casellaDi(campo); le && l > 0 && (le == campo || qobject_cast<QComboBox *>(campo)))
+        le->setMaxLength(l); // plain boxes and editable lists alike
+    if (auto *box = qobject_cast<BoxNumerico *>(campo)) {
         // The key-by-key entry stops at the field's length: every box has one.
         if (box->MaxLength() == 0)
             box->setMaxLength(15);
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Proprio);
-    } else if (auto* data = qobject_cast<TextBoxDate*>(campo)) {
+    } else if (auto *data = qobject_cast<TextBoxDate *>(campo)) {
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Proprio);
         m_campi->validazione(campo, [data] {
             bool annulla = false;
             VerificaData(data, annulla);
             return !annulla;
         });
-    }
-    else if ((qobject_cast<QLineEdit*>(campo) || qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QComboBox*>(campo))
-             && !m_campi->contiene(campo))
+    } else if ((qobject_cast<QLineEdit *>(campo) || qobject_cast<QPlainTextEdit *>(campo)
+                || qobject_cast<QComboBox *>(campo))
+               && !m_campi->contiene(campo))
         m_campi->aggiungi(campo, GestoreCampi::Aspetto::Campo, filtro);
     if (campo != m_txtChiave)
         collegaVariazioni(campo);
 }
 
-void frmAnagraficaBase::osserva(QWidget* campo) { collegaVariazioni(campo); }
+void frmAnagraficaBase::osserva(QWidget *campo)
+{
+    collegaVariazioni(campo);
+}
 
-void frmAnagraficaBase::suTasto(QWidget* campo, int tasto, std::function<void()> f)
+void frmAnagraficaBase::suTasto(QWidget *campo, int tasto, std::function<void()> f)
 {
     m_tasti[campo].insert(tasto, std::move(f));
 }
 
-void frmAnagraficaBase::codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
-                                        const QString& campoChiave, GestoreCampi::Filtro filtro)
+void frmAnagraficaBase::codiceCollegato(QLineEdit *campo,
+                                        const QString &finestra,
+                                        const QString &campoFocus,
+                                        const QString &campoChiave,
+                                        GestoreCampi::Filtro filtro)
 {
     m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, filtro);
     suTasto(campo, Qt::Key_F3, [=, this] { ApriFinestraCollegata(finestra, this, campo, campoFocus, campoChiave); });
 }
 
-bool frmAnagraficaBase::tastoFinestra(QKeyEvent* e)
+bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
 {
-    QWidget* campo = m_campi->campoAttivo();
+    QWidget *campo = m_campi->campoAttivo();
     const auto mod = e->modifiers() & ~Qt::KeypadModifier;
     if ((e->key() == Qt::Key_F3 || e->key() == Qt::Key_F4) && mod == Qt::NoModifier && campo) {
         const auto f = m_tasti.value(campo).value(e->key());
@@ -285,27 +306,34 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent* e)
     return false;
 }
 
-bool frmAnagraficaBase::ValidateControls() { return m_campi->validaCampoAttivo(); }
+bool frmAnagraficaBase::ValidateControls()
+{
+    return m_campi->validaCampoAttivo();
+}
 
-bool frmAnagraficaBase::Verifica_campi_obbligatori() { return verificaObbligatori(); }
+bool frmAnagraficaBase::Verifica_campi_obbligatori()
+{
+    return verificaObbligatori();
+}
 
 QVariantMap frmAnagraficaBase::valoriCampi() const
 {
     QVariantMap v;
-    for (const Legame& l : m_legami) {
-        QWidget* w = l.campo;
+    for (const Legame &l : m_legami) {
+        QWidget *w = l.campo;
         if (!w)
             continue;
-        if (auto* cb = casellaSiNo(w))
+        if (auto *cb = casellaSiNo(w))
             v.insert(l.colonna, cb->isChecked() ? 1 : 0);
-        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
             v.insert(l.colonna, qMax(0, c->currentIndex()));
-        else if (auto* box = qobject_cast<BoxNumerico*>(w))
-            v.insert(l.colonna, box->tipo() == TipoBoxNumerico::Valuta ? QVariant::fromValue(MyCcur(box->Text()))
-                                                                           : QVariant(MyCdbl(box->Text())));
-        else if (auto* d = qobject_cast<TextBoxDate*>(w))
+        else if (auto *box = qobject_cast<BoxNumerico *>(w))
+            v.insert(l.colonna,
+                     box->tipo() == TipoBoxNumerico::Valuta ? QVariant::fromValue(MyCcur(box->Text()))
+                                                            : QVariant(MyCdbl(box->Text())));
+        else if (auto *d = qobject_cast<TextBoxDate *>(w))
             v.insert(l.colonna, d->data().isValid() ? QVariant(d->data()) : QVariant());
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             v.insert(l.colonna, p->toPlainText());
         else
             v.insert(l.colonna, testoCampo(w).trimmed());
@@ -314,25 +342,25 @@ QVariantMap frmAnagraficaBase::valoriCampi() const
     return v;
 }
 
-void frmAnagraficaBase::mostraRiga(const QVariantMap& riga)
+void frmAnagraficaBase::mostraRiga(const QVariantMap &riga)
 {
-    for (const Legame& l : m_legami) {
-        QWidget* w = l.campo;
+    for (const Legame &l : m_legami) {
+        QWidget *w = l.campo;
         if (!w || w == m_txtChiave)
             continue;
         const QVariant x = riga.value(l.colonna);
-        if (auto* cb = casellaSiNo(w))
+        if (auto *cb = casellaSiNo(w))
             cb->setChecked(x.toLongLong() != 0);
-        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable()) {
             const int i = x.isNull() ? 0 : x.toInt();
             if (i >= 0 && i < c->count())
                 c->setCurrentIndex(i);
-        } else if (auto* box = qobject_cast<BoxNumerico*>(w)) {
+        } else if (auto *box = qobject_cast<BoxNumerico *>(w)) {
             const double n = box->tipo() == TipoBoxNumerico::Valuta ? Valuta::daDb(x).toDouble() : x.toDouble();
             box->setText(x.isNull() ? QString() : FormattaNumero(n, box->Decimali()));
-        } else if (auto* d = qobject_cast<TextBoxDate*>(w))
+        } else if (auto *d = qobject_cast<TextBoxDate *>(w))
             d->setText(x.isNull() ? QString() : TestoData(TestoInData(x)));
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             p->setPlainText(x.toString());
         else
             impostaTestoCampo(w, x.isNull() ? QString() : x.toString());
@@ -343,15 +371,15 @@ void frmAnagraficaBase::mostraRiga(const QVariantMap& riga)
 void frmAnagraficaBase::Azzera_Campi()
 {
     m_caricamento = true;
-    for (const Legame& l : m_legami) {
-        QWidget* w = l.campo;
+    for (const Legame &l : m_legami) {
+        QWidget *w = l.campo;
         if (!w)
             continue;
-        if (auto* cb = casellaSiNo(w))
+        if (auto *cb = casellaSiNo(w))
             cb->setChecked(false);
-        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
             c->setCurrentIndex(c->count() > 0 ? 0 : -1);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             p->clear();
         else
             impostaTestoCampo(w, QString());
@@ -370,7 +398,7 @@ bool frmAnagraficaBase::Salva_Record()
     if (esito != AnagraficaBase::Esito::Salvato)
         return false;
     m_variato = false;
-    if (auto* c = strumento(QStringLiteral("mnuCancella")))
+    if (auto *c = strumento(QStringLiteral("mnuCancella")))
         c->setEnabled(true);
     return true;
 }
@@ -403,8 +431,11 @@ void frmAnagraficaBase::Nuovo()
 void frmAnagraficaBase::Cancella()
 {
     avvisi().beep();
-    const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"), didascalia(),
-                                    Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"),
+                                    didascalia(),
+                                    Avvisi::Pulsanti::SiNo,
+                                    Avvisi::Icona::Domanda,
+                                    Avvisi::Risposta::No);
     if (r != Avvisi::Risposta::Si)
         return;
     avvisi().cursoreAttesa(true);
@@ -424,8 +455,11 @@ void frmAnagraficaBase::Cancella()
 void frmAnagraficaBase::Ripristina()
 {
     avvisi().beep();
-    const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"), didascalia(),
-                                    Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"),
+                                    didascalia(),
+                                    Avvisi::Pulsanti::SiNo,
+                                    Avvisi::Icona::Domanda,
+                                    Avvisi::Risposta::No);
     if (r != Avvisi::Risposta::Si)
         return;
     StatoForm::impostaTag(this, QString());
@@ -438,7 +472,7 @@ void frmAnagraficaBase::Ripristina()
     m_variato = false;
 }
 
-void frmAnagraficaBase::vaiA(const std::optional<QString>& k, bool indietro)
+void frmAnagraficaBase::vaiA(const std::optional<QString> &k, bool indietro)
 {
     if (!k) {
         avvisi().beep();
@@ -485,7 +519,7 @@ void frmAnagraficaBase::Ritorno()
     RestituisciValoreLink(this, m_txtChiave);
 }
 
-void frmAnagraficaBase::dopoStrumento(QWidget* attivo)
+void frmAnagraficaBase::dopoStrumento(QWidget *attivo)
 {
     if (attivo && isAncestorOf(attivo) && attivo->isEnabled())
         GotFocus_ControlloAttivo(m_campi->campoDi(attivo) ? m_campi->campoDi(attivo) : attivo);
@@ -495,11 +529,11 @@ void frmAnagraficaBase::entrataChiave()
 {
     RipristinaFocusLink(this);
     if (QApplication::focusWidget() != m_txtChiave && m_campi->campoAttivo() != m_txtChiave)
-        return;   // the link moved the focus on
+        return; // the link moved the focus on
     StatoRicercaCodice(this, m_txtChiave->objectName(), m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
-    for (const char* n : {"mnuPrecedente", "mnuSuccessivo", "mnuStampa"})
+    for (const char *n : {"mnuPrecedente", "mnuSuccessivo", "mnuStampa"})
         strumento(QLatin1String(n))->setEnabled(true);
-    for (const char* n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
+    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
         strumento(QLatin1String(n))->setEnabled(false);
     stato(testoStatoChiave());
 }
@@ -546,7 +580,7 @@ void frmAnagraficaBase::entrataDescrizione()
 
 void frmAnagraficaBase::caricaRecord()
 {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     s.CaricamentoRecordInCorso = true;
     m_caricamento = true;
     ColoraControlliInattivi(m_txtChiave);
@@ -573,7 +607,7 @@ void frmAnagraficaBase::caricaRecord()
         dopoCaricamento(*riga);
         strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
         m_variato = false;
-        (void)m_motore->marca(k, token());
+        (void) m_motore->marca(k, token());
     }
     avvisi().cursoreAttesa(false);
     strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
@@ -592,11 +626,13 @@ void frmAnagraficaBase::primaApertura()
         if (QApplication::focusWidget() == m_txtChiave)
             entrataChiave();
         else
-            StatoRicercaCodice(this, m_txtChiave->objectName(), m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
+            StatoRicercaCodice(this,
+                               m_txtChiave->objectName(),
+                               m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
     }
 }
 
-void frmAnagraficaBase::showEvent(QShowEvent* e)
+void frmAnagraficaBase::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_aperta)
@@ -606,12 +642,15 @@ void frmAnagraficaBase::showEvent(QShowEvent* e)
     primaApertura();
 }
 
-void frmAnagraficaBase::closeEvent(QCloseEvent* e)
+void frmAnagraficaBase::closeEvent(QCloseEvent *e)
 {
     if (m_variato && !chiave().isEmpty()) {
         avvisi().beep();
-        const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), didascalia(),
-                                        Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+        const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                                        didascalia(),
+                                        Avvisi::Pulsanti::SiNoAnnulla,
+                                        Avvisi::Icona::Domanda,
+                                        Avvisi::Risposta::Si);
         if (r == Avvisi::Risposta::Annulla) {
             e->ignore();
             return;
@@ -630,7 +669,7 @@ void frmAnagraficaBase::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool frmAnagraficaBase::eventFilter(QObject* o, QEvent* e)
+bool frmAnagraficaBase::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_lblChiave) {
         if (e->type() == QEvent::Enter && !inStatoDati())

@@ -29,8 +29,10 @@ class frmAnagraficaBase : public QWidget, public FinestraDati
     Q_OBJECT
 
 public:
-    frmAnagraficaBase(const QString& nomeFinestra, const QString& didascalia,
-                      std::unique_ptr<AnagraficaBase> motore, QWidget* parent = nullptr);
+    frmAnagraficaBase(const QString &nomeFinestra,
+                      const QString &didascalia,
+                      std::unique_ptr<AnagraficaBase> motore,
+                      QWidget *parent = nullptr);
     ~frmAnagraficaBase() override;
 
     // Public operations every master window offers.
@@ -50,11 +52,11 @@ public:
     bool variato() const { return m_variato; }
     void segnaVariato();
     void azzeraVariato() { m_variato = false; }
-    AnagraficaBase& motore() const { return *m_motore; }
-    GestoreCampi& campi() const { return *m_campi; }
-    QAction* strumento(const QString& nome) const;
-    QLineEdit* campoChiave() const { return m_txtChiave; }
-    QWidget* campoDescrizione() const { return m_txtDescrizione; }
+    AnagraficaBase &motore() const { return *m_motore; }
+    GestoreCampi &campi() const { return *m_campi; }
+    QAction *strumento(const QString &nome) const;
+    QLineEdit *campoChiave() const { return m_txtChiave; }
+    QWidget *campoDescrizione() const { return m_txtDescrizione; }
     // The key as it is stored, from the key field's text.
     QString chiave() const;
     qint32 token();
@@ -62,43 +64,45 @@ public:
 
 protected:
     // The area where the window lays out its fields.
-    QWidget* contenuto() const { return m_contenuto; }
+    QWidget *contenuto() const { return m_contenuto; }
 
     // Declarations, from the window's constructor.
-    void dichiaraChiave(QLineEdit* campo, QLabel* etichetta);
-    void dichiaraDescrizione(QWidget* campo, QLabel* etichetta);
+    void dichiaraChiave(QLineEdit *campo, QLabel *etichetta);
+    void dichiaraDescrizione(QWidget *campo, QLabel *etichetta);
     // A field that shows a column: text boxes, check boxes (0/1), lists (position), numeric
     // boxes, date fields, multi-line texts. Text boxes and editable lists get the column's
     // width as MaxLength.
-    void lega(QWidget* campo, const QString& colonna,
-              GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    void lega(QWidget *campo, const QString &colonna, GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // A field whose changes mark the record changed without showing a column by itself.
-    void osserva(QWidget* campo);
-    void suTasto(QWidget* campo, int tasto, std::function<void()> f);
+    void osserva(QWidget *campo);
+    void suTasto(QWidget *campo, int tasto, std::function<void()> f);
     // A code field of another archive: F3 opens that archive's master window linked to the
     // field (its focus field and key field named as in that window), which returns its code.
     // Codes of numeric archives pass their key filter (SoloNumeri); the default takes any key.
-    void codiceCollegato(QLineEdit* campo, const QString& finestra, const QString& campoFocus,
-                         const QString& campoChiave, GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    void codiceCollegato(QLineEdit *campo,
+                         const QString &finestra,
+                         const QString &campoFocus,
+                         const QString &campoChiave,
+                         GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // Enter stays in this field (multi-line notes): the window does not take it.
-    void senzaAnteprimaTasti(QWidget* campo) { m_senzaAnteprima.insert(campo); }
+    void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 
     // Hooks.
     // The key typed, normalised (zero-padding): empty when it is no key.
-    virtual QString formattaChiave(const QString& testo) const { return testo.trimmed(); }
+    virtual QString formattaChiave(const QString &testo) const { return testo.trimmed(); }
     // Checks on the key before the data state; false keeps the focus in the key field.
-    virtual bool verificaChiave(const QString& chiave) { return true; }
+    virtual bool verificaChiave(const QString &chiave) { return true; }
     // The same check without telling the user (the key field's validation tells).
-    virtual bool chiaveAccettabile(const QString& chiave) const { return true; }
+    virtual bool chiaveAccettabile(const QString &chiave) const { return true; }
     virtual QString testoStatoChiave() const { return {}; }
     virtual QString testoStatoDescrizione() const { return {}; }
     // After a stored row was shown (rules that depend on the values).
-    virtual void dopoCaricamento(const QVariantMap& riga) {}
+    virtual void dopoCaricamento(const QVariantMap &riga) {}
     // A key with no row: a new record.
     virtual void nuovoRecord() {}
     // Values that are not plain bound columns.
-    virtual void leggiSpeciali(QVariantMap& valori) const {}
-    virtual void mostraSpeciali(const QVariantMap& riga) {}
+    virtual void leggiSpeciali(QVariantMap &valori) const {}
+    virtual void mostraSpeciali(const QVariantMap &riga) {}
     // Required checks; the default wants a key.
     virtual bool verificaObbligatori() { return !chiave().isEmpty(); }
     // The window's settings written back when it closes.
@@ -108,17 +112,17 @@ protected:
     // F4 in the key field (and a click on its caption): the lookup.
     virtual void F4Chiave() {}
 
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     void caricaRecord();
     void entraStatoChiave();
-    void mostraRiga(const QVariantMap& riga);
+    void mostraRiga(const QVariantMap &riga);
     QVariantMap valoriCampi() const;
 
     // Sets the text of the status band.
-    void stato(const QString& testo);
+    void stato(const QString &testo);
 
 private:
     struct Legame
@@ -129,28 +133,28 @@ private:
 
     void creaStrumenti();
     void primaApertura();
-    bool tastoFinestra(QKeyEvent* e);
+    bool tastoFinestra(QKeyEvent *e);
     void entrataChiave();
     void entrataDescrizione();
     bool validaChiave();
-    void dopoStrumento(QWidget* attivo);
-    void vaiA(const std::optional<QString>& chiave, bool indietro);
-    void collegaVariazioni(QWidget* campo);
+    void dopoStrumento(QWidget *attivo);
+    void vaiA(const std::optional<QString> &chiave, bool indietro);
+    void collegaVariazioni(QWidget *campo);
 
     QString m_nomeFinestra;
     QString m_didascalia;
     std::unique_ptr<AnagraficaBase> m_motore;
-    GestoreCampi* m_campi;
-    QToolBar* m_barra;
-    QScrollArea* m_sfondo;
-    QWidget* m_contenuto;
-    QLineEdit* m_txtChiave = nullptr;
-    QLabel* m_lblChiave = nullptr;
-    QWidget* m_txtDescrizione = nullptr;
-    QLabel* m_lblDescrizione = nullptr;
+    GestoreCampi *m_campi;
+    QToolBar *m_barra;
+    QScrollArea *m_sfondo;
+    QWidget *m_contenuto;
+    QLineEdit *m_txtChiave = nullptr;
+    QLabel *m_lblChiave = nullptr;
+    QWidget *m_txtDescrizione = nullptr;
+    QLabel *m_lblDescrizione = nullptr;
     QList<Legame> m_legami;
-    QSet<QWidget*> m_senzaAnteprima;
-    QHash<QWidget*, QHash<int, std::function<void()>>> m_tasti;
+    QSet<QWidget *> m_senzaAnteprima;
+    QHash<QWidget *, QHash<int, std::function<void()>>> m_tasti;
     bool m_variato = false;
     bool m_caricamento = false;
     bool m_aperta = false;

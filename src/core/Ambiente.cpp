@@ -35,6 +35,9 @@ QString cartellaRisorse()
 #endif
 }
 
-QString percorsoTemplate() { return cartellaRisorse() + QStringLiteral("/Corvella.mdb"); }
+QString percorsoTemplate()
+{
+    return cartellaRisorse() + QStringLiteral("/Corvella.mdb");
+}
 
 } // namespace Ambiente

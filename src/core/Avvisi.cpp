@@ -5,40 +5,43 @@ namespace {
 class AvvisiSilenziosi final : public Avvisi
 {
 public:
-    void messaggio(const QString&, const QString&, Icona) override {}
-    Risposta domanda(const QString&, const QString&, Pulsanti, Icona, Risposta p) override
-    {
-        return p;
-    }
+    void messaggio(const QString &, const QString &, Icona) override {}
+    Risposta domanda(const QString &, const QString &, Pulsanti, Icona, Risposta p) override { return p; }
     void beep() override {}
     void cursoreAttesa(bool) override {}
 };
 
 AvvisiSilenziosi g_silenziosi;
-Avvisi* g_avvisi = &g_silenziosi;
+Avvisi *g_avvisi = &g_silenziosi;
 
 } // namespace
 
-Avvisi& avvisi() { return *g_avvisi; }
+Avvisi &avvisi()
+{
+    return *g_avvisi;
+}
 
-void installaAvvisi(Avvisi* a) { g_avvisi = a ? a : &g_silenziosi; }
+void installaAvvisi(Avvisi *a)
+{
+    g_avvisi = a ? a : &g_silenziosi;
+}
 
-void mostraAvviso(const QString& testo, const QString& titolo)
+void mostraAvviso(const QString &testo, const QString &titolo)
 {
     avvisi().messaggio(testo, titolo, Avvisi::Icona::Avviso);
 }
 
-void mostraInformazione(const QString& testo, const QString& titolo)
+void mostraInformazione(const QString &testo, const QString &titolo)
 {
     avvisi().messaggio(testo, titolo, Avvisi::Icona::Informazione);
 }
 
-void mostraErrore(const QString& testo, const QString& titolo)
+void mostraErrore(const QString &testo, const QString &titolo)
 {
     avvisi().messaggio(testo, titolo, Avvisi::Icona::Critico);
 }
 
-void erroreNonGestito(int numero, const QString& titolo, const QString& descrizione)
+void erroreNonGestito(int numero, const QString &titolo, const QString &descrizione)
 {
     avvisi().beep();
     avvisi().cursoreAttesa(false);
@@ -48,9 +51,12 @@ void erroreNonGestito(int numero, const QString& titolo, const QString& descrizi
     avvisi().messaggio(t, titolo, Avvisi::Icona::Avviso);
 }
 
-bool chiediSiNo(const QString& testo, const QString& titolo, bool predefinitoSi)
+bool chiediSiNo(const QString &testo, const QString &titolo, bool predefinitoSi)
 {
-    return avvisi().domanda(testo, titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda,
+    return avvisi().domanda(testo,
+                            titolo,
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
                             predefinitoSi ? Avvisi::Risposta::Si : Avvisi::Risposta::No)
-        == Avvisi::Risposta::Si;
+           == Avvisi::Risposta::Si;
 }

@@ -15,27 +15,28 @@ public:
 
     virtual ~Avvisi() = default;
 
-    virtual void messaggio(const QString& testo, const QString& titolo, Icona icona) = 0;
-    virtual Risposta domanda(const QString& testo, const QString& titolo, Pulsanti pulsanti,
-                             Icona icona, Risposta predefinita) = 0;
+    virtual void messaggio(const QString &testo, const QString &titolo, Icona icona) = 0;
+    virtual Risposta domanda(
+        const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita)
+        = 0;
     virtual void beep() = 0;
     // Hourglass on (true) or off (false); calls do not nest, as in the original program.
     virtual void cursoreAttesa(bool attivo) = 0;
     // Status-band text; empty means "Pronto".
-    virtual void barraStato(const QString& testo) { (void)testo; }
+    virtual void barraStato(const QString &testo) { (void) testo; }
 };
 
 // The installed implementation; a silent one (records nothing, answers the default) until
 // the program or a test installs its own.
-Avvisi& avvisi();
+Avvisi &avvisi();
 // Takes no ownership; pass nullptr to go back to the silent one.
-void installaAvvisi(Avvisi* a);
+void installaAvvisi(Avvisi *a);
 
 // Shorthands for the common shapes of the program's messages.
-void mostraAvviso(const QString& testo, const QString& titolo);           // warning icon
-void mostraInformazione(const QString& testo, const QString& titolo);     // information icon
-void mostraErrore(const QString& testo, const QString& titolo);           // critical icon
+void mostraAvviso(const QString &testo, const QString &titolo);       // warning icon
+void mostraInformazione(const QString &testo, const QString &titolo); // information icon
+void mostraErrore(const QString &testo, const QString &titolo);       // critical icon
 // Beep, then "Errore non gestito. Codice: <n>" with the warning icon (the shared handler of
 // the program's procedures); descrizione, when given, follows on a new line.
-void erroreNonGestito(int numero, const QString& titolo, const QString& descrizione = {});
-bool chiediSiNo(const QString& testo, const QString& titolo, bool predefinitoSi = true);
+void erroreNonGestito(int numero, const QString &titolo, const QString &descrizione = {});
+bool chiediSiNo(const QString &testo, const QString &titolo, bool predefinitoSi = true);

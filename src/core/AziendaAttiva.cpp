@@ -16,9 +16,12 @@ namespace {
 
 const QString TitoloParametri = QStringLiteral("Funzione ParametriAziendaAttiva");
 
-QString cartellaP() { return Ambiente::cartellaProgramma(); }
+QString cartellaP()
+{
+    return Ambiente::cartellaProgramma();
+}
 
-bool leggiRighe(const QString& percorso, QStringList* righe, bool* vuoto = nullptr)
+bool leggiRighe(const QString &percorso, QStringList *righe, bool *vuoto = nullptr)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -34,29 +37,37 @@ bool leggiRighe(const QString& percorso, QStringList* righe, bool* vuoto = nullp
 
 } // namespace
 
-QString PercorsoAziAtti() { return RisolviNomeFile(cartellaP() + QStringLiteral("/AZIATTI.INI")); }
-QString CartellaDAzi() { return RisolviNomeFile(cartellaP() + QStringLiteral("/D_AZI")); }
+QString PercorsoAziAtti()
+{
+    return RisolviNomeFile(cartellaP() + QStringLiteral("/AZIATTI.INI"));
+}
+QString CartellaDAzi()
+{
+    return RisolviNomeFile(cartellaP() + QStringLiteral("/D_AZI"));
+}
 
-QString PercorsoFileParametri(const QString& codice)
+QString PercorsoFileParametri(const QString &codice)
 {
     return RisolviNomeFile(CartellaDAzi() + u'/' + codice + QStringLiteral("PARAM.INI"));
 }
 
-MotoreDb MotoreDaTipo(const QString& tipoDatabase)
+MotoreDb MotoreDaTipo(const QString &tipoDatabase)
 {
     return tipoDatabase.trimmed().toInt() == 1 ? MotoreDb::Postgres : MotoreDb::Sqlite;
 }
 
-ParametriConnessione ConnessioneAzienda(const QString& codice, const QString& archiviAzienda,
-                                        const QString& tipoDatabase, const QString& utente,
-                                        const QString& password)
+ParametriConnessione ConnessioneAzienda(const QString &codice,
+                                        const QString &archiviAzienda,
+                                        const QString &tipoDatabase,
+                                        const QString &utente,
+                                        const QString &password)
 {
     ParametriConnessione p;
     p.motore = MotoreDaTipo(tipoDatabase);
     p.password = password;
     if (p.motore == MotoreDb::Sqlite) {
-        p.percorso = RisolviNomeFile(TogliBarraFinalePercorso(archiviAzienda.trimmed()) + u'/' + codice.trimmed().toUpper()
-                                     + QStringLiteral("ARCHI.MDB"));
+        p.percorso = RisolviNomeFile(TogliBarraFinalePercorso(archiviAzienda.trimmed()) + u'/'
+                                     + codice.trimmed().toUpper() + QStringLiteral("ARCHI.MDB"));
         return p;
     }
     p.percorso = archiviAzienda.trimmed();
@@ -67,19 +78,22 @@ ParametriConnessione ConnessioneAzienda(const QString& codice, const QString& ar
 
 ParametriConnessione ConnessioneAziendaAttiva()
 {
-    const Sessione& s = Sessione::corrente();
-    return ConnessioneAzienda(s.CodiceAziendaAttiva, s.PathArchiviAzienda, s.TipoDatabase, s.UtenteDatabase,
+    const Sessione &s = Sessione::corrente();
+    return ConnessioneAzienda(s.CodiceAziendaAttiva,
+                              s.PathArchiviAzienda,
+                              s.TipoDatabase,
+                              s.UtenteDatabase,
                               s.PasswordDatabase);
 }
 
-QString PercorsoDatabaseAzienda(const ParametriConnessione& p)
+QString PercorsoDatabaseAzienda(const ParametriConnessione &p)
 {
     if (p.motore == MotoreDb::Sqlite)
         return p.percorso;
     // The connection text without a password it may hold: this text ends up in messages and
     // in convers.ini.
     QStringList parti;
-    for (const QString& parte : p.percorso.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &parte : p.percorso.split(u' ', Qt::SkipEmptyParts))
         if (!parte.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive))
             parti << parte;
     if (!leggiTestoConnessione(p.percorso).contains(QStringLiteral("dbname")))
@@ -87,7 +101,7 @@ QString PercorsoDatabaseAzienda(const ParametriConnessione& p)
     return parti.join(u' ');
 }
 
-bool EsisteDatabaseAzienda(const ParametriConnessione& p)
+bool EsisteDatabaseAzienda(const ParametriConnessione &p)
 {
     if (p.motore == MotoreDb::Sqlite)
         return EsisteFile(p.percorso);
@@ -96,16 +110,16 @@ bool EsisteDatabaseAzienda(const ParametriConnessione& p)
     return db.apri(p) || db.ultimoErrore().numero == ErroreDb::PasswordNonValida;
 }
 
-bool LeggiFileParametri(const QString& percorso, FileParametriAzienda* p)
+bool LeggiFileParametri(const QString &percorso, FileParametriAzienda *p)
 {
     QStringList righe;
     if (!leggiRighe(percorso, &righe, &p->vuoto))
         return false;
-    QString* valori[] = {&p->archiviComuni, &p->archiviAzienda, &p->idPostazione,
-                         &p->tipoDatabase, &p->utenteDatabase, &p->password};
+    QString *valori[]
+        = {&p->archiviComuni, &p->archiviAzienda, &p->idPostazione, &p->tipoDatabase, &p->utenteDatabase, &p->password};
     p->coppieLette = 0;
     for (int i = 0; i < 6; ++i) {
-        const int riga = i * 2 + 1;       // the value line of pair i (0-based)
+        const int riga = i * 2 + 1; // the value line of pair i (0-based)
         if (riga >= righe.size())
             break;
         *valori[i] = righe[riga];
@@ -119,7 +133,7 @@ bool LeggiFileParametri(const QString& percorso, FileParametriAzienda* p)
 int LeggiAziendaAttiva()
 {
     PreparaAziendaEsempio();
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     const QString aziAtti = PercorsoAziAtti();
     if (!EsisteFileApribile(aziAtti))
         return AziendaNessunaAttiva;
@@ -164,7 +178,8 @@ int LeggiAziendaAttiva()
     const ParametriConnessione c = ConnessioneAziendaAttiva();
     s.PathDatabaseAzienda = PercorsoDatabaseAzienda(c);
     // A server database is taken on trust here, as a network path was: opening it reports.
-    if (c.motore == MotoreDb::Postgres || (IsPercorsoValido(EstraiCartella(c.percorso)) && QFileInfo(c.percorso).isFile()))
+    if (c.motore == MotoreDb::Postgres
+        || (IsPercorsoValido(EstraiCartella(c.percorso)) && QFileInfo(c.percorso).isFile()))
         return AziendaLetta;
     avvisi().beep();
     mostraAvviso(QStringLiteral("File ") + s.PathDatabaseAzienda + QStringLiteral(" non trovato o non accessibile"),
@@ -175,15 +190,20 @@ int LeggiAziendaAttiva()
 
 void StoreAziendaAttiva()
 {
-    const QByteArray dati = TestoAnsi::unisciRighe({QStringLiteral("[Azienda Attiva]"), Sessione::corrente().CodiceAziendaAttiva});
+    const QByteArray dati = TestoAnsi::unisciRighe(
+        {QStringLiteral("[Azienda Attiva]"), Sessione::corrente().CodiceAziendaAttiva});
     QDir().mkpath(cartellaP());
     if (!ScriviFileAtomico(PercorsoAziAtti(), dati))
         erroreNonGestito(QFileDevice::WriteError, QStringLiteral("Funzione StoreAziendaAttiva"));
 }
 
-bool ScriviParametriAzienda(const QString& codice, const QString& archiviComuni, const QString& archiviAzienda,
-                            const QString& idPostazione, const QVariant& tipoDatabase, const QString& utenteDatabase,
-                            const QString& password)
+bool ScriviParametriAzienda(const QString &codice,
+                            const QString &archiviComuni,
+                            const QString &archiviAzienda,
+                            const QString &idPostazione,
+                            const QVariant &tipoDatabase,
+                            const QString &utenteDatabase,
+                            const QString &password)
 {
     avvisi().cursoreAttesa(true);
     QString dAzi = CartellaDAzi();
@@ -198,12 +218,18 @@ bool ScriviParametriAzienda(const QString& codice, const QString& archiviComuni,
     if (ok) {
         // Folders and connection texts keep the case they were typed in.
         const QStringList righe = {
-            QStringLiteral("[Archivi comuni]"), archiviComuni.trimmed(),
-            QStringLiteral("[Archivi azienda]"), archiviAzienda.trimmed(),
-            QStringLiteral("[Nodo ID]"), idPostazione.trimmed().toUpper(),
-            QStringLiteral("[Tipo database]"), tipo,
-            QStringLiteral("[User database]"), utenteDatabase,
-            QStringLiteral("[Password database]"), *codificata,
+            QStringLiteral("[Archivi comuni]"),
+            archiviComuni.trimmed(),
+            QStringLiteral("[Archivi azienda]"),
+            archiviAzienda.trimmed(),
+            QStringLiteral("[Nodo ID]"),
+            idPostazione.trimmed().toUpper(),
+            QStringLiteral("[Tipo database]"),
+            tipo,
+            QStringLiteral("[User database]"),
+            utenteDatabase,
+            QStringLiteral("[Password database]"),
+            *codificata,
         };
         ok = ScriviFileAtomico(RisolviNomeFile(dAzi + u'/' + codice.trimmed().toUpper() + QStringLiteral("PARAM.INI")),
                                TestoAnsi::unisciRighe(righe));
@@ -234,7 +260,12 @@ void PreparaAziendaEsempio()
         if (!EsisteFileApribile(logoArchivi))
             CopiaFile(logo, logoArchivi);
     }
-    if (!ScriviParametriAzienda(CodiceAziendaEsempio, QString(), cartellaP() + QStringLiteral("/ARCHIVI"), NomeComputer(), 0,
-                                QStringLiteral("admin"), QString()))
+    if (!ScriviParametriAzienda(CodiceAziendaEsempio,
+                                QString(),
+                                cartellaP() + QStringLiteral("/ARCHIVI"),
+                                NomeComputer(),
+                                0,
+                                QStringLiteral("admin"),
+                                QString()))
         qWarning("sample company: parameter file not written");
 }

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-QString TestoBarraStato(const QString& testo, int occupato)
+QString TestoBarraStato(const QString &testo, int occupato)
 {
     if (testo.isEmpty())
         return QStringLiteral("Pronto");
@@ -13,7 +13,7 @@ QString TestoBarraStato(const QString& testo, int occupato)
     return testo;
 }
 
-void MessaggioBarraStato(const QString& testo, int occupato)
+void MessaggioBarraStato(const QString &testo, int occupato)
 {
     avvisi().barraStato(TestoBarraStato(testo, occupato));
 }
@@ -57,12 +57,12 @@ QString LeggiValoreLocale(ElementoLocale elemento)
     return {};
 }
 
-QPoint PosizioneNuovaFiglia(const QList<QPoint>& figlie)
+QPoint PosizioneNuovaFiglia(const QList<QPoint> &figlie)
 {
     using namespace PosizioneFigliaTwips;
     int sinistra = 0;
     int alto = 0;
-    for (const QPoint& p : figlie) {
+    for (const QPoint &p : figlie) {
         sinistra = qMax(sinistra, p.x());
         alto = qMax(alto, p.y());
     }
@@ -71,17 +71,17 @@ QPoint PosizioneNuovaFiglia(const QList<QPoint>& figlie)
     return {sinistra + Passo, alto + Passo};
 }
 
-QSize DimensioneFiglia(const QPoint& posizione, const QSize& principale)
+QSize DimensioneFiglia(const QPoint &posizione, const QSize &principale)
 {
     using namespace PosizioneFigliaTwips;
     const int altezza = principale.height() - posizione.y() - MargineAltezza;
     const int larghezza = principale.width() < LarghezzaPrincipaleLimite
-        ? principale.width() - posizione.x() - MargineLarghezza
-        : LarghezzaFissa;
+                              ? principale.width() - posizione.x() - MargineLarghezza
+                              : LarghezzaFissa;
     return {larghezza, altezza};
 }
 
-int LarghezzaAdattata(int larghezza, const QList<int>& larghezzeContenuto)
+int LarghezzaAdattata(int larghezza, const QList<int> &larghezzeContenuto)
 {
     for (const int c : larghezzeContenuto)
         if (c < larghezza)
@@ -89,7 +89,7 @@ int LarghezzaAdattata(int larghezza, const QList<int>& larghezzeContenuto)
     return larghezza;
 }
 
-int AltezzaAdattata(int altezza, const QList<int>& altezzeContenuto, int altezzaPrimoStrumento)
+int AltezzaAdattata(int altezza, const QList<int> &altezzeContenuto, int altezzaPrimoStrumento)
 {
     for (const int c : altezzeContenuto) {
         const int nuova = c + PosizioneFigliaTwips::AggiuntaAltezzaContenuto + altezzaPrimoStrumento;

@@ -9,8 +9,8 @@
 // new child window, engine side (the windows helper in core/ui does the widget work).
 
 // "Pronto" for the empty text; the text and ", attendere..." when the busy flag is -1.
-QString TestoBarraStato(const QString& testo, int occupato = 0);
-void MessaggioBarraStato(const QString& testo = {}, int occupato = 0);
+QString TestoBarraStato(const QString &testo, int occupato = 0);
+void MessaggioBarraStato(const QString &testo = {}, int occupato = 0);
 void CursoreAttesa();
 void CursoreNormale();
 
@@ -43,10 +43,10 @@ constexpr int AggiuntaAltezzaContenuto = 700;
 } // namespace PosizioneFigliaTwips
 
 // Top-left of a new child from the top-left of the children in the normal state.
-QPoint PosizioneNuovaFiglia(const QList<QPoint>& figlieNormali);
+QPoint PosizioneNuovaFiglia(const QList<QPoint> &figlieNormali);
 // Size of a sizable child at that position inside a main area of that size.
-QSize DimensioneFiglia(const QPoint& posizione, const QSize& principale);
+QSize DimensioneFiglia(const QPoint &posizione, const QSize &principale);
 // Width fitted to a content narrower than the window; the width unchanged otherwise.
-int LarghezzaAdattata(int larghezza, const QList<int>& larghezzeContenuto);
+int LarghezzaAdattata(int larghezza, const QList<int> &larghezzeContenuto);
 // Height fitted to a content lower than the window (plus the first tool's height).
-int AltezzaAdattata(int altezza, const QList<int>& altezzeContenuto, int altezzaPrimoStrumento);
+int AltezzaAdattata(int altezza, const QList<int> &altezzeContenuto, int altezzaPrimoStrumento);

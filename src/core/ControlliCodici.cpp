@@ -8,11 +8,17 @@ namespace {
 
 // Values of the characters in odd positions, A to Z (a digit takes the value of the letter of
 // its rank: 0 as A).
-constexpr int tabellaDispari[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
-                                    20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+constexpr int tabellaDispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                    20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 
-bool lettera(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
-bool cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool lettera(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+bool cifra(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Rank of a digit or capital letter (0-9, A=0..Z=25); -1 for anything else.
 int rango(QChar c)
@@ -26,7 +32,7 @@ int rango(QChar c)
 
 } // namespace
 
-bool VerificaCodiceFiscale(const QString& codiceFiscale)
+bool VerificaCodiceFiscale(const QString &codiceFiscale)
 {
     const QString cf = TrimSpazi(codiceFiscale).toUpper();
     if (cf.isEmpty())
@@ -36,7 +42,7 @@ bool VerificaCodiceFiscale(const QString& codiceFiscale)
     for (int i = 0; i < 6; ++i)
         if (cifra(cf.at(i)))
             return false;
-    auto dispari = [&](int pos, bool& ok) {
+    auto dispari = [&](int pos, bool &ok) {
         const int r = rango(cf.at(pos - 1));
         if (r < 0) {
             ok = false;
@@ -57,7 +63,8 @@ bool VerificaCodiceFiscale(const QString& codiceFiscale)
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore durante la verifica del codice fiscale '") + cf
                                + QStringLiteral("'\nIndice non compreso nell'intervallo"),
-                           QStringLiteral("Metodo VerificaCodiceFiscale"), Avvisi::Icona::Informazione);
+                           QStringLiteral("Metodo VerificaCodiceFiscale"),
+                           Avvisi::Icona::Informazione);
         return false;
     }
     if (!pariValidi)
@@ -65,7 +72,7 @@ bool VerificaCodiceFiscale(const QString& codiceFiscale)
     return QChar(u'A' + somma % 26) == cf.at(15);
 }
 
-bool VerificaPartitaIva(const QString& partitaIva)
+bool VerificaPartitaIva(const QString &partitaIva)
 {
     const QString pi = TrimSpazi(partitaIva);
     if (pi.isEmpty())
@@ -85,7 +92,7 @@ bool VerificaPartitaIva(const QString& partitaIva)
 
 namespace {
 
-QString tieni(const QString& t, bool lettere)
+QString tieni(const QString &t, bool lettere)
 {
     QString r;
     for (const QChar c : t)
@@ -94,18 +101,18 @@ QString tieni(const QString& t, bool lettere)
     return r;
 }
 
-QString ultimiPadded(const QString& t, int n)
+QString ultimiPadded(const QString &t, int n)
 {
     return t.size() > n ? t.right(n) : t.rightJustified(n, QLatin1Char('0'));
 }
 
 } // namespace
 
-QChar CalcolaCarattereCIN(const QString& abi, const QString& cab, const QString& conto)
+QChar CalcolaCarattereCIN(const QString &abi, const QString &cab, const QString &conto)
 {
     // Small letters are taken as capitals: account numbers are typed either way.
     const QString s = ultimiPadded(tieni(abi, false), 5) + ultimiPadded(tieni(cab, false), 5)
-        + ultimiPadded(tieni(conto.toUpper(), true), 12);
+                      + ultimiPadded(tieni(conto.toUpper(), true), 12);
     int somma = 0;
     for (int i = 0; i < s.size(); ++i) {
         const int r = rango(s.at(i));
@@ -114,16 +121,16 @@ QChar CalcolaCarattereCIN(const QString& abi, const QString& cab, const QString&
     return QChar(u'A' + somma % 26);
 }
 
-QString ComponiBBAN(const QString& abi, const QString& cab, const QString& conto)
+QString ComponiBBAN(const QString &abi, const QString &cab, const QString &conto)
 {
     const QString tenuti = tieni(conto.toUpper(), true);
     if (tenuti.size() > 12)
         return {};
     return CalcolaCarattereCIN(abi, cab, conto) + FormattaCodiceTesto(abi, QStringLiteral("00000"))
-        + FormattaCodiceTesto(cab, QStringLiteral("00000")) + tenuti.rightJustified(12, QLatin1Char('0'));
+           + FormattaCodiceTesto(cab, QStringLiteral("00000")) + tenuti.rightJustified(12, QLatin1Char('0'));
 }
 
-QString CalcolaCheckIBAN(const QString& bban, const QString& paese)
+QString CalcolaCheckIBAN(const QString &bban, const QString &paese)
 {
     const QString testo = (bban + paese).toUpper() + QStringLiteral("00");
     int resto = 0;
@@ -140,7 +147,7 @@ QString CalcolaCheckIBAN(const QString& bban, const QString& paese)
 
 namespace {
 
-int valoreCifra(const QString& codice, int pos)
+int valoreCifra(const QString &codice, int pos)
 {
     if (pos > codice.size())
         return 0;
@@ -150,7 +157,7 @@ int valoreCifra(const QString& codice, int pos)
 
 } // namespace
 
-int CalcolaCheckDigitEAN13(const QString& codice)
+int CalcolaCheckDigitEAN13(const QString &codice)
 {
     int s = 0;
     for (int pos = 1; pos <= 12; ++pos)
@@ -158,7 +165,7 @@ int CalcolaCheckDigitEAN13(const QString& codice)
     return (10 - s % 10) % 10;
 }
 
-int CalcolaCheckDigitEAN8(const QString& codice)
+int CalcolaCheckDigitEAN8(const QString &codice)
 {
     int s = 0;
     for (int pos = 1; pos <= 7; ++pos)
@@ -166,7 +173,7 @@ int CalcolaCheckDigitEAN8(const QString& codice)
     return (10 - s % 10) % 10;
 }
 
-QString ImpostaPathComandoTerminale(const QString& comando)
+QString ImpostaPathComandoTerminale(const QString &comando)
 {
     const QString c = comando.toUpper();
     const QString chiave = QStringLiteral("PATH=");
@@ -175,7 +182,7 @@ QString ImpostaPathComandoTerminale(const QString& comando)
     return testa + Ambiente::cartellaProgramma();
 }
 
-bool IsTestoNumerico(const QVariant& valore)
+bool IsTestoNumerico(const QVariant &valore)
 {
     for (const QChar c : valore.toString())
         if (!cifra(c) && c != QLatin1Char(',') && c != QLatin1Char('-') && c != QLatin1Char('.'))
@@ -183,7 +190,7 @@ bool IsTestoNumerico(const QVariant& valore)
     return true;
 }
 
-bool IsSoloCifre(const QString& testo)
+bool IsSoloCifre(const QString &testo)
 {
     for (const QChar c : testo)
         if (!cifra(c))
@@ -191,29 +198,29 @@ bool IsSoloCifre(const QString& testo)
     return true;
 }
 
-QString EstraiCifre(const QString& testo)
+QString EstraiCifre(const QString &testo)
 {
     return tieni(testo, false);
 }
 
-bool IsValorizzato(const QVariant& valore)
+bool IsValorizzato(const QVariant &valore)
 {
     if (valore.isNull() || !valore.isValid())
         return false;
     return !TrimSpazi(valore.toString()).isEmpty();
 }
 
-bool IsCodiceArticoloValido(const QString& codice)
+bool IsCodiceArticoloValido(const QString &codice)
 {
     return !codice.contains(QLatin1Char('\'')) && !codice.contains(QLatin1Char('%'));
 }
 
-bool IsCodiceArticoloSpeciale(const QString& codice)
+bool IsCodiceArticoloSpeciale(const QString &codice)
 {
     return codice == QLatin1String("-M") || codice == QLatin1String("-D") || codice == QLatin1String("-F");
 }
 
-bool IsRigoDescrittivo(const QString& codice)
+bool IsRigoDescrittivo(const QString &codice)
 {
     const QString c = TrimSpazi(codice).toUpper();
     return c == QLatin1String("-D") || c == QLatin1String("-C");
@@ -221,33 +228,33 @@ bool IsRigoDescrittivo(const QString& codice)
 
 namespace {
 
-QString treCifre(const QString& codice)
+QString treCifre(const QString &codice)
 {
     return FormattaCodiceTesto(codice, QStringLiteral("000"));
 }
 
 } // namespace
 
-bool IsCodiceIvaSerie8(QString& codiceIva, const AliquotaIvaFn& aliquota)
+bool IsCodiceIvaSerie8(QString &codiceIva, const AliquotaIvaFn &aliquota)
 {
     codiceIva = treCifre(codiceIva);
     return codiceIva.startsWith(QLatin1Char('8')) && aliquota(codiceIva) == 0;
 }
 
-bool IsCodiceIvaSerie9(QString& codiceIva, const AliquotaIvaFn& aliquota)
+bool IsCodiceIvaSerie9(QString &codiceIva, const AliquotaIvaFn &aliquota)
 {
     codiceIva = treCifre(codiceIva);
     return codiceIva.startsWith(QLatin1Char('9')) && aliquota(codiceIva) == 0;
 }
 
-bool IsCodiceIvaSerie8o9(QString& codiceIva, const AliquotaIvaFn& aliquota)
+bool IsCodiceIvaSerie8o9(QString &codiceIva, const AliquotaIvaFn &aliquota)
 {
     codiceIva = treCifre(codiceIva);
     return (codiceIva.startsWith(QLatin1Char('8')) || codiceIva.startsWith(QLatin1Char('9')))
-        && aliquota(codiceIva) != 0;
+           && aliquota(codiceIva) != 0;
 }
 
-QString RimuoviCaratteriNonASCII(const QString& testo)
+QString RimuoviCaratteriNonASCII(const QString &testo)
 {
     QString r;
     for (const QChar c : testo)
@@ -256,13 +263,13 @@ QString RimuoviCaratteriNonASCII(const QString& testo)
     return r;
 }
 
-QString FiltraCaratteriCatalogo(const QString& testo, QChar carattere, const QString& sostituto)
+QString FiltraCaratteriCatalogo(const QString &testo, QChar carattere, const QString &sostituto)
 {
     QString r = testo;
     return r.replace(carattere, sostituto, Qt::CaseSensitive);
 }
 
-QString PreparaParteIndirizzo(QString& parte)
+QString PreparaParteIndirizzo(QString &parte)
 {
     parte = TrimSpazi(parte);
     if (parte.isEmpty())
@@ -277,11 +284,11 @@ QString PreparaParteIndirizzo(QString& parte)
 QString ComponiIndirizzo(QString via, QString cap, QString comune, QString provincia, QString nazione)
 {
     return PreparaParteIndirizzo(via) + PreparaParteIndirizzo(cap) + PreparaParteIndirizzo(comune)
-        + PreparaParteIndirizzo(provincia) + PreparaParteIndirizzo(nazione);
+           + PreparaParteIndirizzo(provincia) + PreparaParteIndirizzo(nazione);
 }
 
-bool VerificaRipetizioniValori(RiepilogoCinque& r, double chiave, double valoreRiga4,
-                               double valoreRiga7, double valoreRiga5, double valoreRiga2)
+bool VerificaRipetizioniValori(
+    RiepilogoCinque &r, double chiave, double valoreRiga4, double valoreRiga7, double valoreRiga5, double valoreRiga2)
 {
     int slot = 1;
     for (; slot <= 5; ++slot) {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-ParametriFormato& parametriFormato()
+ParametriFormato &parametriFormato()
 {
     static ParametriFormato p;
     return p;
@@ -18,8 +18,8 @@ namespace {
 struct Decimale
 {
     bool negativo = false;
-    QString intera;     // no leading zeros (empty for 0)
-    QString frazione;   // as many digits as known
+    QString intera;   // no leading zeros (empty for 0)
+    QString frazione; // as many digits as known
 
     static Decimale daDouble(double v)
     {
@@ -29,11 +29,11 @@ struct Decimale
         d.negativo = v < 0;
         // 15 significant digits: the decimal value the number stands for (1.005, not
         // 1.00499999999999989...).
-        const QString e = QString::number(std::fabs(v), 'e', 14);   // d.dddddddddddddde+XX
+        const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde+XX
         const qsizetype pe = e.indexOf(QLatin1Char('e'));
         const QString cifre = e.left(pe).remove(QLatin1Char('.'));
         const int esponente = e.mid(pe + 1).toInt();
-        const int puntoDopo = esponente + 1;   // digits before the decimal point
+        const int puntoDopo = esponente + 1; // digits before the decimal point
         if (puntoDopo <= 0) {
             d.frazione = QString(-puntoDopo, QLatin1Char('0')) + cifre;
         } else if (puntoDopo >= cifre.size()) {
@@ -106,7 +106,7 @@ struct Decimale
     }
 };
 
-QString formatta(Decimale d, const QString& maschera)
+QString formatta(Decimale d, const QString &maschera)
 {
     const qsizetype punto = maschera.indexOf(QLatin1Char('.'));
     const QString mInt = punto < 0 ? maschera : maschera.left(punto);
@@ -165,7 +165,7 @@ bool soloCifre(QStringView s)
 }
 
 // Sign, integer digits with optional thousands points, optional decimal comma and digits.
-std::optional<Decimale> leggiRegionale(const QString& testo)
+std::optional<Decimale> leggiRegionale(const QString &testo)
 {
     QString t = testo.trimmed();
     Decimale d;
@@ -221,17 +221,17 @@ double ArrotondaPari(double valore, int decimali)
 
 // ---- Masks ---------------------------------------------------------------------------------
 
-QString FormattaMaschera(double valore, const QString& maschera)
+QString FormattaMaschera(double valore, const QString &maschera)
 {
     return formatta(Decimale::daDouble(valore), maschera);
 }
 
-QString FormattaMaschera(Valuta valore, const QString& maschera)
+QString FormattaMaschera(Valuta valore, const QString &maschera)
 {
     return formatta(Decimale::daValuta(valore), maschera);
 }
 
-std::optional<QString> FormattaMaschera(const QString& testoNumero, const QString& maschera)
+std::optional<QString> FormattaMaschera(const QString &testoNumero, const QString &maschera)
 {
     const auto d = leggiRegionale(testoNumero);
     if (!d)
@@ -255,7 +255,7 @@ QString MascheraDecimaliOpzionali(int decimali)
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-std::optional<double> TestoInNumero(const QString& testo)
+std::optional<double> TestoInNumero(const QString &testo)
 {
     const auto d = leggiRegionale(testo);
     if (!d)
@@ -263,18 +263,19 @@ std::optional<double> TestoInNumero(const QString& testo)
     return d->toDouble();
 }
 
-std::optional<Valuta> TestoInValuta(const QString& testo)
+std::optional<Valuta> TestoInValuta(const QString &testo)
 {
     const auto d = leggiRegionale(testo);
     if (!d || d->intera.size() > 14)
         return std::nullopt;
-    QString t = (d->negativo ? QStringLiteral("-") : QString()) + (d->intera.isEmpty() ? QStringLiteral("0") : d->intera);
+    QString t = (d->negativo ? QStringLiteral("-") : QString())
+                + (d->intera.isEmpty() ? QStringLiteral("0") : d->intera);
     if (!d->frazione.isEmpty())
         t += QLatin1Char('.') + d->frazione;
     return Valuta::daTesto(t);
 }
 
-double NumNullToZero(const QVariant& valore)
+double NumNullToZero(const QVariant &valore)
 {
     if (valore.isNull() || !valore.isValid())
         return 0;
@@ -317,12 +318,12 @@ int annoDueCifre(int aa)
     return aa < 30 ? 2000 + aa : 1900 + aa;
 }
 
-QDate leggiData(const QString& testo)
+QDate leggiData(const QString &testo)
 {
     static const QRegularExpression dmy(QStringLiteral(
         "^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{1,4})(?:\\s+(\\d{1,2})[.:](\\d{2})(?:[.:](\\d{2}))?)?\\s*$"));
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
     auto m = dmy.match(testo);
     if (m.hasMatch()) {
         const int g = m.captured(1).toInt();
@@ -337,7 +338,7 @@ QDate leggiData(const QString& testo)
             if (m.captured(5).toInt() > 23 || m.captured(6).toInt() > 59 || m.captured(7).toInt() > 59)
                 return {};
         }
-        return QDate(anno, me, g);   // invalid when the day does not exist
+        return QDate(anno, me, g); // invalid when the day does not exist
     }
     m = iso.match(testo);
     if (m.hasMatch())
@@ -347,7 +348,7 @@ QDate leggiData(const QString& testo)
 
 } // namespace
 
-QDate TestoInData(const QVariant& valore)
+QDate TestoInData(const QVariant &valore)
 {
     if (valore.isNull() || !valore.isValid())
         return {};
@@ -361,12 +362,12 @@ QDate TestoInData(const QVariant& valore)
     return d.isValid() ? d : QDate();
 }
 
-bool IsData(const QVariant& valore)
+bool IsData(const QVariant &valore)
 {
     return TestoInData(valore).isValid();
 }
 
-QTime TestoInOra(const QString& testo)
+QTime TestoInOra(const QString &testo)
 {
     static const QRegularExpression ora(QStringLiteral("^\\s*(\\d{1,2})[.:](\\d{2})(?:[.:](\\d{2}))?\\s*$"));
     const auto m = ora.match(testo);
@@ -377,10 +378,10 @@ QTime TestoInOra(const QString& testo)
 
 // ---- Numbers to text -----------------------------------------------------------------------
 
-QString FormattaImporto(Valuta importo, const QString& codiceValuta, bool prezzo)
+QString FormattaImporto(Valuta importo, const QString &codiceValuta, bool prezzo)
 {
-    const ParametriFormato& p = parametriFormato();
-    const Sessione& s = Sessione::corrente();
+    const ParametriFormato &p = parametriFormato();
+    const Sessione &s = Sessione::corrente();
     int decimali = prezzo ? s.DecimaliPrezziValutaConto : s.DecimaliImporti;
     if (!codiceValuta.trimmed().isEmpty()) {
         decimali = s.DecimaliImporti;
@@ -406,7 +407,7 @@ QString FormattaCambio(double cambio)
     return FormattaNumero(cambio, Sessione::corrente().DecimaliCambi);
 }
 
-QString FormattaInteroOVuoto(const QVariant& numero)
+QString FormattaInteroOVuoto(const QVariant &numero)
 {
     const double n = NumNullToZero(numero);
     if (n == 0)
@@ -416,10 +417,11 @@ QString FormattaInteroOVuoto(const QVariant& numero)
 
 QString NumeroInTestoPunto(double numero)
 {
-    return FormattaMaschera(numero, QStringLiteral("####################0.00000000")).replace(QLatin1Char(','), QLatin1Char('.'));
+    return FormattaMaschera(numero, QStringLiteral("####################0.00000000"))
+        .replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-QString VirgolaInPunto(const QVariant& valore)
+QString VirgolaInPunto(const QVariant &valore)
 {
     if (valore.isNull())
         return {};
@@ -434,12 +436,12 @@ QString TestoNumero(double numero)
     return t;
 }
 
-QString ConvertiInNumero(const QVariant& valore)
+QString ConvertiInNumero(const QVariant &valore)
 {
     return TestoNumero(NumNullToZero(valore)).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-double ArrotondaImporto(Valuta importo, const QString& codiceValuta)
+double ArrotondaImporto(Valuta importo, const QString &codiceValuta)
 {
     // Back through the displayed text, as the program always did.
     const QString t = FormattaImporto(importo, codiceValuta, false);
@@ -453,48 +455,58 @@ double ArrotondaDecimali(double numero, int decimali)
 
 // ---- Codes -----------------------------------------------------------------------------------
 
-QString FormattaCodice6Cifre(const QVariant& valore)
+QString FormattaCodice6Cifre(const QVariant &valore)
 {
     const double n = NumNullToZero(valore);
     return n == 0 ? QString() : FormattaMaschera(n, QStringLiteral("000000"));
 }
 
-QString FormattaCodice3Cifre(const QVariant& valore)
+QString FormattaCodice3Cifre(const QVariant &valore)
 {
     const double n = NumNullToZero(valore);
     return n == 0 ? QString() : FormattaMaschera(n, QStringLiteral("000"));
 }
 
-QString FormattaCodice3CifreBis(const QVariant& valore)
+QString FormattaCodice3CifreBis(const QVariant &valore)
 {
     return FormattaCodice3Cifre(valore);
 }
 
-QString FormattaCodiceTesto(const QString& testo, const QString& maschera)
+QString FormattaCodiceTesto(const QString &testo, const QString &maschera)
 {
     if (const auto n = TestoInNumero(testo))
         return FormattaMaschera(*n, maschera);
     return testo;
 }
 
-QString FormattaCodice6CifreTesto(const QString& testo)
+QString FormattaCodice6CifreTesto(const QString &testo)
 {
     if (testo.isEmpty())
         return {};
     return FormattaCodiceTesto(TrimSpazi(testo), QStringLiteral("000000"));
 }
 
-void FormattaCodiceCliente(QString& testoCampo)
+void FormattaCodiceCliente(QString &testoCampo)
 {
     testoCampo = FormattaCodice6Cifre(testoCampo);
 }
 
 // ---- Dates -----------------------------------------------------------------------------------
 
-QString FormattaDataMaschera(const QDateTime& data, const QString& maschera)
+QString FormattaDataMaschera(const QDateTime &data, const QString &maschera)
 {
-    static const char* const mesi[] = {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno",
-                                       "luglio", "agosto", "settembre", "ottobre", "novembre", "dicembre"};
+    static const char *const mesi[] = {"gennaio",
+                                       "febbraio",
+                                       "marzo",
+                                       "aprile",
+                                       "maggio",
+                                       "giugno",
+                                       "luglio",
+                                       "agosto",
+                                       "settembre",
+                                       "ottobre",
+                                       "novembre",
+                                       "dicembre"};
     if (!data.isValid())
         return {};
     const QDate d = data.date();
@@ -522,7 +534,8 @@ QString FormattaDataMaschera(const QDateTime& data, const QString& maschera)
             if (dopoOra && n <= 2)
                 r += n == 2 ? due(t.minute()) : QString::number(t.minute());
             else if (n >= 3)
-                r += n == 4 ? QString::fromLatin1(mesi[d.month() - 1]) : QString::fromLatin1(mesi[d.month() - 1]).left(3);
+                r += n == 4 ? QString::fromLatin1(mesi[d.month() - 1])
+                            : QString::fromLatin1(mesi[d.month() - 1]).left(3);
             else
                 r += n == 2 ? due(d.month()) : QString::number(d.month());
             dopoOra = false;
@@ -548,7 +561,7 @@ QString FormattaDataMaschera(const QDateTime& data, const QString& maschera)
     return r;
 }
 
-QString TestoData(const QDate& data)
+QString TestoData(const QDate &data)
 {
     if (!data.isValid())
         return {};
@@ -558,7 +571,7 @@ QString TestoData(const QDate& data)
         .arg(data.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString TestoOra(const QTime& ora)
+QString TestoOra(const QTime &ora)
 {
     if (!ora.isValid())
         return {};
@@ -568,7 +581,7 @@ QString TestoOra(const QTime& ora)
         .arg(ora.second(), 2, 10, QLatin1Char('0'));
 }
 
-QVariant FormattaData(const QVariant& valore)
+QVariant FormattaData(const QVariant &valore)
 {
     const QDate d = TestoInData(valore);
     if (!d.isValid())
@@ -576,7 +589,7 @@ QVariant FormattaData(const QVariant& valore)
     return TestoData(d);
 }
 
-QVariant FormattaDataBreve(const QVariant& valore)
+QVariant FormattaDataBreve(const QVariant &valore)
 {
     const QDate d = TestoInData(valore);
     if (!d.isValid())
@@ -587,23 +600,33 @@ QVariant FormattaDataBreve(const QVariant& valore)
         .arg(((d.year() % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString GetNomeMese(const QVariant& mese)
+QString GetNomeMese(const QVariant &mese)
 {
-    static const char* const nomi[] = {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno",
-                                       "Luglio", "Agosto", "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    static const char *const nomi[] = {"Gennaio",
+                                       "Febbraio",
+                                       "Marzo",
+                                       "Aprile",
+                                       "Maggio",
+                                       "Giugno",
+                                       "Luglio",
+                                       "Agosto",
+                                       "Settembre",
+                                       "Ottobre",
+                                       "Novembre",
+                                       "Dicembre"};
     const double n = NumNullToZero(mese);
     if (n < 1 || n > 12 || n != std::floor(n))
         return {};
     return QString::fromLatin1(nomi[int(n) - 1]);
 }
 
-int GetNumeroSettimana(const QVariant& data)
+int GetNumeroSettimana(const QVariant &data)
 {
     const QDate d = TestoInData(data);
     if (!d.isValid())
         return 0;
     const QDate primo(d.year(), 1, 1);
-    const int w = primo.dayOfWeek();   // Monday 1 .. Sunday 7
+    const int w = primo.dayOfWeek(); // Monday 1 .. Sunday 7
     const QDate inizio = w <= 4 ? primo.addDays(-(w - 1)) : primo.addDays(8 - w);
     if (d < inizio)
         return 0;
@@ -615,7 +638,7 @@ bool IsAnnoBisestile(int anno)
     return IsData(QStringLiteral("29/02/") + QString::number(anno));
 }
 
-void CompletaAnnoData(QString& testo, const QDate& oggi)
+void CompletaAnnoData(QString &testo, const QDate &oggi)
 {
     if (IsData(testo))
         return;
@@ -633,7 +656,7 @@ void CompletaAnnoData(QString& testo, const QDate& oggi)
 
 // ---- Fixed widths ----------------------------------------------------------------------------
 
-QString TrimSpazi(const QString& testo)
+QString TrimSpazi(const QString &testo)
 {
     qsizetype i = 0;
     qsizetype j = testo.size();
@@ -647,7 +670,7 @@ QString TrimSpazi(const QString& testo)
 namespace {
 
 // Trims the caller's text; the blanks it is short of the width (negative when too long).
-qsizetype spaziMancanti(QString& testo, int& larghezza)
+qsizetype spaziMancanti(QString &testo, int &larghezza)
 {
     testo = TrimSpazi(testo);
     larghezza = qMax(larghezza, 0);
@@ -656,27 +679,28 @@ qsizetype spaziMancanti(QString& testo, int& larghezza)
 
 } // namespace
 
-QString AllineaTestoSinistra(QString& testo, int larghezza)
+QString AllineaTestoSinistra(QString &testo, int larghezza)
 {
     const qsizetype d = spaziMancanti(testo, larghezza);
     return d < 0 ? testo.left(larghezza) : testo + QString(d, QLatin1Char(' '));
 }
 
-QString AllineaTestoDestra(QString& testo, int larghezza)
+QString AllineaTestoDestra(QString &testo, int larghezza)
 {
     const qsizetype d = spaziMancanti(testo, larghezza);
     return d < 0 ? testo.left(larghezza) : QString(d, QLatin1Char(' ')) + testo;
 }
 
-QString AllineaTestoCentro(QString& testo, int larghezza)
+QString AllineaTestoCentro(QString &testo, int larghezza)
 {
     const qsizetype d = spaziMancanti(testo, larghezza);
-    return d < 0 ? testo.left(larghezza) : QString(d / 2, QLatin1Char(' ')) + testo + QString(d - d / 2, QLatin1Char(' '));
+    return d < 0 ? testo.left(larghezza)
+                 : QString(d / 2, QLatin1Char(' ')) + testo + QString(d - d / 2, QLatin1Char(' '));
 }
 
 namespace {
 
-QString dividi(QString& testo, int larghezza, bool aCapo, bool controllaLunghezza)
+QString dividi(QString &testo, int larghezza, bool aCapo, bool controllaLunghezza)
 {
     testo = TrimSpazi(testo);
     if (aCapo) {
@@ -714,40 +738,40 @@ QString dividi(QString& testo, int larghezza, bool aCapo, bool controllaLunghezz
 
 } // namespace
 
-QString DividiTestoInRighe(QString& testo, int larghezza, bool aCapo)
+QString DividiTestoInRighe(QString &testo, int larghezza, bool aCapo)
 {
     return dividi(testo, larghezza, aCapo, true);
 }
 
-QString DividiTestoInRigheBis(QString& testo, int larghezza, bool aCapo)
+QString DividiTestoInRigheBis(QString &testo, int larghezza, bool aCapo)
 {
     return dividi(testo, larghezza, aCapo, false);
 }
 
 // ---- Exchange rates --------------------------------------------------------------------------
 
-Valuta DividiImportoPerCambio(Valuta importo, double& cambio)
+Valuta DividiImportoPerCambio(Valuta importo, double &cambio)
 {
     if (cambio == 0)
         cambio = 1;
     return Valuta::daDouble(importo.toDouble() / cambio);
 }
 
-Valuta MoltiplicaImportoPerCambio(Valuta importo, double& cambio)
+Valuta MoltiplicaImportoPerCambio(Valuta importo, double &cambio)
 {
     if (cambio == 0)
         cambio = 1;
     return Valuta::daDouble(importo.toDouble() * cambio);
 }
 
-double DividiDoublePerCambio(double valore, double& cambio)
+double DividiDoublePerCambio(double valore, double &cambio)
 {
     if (cambio == 0)
         cambio = 1;
     return valore / cambio;
 }
 
-double MoltiplicaDoublePerCambio(double valore, double& cambio)
+double MoltiplicaDoublePerCambio(double valore, double &cambio)
 {
     if (cambio == 0)
         cambio = 1;

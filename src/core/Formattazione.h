@@ -21,9 +21,9 @@
 // an unknown code gives DecimaliImporti.
 struct ParametriFormato
 {
-    std::function<std::optional<int>(const QString& codiceValuta)> decimaliValuta;
+    std::function<std::optional<int>(const QString &codiceValuta)> decimaliValuta;
 };
-ParametriFormato& parametriFormato();
+ParametriFormato &parametriFormato();
 
 // ---- The two roundings -------------------------------------------------------------------
 
@@ -42,11 +42,11 @@ double ArrotondaPari(double valore, int decimali);
 // A numeric mask: "0" an always-shown digit, "#" a digit shown when significant, a comma in
 // the integer part asks for grouping, the point separates the decimals. Output with decimal
 // comma and thousands point. Rounded half away from zero on the decimal value.
-QString FormattaMaschera(double valore, const QString& maschera);
-QString FormattaMaschera(Valuta valore, const QString& maschera);
+QString FormattaMaschera(double valore, const QString &maschera);
+QString FormattaMaschera(Valuta valore, const QString &maschera);
 // A number typed in the regional format, through a mask digit by digit (no binary rounding,
 // no digit lost however long); nullopt when the text is not such a number.
-std::optional<QString> FormattaMaschera(const QString& testoNumero, const QString& maschera);
+std::optional<QString> FormattaMaschera(const QString &testoNumero, const QString &maschera);
 
 QString MascheraDecimali(int decimali);
 QString MascheraDecimaliOpzionali(int decimali);
@@ -55,80 +55,80 @@ QString MascheraDecimaliOpzionali(int decimali);
 
 // A number in the regional format: optional sign, digits with optional thousands points,
 // optional decimal comma and digits. nullopt when the text is not such a number.
-std::optional<double> TestoInNumero(const QString& testo);
+std::optional<double> TestoInNumero(const QString &testo);
 // The same, exact, for amounts (more than four decimals round half to even).
-std::optional<Valuta> TestoInValuta(const QString& testo);
+std::optional<Valuta> TestoInValuta(const QString &testo);
 // Null or empty: 0; a regional number; else the number the text starts with, read with a
 // decimal point (0 when it starts with none). Never fails.
-double NumNullToZero(const QVariant& valore);
+double NumNullToZero(const QVariant &valore);
 // A date as typed: d/M/yyyy or d/M/yy (also with "-" or "." between), optionally followed by
 // a time; yyyy-MM-dd; a QDate or QDateTime as it is. Two-digit years 00-29 are 20xx, 30-99
 // 19xx. An invalid QDate when the text is no date.
-QDate TestoInData(const QVariant& valore);
-bool IsData(const QVariant& valore);
+QDate TestoInData(const QVariant &valore);
+bool IsData(const QVariant &valore);
 // "H.mm.ss" or "H:mm:ss" (seconds optional); an invalid QTime otherwise.
-QTime TestoInOra(const QString& testo);
+QTime TestoInOra(const QString &testo);
 
 // ---- Numbers to text ---------------------------------------------------------------------
 
-QString FormattaImporto(Valuta importo, const QString& codiceValuta = {}, bool prezzo = false);
+QString FormattaImporto(Valuta importo, const QString &codiceValuta = {}, bool prezzo = false);
 QString FormattaNumero(double numero, int decimali = 2);
 QString FormattaQuantita(double numero, std::optional<int> decimali = std::nullopt);
 QString FormattaCambio(double cambio);
-QString FormattaInteroOVuoto(const QVariant& numero);
+QString FormattaInteroOVuoto(const QVariant &numero);
 QString NumeroInTestoPunto(double numero);
-QString VirgolaInPunto(const QVariant& valore);
-QString ConvertiInNumero(const QVariant& valore);
+QString VirgolaInPunto(const QVariant &valore);
+QString ConvertiInNumero(const QVariant &valore);
 // The number as plain text (up to 15 significant digits, decimal comma, no grouping).
 QString TestoNumero(double numero);
 
-double ArrotondaImporto(Valuta importo, const QString& codiceValuta = {});
+double ArrotondaImporto(Valuta importo, const QString &codiceValuta = {});
 double ArrotondaDecimali(double numero, int decimali);
 
 // ---- Codes ---------------------------------------------------------------------------------
 
-QString FormattaCodice6Cifre(const QVariant& valore);
-QString FormattaCodice3Cifre(const QVariant& valore);
-QString FormattaCodice3CifreBis(const QVariant& valore);
-QString FormattaCodice6CifreTesto(const QString& testo);
+QString FormattaCodice6Cifre(const QVariant &valore);
+QString FormattaCodice3Cifre(const QVariant &valore);
+QString FormattaCodice3CifreBis(const QVariant &valore);
+QString FormattaCodice6CifreTesto(const QString &testo);
 // A text code through a numeric mask: zero-padded when it reads as a number, else unchanged.
-QString FormattaCodiceTesto(const QString& testo, const QString& maschera);
+QString FormattaCodiceTesto(const QString &testo, const QString &maschera);
 // The text of a customer code field, rewritten in place.
-void FormattaCodiceCliente(QString& testoCampo);
+void FormattaCodiceCliente(QString &testoCampo);
 
 // ---- Dates and times ---------------------------------------------------------------------
 
 // "dd/MM/yyyy" of a date or of a text that reads as one; Null otherwise.
-QVariant FormattaData(const QVariant& valore);
+QVariant FormattaData(const QVariant &valore);
 // "dd/MM/yy" of a date or of a text that reads as one; otherwise the value unchanged.
-QVariant FormattaDataBreve(const QVariant& valore);
+QVariant FormattaDataBreve(const QVariant &valore);
 // A date (and time) through a date mask: "dd"/"d" day, "mm"/"m" month ("mm" after an hour:
 // minutes), "mmm"/"mmmm" the month's Italian name short/whole, "yy"/"yyyy" year, "hh"/"h"
 // hour, "nn" minutes, "ss" seconds; anything else is copied. Empty for an invalid date.
-QString FormattaDataMaschera(const QDateTime& data, const QString& maschera);
-QString TestoData(const QDate& data);          // "dd/MM/yyyy"; empty for an invalid date
-QString TestoOra(const QTime& ora);            // "H.mm.ss"; empty for an invalid time
-QString GetNomeMese(const QVariant& mese);
-int GetNumeroSettimana(const QVariant& data);
+QString FormattaDataMaschera(const QDateTime &data, const QString &maschera);
+QString TestoData(const QDate &data); // "dd/MM/yyyy"; empty for an invalid date
+QString TestoOra(const QTime &ora);   // "H.mm.ss"; empty for an invalid time
+QString GetNomeMese(const QVariant &mese);
+int GetNumeroSettimana(const QVariant &data);
 bool IsAnnoBisestile(int anno);
 // A date field's text in the mask "__/__/____": completes a two-digit or missing year.
-void CompletaAnnoData(QString& testo, const QDate& oggi = QDate::currentDate());
+void CompletaAnnoData(QString &testo, const QDate &oggi = QDate::currentDate());
 
 // ---- Texts into fixed widths -------------------------------------------------------------
 
 // Trim as the program does it: blanks only, not tabs or line ends.
-QString TrimSpazi(const QString& testo);
-QString AllineaTestoSinistra(QString& testo, int larghezza);
-QString AllineaTestoDestra(QString& testo, int larghezza);
-QString AllineaTestoCentro(QString& testo, int larghezza);
-QString DividiTestoInRighe(QString& testo, int larghezza, bool aCapo = false);
-QString DividiTestoInRigheBis(QString& testo, int larghezza, bool aCapo = false);
+QString TrimSpazi(const QString &testo);
+QString AllineaTestoSinistra(QString &testo, int larghezza);
+QString AllineaTestoDestra(QString &testo, int larghezza);
+QString AllineaTestoCentro(QString &testo, int larghezza);
+QString DividiTestoInRighe(QString &testo, int larghezza, bool aCapo = false);
+QString DividiTestoInRigheBis(QString &testo, int larghezza, bool aCapo = false);
 
 // ---- Exchange rates and percentages ------------------------------------------------------
 
-Valuta DividiImportoPerCambio(Valuta importo, double& cambio);
-Valuta MoltiplicaImportoPerCambio(Valuta importo, double& cambio);
-double DividiDoublePerCambio(double valore, double& cambio);
-double MoltiplicaDoublePerCambio(double valore, double& cambio);
+Valuta DividiImportoPerCambio(Valuta importo, double &cambio);
+Valuta MoltiplicaImportoPerCambio(Valuta importo, double &cambio);
+double DividiDoublePerCambio(double valore, double &cambio);
+double MoltiplicaDoublePerCambio(double valore, double &cambio);
 float CalcolaPercentuale(Valuta totale, Valuta parte);
 double UnoSeZero(double valore);

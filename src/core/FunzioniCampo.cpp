@@ -14,13 +14,13 @@
 
 namespace {
 
-bool vuoto(const QVariant& v)
+bool vuoto(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
 }
 
 // Digits grouped by three with points.
-QString raggruppa(const QString& cifre)
+QString raggruppa(const QString &cifre)
 {
     QString r;
     const qsizetype n = cifre.size();
@@ -54,7 +54,7 @@ QString daTestoDecimale(QString t)
 QString formattaDoppio(double v, int minimi, int massimi)
 {
     const double scala = std::pow(10.0, massimi);
-    const double arrotondato = std::round(v * scala) / scala;   // std::round: half away from zero
+    const double arrotondato = std::round(v * scala) / scala; // std::round: half away from zero
     QString t = QString::number(arrotondato, 'f', massimi);
     if (massimi > minimi) {
         qsizetype fine = t.size();
@@ -68,34 +68,47 @@ QString formattaDoppio(double v, int minimi, int massimi)
     return daTestoDecimale(t);
 }
 
-QVariant perForzato(const QVariant& forzato)
+QVariant perForzato(const QVariant &forzato)
 {
     return vuoto(forzato) ? QVariant() : forzato;
 }
 
 } // namespace
 
-Campo CampoDi(const Query& q, const QString& tabella, const QString& colonna)
+Campo CampoDi(const Query &q, const QString &tabella, const QString &colonna)
 {
     Campo c;
     c.valore = q.valore(colonna);
-    if (const Tabella* t = Schema::programma().tabella(tabella))
-        if (const Colonna* col = t->colonna(colonna)) {
+    if (const Tabella *t = Schema::programma().tabella(tabella))
+        if (const Colonna *col = t->colonna(colonna)) {
             c.tipo = col->tipo;
             return c;
         }
     switch (c.valore.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        c.tipo = TipoColonna::Lungo; break;
-    case QMetaType::Double: c.tipo = TipoColonna::Doppio; break;
-    case QMetaType::Float: c.tipo = TipoColonna::Singolo; break;
-    case QMetaType::QDate: case QMetaType::QDateTime: c.tipo = TipoColonna::DataOra; break;
-    default: c.tipo = TipoColonna::Testo; break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        c.tipo = TipoColonna::Lungo;
+        break;
+    case QMetaType::Double:
+        c.tipo = TipoColonna::Doppio;
+        break;
+    case QMetaType::Float:
+        c.tipo = TipoColonna::Singolo;
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        c.tipo = TipoColonna::DataOra;
+        break;
+    default:
+        c.tipo = TipoColonna::Testo;
+        break;
     }
     return c;
 }
 
-QString TestoCampo(const Campo& c, const QString& predefinito, const QVariant& forzato, std::optional<int> decimali)
+QString TestoCampo(const Campo &c, const QString &predefinito, const QVariant &forzato, std::optional<int> decimali)
 {
     if (const QVariant f = perForzato(forzato); f.isValid())
         return f.toString();
@@ -123,7 +136,7 @@ QString TestoCampo(const Campo& c, const QString& predefinito, const QVariant& f
     }
 }
 
-QVariant ValoreCampo(const Campo& c, const QVariant& predefinito, const QVariant& forzato)
+QVariant ValoreCampo(const Campo &c, const QVariant &predefinito, const QVariant &forzato)
 {
     if (const QVariant f = perForzato(forzato); f.isValid())
         return f;
@@ -141,7 +154,7 @@ QVariant ValoreCampo(const Campo& c, const QVariant& predefinito, const QVariant
     }
 }
 
-QVariant ValoreCampoDataBreve(const Campo& c, const QVariant& predefinito, const QVariant& forzato)
+QVariant ValoreCampoDataBreve(const Campo &c, const QVariant &predefinito, const QVariant &forzato)
 {
     if (const QVariant f = perForzato(forzato); f.isValid())
         return f;
@@ -152,7 +165,7 @@ QVariant ValoreCampoDataBreve(const Campo& c, const QVariant& predefinito, const
     return ValoreCampo(c, predefinito);
 }
 
-QString CriterioSQLNumero(const QVariant& valore, const QString& colonna, QVariantList* valori)
+QString CriterioSQLNumero(const QVariant &valore, const QString &colonna, QVariantList *valori)
 {
     if (valore.typeId() == QMetaType::QString && valore.toString().isEmpty())
         return QStringLiteral(" ((") + colonna + QStringLiteral(")=0 Or (") + colonna + QStringLiteral(") Is Null)");
@@ -160,7 +173,7 @@ QString CriterioSQLNumero(const QVariant& valore, const QString& colonna, QVaria
     return QStringLiteral(" ((") + colonna + QStringLiteral(")=?)");
 }
 
-QString CriterioSQLTesto(const QString& valore, const QString& colonna, QVariantList* valori)
+QString CriterioSQLTesto(const QString &valore, const QString &colonna, QVariantList *valori)
 {
     if (valore.isEmpty())
         return QStringLiteral(" ((") + colonna + QStringLiteral(")='' Or (") + colonna + QStringLiteral(") Is Null)");
@@ -168,7 +181,7 @@ QString CriterioSQLTesto(const QString& valore, const QString& colonna, QVariant
     return QStringLiteral(" ((") + colonna + QStringLiteral(")=?)");
 }
 
-QString CriterioSQLData(const QVariant& valore, const QString& colonna, QVariantList* valori)
+QString CriterioSQLData(const QVariant &valore, const QString &colonna, QVariantList *valori)
 {
     if (valore.isNull())
         return QStringLiteral(" ((") + colonna + QStringLiteral(") Is Null)");
@@ -178,22 +191,25 @@ QString CriterioSQLData(const QVariant& valore, const QString& colonna, QVariant
     return QStringLiteral(" ((") + colonna + QStringLiteral(")=?)");
 }
 
-QString RaddoppiaApici(const QString& testo)
+QString RaddoppiaApici(const QString &testo)
 {
     QString r = testo;
     return r.replace(u'\'', QStringLiteral("''"));
 }
 
-QString QuotaStringaSQL(const QString& testo) { return u'\'' + RaddoppiaApici(testo) + u'\''; }
+QString QuotaStringaSQL(const QString &testo)
+{
+    return u'\'' + RaddoppiaApici(testo) + u'\'';
+}
 
-QVariant DataControlloONull(const QString& testoCampoData)
+QVariant DataControlloONull(const QString &testoCampoData)
 {
     if (testoCampoData == QStringLiteral("__/__/____"))
         return QVariant(QMetaType(QMetaType::QString));
     return testoCampoData;
 }
 
-QDate DataDaValore(const QVariant& v)
+QDate DataDaValore(const QVariant &v)
 {
     if (v.isNull())
         return {};
@@ -202,7 +218,7 @@ QDate DataDaValore(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     const QString t = v.toString().trimmed();
-    for (const char* formato : {"d/M/yyyy", "d/M/yy", "d-M-yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
+    for (const char *formato : {"d/M/yyyy", "d/M/yy", "d-M-yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
         QDate d = QDate::fromString(t, QString::fromLatin1(formato));
         if (d.isValid()) {
             if (QString::fromLatin1(formato).endsWith(QStringLiteral("/yy")) && d.year() < 1930)

@@ -4,25 +4,55 @@
 
 namespace {
 
-const char* const unita[] = {"", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove"};
-const char* const dieci[] = {"dieci", "undici", "dodici", "tredici", "quattordici", "quindici",
-                             "sedici", "diciassette", "diciotto", "diciannove"};
-const char* const decine[] = {"", "", "venti", "trenta", "quaranta", "cinquanta", "sessanta",
-                              "settanta", "ottanta", "novanta"};
-const char* const centinaia[] = {"", "cento", "duecento", "trecento", "quattrocento", "cinquecento",
-                                 "seicento", "settecento", "ottocento", "novecento"};
-const char* const migliaiaSole[] = {"", "mille", "duemila", "tremila", "quattromila", "cinquemila",
-                                    "seimila", "settemila", "ottomila", "novemila"};
-const char* const milioniSoli[] = {"", "unmilione", "duemilioni", "tremilioni", "quattromilioni",
-                                   "cinquemilioni", "seimilioni", "settemilioni", "ottomilioni",
+const char *const unita[] = {"", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove"};
+const char *const dieci[] = {"dieci",
+                             "undici",
+                             "dodici",
+                             "tredici",
+                             "quattordici",
+                             "quindici",
+                             "sedici",
+                             "diciassette",
+                             "diciotto",
+                             "diciannove"};
+const char *const decine[]
+    = {"", "", "venti", "trenta", "quaranta", "cinquanta", "sessanta", "settanta", "ottanta", "novanta"};
+const char *const centinaia[] = {"",
+                                 "cento",
+                                 "duecento",
+                                 "trecento",
+                                 "quattrocento",
+                                 "cinquecento",
+                                 "seicento",
+                                 "settecento",
+                                 "ottocento",
+                                 "novecento"};
+const char *const migliaiaSole[]
+    = {"", "mille", "duemila", "tremila", "quattromila", "cinquemila", "seimila", "settemila", "ottomila", "novemila"};
+const char *const milioniSoli[] = {"",
+                                   "unmilione",
+                                   "duemilioni",
+                                   "tremilioni",
+                                   "quattromilioni",
+                                   "cinquemilioni",
+                                   "seimilioni",
+                                   "settemilioni",
+                                   "ottomilioni",
                                    "novemilioni"};
-const char* const miliardi[] = {"", "unmiliardo", "duemiliardi", "tremiliardi", "quattromiliardi",
-                                "cinquemiliardi", "seimiliardi", "settemiliardi", "ottomiliardi",
+const char *const miliardi[] = {"",
+                                "unmiliardo",
+                                "duemiliardi",
+                                "tremiliardi",
+                                "quattromiliardi",
+                                "cinquemiliardi",
+                                "seimiliardi",
+                                "settemiliardi",
+                                "ottomiliardi",
                                 "novemiliardi"};
-const char* const nomiDecimali[] = {"", "decimi", "centesimi", "millesimi", "decimillesimi",
-                                    "centimillesimi", "milionesimi", "", ""};
+const char *const nomiDecimali[]
+    = {"", "decimi", "centesimi", "millesimi", "decimillesimi", "centimillesimi", "milionesimi", "", ""};
 
-void dueCifre(QString& t, int decina, int unita_)
+void dueCifre(QString &t, int decina, int unita_)
 {
     if (decina == 0) {
         t += QLatin1String(unita[unita_]);
@@ -40,7 +70,7 @@ void dueCifre(QString& t, int decina, int unita_)
 }
 
 // The digit walk over at most ten digits, positions counted from the right.
-QString cammino(const QString& cifre)
+QString cammino(const QString &cifre)
 {
     const qsizetype l = cifre.size();
     auto cifra = [&](qsizetype pos) { return cifre.at(l - pos).digitValue(); };
@@ -110,7 +140,7 @@ QString spezzaCifre(QString cifre)
     return spezzaCifre(alte) + QStringLiteral("miliardi") + cammino(cifre.right(9));
 }
 
-QString inLettere(const QString& formattato)
+QString inLettere(const QString &formattato)
 {
     QString t = formattato;
     if (t.endsWith(QLatin1Char(',')))
@@ -124,14 +154,14 @@ QString inLettere(const QString& formattato)
     if (decimali.isEmpty())
         return testoIntero;
     return testoIntero + QStringLiteral(" e ") + spezzaCifre(decimali).toUpper() + QLatin1Char(' ')
-        + QString::fromLatin1(nomiDecimali[qMin<qsizetype>(decimali.size(), 8)]).toUpper();
+           + QString::fromLatin1(nomiDecimali[qMin<qsizetype>(decimali.size(), 8)]).toUpper();
 }
 
 const QString maschera = QStringLiteral("##########.########");
 
 } // namespace
 
-QString InteroInLettere(const QString& cifre)
+QString InteroInLettere(const QString &cifre)
 {
     for (const QChar c : cifre)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -149,7 +179,7 @@ QString NumeroInLettere(Valuta importo)
     return inLettere(FormattaMaschera(importo, maschera));
 }
 
-QString NumeroInLettere(const QString& numero)
+QString NumeroInLettere(const QString &numero)
 {
     // Read exactly, digit by digit, so that long amounts keep all their digits.
     if (const auto t = FormattaMaschera(numero, maschera))

@@ -21,17 +21,19 @@ const QString ColonnaNome = QStringLiteral("Nome riferimento");
 const QString ColonnaValore = QStringLiteral("Valore riferimento");
 const QString ColonnaMemo = QStringLiteral("Valore riferimento memo");
 
-QString leggi(DatabaseAzienda& db, const QString& colonna, const QString& nome, const QString& predefinito)
+QString leggi(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &predefinito)
 {
     Query q(db);
-    const bool ok = q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?").arg(colonna),
+    const bool ok = q.esegui(QStringLiteral(
+                                 "SELECT \"%1\" FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?")
+                                 .arg(colonna),
                              {TrimSpazi(nome)});
     const QString r = ok && q.next() ? q.testo(colonna) : predefinito;
     DBIdle(db);
     return r;
 }
 
-bool scrivi(DatabaseAzienda& db, const QString& colonna, const QString& nome, const QString& valore)
+bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &valore)
 {
     // Stored under the trimmed name: the readers look for it trimmed.
     const QString sql = db.dialetto().upsert(Tabella, {ColonnaNome, colonna}, {ColonnaNome});
@@ -43,58 +45,59 @@ bool scrivi(DatabaseAzienda& db, const QString& colonna, const QString& nome, co
 
 } // namespace
 
-QString LeggiRiferimento(DatabaseAzienda& db, const QString& nome, const QString& predefinito)
+QString LeggiRiferimento(DatabaseAzienda &db, const QString &nome, const QString &predefinito)
 {
     return leggi(db, ColonnaValore, nome, predefinito);
 }
 
-QString LeggiRiferimento(const QString& nome, const QString& predefinito)
+QString LeggiRiferimento(const QString &nome, const QString &predefinito)
 {
     return LeggiRiferimento(Sessione::corrente().database(), nome, predefinito);
 }
 
-QString LeggiRiferimentoMemo(DatabaseAzienda& db, const QString& nome, const QString& predefinito)
+QString LeggiRiferimentoMemo(DatabaseAzienda &db, const QString &nome, const QString &predefinito)
 {
     return leggi(db, ColonnaMemo, nome, predefinito);
 }
 
-QString LeggiRiferimentoMemo(const QString& nome, const QString& predefinito)
+QString LeggiRiferimentoMemo(const QString &nome, const QString &predefinito)
 {
     return LeggiRiferimentoMemo(Sessione::corrente().database(), nome, predefinito);
 }
 
-bool ScriviRiferimento(DatabaseAzienda& db, const QString& nome, const QString& valore)
+bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &valore)
 {
     if (scrivi(db, ColonnaValore, nome, valore))
         return true;
     avvisi().beep();
     avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: ") + QString::number(db.ultimoErrore().numero)
                            + QLatin1Char('\n') + db.ultimoErrore().descrizione,
-                       QStringLiteral("Errore"), Avvisi::Icona::Avviso);
+                       QStringLiteral("Errore"),
+                       Avvisi::Icona::Avviso);
     return false;
 }
 
-bool ScriviRiferimento(const QString& nome, const QString& valore)
+bool ScriviRiferimento(const QString &nome, const QString &valore)
 {
     return ScriviRiferimento(Sessione::corrente().database(), nome, valore);
 }
 
-bool ScriviRiferimentoMemo(DatabaseAzienda& db, const QString& nome, const QString& valore)
+bool ScriviRiferimentoMemo(DatabaseAzienda &db, const QString &nome, const QString &valore)
 {
     return scrivi(db, ColonnaMemo, nome, valore);
 }
 
-bool ScriviRiferimentoMemo(const QString& nome, const QString& valore)
+bool ScriviRiferimentoMemo(const QString &nome, const QString &valore)
 {
     return ScriviRiferimentoMemo(Sessione::corrente().database(), nome, valore);
 }
 
-QString NomeRiferimentoPostazione(const QString& impostazione)
+QString NomeRiferimentoPostazione(const QString &impostazione)
 {
     return Sessione::corrente().IdPostazione + QStringLiteral(" - ") + impostazione;
 }
 
-QString NomeRiferimentoColonna(const QString& griglia, int colonna)
+QString NomeRiferimentoColonna(const QString &griglia, int colonna)
 {
     return NomeComputer() + QLatin1Char('-') + griglia + QStringLiteral("-Colonna ") + QString::number(colonna);
 }
@@ -103,16 +106,16 @@ QString NomeRiferimentoColonna(const QString& griglia, int colonna)
 
 namespace {
 
-bool corrisponde(const QString& riga, const QString& chiave)
+bool corrisponde(const QString &riga, const QString &chiave)
 {
     return TrimSpazi(riga.left(chiave.size())).toUpper() == TrimSpazi(chiave).toUpper();
 }
 
 } // namespace
 
-QString GetKeyIni(const QString& percorso, QString chiave, bool silenzioso)
+QString GetKeyIni(const QString &percorso, QString chiave, bool silenzioso)
 {
-    Q_UNUSED(silenzioso)   // a missing file is never reported
+    Q_UNUSED(silenzioso) // a missing file is never reported
     if (percorso.isEmpty() || chiave.isEmpty())
         return {};
     if (!chiave.endsWith(QLatin1Char('=')))
@@ -121,13 +124,13 @@ QString GetKeyIni(const QString& percorso, QString chiave, bool silenzioso)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QString valore;
-    for (const QString& riga : TestoAnsi::righe(f.readAll()))
+    for (const QString &riga : TestoAnsi::righe(f.readAll()))
         if (corrisponde(riga, chiave))
             valore = TrimSpazi(riga.mid(chiave.size()));
     return valore;
 }
 
-bool ScriviChiaveIni(const QString& percorso, QString chiave, const QString& valore)
+bool ScriviChiaveIni(const QString &percorso, QString chiave, const QString &valore)
 {
     if (percorso.isEmpty() || chiave.isEmpty())
         return false;
@@ -138,13 +141,13 @@ bool ScriviChiaveIni(const QString& percorso, QString chiave, const QString& val
     if (QFileInfo::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
-            return false;   // there but unreadable: never replace what could not be read
+            return false; // there but unreadable: never replace what could not be read
         righe = TestoAnsi::righe(f.readAll());
     }
     bool trovata = false;
-    for (QString& riga : righe)
+    for (QString &riga : righe)
         if (corrisponde(riga, chiave)) {
-            riga = riga.left(chiave.size()) + valore;   // the key keeps the spelling found
+            riga = riga.left(chiave.size()) + valore; // the key keeps the spelling found
             trovata = true;
         }
     if (!trovata)
@@ -173,8 +176,7 @@ namespace {
 
 const QString GruppoStampa = QStringLiteral("Parametri Stampa");
 
-
-int intero(const QSettings& s, const QString& chiave, int predefinito)
+int intero(const QSettings &s, const QString &chiave, int predefinito)
 {
     bool ok = false;
     const int n = s.value(chiave).toString().trimmed().toInt(&ok);
@@ -187,7 +189,7 @@ void LeggiParametriStampa()
 {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvella"), QStringLiteral("Corvella"));
     s.beginGroup(GruppoStampa);
-    Sessione& ss = Sessione::corrente();
+    Sessione &ss = Sessione::corrente();
     const QString font = s.value(QStringLiteral("FontName")).toString();
     ss.FontNameStampa = font.isEmpty() ? QStringLiteral("Courier New") : font;
     ss.FontSizeStampa = intero(s, QStringLiteral("FontSize"), 7);
@@ -196,7 +198,7 @@ void LeggiParametriStampa()
     ss.RighePaginaStampa = intero(s, QStringLiteral("RighePagina"), 110);
 }
 
-void ScriviParametriStampa(const QString& fontName, int fontSize, bool grassetto, bool corsivo, int righePagina)
+void ScriviParametriStampa(const QString &fontName, int fontSize, bool grassetto, bool corsivo, int righePagina)
 {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvella"), QStringLiteral("Corvella"));
     s.beginGroup(GruppoStampa);

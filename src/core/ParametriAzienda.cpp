@@ -15,9 +15,12 @@ namespace {
 
 const QString NomeTabella = QStringLiteral("Tabella Azienda");
 
-QString cinqueCaratteri(const QString& s) { return s.leftJustified(5, u' ', true); }
+QString cinqueCaratteri(const QString &s)
+{
+    return s.leftJustified(5, u' ', true);
+}
 
-void valoriSenzaRiga(Sessione& s)
+void valoriSenzaRiga(Sessione &s)
 {
     s.OrigineXStampe = 0;
     s.OrigineYStampe = 0;
@@ -42,15 +45,15 @@ void valoriSenzaRiga(Sessione& s)
 
 EsitoCaricamento CaricaParametriAzienda()
 {
-    Sessione& s = Sessione::corrente();
-    DatabaseAzienda& db = s.database();
+    Sessione &s = Sessione::corrente();
+    DatabaseAzienda &db = s.database();
     // Amounts in another currency take that currency's decimals from its table.
-    parametriFormato().decimaliValuta = [](const QString& codice) -> std::optional<int> {
+    parametriFormato().decimaliValuta = [](const QString &codice) -> std::optional<int> {
         return GetDecimaliValuta(Sessione::corrente().database(), codice);
     };
     for (;;) {
         Query q(db);
-        if (q.esegui(QStringLiteral("SELECT * FROM \"Tabella Azienda\""), {}) ) {
+        if (q.esegui(QStringLiteral("SELECT * FROM \"Tabella Azienda\""), {})) {
             if (!q.next()) {
                 if (q.qt().lastError().isValid())
                     db.registraErrore(q.qt().lastError());
@@ -59,13 +62,20 @@ EsitoCaricamento CaricaParametriAzienda()
                     return EsitoCaricamento::Caricato;
                 }
             } else {
-                auto campo = [&](const char* nome) { return CampoDi(q, NomeTabella, QString::fromUtf8(nome)); };
-                auto intero = [&](const char* nome, int predefinito) {
+                auto campo = [&](const char *nome) { return CampoDi(q, NomeTabella, QString::fromUtf8(nome)); };
+                auto intero = [&](const char *nome, int predefinito) {
                     return ValoreCampo(campo(nome), predefinito).toInt();
                 };
-                s.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0")).remove(u'.').replace(u',', u'.').toFloat();
-                s.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0")).remove(u'.').replace(u',', u'.').toFloat();
-                s.ValutaDiConto = ValoreCampo(campo("Valuta di conto"), QStringLiteral("L")).toString().leftJustified(1, u' ', true);
+                s.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0"))
+                                       .remove(u'.')
+                                       .replace(u',', u'.')
+                                       .toFloat();
+                s.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0"))
+                                       .remove(u'.')
+                                       .replace(u',', u'.')
+                                       .toFloat();
+                s.ValutaDiConto
+                    = ValoreCampo(campo("Valuta di conto"), QStringLiteral("L")).toString().leftJustified(1, u' ', true);
                 s.SimboloValutaConto = cinqueCaratteri(TestoCampo(campo("Simbolo valuta conto"), QString()));
                 s.DescrizioneValutaConto = ValoreCampo(campo("Descrizione valuta conto"), QString()).toString();
                 s.DecimaliImporti = intero("Decimali Importi", 0);
@@ -80,9 +90,11 @@ EsitoCaricamento CaricaParametriAzienda()
                 s.ArchivioContropartite = ValoreCampo(campo("ArchivioContropartite"), 0).toInt();
                 const bool codiciEstesi = ValoreCampo(campo("Codici articolo estesi"), false).toBool();
                 const bool desEstese = ValoreCampo(campo("Des articolo estese"), false).toBool();
-                s.GestioneCostiLavorazione =
-                    LeggiRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), QStringLiteral("0")).trimmed()
-                    == QStringLiteral("1");
+                s.GestioneCostiLavorazione = LeggiRiferimento(db,
+                                                              QStringLiteral("Gestione costi lavorazione su articoli"),
+                                                              QStringLiteral("0"))
+                                                 .trimmed()
+                                             == QStringLiteral("1");
                 if (s.DecimaliCambi == 0)
                     s.DecimaliCambi = 7;
                 if (s.DecimaliPrezziValutaConto == 0)

@@ -22,9 +22,12 @@ namespace {
 
 const QString ChiavePredefinita = QStringLiteral("FRASCATIVERDE");
 
-QString fileCorvellaIni() { return Ambiente::cartellaProgramma() + QStringLiteral("/Corvella.ini"); }
+QString fileCorvellaIni()
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Corvella.ini");
+}
 
-void erroreFunzione(const ErroreDb& e, const QString& funzione)
+void erroreFunzione(const ErroreDb &e, const QString &funzione)
 {
     avvisi().beep();
     mostraAvviso(QStringLiteral("Errore non gestito.\n") + QString::number(e.numero) + u' ' + e.descrizione,
@@ -32,7 +35,7 @@ void erroreFunzione(const ErroreDb& e, const QString& funzione)
 }
 
 // The masked bytes of a password: its Windows-1252 form XOR the key, letter by letter.
-QByteArray maschera(const QByteArray& byte)
+QByteArray maschera(const QByteArray &byte)
 {
     const QByteArray chiave = ChiavePassword().toLatin1();
     QByteArray r = byte;
@@ -53,12 +56,12 @@ QString ChiavePassword()
     return tredici.match(v).hasMatch() ? v : ChiavePredefinita;
 }
 
-QString MascheraPassword(const QString& testo)
+QString MascheraPassword(const QString &testo)
 {
     return TestoAnsi::decodifica(maschera(TestoAnsi::codifica(testo)));
 }
 
-QString CodificaPassword(const QString& password)
+QString CodificaPassword(const QString &password)
 {
     if (password.isEmpty())
         return {};
@@ -69,7 +72,7 @@ QString CodificaPassword(const QString& password)
     return QString::number(esadecimale.size()).rightJustified(2, u'0') + esadecimale;
 }
 
-std::optional<QString> CodificaPasswordSicura(const QString& password)
+std::optional<QString> CodificaPasswordSicura(const QString &password)
 {
     const QByteArray byte = TestoAnsi::codifica(password);
     if (TestoAnsi::decodifica(byte) != password || byte.size() >= 50)
@@ -80,7 +83,7 @@ std::optional<QString> CodificaPasswordSicura(const QString& password)
     return CodificaPassword(password);
 }
 
-QString DecodificaPassword(const QString& codificata)
+QString DecodificaPassword(const QString &codificata)
 {
     if (codificata.isEmpty())
         return {};
@@ -94,8 +97,8 @@ QString DecodificaPassword(const QString& codificata)
 
 bool ApriDatabaseAzienda(bool chiudiPrima)
 {
-    Sessione& s = Sessione::corrente();
-    DatabaseAzienda& db = s.database();
+    Sessione &s = Sessione::corrente();
+    DatabaseAzienda &db = s.database();
     if (chiudiPrima) {
         RilasciaPostazione();
         db.chiudi();
@@ -112,7 +115,8 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
         mostraAvviso(QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."),
                      QStringLiteral("Corvella"));
     else
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero), QStringLiteral("Corvella"));
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero),
+                     QStringLiteral("Corvella"));
     return false;
 }
 
@@ -131,7 +135,7 @@ void IsTransazioniDisabilitate()
 
 void ConfermaTransazioneIgnoraErrori()
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
+    DatabaseAzienda &db = Sessione::corrente().database();
     while (db.aperto() && db.livelloTransazione() > 0)
         if (!db.confermaTransazione()) {
             db.annullaTransazione();
@@ -139,7 +143,7 @@ void ConfermaTransazioneIgnoraErrori()
         }
 }
 
-bool PresentePasswordInDB(const ParametriConnessione& p)
+bool PresentePasswordInDB(const ParametriConnessione &p)
 {
     ParametriConnessione senza = p;
     senza.password.clear();
@@ -152,7 +156,7 @@ bool PresentePasswordInDB(const ParametriConnessione& p)
     return false;
 }
 
-bool VerificaPasswordDB(const ParametriConnessione& p)
+bool VerificaPasswordDB(const ParametriConnessione &p)
 {
     DatabaseAzienda db;
     if (db.apri(p))
@@ -166,13 +170,13 @@ bool VerificaPasswordDB(const ParametriConnessione& p)
 
 namespace {
 
-bool impostaSqlite(const ParametriConnessione& p, const QString& vecchia, const QString& nuova)
+bool impostaSqlite(const ParametriConnessione &p, const QString &vecchia, const QString &nuova)
 {
     const QString titolo = QStringLiteral("ImpostaPasswordDB");
     const QString percorso = p.percorso.trimmed();
     const QString lavoro = TogliEstensioneFile(percorso) + QStringLiteral("~.MDB");
     QFile::remove(lavoro);
-    auto fallito = [&](const ErroreDb& e) {
+    auto fallito = [&](const ErroreDb &e) {
         QFile::remove(lavoro);
         erroreFunzione(e, titolo);
         return false;
@@ -199,7 +203,7 @@ bool impostaSqlite(const ParametriConnessione& p, const QString& vecchia, const 
             return fallito(db.ultimoErrore());
         if (!ProtezioneDb::imposta(db, nuova))
             return fallito(db.ultimoErrore());
-        (void)db.esegui(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        (void) db.esegui(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
     QFile::setPermissions(lavoro, QFile(percorso).permissions());
     if (std::rename(QFile::encodeName(lavoro).constData(), QFile::encodeName(percorso).constData()) != 0)
@@ -207,7 +211,7 @@ bool impostaSqlite(const ParametriConnessione& p, const QString& vecchia, const 
     return true;
 }
 
-bool impostaPostgres(const ParametriConnessione& p, const QString& vecchia, const QString& nuova)
+bool impostaPostgres(const ParametriConnessione &p, const QString &vecchia, const QString &nuova)
 {
     ParametriConnessione c = p;
     c.password = vecchia;
@@ -231,7 +235,7 @@ bool impostaPostgres(const ParametriConnessione& p, const QString& vecchia, cons
 
 } // namespace
 
-bool ImpostaPasswordDB(const ParametriConnessione& p, const QString& vecchia, const QString& nuova)
+bool ImpostaPasswordDB(const ParametriConnessione &p, const QString &vecchia, const QString &nuova)
 {
     if (vecchia.isEmpty() && nuova.isEmpty())
         return true;

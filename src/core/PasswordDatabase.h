@@ -21,20 +21,20 @@ void IsTransazioniDisabilitate();
 void ConfermaTransazioneIgnoraErrori();
 
 // True when the database does not open without a password.
-bool PresentePasswordInDB(const ParametriConnessione& p);
+bool PresentePasswordInDB(const ParametriConnessione &p);
 // True when the database opens with p.password.
-bool VerificaPasswordDB(const ParametriConnessione& p);
+bool VerificaPasswordDB(const ParametriConnessione &p);
 // Sets, changes or (SQLite) removes the password of a database nobody has open. SQLite: the
 // database is copied into a work file (<name>~.MDB) with the new password, which then replaces
 // the file in one step. PostgreSQL: the login's password is changed on the server.
-[[nodiscard]] bool ImpostaPasswordDB(const ParametriConnessione& p, const QString& vecchia, const QString& nuova);
+[[nodiscard]] bool ImpostaPasswordDB(const ParametriConnessione &p, const QString &vecchia, const QString &nuova);
 
 // The 13 upper-case letters that mask stored passwords: the key "ChiavePassword" of section
 // "ParametriGenerali" of Corvella.ini, or the installation default.
 QString ChiavePassword();
-QString MascheraPassword(const QString& testo);
-QString CodificaPassword(const QString& password);
-QString DecodificaPassword(const QString& codificata);
+QString MascheraPassword(const QString &testo);
+QString CodificaPassword(const QString &password);
+QString DecodificaPassword(const QString &codificata);
 // CodificaPassword, or nullopt for a password the stored form cannot carry (characters outside
 // Windows-1252, 50 characters or more, a masked character of code 255).
-std::optional<QString> CodificaPasswordSicura(const QString& password);
+std::optional<QString> CodificaPasswordSicura(const QString &password);

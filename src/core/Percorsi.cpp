@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-QString RisolviNomeFile(const QString& percorso)
+QString RisolviNomeFile(const QString &percorso)
 {
     if (percorso.isEmpty() || QFileInfo::exists(percorso))
         return percorso;
@@ -21,47 +21,47 @@ QString RisolviNomeFile(const QString& percorso)
         return percorso;
     const QString nome = fi.fileName();
     const auto voci = cartella.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& v : voci)
+    for (const QString &v : voci)
         if (v.compare(nome, Qt::CaseInsensitive) == 0)
             return cartella.filePath(v);
     return percorso;
 }
 
-QString TogliBarraFinale(const QString& percorso)
+QString TogliBarraFinale(const QString &percorso)
 {
     return percorso.endsWith(u'/') ? percorso.chopped(1) : percorso;
 }
 
-QString TogliBarraFinalePercorso(const QString& percorso)
+QString TogliBarraFinalePercorso(const QString &percorso)
 {
     return percorso.size() > 1 ? TogliBarraFinale(percorso) : percorso;
 }
 
-void NormalizzaPercorso(QString& percorso)
+void NormalizzaPercorso(QString &percorso)
 {
     percorso = TogliBarraFinalePercorso(percorso.trimmed());
     if (!percorso.isEmpty() && !QFileInfo(percorso).isDir())
         QDir().mkpath(percorso);
 }
 
-QString EstraiNomeFile(const QString& percorso)
+QString EstraiNomeFile(const QString &percorso)
 {
     return percorso.mid(percorso.lastIndexOf(u'/') + 1);
 }
 
-QString EstraiCartella(const QString& percorso)
+QString EstraiCartella(const QString &percorso)
 {
     const qsizetype i = percorso.lastIndexOf(u'/');
     return i < 0 ? QString() : percorso.left(i + 1);
 }
 
-QString TogliEstensione(const QString& nome)
+QString TogliEstensione(const QString &nome)
 {
     const qsizetype i = nome.lastIndexOf(u'.');
     return i < 0 ? nome : nome.left(i);
 }
 
-QString TogliEstensioneFile(const QString& percorso)
+QString TogliEstensioneFile(const QString &percorso)
 {
     for (qsizetype i = percorso.size() - 1; i >= 0; --i) {
         if (percorso[i] == u'/')
@@ -72,16 +72,19 @@ QString TogliEstensioneFile(const QString& percorso)
     return percorso;
 }
 
-QString GetEstensioneFile(const QString& percorso)
+QString GetEstensioneFile(const QString &percorso)
 {
     const QString nome = EstraiNomeFile(percorso);
     const qsizetype i = nome.lastIndexOf(u'.');
     return i < 0 ? QString() : nome.mid(i + 1);
 }
 
-QString GetPercorsoBreve(const QString& percorso) { return percorso; }
+QString GetPercorsoBreve(const QString &percorso)
+{
+    return percorso;
+}
 
-bool EsisteFileApribile(const QString& percorso)
+bool EsisteFileApribile(const QString &percorso)
 {
     if (percorso.isEmpty())
         return false;
@@ -89,7 +92,7 @@ bool EsisteFileApribile(const QString& percorso)
     return QFileInfo(percorso).isFile() && f.open(QIODevice::ReadOnly);
 }
 
-bool EsisteFile(const QString& nomeOModello)
+bool EsisteFile(const QString &nomeOModello)
 {
     if (nomeOModello.isEmpty())
         return false;
@@ -100,12 +103,12 @@ bool EsisteFile(const QString& nomeOModello)
     return !fi.dir().entryList({nome}, QDir::Files).isEmpty();
 }
 
-bool EsisteCartella(const QString& percorso)
+bool EsisteCartella(const QString &percorso)
 {
     return !percorso.isEmpty() && QFileInfo(percorso).isDir();
 }
 
-bool IsAccessibleToWritePath(const QString& cartella)
+bool IsAccessibleToWritePath(const QString &cartella)
 {
     if (cartella.isEmpty())
         return false;
@@ -117,7 +120,7 @@ bool IsAccessibleToWritePath(const QString& cartella)
     return f.remove();
 }
 
-bool IsPercorsoValido(const QString& cartella)
+bool IsPercorsoValido(const QString &cartella)
 {
     // A working folder: an absolute path whose folders all exist (the root when writable).
     if (cartella.isEmpty() || !QDir::isAbsolutePath(cartella))
@@ -127,7 +130,7 @@ bool IsPercorsoValido(const QString& cartella)
     return QFileInfo(cartella).isDir();
 }
 
-bool FileContieneTesto(const QString& percorso, const QString& testo)
+bool FileContieneTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -139,36 +142,35 @@ bool FileContieneTesto(const QString& percorso, const QString& testo)
     return false;
 }
 
-bool IsFileXMLUnicode(const QString& percorso)
+bool IsFileXMLUnicode(const QString &percorso)
 {
     return FileContieneTesto(percorso, QStringLiteral("encoding=\"utf-16\""));
 }
 
-void CancellaFileSeEsiste(const QString& percorso)
+void CancellaFileSeEsiste(const QString &percorso)
 {
     if (EsisteFileApribile(percorso))
         QFile::remove(percorso);
 }
 
-void CancellaFile(const QString& percorso)
+void CancellaFile(const QString &percorso)
 {
     const QString titolo = QStringLiteral("Metodo CancellaFile");
     if (!EsisteFileApribile(percorso)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Attenzione il file ") + percorso +
-                         QStringLiteral(" non è accessibile, impossibile proseguire con la sua rimozione"),
+        mostraAvviso(QStringLiteral("Attenzione il file ") + percorso
+                         + QStringLiteral(" non è accessibile, impossibile proseguire con la sua rimozione"),
                      titolo);
         return;
     }
     QFile f(percorso);
     if (!f.remove()) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore non gestito: ") + QString::number(int(f.error())) + f.errorString(),
-                     titolo);
+        mostraAvviso(QStringLiteral("Errore non gestito: ") + QString::number(int(f.error())) + f.errorString(), titolo);
     }
 }
 
-bool ScriviFileAtomico(const QString& percorso, const QByteArray& contenuto)
+bool ScriviFileAtomico(const QString &percorso, const QByteArray &contenuto)
 {
     QSaveFile f(percorso);
     if (!f.open(QIODevice::WriteOnly))
@@ -180,20 +182,20 @@ bool ScriviFileAtomico(const QString& percorso, const QByteArray& contenuto)
     return f.commit();
 }
 
-void CopiaFile(const QString& origine, const QString& destinazione)
+void CopiaFile(const QString &origine, const QString &destinazione)
 {
     const QString titolo = QStringLiteral("Metodo CopiaFile");
     if (!EsisteFileApribile(origine)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Attenzione il file di origine ") + origine +
-                         QStringLiteral(" non è accessibile, impossibile proseguire con la copia"),
+        mostraAvviso(QStringLiteral("Attenzione il file di origine ") + origine
+                         + QStringLiteral(" non è accessibile, impossibile proseguire con la copia"),
                      titolo);
         return;
     }
     if (QFileInfo::exists(destinazione)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Attenzione il file di destinazione ") + destinazione +
-                         QStringLiteral(" è già esistente, il file di destinazione verrà sovrascritto"),
+        mostraAvviso(QStringLiteral("Attenzione il file di destinazione ") + destinazione
+                         + QStringLiteral(" è già esistente, il file di destinazione verrà sovrascritto"),
                      titolo);
     }
     // The copy lands beside the target and replaces it in one step: a failed copy leaves the
@@ -209,16 +211,16 @@ void CopiaFile(const QString& origine, const QString& destinazione)
     ok = ok && out.commit();
     if (!ok) {
         out.cancelWriting();
-        const QFileDevice& guasto = in.error() != QFileDevice::NoError ? static_cast<QFileDevice&>(in)
-                                                                        : static_cast<QFileDevice&>(out);
+        const QFileDevice &guasto = in.error() != QFileDevice::NoError ? static_cast<QFileDevice &>(in)
+                                                                       : static_cast<QFileDevice &>(out);
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore non gestito: ") + QString::number(int(guasto.error())) +
-                         guasto.errorString(),
+        mostraAvviso(QStringLiteral("Errore non gestito: ") + QString::number(int(guasto.error()))
+                         + guasto.errorString(),
                      titolo);
     }
 }
 
-void AccodaFileTesto(const QString& origine, const QString& destinazione)
+void AccodaFileTesto(const QString &origine, const QString &destinazione)
 {
     if (!EsisteFileApribile(origine))
         return;
@@ -232,7 +234,7 @@ void AccodaFileTesto(const QString& origine, const QString& destinazione)
     out.write(dati);
 }
 
-bool ConvertiEncodingXMLInUtf8(const QString& percorso)
+bool ConvertiEncodingXMLInUtf8(const QString &percorso)
 {
     QFile in(percorso);
     if (!in.open(QIODevice::ReadOnly))
@@ -243,7 +245,7 @@ bool ConvertiEncodingXMLInUtf8(const QString& percorso)
     return ScriviFileAtomico(percorso, dati);
 }
 
-QString GetPercorsoLogo(const QString& codiceAzienda)
+QString GetPercorsoLogo(const QString &codiceAzienda)
 {
     const QString nome = codiceAzienda + QStringLiteral("logo.img");
     const QString inAzienda = TogliBarraFinale(Sessione::corrente().PathArchiviAzienda) + u'/' + nome;
@@ -261,7 +263,7 @@ QString GetPercorsoLogo(const QString& codiceAzienda)
     return {};
 }
 
-int VerificaVersioneMetel(const QString& file)
+int VerificaVersioneMetel(const QString &file)
 {
     QFile f(file);
     if (!EsisteFileApribile(file) || !f.open(QIODevice::ReadOnly)) {

@@ -12,21 +12,22 @@
 
 #include <memory>
 
-qint32 NuovoTokenFinestra(DatabaseAzienda& db)
+qint32 NuovoTokenFinestra(DatabaseAzienda &db)
 {
     // One atomic statement: two programs asking at once get different tokens.
     Query q(db);
-    if (q.esegui(QStringLiteral(
-            "INSERT INTO \"Contatore Finestre\" (\"Chiave\", \"Ultimo\") VALUES (1, 1) "
-            "ON CONFLICT (\"Chiave\") DO UPDATE SET \"Ultimo\" = CASE WHEN \"Contatore Finestre\".\"Ultimo\" >= 2147483647 "
-            "THEN 1 ELSE \"Contatore Finestre\".\"Ultimo\" + 1 END RETURNING \"Ultimo\""), {})
+    if (q.esegui(QStringLiteral("INSERT INTO \"Contatore Finestre\" (\"Chiave\", \"Ultimo\") VALUES (1, 1) "
+                                "ON CONFLICT (\"Chiave\") DO UPDATE SET \"Ultimo\" = CASE WHEN \"Contatore "
+                                "Finestre\".\"Ultimo\" >= 2147483647 "
+                                "THEN 1 ELSE \"Contatore Finestre\".\"Ultimo\" + 1 END RETURNING \"Ultimo\""),
+                 {})
         && q.next())
         return qint32(q.intero(QStringLiteral("Ultimo")));
     // No database to ask: a random token, below the range the database gives out first.
     return -qint32(QRandomGenerator::global()->bounded(1, 2147483647));
 }
 
-void DBIdle(DatabaseAzienda& db)
+void DBIdle(DatabaseAzienda &db)
 {
     Q_UNUSED(db)
 }
@@ -38,10 +39,10 @@ void DBIdle()
 
 namespace {
 
-QString condizione(const DatabaseAzienda& db, const ChiaveRecord& r)
+QString condizione(const DatabaseAzienda &db, const ChiaveRecord &r)
 {
     QStringList parti;
-    for (const QString& c : r.colonne)
+    for (const QString &c : r.colonne)
         parti << db.dialetto().id(c) + QStringLiteral(" = ?");
     return parti.join(QStringLiteral(" AND "));
 }
@@ -53,7 +54,7 @@ QVariantList ValoriMarca(qint32 token)
     return {QVariant(token), QVariant(Sessione::corrente().IdPostazione)};
 }
 
-bool MarcaRecord(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
     Query q(db);
     QVariantList valori = ValoriMarca(token);
@@ -65,14 +66,14 @@ bool MarcaRecord(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
     return ok;
 }
 
-bool RecordVariatoDaAltri(const QVariant& clientName, const QVariant& hWnd, qint32 token)
+bool RecordVariatoDaAltri(const QVariant &clientName, const QVariant &hWnd, qint32 token)
 {
     if (clientName.toString() != Sessione::corrente().IdPostazione)
         return true;
     return (hWnd.isNull() ? 0 : hWnd.toLongLong()) != token;
 }
 
-bool RecordVariatoDaAltri(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+bool RecordVariatoDaAltri(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
     Query q(db);
     bool variato = true;
@@ -85,23 +86,25 @@ bool RecordVariatoDaAltri(DatabaseAzienda& db, const ChiaveRecord& r, qint32 tok
     return variato;
 }
 
-bool VerificaRecordVariato(DatabaseAzienda& db, const ChiaveRecord& r, qint32 token)
+bool VerificaRecordVariato(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
     if (!RecordVariatoDaAltri(db, r, token))
         return false;
     avvisi().cursoreAttesa(false);
     avvisi().beep();
-    const auto risposta = avvisi().domanda(
-        QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
-                       "Si desidera proseguire sovrascrivendo le variazioni?"),
-        QStringLiteral("Corvella"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No);
+    const auto risposta = avvisi().domanda(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                                          "Si desidera proseguire sovrascrivendo le variazioni?"),
+                                           QStringLiteral("Corvella"),
+                                           Avvisi::Pulsanti::SiNo,
+                                           Avvisi::Icona::Domanda,
+                                           Avvisi::Risposta::No);
     return risposta != Avvisi::Risposta::Si;
 }
 
 namespace {
 
 // The session's switch turns the engine call off; the locks are released either way.
-bool suTransazione(DatabaseAzienda& db, bool (DatabaseAzienda::*operazione)())
+bool suTransazione(DatabaseAzienda &db, bool (DatabaseAzienda::*operazione)())
 {
     bool ok = true;
     if (!Sessione::corrente().TransazioniDisabilitate)
@@ -112,23 +115,42 @@ bool suTransazione(DatabaseAzienda& db, bool (DatabaseAzienda::*operazione)())
 
 } // namespace
 
-bool IniziaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::iniziaTransazione); }
-bool ConfermaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::confermaTransazione); }
-bool AnnullaTransazione(DatabaseAzienda& db) { return suTransazione(db, &DatabaseAzienda::annullaTransazione); }
+bool IniziaTransazione(DatabaseAzienda &db)
+{
+    return suTransazione(db, &DatabaseAzienda::iniziaTransazione);
+}
+bool ConfermaTransazione(DatabaseAzienda &db)
+{
+    return suTransazione(db, &DatabaseAzienda::confermaTransazione);
+}
+bool AnnullaTransazione(DatabaseAzienda &db)
+{
+    return suTransazione(db, &DatabaseAzienda::annullaTransazione);
+}
 
-bool IniziaTransazione() { return IniziaTransazione(Sessione::corrente().database()); }
-bool ConfermaTransazione() { return ConfermaTransazione(Sessione::corrente().database()); }
-bool AnnullaTransazione() { return AnnullaTransazione(Sessione::corrente().database()); }
+bool IniziaTransazione()
+{
+    return IniziaTransazione(Sessione::corrente().database());
+}
+bool ConfermaTransazione()
+{
+    return ConfermaTransazione(Sessione::corrente().database());
+}
+bool AnnullaTransazione()
+{
+    return AnnullaTransazione(Sessione::corrente().database());
+}
 
-void MostraErroreArchivi(const ErroreDb& errore, const QString& titolo)
+void MostraErroreArchivi(const ErroreDb &errore, const QString &titolo)
 {
     avvisi().cursoreAttesa(false);
     avvisi().beep();
     const bool bloccato = errore.numero == ErroreDb::BloccatoDaAltroUtente || errore.numero == ErroreDb::TabellaBloccata
-        || errore.numero == ErroreDb::DatabaseInUso;
+                          || errore.numero == ErroreDb::DatabaseInUso;
     avvisi().messaggio(bloccato ? QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente.")
                                 : QStringLiteral("Errore non gestito. Codice: ") + QString::number(errore.numero),
-                       titolo, Avvisi::Icona::Avviso);
+                       titolo,
+                       Avvisi::Icona::Avviso);
 }
 
 QString NomeComputer()
@@ -136,7 +158,7 @@ QString NomeComputer()
     return QSysInfo::machineHostName();
 }
 
-int UtentiConnessi(DatabaseAzienda& db)
+int UtentiConnessi(DatabaseAzienda &db)
 {
     Query q(db);
     const QString pg = db.dialetto().postazioniConnesse();
@@ -154,8 +176,10 @@ int UtentiConnessi(DatabaseAzienda& db)
     return n;
 }
 
-PostazioneConnessa::PostazioneConnessa(DatabaseAzienda& db, QObject* parent)
-    : QObject(parent), m_db(db), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+PostazioneConnessa::PostazioneConnessa(DatabaseAzienda &db, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_timer.setInterval(IntervalloSegnaleMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { aggiorna(); });
@@ -172,7 +196,7 @@ bool PostazioneConnessa::registra()
     // Rows of programs that ended without saying so are cleared on the way.
     const QDateTime scaduti = ora.addSecs(-10 * ScadenzaSecondi);
     Query pulizia(m_db);
-    (void)pulizia.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Ultimo Segnale\" < ?"), {scaduti});
+    (void) pulizia.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Ultimo Segnale\" < ?"), {scaduti});
     Query q(m_db);
     const bool ok = q.esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", "
                                             "\"IdPostazione\", \"Inizio\", \"Ultimo Segnale\") VALUES (?, ?, ?, ?, ?)"),
@@ -187,7 +211,8 @@ bool PostazioneConnessa::aggiorna()
     if (!m_db.aperto())
         return false;
     Query q(m_db);
-    return q.esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = ?"),
+    return q.esegui(QStringLiteral(
+                        "UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = ?"),
                     {QDateTime::currentDateTimeUtc(), m_id});
 }
 
@@ -199,12 +224,12 @@ void PostazioneConnessa::rilascia()
     if (!m_db.aperto())
         return;
     Query q(m_db);
-    (void)q.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ?"), {m_id});
+    (void) q.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ?"), {m_id});
 }
 
 namespace {
 
-std::unique_ptr<PostazioneConnessa>& postazioneSessione()
+std::unique_ptr<PostazioneConnessa> &postazioneSessione()
 {
     static std::unique_ptr<PostazioneConnessa> p;
     return p;
@@ -212,7 +237,7 @@ std::unique_ptr<PostazioneConnessa>& postazioneSessione()
 
 } // namespace
 
-bool RegistraPostazione(DatabaseAzienda& db)
+bool RegistraPostazione(DatabaseAzienda &db)
 {
     RilasciaPostazione();
     auto p = std::make_unique<PostazioneConnessa>(db);

@@ -16,11 +16,11 @@ struct ErroreDb;
 
 // A window's stamp: a token given out by the database, so that it differs across every
 // program and workstation that shares it (the windows helper keeps one per window).
-[[nodiscard]] qint32 NuovoTokenFinestra(DatabaseAzienda& db);
+[[nodiscard]] qint32 NuovoTokenFinestra(DatabaseAzienda &db);
 
 // Reads hold no lock once their statement ends on either engine; kept as the point where
 // the program lets the engine go.
-void DBIdle(DatabaseAzienda& db);
+void DBIdle(DatabaseAzienda &db);
 void DBIdle();
 
 // A record by its table and key.
@@ -32,36 +32,36 @@ struct ChiaveRecord
 };
 
 // Stamps the record with the token and the workstation id, saved at once.
-[[nodiscard]] bool MarcaRecord(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
+[[nodiscard]] bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
 // For a caller that writes the row itself: the "hWnd" and "ClientName" values to set.
 QVariantList ValoriMarca(qint32 token);
 // True when the stamp is not this window's (another workstation, another window, never
 // stamped, or the record is gone).
-bool RecordVariatoDaAltri(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
-bool RecordVariatoDaAltri(const QVariant& clientName, const QVariant& hWnd, qint32 token);
+bool RecordVariatoDaAltri(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
+bool RecordVariatoDaAltri(const QVariant &clientName, const QVariant &hWnd, qint32 token);
 // Asks the user when the stamp is not this window's; true means the save must not go on.
-bool VerificaRecordVariato(DatabaseAzienda& db, const ChiaveRecord& record, qint32 token);
+bool VerificaRecordVariato(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
 
 // Begin, commit, roll back on the session's database unless transactions are switched off.
 // False when the engine refused (a busy database after its bounded wait: 3261).
 [[nodiscard]] bool IniziaTransazione();
 [[nodiscard]] bool ConfermaTransazione();
 bool AnnullaTransazione();
-[[nodiscard]] bool IniziaTransazione(DatabaseAzienda& db);
-[[nodiscard]] bool ConfermaTransazione(DatabaseAzienda& db);
-bool AnnullaTransazione(DatabaseAzienda& db);
+[[nodiscard]] bool IniziaTransazione(DatabaseAzienda &db);
+[[nodiscard]] bool ConfermaTransazione(DatabaseAzienda &db);
+bool AnnullaTransazione(DatabaseAzienda &db);
 
 // Beep and the message for a failed database operation: the archives-locked text for a lock,
 // else "Errore non gestito. Codice: " and the number.
-void MostraErroreArchivi(const ErroreDb& errore, const QString& titolo = QStringLiteral("Corvella"));
+void MostraErroreArchivi(const ErroreDb &errore, const QString &titolo = QStringLiteral("Corvella"));
 
 QString NomeComputer();
 // The number of distinct computers that have the database open.
-int UtentiConnessi(DatabaseAzienda& db);
+int UtentiConnessi(DatabaseAzienda &db);
 
 // The running program's presence on the session's company database: after opening it, and
 // before closing it (or switching company).
-bool RegistraPostazione(DatabaseAzienda& db);
+bool RegistraPostazione(DatabaseAzienda &db);
 void RilasciaPostazione();
 
 // This program's presence on the company database: a row of "Postazioni Connesse" written
@@ -73,7 +73,7 @@ public:
     static constexpr int IntervalloSegnaleMs = 30000;
     static constexpr int ScadenzaSecondi = 120;
 
-    explicit PostazioneConnessa(DatabaseAzienda& db, QObject* parent = nullptr);
+    explicit PostazioneConnessa(DatabaseAzienda &db, QObject *parent = nullptr);
     ~PostazioneConnessa() override;
 
     [[nodiscard]] bool registra();
@@ -82,7 +82,7 @@ public:
     QString idSessione() const { return m_id; }
 
 private:
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     QString m_id;
     QTimer m_timer;
 };

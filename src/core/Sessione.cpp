@@ -1,6 +1,6 @@
 #include "core/Sessione.h"
 
-Sessione& Sessione::corrente()
+Sessione &Sessione::corrente()
 {
     static Sessione s;
     return s;

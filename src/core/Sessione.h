@@ -14,9 +14,9 @@
 class Sessione
 {
 public:
-    static Sessione& corrente();
+    static Sessione &corrente();
 
-    DatabaseAzienda& database() { return m_database; }
+    DatabaseAzienda &database() { return m_database; }
 
     // Empties the company session (another company is about to be opened); the database is
     // left to the caller.
@@ -25,12 +25,12 @@ public:
     // Company session.
     QString CodiceAziendaAttiva;
     QString PathArchiviComuni;
-    QString PathArchiviAzienda;        // as written in the parameter file
-    QString PathDatabaseAzienda;       // SQLite: the file; PostgreSQL: the database name
+    QString PathArchiviAzienda;  // as written in the parameter file
+    QString PathDatabaseAzienda; // SQLite: the file; PostgreSQL: the database name
     QString IdPostazione;
-    QString TipoDatabase;              // the parameter file's line as read
-    QString UtenteDatabase;            // the parameter file's line as read
-    QString PasswordDatabase;          // in clear, in memory only
+    QString TipoDatabase;     // the parameter file's line as read
+    QString UtenteDatabase;   // the parameter file's line as read
+    QString PasswordDatabase; // in clear, in memory only
     QString UtenteCorrente;
     bool TransazioniDisabilitate = false;
 

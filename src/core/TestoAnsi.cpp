@@ -11,23 +11,22 @@ namespace {
 
 // The 32 characters Windows-1252 puts in 0x80-0x9F (0 where the code page has none).
 constexpr char16_t Cp1252Alti[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // iconv does the work; the table above is the fallback when the C library lacks the code page.
-QByteArray conIconv(const char* da, const char* a, const QByteArray& ingresso, bool* ok)
+QByteArray conIconv(const char *da, const char *a, const QByteArray &ingresso, bool *ok)
 {
     *ok = false;
     iconv_t cd = iconv_open(a, da);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
     QByteArray uscita(ingresso.size() * 4 + 16, Qt::Uninitialized);
-    char* in = const_cast<char*>(ingresso.constData());
+    char *in = const_cast<char *>(ingresso.constData());
     size_t restanti = size_t(ingresso.size());
-    char* out = uscita.data();
+    char *out = uscita.data();
     size_t spazio = size_t(uscita.size());
     while (restanti > 0) {
         if (iconv(cd, &in, &restanti, &out, &spazio) == size_t(-1)) {
@@ -60,7 +59,7 @@ QByteArray conIconv(const char* da, const char* a, const QByteArray& ingresso, b
 
 } // namespace
 
-QString decodifica(const QByteArray& byte)
+QString decodifica(const QByteArray &byte)
 {
     QString s;
     s.reserve(byte.size());
@@ -74,7 +73,7 @@ QString decodifica(const QByteArray& byte)
     return s;
 }
 
-QByteArray codifica(const QString& testo)
+QByteArray codifica(const QString &testo)
 {
     bool ok = false;
     const QByteArray r = conIconv("UTF-8", "WINDOWS-1252", testo.toUtf8(), &ok);
@@ -97,7 +96,7 @@ QByteArray codifica(const QString& testo)
     return b;
 }
 
-QStringList righe(const QByteArray& byte)
+QStringList righe(const QByteArray &byte)
 {
     const QString t = decodifica(byte);
     QStringList r;
@@ -115,10 +114,10 @@ QStringList righe(const QByteArray& byte)
     return r;
 }
 
-QByteArray unisciRighe(const QStringList& righe)
+QByteArray unisciRighe(const QStringList &righe)
 {
     QByteArray b;
-    for (const QString& r : righe) {
+    for (const QString &r : righe) {
         b += codifica(r);
         b += "\r\n";
     }

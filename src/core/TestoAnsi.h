@@ -7,13 +7,13 @@
 // Text files the program calls ANSI: Windows-1252 bytes, lines ended by CR LF.
 namespace TestoAnsi {
 
-QString decodifica(const QByteArray& byte);
+QString decodifica(const QByteArray &byte);
 // Characters outside Windows-1252 become "?", as the ANSI conversion of the original did.
-QByteArray codifica(const QString& testo);
+QByteArray codifica(const QString &testo);
 
 // The lines of an ANSI text (CR LF, LF or CR line ends); a final line end adds no empty line.
-QStringList righe(const QByteArray& byte);
+QStringList righe(const QByteArray &byte);
 // Lines joined with CR LF, each ended by CR LF.
-QByteArray unisciRighe(const QStringList& righe);
+QByteArray unisciRighe(const QStringList &righe);
 
 } // namespace TestoAnsi

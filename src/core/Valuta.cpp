@@ -11,7 +11,7 @@ Valuta Valuta::daDouble(double v)
     return Valuta(static_cast<std::int64_t>(std::llrintl(scalato)));
 }
 
-std::optional<Valuta> Valuta::daTesto(const QString& testo)
+std::optional<Valuta> Valuta::daTesto(const QString &testo)
 {
     QString t = testo.trimmed();
     if (t.isEmpty())
@@ -53,7 +53,7 @@ std::optional<Valuta> Valuta::daTesto(const QString& testo)
     return Valuta(negativo ? -v : v);
 }
 
-Valuta Valuta::daDb(const QVariant& v)
+Valuta Valuta::daDb(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return Valuta();

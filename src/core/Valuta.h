@@ -27,10 +27,10 @@ public:
     // Exact decimal text: "1234.5", "-0,0001", "1.234,56" (a comma, when present, is the
     // decimal separator and points are then thousands separators). More than four decimals
     // round half to even. Empty or malformed text gives nullopt.
-    static std::optional<Valuta> daTesto(const QString& testo);
+    static std::optional<Valuta> daTesto(const QString &testo);
     // A value read from a currency column (or any numeric value, taken as scaled when it is
     // an integer from such a column): Null gives 0.
-    static Valuta daDb(const QVariant& v);
+    static Valuta daDb(const QVariant &v);
 
     constexpr std::int64_t grezzo() const { return m_v; }
     double toDouble() const { return double(m_v) / double(Scala); }
@@ -43,13 +43,23 @@ public:
     constexpr Valuta operator-() const { return Valuta(-m_v); }
     constexpr Valuta operator+(Valuta o) const { return Valuta(m_v + o.m_v); }
     constexpr Valuta operator-(Valuta o) const { return Valuta(m_v - o.m_v); }
-    constexpr Valuta& operator+=(Valuta o) { m_v += o.m_v; return *this; }
-    constexpr Valuta& operator-=(Valuta o) { m_v -= o.m_v; return *this; }
+    constexpr Valuta &operator+=(Valuta o)
+    {
+        m_v += o.m_v;
+        return *this;
+    }
+    constexpr Valuta &operator-=(Valuta o)
+    {
+        m_v -= o.m_v;
+        return *this;
+    }
     constexpr Valuta operator*(std::int64_t n) const { return Valuta(m_v * n); }
-    constexpr auto operator<=>(const Valuta&) const = default;
+    constexpr auto operator<=>(const Valuta &) const = default;
 
 private:
-    constexpr explicit Valuta(std::int64_t v) : m_v(v) {}
+    constexpr explicit Valuta(std::int64_t v)
+        : m_v(v)
+    {}
     std::int64_t m_v = 0;
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-QStringList leggiRighe(const QString& file, bool* esiste)
+QStringList leggiRighe(const QString &file, bool *esiste)
 {
     QFile f(RisolviNomeFile(file));
     *esiste = f.open(QIODevice::ReadOnly);
@@ -19,7 +19,7 @@ QStringList leggiRighe(const QString& file, bool* esiste)
 }
 
 // "[Sezione]" (blanks allowed round the name); nullopt for any other line.
-std::optional<QString> nomeSezione(const QString& riga)
+std::optional<QString> nomeSezione(const QString &riga)
 {
     const QString t = riga.trimmed();
     if (!t.startsWith(u'['))
@@ -31,7 +31,7 @@ std::optional<QString> nomeSezione(const QString& riga)
 }
 
 // The key of a "chiave=valore" line; nullopt for a line with no "=".
-std::optional<QString> nomeChiave(const QString& riga)
+std::optional<QString> nomeChiave(const QString &riga)
 {
     const qsizetype uguale = riga.indexOf(u'=');
     if (uguale < 0)
@@ -41,12 +41,12 @@ std::optional<QString> nomeChiave(const QString& riga)
 
 } // namespace
 
-std::optional<QString> clsIni::leggiChiave(const QString& file, const QString& sezione, const QString& chiave)
+std::optional<QString> clsIni::leggiChiave(const QString &file, const QString &sezione, const QString &chiave)
 {
     bool esiste = false;
     const QStringList righe = leggiRighe(file, &esiste);
     bool dentro = false;
-    for (const QString& riga : righe) {
+    for (const QString &riga : righe) {
         if (const auto s = nomeSezione(riga)) {
             dentro = s->compare(sezione, Qt::CaseInsensitive) == 0;
             continue;
@@ -65,8 +65,7 @@ std::optional<QString> clsIni::leggiChiave(const QString& file, const QString& s
     return std::nullopt;
 }
 
-bool clsIni::scriviChiave(const QString& file, const QString& sezione, const QString& chiave,
-                          const QString& valore)
+bool clsIni::scriviChiave(const QString &file, const QString &sezione, const QString &chiave, const QString &valore)
 {
     if (file.isEmpty() || sezione.isEmpty() || chiave.trimmed().isEmpty())
         return false;
@@ -74,7 +73,7 @@ bool clsIni::scriviChiave(const QString& file, const QString& sezione, const QSt
     bool esiste = false;
     QStringList righe = leggiRighe(percorso, &esiste);
     if (!esiste && QFile::exists(percorso))
-        return false;   // there but unreadable: never overwrite what we could not read
+        return false; // there but unreadable: never overwrite what we could not read
 
     const QString nuova = chiave.trimmed() + u'=' + valore;
     qsizetype inizioSezione = -1;
@@ -118,7 +117,7 @@ bool clsIni::scriviChiave(const QString& file, const QString& sezione, const QSt
     return f.commit();
 }
 
-QString clsIni::PulisciStringa(const QString& s)
+QString clsIni::PulisciStringa(const QString &s)
 {
     QString r;
     const QString t = s.trimmed();
@@ -129,31 +128,32 @@ QString clsIni::PulisciStringa(const QString& s)
     return r;
 }
 
-QString clsIni::leggi(const QString& chiave, const QString& predefinito) const
+QString clsIni::leggi(const QString &chiave, const QString &predefinito) const
 {
     const auto v = leggiChiave(m_fileName, m_applicationKey, chiave);
     return v ? *v : predefinito.left(LunghezzaBuffer - 1);
 }
 
-std::optional<QString> clsIni::GetValue(const QString& chiave, const QString& predefinito) const
+std::optional<QString> clsIni::GetValue(const QString &chiave, const QString &predefinito) const
 {
     m_errore = {};
     const QString v = leggi(chiave, predefinito);
     if (v.isEmpty()) {
-        m_errore = {ErroreLettura, QStringLiteral("Ini Manager Class"),
+        m_errore = {ErroreLettura,
+                    QStringLiteral("Ini Manager Class"),
                     QStringLiteral("Errore nella lettura della chiave ") + chiave};
         return std::nullopt;
     }
     return PulisciStringa(v);
 }
 
-QString clsIni::GetValueAllowStringEmpty(const QString& chiave, const QString& predefinito) const
+QString clsIni::GetValueAllowStringEmpty(const QString &chiave, const QString &predefinito) const
 {
     m_errore = {};
     return PulisciStringa(leggi(chiave, predefinito));
 }
 
-bool clsIni::SetValue(const QString& chiave, const QString& valore)
+bool clsIni::SetValue(const QString &chiave, const QString &valore)
 {
     return scriviChiave(m_fileName, m_applicationKey, chiave, valore);
 }

@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-frmPasswordDB::frmPasswordDB(QWidget* parent)
+frmPasswordDB::frmPasswordDB(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPasswordDB"));
     setWindowTitle(QStringLiteral("Password richiesta"));
-    auto* etichetta = new QLabel(QStringLiteral("Immettere la password del database:"), this);
+    auto *etichetta = new QLabel(QStringLiteral("Immettere la password del database:"), this);
     m_lblNomeDatabase = new QLabel(this);
     m_lblNomeDatabase->setObjectName(QStringLiteral("lblNomeDatabase"));
     QFont grassetto = m_lblNomeDatabase->font();
@@ -34,11 +34,11 @@ frmPasswordDB::frmPasswordDB(QWidget* parent)
     m_cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     m_cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
 
-    auto* griglia = new QGridLayout(this);
+    auto *griglia = new QGridLayout(this);
     griglia->addWidget(etichetta, 0, 0, 1, 2);
     griglia->addWidget(m_lblNomeDatabase, 1, 0, 1, 2);
     griglia->addWidget(m_txtPasswordDB, 2, 0, 1, 2);
-    auto* pulsanti = new QHBoxLayout;
+    auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(m_cmdOk);
     pulsanti->addWidget(m_cmdAnnulla);
@@ -49,13 +49,16 @@ frmPasswordDB::frmPasswordDB(QWidget* parent)
     connect(m_cmdAnnulla, &QPushButton::clicked, this, &frmPasswordDB::annulla);
 
     adjustSize();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
+    if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-void frmPasswordDB::impostaNomeDatabase(const QString& nome) { m_lblNomeDatabase->setText(nome); }
+void frmPasswordDB::impostaNomeDatabase(const QString &nome)
+{
+    m_lblNomeDatabase->setText(nome);
+}
 
-bool frmPasswordDB::eventFilter(QObject* o, QEvent* e)
+bool frmPasswordDB::eventFilter(QObject *o, QEvent *e)
 {
     // The field's focus look: yellow while in it, its text trimmed on entering and leaving.
     if (o == m_txtPasswordDB && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
@@ -82,7 +85,7 @@ void frmPasswordDB::annulla()
     reject();
 }
 
-bool ChiediPasswordDB(const ParametriConnessione& p, QString* password)
+bool ChiediPasswordDB(const ParametriConnessione &p, QString *password)
 {
     avvisi().beep();
     const QString nome = p.motore == MotoreDb::Sqlite ? EstraiNomeFile(p.percorso) : p.database;

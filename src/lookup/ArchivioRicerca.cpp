@@ -9,15 +9,15 @@
 
 namespace {
 
-bool stessi(const ParametriConnessione& a, const ParametriConnessione& b)
+bool stessi(const ParametriConnessione &a, const ParametriConnessione &b)
 {
-    return a.motore == b.motore && a.percorso == b.percorso && a.database == b.database
-        && a.utente == b.utente && a.password == b.password;
+    return a.motore == b.motore && a.percorso == b.percorso && a.database == b.database && a.utente == b.utente
+           && a.password == b.password;
 }
 
 } // namespace
 
-bool ArchivioRicerca::apri(const ParametriConnessione& p)
+bool ArchivioRicerca::apri(const ParametriConnessione &p)
 {
     if (m_db.aperto() && stessi(m_db.parametri(), p))
         return true;
@@ -26,13 +26,13 @@ bool ArchivioRicerca::apri(const ParametriConnessione& p)
     return m_db.apri(mia);
 }
 
-bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordinamento, int inizio,
-                             int quante, QList<QVariantList>& righe)
+bool ArchivioRicerca::pagina(
+    const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe)
 {
     Query qr(m_db);
     if (!qr.prepara(istr.sqlPagina(ordinamento, &m_db.dialetto())))
         return false;
-    for (const auto& v : istr.valori())
+    for (const auto &v : istr.valori())
         qr.aggiungi(v);
     qr.aggiungi(quante).aggiungi(inizio);
     if (!qr.esegui())
@@ -55,22 +55,22 @@ bool ArchivioRicerca::pagina(const IstruzioneRicerca& istr, const QString& ordin
     return true;
 }
 
-QString ArchivioRicerca::riferimento(const QString& nome, const QString& predefinito)
+QString ArchivioRicerca::riferimento(const QString &nome, const QString &predefinito)
 {
     return LeggiRiferimento(m_db, nome, predefinito);
 }
 
-QString ArchivioRicerca::riferimentoMemo(const QString& nome)
+QString ArchivioRicerca::riferimentoMemo(const QString &nome)
 {
     return LeggiRiferimentoMemo(m_db, nome, {});
 }
 
-bool ArchivioRicerca::scriviRiferimento(const QString& nome, const QString& valore)
+bool ArchivioRicerca::scriviRiferimento(const QString &nome, const QString &valore)
 {
     return ScriviRiferimento(m_db, nome, valore);
 }
 
-bool ArchivioRicerca::scriviRiferimentoMemo(const QString& nome, const QString& valore)
+bool ArchivioRicerca::scriviRiferimentoMemo(const QString &nome, const QString &valore)
 {
     return ScriviRiferimentoMemo(m_db, nome, valore);
 }

@@ -16,22 +16,22 @@ class ArchivioRicerca
 {
 public:
     // Opens the database, or keeps the open one when the settings are the same.
-    [[nodiscard]] bool apri(const ParametriConnessione& p);
+    [[nodiscard]] bool apri(const ParametriConnessione &p);
     void chiudi() { m_db.chiudi(); }
     bool aperto() const { return m_db.aperto(); }
-    DatabaseAzienda& database() { return m_db; }
+    DatabaseAzienda &database() { return m_db; }
 
     // One page of rows, in the given ordering (see IstruzioneRicerca::sql).
-    [[nodiscard]] bool pagina(const IstruzioneRicerca& istr, const QString& ordinamento, int inizio,
-                              int quante, QList<QVariantList>& righe);
+    [[nodiscard]] bool pagina(
+        const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe);
 
     // The settings store [Riferimenti standard]: the text value and the memo value of a
     // setting, found by its trimmed name; the default when the setting does not exist.
-    QString riferimento(const QString& nome, const QString& predefinito = {});
-    QString riferimentoMemo(const QString& nome);
+    QString riferimento(const QString &nome, const QString &predefinito = {});
+    QString riferimentoMemo(const QString &nome);
     // Writes the setting (added when missing); false on any error.
-    bool scriviRiferimento(const QString& nome, const QString& valore);
-    bool scriviRiferimentoMemo(const QString& nome, const QString& valore);
+    bool scriviRiferimento(const QString &nome, const QString &valore);
+    bool scriviRiferimentoMemo(const QString &nome, const QString &valore);
 
 private:
     DatabaseAzienda m_db;

@@ -4,12 +4,12 @@
 
 #include <QRegularExpression>
 
-QString q(const QString& nome)
+QString q(const QString &nome)
 {
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
 
-QString qc(const QString& tabella, const QString& colonna)
+QString qc(const QString &tabella, const QString &colonna)
 {
     return q(tabella) + QLatin1Char('.') + q(colonna);
 }
@@ -18,21 +18,25 @@ namespace {
 
 const QChar Marca(0x1F);
 
-FormatoColonna formatoDichiarato(const QString& tabella, const QString& nome)
+FormatoColonna formatoDichiarato(const QString &tabella, const QString &nome)
 {
-    const Tabella* t = Schema::programma().tabella(tabella);
-    const Colonna* c = t ? t->colonna(nome) : nullptr;
+    const Tabella *t = Schema::programma().tabella(tabella);
+    const Colonna *c = t ? t->colonna(nome) : nullptr;
     if (!c)
         return FormatoColonna::Grezzo;
     switch (c->tipo) {
-    case TipoColonna::Valuta: return FormatoColonna::Valuta;
-    case TipoColonna::DataOra: return FormatoColonna::Data;
-    case TipoColonna::SiNo: return FormatoColonna::SiNo;
-    default: return FormatoColonna::Grezzo;
+    case TipoColonna::Valuta:
+        return FormatoColonna::Valuta;
+    case TipoColonna::DataOra:
+        return FormatoColonna::Data;
+    case TipoColonna::SiNo:
+        return FormatoColonna::SiNo;
+    default:
+        return FormatoColonna::Grezzo;
     }
 }
 
-bool colonnaSemplice(const QString& espr)
+bool colonnaSemplice(const QString &espr)
 {
     static const QRegularExpression re(QStringLiteral(R"(^("[^"]+"\.)?"[^"]+"$)"));
     return re.match(espr).hasMatch();
@@ -40,33 +44,32 @@ bool colonnaSemplice(const QString& espr)
 
 } // namespace
 
-IstruzioneRicerca& IstruzioneRicerca::colonna(const QString& tabella, const QString& nome)
+IstruzioneRicerca &IstruzioneRicerca::colonna(const QString &tabella, const QString &nome)
 {
     m_colonne.append({qc(tabella, nome), nome, formatoDichiarato(tabella, nome)});
     return *this;
 }
 
-IstruzioneRicerca& IstruzioneRicerca::espressione(const QString& sql, const QString& alias,
-                                                  FormatoColonna formato)
+IstruzioneRicerca &IstruzioneRicerca::espressione(const QString &sql, const QString &alias, FormatoColonna formato)
 {
     m_colonne.append({sql, alias, formato});
     return *this;
 }
 
-IstruzioneRicerca& IstruzioneRicerca::condizione(const QString& sql)
+IstruzioneRicerca &IstruzioneRicerca::condizione(const QString &sql)
 {
     m_condizioni.append(sql);
     return *this;
 }
 
-IstruzioneRicerca& IstruzioneRicerca::condizione(const QString& sql, const QVariantList& valori)
+IstruzioneRicerca &IstruzioneRicerca::condizione(const QString &sql, const QVariantList &valori)
 {
     m_condizioni.append(sql);
     m_valori.append(valori);
     return *this;
 }
 
-QString IstruzioneRicerca::like(const QString& espr, bool semplice)
+QString IstruzioneRicerca::like(const QString &espr, bool semplice)
 {
     // Text columns compare without case on both engines (NOCASE, citext); an expression built
     // from them is plain text on PostgreSQL, so both sides are lowered there.
@@ -76,7 +79,7 @@ QString IstruzioneRicerca::like(const QString& espr, bool semplice)
     return QStringLiteral("(") + Marca + espr + Marca + QStringLiteral(" ESCAPE '!')");
 }
 
-QString IstruzioneRicerca::modello(const QString& testo, bool inizio, bool fine)
+QString IstruzioneRicerca::modello(const QString &testo, bool inizio, bool fine)
 {
     QString m;
     m.reserve(testo.size() + 4);
@@ -95,12 +98,12 @@ QString IstruzioneRicerca::modello(const QString& testo, bool inizio, bool fine)
     return m;
 }
 
-IstruzioneRicerca& IstruzioneRicerca::contiene(const QString& espr, const QString& testo)
+IstruzioneRicerca &IstruzioneRicerca::contiene(const QString &espr, const QString &testo)
 {
     return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, true, true)});
 }
 
-IstruzioneRicerca& IstruzioneRicerca::iniziaCon(const QString& espr, const QString& testo)
+IstruzioneRicerca &IstruzioneRicerca::iniziaCon(const QString &espr, const QString &testo)
 {
     return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, false, true)});
 }
@@ -108,20 +111,20 @@ IstruzioneRicerca& IstruzioneRicerca::iniziaCon(const QString& espr, const QStri
 QStringList IstruzioneRicerca::nomiColonne() const
 {
     QStringList n;
-    for (const auto& c : m_colonne)
+    for (const auto &c : m_colonne)
         n << (c.alias.isEmpty() ? c.sql : c.alias);
     return n;
 }
 
-QString IstruzioneRicerca::sql(const QString& ordinamento, const DialettoSql* dialetto) const
+QString IstruzioneRicerca::sql(const QString &ordinamento, const DialettoSql *dialetto) const
 {
     QStringList sel;
-    for (const auto& c : m_colonne)
+    for (const auto &c : m_colonne)
         sel << (c.alias.isEmpty() ? c.sql : c.sql + QStringLiteral(" AS ") + q(c.alias));
     QString s = QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_da;
-    const QString condizioni = m_condizioni.isEmpty()
-        ? QString()
-        : QStringLiteral("(") + m_condizioni.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    const QString condizioni = m_condizioni.isEmpty() ? QString()
+                                                      : QStringLiteral("(") + m_condizioni.join(QStringLiteral(" AND "))
+                                                            + QLatin1Char(')');
     if (!m_having && !condizioni.isEmpty())
         s += QStringLiteral(" WHERE ") + condizioni;
     if (!m_raggruppa.isEmpty())
@@ -142,7 +145,7 @@ QString IstruzioneRicerca::sql(const QString& ordinamento, const DialettoSql* di
     return s;
 }
 
-QString IstruzioneRicerca::sqlPagina(const QString& ordinamento, const DialettoSql* dialetto) const
+QString IstruzioneRicerca::sqlPagina(const QString &ordinamento, const DialettoSql *dialetto) const
 {
     return sql(ordinamento, dialetto) + QStringLiteral(" LIMIT ? OFFSET ?");
 }

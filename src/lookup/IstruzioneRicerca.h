@@ -19,41 +19,58 @@ class IstruzioneRicerca
 {
 public:
     // A column of a declared table, shown under its own name.
-    IstruzioneRicerca& colonna(const QString& tabella, const QString& nome);
+    IstruzioneRicerca &colonna(const QString &tabella, const QString &nome);
     // Any expression, shown under alias (or the expression text when alias is empty).
-    IstruzioneRicerca& espressione(const QString& sql, const QString& alias,
+    IstruzioneRicerca &espressione(const QString &sql,
+                                   const QString &alias,
                                    FormatoColonna formato = FormatoColonna::Grezzo);
-    IstruzioneRicerca& da(const QString& sql) { m_da = sql; return *this; }
-    IstruzioneRicerca& raggruppa(const QString& sql) { m_raggruppa = sql; return *this; }
+    IstruzioneRicerca &da(const QString &sql)
+    {
+        m_da = sql;
+        return *this;
+    }
+    IstruzioneRicerca &raggruppa(const QString &sql)
+    {
+        m_raggruppa = sql;
+        return *this;
+    }
     // Conditions go into HAVING instead of WHERE (a grouped statement).
-    IstruzioneRicerca& condizioniInHaving(bool h) { m_having = h; return *this; }
-    IstruzioneRicerca& ordina(const QString& sql) { m_ordine = sql; return *this; }
+    IstruzioneRicerca &condizioniInHaving(bool h)
+    {
+        m_having = h;
+        return *this;
+    }
+    IstruzioneRicerca &ordina(const QString &sql)
+    {
+        m_ordine = sql;
+        return *this;
+    }
 
     // A fixed condition, no value.
-    IstruzioneRicerca& condizione(const QString& sql);
+    IstruzioneRicerca &condizione(const QString &sql);
     // A condition with "?" placeholders and their values, in order.
-    IstruzioneRicerca& condizione(const QString& sql, const QVariantList& valori);
+    IstruzioneRicerca &condizione(const QString &sql, const QVariantList &valori);
     // expr contains testo / begins with testo, case-insensitive on both engines. An
     // asterisk typed in testo still stands for any run of characters, as it always did.
-    IstruzioneRicerca& contiene(const QString& espr, const QString& testo);
-    IstruzioneRicerca& iniziaCon(const QString& espr, const QString& testo);
+    IstruzioneRicerca &contiene(const QString &espr, const QString &testo);
+    IstruzioneRicerca &iniziaCon(const QString &espr, const QString &testo);
     // The pattern clause alone, for conditions that combine several (a OR b).
-    static QString like(const QString& espr, bool colonnaSemplice);
-    static QString modello(const QString& testo, bool inizio, bool fine);
+    static QString like(const QString &espr, bool colonnaSemplice);
+    static QString modello(const QString &testo, bool inizio, bool fine);
 
     int numeroColonne() const { return m_colonne.size(); }
     QStringList nomiColonne() const;
     FormatoColonna formato(int colonna) const { return m_colonne.value(colonna).formato; }
-    const QVariantList& valori() const { return m_valori; }
-    const QStringList& condizioni() const { return m_condizioni; }
+    const QVariantList &valori() const { return m_valori; }
+    const QStringList &condizioni() const { return m_condizioni; }
 
     // The complete statement: the given ordering replaces the statement's own when not
     // empty ("3" sorts by the third column). The first column always ends the ordering, so
     // that pages read with LIMIT/OFFSET never repeat or skip a row.
     // Without a dialect, pattern matches on expressions take the portable LOWER form.
-    QString sql(const QString& ordinamento = {}, const DialettoSql* dialetto = nullptr) const;
+    QString sql(const QString &ordinamento = {}, const DialettoSql *dialetto = nullptr) const;
     // The same with LIMIT ? OFFSET ? appended (two further values to bind).
-    QString sqlPagina(const QString& ordinamento = {}, const DialettoSql* dialetto = nullptr) const;
+    QString sqlPagina(const QString &ordinamento = {}, const DialettoSql *dialetto = nullptr) const;
 
 private:
     struct Col
@@ -72,6 +89,6 @@ private:
 };
 
 // A quoted name: q("Anagrafica Articoli") gives "\"Anagrafica Articoli\"".
-QString q(const QString& nome);
+QString q(const QString &nome);
 // "tabella"."colonna"
-QString qc(const QString& tabella, const QString& colonna);
+QString qc(const QString &tabella, const QString &colonna);

@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QString& perNull)
+QString TestoCampoFormattato(const QVariant &valore, TipoColonna tipo, const QString &perNull)
 {
     if (valore.isNull())
         return perNull;
@@ -34,7 +34,7 @@ QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QSt
     }
 }
 
-Valuta CurNullToZero(const QVariant& valore)
+Valuta CurNullToZero(const QVariant &valore)
 {
     return MyCcur(valore);
 }

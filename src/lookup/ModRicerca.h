@@ -11,6 +11,6 @@
 // A field's value as text by the field's type: dates dd/mm/yyyy, currency and whole numbers
 // with thousands points and no decimals, single with two decimals, double with three; other
 // types as they are; Null gives perNull.
-QString TestoCampoFormattato(const QVariant& valore, TipoColonna tipo, const QString& perNull);
+QString TestoCampoFormattato(const QVariant &valore, TipoColonna tipo, const QString &perNull);
 // Null, "" or text that does not begin with a number give 0; "12abc" gives 12.
-Valuta CurNullToZero(const QVariant& valore);
+Valuta CurNullToZero(const QVariant &valore);

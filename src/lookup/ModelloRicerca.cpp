@@ -6,13 +6,12 @@
 
 #include <QLocale>
 
-ModelloRicerca::ModelloRicerca(ArchivioRicerca& archivio, QObject* parent)
+ModelloRicerca::ModelloRicerca(ArchivioRicerca &archivio, QObject *parent)
     : QAbstractTableModel(parent)
     , m_archivio(archivio)
-{
-}
+{}
 
-bool ModelloRicerca::esegui(const IstruzioneRicerca& istr, const QString& ordinamento)
+bool ModelloRicerca::esegui(const IstruzioneRicerca &istr, const QString &ordinamento)
 {
     beginResetModel();
     m_istr = istr;
@@ -60,7 +59,7 @@ QString ModelloRicerca::testo(int riga, int colonna) const
 {
     if (riga < 0 || riga >= m_righe.size() || colonna < 0 || colonna >= m_nomi.size())
         return {};
-    const QVariant& v = m_righe.at(riga).at(colonna);
+    const QVariant &v = m_righe.at(riga).at(colonna);
     if (v.isNull())
         return {};
     if (m_istr.formato(colonna) == FormatoColonna::Data || m_istr.formato(colonna) == FormatoColonna::Valuta)
@@ -68,17 +67,17 @@ QString ModelloRicerca::testo(int riga, int colonna) const
     return v.toString();
 }
 
-int ModelloRicerca::rowCount(const QModelIndex& parent) const
+int ModelloRicerca::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_righe.size());
 }
 
-int ModelloRicerca::columnCount(const QModelIndex& parent) const
+int ModelloRicerca::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_nomi.size());
 }
 
-QString ModelloRicerca::formatta(const QVariant& v, FormatoColonna f)
+QString ModelloRicerca::formatta(const QVariant &v, FormatoColonna f)
 {
     if (v.isNull())
         return {};
@@ -104,19 +103,19 @@ QString ModelloRicerca::formatta(const QVariant& v, FormatoColonna f)
     return v.toString();
 }
 
-QVariant ModelloRicerca::data(const QModelIndex& index, int role) const
+QVariant ModelloRicerca::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_righe.size())
         return {};
-    const QVariant& v = m_righe.at(index.row()).at(index.column());
+    const QVariant &v = m_righe.at(index.row()).at(index.column());
     if (role == Qt::DisplayRole)
         return formatta(v, m_istr.formato(index.column()));
     if (role == Qt::TextAlignmentRole) {
         // The first column is the key: left; numbers right, text left, as the grid did.
         const auto t = v.typeId();
-        const bool numero = m_istr.formato(index.column()) == FormatoColonna::Valuta
-            || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
-            || t == QMetaType::UInt || t == QMetaType::ULongLong;
+        const bool numero = m_istr.formato(index.column()) == FormatoColonna::Valuta || t == QMetaType::Int
+                            || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt
+                            || t == QMetaType::ULongLong;
         if (m_istr.formato(index.column()) == FormatoColonna::SiNo)
             return int(Qt::AlignCenter);
         if (index.column() > 0 && numero)
@@ -135,12 +134,12 @@ QVariant ModelloRicerca::headerData(int section, Qt::Orientation o, int role) co
     return QAbstractTableModel::headerData(section, o, role);
 }
 
-bool ModelloRicerca::canFetchMore(const QModelIndex& parent) const
+bool ModelloRicerca::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && !m_finito;
 }
 
-void ModelloRicerca::fetchMore(const QModelIndex& parent)
+void ModelloRicerca::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_finito)
         return;

@@ -18,12 +18,12 @@ public:
     static constexpr int PrimaPagina = 100;
     static constexpr int Pagina = 400;
 
-    ModelloRicerca(ArchivioRicerca& archivio, QObject* parent = nullptr);
+    ModelloRicerca(ArchivioRicerca &archivio, QObject *parent = nullptr);
 
     // Runs the statement (ordered by its own ORDER BY, or by `ordinamento`, column positions
     // counted from 1 such as "2" or "1, 2") and reads the first page. False when the database
     // refuses it.
-    [[nodiscard]] bool esegui(const IstruzioneRicerca& istr, const QString& ordinamento = {});
+    [[nodiscard]] bool esegui(const IstruzioneRicerca &istr, const QString &ordinamento = {});
     // Re-reads the rows sorted ascending by one column.
     [[nodiscard]] bool ordinaPerColonna(int colonna);
     void svuota();
@@ -32,19 +32,19 @@ public:
     QString testo(int riga, int colonna) const;
     bool finito() const { return m_finito; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
-    static QString formatta(const QVariant& v, FormatoColonna f);
+    static QString formatta(const QVariant &v, FormatoColonna f);
 
 private:
     bool leggi(int quante);
 
-    ArchivioRicerca& m_archivio;
+    ArchivioRicerca &m_archivio;
     IstruzioneRicerca m_istr;
     QStringList m_nomi;
     QString m_ordinamento;

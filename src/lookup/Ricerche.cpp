@@ -8,18 +8,22 @@ namespace {
 
 struct Col
 {
-    const char* tabella;
-    const char* nome;
+    const char *tabella;
+    const char *nome;
 };
 
 // Code or description contains the text; ordered by the one searched.
-DefinizioneRicerca famigliaA(const QString& titolo, const QString& tabella,
-                             std::initializer_list<const char*> colonne, const QString& da,
-                             const QString& codice, const QString& descrizione, const QString& testo)
+DefinizioneRicerca famigliaA(const QString &titolo,
+                             const QString &tabella,
+                             std::initializer_list<const char *> colonne,
+                             const QString &da,
+                             const QString &codice,
+                             const QString &descrizione,
+                             const QString &testo)
 {
     DefinizioneRicerca d;
     d.titolo = titolo;
-    for (const char* c : colonne)
+    for (const char *c : colonne)
         d.istruzione.colonna(tabella, QString::fromUtf8(c));
     d.istruzione.da(QStringLiteral("FROM ") + q(da));
     const QString codiceSql = qc(tabella, codice);
@@ -36,7 +40,7 @@ DefinizioneRicerca famigliaA(const QString& titolo, const QString& tabella,
 }
 
 // Jet's "a & Space(n - Len(a)) & ' ' & b": a padded with blanks to n characters, a blank, b.
-QString chiaveComposta(const QString& a, const QString& b, int n)
+QString chiaveComposta(const QString &a, const QString &b, int n)
 {
     const QString ca = QStringLiteral("COALESCE(") + a + QStringLiteral(", '')");
     return QStringLiteral("(CASE WHEN LENGTH(%1) < %2 THEN %1 || SUBSTR('%3', 1, %2 - LENGTH(%1)) ELSE %1 END"
@@ -48,12 +52,12 @@ QString chiaveComposta(const QString& a, const QString& b, int n)
 
 } // namespace
 
-bool contieneNonCifre(const QString& testo)
+bool contieneNonCifre(const QString &testo)
 {
     return ContieneNonCifre(testo);
 }
 
-QString formattaSottoconto(const QString& testo)
+QString formattaSottoconto(const QString &testo)
 {
     const auto n = testo.size();
     if (n <= 2)
@@ -63,10 +67,10 @@ QString formattaSottoconto(const QString& testo)
     return testo.left(2) + QLatin1Char('.') + testo.mid(2, 2) + QLatin1Char('.') + testo.mid(4, 3);
 }
 
-QString makeSqlCondizione(const QStringList& condizioni)
+QString makeSqlCondizione(const QStringList &condizioni)
 {
     QStringList usate;
-    for (const auto& c : condizioni) {
+    for (const auto &c : condizioni) {
         if (c.trimmed().isEmpty() || usate.size() == 100)
             break;
         usate << c;
@@ -76,107 +80,157 @@ QString makeSqlCondizione(const QStringList& condizioni)
     return QStringLiteral("WHERE (") + usate.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
-DefinizioneRicerca pagamenti(const QString& t)
+DefinizioneRicerca pagamenti(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca pagamenti"), QStringLiteral("Pagamenti"),
-                     {"Codice Pagamento", "Descrizione Pagamento", "Tipo Pagamento"}, QStringLiteral("Pagamenti"),
-                     QStringLiteral("Codice Pagamento"), QStringLiteral("Descrizione Pagamento"), t);
+    return famigliaA(QStringLiteral("Ricerca pagamenti"),
+                     QStringLiteral("Pagamenti"),
+                     {"Codice Pagamento", "Descrizione Pagamento", "Tipo Pagamento"},
+                     QStringLiteral("Pagamenti"),
+                     QStringLiteral("Codice Pagamento"),
+                     QStringLiteral("Descrizione Pagamento"),
+                     t);
 }
 
-DefinizioneRicerca contropartite(const QString& t)
+DefinizioneRicerca contropartite(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca contropartite"), QStringLiteral("Contropartite"),
-                     {"Codice sottoconto", "Descrizione sottoconto"}, QStringLiteral("Contropartite"),
-                     QStringLiteral("Codice sottoconto"), QStringLiteral("Descrizione sottoconto"), t);
+    return famigliaA(QStringLiteral("Ricerca contropartite"),
+                     QStringLiteral("Contropartite"),
+                     {"Codice sottoconto", "Descrizione sottoconto"},
+                     QStringLiteral("Contropartite"),
+                     QStringLiteral("Codice sottoconto"),
+                     QStringLiteral("Descrizione sottoconto"),
+                     t);
 }
 
-DefinizioneRicerca gruppiCliFor(const QString& t)
+DefinizioneRicerca gruppiCliFor(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca gruppi clienti/fornitori"), QStringLiteral("Gruppi cli/for"),
-                     {"Codice gruppo", "Descrizione gruppo"}, QStringLiteral("Gruppi cli/for"),
-                     QStringLiteral("Codice gruppo"), QStringLiteral("Descrizione gruppo"), t);
+    return famigliaA(QStringLiteral("Ricerca gruppi clienti/fornitori"),
+                     QStringLiteral("Gruppi cli/for"),
+                     {"Codice gruppo", "Descrizione gruppo"},
+                     QStringLiteral("Gruppi cli/for"),
+                     QStringLiteral("Codice gruppo"),
+                     QStringLiteral("Descrizione gruppo"),
+                     t);
 }
 
-DefinizioneRicerca contratti(const QString& t)
+DefinizioneRicerca contratti(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca contratti"), QStringLiteral("Contratti Testate"),
+    return famigliaA(QStringLiteral("Ricerca contratti"),
+                     QStringLiteral("Contratti Testate"),
                      {"Codice contratto", "Descrizione contratto 1", "Descrizione contratto 2"},
-                     QStringLiteral("Contratti Testate"), QStringLiteral("Codice contratto"),
-                     QStringLiteral("Descrizione contratto 1"), t);
+                     QStringLiteral("Contratti Testate"),
+                     QStringLiteral("Codice contratto"),
+                     QStringLiteral("Descrizione contratto 1"),
+                     t);
 }
 
-DefinizioneRicerca linee(const QString& t)
+DefinizioneRicerca linee(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca linee prodotti"), QStringLiteral("Linee prodotti"),
-                     {"Codice linea", "Descrizione linea"}, QStringLiteral("Linee prodotti"),
-                     QStringLiteral("Codice linea"), QStringLiteral("Descrizione linea"), t);
+    return famigliaA(QStringLiteral("Ricerca linee prodotti"),
+                     QStringLiteral("Linee prodotti"),
+                     {"Codice linea", "Descrizione linea"},
+                     QStringLiteral("Linee prodotti"),
+                     QStringLiteral("Codice linea"),
+                     QStringLiteral("Descrizione linea"),
+                     t);
 }
 
-DefinizioneRicerca causaliMagazzino(const QString& t)
+DefinizioneRicerca causaliMagazzino(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca causali magazzino"), QStringLiteral("Causali di Magazzino"),
-                     {"Codice Causale", "Descrizione Causale"}, QStringLiteral("Causali di Magazzino"),
-                     QStringLiteral("Codice Causale"), QStringLiteral("Descrizione Causale"), t);
+    return famigliaA(QStringLiteral("Ricerca causali magazzino"),
+                     QStringLiteral("Causali di Magazzino"),
+                     {"Codice Causale", "Descrizione Causale"},
+                     QStringLiteral("Causali di Magazzino"),
+                     QStringLiteral("Codice Causale"),
+                     QStringLiteral("Descrizione Causale"),
+                     t);
 }
 
-DefinizioneRicerca codiciIva(const QString& t)
+DefinizioneRicerca codiciIva(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca codici IVA"), QStringLiteral("Codici Iva"),
-                     {"Codice Iva", "Descrizione Iva", "Aliquota"}, QStringLiteral("Codici Iva"),
-                     QStringLiteral("Codice Iva"), QStringLiteral("Descrizione Iva"), t);
+    return famigliaA(QStringLiteral("Ricerca codici IVA"),
+                     QStringLiteral("Codici Iva"),
+                     {"Codice Iva", "Descrizione Iva", "Aliquota"},
+                     QStringLiteral("Codici Iva"),
+                     QStringLiteral("Codice Iva"),
+                     QStringLiteral("Descrizione Iva"),
+                     t);
 }
 
-DefinizioneRicerca valute(const QString& t)
+DefinizioneRicerca valute(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca valute"), QStringLiteral("Valute"),
-                     {"Codice valuta", "Descrizione valuta", "Simbolo valuta"}, QStringLiteral("Valute"),
-                     QStringLiteral("Codice Valuta"), QStringLiteral("Descrizione Valuta"), t);
+    return famigliaA(QStringLiteral("Ricerca valute"),
+                     QStringLiteral("Valute"),
+                     {"Codice valuta", "Descrizione valuta", "Simbolo valuta"},
+                     QStringLiteral("Valute"),
+                     QStringLiteral("Codice Valuta"),
+                     QStringLiteral("Descrizione Valuta"),
+                     t);
 }
 
-DefinizioneRicerca nazioni(const QString& t)
+DefinizioneRicerca nazioni(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca nazioni"), QStringLiteral("Nazioni"),
+    return famigliaA(QStringLiteral("Ricerca nazioni"),
+                     QStringLiteral("Nazioni"),
                      {"Codice Nazione", "Descrizione Nazione", "Codice ISO", "Area Nazione"},
-                     QStringLiteral("Nazioni"), QStringLiteral("Codice Nazione"),
-                     QStringLiteral("Descrizione Nazione"), t);
+                     QStringLiteral("Nazioni"),
+                     QStringLiteral("Codice Nazione"),
+                     QStringLiteral("Descrizione Nazione"),
+                     t);
 }
 
-DefinizioneRicerca depositi(const QString& t)
+DefinizioneRicerca depositi(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca Depositi"), QStringLiteral("Depositi"),
+    return famigliaA(QStringLiteral("Ricerca Depositi"),
+                     QStringLiteral("Depositi"),
                      {"Deposito", "Descrizione", "Indirizzo", "Località", "Provincia", "Cap"},
-                     QStringLiteral("Depositi"), QStringLiteral("Deposito"), QStringLiteral("Descrizione"), t);
+                     QStringLiteral("Depositi"),
+                     QStringLiteral("Deposito"),
+                     QStringLiteral("Descrizione"),
+                     t);
 }
 
-DefinizioneRicerca causaliContabili(const QString& t)
+DefinizioneRicerca causaliContabili(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili Brunasco"), QStringLiteral("Causali Contabili"),
-                       {"CodiceCausale", "DescrizioneCausale"}, QStringLiteral("Causali Contabili"),
-                       QStringLiteral("CodiceCausale"), QStringLiteral("DescrizioneCausale"), t);
+    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili Brunasco"),
+                       QStringLiteral("Causali Contabili"),
+                       {"CodiceCausale", "DescrizioneCausale"},
+                       QStringLiteral("Causali Contabili"),
+                       QStringLiteral("CodiceCausale"),
+                       QStringLiteral("DescrizioneCausale"),
+                       t);
     d.larghezza = 5500;
     return d;
 }
 
-DefinizioneRicerca causaliContabiliColl(const QString& t)
+DefinizioneRicerca causaliContabiliColl(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili"), QStringLiteral("Causali Contabili Collegamento"),
-                       {"Codice", "Descrizione"}, QStringLiteral("Causali Contabili Collegamento"),
-                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), t);
+    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili"),
+                       QStringLiteral("Causali Contabili Collegamento"),
+                       {"Codice", "Descrizione"},
+                       QStringLiteral("Causali Contabili Collegamento"),
+                       QStringLiteral("Codice"),
+                       QStringLiteral("Descrizione"),
+                       t);
     d.larghezza = 4000;
     return d;
 }
 
-DefinizioneRicerca listini(const QString& t)
+DefinizioneRicerca listini(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca listini"), QStringLiteral("Anagrafica Listini"),
+    auto d = famigliaA(QStringLiteral("Ricerca listini"),
+                       QStringLiteral("Anagrafica Listini"),
                        {"Numero Listino", "Descrizione Listino", "Flag Prezzo Iva Inclusa"},
-                       QStringLiteral("Anagrafica Listini"), QStringLiteral("Numero Listino"),
-                       QStringLiteral("Descrizione Listino"), t);
-    d.istruzione.condizione(qc(QStringLiteral("Anagrafica Listini"), QStringLiteral("Obsoleto")) + QStringLiteral(" = 0"));
+                       QStringLiteral("Anagrafica Listini"),
+                       QStringLiteral("Numero Listino"),
+                       QStringLiteral("Descrizione Listino"),
+                       t);
+    d.istruzione.condizione(qc(QStringLiteral("Anagrafica Listini"), QStringLiteral("Obsoleto"))
+                            + QStringLiteral(" = 0"));
     return d;
 }
 
-DefinizioneRicerca spedizioni(const QString& t, const QString& tipo)
+DefinizioneRicerca spedizioni(const QString &t, const QString &tipo)
 {
     QString titolo;
     if (tipo == QLatin1String("A"))
@@ -192,22 +246,29 @@ DefinizioneRicerca spedizioni(const QString& t, const QString& tipo)
         d.nessunaFinestra = true;
         return d;
     }
-    auto d = famigliaA(titolo, QStringLiteral("Spedizioni"), {"Codice", "Descrizione"}, QStringLiteral("Spedizioni"),
-                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), t);
-    d.istruzione.condizione(qc(QStringLiteral("Spedizioni"), QStringLiteral("Tipo record")) + QStringLiteral(" = ?"), {tipo});
+    auto d = famigliaA(titolo,
+                       QStringLiteral("Spedizioni"),
+                       {"Codice", "Descrizione"},
+                       QStringLiteral("Spedizioni"),
+                       QStringLiteral("Codice"),
+                       QStringLiteral("Descrizione"),
+                       t);
+    d.istruzione.condizione(qc(QStringLiteral("Spedizioni"), QStringLiteral("Tipo record")) + QStringLiteral(" = ?"),
+                            {tipo});
     d.larghezza = 5000;
     return d;
 }
 
-DefinizioneRicerca pianoDeiConti(const QString& testo, QString* dotted)
+DefinizioneRicerca pianoDeiConti(const QString &testo, QString *dotted)
 {
     const QString tab = QStringLiteral("Piano Dei Conti");
     const QString chiave = QStringLiteral("(%1 || '.' || %2 || '.' || %3)")
-                               .arg(qc(tab, QStringLiteral("Gruppo")), qc(tab, QStringLiteral("Conto")),
+                               .arg(qc(tab, QStringLiteral("Gruppo")),
+                                    qc(tab, QStringLiteral("Conto")),
                                     qc(tab, QStringLiteral("Sottoconto")));
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca sottoconto Brunasco");
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.espressione(chiave, QStringLiteral("CodiceSottoconto"))
         .colonna(tab, QStringLiteral("Descrizione"))
         .colonna(tab, QStringLiteral("SottocontoInBilancio"))
@@ -228,17 +289,19 @@ DefinizioneRicerca pianoDeiConti(const QString& testo, QString* dotted)
     return d;
 }
 
-DefinizioneRicerca destinazioni(const QString& codiceAnagrafico, const QString& tipoArchivio,
-                                const QString& stringaIniziale, const QString& tipoRecord)
+DefinizioneRicerca destinazioni(const QString &codiceAnagrafico,
+                                const QString &tipoArchivio,
+                                const QString &stringaIniziale,
+                                const QString &tipoRecord)
 {
     const QString tab = QStringLiteral("Destinazioni");
     DefinizioneRicerca d;
     d.titolo = tipoRecord == QLatin1String("D")   ? QStringLiteral("Ricerca destinazioni")
-             : tipoRecord == QLatin1String("S") ? QStringLiteral("Ricerca sedi diverse")
-                                                : QStringLiteral("Ricerca sedi e destinazioni");
-    auto& i = d.istruzione;
-    for (const char* c : {"Codice destinazione", "Descrizione destinazione", "Indirizzo", "Località", "Cap",
-                          "Provincia", "Tipo record"})
+               : tipoRecord == QLatin1String("S") ? QStringLiteral("Ricerca sedi diverse")
+                                                  : QStringLiteral("Ricerca sedi e destinazioni");
+    auto &i = d.istruzione;
+    for (const char *c :
+         {"Codice destinazione", "Descrizione destinazione", "Indirizzo", "Località", "Cap", "Provincia", "Tipo record"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab));
     i.condizione(qc(tab, QStringLiteral("Codice anagrafico")) + QStringLiteral(" = ?"), {codiceAnagrafico});
@@ -247,8 +310,9 @@ DefinizioneRicerca destinazioni(const QString& codiceAnagrafico, const QString& 
     if (!tipoRecord.isEmpty())
         i.condizione(qc(tab, QStringLiteral("Tipo record")) + QStringLiteral(" = ?"), {tipoRecord});
     if (!stringaIniziale.isEmpty())
-        i.contiene(qc(tab, contieneNonCifre(stringaIniziale) ? QStringLiteral("Descrizione destinazione")
-                                                             : QStringLiteral("Codice destinazione")),
+        i.contiene(qc(tab,
+                      contieneNonCifre(stringaIniziale) ? QStringLiteral("Descrizione destinazione")
+                                                        : QStringLiteral("Codice destinazione")),
                    stringaIniziale);
     i.ordina(qc(tab, QStringLiteral("Codice destinazione")));
     return d;
@@ -256,15 +320,20 @@ DefinizioneRicerca destinazioni(const QString& codiceAnagrafico, const QString& 
 
 namespace {
 
-DefinizioneRicerca composta(const QString& titolo, const QString& tab, const QString& a, const QString& b,
-                            int n, const QString& testo, const QStringList& altre)
+DefinizioneRicerca composta(const QString &titolo,
+                            const QString &tab,
+                            const QString &a,
+                            const QString &b,
+                            int n,
+                            const QString &testo,
+                            const QStringList &altre)
 {
     DefinizioneRicerca d;
     d.titolo = titolo;
     const QString chiave = chiaveComposta(qc(tab, a), qc(tab, b), n);
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.espressione(chiave, QStringLiteral("Codice"));
-    for (const auto& c : altre)
+    for (const auto &c : altre)
         i.colonna(tab, c);
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(chiave);
     if (!testo.isEmpty())
@@ -274,39 +343,52 @@ DefinizioneRicerca composta(const QString& titolo, const QString& tab, const QSt
 
 } // namespace
 
-DefinizioneRicerca gruppi(const QString& testo)
+DefinizioneRicerca gruppi(const QString &testo)
 {
-    return composta(QStringLiteral("Ricerca gruppi merceologici"), QStringLiteral("Gruppi Merceologici"),
-                    QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), 2, testo,
+    return composta(QStringLiteral("Ricerca gruppi merceologici"),
+                    QStringLiteral("Gruppi Merceologici"),
+                    QStringLiteral("Codice Gruppo"),
+                    QStringLiteral("Codice Sottogruppo"),
+                    2,
+                    testo,
                     {QStringLiteral("Descrizione"), QStringLiteral("Note 1"), QStringLiteral("Note 2")});
 }
 
-DefinizioneRicerca zone(const QString& testo)
+DefinizioneRicerca zone(const QString &testo)
 {
-    return composta(QStringLiteral("Ricerca zone/sottozone"), QStringLiteral("Zone Sottozone"),
-                    QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona"), 2, testo,
+    return composta(QStringLiteral("Ricerca zone/sottozone"),
+                    QStringLiteral("Zone Sottozone"),
+                    QStringLiteral("Codice Zona"),
+                    QStringLiteral("Codice Sottozona"),
+                    2,
+                    testo,
                     {QStringLiteral("Descrizione"), QStringLiteral("Note 1"), QStringLiteral("Note 2")});
 }
 
-DefinizioneRicerca banche(const QString& testo, const QString& tipoArchivio)
+DefinizioneRicerca banche(const QString &testo, const QString &tipoArchivio)
 {
     const bool azienda = tipoArchivio == QLatin1String("A");
     return composta(azienda ? QStringLiteral("Ricerca banche azienda") : QStringLiteral("Ricerca banche cli/for"),
                     azienda ? QStringLiteral("Banche Azienda") : QStringLiteral("Banche Clienti"),
-                    QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), 5, testo,
+                    QStringLiteral("Codice Banca"),
+                    QStringLiteral("Codice Agenzia"),
+                    5,
+                    testo,
                     azienda ? QStringList{QStringLiteral("Descrizione")}
-                            : QStringList{QStringLiteral("Descrizione"), QStringLiteral("Codice ABI"),
-                                          QStringLiteral("Codice CAB"), QStringLiteral("Codice BIC")});
+                            : QStringList{QStringLiteral("Descrizione"),
+                                          QStringLiteral("Codice ABI"),
+                                          QStringLiteral("Codice CAB"),
+                                          QStringLiteral("Codice BIC")});
 }
 
-DefinizioneRicerca lavorazioni(const QString& testo)
+DefinizioneRicerca lavorazioni(const QString &testo)
 {
     const QString tab = QStringLiteral("Schede di Lavorazione");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca schede lavorazione");
-    auto& i = d.istruzione;
-    for (const char* c : {"Codice Scheda", "Descrizione Scheda", "Data creazione", "Inizio validità",
-                          "Fine validità", "Numero Riga"})
+    auto &i = d.istruzione;
+    for (const char *c :
+         {"Codice Scheda", "Descrizione Scheda", "Data creazione", "Inizio validità", "Fine validità", "Numero Riga"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Codice Scheda")));
     if (!testo.isEmpty())
@@ -315,12 +397,12 @@ DefinizioneRicerca lavorazioni(const QString& testo)
     return d;
 }
 
-DefinizioneRicerca centri(const QString& testo, const QString& tipoArchivio)
+DefinizioneRicerca centri(const QString &testo, const QString &tipoArchivio)
 {
     const QString tab = QStringLiteral("Centri di Lavoro");
     const QString centro = qc(tab, QStringLiteral("Codice centro"));
     DefinizioneRicerca d;
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     if (tipoArchivio == QLatin1String("T")) {
         d.titolo = QStringLiteral("Ricerca tipi lavorazioni");
         d.larghezza = 5500;
@@ -338,12 +420,12 @@ DefinizioneRicerca centri(const QString& testo, const QString& tipoArchivio)
     return d;
 }
 
-DefinizioneRicerca noteAggiuntive(const QString& testo)
+DefinizioneRicerca noteAggiuntive(const QString &testo)
 {
     const QString tab = QStringLiteral("Note aggiuntive");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca note");
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.colonna(tab, QStringLiteral("Codice")).colonna(tab, QStringLiteral("Testo"));
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Codice")));
     if (!testo.isEmpty())
@@ -351,15 +433,20 @@ DefinizioneRicerca noteAggiuntive(const QString& testo)
     return d;
 }
 
-DefinizioneRicerca lotti(const QString& articolo, const QString& lotto)
+DefinizioneRicerca lotti(const QString &articolo, const QString &lotto)
 {
     const QString tab = QStringLiteral("Anagrafica Lotti");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca Lotti");
     d.colonnaCodice = 2;
-    auto& i = d.istruzione;
-    for (const char* c : {"Codice Articolo", "Lotto", "Descrizione lotto", "Data creazione", "Data scadenza",
-                          "Lotto fornitore", "Fornitore"})
+    auto &i = d.istruzione;
+    for (const char *c : {"Codice Articolo",
+                          "Lotto",
+                          "Descrizione lotto",
+                          "Data creazione",
+                          "Data scadenza",
+                          "Lotto fornitore",
+                          "Fornitore"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab))
         .ordina(qc(tab, QStringLiteral("Codice Articolo")) + QStringLiteral(", ") + qc(tab, QStringLiteral("Lotto")));
@@ -370,13 +457,13 @@ DefinizioneRicerca lotti(const QString& articolo, const QString& lotto)
     return d;
 }
 
-DefinizioneRicerca distinteEffetti(const QString& numero)
+DefinizioneRicerca distinteEffetti(const QString &numero)
 {
     const QString dis = QStringLiteral("Distinte");
     const QString ban = QStringLiteral("Banche Azienda");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca distinte effetti");
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.colonna(dis, QStringLiteral("Numero Distinta"))
         .colonna(dis, QStringLiteral("Data Distinta"))
         .colonna(dis, QStringLiteral("Codice Banca"))
@@ -385,9 +472,14 @@ DefinizioneRicerca distinteEffetti(const QString& numero)
         .colonna(dis, QStringLiteral("Tipo presentazione"))
         .colonna(dis, QStringLiteral("ImportoDistinta"));
     i.da(QStringLiteral("FROM %1 LEFT JOIN %2 ON (%3 = %4) AND (%5 = %6)")
-             .arg(q(dis), q(ban), qc(dis, QStringLiteral("Codice Agenzia")), qc(ban, QStringLiteral("Codice agenzia")),
-                  qc(dis, QStringLiteral("Codice Banca")), qc(ban, QStringLiteral("Codice banca"))));
-    i.ordina(qc(dis, QStringLiteral("Numero Distinta")) + QStringLiteral(", ") + qc(dis, QStringLiteral("Data Distinta")));
+             .arg(q(dis),
+                  q(ban),
+                  qc(dis, QStringLiteral("Codice Agenzia")),
+                  qc(ban, QStringLiteral("Codice agenzia")),
+                  qc(dis, QStringLiteral("Codice Banca")),
+                  qc(ban, QStringLiteral("Codice banca"))));
+    i.ordina(qc(dis, QStringLiteral("Numero Distinta")) + QStringLiteral(", ")
+             + qc(dis, QStringLiteral("Data Distinta")));
     if (!numero.isEmpty()) {
         bool ok = false;
         const qlonglong n = numero.trimmed().toLongLong(&ok);
@@ -426,16 +518,25 @@ DefinizioneRicerca struttureCodici()
     return d;
 }
 
-DefinizioneRicerca vettori(const QString& testo)
+DefinizioneRicerca vettori(const QString &testo)
 {
     const QString tab = QStringLiteral("Anagrafica Fornitori");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca vettori");
     d.margineSchermo = 1500;
     d.pulsanteFiltri = true;
-    auto& i = d.istruzione;
-    for (const char* c : {"Codice Cliente", "Ragione Sociale", "Partita Iva", "Libero1", "Località", "Provincia",
-                          "Telefono", "Fax", "Cellulare", "Contatto", "Libero2"})
+    auto &i = d.istruzione;
+    for (const char *c : {"Codice Cliente",
+                          "Ragione Sociale",
+                          "Partita Iva",
+                          "Libero1",
+                          "Località",
+                          "Provincia",
+                          "Telefono",
+                          "Fax",
+                          "Cellulare",
+                          "Contatto",
+                          "Libero2"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab));
     i.condizione(qc(tab, QStringLiteral("FlagVettore")) + QStringLiteral(" <> 0"));
@@ -451,14 +552,14 @@ DefinizioneRicerca vettori(const QString& testo)
     return d;
 }
 
-DefinizioneRicerca paContratti(const QString& testo)
+DefinizioneRicerca paContratti(const QString &testo)
 {
     const QString tab = QStringLiteral("PA Contratti");
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca contratti pubblica amministrazione");
     d.margineSchermo = 200;
     d.pulsanteFiltri = true;
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.colonna(tab, QStringLiteral("Codice")).colonna(tab, QStringLiteral("Descrizione"));
     i.espressione(QStringLiteral("(CASE %1 WHEN 0 THEN 'Ordine di acquisto' WHEN 1 THEN 'Contratto' "
                                  "WHEN 2 THEN 'Convenzione' END)")
@@ -470,7 +571,7 @@ DefinizioneRicerca paContratti(const QString& testo)
                   QStringLiteral("Stato"));
     i.espressione(qc(tab, QStringLiteral("Numero")), QStringLiteral("NumeroDoc"));
     i.espressione(qc(tab, QStringLiteral("Data")), QStringLiteral("DataDoc"), FormatoColonna::Data);
-    for (const char* c : {"Commessa", "CUP", "CIG", "Note"})
+    for (const char *c : {"Commessa", "CUP", "CIG", "Note"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Codice")));
     if (!testo.isEmpty())
@@ -478,7 +579,7 @@ DefinizioneRicerca paContratti(const QString& testo)
     return d;
 }
 
-FiltriAnagrafiche filtriDaTesto(const QString& testo)
+FiltriAnagrafiche filtriDaTesto(const QString &testo)
 {
     FiltriAnagrafiche f;
     if (contieneNonCifre(testo))
@@ -488,7 +589,7 @@ FiltriAnagrafiche filtriDaTesto(const QString& testo)
     return f;
 }
 
-DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
+DefinizioneRicerca cliFor(const FiltriAnagrafiche &f, const QString &tipo)
 {
     QString tab, codice;
     DefinizioneRicerca d;
@@ -512,13 +613,13 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
     const bool cliforn = tipo == QLatin1String("F") || tipo == QLatin1String("C");
     d.margineSchermo = 1500;
     d.pulsanteFiltri = true;
-    auto& i = d.istruzione;
+    auto &i = d.istruzione;
     i.colonna(tab, codice);
-    for (const char* c : {"Ragione Sociale", "Ragione Sociale 2", "Partita Iva"})
+    for (const char *c : {"Ragione Sociale", "Ragione Sociale 2", "Partita Iva"})
         i.colonna(tab, QString::fromUtf8(c));
     if (cliforn)
         i.colonna(tab, QStringLiteral("Libero1"));
-    for (const char* c : {"Indirizzo", "Località", "Provincia", "Telefono", "Fax", "Cellulare", "Contatto"})
+    for (const char *c : {"Indirizzo", "Località", "Provincia", "Telefono", "Fax", "Cellulare", "Contatto"})
         i.colonna(tab, QString::fromUtf8(c));
     i.colonna(tab, cliforn ? QStringLiteral("Libero2") : QStringLiteral("Libero1"));
     i.da(QStringLiteral("FROM ") + q(tab));
@@ -533,7 +634,7 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
     if (!f.Fax.isEmpty())
         chiave = 5;
 
-    const auto col = [&](const char* c) { return qc(tab, QString::fromUtf8(c)); };
+    const auto col = [&](const char *c) { return qc(tab, QString::fromUtf8(c)); };
     if (!f.Codice.isEmpty())
         i.iniziaCon(qc(tab, codice), f.Codice);
     if (!f.Ragione_Sociale.isEmpty()) {
@@ -561,11 +662,21 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipo)
         i.condizione(col("Obsoleto") + QStringLiteral(" = 0"));
 
     switch (chiave) {
-    case 5: i.ordina(col("Fax")); break;
-    case 4: i.ordina(col("Telefono")); break;
-    case 3: i.ordina(col("Partita Iva")); break;
-    case 2: i.ordina(col("Ragione Sociale")); break;
-    default: i.ordina(qc(tab, codice)); break;
+    case 5:
+        i.ordina(col("Fax"));
+        break;
+    case 4:
+        i.ordina(col("Telefono"));
+        break;
+    case 3:
+        i.ordina(col("Partita Iva"));
+        break;
+    case 2:
+        i.ordina(col("Ragione Sociale"));
+        break;
+    default:
+        i.ordina(qc(tab, codice));
+        break;
     }
     return d;
 }
@@ -577,8 +688,15 @@ const QString Art = QStringLiteral("Anagrafica Articoli");
 QStringList colonneArticolo()
 {
     QStringList c;
-    for (const char* n : {"Codice Articolo", "Descrizione Articolo", "Descrizione Articolo 2", "Unità di Misura",
-                          "Codice statistico", "Codice Gruppo", "Codice Sottogruppo", "Codice linea", "Obsoleto"})
+    for (const char *n : {"Codice Articolo",
+                          "Descrizione Articolo",
+                          "Descrizione Articolo 2",
+                          "Unità di Misura",
+                          "Codice statistico",
+                          "Codice Gruppo",
+                          "Codice Sottogruppo",
+                          "Codice linea",
+                          "Obsoleto"})
         c << QString::fromUtf8(n);
     return c;
 }
@@ -589,9 +707,9 @@ QStringList colonneLibere()
 }
 
 // Conditions shared by the item and the bill-of-materials lookups.
-void condizioniArticolo(IstruzioneRicerca& i, const FiltriArticoli& f)
+void condizioniArticolo(IstruzioneRicerca &i, const FiltriArticoli &f)
 {
-    const auto col = [](const char* c) { return qc(Art, QString::fromUtf8(c)); };
+    const auto col = [](const char *c) { return qc(Art, QString::fromUtf8(c)); };
     if (!f.DescrizioneFin.isEmpty())
         i.contiene(QStringLiteral("(COALESCE(%1, '') || COALESCE(%2, ''))")
                        .arg(col("Descrizione Articolo"), col("Descrizione Articolo 2")),
@@ -602,7 +720,9 @@ void condizioniArticolo(IstruzioneRicerca& i, const FiltriArticoli& f)
         i.contiene(col("Codice Sottogruppo"), f.SottogruppoFin);
     if (!f.FornitoreFin.isEmpty())
         i.condizione(QStringLiteral("(%1 = ? OR %2 = ? OR %3 = ? OR %4 = ?)")
-                         .arg(col("Codice Fornitore 1"), col("Codice Fornitore 2"), col("Codice Fornitore 3"),
+                         .arg(col("Codice Fornitore 1"),
+                              col("Codice Fornitore 2"),
+                              col("Codice Fornitore 3"),
                               col("Codice Fornitore 4")),
                      {f.FornitoreFin, f.FornitoreFin, f.FornitoreFin, f.FornitoreFin});
     if (!f.CodiceLineaFin.isEmpty())
@@ -611,7 +731,7 @@ void condizioniArticolo(IstruzioneRicerca& i, const FiltriArticoli& f)
 
 // Last: SQLite tests the conditions in the order written, and the flag lies deep in the row,
 // so the text conditions rule most rows out first.
-void condizioneObsoleti(IstruzioneRicerca& i, const FiltriArticoli& f)
+void condizioneObsoleti(IstruzioneRicerca &i, const FiltriArticoli &f)
 {
     if (f.IncludiObsoleti == 0)
         i.condizione(qc(Art, QStringLiteral("Obsoleto")) + QStringLiteral(" = 0"));
@@ -620,24 +740,29 @@ void condizioneObsoleti(IstruzioneRicerca& i, const FiltriArticoli& f)
 QString ordinePerChiave(int chiave)
 {
     switch (chiave) {
-    case 5: return qc(Art, QStringLiteral("Codice Fornitore 1"));
-    case 4: return qc(Art, QStringLiteral("Codice Sottogruppo"));
-    case 3: return qc(Art, QStringLiteral("Codice Gruppo"));
-    case 2: return qc(Art, QStringLiteral("Descrizione Articolo"));
-    default: return qc(Art, QStringLiteral("Codice Articolo"));
+    case 5:
+        return qc(Art, QStringLiteral("Codice Fornitore 1"));
+    case 4:
+        return qc(Art, QStringLiteral("Codice Sottogruppo"));
+    case 3:
+        return qc(Art, QStringLiteral("Codice Gruppo"));
+    case 2:
+        return qc(Art, QStringLiteral("Descrizione Articolo"));
+    default:
+        return qc(Art, QStringLiteral("Codice Articolo"));
     }
 }
 
 } // namespace
 
-DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdinamento)
+DefinizioneRicerca articoli(const FiltriArticoli &f, const QString &colonnaOrdinamento)
 {
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca articoli");
     d.margineSchermo = 200;
     d.pulsanteFiltri = true;
-    auto& i = d.istruzione;
-    const auto col = [](const char* c) { return qc(Art, QString::fromUtf8(c)); };
+    auto &i = d.istruzione;
+    const auto col = [](const char *c) { return qc(Art, QString::fromUtf8(c)); };
     const QString ca = QStringLiteral("Contabile Articoli");
     const QString pl = QStringLiteral("Prezzi Di Listino");
 
@@ -658,18 +783,21 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
     const bool listino = !f.CodiceListino.isEmpty();
     const bool giacenza = f.MostraGiacenza == 1;
     QStringList gruppo;
-    for (const auto& c : colonneArticolo()) {
+    for (const auto &c : colonneArticolo()) {
         i.colonna(Art, c);
         gruppo << qc(Art, c);
     }
     if (listino)
         i.colonna(pl, QStringLiteral("Prezzo"));
     if (giacenza) {
-        const auto qa = [&](const char* c) { return QStringLiteral("COALESCE(%1, 0)").arg(qc(ca, QString::fromUtf8(c))); };
+        const auto qa = [&](const char *c) {
+            return QStringLiteral("COALESCE(%1, 0)").arg(qc(ca, QString::fromUtf8(c)));
+        };
         const QString esistenza = qa("Quantità Giacenza Iniziale") + QLatin1Char('+') + qa("Quantità Carichi")
-            + QLatin1Char('+') + qa("Quantità altri Carichi") + QLatin1Char('-') + qa("Quantità Scarichi")
-            + QLatin1Char('-') + qa("Quantità altri Scarichi");
-        const QString proprieta = qc(QStringLiteral("Depositi"), QStringLiteral("Proprietà merce")) + QStringLiteral(" <> 0");
+                                  + QLatin1Char('+') + qa("Quantità altri Carichi") + QLatin1Char('-')
+                                  + qa("Quantità Scarichi") + QLatin1Char('-') + qa("Quantità altri Scarichi");
+        const QString proprieta = qc(QStringLiteral("Depositi"), QStringLiteral("Proprietà merce"))
+                                  + QStringLiteral(" <> 0");
         // Only deposits whose goods belong to the firm count.
         i.espressione(QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(proprieta, esistenza),
                       QStringLiteral("EsistenzaGlobale"));
@@ -677,20 +805,23 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
                           .arg(proprieta, esistenza, qa("Quantità Ordinato"), qa("Quantità Impegnato")),
                       QStringLiteral("DisponGlobale"));
     }
-    for (const auto& c : colonneLibere()) {
+    for (const auto &c : colonneLibere()) {
         i.colonna(Art, c);
         gruppo << qc(Art, c);
     }
 
     const QString joinCa = QStringLiteral("%1 JOIN %2 ON %3 = %4")
-                               .arg(listino ? QStringLiteral("LEFT") : QStringLiteral("INNER"), q(ca),
-                                    col("Codice Articolo"), qc(ca, QStringLiteral("Codice Articolo")));
+                               .arg(listino ? QStringLiteral("LEFT") : QStringLiteral("INNER"),
+                                    q(ca),
+                                    col("Codice Articolo"),
+                                    qc(ca, QStringLiteral("Codice Articolo")));
     const QString joinPl = QStringLiteral("LEFT JOIN %1 ON %2 = %3")
                                .arg(q(pl), col("Codice Articolo"), qc(pl, QStringLiteral("Codice Articolo")));
     const QString joinDep = QStringLiteral("LEFT JOIN \"Depositi\" ON %1 = \"Depositi\".\"Deposito\"")
                                 .arg(qc(ca, QStringLiteral("Deposito")));
     if (listino && giacenza)
-        i.da(QStringLiteral("FROM ") + q(Art) + QLatin1Char(' ') + joinCa + QLatin1Char(' ') + joinPl + QLatin1Char(' ') + joinDep);
+        i.da(QStringLiteral("FROM ") + q(Art) + QLatin1Char(' ') + joinCa + QLatin1Char(' ') + joinPl + QLatin1Char(' ')
+             + joinDep);
     else if (listino)
         i.da(QStringLiteral("FROM ") + q(Art) + QLatin1Char(' ') + joinPl);
     else if (giacenza)
@@ -702,7 +833,7 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
         // too so that sorting by the first supplier works on a grouped statement.
         if (listino)
             gruppo << qc(pl, QStringLiteral("Prezzo")) << qc(pl, QStringLiteral("Numero Listino"));
-        for (const char* c : {"Codice Fornitore 1", "Codice Fornitore 2", "Codice Fornitore 3", "Codice Fornitore 4"})
+        for (const char *c : {"Codice Fornitore 1", "Codice Fornitore 2", "Codice Fornitore 3", "Codice Fornitore 4"})
             gruppo << col(c);
         i.raggruppa(gruppo.join(QStringLiteral(", ")));
     }
@@ -726,9 +857,14 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
 
     if (!colonnaOrdinamento.isEmpty()) {
         const int n = colonnaOrdinamento.trimmed().toInt();
-        static const char* const perNumero[] = {"Codice Articolo", "Codice Articolo", "Descrizione Articolo",
-                                                "Descrizione Articolo 2", "Unità di Misura", "Codice Statistico",
-                                                "Codice Gruppo", "Codice Sottogruppo"};
+        static const char *const perNumero[] = {"Codice Articolo",
+                                                "Codice Articolo",
+                                                "Descrizione Articolo",
+                                                "Descrizione Articolo 2",
+                                                "Unità di Misura",
+                                                "Codice Statistico",
+                                                "Codice Gruppo",
+                                                "Codice Sottogruppo"};
         i.ordina(col(n >= 2 && n <= 7 ? perNumero[n] : "Codice Articolo"));
         d.colonnaSort1 = n;
     } else {
@@ -737,21 +873,24 @@ DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdin
     return d;
 }
 
-DefinizioneRicerca diba(const FiltriArticoli& f)
+DefinizioneRicerca diba(const FiltriArticoli &f)
 {
     DefinizioneRicerca d;
     d.titolo = QStringLiteral("Ricerca distinte base");
     d.margineSchermo = 200;
     d.pulsanteFiltri = true;
-    auto& i = d.istruzione;
-    for (const auto& c : colonneArticolo())
+    auto &i = d.istruzione;
+    for (const auto &c : colonneArticolo())
         i.colonna(Art, c);
     const QString db = QStringLiteral("Distinte basi");
     if (f.AncheNonCodificatiFin)
         i.da(QStringLiteral("FROM ") + q(Art));
     else
         i.da(QStringLiteral("FROM %1 INNER JOIN %2 ON %3 = %4")
-                 .arg(q(Art), q(db), qc(Art, QStringLiteral("Codice Articolo")), qc(db, QStringLiteral("Codice distinta"))));
+                 .arg(q(Art),
+                      q(db),
+                      qc(Art, QStringLiteral("Codice Articolo")),
+                      qc(db, QStringLiteral("Codice distinta"))));
     int chiave = 1;
     if (!f.DescrizioneFin.isEmpty())
         chiave = 2;

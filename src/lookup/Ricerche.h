@@ -10,13 +10,13 @@ struct DefinizioneRicerca
 {
     QString titolo;
     IstruzioneRicerca istruzione;
-    int colonnaCodice = 0;          // counted from 1; 0 = the first column
-    int larghezza = 0;              // twips; 0 = the window's design width
-    int margineSchermo = -1;        // >= 0: width = screen width - this many twips
+    int colonnaCodice = 0;   // counted from 1; 0 = the first column
+    int larghezza = 0;       // twips; 0 = the window's design width
+    int margineSchermo = -1; // >= 0: width = screen width - this many twips
     bool pulsanteFiltri = false;
-    int colonnaSort1 = 0;           // counted from 1, 0 = none
+    int colonnaSort1 = 0; // counted from 1, 0 = none
     int colonnaSort2 = 0;
-    bool nessunaFinestra = false;   // nothing to search: the lookup returns "" at once
+    bool nessunaFinestra = false; // nothing to search: the lookup returns "" at once
 };
 
 // The counterpart filter values.
@@ -49,7 +49,7 @@ struct FiltriArticoli
     QString Libero1Fin;
     QString Libero2Fin;
     bool AncheNonCodificatiFin = false;
-    QString Contiene;               // the text after a leading "%" of the item field
+    QString Contiene; // the text after a leading "%" of the item field
 };
 
 // The statements of the lookups: pure functions of the search text and filters, so every
@@ -57,53 +57,55 @@ struct FiltriArticoli
 namespace Ricerche {
 
 // True when the text holds any character other than the digits 0-9 (a description search).
-bool contieneNonCifre(const QString& testo);
+bool contieneNonCifre(const QString &testo);
 // The dotted account key: 12345 -> 12.34.5, at most 2.2.3 digits.
-QString formattaSottoconto(const QString& testo);
+QString formattaSottoconto(const QString &testo);
 // "WHERE (" + the conditions before the first empty one joined by " AND " + ")".
-QString makeSqlCondizione(const QStringList& condizioni);
+QString makeSqlCondizione(const QStringList &condizioni);
 
 // Family A: the code or the description contains the text.
-DefinizioneRicerca pagamenti(const QString& testo);
-DefinizioneRicerca contropartite(const QString& testo);
-DefinizioneRicerca gruppiCliFor(const QString& testo);
-DefinizioneRicerca contratti(const QString& testo);
-DefinizioneRicerca linee(const QString& testo);
-DefinizioneRicerca causaliMagazzino(const QString& testo);
-DefinizioneRicerca codiciIva(const QString& testo);
-DefinizioneRicerca valute(const QString& testo);
-DefinizioneRicerca nazioni(const QString& testo);
-DefinizioneRicerca depositi(const QString& testo);
-DefinizioneRicerca causaliContabili(const QString& testo);
-DefinizioneRicerca causaliContabiliColl(const QString& testo);
-DefinizioneRicerca listini(const QString& testo);
-DefinizioneRicerca spedizioni(const QString& testo, const QString& tipoArchivio);
+DefinizioneRicerca pagamenti(const QString &testo);
+DefinizioneRicerca contropartite(const QString &testo);
+DefinizioneRicerca gruppiCliFor(const QString &testo);
+DefinizioneRicerca contratti(const QString &testo);
+DefinizioneRicerca linee(const QString &testo);
+DefinizioneRicerca causaliMagazzino(const QString &testo);
+DefinizioneRicerca codiciIva(const QString &testo);
+DefinizioneRicerca valute(const QString &testo);
+DefinizioneRicerca nazioni(const QString &testo);
+DefinizioneRicerca depositi(const QString &testo);
+DefinizioneRicerca causaliContabili(const QString &testo);
+DefinizioneRicerca causaliContabiliColl(const QString &testo);
+DefinizioneRicerca listini(const QString &testo);
+DefinizioneRicerca spedizioni(const QString &testo, const QString &tipoArchivio);
 
 // Family B.
 // `dotted` receives the search text rewritten as a dotted key when it is a code.
-DefinizioneRicerca pianoDeiConti(const QString& testo, QString* dotted);
+DefinizioneRicerca pianoDeiConti(const QString &testo, QString *dotted);
 // tipoRecord: "D" destinations, "S" other premises, "" both.
-DefinizioneRicerca destinazioni(const QString& codiceAnagrafico, const QString& tipoArchivio,
-                                const QString& stringaIniziale, const QString& tipoRecord);
-DefinizioneRicerca gruppi(const QString& testo);
-DefinizioneRicerca zone(const QString& testo);
-DefinizioneRicerca banche(const QString& testo, const QString& tipoArchivio);
-DefinizioneRicerca lavorazioni(const QString& testo);
-DefinizioneRicerca centri(const QString& testo, const QString& tipoArchivio);
-DefinizioneRicerca noteAggiuntive(const QString& testo);
-DefinizioneRicerca lotti(const QString& articolo, const QString& lotto);
-DefinizioneRicerca distinteEffetti(const QString& numero);
+DefinizioneRicerca destinazioni(const QString &codiceAnagrafico,
+                                const QString &tipoArchivio,
+                                const QString &stringaIniziale,
+                                const QString &tipoRecord);
+DefinizioneRicerca gruppi(const QString &testo);
+DefinizioneRicerca zone(const QString &testo);
+DefinizioneRicerca banche(const QString &testo, const QString &tipoArchivio);
+DefinizioneRicerca lavorazioni(const QString &testo);
+DefinizioneRicerca centri(const QString &testo, const QString &tipoArchivio);
+DefinizioneRicerca noteAggiuntive(const QString &testo);
+DefinizioneRicerca lotti(const QString &articolo, const QString &lotto);
+DefinizioneRicerca distinteEffetti(const QString &numero);
 DefinizioneRicerca lingue();
 DefinizioneRicerca struttureCodici();
-DefinizioneRicerca vettori(const QString& testo);
-DefinizioneRicerca paContratti(const QString& testo);
+DefinizioneRicerca vettori(const QString &testo);
+DefinizioneRicerca paContratti(const QString &testo);
 
 // Counterparts: "F" suppliers, "C" customers, "A" agents, anything else the common registry.
-FiltriAnagrafiche filtriDaTesto(const QString& testo);
-DefinizioneRicerca cliFor(const FiltriAnagrafiche& f, const QString& tipoArchivio);
+FiltriAnagrafiche filtriDaTesto(const QString &testo);
+DefinizioneRicerca cliFor(const FiltriAnagrafiche &f, const QString &tipoArchivio);
 
 // Items. colonnaOrdinamento: the setting "F4Articoli: ColonnaOrdinamento" ("" when unset).
-DefinizioneRicerca articoli(const FiltriArticoli& f, const QString& colonnaOrdinamento);
-DefinizioneRicerca diba(const FiltriArticoli& f);
+DefinizioneRicerca articoli(const FiltriArticoli &f, const QString &colonnaOrdinamento);
+DefinizioneRicerca diba(const FiltriArticoli &f);
 
 } // namespace Ricerche

@@ -16,7 +16,7 @@
 namespace {
 
 // A code of digits other than 0 becomes six zero-padded digits; anything else empties it.
-QString codiceSeiCifre(const QString& testo)
+QString codiceSeiCifre(const QString &testo)
 {
     const Valuta v = CurNullToZero(testo);
     if (v.zero() || Ricerche::contieneNonCifre(testo.trimmed()))
@@ -26,15 +26,15 @@ QString codiceSeiCifre(const QString& testo)
 
 } // namespace
 
-frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
+frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFiltriAnagrafiche"));
     setWindowTitle(QStringLiteral("Filtri anagrafiche"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto* form = new QFormLayout;
-    const auto campo = [&](QLineEdit*& e, const char* nome, const QString& etichetta, int lunghezza) {
+    auto *form = new QFormLayout;
+    const auto campo = [&](QLineEdit *&e, const char *nome, const QString &etichetta, int lunghezza) {
         e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
         e->setMaxLength(lunghezza);
@@ -54,7 +54,7 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
     chkIncludiObsoleti->setObjectName(QStringLiteral("chkIncludiObsoleti"));
     form->addRow(QString(), chkIncludiObsoleti);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &frmFiltriAnagrafiche::conferma);
@@ -63,14 +63,16 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
     lblMessaggi->setObjectName(QStringLiteral("lblMessaggi"));
     lblMessaggi->setFrameShape(QFrame::StyledPanel);
 
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(ok, 0, Qt::AlignRight);
     v->addWidget(lblMessaggi);
 
-    auto* campi = new GestoreCampi(this);
-    const auto suggerimento = [this, campi](QWidget* campo, const QString& testo) {
-        campi->aggiungi(campo, qobject_cast<QLineEdit*>(campo) ? GestoreCampi::Aspetto::Campo : GestoreCampi::Aspetto::Proprio);
+    auto *campi = new GestoreCampi(this);
+    const auto suggerimento = [this, campi](QWidget *campo, const QString &testo) {
+        campi->aggiungi(campo,
+                        qobject_cast<QLineEdit *>(campo) ? GestoreCampi::Aspetto::Campo
+                                                         : GestoreCampi::Aspetto::Proprio);
         campi->alFocus(campo, [this, testo] { lblMessaggi->setText(testo); });
     };
     suggerimento(txtPI, QStringLiteral(" Ricerca per partita IVA"));
@@ -84,7 +86,8 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
     // With a VAT number given, code and name point the user to it.
     campi->aggiungi(txtCodice);
     campi->alFocus(txtCodice, [this] {
-        lblMessaggi->setText(txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per codice") : QStringLiteral(" Ricerca per partita iva"));
+        lblMessaggi->setText(txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per codice")
+                                                     : QStringLiteral(" Ricerca per partita iva"));
     });
     campi->aggiungi(txtRagioneSociale);
     campi->alFocus(txtRagioneSociale, [this] {
@@ -118,7 +121,7 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget* parent)
     CentraForm(this);
 }
 
-void frmFiltriAnagrafiche::setFiltroIniziale(const QString& testo)
+void frmFiltriAnagrafiche::setFiltroIniziale(const QString &testo)
 {
     txtCodice->clear();
     txtRagioneSociale->clear();
@@ -150,7 +153,7 @@ void frmFiltriAnagrafiche::conferma()
     accept();
 }
 
-void frmFiltriAnagrafiche::keyPressEvent(QKeyEvent* e)
+void frmFiltriAnagrafiche::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         conferma();

@@ -14,27 +14,27 @@ class frmFiltriAnagrafiche final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFiltriAnagrafiche(QWidget* parent = nullptr);
+    explicit frmFiltriAnagrafiche(QWidget *parent = nullptr);
 
-    void setFiltroIniziale(const QString& testo);
-    const FiltriAnagrafiche& valori() const { return m_valori; }
+    void setFiltroIniziale(const QString &testo);
+    const FiltriAnagrafiche &valori() const { return m_valori; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void conferma();
 
-    QLineEdit* txtCodice;
-    QLineEdit* txtRagioneSociale;
-    QLineEdit* txtPI;
-    QLineEdit* txtTelefono;
-    QLineEdit* txtFax;
-    QLineEdit* txtCellulare;
-    QLineEdit* txtContatto;
-    QLineEdit* txtLibero1;
-    QLineEdit* txtLibero2;
-    QCheckBox* chkIncludiObsoleti;
-    QLabel* lblMessaggi;
+    QLineEdit *txtCodice;
+    QLineEdit *txtRagioneSociale;
+    QLineEdit *txtPI;
+    QLineEdit *txtTelefono;
+    QLineEdit *txtFax;
+    QLineEdit *txtCellulare;
+    QLineEdit *txtContatto;
+    QLineEdit *txtLibero1;
+    QLineEdit *txtLibero2;
+    QCheckBox *chkIncludiObsoleti;
+    QLabel *lblMessaggi;
     FiltriAnagrafiche m_valori;
 };

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QWidget* parent)
+frmFiltro::frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QWidget *parent)
     : QDialog(parent)
     , m_ricerca(ricerca)
     , m_db(NomeDB)
@@ -25,21 +25,21 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     setWindowTitle(QStringLiteral("Filtri articoli"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto* g = new QGridLayout;
+    auto *g = new QGridLayout;
     int riga = 0;
-    const auto campo = [&](QLineEdit*& e, const char* nome, const QString& etichetta, int lunghezza,
-                           QLabel** lbl = nullptr) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setMaxLength(lunghezza);
-        auto* l = new QLabel(etichetta, this);
-        l->setBuddy(e);
-        if (lbl)
-            *lbl = l;
-        g->addWidget(l, riga, 0);
-        g->addWidget(e, riga, 1);
-        ++riga;
-    };
+    const auto campo =
+        [&](QLineEdit *&e, const char *nome, const QString &etichetta, int lunghezza, QLabel **lbl = nullptr) {
+            e = new QLineEdit(this);
+            e->setObjectName(QString::fromLatin1(nome));
+            e->setMaxLength(lunghezza);
+            auto *l = new QLabel(etichetta, this);
+            l->setBuddy(e);
+            if (lbl)
+                *lbl = l;
+            g->addWidget(l, riga, 0);
+            g->addWidget(e, riga, 1);
+            ++riga;
+        };
     campo(txtCodiceArticolo, "txtCodiceArticolo", QStringLiteral("Codice"), 23);
     campo(txtDescrizioneArticolo, "txtDescrizioneArticolo", QStringLiteral("Descrizione"), 30);
     campo(txtCodiceGruppo, "txtCodiceGruppo", QStringLiteral("Gruppo"), 2);
@@ -55,7 +55,7 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     lblLibero1->setToolTip(QStringLiteral("Doppio click per cambiare il titolo"));
     lblLibero2->setToolTip(lblLibero1->toolTip());
     campo(txtCodiceListino, "txtCodiceListino", QStringLiteral("Mostra prezzi listino"), 2);
-    for (auto* e : {txtCodiceGruppo, txtCodiceSottogruppo, txtCodiceFornitore, txtCodiceListino})
+    for (auto *e : {txtCodiceGruppo, txtCodiceSottogruppo, txtCodiceFornitore, txtCodiceListino})
         e->setMaximumWidth(90);
     chkIncludiObsoleti = new QCheckBox(QStringLiteral("Includi articoli obsoleti"), this);
     chkIncludiObsoleti->setObjectName(QStringLiteral("chkIncludiObsoleti"));
@@ -64,7 +64,7 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     g->addWidget(chkIncludiObsoleti, riga++, 1);
     g->addWidget(chkMostraGiacenza, riga++, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setAutoDefault(false);
     cmdIncludiNonCodificati = new QPushButton(QStringLiteral("&Includi art. non codificati"), this);
@@ -73,7 +73,7 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     cmdIncludiNonCodificati->setVisible(false);
     connect(ok, &QPushButton::clicked, this, [this] { conferma(false); });
     connect(cmdIncludiNonCodificati, &QPushButton::clicked, this, [this] { conferma(true); });
-    auto* pulsanti = new QHBoxLayout;
+    auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(cmdIncludiNonCodificati);
     pulsanti->addWidget(ok);
@@ -81,14 +81,16 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     lblMessaggi = new QLabel(this);
     lblMessaggi->setObjectName(QStringLiteral("lblMessaggi"));
     lblMessaggi->setFrameShape(QFrame::StyledPanel);
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addLayout(pulsanti);
     v->addWidget(lblMessaggi);
 
-    auto* campi = new GestoreCampi(this);
-    const auto suggerimento = [this, campi](QWidget* campo, const QString& testo) {
-        campi->aggiungi(campo, qobject_cast<QLineEdit*>(campo) ? GestoreCampi::Aspetto::Campo : GestoreCampi::Aspetto::Proprio);
+    auto *campi = new GestoreCampi(this);
+    const auto suggerimento = [this, campi](QWidget *campo, const QString &testo) {
+        campi->aggiungi(campo,
+                        qobject_cast<QLineEdit *>(campo) ? GestoreCampi::Aspetto::Campo
+                                                         : GestoreCampi::Aspetto::Proprio);
         campi->alFocus(campo, [this, testo] { lblMessaggi->setText(testo); });
     };
     suggerimento(txtCodiceArticolo, QStringLiteral(" Ricerca per codice"));
@@ -118,7 +120,7 @@ frmFiltro::frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QW
     });
 
     // The labels of the fields that open a lookup with F4 look like links.
-    for (auto* l : findChildren<QLabel*>())
+    for (auto *l : findChildren<QLabel *>())
         if (l->buddy() == txtCodiceFornitore || l->buddy() == txtCodiceListino)
             l->setProperty("collegamento", true);
     ImpostaControlliForm(this, 315);
@@ -147,13 +149,19 @@ void frmFiltro::scriviDidascalie()
 {
     if (!m_ricerca.DBConnetti(m_db))
         return;
-    (void)m_ricerca.SetRiferimentoStandard(nomeDidascalia(1), lblLibero1->text());
-    (void)m_ricerca.SetRiferimentoStandard(nomeDidascalia(2), lblLibero2->text());
+    (void) m_ricerca.SetRiferimentoStandard(nomeDidascalia(1), lblLibero1->text());
+    (void) m_ricerca.SetRiferimentoStandard(nomeDidascalia(2), lblLibero2->text());
     m_ricerca.DBDisconnetti();
 }
 
-void frmFiltro::setFiltroIniziale(const QString& testo) { txtCodiceArticolo->setText(testo); }
-void frmFiltro::setCodiceListinoProposto(const QString& testo) { txtCodiceListino->setText(testo); }
+void frmFiltro::setFiltroIniziale(const QString &testo)
+{
+    txtCodiceArticolo->setText(testo);
+}
+void frmFiltro::setCodiceListinoProposto(const QString &testo)
+{
+    txtCodiceListino->setText(testo);
+}
 
 void frmFiltro::impostaOpzioni(int mostraGiacenza, int includiObsoleti)
 {
@@ -161,9 +169,12 @@ void frmFiltro::impostaOpzioni(int mostraGiacenza, int includiObsoleti)
     chkIncludiObsoleti->setChecked(includiObsoleti != 0);
 }
 
-void frmFiltro::mostraNonCodificati(bool si) { cmdIncludiNonCodificati->setVisible(si); }
+void frmFiltro::mostraNonCodificati(bool si)
+{
+    cmdIncludiNonCodificati->setVisible(si);
+}
 
-void frmFiltro::showEvent(QShowEvent* e)
+void frmFiltro::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     txtCodiceArticolo->setFocus();
@@ -207,10 +218,10 @@ void frmFiltro::cercaListino()
     m_ricercaInCorso = false;
 }
 
-bool frmFiltro::eventFilter(QObject* o, QEvent* e)
+bool frmFiltro::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {
             if (o == txtCodiceFornitore) {
                 cercaFornitore();
@@ -222,13 +233,13 @@ bool frmFiltro::eventFilter(QObject* o, QEvent* e)
             }
         }
     } else if (e->type() == QEvent::MouseButtonDblClick && (o == lblLibero1 || o == lblLibero2)) {
-        RinominaCampoLibero(this, static_cast<QLabel*>(o));
+        RinominaCampoLibero(this, static_cast<QLabel *>(o));
         return true;
     }
     return QDialog::eventFilter(o, e);
 }
 
-void frmFiltro::keyPressEvent(QKeyEvent* e)
+void frmFiltro::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         conferma(false);

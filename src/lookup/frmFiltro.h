@@ -17,13 +17,13 @@ class frmFiltro final : public QDialog
 {
     Q_OBJECT
 public:
-    frmFiltro(clsRicerca& ricerca, const ParametriConnessione& NomeDB, QWidget* parent = nullptr);
+    frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QWidget *parent = nullptr);
 
-    void setFiltroIniziale(const QString& testo);
-    void setCodiceListinoProposto(const QString& testo);
+    void setFiltroIniziale(const QString &testo);
+    void setCodiceListinoProposto(const QString &testo);
     void impostaOpzioni(int mostraGiacenza, int includiObsoleti);
     void mostraNonCodificati(bool si);
-    const FiltriArticoli& valori() const { return m_valori; }
+    const FiltriArticoli &valori() const { return m_valori; }
 
     QString FiltroCod() const { return m_valori.CodiceFin; }
     QString FiltroDes() const { return m_valori.DescrizioneFin; }
@@ -32,9 +32,9 @@ public:
     QString FiltroFor() const { return m_valori.FornitoreFin; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
@@ -45,23 +45,23 @@ private:
     void cercaFornitore();
     void cercaListino();
 
-    clsRicerca& m_ricerca;
+    clsRicerca &m_ricerca;
     ParametriConnessione m_db;
-    QLineEdit* txtCodiceArticolo;
-    QLineEdit* txtDescrizioneArticolo;
-    QLineEdit* txtCodiceGruppo;
-    QLineEdit* txtCodiceSottogruppo;
-    QLineEdit* txtCodiceLinea;
-    QLineEdit* txtCodiceFornitore;
-    QLineEdit* txtLibero1;
-    QLineEdit* txtLibero2;
-    QLineEdit* txtCodiceListino;
-    QLabel* lblLibero1;
-    QLabel* lblLibero2;
-    QCheckBox* chkIncludiObsoleti;
-    QCheckBox* chkMostraGiacenza;
-    QPushButton* cmdIncludiNonCodificati;
-    QLabel* lblMessaggi;
+    QLineEdit *txtCodiceArticolo;
+    QLineEdit *txtDescrizioneArticolo;
+    QLineEdit *txtCodiceGruppo;
+    QLineEdit *txtCodiceSottogruppo;
+    QLineEdit *txtCodiceLinea;
+    QLineEdit *txtCodiceFornitore;
+    QLineEdit *txtLibero1;
+    QLineEdit *txtLibero2;
+    QLineEdit *txtCodiceListino;
+    QLabel *lblLibero1;
+    QLabel *lblLibero2;
+    QCheckBox *chkIncludiObsoleti;
+    QCheckBox *chkMostraGiacenza;
+    QPushButton *cmdIncludiNonCodificati;
+    QLabel *lblMessaggi;
     FiltriArticoli m_valori;
     bool m_ricercaInCorso = false;
     QString m_titoloCaricato;

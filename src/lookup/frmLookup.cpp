@@ -31,7 +31,7 @@ public:
     using QTableView::QTableView;
 
 protected:
-    void focusInEvent(QFocusEvent* e) override
+    void focusInEvent(QFocusEvent *e) override
     {
         QAbstractScrollArea::focusInEvent(e);
         viewport()->update();
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
+frmLookup::frmLookup(ArchivioRicerca &archivio, QWidget *parent)
     : QDialog(parent)
     , m_archivio(archivio)
 {
@@ -49,7 +49,7 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     setSizeGripEnabled(true);
     resize(7635 / TwipPerPixel, 6765 / TwipPerPixel);
 
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -57,8 +57,8 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     m_barra->setObjectName(QStringLiteral("bandaLookUp"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_barra->setMovable(false);
-    const auto strumento = [this](const QString& nome, const QString& testo, const QString& comando) {
-        auto* a = m_barra->addAction(testo);
+    const auto strumento = [this](const QString &nome, const QString &testo, const QString &comando) {
+        auto *a = m_barra->addAction(testo);
         a->setObjectName(nome);
         connect(a, &QAction::triggered, this, [this, comando] { Esegui_Comando_Form(comando); });
         return a;
@@ -69,7 +69,8 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     m_filtri->setStatusTip(QStringLiteral("Esegue la ricerca"));
     m_filtri->setVisible(false);
     m_barra->addSeparator();
-    auto* salva = strumento(QStringLiteral("mnuSalvaFormato"), QStringLiteral("Salva formato griglia"),
+    auto *salva = strumento(QStringLiteral("mnuSalvaFormato"),
+                            QStringLiteral("Salva formato griglia"),
                             QStringLiteral("SalvaFormato"));
     salva->setStatusTip(QStringLiteral("Salva formato della griglia"));
     layout->addWidget(m_barra);
@@ -78,7 +79,8 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     m_tab->setObjectName(QStringLiteral("tabLookUp"));
     m_griglia = new GrigliaRicerca(m_tab);
     m_griglia->setObjectName(QStringLiteral("vsGriglia"));
-    m_griglia->setToolTip(QStringLiteral("Click sull'intestazione della colonna per eseguirne ordinamento crescente/decrescente."));
+    m_griglia->setToolTip(
+        QStringLiteral("Click sull'intestazione della colonna per eseguirne ordinamento crescente/decrescente."));
     m_griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     m_griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,7 +108,7 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
     m_tab->setTabToolTip(iSql, QStringLiteral("Codice sql"));
     layout->addWidget(m_tab, 1);
 
-    auto* stato = new QStatusBar(this);
+    auto *stato = new QStatusBar(this);
     stato->setObjectName(QStringLiteral("stbStato"));
     stato->setSizeGripEnabled(false);
     m_stato = new QLabel(stato);
@@ -127,22 +129,28 @@ frmLookup::frmLookup(ArchivioRicerca& archivio, QWidget* parent)
 
 frmLookup::~frmLookup() = default;
 
-void frmLookup::impostaIstruzione(const IstruzioneRicerca& istr)
+void frmLookup::impostaIstruzione(const IstruzioneRicerca &istr)
 {
     m_istr = istr;
     QString testo = istr.sql();
     if (!istr.valori().isEmpty()) {
         QStringList v;
-        for (const auto& x : istr.valori())
+        for (const auto &x : istr.valori())
             v << x.toString();
         testo += QStringLiteral("\n\n-- ? = ") + v.join(QStringLiteral(" | "));
     }
     m_sql->setPlainText(testo);
 }
 
-QString frmLookup::Sql() const { return m_sql->toPlainText(); }
+QString frmLookup::Sql() const
+{
+    return m_sql->toPlainText();
+}
 
-void frmLookup::mostraFiltri(bool si) { m_filtri->setVisible(si); }
+void frmLookup::mostraFiltri(bool si)
+{
+    m_filtri->setVisible(si);
+}
 
 void frmLookup::impostaLarghezza(int twips)
 {
@@ -150,7 +158,7 @@ void frmLookup::impostaLarghezza(int twips)
     CentraForm(this);
 }
 
-void frmLookup::MsgBar(const QString& messaggio, bool pausa)
+void frmLookup::MsgBar(const QString &messaggio, bool pausa)
 {
     if (messaggio.isEmpty())
         m_stato->setText(QStringLiteral("Pronto"));
@@ -159,19 +167,20 @@ void frmLookup::MsgBar(const QString& messaggio, bool pausa)
     m_stato->repaint();
 }
 
-void frmLookup::EseguiQuery(const QString& ordinamento)
+void frmLookup::EseguiQuery(const QString &ordinamento)
 {
     if (m_istr.numeroColonne() == 0)
         return;
     avvisi().cursoreAttesa(true);
     const bool ok = m_modello->esegui(m_istr, ordinamento);
     if (!ok) {
-        const ErroreDb& e = m_archivio.database().ultimoErrore();
+        const ErroreDb &e = m_archivio.database().ultimoErrore();
         avvisi().cursoreAttesa(false);
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Codice errore: ") + QString::number(e.numero) + QLatin1Char('\r')
                                + e.descrizione,
-                           QStringLiteral("Errore in fase di esecuzione codice SQL"), Avvisi::Icona::Avviso);
+                           QStringLiteral("Errore in fase di esecuzione codice SQL"),
+                           Avvisi::Icona::Avviso);
     } else if (m_griglia->horizontalHeader()->count() > 0 && !m_larghezzeFatte) {
         m_larghezzeFatte = true;
         m_griglia->resizeColumnsToContents();
@@ -191,8 +200,8 @@ QString frmLookup::nomeLarghezza(int colonna) const
 void frmLookup::SalvaFormatoGriglia()
 {
     for (int i = 0; i < m_modello->columnCount(); ++i)
-        (void)m_archivio.scriviRiferimentoMemo(nomeLarghezza(i),
-                                               QString::number(m_griglia->columnWidth(i) * TwipPerPixel));
+        (void) m_archivio.scriviRiferimentoMemo(nomeLarghezza(i),
+                                                QString::number(m_griglia->columnWidth(i) * TwipPerPixel));
 }
 
 void frmLookup::CaricaFormatoGriglia()
@@ -205,7 +214,7 @@ void frmLookup::CaricaFormatoGriglia()
     }
 }
 
-void frmLookup::Esegui_Comando_Form(const QString& comando)
+void frmLookup::Esegui_Comando_Form(const QString &comando)
 {
     if (comando == QLatin1String("OK")) {
         if (m_colonnaCodice <= 0)
@@ -225,15 +234,16 @@ void frmLookup::Esegui_Comando_Form(const QString& comando)
     }
 }
 
-bool frmLookup::eventFilter(QObject* o, QEvent* e)
+bool frmLookup::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (o == m_sql && k->key() != Qt::Key_Escape && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) {
             const bool movimento = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp
-                || k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Home || k->key() == Qt::Key_End
-                || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->matches(QKeySequence::Copy)
-                || k->matches(QKeySequence::SelectAll) || k->key() == Qt::Key_Tab;
+                                   || k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Home
+                                   || k->key() == Qt::Key_End || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right
+                                   || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::SelectAll)
+                                   || k->key() == Qt::Key_Tab;
             if (!movimento) {
                 avvisi().beep();
                 return true;
@@ -253,7 +263,7 @@ bool frmLookup::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmLookup::keyPressEvent(QKeyEvent* e)
+void frmLookup::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         Esegui_Comando_Form(QStringLiteral("OK"));

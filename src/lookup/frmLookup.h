@@ -21,14 +21,14 @@ class frmLookup final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmLookup(ArchivioRicerca& archivio, QWidget* parent = nullptr);
+    explicit frmLookup(ArchivioRicerca &archivio, QWidget *parent = nullptr);
     ~frmLookup() override;
 
-    void Esegui_Comando_Form(const QString& comando);
-    void impostaIstruzione(const IstruzioneRicerca& istr);
+    void Esegui_Comando_Form(const QString &comando);
+    void impostaIstruzione(const IstruzioneRicerca &istr);
     // Runs the statement and fills the grid; the database's refusal is reported here.
-    void EseguiQuery(const QString& ordinamento = {});
-    void MsgBar(const QString& messaggio, bool pausa = false);
+    void EseguiQuery(const QString &ordinamento = {});
+    void MsgBar(const QString &messaggio, bool pausa = false);
     QString Sql() const;
     QString ChiaveSelezionata() const { return m_chiave; }
     int ColonnaCodice() const { return m_colonnaCodice; }
@@ -39,24 +39,24 @@ public:
 
     void SalvaFormatoGriglia();
     void CaricaFormatoGriglia();
-    ModelloRicerca* modello() const { return m_modello; }
+    ModelloRicerca *modello() const { return m_modello; }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QString nomeLarghezza(int colonna) const;
 
-    ArchivioRicerca& m_archivio;
+    ArchivioRicerca &m_archivio;
     IstruzioneRicerca m_istr;
-    ModelloRicerca* m_modello = nullptr;
-    QToolBar* m_barra = nullptr;
-    QAction* m_filtri = nullptr;
-    QTabWidget* m_tab = nullptr;
-    QTableView* m_griglia = nullptr;
-    QPlainTextEdit* m_sql = nullptr;
-    QLabel* m_stato = nullptr;
+    ModelloRicerca *m_modello = nullptr;
+    QToolBar *m_barra = nullptr;
+    QAction *m_filtri = nullptr;
+    QTabWidget *m_tab = nullptr;
+    QTableView *m_griglia = nullptr;
+    QPlainTextEdit *m_sql = nullptr;
+    QLabel *m_stato = nullptr;
     QString m_chiave;
     int m_colonnaCodice = 0;
     bool m_larghezzeFatte = false;

@@ -7,12 +7,11 @@
 
 #include <QSqlRecord>
 
-CodiciIva::CodiciIva(DatabaseAzienda& db)
+CodiciIva::CodiciIva(DatabaseAzienda &db)
     : AnagraficaBase(db, QStringLiteral("Codici Iva"), QStringLiteral("Codice IVA"))
-{
-}
+{}
 
-QString CodiciIva::formattaCodice(const QString& testo)
+QString CodiciIva::formattaCodice(const QString &testo)
 {
     const QString t = testo.trimmed();
     if (t.isEmpty() || ContieneNonCifre(t))
@@ -20,24 +19,31 @@ QString CodiciIva::formattaCodice(const QString& testo)
     return FormattaCodice3Cifre(t);
 }
 
-bool CodiciIva::codiceAccettabile(const QString& codice)
+bool CodiciIva::codiceAccettabile(const QString &codice)
 {
     return codice.size() == 3 && codice.startsWith(QLatin1Char('0')) && !ContieneNonCifre(codice);
 }
 
 QStringList CodiciIva::tipiAllegato()
 {
-    return {QStringLiteral("Non definito"), QStringLiteral("Imponibile"), QStringLiteral("Non imponibile"),
-            QStringLiteral("Esente"), QStringLiteral("Imponibile IVA non esp. in fatt."),
+    return {QStringLiteral("Non definito"),
+            QStringLiteral("Imponibile"),
+            QStringLiteral("Non imponibile"),
+            QStringLiteral("Esente"),
+            QStringLiteral("Imponibile IVA non esp. in fatt."),
             QStringLiteral("Imponibile comprensiva imposta")};
 }
 
 QStringList CodiciIva::tipiBlackList()
 {
-    return {QStringLiteral("Non definito"), QStringLiteral("Imponibile relativo a beni"),
-            QStringLiteral("Imponibile relativo a servizi"), QStringLiteral("Non imponibile relativo a beni"),
-            QStringLiteral("Non imponibile relativo a servizi"), QStringLiteral("Esente"),
-            QStringLiteral("Non soggetto relativo a beni"), QStringLiteral("Non soggetto relativo a servizi")};
+    return {QStringLiteral("Non definito"),
+            QStringLiteral("Imponibile relativo a beni"),
+            QStringLiteral("Imponibile relativo a servizi"),
+            QStringLiteral("Non imponibile relativo a beni"),
+            QStringLiteral("Non imponibile relativo a servizi"),
+            QStringLiteral("Esente"),
+            QStringLiteral("Non soggetto relativo a beni"),
+            QStringLiteral("Non soggetto relativo a servizi")};
 }
 
 QStringList CodiciIva::tipiSpesometro()
@@ -84,27 +90,35 @@ QString CodiciIva::codiceNatura(int posizione)
     return n.at(posizione).section(QLatin1Char(' '), 0, 0);
 }
 
-int CodiciIva::percentualeIndetraibile(int opzione, const QString& altro)
+int CodiciIva::percentualeIndetraibile(int opzione, const QString &altro)
 {
     switch (opzione) {
-    case 1: return 50;
-    case 2: return 100;
-    case 3: return int(LngNullToZero(altro));
-    default: return 0;
+    case 1:
+        return 50;
+    case 2:
+        return 100;
+    case 3:
+        return int(LngNullToZero(altro));
+    default:
+        return 0;
     }
 }
 
 int CodiciIva::opzioneIndetraibile(int percentuale)
 {
     switch (percentuale) {
-    case 0: return 0;
-    case 50: return 1;
-    case 100: return 2;
-    default: return 3;
+    case 0:
+        return 0;
+    case 50:
+        return 1;
+    case 100:
+        return 2;
+    default:
+        return 3;
     }
 }
 
-CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati& d, const QString& titolo)
+CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati &d, const QString &titolo)
 {
     if (d.codice.trimmed().isEmpty()) {
         avvisi().beep();
@@ -119,9 +133,13 @@ CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati& d, const QString& ti
     const int perc = percentualeIndetraibile(d.opzioneIndetraibile, d.percentualeAltro);
     if (d.monteAcquisti && (d.opzioneIndetraibile == 1 || d.opzioneIndetraibile == 2 || perc != 0)) {
         avvisi().beep();
-        const bool si = chiediSiNo(QStringLiteral(
-            "Attenzione, i codici IVA che devono aggiornare il monte acquisti per la ventilazione dei corrispettivi devono avere indetraibilità uguale a zero altrimenti vengono esclusi dal calcolo, si desidera proseguire ugualmente con il salvataggio?"),
-            titolo, false);
+        const bool si
+            = chiediSiNo(QStringLiteral(
+                             "Attenzione, i codici IVA che devono aggiornare il monte acquisti per la ventilazione dei "
+                             "corrispettivi devono avere indetraibilità uguale a zero altrimenti vengono esclusi dal "
+                             "calcolo, si desidera proseguire ugualmente con il salvataggio?"),
+                         titolo,
+                         false);
         if (!si)
             return Campo::MonteAcquisti;
     }
@@ -129,25 +147,31 @@ CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati& d, const QString& ti
     if (!detraibile.isEmpty()) {
         const auto riga = carica(detraibile);
         const double aliquota = riga ? NumNullToZero(riga->value(QStringLiteral("Aliquota"))) : 0;
-        const int percDetraibile = riga ? int(LngNullToZero(riga->value(QStringLiteral("Percentuale indetraibilità")))) : 0;
+        const int percDetraibile = riga ? int(LngNullToZero(riga->value(QStringLiteral("Percentuale indetraibilità"))))
+                                        : 0;
         if (aliquota != d.aliquota) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Attenzione, il codice da utilizzare per la parte IVA detraibile ha un'aliquota diversa, impossibile proseguire."),
+            mostraAvviso(QStringLiteral("Attenzione, il codice da utilizzare per la parte IVA detraibile ha "
+                                        "un'aliquota diversa, impossibile proseguire."),
                          titolo);
             return Campo::CodiceDetraibile;
         }
         if (percDetraibile != 0) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Attenzione, il codice da utilizzare per la parte IVA detraibile deve avere una percentuale indetraibile uguale a zero"),
+            mostraAvviso(QStringLiteral("Attenzione, il codice da utilizzare per la parte IVA detraibile deve avere "
+                                        "una percentuale indetraibile uguale a zero"),
                          titolo);
             return Campo::CodiceDetraibile;
         }
     }
     if (d.aliquota != 0 && d.natura != 0) {
         avvisi().beep();
-        const bool si = chiediSiNo(QStringLiteral(
-            "Attenzione, quando l'aliquota IVA è diversa da zero la natura IVA deve essere impostata come 'Imponibile', si desidera proseguire ugualmente con il salvataggio?"),
-            titolo, false);
+        const bool si
+            = chiediSiNo(QStringLiteral(
+                             "Attenzione, quando l'aliquota IVA è diversa da zero la natura IVA deve essere impostata "
+                             "come 'Imponibile', si desidera proseguire ugualmente con il salvataggio?"),
+                         titolo,
+                         false);
         if (!si)
             return Campo::Natura;
     }
@@ -156,12 +180,14 @@ CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati& d, const QString& ti
 
 namespace {
 
-QString scelta(const QString& colonna, const QStringList& testi, const QString& alias)
+QString scelta(const QString &colonna, const QStringList &testi, const QString &alias)
 {
     // A Null position counts as 0.
     QString s = QStringLiteral("CASE COALESCE(\"Codici Iva\".\"%1\", 0)").arg(colonna);
     for (int i = 0; i < testi.size(); ++i)
-        s += QStringLiteral(" WHEN %1 THEN '%2'").arg(i).arg(QString(testi.at(i)).replace(QLatin1Char('\''), QLatin1String("''")));
+        s += QStringLiteral(" WHEN %1 THEN '%2'")
+                 .arg(i)
+                 .arg(QString(testi.at(i)).replace(QLatin1Char('\''), QLatin1String("''")));
     return s + QStringLiteral(" END AS \"%1\"").arg(alias);
 }
 
@@ -169,8 +195,11 @@ QString scelta(const QString& colonna, const QStringList& testi, const QString& 
 
 QString CodiciIva::sqlStampa()
 {
-    const QStringList allegato = {QStringLiteral("Non definito"), QStringLiteral("Imponibile"), QStringLiteral("Non imponibile"),
-                                  QStringLiteral("Esente"), QStringLiteral("Imponibile IVA non esp in ft"),
+    const QStringList allegato = {QStringLiteral("Non definito"),
+                                  QStringLiteral("Imponibile"),
+                                  QStringLiteral("Non imponibile"),
+                                  QStringLiteral("Esente"),
+                                  QStringLiteral("Imponibile IVA non esp in ft"),
                                   QStringLiteral("Imponibile compren. imposta")};
     return QStringLiteral(
                "SELECT \"Codici Iva\".\"Codice Iva\", \"Codici Iva\".\"Descrizione Iva\", \"Codici Iva\".\"Aliquota\", "
@@ -184,7 +213,8 @@ QString CodiciIva::sqlStampa()
                "ORDER BY \"Codici Iva\".\"Codice Iva\"")
         .arg(scelta(QStringLiteral("Tipo allegato clifor"), allegato, QStringLiteral("DesTipoAllegato")),
              scelta(QStringLiteral("Tipo operazione black list"), tipiBlackList(), QStringLiteral("DesTipoOpBlackList")),
-             scelta(QStringLiteral("Tipo operazione spesometro"), {QStringLiteral("Includi"), QStringLiteral("Escludi")},
+             scelta(QStringLiteral("Tipo operazione spesometro"),
+                    {QStringLiteral("Includi"), QStringLiteral("Escludi")},
                     QStringLiteral("DesTipoOpSpesometro")));
 }
 

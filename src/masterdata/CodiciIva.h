@@ -11,11 +11,11 @@
 class CodiciIva : public AnagraficaBase
 {
 public:
-    explicit CodiciIva(DatabaseAzienda& db);
+    explicit CodiciIva(DatabaseAzienda &db);
 
     // Three digits, or empty for a code whose number is 0.
-    static QString formattaCodice(const QString& testo);
-    static bool codiceAccettabile(const QString& codice);
+    static QString formattaCodice(const QString &testo);
+    static bool codiceAccettabile(const QString &codice);
 
     // Lists stored by position (the print's texts follow the positions).
     static QStringList tipiAllegato();
@@ -25,7 +25,7 @@ public:
     // The nature code the electronic invoice writes for a position (none for 0).
     static QString codiceNatura(int posizione);
     // "Percentuale indetraibilità" from the option chosen (0 No, 1 50 %, 2 100 %, 3 Altro).
-    static int percentualeIndetraibile(int opzione, const QString& altro);
+    static int percentualeIndetraibile(int opzione, const QString &altro);
     static int opzioneIndetraibile(int percentuale);
 
     struct Dati
@@ -43,7 +43,7 @@ public:
     enum class Campo { Nessuno, Codice, Descrizione, MonteAcquisti, CodiceDetraibile, Natura };
     // The checks before saving, with their messages and questions; Nessuno when the row may be
     // saved.
-    Campo verificaObbligatori(const Dati& d, const QString& titolo);
+    Campo verificaObbligatori(const Dati &d, const QString &titolo);
 
     // The rows of the VAT codes print, in code order.
     static QString sqlStampa();

@@ -11,20 +11,26 @@ namespace {
 struct Colonna
 {
     double x;
-    const char* intestazione;
+    const char *intestazione;
 };
 
 // Columns in millimetres from the left margin.
 const Colonna colonne[] = {
-    {0, "Codice"}, {16, "Descrizione"}, {82, "Aliquota"}, {100, "% Indetr."},
-    {118, "Art.8"}, {131, "Esenti"}, {144, "Altre es."}, {158, "Spesometro"},
+    {0, "Codice"},
+    {16, "Descrizione"},
+    {82, "Aliquota"},
+    {100, "% Indetr."},
+    {118, "Art.8"},
+    {131, "Esenti"},
+    {144, "Altre es."},
+    {158, "Spesometro"},
 };
 
 constexpr double AltezzaRiga = 5;
 constexpr double Inizio = 12;
 constexpr double Fine = 270;
 
-void intestazione(clsVelograf& v, int pagina)
+void intestazione(clsVelograf &v, int pagina)
 {
     v.setFontBold(true);
     v.setFontSize(12);
@@ -37,7 +43,7 @@ void intestazione(clsVelograf& v, int pagina)
     v.setCurrentY(1);
     v.DrawText(QStringLiteral("Pagina %1").arg(pagina));
     v.setFontBold(true);
-    for (const Colonna& c : colonne) {
+    for (const Colonna &c : colonne) {
         v.setCurrentX(c.x);
         v.setCurrentY(Inizio - AltezzaRiga);
         v.DrawText(QString::fromUtf8(c.intestazione));
@@ -46,11 +52,14 @@ void intestazione(clsVelograf& v, int pagina)
     v.DrawLine(0, Inizio - 0.5, 186, Inizio - 0.5);
 }
 
-QString flag(const QVariant& v) { return v.toLongLong() != 0 ? QStringLiteral("Sì") : QString(); }
+QString flag(const QVariant &v)
+{
+    return v.toLongLong() != 0 ? QStringLiteral("Sì") : QString();
+}
 
 } // namespace
 
-bool stampa(CodiciIva& codici, QObject* finestra)
+bool stampa(CodiciIva &codici, QObject *finestra)
 {
     const auto righe = codici.righeStampa();
     clsVelograf v;
@@ -65,7 +74,7 @@ bool stampa(CodiciIva& codici, QObject* finestra)
     int pagina = 1;
     intestazione(v, pagina);
     double y = Inizio;
-    for (const QVariantMap& r : righe) {
+    for (const QVariantMap &r : righe) {
         if (y > Fine) {
             v.NewPage();
             intestazione(v, ++pagina);

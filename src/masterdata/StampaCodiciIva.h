@@ -11,5 +11,5 @@ namespace StampaCodiciIva {
 inline const QString Titolo = QStringLiteral("STAMPA CODICI IVA");
 // Asks the destination and delivers the print; false when cancelled or when the delivery
 // failed (the user has been told).
-bool stampa(CodiciIva& codici, QObject* finestra);
+bool stampa(CodiciIva &codici, QObject *finestra);
 } // namespace StampaCodiciIva

@@ -34,24 +34,24 @@ namespace {
 
 const RegistroFinestre::Registrazione registrazione(QStringLiteral("frmCodiciIva"), [] { return new frmCodiciIva; });
 
-QLabel* etichetta(const QString& testo, QWidget* padre, const QString& nome = {})
+QLabel *etichetta(const QString &testo, QWidget *padre, const QString &nome = {})
 {
-    auto* l = new QLabel(testo, padre);
+    auto *l = new QLabel(testo, padre);
     if (!nome.isEmpty())
         l->setObjectName(nome);
     return l;
 }
 
-QCheckBox* casella(const QString& nome, const QString& testo, QWidget* padre)
+QCheckBox *casella(const QString &nome, const QString &testo, QWidget *padre)
 {
-    auto* c = new QCheckBox(testo, padre);
+    auto *c = new QCheckBox(testo, padre);
     c->setObjectName(nome);
     return c;
 }
 
-QComboBox* lista(const QString& nome, const QStringList& voci, QWidget* padre)
+QComboBox *lista(const QString &nome, const QStringList &voci, QWidget *padre)
 {
-    auto* c = new QComboBox(padre);
+    auto *c = new QComboBox(padre);
     c->setObjectName(nome);
     c->addItems(voci);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -60,31 +60,33 @@ QComboBox* lista(const QString& nome, const QStringList& voci, QWidget* padre)
 }
 
 // Width of a field that holds n characters of the field font.
-int larghezzaPer(QWidget* w, int caratteri)
+int larghezzaPer(QWidget *w, int caratteri)
 {
     return w->fontMetrics().horizontalAdvance(QString(caratteri, QLatin1Char('0'))) + 16;
 }
 
 } // namespace
 
-frmCodiciIva::frmCodiciIva(QWidget* parent)
-    : frmAnagraficaBase(QStringLiteral("frmCodiciIva"), QStringLiteral("Codici IVA"),
-                        std::make_unique<CodiciIva>(Sessione::corrente().database()), parent)
+frmCodiciIva::frmCodiciIva(QWidget *parent)
+    : frmAnagraficaBase(QStringLiteral("frmCodiciIva"),
+                        QStringLiteral("Codici IVA"),
+                        std::make_unique<CodiciIva>(Sessione::corrente().database()),
+                        parent)
 {
     codiciIva().titoloErrori = QStringLiteral("Errore!");
-    QWidget* c = contenuto();
-    auto* principale = new QVBoxLayout(c);
+    QWidget *c = contenuto();
+    auto *principale = new QVBoxLayout(c);
     principale->setContentsMargins(10, 10, 10, 10);
     principale->setSpacing(8);
 
     // Key and description.
-    auto* testa = new QGridLayout;
+    auto *testa = new QGridLayout;
     testa->setHorizontalSpacing(8);
-    auto* lblCod = etichetta(QStringLiteral("Codice I.V.A."), c);
+    auto *lblCod = etichetta(QStringLiteral("Codice I.V.A."), c);
     txtCodiceIva = new QLineEdit(c);
     txtCodiceIva->setObjectName(QStringLiteral("txtCodiceIva"));
     txtCodiceIva->setFixedWidth(larghezzaPer(txtCodiceIva, 4));
-    auto* lblDes = etichetta(QStringLiteral("Descrizione"), c);
+    auto *lblDes = etichetta(QStringLiteral("Descrizione"), c);
     txtDescrizioneIva = new QLineEdit(c);
     txtDescrizioneIva->setObjectName(QStringLiteral("txtDescrizioneIva"));
     testa->addWidget(lblCod, 0, 0);
@@ -95,9 +97,9 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     principale->addLayout(testa);
 
     // Rate and non-deductible share.
-    auto* riga1 = new QHBoxLayout;
-    auto* frmAliquota = new QGroupBox(QStringLiteral("Aliquota"), c);
-    auto* la = new QHBoxLayout(frmAliquota);
+    auto *riga1 = new QHBoxLayout;
+    auto *frmAliquota = new QGroupBox(QStringLiteral("Aliquota"), c);
+    auto *la = new QHBoxLayout(frmAliquota);
     txtAliquota = new QLineEdit(frmAliquota);
     txtAliquota->setObjectName(QStringLiteral("txtAliquota"));
     txtAliquota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -108,13 +110,16 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     la->addStretch();
     riga1->addWidget(frmAliquota);
 
-    auto* frmIndetraibilita = new QGroupBox(QStringLiteral("Indetraibilità"), c);
-    auto* li = new QGridLayout(frmIndetraibilita);
+    auto *frmIndetraibilita = new QGroupBox(QStringLiteral("Indetraibilità"), c);
+    auto *li = new QGridLayout(frmIndetraibilita);
     optIndetraibilita = new QButtonGroup(this);
-    const QStringList opzioni = {QStringLiteral("No"), QStringLiteral("50 %"), QStringLiteral("100 %"), QStringLiteral("Altro")};
-    auto* lo = new QHBoxLayout;
+    const QStringList opzioni = {QStringLiteral("No"),
+                                 QStringLiteral("50 %"),
+                                 QStringLiteral("100 %"),
+                                 QStringLiteral("Altro")};
+    auto *lo = new QHBoxLayout;
     for (int i = 0; i < opzioni.size(); ++i) {
-        auto* r = new QRadioButton(opzioni.at(i), frmIndetraibilita);
+        auto *r = new QRadioButton(opzioni.at(i), frmIndetraibilita);
         r->setObjectName(QStringLiteral("optIndetraibilità%1").arg(i));
         r->setStatusTip(QStringLiteral("Scegliere la percentuale di indetraibilità da applicare all'aliquota IVA"));
         optIndetraibilita->addButton(r, i);
@@ -129,7 +134,9 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     lo->addWidget(txtPercIndetraibilita);
     lo->addStretch();
     li->addLayout(lo, 0, 0, 1, 2);
-    lblCodIvaDetraibile = etichetta(QStringLiteral("Cod. IVA parte detraibile"), frmIndetraibilita, QStringLiteral("lblCodIvaDetraibile"));
+    lblCodIvaDetraibile = etichetta(QStringLiteral("Cod. IVA parte detraibile"),
+                                    frmIndetraibilita,
+                                    QStringLiteral("lblCodIvaDetraibile"));
     txtCodIvaDetraibile = campoCodice(QStringLiteral("txtCodIvaDetraibile"), frmIndetraibilita);
     li->addWidget(lblCodIvaDetraibile, 1, 0);
     li->addWidget(txtCodIvaDetraibile, 1, 1, Qt::AlignLeft);
@@ -138,21 +145,29 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     principale->addLayout(riga1);
 
     // Exemptions and ventilation.
-    auto* frmEsenzioni = new QGroupBox(QStringLiteral("Esenzioni e ventilazione"), c);
-    auto* le = new QGridLayout(frmEsenzioni);
+    auto *frmEsenzioni = new QGroupBox(QStringLiteral("Esenzioni e ventilazione"), c);
+    auto *le = new QGridLayout(frmEsenzioni);
     chkFlagArt8 = casella(QStringLiteral("chkFlagArt8"), QStringLiteral("Art. 8, 8 bis, 9"), frmEsenzioni);
-    chkFlagFattureEsenti = casella(QStringLiteral("chkFlagFattureEsenti"), QStringLiteral("Calcola bolli fatture esenti"), frmEsenzioni);
-    chkFlagAltreEsenzioni = casella(QStringLiteral("chkFlagAltreEsenzioni"), QStringLiteral("Altre esenzioni"), frmEsenzioni);
-    chkAcquistiIntracomunitari = casella(QStringLiteral("chkAcquistiIntracomunitari"), QStringLiteral("Acquisti intracomunitari"), frmEsenzioni);
+    chkFlagFattureEsenti = casella(QStringLiteral("chkFlagFattureEsenti"),
+                                   QStringLiteral("Calcola bolli fatture esenti"),
+                                   frmEsenzioni);
+    chkFlagAltreEsenzioni = casella(QStringLiteral("chkFlagAltreEsenzioni"),
+                                    QStringLiteral("Altre esenzioni"),
+                                    frmEsenzioni);
+    chkAcquistiIntracomunitari = casella(QStringLiteral("chkAcquistiIntracomunitari"),
+                                         QStringLiteral("Acquisti intracomunitari"),
+                                         frmEsenzioni);
     chkMonteAcquisti = casella(QStringLiteral("chkMonteAcquisti"), QStringLiteral("Monte acquisti"), frmEsenzioni);
-    lblCodIvaVentilazione = etichetta(QStringLiteral("Codice IVA per ventilazione"), frmEsenzioni, QStringLiteral("lblCodIvaVentilazione"));
+    lblCodIvaVentilazione = etichetta(QStringLiteral("Codice IVA per ventilazione"),
+                                      frmEsenzioni,
+                                      QStringLiteral("lblCodIvaVentilazione"));
     txtCodIvaVentilazione = campoCodice(QStringLiteral("txtCodIvaVentilazione"), frmEsenzioni);
     le->addWidget(chkFlagArt8, 0, 0);
     le->addWidget(chkFlagFattureEsenti, 0, 1);
     le->addWidget(chkFlagAltreEsenzioni, 0, 2);
     le->addWidget(chkAcquistiIntracomunitari, 1, 0);
     le->addWidget(chkMonteAcquisti, 1, 1);
-    auto* lv = new QHBoxLayout;
+    auto *lv = new QHBoxLayout;
     lv->addWidget(lblCodIvaVentilazione);
     lv->addWidget(txtCodIvaVentilazione);
     lv->addStretch();
@@ -160,18 +175,24 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     principale->addWidget(frmEsenzioni);
 
     // Communications, EDI, electronic invoices.
-    auto* frmComunicazioni = new QGroupBox(QStringLiteral("Comunicazioni e fatture elettroniche"), c);
-    auto* lc = new QGridLayout(frmComunicazioni);
+    auto *frmComunicazioni = new QGroupBox(QStringLiteral("Comunicazioni e fatture elettroniche"), c);
+    auto *lc = new QGridLayout(frmComunicazioni);
     lc->setHorizontalSpacing(8);
     cmbTipoAllegatoCliFor = lista(QStringLiteral("cmbTipoAllegatoCliFor"), CodiciIva::tipiAllegato(), frmComunicazioni);
-    cmbTipoOperazioneBlackList = lista(QStringLiteral("cmbTipoOperazioneBlackList"), CodiciIva::tipiBlackList(), frmComunicazioni);
-    cmbTipoOperazioneSpesometro = lista(QStringLiteral("cmbTipoOperazioneSpesometro"), CodiciIva::tipiSpesometro(), frmComunicazioni);
+    cmbTipoOperazioneBlackList = lista(QStringLiteral("cmbTipoOperazioneBlackList"),
+                                       CodiciIva::tipiBlackList(),
+                                       frmComunicazioni);
+    cmbTipoOperazioneSpesometro = lista(QStringLiteral("cmbTipoOperazioneSpesometro"),
+                                        CodiciIva::tipiSpesometro(),
+                                        frmComunicazioni);
     cmbNaturaFatturePA = lista(QStringLiteral("cmbNaturaFatturePA"), CodiciIva::nature(), frmComunicazioni);
     cmbNaturaFatturePA->setMinimumContentsLength(40);
     txtCodiceEDI = new QLineEdit(frmComunicazioni);
     txtCodiceEDI->setObjectName(QStringLiteral("txtCodiceEDI"));
     txtCodiceEDI->setFixedWidth(larghezzaPer(txtCodiceEDI, 11));
-    chkSplitPayment = casella(QStringLiteral("chkSplitPayment"), QStringLiteral("Split Payment (IVA versata dall'Ente Pubblico)"), frmComunicazioni);
+    chkSplitPayment = casella(QStringLiteral("chkSplitPayment"),
+                              QStringLiteral("Split Payment (IVA versata dall'Ente Pubblico)"),
+                              frmComunicazioni);
     chkReverseCharge = casella(QStringLiteral("chkReverseCharge"), QStringLiteral("Reverse Charge"), frmComunicazioni);
     int r = 0;
     lc->addWidget(etichetta(QStringLiteral("Tipo operaz. comun. spesom."), frmComunicazioni), r, 0);
@@ -184,7 +205,7 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     lc->addWidget(txtCodiceEDI, r++, 1, Qt::AlignLeft);
     lc->addWidget(etichetta(QStringLiteral("Natura"), frmComunicazioni), r, 0);
     lc->addWidget(cmbNaturaFatturePA, r++, 1);
-    auto* lf = new QHBoxLayout;
+    auto *lf = new QHBoxLayout;
     lf->addWidget(chkSplitPayment);
     lf->addSpacing(16);
     lf->addWidget(chkReverseCharge);
@@ -193,15 +214,15 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     lc->setColumnStretch(1, 1);
     principale->addWidget(frmComunicazioni);
 
-    auto* frmEstesa = new QGroupBox(QStringLiteral("Descrizione IVA estesa"), c);
-    auto* lx = new QVBoxLayout(frmEstesa);
+    auto *frmEstesa = new QGroupBox(QStringLiteral("Descrizione IVA estesa"), c);
+    auto *lx = new QVBoxLayout(frmEstesa);
     txtDescrizioneIvaEstesa = new QLineEdit(frmEstesa);
     txtDescrizioneIvaEstesa->setObjectName(QStringLiteral("txtDescrizioneIvaEstesa"));
     lx->addWidget(txtDescrizioneIvaEstesa);
     principale->addWidget(frmEstesa);
 
-    auto* frmNote = new QGroupBox(QStringLiteral("Note IVA su documenti di vendita"), c);
-    auto* ln = new QVBoxLayout(frmNote);
+    auto *frmNote = new QGroupBox(QStringLiteral("Note IVA su documenti di vendita"), c);
+    auto *ln = new QVBoxLayout(frmNote);
     txtNoteIVA = new QPlainTextEdit(frmNote);
     txtNoteIVA->setObjectName(QStringLiteral("txtNoteIVA"));
     txtNoteIVA->setTabChangesFocus(true);
@@ -209,10 +230,12 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     ln->addWidget(txtNoteIVA);
     principale->addWidget(frmNote);
 
-    auto* frmLiberi = new QGroupBox(QStringLiteral("Campi liberi"), c);
-    auto* ll = new QGridLayout(frmLiberi);
+    auto *frmLiberi = new QGroupBox(QStringLiteral("Campi liberi"), c);
+    auto *ll = new QGridLayout(frmLiberi);
     for (int i = 0; i < 3; ++i) {
-        lblLibero[i] = etichetta(QStringLiteral("Libero %1").arg(i + 1), frmLiberi, QStringLiteral("lblLibero%1").arg(i));
+        lblLibero[i] = etichetta(QStringLiteral("Libero %1").arg(i + 1),
+                                 frmLiberi,
+                                 QStringLiteral("lblLibero%1").arg(i));
         lblLibero[i]->setCursor(Qt::PointingHandCursor);
         lblLibero[i]->installEventFilter(this);
         txtLibero[i] = new QLineEdit(frmLiberi);
@@ -226,7 +249,7 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
 
     // Captions of the left column share one width, so the fields line up.
     int larghezza = 0;
-    for (QLabel* l : {lblCod, lblDes})
+    for (QLabel *l : {lblCod, lblDes})
         larghezza = qMax(larghezza, l->sizeHint().width());
     testa->setColumnMinimumWidth(0, larghezza);
 
@@ -279,46 +302,65 @@ frmCodiciIva::frmCodiciIva(QWidget* parent)
     connect(chkMonteAcquisti, &QCheckBox::clicked, this, [this] { regolaMonteAcquisti(); });
 
     suggerimento(txtAliquota, QStringLiteral(" Digitare la Percentuale Iva ( 0 per abilitare Esenzione Iva)"));
-    suggerimento(txtPercIndetraibilita, QStringLiteral("Introdurre la percentuale di indetraibilità da applicare all'aliquota IVA"));
-    suggerimento(txtCodIvaDetraibile, QStringLiteral("IVA indetraibile: codice IVA su cui calcolare la parte detraibile"));
-    suggerimento(txtCodIvaVentilazione, QStringLiteral("Aziende in ventilazione: Indica il codice IVA su cui calcolare la ventilazione"));
+    suggerimento(txtPercIndetraibilita,
+                 QStringLiteral("Introdurre la percentuale di indetraibilità da applicare all'aliquota IVA"));
+    suggerimento(txtCodIvaDetraibile,
+                 QStringLiteral("IVA indetraibile: codice IVA su cui calcolare la parte detraibile"));
+    suggerimento(txtCodIvaVentilazione,
+                 QStringLiteral("Aziende in ventilazione: Indica il codice IVA su cui calcolare la ventilazione"));
     suggerimento(txtCodiceEDI, QStringLiteral("Introdurre il codice IVA da indicare sulle fatture elettroniche (EDI)"));
-    suggerimento(txtDescrizioneIvaEstesa, QStringLiteral(" Descrizione IVA estesa stampabile sui documenti di vendita (necessarie stampe parametriche attive)"));
+    suggerimento(
+        txtDescrizioneIvaEstesa,
+        QStringLiteral(
+            " Descrizione IVA estesa stampabile sui documenti di vendita (necessarie stampe parametriche attive)"));
     suggerimento(txtNoteIVA, QStringLiteral(" Note IVA stampabili sui documenti di vendita"));
-    for (QLineEdit* l : txtLibero)
+    for (QLineEdit *l : txtLibero)
         suggerimento(l, QStringLiteral(" Campo libero (doppio click sull'etichetta del campo per modificarla)."));
     chkAcquistiIntracomunitari->setStatusTip(QStringLiteral("Selezionare nel caso di acquisti intracomunitari"));
     chkFlagAltreEsenzioni->setStatusTip(QStringLiteral("Flag altre esenzioni"));
-    chkFlagArt8->setStatusTip(QStringLiteral("Flag acquisto o vendita di merce non imponibile di cui art. 8, 8bis, 9."));
-    chkFlagFattureEsenti->setStatusTip(QStringLiteral("Flag fattura in esenzione di imposta (utilizzato per calcolo bollo)"));
-    chkMonteAcquisti->setStatusTip(QStringLiteral("Per aziende in ventilazione. Indica se concorre a formare il monte acquisti"));
-    chkSplitPayment->setStatusTip(QStringLiteral("IVA versata dall'Ente Pubblico ai sensi dell'art. 17-ter DPR-633/72"));
+    chkFlagArt8->setStatusTip(
+        QStringLiteral("Flag acquisto o vendita di merce non imponibile di cui art. 8, 8bis, 9."));
+    chkFlagFattureEsenti->setStatusTip(
+        QStringLiteral("Flag fattura in esenzione di imposta (utilizzato per calcolo bollo)"));
+    chkMonteAcquisti->setStatusTip(
+        QStringLiteral("Per aziende in ventilazione. Indica se concorre a formare il monte acquisti"));
+    chkSplitPayment->setStatusTip(
+        QStringLiteral("IVA versata dall'Ente Pubblico ai sensi dell'art. 17-ter DPR-633/72"));
     chkReverseCharge->setStatusTip(QStringLiteral("Indicare se il codice IVA è riferito al reverse charge"));
-    cmbNaturaFatturePA->setStatusTip(QStringLiteral("Indicatore la natura IVA da riportare nelle fatture elettroniche verso la Pubblica Amministrazione"));
-    cmbTipoAllegatoCliFor->setStatusTip(QStringLiteral("Indicatore del tipo di operazione su elenchi clienti/fornitori collegato al codice IVA."));
-    cmbTipoOperazioneBlackList->setStatusTip(QStringLiteral("Indicatore del tipo di operazione su comunicazione black list (valido per cessioni/acquisti)"));
+    cmbNaturaFatturePA->setStatusTip(QStringLiteral(
+        "Indicatore la natura IVA da riportare nelle fatture elettroniche verso la Pubblica Amministrazione"));
+    cmbTipoAllegatoCliFor->setStatusTip(
+        QStringLiteral("Indicatore del tipo di operazione su elenchi clienti/fornitori collegato al codice IVA."));
+    cmbTipoOperazioneBlackList->setStatusTip(
+        QStringLiteral("Indicatore del tipo di operazione su comunicazione black list (valido per cessioni/acquisti)"));
     cmbTipoOperazioneSpesometro->setStatusTip(QStringLiteral("Indicatore del tipo di operazione su spesometro"));
 
     Init_Controlli();
     Azzera_Campi();
 }
 
-CodiciIva& frmCodiciIva::codiciIva() const { return static_cast<CodiciIva&>(motore()); }
-
-QLineEdit* frmCodiciIva::campoCodice(const QString& nome, QWidget* padre)
+CodiciIva &frmCodiciIva::codiciIva() const
 {
-    auto* t = new QLineEdit(padre);
+    return static_cast<CodiciIva &>(motore());
+}
+
+QLineEdit *frmCodiciIva::campoCodice(const QString &nome, QWidget *padre)
+{
+    auto *t = new QLineEdit(padre);
     t->setObjectName(nome);
     t->setFixedWidth(larghezzaPer(t, 4));
     campi().validazione(t, [this, t] { return verificaCodiceCollegato(t); });
     suTasto(t, Qt::Key_F4, [this, t] { cercaCodice(t); });
     // F3: a further VAT codes window, linked to this field, that returns its code here.
-    codiceCollegato(t, QStringLiteral("frmCodiciIva"), QStringLiteral("txtDescrizioneIva"), QStringLiteral("txtCodiceIva"),
+    codiceCollegato(t,
+                    QStringLiteral("frmCodiciIva"),
+                    QStringLiteral("txtDescrizioneIva"),
+                    QStringLiteral("txtCodiceIva"),
                     GestoreCampi::Filtro::SoloNumeri);
     return t;
 }
 
-void frmCodiciIva::suggerimento(QWidget* campo, const QString& testo)
+void frmCodiciIva::suggerimento(QWidget *campo, const QString &testo)
 {
     campo->setStatusTip(testo);
     campi().alFocus(campo, [testo] { MessaggioBarraStato(testo); });
@@ -333,7 +375,7 @@ void frmCodiciIva::Init_Controlli()
 void frmCodiciIva::SaveControlli()
 {
     for (int i = 0; i < 3; ++i)
-        (void)ScriviRiferimento(QStringLiteral("Codici IVA: Libero %1").arg(i), lblLibero[i]->text());
+        (void) ScriviRiferimento(QStringLiteral("Codici IVA: Libero %1").arg(i), lblLibero[i]->text());
 }
 
 void frmCodiciIva::Azzera_Campi()
@@ -343,29 +385,37 @@ void frmCodiciIva::Azzera_Campi()
     optIndetraibilita->button(0)->setChecked(true);
 }
 
-QString frmCodiciIva::formattaChiave(const QString& testo) const { return CodiciIva::formattaCodice(testo); }
+QString frmCodiciIva::formattaChiave(const QString &testo) const
+{
+    return CodiciIva::formattaCodice(testo);
+}
 
-bool frmCodiciIva::verificaChiave(const QString& chiave)
+bool frmCodiciIva::verificaChiave(const QString &chiave)
 {
     if (CodiciIva::codiceAccettabile(chiave))
         return true;
     avvisi().beep();
-    mostraAvviso(QStringLiteral("I codici IVA devono avere come primo carattere lo zero e devono essere di tre caratteri."),
+    mostraAvviso(QStringLiteral(
+                     "I codici IVA devono avere come primo carattere lo zero e devono essere di tre caratteri."),
                  didascalia());
     return false;
 }
 
 QString frmCodiciIva::testoStatoChiave() const
 {
-    return QStringLiteral(" Digitare il Codice dell'Iva da inserire o da visualizzare. (Premere F4 per la lista dei codici) (Premere F3 per inserire un nuovo codice iva)");
+    return QStringLiteral(" Digitare il Codice dell'Iva da inserire o da visualizzare. (Premere F4 per la lista dei "
+                          "codici) (Premere F3 per inserire un nuovo codice iva)");
 }
 
-QString frmCodiciIva::testoStatoDescrizione() const { return QStringLiteral(" Digitare la Descrizione dell'Iva"); }
+QString frmCodiciIva::testoStatoDescrizione() const
+{
+    return QStringLiteral(" Digitare la Descrizione dell'Iva");
+}
 
 void frmCodiciIva::regolaAliquota()
 {
     const bool zero = NumNullToZero(txtAliquota->text()) == 0;
-    for (QCheckBox* c : {chkFlagArt8, chkFlagFattureEsenti, chkFlagAltreEsenzioni}) {
+    for (QCheckBox *c : {chkFlagArt8, chkFlagFattureEsenti, chkFlagAltreEsenzioni}) {
         if (!zero)
             c->setChecked(false);
         c->setEnabled(zero);
@@ -414,9 +464,10 @@ void frmCodiciIva::nuovoRecord()
     segnaVariato();
 }
 
-void frmCodiciIva::mostraSpeciali(const QVariantMap& riga)
+void frmCodiciIva::mostraSpeciali(const QVariantMap &riga)
 {
-    txtAliquota->setText(FormattaMaschera(NumNullToZero(riga.value(QStringLiteral("Aliquota"))), QStringLiteral("#0.00")));
+    txtAliquota->setText(
+        FormattaMaschera(NumNullToZero(riga.value(QStringLiteral("Aliquota"))), QStringLiteral("#0.00")));
     const int perc = int(LngNullToZero(riga.value(QStringLiteral("Percentuale indetraibilità"))));
     const int opzione = CodiciIva::opzioneIndetraibile(perc);
     optIndetraibilita->button(opzione)->setChecked(true);
@@ -424,13 +475,13 @@ void frmCodiciIva::mostraSpeciali(const QVariantMap& riga)
     txtPercIndetraibilita->setText(opzione == 3 ? QString::number(perc) : QString());
 }
 
-void frmCodiciIva::dopoCaricamento(const QVariantMap&)
+void frmCodiciIva::dopoCaricamento(const QVariantMap &)
 {
     regolaAliquota();
     regolaMonteAcquisti();
 }
 
-void frmCodiciIva::leggiSpeciali(QVariantMap& v) const
+void frmCodiciIva::leggiSpeciali(QVariantMap &v) const
 {
     v.insert(QStringLiteral("Aliquota"), NumNullToZero(txtAliquota->text()));
     v.insert(QStringLiteral("Percentuale indetraibilità"),
@@ -473,7 +524,7 @@ bool frmCodiciIva::verificaObbligatori()
     return false;
 }
 
-bool frmCodiciIva::verificaCodiceCollegato(QLineEdit* campo)
+bool frmCodiciIva::verificaCodiceCollegato(QLineEdit *campo)
 {
     if (ContieneNonCifre(campo->text().trimmed())) {
         cercaCodice(campo);
@@ -489,10 +540,10 @@ bool frmCodiciIva::verificaCodiceCollegato(QLineEdit* campo)
     return false;
 }
 
-void frmCodiciIva::cercaCodice(QLineEdit* campo)
+void frmCodiciIva::cercaCodice(QLineEdit *campo)
 {
     LostFocus_Campo(campo);
-    const auto ricerca = [](clsRicerca& r, const QString& testo) {
+    const auto ricerca = [](clsRicerca &r, const QString &testo) {
         return r.F4CodIva(testo, Sessione::corrente().database().parametri());
     };
     ApriRicercaDaCampo(campo, ricerca, [this, campo] {
@@ -503,7 +554,7 @@ void frmCodiciIva::cercaCodice(QLineEdit* campo)
         if (campo == txtCodiceIva) {
             campi().spostaFocus(txtDescrizioneIva);
         } else {
-            (void)verificaCodiceCollegato(campo);
+            (void) verificaCodiceCollegato(campo);
             campo->setFocus(Qt::OtherFocusReason);
         }
     });
@@ -513,20 +564,23 @@ void frmCodiciIva::F3Chiave()
 {
     if (RegistroFinestre::eseguiComando(QStringLiteral("mnuCodiciIva")))
         return;
-    if (QWidget* w = RegistroFinestre::crea(QStringLiteral("frmCodiciIva")))
+    if (QWidget *w = RegistroFinestre::crea(QStringLiteral("frmCodiciIva")))
         MostraFinestraMDI(w, this);
 }
 
-void frmCodiciIva::F4Chiave() { cercaCodice(txtCodiceIva); }
+void frmCodiciIva::F4Chiave()
+{
+    cercaCodice(txtCodiceIva);
+}
 
 void frmCodiciIva::Stampa()
 {
     StampaCodiciIva::stampa(codiciIva(), this);
 }
 
-bool frmCodiciIva::eventFilter(QObject* o, QEvent* e)
+bool frmCodiciIva::eventFilter(QObject *o, QEvent *e)
 {
-    for (QLabel* l : lblLibero) {
+    for (QLabel *l : lblLibero) {
         if (o == l && e->type() == QEvent::MouseButtonRelease && l->isEnabled()) {
             RinominaCampoLibero(this, l);
             return true;

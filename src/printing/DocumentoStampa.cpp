@@ -14,29 +14,28 @@ namespace {
 constexpr char Firma[] = "CVANT";
 constexpr quint32 Versione = 1;
 
-QDataStream& operator<<(QDataStream& s, const FontStampa& f)
+QDataStream &operator<<(QDataStream &s, const FontStampa &f)
 {
     return s << f.nome << f.punti << f.grassetto << f.corsivo << f.sottolineato;
 }
 
-QDataStream& operator>>(QDataStream& s, FontStampa& f)
+QDataStream &operator>>(QDataStream &s, FontStampa &f)
 {
     return s >> f.nome >> f.punti >> f.grassetto >> f.corsivo >> f.sottolineato;
 }
 
-QDataStream& operator<<(QDataStream& s, const OperazioneStampa& o)
+QDataStream &operator<<(QDataStream &s, const OperazioneStampa &o)
 {
-    return s << static_cast<quint8>(o.tipo) << o.area << o.linea_base << o.testo << o.font
-             << o.colore << o.riempimento << qint32(o.stile_riempimento) << qint32(o.stile_linea)
-             << o.spessore << qint32(o.immagine);
+    return s << static_cast<quint8>(o.tipo) << o.area << o.linea_base << o.testo << o.font << o.colore << o.riempimento
+             << qint32(o.stile_riempimento) << qint32(o.stile_linea) << o.spessore << qint32(o.immagine);
 }
 
-QDataStream& operator>>(QDataStream& s, OperazioneStampa& o)
+QDataStream &operator>>(QDataStream &s, OperazioneStampa &o)
 {
     quint8 tipo = 0;
     qint32 sr = 0, sl = 0, im = -1;
-    s >> tipo >> o.area >> o.linea_base >> o.testo >> o.font >> o.colore >> o.riempimento >> sr
-        >> sl >> o.spessore >> im;
+    s >> tipo >> o.area >> o.linea_base >> o.testo >> o.font >> o.colore >> o.riempimento >> sr >> sl >> o.spessore
+        >> im;
     o.tipo = static_cast<TipoOperazione>(tipo);
     o.stile_riempimento = sr;
     o.stile_linea = sl;
@@ -52,7 +51,7 @@ void DocumentoStampa::svuota()
     immagini.clear();
 }
 
-int DocumentoStampa::aggiungiImmagine(const QImage& img)
+int DocumentoStampa::aggiungiImmagine(const QImage &img)
 {
     for (int i = 0; i < immagini.size(); ++i)
         if (immagini[i].cacheKey() == img.cacheKey())
@@ -61,7 +60,7 @@ int DocumentoStampa::aggiungiImmagine(const QImage& img)
     return static_cast<int>(immagini.size()) - 1;
 }
 
-bool DocumentoStampa::salva(const QString& percorso, int da, int a) const
+bool DocumentoStampa::salva(const QString &percorso, int da, int a) const
 {
     const int n = numeroPagine();
     const int primo = da >= 1 ? da : 1;
@@ -73,7 +72,7 @@ bool DocumentoStampa::salva(const QString& percorso, int da, int a) const
     QHash<int, int> nuovoIndice;
     for (int p = primo; p <= ultimo; ++p) {
         PaginaStampa pagina = pagine[p - 1];
-        for (auto& op : pagina.operazioni) {
+        for (auto &op : pagina.operazioni) {
             if (op.tipo != TipoOperazione::Immagine || op.immagine < 0)
                 continue;
             auto it = nuovoIndice.find(op.immagine);
@@ -93,13 +92,13 @@ bool DocumentoStampa::salva(const QString& percorso, int da, int a) const
     s.setVersion(QDataStream::Qt_6_4);
     s.writeRawData(Firma, 5);
     s << Versione << quint32(scelte.size());
-    for (const auto& p : scelte) {
+    for (const auto &p : scelte) {
         s << p.formato << quint32(p.operazioni.size());
-        for (const auto& op : p.operazioni)
+        for (const auto &op : p.operazioni)
             s << op;
     }
     s << quint32(figure.size());
-    for (const auto& img : figure) {
+    for (const auto &img : figure) {
         QByteArray png;
         QBuffer b(&png);
         b.open(QIODevice::WriteOnly);
@@ -109,7 +108,7 @@ bool DocumentoStampa::salva(const QString& percorso, int da, int a) const
     return s.status() == QDataStream::Ok && f.commit();
 }
 
-bool DocumentoStampa::carica(const QString& percorso)
+bool DocumentoStampa::carica(const QString &percorso)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -156,13 +155,13 @@ QString DocumentoStampa::testoPagina(int indice) const
 {
     QStringList righe;
     if (indice >= 0 && indice < pagine.size())
-        for (const auto& op : pagine[indice].operazioni)
+        for (const auto &op : pagine[indice].operazioni)
             if (op.tipo == TipoOperazione::Testo)
                 righe.append(op.testo);
     return righe.join(QLatin1Char('\n'));
 }
 
-QString famigliaFont(const QString& nome)
+QString famigliaFont(const QString &nome)
 {
     const QString n = nome.trimmed().toLower();
     if (n == QLatin1String("courier new") || n == QLatin1String("courier"))

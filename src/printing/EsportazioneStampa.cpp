@@ -14,7 +14,10 @@
 
 namespace {
 
-QString pt(double twips) { return QString::number(twips / TwipsPerPunto, 'f', 2) + QStringLiteral("pt"); }
+QString pt(double twips)
+{
+    return QString::number(twips / TwipsPerPunto, 'f', 2) + QStringLiteral("pt");
+}
 
 QString coloreCss(QRgb c)
 {
@@ -24,7 +27,7 @@ QString coloreCss(QRgb c)
         .arg(qBlue(c), 2, 16, QLatin1Char('0'));
 }
 
-QByteArray png(const QImage& img)
+QByteArray png(const QImage &img)
 {
     QByteArray dati;
     QBuffer b(&dati);
@@ -36,15 +39,20 @@ QByteArray png(const QImage& img)
 QString trattino(int stile)
 {
     switch (stile) {
-    case 1: return QStringLiteral(" stroke-dasharray=\"120 60\"");
-    case 2: return QStringLiteral(" stroke-dasharray=\"20 40\"");
-    case 3: return QStringLiteral(" stroke-dasharray=\"120 40 20 40\"");
-    case 4: return QStringLiteral(" stroke-dasharray=\"120 40 20 40 20 40\"");
-    default: return {};
+    case 1:
+        return QStringLiteral(" stroke-dasharray=\"120 60\"");
+    case 2:
+        return QStringLiteral(" stroke-dasharray=\"20 40\"");
+    case 3:
+        return QStringLiteral(" stroke-dasharray=\"120 40 20 40\"");
+    case 4:
+        return QStringLiteral(" stroke-dasharray=\"120 40 20 40 20 40\"");
+    default:
+        return {};
     }
 }
 
-QString escRtf(const QString& t)
+QString escRtf(const QString &t)
 {
     QString r;
     for (const QChar c : t) {
@@ -59,72 +67,88 @@ QString escRtf(const QString& t)
     return r;
 }
 
-int tw(double v) { return static_cast<int>(std::lround(v)); }
+int tw(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
 
 } // namespace
 
-bool EsportazioneStampa::scriviHtml(const DocumentoStampa& d, const QString& percorso, const QString& titolo)
+bool EsportazioneStampa::scriviHtml(const DocumentoStampa &d, const QString &percorso, const QString &titolo)
 {
     QString h;
-    h += QStringLiteral(
-        "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-        "<style>\n"
-        "body{margin:0;padding:16px 0;background:#8a8f96}\n"
-        ".pagina{position:relative;overflow:hidden;background:#fff;margin:0 auto 16px;"
-        "box-shadow:0 2px 6px rgba(0,0,0,.45)}\n"
-        ".pagina svg{position:absolute;left:0;top:0}\n"
-        ".pagina img{position:absolute}\n"
-        ".pagina span{position:absolute;white-space:pre;line-height:1.15}\n"
-        "@media print{body{padding:0;background:none}.pagina{margin:0;box-shadow:none;"
-        "page-break-after:always}}\n"
-        "</style>\n</head>\n<body>\n")
+    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                        "<style>\n"
+                        "body{margin:0;padding:16px 0;background:#8a8f96}\n"
+                        ".pagina{position:relative;overflow:hidden;background:#fff;margin:0 auto 16px;"
+                        "box-shadow:0 2px 6px rgba(0,0,0,.45)}\n"
+                        ".pagina svg{position:absolute;left:0;top:0}\n"
+                        ".pagina img{position:absolute}\n"
+                        ".pagina span{position:absolute;white-space:pre;line-height:1.15}\n"
+                        "@media print{body{padding:0;background:none}.pagina{margin:0;box-shadow:none;"
+                        "page-break-after:always}}\n"
+                        "</style>\n</head>\n<body>\n")
              .arg(titolo.isEmpty() ? QStringLiteral("Stampa") : titolo.toHtmlEscaped());
     for (int i = 0; i < d.numeroPagine(); ++i) {
-        const PaginaStampa& p = d.pagine[i];
+        const PaginaStampa &p = d.pagine[i];
         h += QStringLiteral("<div class=\"pagina\" id=\"pagina%1\" style=\"width:%2;height:%3\">\n")
                  .arg(i + 1)
                  .arg(pt(p.formato.width()), pt(p.formato.height()));
         QString forme;
         QString resto;
-        for (const OperazioneStampa& op : p.operazioni) {
-            const QString tratto = op.stile_linea == 5
-                ? QStringLiteral("none")
-                : coloreCss(op.colore);
+        for (const OperazioneStampa &op : p.operazioni) {
+            const QString tratto = op.stile_linea == 5 ? QStringLiteral("none") : coloreCss(op.colore);
             switch (op.tipo) {
             case TipoOperazione::Linea:
                 forme += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
                                         "stroke-width=\"%6\"%7/>\n")
-                             .arg(tw(op.area.left())).arg(tw(op.area.top()))
-                             .arg(tw(op.area.right())).arg(tw(op.area.bottom()))
-                             .arg(tratto).arg(tw(op.spessore)).arg(trattino(op.stile_linea));
+                             .arg(tw(op.area.left()))
+                             .arg(tw(op.area.top()))
+                             .arg(tw(op.area.right()))
+                             .arg(tw(op.area.bottom()))
+                             .arg(tratto)
+                             .arg(tw(op.spessore))
+                             .arg(trattino(op.stile_linea));
                 break;
             case TipoOperazione::Rettangolo:
                 forme += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
                                         "stroke=\"%6\" stroke-width=\"%7\"%8/>\n")
-                             .arg(tw(op.area.left())).arg(tw(op.area.top()))
-                             .arg(tw(op.area.width())).arg(tw(op.area.height()))
+                             .arg(tw(op.area.left()))
+                             .arg(tw(op.area.top()))
+                             .arg(tw(op.area.width()))
+                             .arg(tw(op.area.height()))
                              .arg(op.stile_riempimento == 1 ? QStringLiteral("none") : coloreCss(op.riempimento))
-                             .arg(tratto).arg(tw(op.spessore)).arg(trattino(op.stile_linea));
+                             .arg(tratto)
+                             .arg(tw(op.spessore))
+                             .arg(trattino(op.stile_linea));
                 break;
             case TipoOperazione::Ellisse:
                 forme += QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"none\" "
                                         "stroke=\"%5\" stroke-width=\"%6\"%7/>\n")
-                             .arg(tw(op.area.center().x())).arg(tw(op.area.center().y()))
-                             .arg(tw(op.area.width() / 2)).arg(tw(op.area.height() / 2))
-                             .arg(tratto).arg(tw(op.spessore)).arg(trattino(op.stile_linea));
+                             .arg(tw(op.area.center().x()))
+                             .arg(tw(op.area.center().y()))
+                             .arg(tw(op.area.width() / 2))
+                             .arg(tw(op.area.height() / 2))
+                             .arg(tratto)
+                             .arg(tw(op.spessore))
+                             .arg(trattino(op.stile_linea));
                 break;
             case TipoOperazione::Immagine:
                 if (op.immagine >= 0 && op.immagine < d.immagini.size())
                     resto += QStringLiteral("<img alt=\"\" src=\"data:image/png;base64,%1\" "
                                             "style=\"left:%2;top:%3;width:%4;height:%5\">\n")
                                  .arg(QString::fromLatin1(png(d.immagini[op.immagine]).toBase64()),
-                                      pt(op.area.left()), pt(op.area.top()), pt(op.area.width()),
+                                      pt(op.area.left()),
+                                      pt(op.area.top()),
+                                      pt(op.area.width()),
                                       pt(op.area.height()));
                 break;
             case TipoOperazione::Testo: {
                 const QString famiglia = famigliaFont(op.font.nome);
                 QString stile = QStringLiteral("left:%1;top:%2;font-family:'%3','%4';font-size:%5pt")
-                                    .arg(pt(op.area.left()), pt(op.area.top()), op.font.nome.toHtmlEscaped(),
+                                    .arg(pt(op.area.left()),
+                                         pt(op.area.top()),
+                                         op.font.nome.toHtmlEscaped(),
                                          famiglia.toHtmlEscaped())
                                     .arg(op.font.punti);
                 if (op.font.grassetto)
@@ -143,7 +167,8 @@ bool EsportazioneStampa::scriviHtml(const DocumentoStampa& d, const QString& per
         if (!forme.isEmpty())
             h += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n")
                      .arg(pt(p.formato.width()), pt(p.formato.height()))
-                     .arg(tw(p.formato.width())).arg(tw(p.formato.height()))
+                     .arg(tw(p.formato.width()))
+                     .arg(tw(p.formato.height()))
                  + forme + QStringLiteral("</svg>\n");
         h += resto + QStringLiteral("</div>\n");
     }
@@ -155,12 +180,12 @@ bool EsportazioneStampa::scriviHtml(const DocumentoStampa& d, const QString& per
     return f.commit();
 }
 
-bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& percorso)
+bool EsportazioneStampa::scriviRtf(const DocumentoStampa &d, const QString &percorso)
 {
     // Fonts and colours are numbered in tables at the head of the file.
     QStringList font;
     QList<QRgb> colori{qRgb(0, 0, 0)};
-    auto indiceFont = [&](const QString& n) {
+    auto indiceFont = [&](const QString &n) {
         qsizetype i = font.indexOf(n);
         if (i < 0) {
             font.append(n);
@@ -178,16 +203,20 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
     };
     QString corpo;
     for (int i = 0; i < d.numeroPagine(); ++i) {
-        const PaginaStampa& p = d.pagine[i];
+        const PaginaStampa &p = d.pagine[i];
         if (i > 0)
             corpo += QStringLiteral("{\\pard\\plain\\page\\par}\n");
-        for (const OperazioneStampa& op : p.operazioni) {
+        for (const OperazioneStampa &op : p.operazioni) {
             const QRectF r = op.area.normalized();
             switch (op.tipo) {
             case TipoOperazione::Testo:
-                corpo += QStringLiteral("{\\pard\\plain\\phpg\\posx%1\\pvpg\\posy%2\\absw%3\\absh-%4"
-                                        "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sl0\\sa0\\sb0\\f%5\\fs%6%7%8%9\\cf%10 %11\\par}\n")
-                             .arg(tw(r.left())).arg(tw(r.top())).arg(tw(r.width() + 240)).arg(tw(r.height()))
+                corpo += QStringLiteral(
+                             "{\\pard\\plain\\phpg\\posx%1\\pvpg\\posy%2\\absw%3\\absh-%4"
+                             "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sl0\\sa0\\sb0\\f%5\\fs%6%7%8%9\\cf%10 %11\\par}\n")
+                             .arg(tw(r.left()))
+                             .arg(tw(r.top()))
+                             .arg(tw(r.width() + 240))
+                             .arg(tw(r.height()))
                              .arg(indiceFont(op.font.nome))
                              .arg(tw(op.font.punti * 2))
                              .arg(op.font.grassetto ? QStringLiteral("\\b") : QString())
@@ -198,11 +227,15 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
                 break;
             case TipoOperazione::Immagine:
                 if (op.immagine >= 0 && op.immagine < d.immagini.size()) {
-                    const QImage& img = d.immagini[op.immagine];
+                    const QImage &img = d.immagini[op.immagine];
                     corpo += QStringLiteral("{\\pard\\plain\\phpg\\posx%1\\pvpg\\posy%2\\absw%3\\absh-%4"
                                             "{\\pict\\pngblip\\picw%5\\pich%6\\picwgoal%3\\pichgoal%4\n%7}\\par}\n")
-                                 .arg(tw(r.left())).arg(tw(r.top())).arg(tw(r.width())).arg(tw(r.height()))
-                                 .arg(img.width()).arg(img.height())
+                                 .arg(tw(r.left()))
+                                 .arg(tw(r.top()))
+                                 .arg(tw(r.width()))
+                                 .arg(tw(r.height()))
+                                 .arg(img.width())
+                                 .arg(img.height())
                                  .arg(QString::fromLatin1(png(img).toHex()));
                 }
                 break;
@@ -215,7 +248,10 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
                     const QPointF a = op.area.topLeft() - r.topLeft();
                     const QPointF b = op.area.bottomRight() - r.topLeft();
                     forma = QStringLiteral("\\dpline\\dpptx%1\\dppty%2\\dpptx%3\\dppty%4")
-                                .arg(tw(a.x())).arg(tw(a.y())).arg(tw(b.x())).arg(tw(b.y()));
+                                .arg(tw(a.x()))
+                                .arg(tw(a.y()))
+                                .arg(tw(b.x()))
+                                .arg(tw(b.y()));
                 } else {
                     forma = op.tipo == TipoOperazione::Rettangolo ? QStringLiteral("\\dprect")
                                                                   : QStringLiteral("\\dpellipse");
@@ -224,15 +260,22 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
                 if (op.tipo == TipoOperazione::Rettangolo && op.stile_riempimento != 1)
                     riempi = QStringLiteral("\\dpfillpat1\\dpfillfgcr%1\\dpfillfgcg%2\\dpfillfgcb%3"
                                             "\\dpfillbgcr%1\\dpfillbgcg%2\\dpfillbgcb%3")
-                                 .arg(qRed(op.riempimento)).arg(qGreen(op.riempimento)).arg(qBlue(op.riempimento));
+                                 .arg(qRed(op.riempimento))
+                                 .arg(qGreen(op.riempimento))
+                                 .arg(qBlue(op.riempimento));
                 corpo += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dodhgt%1%2\\dpx%3\\dpy%4\\dpxsize%5"
                                         "\\dpysize%6%7\\dplinew%8\\dplinecor%9\\dplinecog%10\\dplinecob%11}\n")
                              .arg(8192 + static_cast<int>(corpo.size() % 1000))
                              .arg(forma)
-                             .arg(tw(r.left())).arg(tw(r.top())).arg(tw(r.width())).arg(tw(r.height()))
+                             .arg(tw(r.left()))
+                             .arg(tw(r.top()))
+                             .arg(tw(r.width()))
+                             .arg(tw(r.height()))
                              .arg(op.stile_linea == 5 ? QStringLiteral("\\dplinehollow") : riempi)
                              .arg(tw(op.spessore))
-                             .arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+                             .arg(qRed(c))
+                             .arg(qGreen(c))
+                             .arg(qBlue(c));
                 if (op.stile_linea == 5 && !riempi.isEmpty())
                     corpo.insert(corpo.size() - 2, riempi);
                 break;
@@ -250,7 +293,8 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
     for (QRgb c : colori)
         t += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
     t += QStringLiteral("}\n\\paperw%1\\paperh%2%3\\margl0\\margr0\\margt0\\margb0\n")
-             .arg(tw(f.width())).arg(tw(f.height()))
+             .arg(tw(f.width()))
+             .arg(tw(f.height()))
              .arg(f.width() > f.height() ? QStringLiteral("\\landscape") : QString());
     t += corpo + QStringLiteral("}\n");
     QSaveFile out(percorso);
@@ -260,14 +304,14 @@ bool EsportazioneStampa::scriviRtf(const DocumentoStampa& d, const QString& perc
     return out.commit();
 }
 
-bool EsportazioneStampa::scriviExcel(const DocumentoStampa& d, const QString& percorso)
+bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &percorso)
 {
     // Columns: the places where texts begin, gathered from the whole document (2 mm apart at
     // least), so that a column of figures stays one column on every page.
     constexpr double Vicino = 113.4;
     QList<double> inizi;
-    for (const auto& p : d.pagine)
-        for (const auto& op : p.operazioni)
+    for (const auto &p : d.pagine)
+        for (const auto &op : p.operazioni)
             if (op.tipo == TipoOperazione::Testo || op.tipo == TipoOperazione::Immagine)
                 inizi.append(op.area.left());
     std::sort(inizi.begin(), inizi.end());
@@ -285,18 +329,18 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa& d, const QString& pe
 
     const QString temp = percorso + QStringLiteral(".part");
     QFile::remove(temp);
-    lxw_workbook* wb = workbook_new(QFile::encodeName(temp).constData());
+    lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
     if (!wb)
         return false;
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Foglio1");
-    QHash<QString, lxw_format*> formati;
-    auto formato = [&](const FontStampa& f, bool numero) {
-        const QString chiave = QStringLiteral("%1|%2|%3|%4|%5").arg(f.nome).arg(f.punti).arg(f.grassetto)
-                                   .arg(f.corsivo).arg(numero);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Foglio1");
+    QHash<QString, lxw_format *> formati;
+    auto formato = [&](const FontStampa &f, bool numero) {
+        const QString chiave
+            = QStringLiteral("%1|%2|%3|%4|%5").arg(f.nome).arg(f.punti).arg(f.grassetto).arg(f.corsivo).arg(numero);
         auto it = formati.find(chiave);
         if (it != formati.end())
             return it.value();
-        lxw_format* fm = workbook_add_format(wb);
+        lxw_format *fm = workbook_add_format(wb);
         format_set_font_name(fm, famigliaFont(f.nome).toUtf8().constData());
         format_set_font_size(fm, f.punti);
         if (f.grassetto)
@@ -314,14 +358,14 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa& d, const QString& pe
 
     QList<lxw_row_t> interruzioni;
     lxw_row_t rigaBase = 0;
-    QList<QByteArray> immagini;   // kept alive until the workbook is closed
+    QList<QByteArray> immagini; // kept alive until the workbook is closed
     for (int i = 0; i < d.numeroPagine(); ++i) {
-        const PaginaStampa& p = d.pagine[i];
+        const PaginaStampa &p = d.pagine[i];
         if (i > 0)
             interruzioni.append(rigaBase);
         // Rows: texts whose tops lie within half a line of each other share one.
         QList<double> tops;
-        for (const auto& op : p.operazioni)
+        for (const auto &op : p.operazioni)
             if (op.tipo == TipoOperazione::Testo || op.tipo == TipoOperazione::Immagine)
                 tops.append(op.area.top());
         std::sort(tops.begin(), tops.end());
@@ -338,32 +382,41 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa& d, const QString& pe
         };
         QMap<QPair<lxw_row_t, lxw_col_t>, QString> celle;
         QMap<QPair<lxw_row_t, lxw_col_t>, FontStampa> fontCelle;
-        for (const auto& op : p.operazioni) {
+        for (const auto &op : p.operazioni) {
             if (op.tipo == TipoOperazione::Testo) {
                 const auto k = qMakePair(riga(op.area.top()), colonna(op.area.left()));
-                QString& t = celle[k];
+                QString &t = celle[k];
                 t = t.isEmpty() ? op.testo.trimmed() : t + QLatin1Char(' ') + op.testo.trimmed();
                 fontCelle[k] = op.font;
             } else if (op.tipo == TipoOperazione::Immagine && op.immagine >= 0 && op.immagine < d.immagini.size()) {
-                const QImage& img = d.immagini[op.immagine];
+                const QImage &img = d.immagini[op.immagine];
                 immagini.append(png(img));
                 lxw_image_options o{};
                 o.x_scale = img.width() > 0 ? op.area.width() / TwipsPerPixel / img.width() : 1;
                 o.y_scale = img.height() > 0 ? op.area.height() / TwipsPerPixel / img.height() : 1;
-                worksheet_insert_image_buffer_opt(ws, riga(op.area.top()), colonna(op.area.left()),
-                                                  reinterpret_cast<const unsigned char*>(immagini.last().constData()),
-                                                  static_cast<size_t>(immagini.last().size()), &o);
+                worksheet_insert_image_buffer_opt(ws,
+                                                  riga(op.area.top()),
+                                                  colonna(op.area.left()),
+                                                  reinterpret_cast<const unsigned char *>(immagini.last().constData()),
+                                                  static_cast<size_t>(immagini.last().size()),
+                                                  &o);
             }
         }
         for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
-            const QString& t = it.value();
+            const QString &t = it.value();
             if (numeroItaliano.match(t).hasMatch()) {
                 QString n = t;
                 n.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-                worksheet_write_number(ws, it.key().first, it.key().second, n.toDouble(),
+                worksheet_write_number(ws,
+                                       it.key().first,
+                                       it.key().second,
+                                       n.toDouble(),
                                        formato(fontCelle[it.key()], true));
             } else {
-                worksheet_write_string(ws, it.key().first, it.key().second, t.toUtf8().constData(),
+                worksheet_write_string(ws,
+                                       it.key().first,
+                                       it.key().second,
+                                       t.toUtf8().constData(),
                                        formato(fontCelle[it.key()], false));
             }
         }
@@ -372,8 +425,11 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa& d, const QString& pe
     // Column widths follow the distance to the next column (about 105 twips a character).
     for (int c = 0; c < colonne.size(); ++c) {
         const double larghezza = c + 1 < colonne.size() ? colonne[c + 1] - colonne[c] : 1700;
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::clamp(larghezza / 105.0, 2.0, 80.0), nullptr);
+        worksheet_set_column(ws,
+                             static_cast<lxw_col_t>(c),
+                             static_cast<lxw_col_t>(c),
+                             std::clamp(larghezza / 105.0, 2.0, 80.0),
+                             nullptr);
     }
     interruzioni.append(0);
     if (interruzioni.size() > 1)

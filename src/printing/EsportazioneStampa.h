@@ -10,8 +10,7 @@
 class EsportazioneStampa
 {
 public:
-    [[nodiscard]] static bool scriviHtml(const DocumentoStampa& d, const QString& percorso,
-                                         const QString& titolo = {});
-    [[nodiscard]] static bool scriviRtf(const DocumentoStampa& d, const QString& percorso);
-    [[nodiscard]] static bool scriviExcel(const DocumentoStampa& d, const QString& percorso);
+    [[nodiscard]] static bool scriviHtml(const DocumentoStampa &d, const QString &percorso, const QString &titolo = {});
+    [[nodiscard]] static bool scriviRtf(const DocumentoStampa &d, const QString &percorso);
+    [[nodiscard]] static bool scriviExcel(const DocumentoStampa &d, const QString &percorso);
 };

@@ -27,9 +27,9 @@
 
 namespace {
 
-std::function<FileStampa::EsitoApertura(const QString&)> g_apritore;
+std::function<FileStampa::EsitoApertura(const QString &)> g_apritore;
 
-FileStampa::EsitoApertura apriConSistema(const QString& percorso)
+FileStampa::EsitoApertura apriConSistema(const QString &percorso)
 {
     const QFileInfo fi(percorso);
     if (!fi.exists())
@@ -39,24 +39,22 @@ FileStampa::EsitoApertura apriConSistema(const QString& percorso)
         const QString tipo = QMimeDatabase().mimeTypeForFile(fi).name();
         QProcess q;
         q.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo});
-        if (q.waitForFinished(5000) && q.exitCode() == 0
-            && q.readAllStandardOutput().trimmed().isEmpty())
+        if (q.waitForFinished(5000) && q.exitCode() == 0 && q.readAllStandardOutput().trimmed().isEmpty())
             return FileStampa::EsitoApertura::NessunProgramma;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()))
-        ? FileStampa::EsitoApertura::Aperto
-        : FileStampa::EsitoApertura::NessunProgramma;
+               ? FileStampa::EsitoApertura::Aperto
+               : FileStampa::EsitoApertura::NessunProgramma;
 }
 
 // Puts a finished copy in the place of a file in one step, from any folder.
-bool sostituisci(const QString& copia, const QString& destinazione)
+bool sostituisci(const QString &copia, const QString &destinazione)
 {
     const QString parte = destinazione + QStringLiteral(".part");
     QFile::remove(parte);
     if (!QFile::copy(copia, parte))
         return false;
-    if (std::rename(QFile::encodeName(parte).constData(),
-                    QFile::encodeName(destinazione).constData()) != 0) {
+    if (std::rename(QFile::encodeName(parte).constData(), QFile::encodeName(destinazione).constData()) != 0) {
         QFile::remove(parte);
         return false;
     }
@@ -67,16 +65,24 @@ bool sostituisci(const QString& copia, const QString& destinazione)
 
 namespace FileStampa {
 
-QString cartellaStampe() { return Ambiente::cartellaProgramma() + QStringLiteral("/Stampe"); }
-QString cartellaDocumentiPdf() { return Ambiente::cartellaProgramma() + QStringLiteral("/Documenti PDF"); }
-QString cartellaTemp() { return Ambiente::cartellaProgramma() + QStringLiteral("/TEMP"); }
+QString cartellaStampe()
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Stampe");
+}
+QString cartellaDocumentiPdf()
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Documenti PDF");
+}
+QString cartellaTemp()
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/TEMP");
+}
 
 QString timbroSistema()
 {
     const QDateTime t = QDateTime::currentDateTimeUtc();
     const int r = static_cast<int>(QRandomGenerator::global()->bounded(999)) + 1;
-    return t.toString(QStringLiteral("yyMMddHHmmsszzz"))
-        + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'));
+    return t.toString(QStringLiteral("yyMMddHHmmsszzz")) + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'));
 }
 
 QString nomePdfAutomatico()
@@ -84,7 +90,7 @@ QString nomePdfAutomatico()
     return cartellaDocumentiPdf() + QStringLiteral("/DOC_") + timbroSistema() + QStringLiteral(".PDF");
 }
 
-bool pdfCompleto(const QString& percorso)
+bool pdfCompleto(const QString &percorso)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly) || f.size() < 64)
@@ -95,7 +101,7 @@ bool pdfCompleto(const QString& percorso)
     return f.readAll().contains("%%EOF");
 }
 
-bool compattaPdf(const QString& percorso)
+bool compattaPdf(const QString &percorso)
 {
     QString temp = cartellaTemp();
     NormalizzaPercorso(temp);
@@ -109,7 +115,7 @@ bool compattaPdf(const QString& percorso)
         w.setStreamDataMode(qpdf_s_compress);
         w.setCompressStreams(true);
         w.write();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         qWarning("Compattazione PDF non riuscita per %s: %s", qPrintable(percorso), e.what());
         QFile::remove(copia);
         return false;
@@ -119,14 +125,14 @@ bool compattaPdf(const QString& percorso)
     return sostituisci(copia, percorso);
 }
 
-bool comprimiFileZip(const QString& file, const QString& zipPercorso)
+bool comprimiFileZip(const QString &file, const QString &zipPercorso)
 {
     QFile::remove(zipPercorso);
     int errore = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipPercorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    zip_t *z = zip_open(QFile::encodeName(zipPercorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
     if (!z)
         return false;
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
+    zip_source_t *src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
     if (!src || zip_file_add(z, EstraiNomeFile(file).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
         if (src)
             zip_source_free(src);
@@ -136,7 +142,7 @@ bool comprimiFileZip(const QString& file, const QString& zipPercorso)
     return zip_close(z) == 0;
 }
 
-bool estraiFileFirmato(const QString& origine, const QString& destinazione)
+bool estraiFileFirmato(const QString &origine, const QString &destinazione)
 {
     QFile::remove(destinazione);
     QFile f(origine);
@@ -144,27 +150,30 @@ bool estraiFileFirmato(const QString& origine, const QString& destinazione)
         return false;
     QByteArray dati = f.readAll();
     // Signed invoices arrive in DER or as Base64 of it.
-    auto leggi = [](const QByteArray& der) -> CMS_ContentInfo* {
-        BIO* in = BIO_new_mem_buf(der.constData(), static_cast<int>(der.size()));
-        CMS_ContentInfo* cms = d2i_CMS_bio(in, nullptr);
+    auto leggi = [](const QByteArray &der) -> CMS_ContentInfo * {
+        BIO *in = BIO_new_mem_buf(der.constData(), static_cast<int>(der.size()));
+        CMS_ContentInfo *cms = d2i_CMS_bio(in, nullptr);
         BIO_free(in);
         return cms;
     };
-    CMS_ContentInfo* cms = leggi(dati);
+    CMS_ContentInfo *cms = leggi(dati);
     if (!cms)
         cms = leggi(QByteArray::fromBase64(dati.simplified()));
     if (!cms) {
         ERR_clear_error();
         return false;
     }
-    BIO* out = BIO_new(BIO_s_mem());
+    BIO *out = BIO_new(BIO_s_mem());
     // The signer's certificate is not checked: the content is only shown.
-    const int ok = CMS_verify(cms, nullptr, nullptr, nullptr, out,
-                              CMS_NO_SIGNER_CERT_VERIFY | CMS_NO_ATTR_VERIFY | CMS_NO_CONTENT_VERIFY
-                                  | CMS_BINARY);
+    const int ok = CMS_verify(cms,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              out,
+                              CMS_NO_SIGNER_CERT_VERIFY | CMS_NO_ATTR_VERIFY | CMS_NO_CONTENT_VERIFY | CMS_BINARY);
     bool riuscito = false;
     if (ok == 1) {
-        char* p = nullptr;
+        char *p = nullptr;
         const long n = BIO_get_mem_data(out, &p);
         QFile o(destinazione);
         riuscito = o.open(QIODevice::WriteOnly) && o.write(p, n) == n;
@@ -175,12 +184,12 @@ bool estraiFileFirmato(const QString& origine, const QString& destinazione)
     return riuscito && EsisteFileApribile(destinazione);
 }
 
-EsitoApertura apriFile(const QString& percorso)
+EsitoApertura apriFile(const QString &percorso)
 {
     return g_apritore ? g_apritore(percorso) : apriConSistema(percorso);
 }
 
-void impostaApritore(std::function<EsitoApertura(const QString&)> apritore)
+void impostaApritore(std::function<EsitoApertura(const QString &)> apritore)
 {
     g_apritore = std::move(apritore);
 }

@@ -10,13 +10,13 @@ class SuperficieStampa;
 // What the print object hands the destination window and reads back from it.
 struct SceltaDestinazione
 {
-    QList<int> disabilitate;          // option indices greyed out
+    QList<int> disabilitate; // option indices greyed out
     int copie = 1;
     QString stampante;
     QString porta;
     QString report;
     QString email;
-    bool pec = false;                 // the recipient is a certified-mail address
+    bool pec = false; // the recipient is a certified-mail address
     bool xmlVisibile = false;
     bool emailDiretto = false;
     bool comprimi = false;
@@ -29,7 +29,7 @@ struct SceltaDestinazione
     bool apriDocumento = false;
     bool stampaMultidocumenti = false;
 
-    int destinazione = 0;             // 0-9, -1 printer tool, -2 page-setup tool
+    int destinazione = 0; // 0-9, -1 printer tool, -2 page-setup tool
     QString fileName;
     QString fileNamePDF;
 };
@@ -42,19 +42,19 @@ class FinestreStampa
 {
 public:
     virtual ~FinestreStampa() = default;
-    virtual void sceltaDestinazione(SceltaDestinazione& s) = 0;
-    virtual void sceltaStampante(SuperficieStampa& s) = 0;
-    virtual void impostaPagina(SuperficieStampa& s) = 0;
+    virtual void sceltaDestinazione(SceltaDestinazione &s) = 0;
+    virtual void sceltaStampante(SuperficieStampa &s) = 0;
+    virtual void impostaPagina(SuperficieStampa &s) = 0;
     // Shows the surface's document modally; finestra is the caller's window (or nullptr).
-    virtual void anteprima(SuperficieStampa& s, QObject* finestra) = 0;
+    virtual void anteprima(SuperficieStampa &s, QObject *finestra) = 0;
     // Unloads the shared preview window (the print object is released).
     virtual void chiudiAnteprima() {}
     // The chosen file's full path, empty when the user chose nothing.
-    virtual QString gestioneFile(TipoGestioneFile tipo, const QString& cartella, QObject* finestra) = 0;
+    virtual QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) = 0;
 };
 
-FinestreStampa& finestreStampa();
-void installaFinestreStampa(FinestreStampa* f);   // nullptr: back to the cancelling one
+FinestreStampa &finestreStampa();
+void installaFinestreStampa(FinestreStampa *f); // nullptr: back to the cancelling one
 
 // A message with its attachments, as the print engine hands it to the mail path.
 struct MessaggioEmail
@@ -76,13 +76,13 @@ class PostaStampa
 public:
     virtual ~PostaStampa() = default;
     // Sends without showing anything.
-    virtual void inviaDirettamente(const MessaggioEmail& m) = 0;
+    virtual void inviaDirettamente(const MessaggioEmail &m) = 0;
     // Shows the composer filled in, for the user to complete and send.
-    virtual void componi(const MessaggioEmail& m) = 0;
+    virtual void componi(const MessaggioEmail &m) = 0;
     // True when the attachments have been read by the time the two calls above return, so that
     // a file made only for the message may be deleted then.
     virtual bool allegatiLettiAlRitorno() const { return true; }
 };
 
-PostaStampa& postaStampa();
-void installaPostaStampa(PostaStampa* p);           // nullptr: back to xdg-email
+PostaStampa &postaStampa();
+void installaPostaStampa(PostaStampa *p); // nullptr: back to xdg-email

@@ -13,37 +13,50 @@ namespace {
 Qt::PenStyle stilePenna(int codice)
 {
     switch (codice) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
 Qt::BrushStyle stileRiempimento(int codice)
 {
     switch (codice) {
-    case 0: return Qt::SolidPattern;
-    case 2: return Qt::HorPattern;
-    case 3: return Qt::VerPattern;
-    case 4: return Qt::BDiagPattern;
-    case 5: return Qt::FDiagPattern;
-    case 6: return Qt::CrossPattern;
-    case 7: return Qt::DiagCrossPattern;
-    default: return Qt::NoBrush;
+    case 0:
+        return Qt::SolidPattern;
+    case 2:
+        return Qt::HorPattern;
+    case 3:
+        return Qt::VerPattern;
+    case 4:
+        return Qt::BDiagPattern;
+    case 5:
+        return Qt::FDiagPattern;
+    case 6:
+        return Qt::CrossPattern;
+    case 7:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::NoBrush;
     }
 }
 
-QPen penna(const OperazioneStampa& op)
+QPen penna(const OperazioneStampa &op)
 {
-    QPen pen(QColor::fromRgb(op.colore), op.spessore, stilePenna(op.stile_linea), Qt::FlatCap,
-             Qt::MiterJoin);
+    QPen pen(QColor::fromRgb(op.colore), op.spessore, stilePenna(op.stile_linea), Qt::FlatCap, Qt::MiterJoin);
     return pen;
 }
 
-QPageLayout impaginazione(const PaginaStampa& pagina)
+QPageLayout impaginazione(const PaginaStampa &pagina)
 {
     const QSizeF punti = pagina.formato / TwipsPerPunto;
     const bool orizzontale = punti.width() > punti.height();
@@ -55,7 +68,7 @@ QPageLayout impaginazione(const PaginaStampa& pagina)
 
 } // namespace
 
-void RendererStampa::disegnaPagina(QPainter& p, const DocumentoStampa& d, int indice)
+void RendererStampa::disegnaPagina(QPainter &p, const DocumentoStampa &d, int indice)
 {
     if (indice < 0 || indice >= d.numeroPagine())
         return;
@@ -65,7 +78,7 @@ void RendererStampa::disegnaPagina(QPainter& p, const DocumentoStampa& d, int in
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     FontStampa fontAttuale;
     bool fontImpostato = false;
-    for (const OperazioneStampa& op : d.pagine[indice].operazioni) {
+    for (const OperazioneStampa &op : d.pagine[indice].operazioni) {
         switch (op.tipo) {
         case TipoOperazione::Testo:
             if (!fontImpostato || !(op.font == fontAttuale)) {
@@ -100,7 +113,7 @@ void RendererStampa::disegnaPagina(QPainter& p, const DocumentoStampa& d, int in
     p.restore();
 }
 
-bool RendererStampa::scriviPdf(const DocumentoStampa& d, const QString& percorso, const QString& titolo)
+bool RendererStampa::scriviPdf(const DocumentoStampa &d, const QString &percorso, const QString &titolo)
 {
     if (d.vuoto())
         return false;
@@ -125,8 +138,12 @@ bool RendererStampa::scriviPdf(const DocumentoStampa& d, const QString& percorso
     return p.end();
 }
 
-bool RendererStampa::stampa(const DocumentoStampa& d, const QString& stampante, int da, int a,
-                            int copie, const std::function<bool(int pagina)>& avanzamento)
+bool RendererStampa::stampa(const DocumentoStampa &d,
+                            const QString &stampante,
+                            int da,
+                            int a,
+                            int copie,
+                            const std::function<bool(int pagina)> &avanzamento)
 {
     if (d.vuoto() || copie < 1)
         return copie < 1;

@@ -18,9 +18,11 @@ QSizeF cartaA4()
 
 } // namespace
 
-SuperficieStampa::SuperficieStampa() : carta(cartaA4()) {}
+SuperficieStampa::SuperficieStampa()
+    : carta(cartaA4())
+{}
 
-SuperficieStampa& SuperficieStampa::condivisa()
+SuperficieStampa &SuperficieStampa::condivisa()
 {
     static SuperficieStampa s;
     return s;
@@ -50,7 +52,10 @@ void SuperficieStampa::nuovaPagina()
     y = margineSuperiore;
 }
 
-void SuperficieStampa::terminaDocumento() { m_inCorso = false; }
+void SuperficieStampa::terminaDocumento()
+{
+    m_inCorso = false;
+}
 
 void SuperficieStampa::annullaDocumento()
 {
@@ -59,14 +64,14 @@ void SuperficieStampa::annullaDocumento()
     m_pagina = 0;
 }
 
-void SuperficieStampa::impostaDocumento(const DocumentoStampa& d)
+void SuperficieStampa::impostaDocumento(const DocumentoStampa &d)
 {
     m_documento = d;
     m_pagina = 0;
     m_inCorso = false;
 }
 
-PaginaStampa& SuperficieStampa::paginaCorrente()
+PaginaStampa &SuperficieStampa::paginaCorrente()
 {
     if (!m_inCorso && m_documento.vuoto())
         avviaDocumento();
@@ -79,7 +84,7 @@ PaginaStampa& SuperficieStampa::paginaCorrente()
     return m_documento.pagine[m_pagina];
 }
 
-QFont SuperficieStampa::fontQt(const FontStampa& f)
+QFont SuperficieStampa::fontQt(const FontStampa &f)
 {
     // Sized in pixels of one twip each, unhinted: the advance widths are then the same on
     // every device and at every zoom, and drawing in twip coordinates needs no conversion.
@@ -93,7 +98,7 @@ QFont SuperficieStampa::fontQt(const FontStampa& f)
     return q;
 }
 
-const QFontMetricsF& SuperficieStampa::metriche() const
+const QFontMetricsF &SuperficieStampa::metriche() const
 {
     if (!m_metriche || !(m_fontMetriche == font)) {
         m_metriche.emplace(fontQt(font));
@@ -102,7 +107,7 @@ const QFontMetricsF& SuperficieStampa::metriche() const
     return *m_metriche;
 }
 
-double SuperficieStampa::larghezzaTesto(const QString& t) const
+double SuperficieStampa::larghezzaTesto(const QString &t) const
 {
     return metriche().horizontalAdvance(t);
 }
@@ -112,15 +117,15 @@ double SuperficieStampa::altezzaRiga() const
     return metriche().lineSpacing();
 }
 
-QStringList SuperficieStampa::spezzaTesto(const QString& t, double larghezza) const
+QStringList SuperficieStampa::spezzaTesto(const QString &t, double larghezza) const
 {
-    const QFontMetricsF& fm = metriche();
+    const QFontMetricsF &fm = metriche();
     QStringList righe;
     QString testo = t;
     testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     testo.replace(QLatin1Char('\t'), QLatin1String("    "));
-    for (const QString& paragrafo : testo.split(QLatin1Char('\n'))) {
+    for (const QString &paragrafo : testo.split(QLatin1Char('\n'))) {
         if (larghezza <= 0 || fm.horizontalAdvance(paragrafo) <= larghezza) {
             righe.append(paragrafo);
             continue;
@@ -164,10 +169,12 @@ QStringList SuperficieStampa::spezzaTesto(const QString& t, double larghezza) co
     return righe;
 }
 
-OperazioneStampa SuperficieStampa::operazioneTesto(const QString& riga, double sx, double top,
+OperazioneStampa SuperficieStampa::operazioneTesto(const QString &riga,
+                                                   double sx,
+                                                   double top,
                                                    double larghezzaUtile) const
 {
-    const QFontMetricsF& fm = metriche();
+    const QFontMetricsF &fm = metriche();
     const double w = fm.horizontalAdvance(riga);
     double px = sx;
     if (allineamento == 1 && larghezzaUtile > 0)
@@ -184,14 +191,14 @@ OperazioneStampa SuperficieStampa::operazioneTesto(const QString& riga, double s
     return op;
 }
 
-void SuperficieStampa::testo(const QString& t)
+void SuperficieStampa::testo(const QString &t)
 {
     const double h = altezzaRiga();
     const double destra = larghezzaPagina() - margineDestro;
     const double limite = altezzaPagina() - margineInferiore;
     const QStringList righe = t.isEmpty() ? QStringList{} : spezzaTesto(t, destra - x);
     bool prima = true;
-    for (const QString& riga : righe) {
+    for (const QString &riga : righe) {
         const double sx = prima ? x : margineSinistro;
         if (y + h > limite && y > margineSuperiore + 0.5)
             nuovaPagina();
@@ -205,9 +212,9 @@ void SuperficieStampa::testo(const QString& t)
     x = margineSinistro;
 }
 
-void SuperficieStampa::casellaTesto(const QString& t, const QRectF& area, bool ombreggiata)
+void SuperficieStampa::casellaTesto(const QString &t, const QRectF &area, bool ombreggiata)
 {
-    PaginaStampa& p = paginaCorrente();
+    PaginaStampa &p = paginaCorrente();
     const QRectF r = area.normalized();
     if (ombreggiata) {
         OperazioneStampa fondo;
@@ -223,7 +230,7 @@ void SuperficieStampa::casellaTesto(const QString& t, const QRectF& area, bool o
     const double pad = 2 * TwipsPerPixel;
     const double h = altezzaRiga();
     double top = r.top();
-    for (const QString& riga : spezzaTesto(t, r.width() - 2 * pad)) {
+    for (const QString &riga : spezzaTesto(t, r.width() - 2 * pad)) {
         if (top + h > r.bottom() + 0.5)
             break;
         if (!riga.isEmpty())
@@ -268,7 +275,9 @@ void SuperficieStampa::cerchio(QPointF centro, double raggio)
     paginaCorrente().operazioni.append(op);
 }
 
-void SuperficieStampa::immagine(const QImage& img, QPointF pos, std::optional<double> larghezza,
+void SuperficieStampa::immagine(const QImage &img,
+                                QPointF pos,
+                                std::optional<double> larghezza,
                                 std::optional<double> altezza)
 {
     if (img.isNull())
@@ -285,7 +294,7 @@ void SuperficieStampa::immagine(const QImage& img, QPointF pos, std::optional<do
         h = nh * w / nw;
     if (altezza && !larghezza && nh > 0)
         w = nw * h / nh;
-    PaginaStampa& p = paginaCorrente();
+    PaginaStampa &p = paginaCorrente();
     OperazioneStampa op;
     op.tipo = TipoOperazione::Immagine;
     op.area = QRectF(pos.x(), pos.y(), w, h);

@@ -20,7 +20,7 @@ public:
 
     SuperficieStampa();
 
-    static SuperficieStampa& condivisa();
+    static SuperficieStampa &condivisa();
 
     // Document.
     void avviaDocumento();
@@ -28,9 +28,9 @@ public:
     void terminaDocumento();
     void annullaDocumento();
     bool documentoInCorso() const { return m_inCorso; }
-    const DocumentoStampa& documento() const { return m_documento; }
+    const DocumentoStampa &documento() const { return m_documento; }
     // Replaces the document with one read back from a file (a saved print).
-    void impostaDocumento(const DocumentoStampa& d);
+    void impostaDocumento(const DocumentoStampa &d);
     int pagina() const { return m_pagina + 1; }
     int pagine() const { return m_documento.numeroPagine(); }
 
@@ -41,8 +41,8 @@ public:
     double margineSuperiore = TwipsPerPollice;
     double margineDestro = TwipsPerPollice;
     double margineInferiore = TwipsPerPollice;
-    QSizeF carta;                 // paper, portrait
-    int orientamento = 0;         // 0 portrait, 1 landscape
+    QSizeF carta;         // paper, portrait
+    int orientamento = 0; // 0 portrait, 1 landscape
     double larghezzaPagina() const { return orientamento == 1 ? carta.height() : carta.width(); }
     double altezzaPagina() const { return orientamento == 1 ? carta.width() : carta.height(); }
 
@@ -52,8 +52,8 @@ public:
     QRgb colorePennello = qRgb(0, 0, 0);
     int stileRiempimento = 1;
     int stileLinea = 0;
-    double spessoreLinea = 0;     // twips
-    int allineamento = 0;         // 0 left, 1 centre, 2 right
+    double spessoreLinea = 0; // twips
+    int allineamento = 0;     // 0 left, 1 centre, 2 right
 
     // Printer chosen for this surface; empty is the system's default printer.
     QString nomeStampante;
@@ -66,24 +66,23 @@ public:
     // Operations.
     // Text at the current position followed by a line end: wraps at the right margin onto
     // lines that begin at the left margin, breaks the page at the bottom margin.
-    void testo(const QString& t);
-    void casellaTesto(const QString& t, const QRectF& area, bool ombreggiata);
+    void testo(const QString &t);
+    void casellaTesto(const QString &t, const QRectF &area, bool ombreggiata);
     void linea(QPointF da, QPointF a);
     void rettangolo(QPointF da, QPointF a);
     void cerchio(QPointF centro, double raggio);
-    void immagine(const QImage& img, QPointF pos, std::optional<double> larghezza,
-                  std::optional<double> altezza);
+    void immagine(const QImage &img, QPointF pos, std::optional<double> larghezza, std::optional<double> altezza);
 
     // Measuring, in twips, with the font the renderers draw.
-    static QFont fontQt(const FontStampa& f);
-    double larghezzaTesto(const QString& t) const;
+    static QFont fontQt(const FontStampa &f);
+    double larghezzaTesto(const QString &t) const;
     double altezzaRiga() const;
-    QStringList spezzaTesto(const QString& t, double larghezza) const;
+    QStringList spezzaTesto(const QString &t, double larghezza) const;
 
 private:
-    const QFontMetricsF& metriche() const;
-    PaginaStampa& paginaCorrente();
-    OperazioneStampa operazioneTesto(const QString& riga, double sx, double top, double larghezzaUtile) const;
+    const QFontMetricsF &metriche() const;
+    PaginaStampa &paginaCorrente();
+    OperazioneStampa operazioneTesto(const QString &riga, double sx, double top, double larghezzaUtile) const;
 
     mutable std::optional<QFontMetricsF> m_metriche;
     mutable FontStampa m_fontMetriche;

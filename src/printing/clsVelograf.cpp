@@ -18,9 +18,9 @@
 namespace {
 
 const QString TitoloStampe = QStringLiteral("Gestione stampe");
-constexpr double MargineMinimo = 170.1;   // 0.3 cm
+constexpr double MargineMinimo = 170.1; // 0.3 cm
 
-double leggiMargine(const QString& ini, const QString& chiave)
+double leggiMargine(const QString &ini, const QString &chiave)
 {
     QString t = GetKeyIni(ini, chiave, true);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -29,7 +29,7 @@ double leggiMargine(const QString& ini, const QString& chiave)
     return ok && cm > 0 ? cm * 567.0 : MargineMinimo;
 }
 
-bool leggiSiNo(const QString& ini, const QString& chiave)
+bool leggiSiNo(const QString &ini, const QString &chiave)
 {
     return GetKeyIni(ini, chiave, true).toLongLong() == -1;
 }
@@ -39,11 +39,15 @@ QString scriviMargine(double twips)
     return QString::number(twips / 567.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString siNo(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString siNo(bool v)
+{
+    return v ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 } // namespace
 
-clsVelograf::clsVelograf() : OggettoPrinter(SuperficieStampa::condivisa())
+clsVelograf::clsVelograf()
+    : OggettoPrinter(SuperficieStampa::condivisa())
 {
     OggettoPrinter.spessoreLinea = 0;
     leggiIni();
@@ -59,12 +63,15 @@ clsVelograf::~clsVelograf()
     OggettoPrinter = SuperficieStampa();
 }
 
-QString clsVelograf::percorsoIni() { return FileVelograf(); }
+QString clsVelograf::percorsoIni()
+{
+    return FileVelograf();
+}
 
 void clsVelograf::leggiIni()
 {
     const QString ini = percorsoIni();
-    SuperficieStampa& s = OggettoPrinter;
+    SuperficieStampa &s = OggettoPrinter;
     s.margineSuperiore = leggiMargine(ini, QStringLiteral("Margine superiore"));
     s.margineInferiore = leggiMargine(ini, QStringLiteral("Margine inferiore"));
     s.margineDestro = leggiMargine(ini, QStringLiteral("Margine destro"));
@@ -82,7 +89,7 @@ void clsVelograf::leggiIni()
 
 void clsVelograf::scriviIni() const
 {
-    const SuperficieStampa& s = OggettoPrinter;
+    const SuperficieStampa &s = OggettoPrinter;
     const QList<QPair<QString, QString>> valori{
         {QStringLiteral("Margine superiore"), scriviMargine(s.margineSuperiore)},
         {QStringLiteral("Margine inferiore"), scriviMargine(s.margineInferiore)},
@@ -100,7 +107,7 @@ void clsVelograf::scriviIni() const
     };
     // Errors are ignored at release: a file that cannot be written keeps what it had.
     const QString ini = percorsoIni();
-    for (const auto& [chiave, valore] : valori)
+    for (const auto &[chiave, valore] : valori)
         if (!ScriviChiaveIni(ini, chiave, valore))
             qWarning("Velograf.ini: %s non scritto", qPrintable(chiave));
 }
@@ -110,17 +117,27 @@ void clsVelograf::scriviIni() const
 double clsVelograf::fattoreScala() const
 {
     switch (m_scaleMode) {
-    case 1: return 1;
-    case 2: return 20;
-    case 3: return TwipsPerPixel;
-    case 5: return 1440;
-    case 6: return 56.7;
-    case 7: return 567;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 20;
+    case 3:
+        return TwipsPerPixel;
+    case 5:
+        return 1440;
+    case 6:
+        return 56.7;
+    case 7:
+        return 567;
+    default:
+        return 0;
     }
 }
 
-double clsVelograf::aTwips(double v) const { return v * m_fattoreUnita; }
+double clsVelograf::aTwips(double v) const
+{
+    return v * m_fattoreUnita;
+}
 
 QPointF clsVelograf::punto(double x, double y) const
 {
@@ -174,10 +191,14 @@ void clsVelograf::setTextAlignment(long v)
 long clsVelograf::TextBoxAlign() const
 {
     switch (OggettoPrinter.allineamento) {
-    case 0: return 0;
-    case 2: return 1;
-    case 1: return 2;
-    default: return m_textBoxAlign;
+    case 0:
+        return 0;
+    case 2:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return m_textBoxAlign;
     }
 }
 
@@ -193,7 +214,10 @@ void clsVelograf::setTextBoxAlign(long v)
         OggettoPrinter.allineamento = 1;
 }
 
-long clsVelograf::DrawStyle() const { return OggettoPrinter.stileLinea; }
+long clsVelograf::DrawStyle() const
+{
+    return OggettoPrinter.stileLinea;
+}
 
 void clsVelograf::setDrawStyle(long v)
 {
@@ -202,11 +226,23 @@ void clsVelograf::setDrawStyle(long v)
     OggettoPrinter.stileLinea = static_cast<int>(v);
 }
 
-int clsVelograf::page() const { return OggettoPrinter.pagina(); }
-int clsVelograf::Pages() const { return OggettoPrinter.pagine(); }
+int clsVelograf::page() const
+{
+    return OggettoPrinter.pagina();
+}
+int clsVelograf::Pages() const
+{
+    return OggettoPrinter.pagine();
+}
 
-double clsVelograf::DrawWidth() const { return OggettoPrinter.spessoreLinea / TwipsPerPixel; }
-void clsVelograf::setDrawWidth(double v) { OggettoPrinter.spessoreLinea = v * TwipsPerPixel; }
+double clsVelograf::DrawWidth() const
+{
+    return OggettoPrinter.spessoreLinea / TwipsPerPixel;
+}
+void clsVelograf::setDrawWidth(double v)
+{
+    OggettoPrinter.spessoreLinea = v * TwipsPerPixel;
+}
 
 long clsVelograf::FillStyle() const
 {
@@ -235,22 +271,67 @@ void clsVelograf::setOrientation(long v)
         OggettoPrinter.orientamento = 1;
 }
 
-double clsVelograf::Width() const { return OggettoPrinter.larghezzaPagina(); }
-double clsVelograf::Height() const { return OggettoPrinter.altezzaPagina(); }
+double clsVelograf::Width() const
+{
+    return OggettoPrinter.larghezzaPagina();
+}
+double clsVelograf::Height() const
+{
+    return OggettoPrinter.altezzaPagina();
+}
 
-bool clsVelograf::FontItalic() const { return OggettoPrinter.font.corsivo; }
-void clsVelograf::setFontItalic(bool v) { OggettoPrinter.font.corsivo = v; }
-bool clsVelograf::FontBold() const { return OggettoPrinter.font.grassetto; }
-void clsVelograf::setFontBold(bool v) { OggettoPrinter.font.grassetto = v; }
-double clsVelograf::FontSize() const { return OggettoPrinter.font.punti; }
-void clsVelograf::setFontSize(double v) { OggettoPrinter.font.punti = std::max(v, 4.0); }
-QString clsVelograf::FontName() const { return OggettoPrinter.font.nome; }
-void clsVelograf::setFontName(const QString& v) { OggettoPrinter.font.nome = v; }
-QRgb clsVelograf::TextColor() const { return OggettoPrinter.coloreTesto; }
-void clsVelograf::setTextColor(QRgb v) { OggettoPrinter.coloreTesto = v; }
-QRgb clsVelograf::BrushColor() const { return OggettoPrinter.colorePennello; }
-void clsVelograf::setBrushColor(QRgb v) { OggettoPrinter.colorePennello = v; }
-long clsVelograf::BrushStyle() const { return OggettoPrinter.stileRiempimento; }
+bool clsVelograf::FontItalic() const
+{
+    return OggettoPrinter.font.corsivo;
+}
+void clsVelograf::setFontItalic(bool v)
+{
+    OggettoPrinter.font.corsivo = v;
+}
+bool clsVelograf::FontBold() const
+{
+    return OggettoPrinter.font.grassetto;
+}
+void clsVelograf::setFontBold(bool v)
+{
+    OggettoPrinter.font.grassetto = v;
+}
+double clsVelograf::FontSize() const
+{
+    return OggettoPrinter.font.punti;
+}
+void clsVelograf::setFontSize(double v)
+{
+    OggettoPrinter.font.punti = std::max(v, 4.0);
+}
+QString clsVelograf::FontName() const
+{
+    return OggettoPrinter.font.nome;
+}
+void clsVelograf::setFontName(const QString &v)
+{
+    OggettoPrinter.font.nome = v;
+}
+QRgb clsVelograf::TextColor() const
+{
+    return OggettoPrinter.coloreTesto;
+}
+void clsVelograf::setTextColor(QRgb v)
+{
+    OggettoPrinter.coloreTesto = v;
+}
+QRgb clsVelograf::BrushColor() const
+{
+    return OggettoPrinter.colorePennello;
+}
+void clsVelograf::setBrushColor(QRgb v)
+{
+    OggettoPrinter.colorePennello = v;
+}
+long clsVelograf::BrushStyle() const
+{
+    return OggettoPrinter.stileRiempimento;
+}
 
 void clsVelograf::setBrushStyle(long v)
 {
@@ -260,8 +341,8 @@ void clsVelograf::setBrushStyle(long v)
 
 // Drawing.
 
-void clsVelograf::DrawLine(double X1, double Y1, double X2, double Y2, std::optional<QRgb> Color,
-                           std::optional<QString> TipoLinea)
+void clsVelograf::DrawLine(
+    double X1, double Y1, double X2, double Y2, std::optional<QRgb> Color, std::optional<QString> TipoLinea)
 {
     if (Color)
         OggettoPrinter.colorePennello = *Color;
@@ -284,11 +365,14 @@ void clsVelograf::DrawCircle(double X, double Y, double Radius)
     OggettoPrinter.cerchio(punto(X, Y), aTwips(Radius));
 }
 
-void clsVelograf::DrawText() { DrawText(QString()); }
-
-void clsVelograf::DrawText(const QString& TextToPrint)
+void clsVelograf::DrawText()
 {
-    SuperficieStampa& s = OggettoPrinter;
+    DrawText(QString());
+}
+
+void clsVelograf::DrawText(const QString &TextToPrint)
+{
+    SuperficieStampa &s = OggettoPrinter;
     const double sinistro = s.margineSinistro;
     const double superiore = s.margineSuperiore;
     // Wrapped lines begin under the first character; a text placed inside the top margin is
@@ -301,15 +385,14 @@ void clsVelograf::DrawText(const QString& TextToPrint)
     s.margineSuperiore = superiore;
 }
 
-void clsVelograf::DrawTextBox(const QString& TextToPrint, double X, double Y, double Width,
-                              double Height, bool Shade)
+void clsVelograf::DrawTextBox(const QString &TextToPrint, double X, double Y, double Width, double Height, bool Shade)
 {
     const QPointF p = punto(X, Y);
     OggettoPrinter.casellaTesto(TextToPrint, QRectF(p.x(), p.y(), aTwips(Width), aTwips(Height)), Shade);
 }
 
-void clsVelograf::PaintPicture(const QImage& Picture, double X, double Y, std::optional<double> Width,
-                               std::optional<double> Height)
+void clsVelograf::PaintPicture(
+    const QImage &Picture, double X, double Y, std::optional<double> Width, std::optional<double> Height)
 {
     std::optional<double> w, h;
     if (Width)
@@ -319,9 +402,18 @@ void clsVelograf::PaintPicture(const QImage& Picture, double X, double Y, std::o
     OggettoPrinter.immagine(Picture, punto(X, Y), w, h);
 }
 
-void clsVelograf::NewPage() { OggettoPrinter.nuovaPagina(); }
-void clsVelograf::KillDoc() { OggettoPrinter.annullaDocumento(); }
-void clsVelograf::StartDoc() { OggettoPrinter.avviaDocumento(); }
+void clsVelograf::NewPage()
+{
+    OggettoPrinter.nuovaPagina();
+}
+void clsVelograf::KillDoc()
+{
+    OggettoPrinter.annullaDocumento();
+}
+void clsVelograf::StartDoc()
+{
+    OggettoPrinter.avviaDocumento();
+}
 
 // Destination.
 
@@ -387,15 +479,21 @@ long clsVelograf::SelectPrintDestination(int DevicesDisabled)
 
     long codice = s.destinazione;
     switch (codice) {
-    case 0: case 1: case 2: case 9:
+    case 0:
+    case 1:
+    case 2:
+    case 9:
         break;
-    case 3: case 8:
+    case 3:
+    case 8:
         m_fileName = s.fileName;
         break;
-    case 4: case 5:
+    case 4:
+    case 5:
         m_fileNamePDF = s.fileNamePDF;
         break;
-    case 6: case 7:
+    case 6:
+    case 7:
         m_fileName = s.fileName;
         if (!m_mostraReport) {
             CancellaFileSeEsiste(m_fileName);
@@ -414,7 +512,7 @@ long clsVelograf::SelectPrintDestination(int DevicesDisabled)
 
 // Delivery.
 
-void clsVelograf::apriGenerato(const QString& file, const QString& avviso)
+void clsVelograf::apriGenerato(const QString &file, const QString &avviso)
 {
     if (FileStampa::apriFile(file) == FileStampa::EsitoApertura::NessunProgramma) {
         avvisi().cursoreAttesa(false);
@@ -490,9 +588,9 @@ void clsVelograf::inviaEmail()
     avvisi().cursoreAttesa(false);
 }
 
-bool clsVelograf::EndDoc(QObject* objFormCovering)
+bool clsVelograf::EndDoc(QObject *objFormCovering)
 {
-    SuperficieStampa& s = OggettoPrinter;
+    SuperficieStampa &s = OggettoPrinter;
     s.terminaDocumento();
     const auto esportazione = s.esportazione;
     s.esportazione = SuperficieStampa::Esportazione::Nessuna;
@@ -524,10 +622,12 @@ bool clsVelograf::EndDoc(QObject* objFormCovering)
         return consegnaPdf(false);
     case 5:
         return consegnaPdf(true);
-    case 6: case 7: case 8: {
-        const QString formato = m_printDestination == 6 ? QStringLiteral("HTML")
-                              : m_printDestination == 7 ? QStringLiteral("RTF")
-                                                        : QStringLiteral("XLS");
+    case 6:
+    case 7:
+    case 8: {
+        const QString formato = m_printDestination == 6   ? QStringLiteral("HTML")
+                                : m_printDestination == 7 ? QStringLiteral("RTF")
+                                                          : QStringLiteral("XLS");
         bool ok = false;
         if (m_printDestination == 6 && esportazione == SuperficieStampa::Esportazione::Html)
             ok = EsportazioneStampa::scriviHtml(s.documento(), m_fileName, m_titoloReport);
@@ -542,14 +642,14 @@ bool clsVelograf::EndDoc(QObject* objFormCovering)
             return false;
         }
         if (m_apriDocumento) {
-            const QString avviso =
-                m_printDestination == 6
-                    ? QStringLiteral("Installare sul PC un browser internet.")
-                : m_printDestination == 7
-                    ? QStringLiteral("Installare sul PC un software idoneo per la visualizzazione dei "
-                                     "file RTF, ad esempio Microsoft Winword.")
-                    : QStringLiteral("Installare sul PC un software idoneo per la visualizzazione dei "
-                                     "file XLS, ad esempio Microsoft Excel.");
+            const QString avviso = m_printDestination == 6 ? QStringLiteral("Installare sul PC un browser internet.")
+                                   : m_printDestination == 7
+                                       ? QStringLiteral(
+                                           "Installare sul PC un software idoneo per la visualizzazione dei "
+                                           "file RTF, ad esempio Microsoft Winword.")
+                                       : QStringLiteral(
+                                           "Installare sul PC un software idoneo per la visualizzazione dei "
+                                           "file XLS, ad esempio Microsoft Excel.");
             apriGenerato(m_fileName, avviso);
         }
         avvisi().cursoreAttesa(false);
@@ -562,7 +662,7 @@ bool clsVelograf::EndDoc(QObject* objFormCovering)
 
 // Output files.
 
-bool clsVelograf::SaveDoc(const QString& fileName, int frompage, int topage)
+bool clsVelograf::SaveDoc(const QString &fileName, int frompage, int topage)
 {
     // A last page without a first one saves the whole document.
     if (frompage < 1)
@@ -570,7 +670,7 @@ bool clsVelograf::SaveDoc(const QString& fileName, int frompage, int topage)
     return OggettoPrinter.documento().salva(fileName, frompage, topage);
 }
 
-bool clsVelograf::ConvertDocumentoToPDF(const QString& fileName)
+bool clsVelograf::ConvertDocumentoToPDF(const QString &fileName)
 {
     if (!RendererStampa::scriviPdf(OggettoPrinter.documento(), fileName, m_titoloReport))
         return false;
@@ -578,21 +678,26 @@ bool clsVelograf::ConvertDocumentoToPDF(const QString& fileName)
     return true;
 }
 
-bool clsVelograf::ConvertFileToPDF(const QString& vsPrinterFile, const QString& fileName)
+bool clsVelograf::ConvertFileToPDF(const QString &vsPrinterFile, const QString &fileName)
 {
     DocumentoStampa d;
     return d.carica(vsPrinterFile) && RendererStampa::scriviPdf(d, fileName, m_titoloReport);
 }
 
-void clsVelograf::SetFileNamePDFAuto() { m_fileNamePDF = FileStampa::nomePdfAutomatico(); }
+void clsVelograf::SetFileNamePDFAuto()
+{
+    m_fileNamePDF = FileStampa::nomePdfAutomatico();
+}
 
 // Managers of the output files.
 
-void clsVelograf::ManageFilePrinted(QObject* hWnd)
+void clsVelograf::ManageFilePrinted(QObject *hWnd)
 {
     avvisi().cursoreAttesa(false);
-    const QString scelto = finestreStampa().gestioneFile(
-        TipoGestioneFile::Stampe, TogliBarraFinale(Ambiente::cartellaProgramma()) + QStringLiteral("/Stampe"), hWnd);
+    const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::Stampe,
+                                                         TogliBarraFinale(Ambiente::cartellaProgramma())
+                                                             + QStringLiteral("/Stampe"),
+                                                         hWnd);
     if (scelto.isEmpty())
         return;
     m_fileName = scelto;
@@ -618,12 +723,13 @@ void clsVelograf::ManageFilePrinted(QObject* hWnd)
     }
 }
 
-void clsVelograf::ManageFilePdf(QObject* hWnd)
+void clsVelograf::ManageFilePdf(QObject *hWnd)
 {
     avvisi().cursoreAttesa(false);
-    const QString scelto = finestreStampa().gestioneFile(
-        TipoGestioneFile::DocumentiPdf,
-        TogliBarraFinale(Ambiente::cartellaProgramma()) + QStringLiteral("/Documenti PDF"), hWnd);
+    const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::DocumentiPdf,
+                                                         TogliBarraFinale(Ambiente::cartellaProgramma())
+                                                             + QStringLiteral("/Documenti PDF"),
+                                                         hWnd);
     if (scelto.isEmpty())
         return;
     if (FileStampa::apriFile(scelto) == FileStampa::EsitoApertura::NessunProgramma) {
@@ -633,10 +739,10 @@ void clsVelograf::ManageFilePdf(QObject* hWnd)
     }
 }
 
-void clsVelograf::ManageFileXML(QObject* hWnd, const QString& pathArchiviSdi)
+void clsVelograf::ManageFileXML(QObject *hWnd, const QString &pathArchiviSdi)
 {
     avvisi().cursoreAttesa(false);
     const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::FattureXml, pathArchiviSdi, hWnd);
     if (!scelto.isEmpty())
-        (void)FileStampa::apriFile(scelto);
+        (void) FileStampa::apriFile(scelto);
 }

@@ -19,18 +19,18 @@ class clsVelograf
 public:
     clsVelograf();
     ~clsVelograf();
-    clsVelograf(const clsVelograf&) = delete;
-    clsVelograf& operator=(const clsVelograf&) = delete;
+    clsVelograf(const clsVelograf &) = delete;
+    clsVelograf &operator=(const clsVelograf &) = delete;
 
     // The drawing surface, for callers that measure or wrap text themselves.
-    SuperficieStampa& OggettoPrinter;
+    SuperficieStampa &OggettoPrinter;
 
     long TextAlignment() const { return m_textAlignment; }
     void setTextAlignment(long v);
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString& v) { m_fileName = v; }
+    void setFileName(const QString &v) { m_fileName = v; }
     QString FileNamePDF() const { return m_fileNamePDF; }
-    void setFileNamePDF(const QString& v) { m_fileNamePDF = v; }
+    void setFileNamePDF(const QString &v) { m_fileNamePDF = v; }
     long DrawStyle() const;
     void setDrawStyle(long v);
     int page() const;
@@ -60,7 +60,7 @@ public:
     double FontSize() const;
     void setFontSize(double v);
     QString FontName() const;
-    void setFontName(const QString& v);
+    void setFontName(const QString &v);
     double CurrentY() const { return m_currentY; }
     void setCurrentY(double v);
     double CurrentX() const { return m_currentX; }
@@ -68,44 +68,47 @@ public:
 
     // -1 leaves every option enabled; 0, 1 and 2 grey out "Stampante", "Video" or "File".
     long SelectPrintDestination(int DevicesDisabled = -1);
-    void DrawLine(double X1, double Y1, double X2, double Y2, std::optional<QRgb> Color = {},
+    void DrawLine(double X1,
+                  double Y1,
+                  double X2,
+                  double Y2,
+                  std::optional<QRgb> Color = {},
                   std::optional<QString> TipoLinea = {});
     void DrawCircle(double X, double Y, double Radius);
     void DrawText();
-    void DrawText(const QString& TextToPrint);
+    void DrawText(const QString &TextToPrint);
     void NewPage();
     void KillDoc();
     void StartDoc();
     // Ends the document and delivers it; objFormCovering is the calling window or nullptr.
     // False when the delivery failed (the user has been told).
-    bool EndDoc(QObject* objFormCovering = nullptr);
-    void PaintPicture(const QImage& Picture, double X, double Y, std::optional<double> Width = {},
-                      std::optional<double> Height = {});
-    void ManageFilePrinted(QObject* hWnd = nullptr);
-    void ManageFilePdf(QObject* hWnd = nullptr);
-    void ManageFileXML(QObject* hWnd, const QString& pathArchiviSdi);
+    bool EndDoc(QObject *objFormCovering = nullptr);
+    void PaintPicture(
+        const QImage &Picture, double X, double Y, std::optional<double> Width = {}, std::optional<double> Height = {});
+    void ManageFilePrinted(QObject *hWnd = nullptr);
+    void ManageFilePdf(QObject *hWnd = nullptr);
+    void ManageFileXML(QObject *hWnd, const QString &pathArchiviSdi);
 
     QString nomeReport() const { return m_nomeReport; }
-    void setNomeReport(const QString& v) { m_nomeReport = v; }
+    void setNomeReport(const QString &v) { m_nomeReport = v; }
     QString titoloReport() const { return m_titoloReport; }
-    void setTitoloReport(const QString& v) { m_titoloReport = v; }
+    void setTitoloReport(const QString &v) { m_titoloReport = v; }
     QString ReportNameSaved() const { return m_reportNameSaved; }
-    void setReportNameSaved(const QString& v) { m_reportNameSaved = v; }
+    void setReportNameSaved(const QString &v) { m_reportNameSaved = v; }
     bool MostraReport() const { return m_mostraReport; }
     void setMostraReport(bool v) { m_mostraReport = v; }
     QString EmailDestinatario() const { return m_emailDestinatario; }
-    void setEmailDestinatario(const QString& v) { m_emailDestinatario = v; }
+    void setEmailDestinatario(const QString &v) { m_emailDestinatario = v; }
     bool EmailDiretto() const { return m_emailDiretto; }
     void setEmailDiretto(bool v) { m_emailDiretto = v; }
     QString EmailOggetto() const { return m_emailOggetto; }
-    void setEmailOggetto(const QString& v) { m_emailOggetto = v; }
+    void setEmailOggetto(const QString &v) { m_emailOggetto = v; }
     QString EmailMessaggio() const { return m_emailMessaggio; }
-    void setEmailMessaggio(const QString& v) { m_emailMessaggio = v; }
+    void setEmailMessaggio(const QString &v) { m_emailMessaggio = v; }
     void SetFileNamePDFAuto();
     long TextBoxAlign() const;
     void setTextBoxAlign(long v);
-    void DrawTextBox(const QString& TextToPrint, double X, double Y, double Width, double Height,
-                     bool Shade);
+    void DrawTextBox(const QString &TextToPrint, double X, double Y, double Width, double Height, bool Shade);
     QRgb TextColor() const;
     void setTextColor(QRgb v);
     QRgb BrushColor() const;
@@ -114,9 +117,9 @@ public:
     void setBrushStyle(long v);
 
     // Pages frompage..topage (from 1; 0 leaves the bound open) in the ".ant" format.
-    [[nodiscard]] bool SaveDoc(const QString& fileName, int frompage = 0, int topage = 0);
-    [[nodiscard]] bool ConvertDocumentoToPDF(const QString& fileName);
-    [[nodiscard]] bool ConvertFileToPDF(const QString& vsPrinterFile, const QString& fileName);
+    [[nodiscard]] bool SaveDoc(const QString &fileName, int frompage = 0, int topage = 0);
+    [[nodiscard]] bool ConvertDocumentoToPDF(const QString &fileName);
+    [[nodiscard]] bool ConvertFileToPDF(const QString &vsPrinterFile, const QString &fileName);
     bool inviaTramitePEC() const { return m_inviaTramitePEC; }
     void setInviaTramitePEC(bool v) { m_inviaTramitePEC = v; }
     bool ApriDocumento() const { return m_stampaMultidocumenti ? false : m_apriDocumento; }
@@ -154,9 +157,9 @@ private:
     void scriviIni() const;
     bool consegnaPdf(bool email);
     void inviaEmail();
-    void apriGenerato(const QString& file, const QString& avviso);
+    void apriGenerato(const QString &file, const QString &avviso);
 
-    double m_fattoreUnita = 56.7;     // twips per unit of the suffix in force
+    double m_fattoreUnita = 56.7; // twips per unit of the suffix in force
     long m_scaleMode = 6;
     long m_textAlignment = 0;
     long m_textBoxAlign = 0;

@@ -8,5 +8,5 @@ class frmGestioneDocumentiPDF : public frmGestioneFileStampa
     Q_OBJECT
 
 public:
-    explicit frmGestioneDocumentiPDF(QWidget* parent = nullptr);
+    explicit frmGestioneDocumentiPDF(QWidget *parent = nullptr);
 };

@@ -8,5 +8,5 @@ class frmGestioneDocumentiXML : public frmGestioneFileStampa
     Q_OBJECT
 
 public:
-    explicit frmGestioneDocumentiXML(QWidget* parent = nullptr);
+    explicit frmGestioneDocumentiXML(QWidget *parent = nullptr);
 };

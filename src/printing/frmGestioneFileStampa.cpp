@@ -22,8 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-frmGestioneFileStampa::frmGestioneFileStampa(const QString& nome, const QString& didascalia,
-                                             const QString& invito, bool decodifica, QWidget* parent)
+frmGestioneFileStampa::frmGestioneFileStampa(
+    const QString &nome, const QString &didascalia, const QString &invito, bool decodifica, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(nome);
@@ -33,27 +33,38 @@ frmGestioneFileStampa::frmGestioneFileStampa(const QString& nome, const QString&
     tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tlbStandard->setIconSize(QSize(18, 18));
-    auto strumento = [this](const char* n, const QString& caption, const QString& suggerimento, const QIcon& icona) {
-        QAction* a = tlbStandard->addAction(icona, caption);
+    auto strumento = [this](const char *n, const QString &caption, const QString &suggerimento, const QIcon &icona) {
+        QAction *a = tlbStandard->addAction(icona, caption);
         a->setObjectName(QString::fromLatin1(n));
         a->setToolTip(suggerimento);
         return a;
     };
-    QAction* ok = strumento("mnuOk", QStringLiteral("&Ok"), QStringLiteral("Apre il file selezionato"),
+    QAction *ok = strumento("mnuOk",
+                            QStringLiteral("&Ok"),
+                            QStringLiteral("Apre il file selezionato"),
                             iconaStampa("document-open", QStyle::SP_DialogOpenButton));
-    QAction* cancella = strumento("mnuCancella", QStringLiteral("&Cancella"), QStringLiteral("Cancella il file selezionato"),
+    QAction *cancella = strumento("mnuCancella",
+                                  QStringLiteral("&Cancella"),
+                                  QStringLiteral("Cancella il file selezionato"),
                                   iconaStampa("edit-delete", QStyle::SP_TrashIcon));
-    QAction* invia = strumento("mnuInvia", QStringLiteral("Invia"), QStringLiteral("Invia il file selezionato a mezzo email"),
+    QAction *invia = strumento("mnuInvia",
+                               QStringLiteral("Invia"),
+                               QStringLiteral("Invia il file selezionato a mezzo email"),
                                iconaStampa("mail-send", QStyle::SP_ArrowForward));
-    QAction* apri = strumento("mnuApri", QStringLiteral("Apri cartella"), QStringLiteral("Apri cartella"),
+    QAction *apri = strumento("mnuApri",
+                              QStringLiteral("Apri cartella"),
+                              QStringLiteral("Apri cartella"),
                               iconaStampa("folder-open", QStyle::SP_DirOpenIcon));
-    QAction* p7m = nullptr;
+    QAction *p7m = nullptr;
     if (decodifica)
-        p7m = strumento("mnuDecodificaP7M", QStringLiteral("Decodifica .p7m"),
+        p7m = strumento("mnuDecodificaP7M",
+                        QStringLiteral("Decodifica .p7m"),
                         QStringLiteral("Decodifica i file firmati con estensione .P7M"),
                         iconaStampa("dialog-password", QStyle::SP_FileDialogContentsView));
     tlbStandard->addSeparator();
-    QAction* esci = strumento("mnuEsci", QStringLiteral("&Chiudi"), QStringLiteral("Chiude il form"),
+    QAction *esci = strumento("mnuEsci",
+                              QStringLiteral("&Chiudi"),
+                              QStringLiteral("Chiude il form"),
                               iconaStampa("window-close", QStyle::SP_DialogCloseButton));
 
     m_invito = new QLabel(invito, this);
@@ -69,15 +80,15 @@ frmGestioneFileStampa::frmGestioneFileStampa(const QString& nome, const QString&
     filListaFile->setSelectionMode(QAbstractItemView::SingleSelection);
     filListaFile->setAlternatingRowColors(true);
 
-    auto* riga = new QHBoxLayout;
+    auto *riga = new QHBoxLayout;
     riga->addWidget(txtPercorso, 1);
     riga->addWidget(cmdSfoglia);
-    auto* corpo = new QVBoxLayout;
+    auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 8, 10, 10);
     corpo->addWidget(m_invito);
     corpo->addLayout(riga);
     corpo->addWidget(filListaFile, 1);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tlbStandard);
@@ -89,11 +100,13 @@ frmGestioneFileStampa::frmGestioneFileStampa(const QString& nome, const QString&
     addActions(tlbStandard->actions());
     CentraForm(this);
 
-    sfogliaCartella = [this](const QString& inizio) {
-        return QFileDialog::getExistingDirectory(this, m_invito->text().remove(QLatin1Char('&')), inizio,
+    sfogliaCartella = [this](const QString &inizio) {
+        return QFileDialog::getExistingDirectory(this,
+                                                 m_invito->text().remove(QLatin1Char('&')),
+                                                 inizio,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     };
-    scegliFileFirmato = [this](const QString& filtro) {
+    scegliFileFirmato = [this](const QString &filtro) {
         QFileDialog d(this, windowTitle(), Ambiente::cartellaProgramma(), filtro);
         d.setFileMode(QFileDialog::ExistingFile);
         d.setOption(QFileDialog::DontUseNativeDialog);
@@ -116,14 +129,17 @@ frmGestioneFileStampa::frmGestioneFileStampa(const QString& nome, const QString&
     });
     connect(cancella, &QAction::triggered, this, &frmGestioneFileStampa::cancella);
     connect(invia, &QAction::triggered, this, &frmGestioneFileStampa::invia);
-    connect(apri, &QAction::triggered, this, [this] { (void)FileStampa::apriFile(txtPercorso->text()); });
+    connect(apri, &QAction::triggered, this, [this] { (void) FileStampa::apriFile(txtPercorso->text()); });
     if (p7m)
         connect(p7m, &QAction::triggered, this, &frmGestioneFileStampa::decodificaP7M);
 }
 
-QString frmGestioneFileStampa::CurrentDirectory() const { return txtPercorso->text(); }
+QString frmGestioneFileStampa::CurrentDirectory() const
+{
+    return txtPercorso->text();
+}
 
-void frmGestioneFileStampa::setCurrentDirectory(const QString& v)
+void frmGestioneFileStampa::setCurrentDirectory(const QString &v)
 {
     txtPercorso->setText(v);
     mostraCartella();
@@ -143,9 +159,9 @@ void frmGestioneFileStampa::mostraCartella()
         m_aggiornando = false;
     }
     filListaFile->clear();
-    const QFileInfoList voci =
-        QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& f : voci)
+    const QFileInfoList voci = QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
+                                                            QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : voci)
         filListaFile->addItem(f.fileName());
 }
 
@@ -154,7 +170,8 @@ QString frmGestioneFileStampa::fileSelezionato() const
     const auto scelti = filListaFile->selectedItems();
     if (scelti.isEmpty())
         return {};
-    return TogliBarraFinalePercorso(txtPercorso->text()) + (txtPercorso->text().endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
+    return TogliBarraFinalePercorso(txtPercorso->text())
+           + (txtPercorso->text().endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
            + scelti.first()->text();
 }
 
@@ -210,8 +227,7 @@ void frmGestioneFileStampa::invia()
 
 void frmGestioneFileStampa::decodificaP7M()
 {
-    const QString scelto =
-        scegliFileFirmato(QStringLiteral("Tutti Files (*.*);;File firmato p7m (*.p7m)"));
+    const QString scelto = scegliFileFirmato(QStringLiteral("Tutti Files (*.*);;File firmato p7m (*.p7m)"));
     if (scelto.isEmpty())
         return;
     if (!EsisteFileApribile(scelto)) {
@@ -246,7 +262,7 @@ void frmGestioneFileStampa::decodificaP7M()
                 daMostrare = copia;
         }
         if (daMostrare != scelto)
-            (void)ConvertiEncodingXMLInUtf8(daMostrare);
+            (void) ConvertiEncodingXMLInUtf8(daMostrare);
     }
     avvisi().cursoreAttesa(true);
     const auto esito = FileStampa::apriFile(daMostrare);
@@ -258,7 +274,7 @@ void frmGestioneFileStampa::decodificaP7M()
     }
 }
 
-void frmGestioneFileStampa::keyPressEvent(QKeyEvent* e)
+void frmGestioneFileStampa::keyPressEvent(QKeyEvent *e)
 {
     // No close key here: the window closes through its tools or its close box.
     if (e->key() == Qt::Key_Escape) {

@@ -19,26 +19,26 @@ class frmGestioneFileStampa : public QDialog
 
 public:
     QString CurrentDirectory() const;
-    void setCurrentDirectory(const QString& v);
+    void setCurrentDirectory(const QString &v);
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString& v) { m_fileName = v; }
+    void setFileName(const QString &v) { m_fileName = v; }
     void Ok();
     // The selected file's full path, empty when none is selected.
     QString fileSelezionato() const;
 
     // The dialogs the window opens; tests replace them.
-    std::function<QString(const QString& inizio)> sfogliaCartella;
-    std::function<QString(const QString& filtro)> scegliFileFirmato;
+    std::function<QString(const QString &inizio)> sfogliaCartella;
+    std::function<QString(const QString &filtro)> scegliFileFirmato;
 
-    QToolBar* tlbStandard;
-    QLineEdit* txtPercorso;
-    QListWidget* filListaFile;
-    QToolButton* cmdSfoglia;
+    QToolBar *tlbStandard;
+    QLineEdit *txtPercorso;
+    QListWidget *filListaFile;
+    QToolButton *cmdSfoglia;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    frmGestioneFileStampa(const QString& nome, const QString& didascalia, const QString& invito,
-                          bool decodificaP7M, QWidget* parent);
+    void keyPressEvent(QKeyEvent *e) override;
+    frmGestioneFileStampa(
+        const QString &nome, const QString &didascalia, const QString &invito, bool decodificaP7M, QWidget *parent);
 
 private:
     void mostraCartella();
@@ -46,7 +46,7 @@ private:
     void invia();
     void decodificaP7M();
 
-    QLabel* m_invito;
+    QLabel *m_invito;
     QString m_fileName;
     bool m_aggiornando = false;
 };

@@ -24,11 +24,11 @@
 
 namespace {
 
-frmVelografAnteprima* g_istanza = nullptr;
+frmVelografAnteprima *g_istanza = nullptr;
 
 const QString Didascalia = QStringLiteral("Anteprima di stampa");
 
-bool soloCifreEVirgole(const QString& t)
+bool soloCifreEVirgole(const QString &t)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9,.]*$"));
     return re.match(t).hasMatch();
@@ -47,26 +47,30 @@ double numero(QString t)
 
 } // namespace
 
-frmVelografAnteprima& frmVelografAnteprima::istanza()
+frmVelografAnteprima &frmVelografAnteprima::istanza()
 {
     if (!g_istanza)
         g_istanza = new frmVelografAnteprima();
     return *g_istanza;
 }
 
-bool frmVelografAnteprima::caricata() { return g_istanza != nullptr; }
+bool frmVelografAnteprima::caricata()
+{
+    return g_istanza != nullptr;
+}
 
 void frmVelografAnteprima::scarica()
 {
     if (!g_istanza)
         return;
-    frmVelografAnteprima* f = g_istanza;
+    frmVelografAnteprima *f = g_istanza;
     g_istanza = nullptr;
     f->hide();
     f->deleteLater();
 }
 
-frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
+frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVelografAnteprima"));
     setWindowTitle(Didascalia);
@@ -79,27 +83,40 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
     tlbStandard->setIconSize(QSize(18, 18));
     tlbStandard->setMovable(false);
 
-    QAction* stampa = strumento("mnuStampa", QStringLiteral("&Stampa"), QStringLiteral("Stampa tutte le pagine"),
+    QAction *stampa = strumento("mnuStampa",
+                                QStringLiteral("&Stampa"),
+                                QStringLiteral("Stampa tutte le pagine"),
                                 iconaStampa("document-print", QStyle::SP_DialogSaveButton));
-    QAction* pagina = strumento("mnuStampaPagina", QString(), QStringLiteral("Stampa la pagina corrente"),
+    QAction *pagina = strumento("mnuStampaPagina",
+                                QString(),
+                                QStringLiteral("Stampa la pagina corrente"),
                                 iconaStampa("document-print-preview", QStyle::SP_FileIcon));
     tlbStandard->addSeparator();
-    QAction* prima = strumento("mnuPrima", QStringLiteral("Prima"), QStringLiteral("Passa alla prima pagina"),
+    QAction *prima = strumento("mnuPrima",
+                               QStringLiteral("Prima"),
+                               QStringLiteral("Passa alla prima pagina"),
                                iconaStampa("go-first", QStyle::SP_MediaSkipBackward));
-    QAction* precedente = strumento("mnuPrecedente", QString(), QStringLiteral("Passa alla pagina precedente"),
+    QAction *precedente = strumento("mnuPrecedente",
+                                    QString(),
+                                    QStringLiteral("Passa alla pagina precedente"),
                                     iconaStampa("go-previous", QStyle::SP_ArrowLeft));
-    QAction* successiva = strumento("mnuSuccessiva", QStringLiteral("Successiva"),
+    QAction *successiva = strumento("mnuSuccessiva",
+                                    QStringLiteral("Successiva"),
                                     QStringLiteral("Passa alla pagina successiva"),
                                     iconaStampa("go-next", QStyle::SP_ArrowRight));
-    QAction* ultima = strumento("mnuUltima", QStringLiteral("Ultima"), QStringLiteral("Passa all'ultima pagina"),
+    QAction *ultima = strumento("mnuUltima",
+                                QStringLiteral("Ultima"),
+                                QStringLiteral("Passa all'ultima pagina"),
                                 iconaStampa("go-last", QStyle::SP_MediaSkipForward));
     tlbStandard->addSeparator();
-    QAction* chiudi = strumento("mnuChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiudi"),
+    QAction *chiudi = strumento("mnuChiudi",
+                                QStringLiteral("Chiudi"),
+                                QStringLiteral("Chiudi"),
                                 iconaStampa("window-close", QStyle::SP_DialogCloseButton));
     tlbStandard->addSeparator();
 
-    auto etichetta = [this](const QString& t) {
-        auto* l = new QLabel(t, tlbStandard);
+    auto etichetta = [this](const QString &t) {
+        auto *l = new QLabel(t, tlbStandard);
         l->setContentsMargins(6, 0, 4, 0);
         tlbStandard->addWidget(l);
     };
@@ -130,7 +147,7 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
 
     vspAnteprima = new VistaPagine(this);
 
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tlbStandard);
@@ -145,9 +162,7 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
         txtPagina->clearFocus();
         Stampa();
     });
-    connect(pagina, &QAction::triggered, this, [this] {
-        stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina());
-    });
+    connect(pagina, &QAction::triggered, this, [this] { stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina()); });
     connect(prima, &QAction::triggered, this, [this] {
         vspAnteprima->impostaPagina(1);
         AggiornaControlli();
@@ -169,18 +184,19 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
     connect(chiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
 
     // Leaving a box commits it after the focus has moved: no message inside a focus change.
-    connect(txtPagina, &QLineEdit::editingFinished, this,
-            [this] { QTimer::singleShot(0, this, &frmVelografAnteprima::confermaPagina); });
-    connect(cmbZoom->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { QTimer::singleShot(0, this, &frmVelografAnteprima::confermaZoom); });
+    connect(txtPagina, &QLineEdit::editingFinished, this, [this] {
+        QTimer::singleShot(0, this, &frmVelografAnteprima::confermaPagina);
+    });
+    connect(cmbZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QTimer::singleShot(0, this, &frmVelografAnteprima::confermaZoom);
+    });
     connect(cmbZoom, &QComboBox::activated, this, [this](int) { confermaZoom(); });
     connect(vspAnteprima, &VistaPagine::zoomCambiato, this, [this](double z) {
         // "Due pagine" stays in the box while the view keeps two pages.
         if (!m_aggiornaZoom && vspAnteprima->modoZoom() != VistaPagine::DuePagine)
             cmbZoom->setEditText(FormatZoom(z));
     });
-    connect(vspAnteprima, &VistaPagine::paginaCambiata, this,
-            [this](int p) { txtPagina->setText(QString::number(p)); });
+    connect(vspAnteprima, &VistaPagine::paginaCambiata, this, [this](int p) { txtPagina->setText(QString::number(p)); });
 
     txtPagina->installEventFilter(this);
     cmbZoom->installEventFilter(this);
@@ -191,10 +207,12 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget* parent) : QDialog(parent)
     resize(std::min(1000, schermo.width()), std::min(900, schermo.height()));
 }
 
-QAction* frmVelografAnteprima::strumento(const char* nome, const QString& caption,
-                                         const QString& suggerimento, const QIcon& icona)
+QAction *frmVelografAnteprima::strumento(const char *nome,
+                                         const QString &caption,
+                                         const QString &suggerimento,
+                                         const QIcon &icona)
 {
-    QAction* a = tlbStandard->addAction(icona, caption);
+    QAction *a = tlbStandard->addAction(icona, caption);
     a->setObjectName(QString::fromLatin1(nome));
     a->setToolTip(suggerimento);
     a->setStatusTip(suggerimento);
@@ -204,9 +222,17 @@ QAction* frmVelografAnteprima::strumento(const char* nome, const QString& captio
 void frmVelografAnteprima::InitControlli()
 {
     cmbZoom->clear();
-    cmbZoom->addItems({QStringLiteral("500"), QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("100"),
-                       QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"), QStringLiteral("10"),
-                       QStringLiteral("Larghezza"), QStringLiteral("Pagina intera"), QStringLiteral("Due pagine")});
+    cmbZoom->addItems({QStringLiteral("500"),
+                       QStringLiteral("200"),
+                       QStringLiteral("150"),
+                       QStringLiteral("100"),
+                       QStringLiteral("75"),
+                       QStringLiteral("50"),
+                       QStringLiteral("25"),
+                       QStringLiteral("10"),
+                       QStringLiteral("Larghezza"),
+                       QStringLiteral("Pagina intera"),
+                       QStringLiteral("Due pagine")});
 }
 
 QString frmVelografAnteprima::FormatZoom(double ZoomValue)
@@ -284,7 +310,10 @@ void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
     m_aggiornaZoom = false;
 }
 
-void frmVelografAnteprima::Stampa() { stampaPagine(1, vspAnteprima->pagine()); }
+void frmVelografAnteprima::Stampa()
+{
+    stampaPagine(1, vspAnteprima->pagine());
+}
 
 void frmVelografAnteprima::stampaSuStampante(int da, int a)
 {
@@ -301,27 +330,25 @@ void frmVelografAnteprima::stampaSuStampante(int da, int a)
     avanzamento.setWindowModality(Qt::WindowModal);
     const QString intestazione = QStringLiteral("Stampante %1 su %2").arg(nome, m_superficie->portaStampante);
     // A print that fails stops silently, as every command of this window.
-    (void)RendererStampa::stampa(m_superficie->documento(), m_superficie->nomeStampante, da, a, 1,
-                                 [&](int pagina) {
-                                     avanzamento.setLabelText(intestazione + QLatin1Char('\n')
-                                                              + QStringLiteral("Pagina %1").arg(pagina));
-                                     avanzamento.setValue(pagina);
-                                     return !avanzamento.wasCanceled();
-                                 });
+    (void) RendererStampa::stampa(m_superficie->documento(), m_superficie->nomeStampante, da, a, 1, [&](int pagina) {
+        avanzamento.setLabelText(intestazione + QLatin1Char('\n') + QStringLiteral("Pagina %1").arg(pagina));
+        avanzamento.setValue(pagina);
+        return !avanzamento.wasCanceled();
+    });
 }
 
-void frmVelografAnteprima::prepara(SuperficieStampa& s)
+void frmVelografAnteprima::prepara(SuperficieStampa &s)
 {
     m_superficie = &s;
     vspAnteprima->impostaDocumento(&s.documento());
     AggiornaControlli();
 }
 
-void frmVelografAnteprima::mostra(SuperficieStampa& s, QObject* finestraChiamante)
+void frmVelografAnteprima::mostra(SuperficieStampa &s, QObject *finestraChiamante)
 {
     avvisi().cursoreAttesa(false);
     prepara(s);
-    auto* chiamante = qobject_cast<QWidget*>(finestraChiamante);
+    auto *chiamante = qobject_cast<QWidget *>(finestraChiamante);
     if (chiamante && chiamante->isVisible()) {
         if (chiamante->isMaximized()) {
             setWindowState(Qt::WindowMaximized);
@@ -340,14 +367,14 @@ void frmVelografAnteprima::mostra(SuperficieStampa& s, QObject* finestraChiamant
     }
 }
 
-void frmVelografAnteprima::closeEvent(QCloseEvent* e)
+void frmVelografAnteprima::closeEvent(QCloseEvent *e)
 {
     // The close box only hides the window: the drawn document stays with the print object.
     e->ignore();
     done(QDialog::Rejected);
 }
 
-void frmVelografAnteprima::keyPressEvent(QKeyEvent* e)
+void frmVelografAnteprima::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
@@ -365,11 +392,11 @@ void frmVelografAnteprima::keyPressEvent(QKeyEvent* e)
     }
 }
 
-bool frmVelografAnteprima::eventFilter(QObject* o, QEvent* e)
+bool frmVelografAnteprima::eventFilter(QObject *o, QEvent *e)
 {
     // Enter commits the box it is typed in; it does not print from there.
     if (o == cmbZoom && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             confermaZoom();
             return true;
@@ -378,7 +405,7 @@ bool frmVelografAnteprima::eventFilter(QObject* o, QEvent* e)
     }
     // Only digits and Backspace reach the page box; Enter commits it.
     if (o == txtPagina && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             confermaPagina();
             return true;

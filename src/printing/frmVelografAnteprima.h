@@ -21,15 +21,15 @@ class frmVelografAnteprima : public QDialog
 
 public:
     // The shared window, loaded (hidden) when it is not.
-    static frmVelografAnteprima& istanza();
+    static frmVelografAnteprima &istanza();
     static bool caricata();
     static void scarica();
 
     // Shows the surface's document modally in the place of the calling window (maximised
     // without one); returns when the window is hidden or unloaded.
-    void mostra(SuperficieStampa& s, QObject* finestraChiamante);
+    void mostra(SuperficieStampa &s, QObject *finestraChiamante);
     // The document to show and the boxes refreshed, without showing the window.
-    void prepara(SuperficieStampa& s);
+    void prepara(SuperficieStampa &s);
 
     void Stampa();
     void AggiornaControlli();
@@ -40,27 +40,26 @@ public:
     // Prints pages da..a of the document on the surface's printer; tests replace it.
     std::function<void(int da, int a)> stampaPagine;
 
-    VistaPagine* vspAnteprima;
-    QToolBar* tlbStandard;
-    QLineEdit* txtPagina;
-    QLineEdit* txtPagine;
-    QComboBox* cmbZoom;
+    VistaPagine *vspAnteprima;
+    QToolBar *tlbStandard;
+    QLineEdit *txtPagina;
+    QLineEdit *txtPagine;
+    QComboBox *cmbZoom;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    explicit frmVelografAnteprima(QWidget* parent = nullptr);
-    QAction* strumento(const char* nome, const QString& caption, const QString& suggerimento,
-                       const QIcon& icona);
+    explicit frmVelografAnteprima(QWidget *parent = nullptr);
+    QAction *strumento(const char *nome, const QString &caption, const QString &suggerimento, const QIcon &icona);
     void stampaSuStampante(int da, int a);
     void confermaPagina();
     void confermaZoom();
     void valoreNonConsentito();
 
-    SuperficieStampa* m_superficie = nullptr;
+    SuperficieStampa *m_superficie = nullptr;
     bool m_aggiornaZoom = false;
     bool m_daScaricare = false;
 };

@@ -28,26 +28,35 @@
 
 namespace {
 
-const char* const Didascalie[9] = {"Stampante", "Video", "File", "PDF ", "Email PDF",
-                                   "HTML", "RTF", "Excel", "Fatt. XML"};
+const char *const Didascalie[9]
+    = {"Stampante", "Video", "File", "PDF ", "Email PDF", "HTML", "RTF", "Excel", "Fatt. XML"};
 
 QPixmap figuraDestinazione(int i)
 {
     constexpr int Lato = 40;
     switch (i) {
-    case 0: return iconaDestinazione("printer", {}, {}, Lato);
-    case 1: return iconaDestinazione("video-display", {}, {}, Lato);
-    case 2: return iconaDestinazione("text-x-generic", QStringLiteral("ANT"), QColor(90, 90, 90), Lato);
-    case 3: return iconaDestinazione("x-office-document", QStringLiteral("PDF"), QColor(200, 30, 30), Lato);
-    case 4: return iconaDestinazione("mail-send", QStringLiteral("PDF"), QColor(200, 30, 30), Lato);
-    case 5: return iconaDestinazione("text-html", {}, {}, Lato);
-    case 6: return iconaDestinazione("x-office-document", QStringLiteral("RTF"), QColor(30, 90, 180), Lato);
-    case 7: return iconaDestinazione("x-office-spreadsheet", QStringLiteral("XLS"), QColor(30, 130, 60), Lato);
-    default: return iconaDestinazione("text-x-generic", QStringLiteral("XML"), QColor(200, 120, 0), Lato);
+    case 0:
+        return iconaDestinazione("printer", {}, {}, Lato);
+    case 1:
+        return iconaDestinazione("video-display", {}, {}, Lato);
+    case 2:
+        return iconaDestinazione("text-x-generic", QStringLiteral("ANT"), QColor(90, 90, 90), Lato);
+    case 3:
+        return iconaDestinazione("x-office-document", QStringLiteral("PDF"), QColor(200, 30, 30), Lato);
+    case 4:
+        return iconaDestinazione("mail-send", QStringLiteral("PDF"), QColor(200, 30, 30), Lato);
+    case 5:
+        return iconaDestinazione("text-html", {}, {}, Lato);
+    case 6:
+        return iconaDestinazione("x-office-document", QStringLiteral("RTF"), QColor(30, 90, 180), Lato);
+    case 7:
+        return iconaDestinazione("x-office-spreadsheet", QStringLiteral("XLS"), QColor(30, 130, 60), Lato);
+    default:
+        return iconaDestinazione("text-x-generic", QStringLiteral("XML"), QColor(200, 120, 0), Lato);
     }
 }
 
-QString filtroQt(const QString& filtro)
+QString filtroQt(const QString &filtro)
 {
     // "Tutti Files (*.*)|*.*|File PDF (*.pdf)|*.pdf": the descriptions, in order.
     const QStringList parti = filtro.split(QLatin1Char('|'));
@@ -59,13 +68,14 @@ QString filtroQt(const QString& filtro)
 
 } // namespace
 
-std::function<void(bool)>& frmVelografDestinazioneStampa::apriParametriMailer()
+std::function<void(bool)> &frmVelografDestinazioneStampa::apriParametriMailer()
 {
     static std::function<void(bool)> f;
     return f;
 }
 
-frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : QDialog(parent)
+frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVelografDestinazioneStampa"));
     setWindowTitle(QStringLiteral("Scelta destinazione di stampa"));
@@ -74,29 +84,42 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tlbStandard->setIconSize(QSize(18, 18));
-    auto strumento = [this](const char* nome, const QString& caption, const QString& suggerimento,
-                            const QString& descrizione, const QIcon& icona) {
-        QAction* a = tlbStandard->addAction(icona, caption);
+    auto strumento = [this](const char *nome,
+                            const QString &caption,
+                            const QString &suggerimento,
+                            const QString &descrizione,
+                            const QIcon &icona) {
+        QAction *a = tlbStandard->addAction(icona, caption);
         a->setObjectName(QString::fromLatin1(nome));
         a->setToolTip(suggerimento);
         a->setStatusTip(descrizione);
         return a;
     };
-    QAction* ok = strumento("mnuOk", QStringLiteral("&Ok"), QStringLiteral("OK"), QStringLiteral("Salva i dati"),
+    QAction *ok = strumento("mnuOk",
+                            QStringLiteral("&Ok"),
+                            QStringLiteral("OK"),
+                            QStringLiteral("Salva i dati"),
                             iconaStampa("emblem-ok", QStyle::SP_DialogOkButton));
-    QAction* annulla = strumento("mnuAnnulla", QStringLiteral("&Annulla"), QStringLiteral("Annulla"),
+    QAction *annulla = strumento("mnuAnnulla",
+                                 QStringLiteral("&Annulla"),
+                                 QStringLiteral("Annulla"),
                                  QStringLiteral("Chiude il form"),
                                  iconaStampa("window-close", QStyle::SP_DialogCancelButton));
     tlbStandard->addSeparator();
-    QAction* stampante = strumento("mnuStampante", QStringLiteral("&Stampante"), QStringLiteral("Stampante"),
-                                   QStringLiteral("Stampante"), iconaStampa("printer", QStyle::SP_ComputerIcon));
-    QAction* pagina = strumento("mnuPagina", QStringLiteral("&Imp. pagina"), QStringLiteral("Imposta pagina"),
+    QAction *stampante = strumento("mnuStampante",
+                                   QStringLiteral("&Stampante"),
+                                   QStringLiteral("Stampante"),
+                                   QStringLiteral("Stampante"),
+                                   iconaStampa("printer", QStyle::SP_ComputerIcon));
+    QAction *pagina = strumento("mnuPagina",
+                                QStringLiteral("&Imp. pagina"),
+                                QStringLiteral("Imposta pagina"),
                                 QStringLiteral("Imposta pagina"),
                                 iconaStampa("document-page-setup", QStyle::SP_FileDialogDetailedView));
 
     // Destinations: a picture above each option, three to a row.
-    auto* gruppoDest = new QGroupBox(QStringLiteral("Destinazione"), this);
-    auto* griglia = new QGridLayout(gruppoDest);
+    auto *gruppoDest = new QGroupBox(QStringLiteral("Destinazione"), this);
+    auto *griglia = new QGridLayout(gruppoDest);
     griglia->setHorizontalSpacing(18);
     griglia->setVerticalSpacing(4);
     for (int i = 0; i < 9; ++i) {
@@ -116,15 +139,15 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     }
 
     // Printer and copies.
-    auto* gruppoStampa = new QGroupBox(QStringLiteral("Stampa"), this);
-    auto* moduloStampa = new QGridLayout(gruppoStampa);
-    auto etichetta = [](const QString& t, QWidget* genitore) {
-        auto* l = new QLabel(t, genitore);
+    auto *gruppoStampa = new QGroupBox(QStringLiteral("Stampa"), this);
+    auto *moduloStampa = new QGridLayout(gruppoStampa);
+    auto etichetta = [](const QString &t, QWidget *genitore) {
+        auto *l = new QLabel(t, genitore);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    auto valore = [](const char* nome, QWidget* genitore) {
-        auto* l = new QLabel(genitore);
+    auto valore = [](const char *nome, QWidget *genitore) {
+        auto *l = new QLabel(genitore);
         l->setObjectName(QString::fromLatin1(nome));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(180);
@@ -151,7 +174,7 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     vscCopie->setFixedHeight(txtCopie->sizeHint().height());
     vscCopie->setFocusPolicy(Qt::StrongFocus);
     vscCopie->installEventFilter(this);
-    auto* copie = new QHBoxLayout;
+    auto *copie = new QHBoxLayout;
     copie->setSpacing(2);
     copie->addWidget(txtCopie);
     copie->addWidget(vscCopie);
@@ -165,8 +188,8 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     moduloStampa->setRowStretch(5, 1);
 
     // E-mail.
-    auto* gruppoPosta = new QGroupBox(QStringLiteral("Email"), this);
-    auto* moduloPosta = new QGridLayout(gruppoPosta);
+    auto *gruppoPosta = new QGroupBox(QStringLiteral("Email"), this);
+    auto *moduloPosta = new QGridLayout(gruppoPosta);
     lblEmailLabel = etichetta(QStringLiteral("Email:"), gruppoPosta);
     lblEmailLabel->setObjectName(QStringLiteral("lblEmailLabel"));
     lblEmail = valore("lblEmail", gruppoPosta);
@@ -187,13 +210,13 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     moduloPosta->addWidget(tabParametriEmail, 3, 0, 1, 2);
     moduloPosta->setColumnStretch(1, 1);
 
-    auto* corpo = new QGridLayout;
+    auto *corpo = new QGridLayout;
     corpo->setContentsMargins(10, 8, 10, 10);
     corpo->setSpacing(10);
     corpo->addWidget(gruppoDest, 0, 0);
     corpo->addWidget(gruppoStampa, 0, 1);
     corpo->addWidget(gruppoPosta, 1, 0, 1, 2);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tlbStandard);
@@ -220,14 +243,14 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
         chiudiCon(-2);
     });
     // Focus look and digits only in the copies box; its validation takes the number.
-    auto* campi = new GestoreCampi(this);
+    auto *campi = new GestoreCampi(this);
     campi->aggiungi(txtCopie, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     campi->validazione(txtCopie, [this] {
         leggiCopie();
         return true;
     });
     // Enter confirms and Esc cancels from any control, the copies box included.
-    campi->tastiFinestra([this](QKeyEvent* k) {
+    campi->tastiFinestra([this](QKeyEvent *k) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             leggiCopie();
             Ok();
@@ -250,28 +273,29 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget* parent) : 
     CentraForm(this);
 }
 
-QWidget* frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
+QWidget *frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
 {
-    auto* scheda = new QWidget;
-    auto* g = new QGridLayout(scheda);
-    auto* cmbClient = new QComboBox(scheda);
+    auto *scheda = new QWidget;
+    auto *g = new QGridLayout(scheda);
+    auto *cmbClient = new QComboBox(scheda);
     cmbClient->setObjectName(pec ? QStringLiteral("cmbClientPostaPEC") : QStringLiteral("cmbClientPosta"));
     cmbClient->addItems({QStringLiteral("Libr. MAPI base (Outlook Express, Live Messanger)"),
                          QStringLiteral("Libr. MAPI avanzata (Microsoft Outlook/Exchange)"),
                          QStringLiteral("Mail sender interno")});
     cmbClient->setToolTip(QStringLiteral("Seleziona il client di posta da utilizzare per l'invio delle email"));
-    auto* cmdConfigura = new QPushButton(iconaStampa("preferences-system", QStyle::SP_FileDialogInfoView),
-                                         QString(), scheda);
+    auto *cmdConfigura = new QPushButton(iconaStampa("preferences-system", QStyle::SP_FileDialogInfoView),
+                                         QString(),
+                                         scheda);
     cmdConfigura->setObjectName(pec ? QStringLiteral("cmdConfiguraEmailSenderPEC")
                                     : QStringLiteral("cmdConfiguraEmailSender"));
     cmdConfigura->setToolTip(QStringLiteral("Configura mail sender interno"));
-    auto* lblPrio = new QLabel(QStringLiteral("Priorità:"), scheda);
+    auto *lblPrio = new QLabel(QStringLiteral("Priorità:"), scheda);
     lblPrio->setObjectName(pec ? QStringLiteral("lblPrioritaPEC") : QStringLiteral("lblPriorita"));
-    auto* cmbPrio = new QComboBox(scheda);
+    auto *cmbPrio = new QComboBox(scheda);
     cmbPrio->setObjectName(pec ? QStringLiteral("cmbPrioritaPEC") : QStringLiteral("cmbPriorita"));
     cmbPrio->addItems({QStringLiteral("Normale"), QStringLiteral("Alta"), QStringLiteral("Bassa")});
     cmbPrio->setToolTip(QStringLiteral("Imposta la priorità del messaggio"));
-    auto* chkConferma = new QCheckBox(QStringLiteral("Richiedi conferma lettura"), scheda);
+    auto *chkConferma = new QCheckBox(QStringLiteral("Richiedi conferma lettura"), scheda);
     chkConferma->setObjectName(pec ? QStringLiteral("chkConfermaLetturaPEC") : QStringLiteral("chkConfermaLettura"));
     chkConferma->setToolTip(QStringLiteral("Selezionare per richiedere la conferma di lettura"));
     g->addWidget(new QLabel(QStringLiteral("Mail sender:"), scheda), 0, 0);
@@ -287,8 +311,9 @@ QWidget* frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
         const long v = i == 1 ? 1 : i == 2 ? 5 : 3;
         (pec ? m_prioritaPEC : m_priorita) = v;
     });
-    connect(chkConferma, &QCheckBox::toggled, this,
-            [this, pec](bool v) { (pec ? m_confermaLetturaPEC : m_confermaLettura) = v; });
+    connect(chkConferma, &QCheckBox::toggled, this, [this, pec](bool v) {
+        (pec ? m_confermaLetturaPEC : m_confermaLettura) = v;
+    });
     connect(cmdConfigura, &QPushButton::clicked, this, [pec] {
         if (apriParametriMailer())
             apriParametriMailer()(pec);
@@ -310,14 +335,38 @@ QWidget* frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
     return scheda;
 }
 
-QString frmVelografDestinazioneStampa::CurrentPrinter() const { return lblStampante->text(); }
-void frmVelografDestinazioneStampa::setCurrentPrinter(const QString& v) { lblStampante->setText(v); }
-QString frmVelografDestinazioneStampa::Port() const { return lblPercorso->text(); }
-void frmVelografDestinazioneStampa::setPort(const QString& v) { lblPercorso->setText(v); }
-QString frmVelografDestinazioneStampa::Report() const { return lblReport->text(); }
-void frmVelografDestinazioneStampa::setReport(const QString& v) { lblReport->setText(v); }
-QString frmVelografDestinazioneStampa::EMAIL() const { return lblEmail->text(); }
-void frmVelografDestinazioneStampa::setEMAIL(const QString& v) { lblEmail->setText(v); }
+QString frmVelografDestinazioneStampa::CurrentPrinter() const
+{
+    return lblStampante->text();
+}
+void frmVelografDestinazioneStampa::setCurrentPrinter(const QString &v)
+{
+    lblStampante->setText(v);
+}
+QString frmVelografDestinazioneStampa::Port() const
+{
+    return lblPercorso->text();
+}
+void frmVelografDestinazioneStampa::setPort(const QString &v)
+{
+    lblPercorso->setText(v);
+}
+QString frmVelografDestinazioneStampa::Report() const
+{
+    return lblReport->text();
+}
+void frmVelografDestinazioneStampa::setReport(const QString &v)
+{
+    lblReport->setText(v);
+}
+QString frmVelografDestinazioneStampa::EMAIL() const
+{
+    return lblEmail->text();
+}
+void frmVelografDestinazioneStampa::setEMAIL(const QString &v)
+{
+    lblEmail->setText(v);
+}
 
 void frmVelografDestinazioneStampa::setCopies(int v)
 {
@@ -430,16 +479,16 @@ void frmVelografDestinazioneStampa::cliccaOpzione(int indice)
 
 void frmVelografDestinazioneStampa::cliccaClientPosta(bool pec, int indice)
 {
-    QWidget* configura = pec ? cmdConfiguraEmailSenderPEC : cmdConfiguraEmailSender;
-    QWidget* etichetta = pec ? lblPrioritaPEC : lblPriorita;
-    QWidget* priorita = pec ? cmbPrioritaPEC : cmbPriorita;
-    QWidget* conferma = pec ? chkConfermaLetturaPEC : chkConfermaLettura;
+    QWidget *configura = pec ? cmdConfiguraEmailSenderPEC : cmdConfiguraEmailSender;
+    QWidget *etichetta = pec ? lblPrioritaPEC : lblPriorita;
+    QWidget *priorita = pec ? cmbPrioritaPEC : cmbPriorita;
+    QWidget *conferma = pec ? chkConfermaLetturaPEC : chkConfermaLettura;
     if (indice == 2) {
-        for (QWidget* w : {configura, etichetta, priorita, conferma})
+        for (QWidget *w : {configura, etichetta, priorita, conferma})
             ColoraControlliAttivi(w);
         configura->setEnabled(static_cast<bool>(apriParametriMailer()));
     } else {
-        for (QWidget* w : {configura, etichetta, priorita})
+        for (QWidget *w : {configura, etichetta, priorita})
             ColoraControlliInattivi(w);
         if (indice == 1)
             ColoraControlliAttivi(conferma);
@@ -454,8 +503,9 @@ void frmVelografDestinazioneStampa::leggiCopie()
     m_copie = txtCopie->text().trimmed().toInt();
 }
 
-QString frmVelografDestinazioneStampa::dialogoFile(const QString& cartella, const QString& filtro,
-                                                   const QString& proposto)
+QString frmVelografDestinazioneStampa::dialogoFile(const QString &cartella,
+                                                   const QString &filtro,
+                                                   const QString &proposto)
 {
     QString c = cartella;
     NormalizzaPercorso(c);
@@ -487,17 +537,22 @@ void frmVelografDestinazioneStampa::Ok()
             break;
         }
     switch (scelta) {
-    case 0: risultato = 2; break;
-    case 1: risultato = 1; break;
+    case 0:
+        risultato = 2;
+        break;
+    case 1:
+        risultato = 1;
+        break;
     case 2:
         file = Report().trimmed() != QLatin1String("(stampa interna)")
-            ? dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File anteprima (*.xml)|*.xml"), {})
-            : dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File anteprima (*.ant)|*.ant"), {});
+                   ? dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File anteprima (*.xml)|*.xml"), {})
+                   : dialogoFile(stampe, QStringLiteral("Tutti Files (*.*)|*.*|File anteprima (*.ant)|*.ant"), {});
         m_fileName = file;
         risultato = 3;
         break;
     case 3:
-        file = dialogoFile(pdf, QStringLiteral("Tutti Files (*.*)|*.*|File PDF (*.pdf)|*.pdf"),
+        file = dialogoFile(pdf,
+                           QStringLiteral("Tutti Files (*.*)|*.*|File PDF (*.pdf)|*.pdf"),
                            pdf + QStringLiteral("/DOC_") + FileStampa::timbroSistema() + QStringLiteral(".PDF"));
         m_fileNamePDF = file;
         risultato = 4;
@@ -525,8 +580,12 @@ void frmVelografDestinazioneStampa::Ok()
         m_fileName = file;
         risultato = 8;
         break;
-    case 8: risultato = 9; break;
-    default: risultato = 0; break;
+    case 8:
+        risultato = 9;
+        break;
+    default:
+        risultato = 0;
+        break;
     }
     // A cancelled Save dialog keeps the window open.
     if (risultato >= 3 && risultato <= 8 && file.isEmpty())
@@ -540,7 +599,7 @@ void frmVelografDestinazioneStampa::chiudiCon(int risultato)
     done(risultato > 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void frmVelografDestinazioneStampa::showEvent(QShowEvent* e)
+void frmVelografDestinazioneStampa::showEvent(QShowEvent *e)
 {
     // Each showing starts from "cancelled": only the tools and a confirmed choice change it.
     m_destinazione = 0;
@@ -562,7 +621,7 @@ void frmVelografDestinazioneStampa::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
-void frmVelografDestinazioneStampa::keyPressEvent(QKeyEvent* e)
+void frmVelografDestinazioneStampa::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
@@ -578,13 +637,13 @@ void frmVelografDestinazioneStampa::keyPressEvent(QKeyEvent* e)
     }
 }
 
-void frmVelografDestinazioneStampa::closeEvent(QCloseEvent* e)
+void frmVelografDestinazioneStampa::closeEvent(QCloseEvent *e)
 {
     leggiCopie();
     QDialog::closeEvent(e);
 }
 
-bool frmVelografDestinazioneStampa::eventFilter(QObject* o, QEvent* e)
+bool frmVelografDestinazioneStampa::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonPress)
         for (int i = 0; i < 9; ++i)

@@ -22,19 +22,19 @@ class frmVelografDestinazioneStampa : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmVelografDestinazioneStampa(QWidget* parent = nullptr);
+    explicit frmVelografDestinazioneStampa(QWidget *parent = nullptr);
 
     void Ok();
     int DestinazioneStampa() const { return m_destinazione; }
     void setDestinazioneStampa(int v) { m_destinazione = v; }
     QString CurrentPrinter() const;
-    void setCurrentPrinter(const QString& v);
+    void setCurrentPrinter(const QString &v);
     QString Port() const;
-    void setPort(const QString& v);
+    void setPort(const QString &v);
     QString Report() const;
-    void setReport(const QString& v);
+    void setReport(const QString &v);
     QString EMAIL() const;
-    void setEMAIL(const QString& v);
+    void setEMAIL(const QString &v);
     int Copies() const { return m_copie; }
     void setCopies(int v);
     bool EmailDiretto() const { return m_emailDiretto; }
@@ -50,9 +50,9 @@ public:
     int ClientPosta() const { return m_clientPosta; }
     void setClientPosta(int v);
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString& v) { m_fileName = v; }
+    void setFileName(const QString &v) { m_fileName = v; }
     QString FileNamePDF() const { return m_fileNamePDF; }
-    void setFileNamePDF(const QString& v) { m_fileNamePDF = v; }
+    void setFileNamePDF(const QString &v) { m_fileNamePDF = v; }
     void DisabledPeripheral(int NumberPeripheral);
     int ClientPostaPEC() const { return m_clientPostaPEC; }
     void setClientPostaPEC(int v);
@@ -70,48 +70,48 @@ public:
 
     // The Save dialog (folder, filter, proposed name) -> chosen path, empty when cancelled.
     // Tests replace it.
-    std::function<QString(const QString& cartella, const QString& filtro, const QString& proposto)> dialogoSalva;
+    std::function<QString(const QString &cartella, const QString &filtro, const QString &proposto)> dialogoSalva;
     // The settings windows of the internal mail sender (plain and certified), when the mail
     // subsystem provides them.
-    static std::function<void(bool pec)>& apriParametriMailer();
+    static std::function<void(bool pec)> &apriParametriMailer();
 
-    QToolBar* tlbStandard;
-    QLineEdit* txtCopie;
-    QScrollBar* vscCopie;
-    QLabel* lblStampante;
-    QLabel* lblPercorso;
-    QLabel* lblReport;
-    QLabel* lblEmailLabel;
-    QLabel* lblEmail;
-    QCheckBox* chkEmailDiretto;
-    QCheckBox* chkComprimi;
-    QRadioButton* optTipoStampa[9];
-    QLabel* picOutput[9];
-    QCheckBox* chkApriDocumento;
-    QTabWidget* tabParametriEmail;
-    QComboBox* cmbClientPosta;
-    QComboBox* cmbClientPostaPEC;
-    QPushButton* cmdConfiguraEmailSender;
-    QPushButton* cmdConfiguraEmailSenderPEC;
-    QLabel* lblPriorita;
-    QLabel* lblPrioritaPEC;
-    QComboBox* cmbPriorita;
-    QComboBox* cmbPrioritaPEC;
-    QCheckBox* chkConfermaLettura;
-    QCheckBox* chkConfermaLetturaPEC;
+    QToolBar *tlbStandard;
+    QLineEdit *txtCopie;
+    QScrollBar *vscCopie;
+    QLabel *lblStampante;
+    QLabel *lblPercorso;
+    QLabel *lblReport;
+    QLabel *lblEmailLabel;
+    QLabel *lblEmail;
+    QCheckBox *chkEmailDiretto;
+    QCheckBox *chkComprimi;
+    QRadioButton *optTipoStampa[9];
+    QLabel *picOutput[9];
+    QCheckBox *chkApriDocumento;
+    QTabWidget *tabParametriEmail;
+    QComboBox *cmbClientPosta;
+    QComboBox *cmbClientPostaPEC;
+    QPushButton *cmdConfiguraEmailSender;
+    QPushButton *cmdConfiguraEmailSenderPEC;
+    QLabel *lblPriorita;
+    QLabel *lblPrioritaPEC;
+    QComboBox *cmbPriorita;
+    QComboBox *cmbPrioritaPEC;
+    QCheckBox *chkConfermaLettura;
+    QCheckBox *chkConfermaLetturaPEC;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    QWidget* creaSchedaPosta(bool pec);
+    QWidget *creaSchedaPosta(bool pec);
     void cliccaOpzione(int indice);
     void cliccaClientPosta(bool pec, int indice);
     void leggiCopie();
-    QString dialogoFile(const QString& cartella, const QString& filtro, const QString& proposto);
+    QString dialogoFile(const QString &cartella, const QString &filtro, const QString &proposto);
     void chiudiCon(int risultato);
 
     int m_destinazione = 0;

@@ -8,5 +8,5 @@ class frmVelografGestioneStampe : public frmGestioneFileStampa
     Q_OBJECT
 
 public:
-    explicit frmVelografGestioneStampe(QWidget* parent = nullptr);
+    explicit frmVelografGestioneStampe(QWidget *parent = nullptr);
 };

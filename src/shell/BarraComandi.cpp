@@ -12,7 +12,7 @@ namespace {
 //   name|caption|description|icon|extra|shortcut
 // extra: ">band" (opens that drop-down), "etichetta" (a label), "lista" (the open windows).
 // A "-" line puts a separator before the next tool.
-const char* const Definizione = R"(
+const char *const Definizione = R"(
 [tlbStandard|Standard|toolbar]
 mnuGestioneAziende|Aziende|Gestione aziende|go-home-symbolic
 mnuGestioneUtenti|Utenti|Gestione utenti/password|system-users-symbolic
@@ -317,7 +317,7 @@ mnuPAUO|Anagrafica pubbliche amministrazioni
 mnuPAContratti|Contratti pubblica amministrazione
 )";
 
-TipoBanda tipoBanda(const QString& t)
+TipoBanda tipoBanda(const QString &t)
 {
     if (t == QLatin1String("toolbar"))
         return TipoBanda::Toolbar;
@@ -333,7 +333,7 @@ QList<Banda> leggi()
     QList<Banda> risultato;
     bool separatore = false;
     const QStringList righe = QString::fromUtf8(Definizione).split(QLatin1Char('\n'));
-    for (const QString& grezza : righe) {
+    for (const QString &grezza : righe) {
         const QString riga = grezza.trimmed();
         if (riga.isEmpty())
             continue;
@@ -372,26 +372,26 @@ QList<Banda> leggi()
 
 } // namespace
 
-const QList<Banda>& bande()
+const QList<Banda> &bande()
 {
     static const QList<Banda> b = leggi();
     return b;
 }
 
-const Banda* banda(const QString& nome)
+const Banda *banda(const QString &nome)
 {
-    for (const Banda& b : bande())
+    for (const Banda &b : bande())
         if (b.nome == nome)
             return &b;
     return nullptr;
 }
 
-QString iconaDi(const QString& nomeVoce)
+QString iconaDi(const QString &nomeVoce)
 {
     static const QHash<QString, QString> icone = [] {
         QHash<QString, QString> h;
-        for (const Banda& b : bande())
-            for (const Voce& v : b.voci)
+        for (const Banda &b : bande())
+            for (const Voce &v : b.voci)
                 if (!v.icona.isEmpty() && !h.contains(v.nome))
                     h.insert(v.nome, v.icona);
         return h;
@@ -399,9 +399,12 @@ QString iconaDi(const QString& nomeVoce)
     return icone.value(nomeVoce);
 }
 
-bool bandaSenzaDiritti(const Banda& b) { return b.tipo == TipoBanda::Stato; }
+bool bandaSenzaDiritti(const Banda &b)
+{
+    return b.tipo == TipoBanda::Stato;
+}
 
-bool pulsantePersonalizzato(const QString& nomeVoce)
+bool pulsantePersonalizzato(const QString &nomeVoce)
 {
     static const QRegularExpression re(QStringLiteral("^mnuP([1-9]|10)$"));
     return re.match(nomeVoce).hasMatch();

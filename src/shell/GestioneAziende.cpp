@@ -13,10 +13,17 @@
 
 namespace GestioneAziende {
 
-QString CodiceDaRiga(const QString& riga) { return riga.left(3).toUpper(); }
+QString CodiceDaRiga(const QString &riga)
+{
+    return riga.left(3).toUpper();
+}
 
-QString RigaAzienda(const QString& codice, const QString& archiviAzienda, const QString& tipoDatabase,
-                    const QString& utente, const QString& password, const QString& titolo)
+QString RigaAzienda(const QString &codice,
+                    const QString &archiviAzienda,
+                    const QString &tipoDatabase,
+                    const QString &utente,
+                    const QString &password,
+                    const QString &titolo)
 {
     const ParametriConnessione p = ConnessioneAzienda(codice, archiviAzienda, tipoDatabase, utente, password);
     if (p.motore == MotoreDb::Sqlite && !IsPercorsoValido(TogliBarraFinalePercorso(archiviAzienda.trimmed()))) {
@@ -29,8 +36,11 @@ QString RigaAzienda(const QString& codice, const QString& archiviAzienda, const 
     if ((p.motore == MotoreDb::Postgres || EsisteFileApribile(p.percorso)) && db.apri(p)) {
         Query q(db);
         if (q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Tabella Azienda\""), {})) {
-            const QString nome = q.next() ? TestoCampo(CampoDi(q, QStringLiteral("Tabella Azienda"), QStringLiteral("Ragione Sociale")),
-                                                       QString()).trimmed()
+            const QString nome = q.next() ? TestoCampo(CampoDi(q,
+                                                               QStringLiteral("Tabella Azienda"),
+                                                               QStringLiteral("Ragione Sociale")),
+                                                       QString())
+                                                .trimmed()
                                           : QString();
             return codice + QStringLiteral(" - ") + (nome.isEmpty() ? QStringLiteral("Azienda non installata") : nome);
         }
@@ -42,7 +52,7 @@ QString RigaAzienda(const QString& codice, const QString& archiviAzienda, const 
     return codice + QStringLiteral(" - Archivi assenti o non dispon.");
 }
 
-QStringList ElencoAziende(const QString& titolo)
+QStringList ElencoAziende(const QString &titolo)
 {
     QString dAzi = CartellaDAzi();
     if (!EsisteCartella(dAzi))
@@ -51,7 +61,7 @@ QStringList ElencoAziende(const QString& titolo)
     QFileInfoList files = cartella.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList righe;
     int contati = 0;
-    for (const QFileInfo& fi : files) {
+    for (const QFileInfo &fi : files) {
         if (fi.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) != 0)
             continue;
         if (++contati > 2000)
@@ -64,8 +74,8 @@ QStringList ElencoAziende(const QString& titolo)
         }
         if (p.vuoto) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Attenzione, il file ") + Ambiente::cartellaProgramma() + QStringLiteral("/D_AZI/")
-                             + fi.fileName() + QStringLiteral(" non e' valido."),
+            mostraAvviso(QStringLiteral("Attenzione, il file ") + Ambiente::cartellaProgramma()
+                             + QStringLiteral("/D_AZI/") + fi.fileName() + QStringLiteral(" non e' valido."),
                          titolo);
             continue;
         }
@@ -75,7 +85,7 @@ QStringList ElencoAziende(const QString& titolo)
     return righe;
 }
 
-int RigaAziendaAttiva(const QStringList& righe)
+int RigaAziendaAttiva(const QStringList &righe)
 {
     if (righe.isEmpty())
         return -1;

@@ -12,15 +12,27 @@ namespace {
 std::unique_ptr<clsAvviso> g_avviso;
 }
 
-void MostraSplash(QWidget* parent) { (void)parent; }
-
-void CreaAvviso() { g_avviso = std::make_unique<clsAvviso>(); }
-void RilasciaAvviso() { g_avviso.reset(); }
-clsAvviso* Avviso() { return g_avviso.get(); }
-
-bool EseguiLogin(QWidget* parent)
+void MostraSplash(QWidget *parent)
 {
-    Sessione& s = Sessione::corrente();
+    (void) parent;
+}
+
+void CreaAvviso()
+{
+    g_avviso = std::make_unique<clsAvviso>();
+}
+void RilasciaAvviso()
+{
+    g_avviso.reset();
+}
+clsAvviso *Avviso()
+{
+    return g_avviso.get();
+}
+
+bool EseguiLogin(QWidget *parent)
+{
+    Sessione &s = Sessione::corrente();
     frmAccesso accesso(s.database(), s.CodiceAziendaAttiva, parent);
     accesso.exec();
     if (accesso.esito() != frmAccesso::Esito::Accesso)
@@ -29,6 +41,12 @@ bool EseguiLogin(QWidget* parent)
     return true;
 }
 
-void PosizionaPulsantiPersonalizzati(frmCorvella* finestra) { finestra->comandi().Set_Layout_Pulsanti_Personalizzati(); }
+void PosizionaPulsantiPersonalizzati(frmCorvella *finestra)
+{
+    finestra->comandi().Set_Layout_Pulsanti_Personalizzati();
+}
 
-void Set_Layout_Autorizzazioni_Utente(frmCorvella* finestra) { finestra->comandi().Set_Layout_Autorizzazioni_Utente(); }
+void Set_Layout_Autorizzazioni_Utente(frmCorvella *finestra)
+{
+    finestra->comandi().Set_Layout_Autorizzazioni_Utente();
+}

@@ -6,12 +6,12 @@
 
 namespace PulsantiPersonalizzati {
 
-QString nomeRiferimento(int n, const char* campo)
+QString nomeRiferimento(int n, const char *campo)
 {
     return QStringLiteral("ToolButton P") + QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(campo);
 }
 
-Pulsante leggi(DatabaseAzienda& db, int n)
+Pulsante leggi(DatabaseAzienda &db, int n)
 {
     Pulsante p;
     p.tipoMemorizzato = LeggiRiferimentoMemo(db, nomeRiferimento(n, "Tipo"), QString());
@@ -23,14 +23,14 @@ Pulsante leggi(DatabaseAzienda& db, int n)
     return p;
 }
 
-bool scrivi(DatabaseAzienda& db, int n, const QString& tipo, const QString& comando, const QString& parametro)
+bool scrivi(DatabaseAzienda &db, int n, const QString &tipo, const QString &comando, const QString &parametro)
 {
     return ScriviRiferimentoMemo(db, nomeRiferimento(n, "Tipo"), tipo)
-        && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Comando"), comando)
-        && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Parametro"), parametro);
+           && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Comando"), comando)
+           && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Parametro"), parametro);
 }
 
-QString sostituisciSegnaposto(QString testo, const QString& pathArchiviAzienda, const QString& cartellaProgramma)
+QString sostituisciSegnaposto(QString testo, const QString &pathArchiviAzienda, const QString &cartellaProgramma)
 {
     const QString archivi = QDir::fromNativeSeparators(pathArchiviAzienda);
     testo.replace(QStringLiteral("%pa"), archivi);
@@ -39,7 +39,7 @@ QString sostituisciSegnaposto(QString testo, const QString& pathArchiviAzienda, 
     return testo;
 }
 
-Disposizione disposizione(const Pulsante& p, int n, const QString& pathArchiviAzienda, const QString& cartellaProgramma)
+Disposizione disposizione(const Pulsante &p, int n, const QString &pathArchiviAzienda, const QString &cartellaProgramma)
 {
     const QString comando = sostituisciSegnaposto(p.comando, pathArchiviAzienda, cartellaProgramma);
     const QString parametro = sostituisciSegnaposto(p.parametro, pathArchiviAzienda, cartellaProgramma);

@@ -25,16 +25,15 @@ struct Disposizione
     QString descrizione;
 };
 
-QString nomeRiferimento(int n, const char* campo);
-Pulsante leggi(DatabaseAzienda& db, int n);
-[[nodiscard]] bool scrivi(DatabaseAzienda& db, int n, const QString& tipo, const QString& comando,
-                          const QString& parametro);
+QString nomeRiferimento(int n, const char *campo);
+Pulsante leggi(DatabaseAzienda &db, int n);
+[[nodiscard]] bool scrivi(
+    DatabaseAzienda &db, int n, const QString &tipo, const QString &comando, const QString &parametro);
 
 // "%pa" the company's archives folder, "%rp" its "ReportPersonalizzati" folder, "%pp" the
 // program folder; every occurrence, exact case.
-QString sostituisciSegnaposto(QString testo, const QString& pathArchiviAzienda, const QString& cartellaProgramma);
+QString sostituisciSegnaposto(QString testo, const QString &pathArchiviAzienda, const QString &cartellaProgramma);
 // The button's state and description on the toolbar.
-Disposizione disposizione(const Pulsante& p, int n, const QString& pathArchiviAzienda,
-                          const QString& cartellaProgramma);
+Disposizione disposizione(const Pulsante &p, int n, const QString &pathArchiviAzienda, const QString &cartellaProgramma);
 
 } // namespace PulsantiPersonalizzati

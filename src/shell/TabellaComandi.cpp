@@ -10,7 +10,7 @@ namespace {
 // name|window|how|refusal text@title (guarded only)|Property=value;...|special
 // how: nuova, singola, mostrata, modale, nuovamodale, azione. "\n" in a text is a line break.
 // The property "caption" is the window caption, set after the others.
-const char* const Definizione = R"(
+const char *const Definizione = R"(
 mnuTabellaAzienda|frmAzienda|singola|||
 mnuParametriAzienda|frmParAzienda|singola|||avvisoParametri
 mnuProgressiviNumerazione|frmProgressiviNumerazione|nuova|||
@@ -176,17 +176,20 @@ mnuP9||azione|||pulsante
 mnuP10||azione|||pulsante
 )";
 
-Modo modo(const QString& t)
+Modo modo(const QString &t)
 {
     static const QHash<QString, Modo> m{
-        {QStringLiteral("nuova"), Modo::Nuova},           {QStringLiteral("singola"), Modo::Singola},
-        {QStringLiteral("mostrata"), Modo::SingolaMostrata}, {QStringLiteral("modale"), Modo::Modale},
-        {QStringLiteral("nuovamodale"), Modo::NuovaModale}, {QStringLiteral("azione"), Modo::Azione},
+        {QStringLiteral("nuova"), Modo::Nuova},
+        {QStringLiteral("singola"), Modo::Singola},
+        {QStringLiteral("mostrata"), Modo::SingolaMostrata},
+        {QStringLiteral("modale"), Modo::Modale},
+        {QStringLiteral("nuovamodale"), Modo::NuovaModale},
+        {QStringLiteral("azione"), Modo::Azione},
     };
     return m.value(t, Modo::Azione);
 }
 
-Speciale speciale(const QString& t)
+Speciale speciale(const QString &t)
 {
     static const QHash<QString, Speciale> s{
         {QStringLiteral("niente"), Speciale::Niente},
@@ -216,7 +219,7 @@ Speciale speciale(const QString& t)
 QList<Comando> leggi()
 {
     QList<Comando> risultato;
-    for (const QString& grezza : QString::fromUtf8(Definizione).split(QLatin1Char('\n'))) {
+    for (const QString &grezza : QString::fromUtf8(Definizione).split(QLatin1Char('\n'))) {
         const QString riga = grezza.trimmed();
         if (riga.isEmpty())
             continue;
@@ -234,7 +237,7 @@ QList<Comando> leggi()
         }
         const QString prop = c.value(4);
         if (!prop.isEmpty()) {
-            for (const QString& p : prop.split(QLatin1Char(';'))) {
+            for (const QString &p : prop.split(QLatin1Char(';'))) {
                 const qsizetype uguale = p.indexOf(QLatin1Char('='));
                 const QString nome = p.left(uguale);
                 const QString valore = p.mid(uguale + 1);
@@ -252,16 +255,16 @@ QList<Comando> leggi()
 
 } // namespace
 
-const QList<Comando>& comandi()
+const QList<Comando> &comandi()
 {
     static const QList<Comando> c = leggi();
     return c;
 }
 
-const Comando* trova(const QString& nome)
+const Comando *trova(const QString &nome)
 {
     // The first equal name decides, as the table is read in order.
-    for (const Comando& c : comandi())
+    for (const Comando &c : comandi())
         if (c.nome == nome)
             return &c;
     return nullptr;

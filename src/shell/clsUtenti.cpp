@@ -10,14 +10,13 @@
 namespace {
 const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
 constexpr int Iterazioni = 60000;
-}
+} // namespace
 
-clsUtenti::clsUtenti(DatabaseAzienda& db)
+clsUtenti::clsUtenti(DatabaseAzienda &db)
     : m_db(db)
-{
-}
+{}
 
-int clsUtenti::GetStatoVoceMenu(const QString& utente, const QString& banda, const QString& voce)
+int clsUtenti::GetStatoVoceMenu(const QString &utente, const QString &banda, const QString &voce)
 {
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT \"stato\" FROM \"Tabella utenti autorizzazioni\" "
@@ -27,25 +26,24 @@ int clsUtenti::GetStatoVoceMenu(const QString& utente, const QString& banda, con
     return q.next() ? int(q.intero(QStringLiteral("stato"))) : int(Abilitato);
 }
 
-bool clsUtenti::ExistsUtente(const QString& utente)
+bool clsUtenti::ExistsUtente(const QString &utente)
 {
     Query q(m_db);
     return q.esegui(QStringLiteral("SELECT \"username\" FROM \"Tabella utenti\" WHERE \"username\" = ?"), {utente})
-        && q.next();
+           && q.next();
 }
 
-bool clsUtenti::DeleteUtente(const QString& utente)
+bool clsUtenti::DeleteUtente(const QString &utente)
 {
     return m_db.esegui(QStringLiteral("DELETE FROM \"Tabella utenti\" WHERE \"username\" = ?"), {utente});
 }
 
-bool clsUtenti::DeleteUtenteAutorizzazioni(const QString& utente)
+bool clsUtenti::DeleteUtenteAutorizzazioni(const QString &utente)
 {
-    return m_db.esegui(QStringLiteral("DELETE FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"),
-                       {utente});
+    return m_db.esegui(QStringLiteral("DELETE FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"), {utente});
 }
 
-bool clsUtenti::EliminaUtente(const QString& utente)
+bool clsUtenti::EliminaUtente(const QString &utente)
 {
     TransazioneAzienda tr(m_db);
     if (!tr.valida() || !DeleteUtente(utente) || !DeleteUtenteAutorizzazioni(utente))
@@ -53,21 +51,24 @@ bool clsUtenti::EliminaUtente(const QString& utente)
     return tr.commit();
 }
 
-bool clsUtenti::SalvaRecordUtente(const QString& utente, const QString& password)
+bool clsUtenti::SalvaRecordUtente(const QString &utente, const QString &password)
 {
     const QString impronta = improntaPassword(password);
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return false;
-    const bool ok = ExistsUtente(utente)
-        ? m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti\" SET \"password\" = ? WHERE \"username\" = ?"),
-                      {impronta, utente})
-        : m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
-                      {utente, impronta});
+    const bool ok
+        = ExistsUtente(utente)
+              ? m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti\" SET \"password\" = ? WHERE \"username\" = ?"),
+                            {impronta, utente})
+              : m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
+                            {utente, impronta});
     return ok && tr.commit();
 }
 
-bool clsUtenti::SalvaRecordUtenteAutorizzazioni(const QString& utente, const QString& banda, const QString& voce,
+bool clsUtenti::SalvaRecordUtenteAutorizzazioni(const QString &utente,
+                                                const QString &banda,
+                                                const QString &voce,
                                                 int stato)
 {
     TransazioneAzienda tr(m_db);
@@ -81,28 +82,31 @@ bool clsUtenti::SalvaRecordUtenteAutorizzazioni(const QString& utente, const QSt
     const bool esiste = q.next();
     q.qt().finish();
     const bool ok = esiste
-        ? m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = ? "
-                                     "WHERE \"username\" = ? AND \"bandname\" = ? AND \"toolname\" = ?"),
-                      {stato, utente, banda, voce})
-        : m_db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti autorizzazioni\" "
-                                     "(\"username\", \"bandname\", \"toolname\", \"stato\") VALUES (?, ?, ?, ?)"),
-                      {utente, banda, voce, stato});
+                        ? m_db.esegui(QStringLiteral(
+                                          "UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = ? "
+                                          "WHERE \"username\" = ? AND \"bandname\" = ? AND \"toolname\" = ?"),
+                                      {stato, utente, banda, voce})
+                        : m_db.esegui(QStringLiteral(
+                                          "INSERT INTO \"Tabella utenti autorizzazioni\" "
+                                          "(\"username\", \"bandname\", \"toolname\", \"stato\") VALUES (?, ?, ?, ?)"),
+                                      {utente, banda, voce, stato});
     return ok && tr.commit();
 }
 
-bool clsUtenti::SostituisciAutorizzazioni(const QString& utente, const QList<Autorizzazione>& righe)
+bool clsUtenti::SostituisciAutorizzazioni(const QString &utente, const QList<Autorizzazione> &righe)
 {
     TransazioneAzienda tr(m_db);
     if (!tr.valida() || !DeleteUtenteAutorizzazioni(utente))
         return false;
-    for (const Autorizzazione& a : righe)
+    for (const Autorizzazione &a : righe)
         if (!SalvaRecordUtenteAutorizzazioni(utente, a.banda, a.voce, a.stato))
             return false;
     return tr.commit();
 }
 
-bool clsUtenti::SalvaUtente(const QString& utente, const std::optional<QString>& password,
-                            const std::optional<QList<Autorizzazione>>& autorizzazioni)
+bool clsUtenti::SalvaUtente(const QString &utente,
+                            const std::optional<QString> &password,
+                            const std::optional<QList<Autorizzazione>> &autorizzazioni)
 {
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
@@ -135,13 +139,13 @@ QStringList clsUtenti::utenti()
 QStringList clsUtenti::CaricaListaUtenti()
 {
     QStringList l{Supervisore};
-    for (const QString& nome : utenti())
+    for (const QString &nome : utenti())
         if (nome != Supervisore)
             l.append(nome);
     return l;
 }
 
-clsUtenti::Accesso clsUtenti::verificaAccesso(const QString& utenteDigitato, const QString& password)
+clsUtenti::Accesso clsUtenti::verificaAccesso(const QString &utenteDigitato, const QString &password)
 {
     Query conta(m_db);
     if (!conta.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella utenti\""), {}) || !conta.next())
@@ -173,16 +177,19 @@ clsUtenti::Accesso clsUtenti::verificaAccesso(const QString& utenteDigitato, con
     return {Esito::Accettato, nome};
 }
 
-QString clsUtenti::improntaPassword(const QString& password)
+QString clsUtenti::improntaPassword(const QString &password)
 {
     const QByteArray sale = ProtezioneDb::nuovoSale();
     return Prefisso + QString::number(Iterazioni) + QLatin1Char('$') + QString::fromLatin1(sale.toHex())
-        + QLatin1Char('$') + ProtezioneDb::impronta(password, sale, Iterazioni);
+           + QLatin1Char('$') + ProtezioneDb::impronta(password, sale, Iterazioni);
 }
 
-bool clsUtenti::inChiaro(const QString& memorizzata) { return !memorizzata.startsWith(Prefisso); }
+bool clsUtenti::inChiaro(const QString &memorizzata)
+{
+    return !memorizzata.startsWith(Prefisso);
+}
 
-bool clsUtenti::passwordCorrisponde(const QString& memorizzata, const QString& digitata)
+bool clsUtenti::passwordCorrisponde(const QString &memorizzata, const QString &digitata)
 {
     QString attesa = memorizzata;
     QString calcolata = digitata;
@@ -200,9 +207,10 @@ bool clsUtenti::passwordCorrisponde(const QString& memorizzata, const QString& d
     return a.size() == c.size() && CRYPTO_memcmp(a.constData(), c.constData(), size_t(a.size())) == 0;
 }
 
-bool IsAnagraficaArticoliAbilitata(DatabaseAzienda& db, const QString& utente)
+bool IsAnagraficaArticoliAbilitata(DatabaseAzienda &db, const QString &utente)
 {
-    const int stato = clsUtenti(db).GetStatoVoceMenu(utente, QStringLiteral("popMagazzino"),
+    const int stato = clsUtenti(db).GetStatoVoceMenu(utente,
+                                                     QStringLiteral("popMagazzino"),
                                                      QStringLiteral("mnuAnagraficaArticoli"));
     return stato != clsUtenti::Disabilitato && stato != clsUtenti::Nascosto;
 }

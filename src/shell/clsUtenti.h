@@ -30,29 +30,32 @@ public:
     struct Accesso
     {
         Esito esito = Esito::Errore;
-        QString utente;      // the stored name, when accepted
+        QString utente; // the stored name, when accepted
     };
 
-    explicit clsUtenti(DatabaseAzienda& db);
+    explicit clsUtenti(DatabaseAzienda &db);
 
     // The state of a tool for a user: the stored "stato", 0 when there is no row or it is Null.
-    int GetStatoVoceMenu(const QString& utente, const QString& banda, const QString& voce);
-    bool ExistsUtente(const QString& utente);
-    [[nodiscard]] bool DeleteUtente(const QString& utente);
-    [[nodiscard]] bool DeleteUtenteAutorizzazioni(const QString& utente);
+    int GetStatoVoceMenu(const QString &utente, const QString &banda, const QString &voce);
+    bool ExistsUtente(const QString &utente);
+    [[nodiscard]] bool DeleteUtente(const QString &utente);
+    [[nodiscard]] bool DeleteUtenteAutorizzazioni(const QString &utente);
     // The user and his rights together, or neither.
-    [[nodiscard]] bool EliminaUtente(const QString& utente);
+    [[nodiscard]] bool EliminaUtente(const QString &utente);
     // Adds or updates the user with the fingerprint of the password.
-    [[nodiscard]] bool SalvaRecordUtente(const QString& utente, const QString& password);
-    [[nodiscard]] bool SalvaRecordUtenteAutorizzazioni(const QString& utente, const QString& banda,
-                                                      const QString& voce, int stato);
+    [[nodiscard]] bool SalvaRecordUtente(const QString &utente, const QString &password);
+    [[nodiscard]] bool SalvaRecordUtenteAutorizzazioni(const QString &utente,
+                                                       const QString &banda,
+                                                       const QString &voce,
+                                                       int stato);
     // Replaces all of a user's rows, in one transaction.
-    [[nodiscard]] bool SostituisciAutorizzazioni(const QString& utente, const QList<Autorizzazione>& righe);
+    [[nodiscard]] bool SostituisciAutorizzazioni(const QString &utente, const QList<Autorizzazione> &righe);
 
     // The editor's save: the user (the password only when one is given) and, when given, all of
     // his rights, in one transaction.
-    [[nodiscard]] bool SalvaUtente(const QString& utente, const std::optional<QString>& password,
-                                   const std::optional<QList<Autorizzazione>>& autorizzazioni);
+    [[nodiscard]] bool SalvaUtente(const QString &utente,
+                                   const std::optional<QString> &password,
+                                   const std::optional<QList<Autorizzazione>> &autorizzazioni);
 
     // The names for the login list: "Supervisore" first, then every other non-empty name.
     QStringList CaricaListaUtenti();
@@ -61,15 +64,15 @@ public:
 
     // The login check. The name is sought trimmed, ignoring case; an empty table gets the
     // user "Supervisore" with an empty password and accepts whatever was typed.
-    Accesso verificaAccesso(const QString& utenteDigitato, const QString& password);
+    Accesso verificaAccesso(const QString &utenteDigitato, const QString &password);
 
-    static QString improntaPassword(const QString& password);
-    static bool passwordCorrisponde(const QString& memorizzata, const QString& digitata);
-    static bool inChiaro(const QString& memorizzata);
+    static QString improntaPassword(const QString &password);
+    static bool passwordCorrisponde(const QString &memorizzata, const QString &digitata);
+    static bool inChiaro(const QString &memorizzata);
 
 private:
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
 };
 
 // False when the user's state of "mnuAnagraficaArticoli" in "popMagazzino" is 1 or 2.
-bool IsAnagraficaArticoliAbilitata(DatabaseAzienda& db, const QString& utente);
+bool IsAnagraficaArticoliAbilitata(DatabaseAzienda &db, const QString &utente);

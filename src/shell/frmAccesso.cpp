@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidget* parent)
+frmAccesso::frmAccesso(DatabaseAzienda &db, const QString &codiceAzienda, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
     , m_codiceAzienda(codiceAzienda)
@@ -27,7 +27,7 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     setWindowTitle(QStringLiteral("Accesso"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("dialog-password-symbolic")));
 
-    auto* pannello = new QFrame(this);
+    auto *pannello = new QFrame(this);
     pannello->setObjectName(QStringLiteral("picAccesso"));
     pannello->setFrameShape(QFrame::StyledPanel);
 
@@ -47,7 +47,7 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_pwd->setObjectName(QStringLiteral("txtPwd"));
     m_pwd->setEchoMode(QLineEdit::Password);
 
-    auto* griglia = new QGridLayout;
+    auto *griglia = new QGridLayout;
     griglia->addWidget(new QLabel(QStringLiteral("Utente"), pannello), 0, 0);
     griglia->addWidget(m_cmbUtente, 0, 1, 1, 5);
     griglia->addWidget(new QLabel(QStringLiteral("Password"), pannello), 1, 0);
@@ -68,7 +68,8 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_ok = new QPushButton(QIcon::fromTheme(QStringLiteral("emblem-ok-symbolic")), QStringLiteral("&Ok"), pannello);
     m_ok->setObjectName(QStringLiteral("cmdOk"));
     m_ok->setDefault(true);
-    m_annulla = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop-symbolic")), QStringLiteral("&Annulla"),
+    m_annulla = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop-symbolic")),
+                                QStringLiteral("&Annulla"),
                                 pannello);
     m_annulla->setObjectName(QStringLiteral("cmdAnnulla"));
     m_annulla->setAutoDefault(false);
@@ -79,18 +80,18 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_reset->setToolTip(QStringLiteral("Aggiorna data e ora"));
     griglia->addWidget(m_reset, 2, 4, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* pulsanti = new QHBoxLayout;
+    auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(m_ok);
     pulsanti->addWidget(m_annulla);
 
-    auto* lp = new QVBoxLayout(pannello);
+    auto *lp = new QVBoxLayout(pannello);
     lp->addWidget(m_azienda);
     lp->addSpacing(8);
     lp->addLayout(griglia);
     lp->addSpacing(8);
     lp->addLayout(pulsanti);
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->addWidget(pannello);
 
     m_timer = new QTimer(this);
@@ -109,7 +110,7 @@ frmAccesso::frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidge
     m_timer->start();
 }
 
-void frmAccesso::showEvent(QShowEvent* e)
+void frmAccesso::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (m_caricato)
@@ -123,7 +124,10 @@ void frmAccesso::showEvent(QShowEvent* e)
     m_pwd->setFocus();
 }
 
-QString frmAccesso::nomeRiferimentoUltimoUtente() { return QStringLiteral("Accesso ") + NomeComputer(); }
+QString frmAccesso::nomeRiferimentoUltimoUtente()
+{
+    return QStringLiteral("Accesso ") + NomeComputer();
+}
 
 void frmAccesso::ImpostaAzienda()
 {
@@ -153,8 +157,7 @@ void frmAccesso::RefreshOra()
 bool frmAccesso::VerificaPassword()
 {
     // Blanks around a typed password are dropped, as the password field always did.
-    const clsUtenti::Accesso a =
-        clsUtenti(m_db).verificaAccesso(m_cmbUtente->currentText(), m_pwd->text().trimmed());
+    const clsUtenti::Accesso a = clsUtenti(m_db).verificaAccesso(m_cmbUtente->currentText(), m_pwd->text().trimmed());
     switch (a.esito) {
     case clsUtenti::Esito::Accettato:
         m_utente = a.utente;
@@ -180,7 +183,7 @@ void frmAccesso::ok()
     m_db.azzeraErrore();
     if (VerificaPassword()) {
         m_esito = Esito::Accesso;
-        (void)ScriviRiferimento(m_db, nomeRiferimentoUltimoUtente(), m_utente);
+        (void) ScriviRiferimento(m_db, nomeRiferimentoUltimoUtente(), m_utente);
         m_timer->stop();
         accept();
         return;
@@ -191,7 +194,8 @@ void frmAccesso::ok()
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: ") + QString::number(m_db.ultimoErrore().numero)
                                + QLatin1Char('\n') + m_db.ultimoErrore().descrizione,
-                           windowTitle(), Avvisi::Icona::Critico);
+                           windowTitle(),
+                           Avvisi::Icona::Critico);
         return;
     }
     if (++m_falliti > 2) {

@@ -17,7 +17,7 @@ class frmAccesso : public QDialog
 public:
     enum class Esito { InCorso, Accesso, Annullato, TroppiTentativi };
 
-    frmAccesso(DatabaseAzienda& db, const QString& codiceAzienda, QWidget* parent = nullptr);
+    frmAccesso(DatabaseAzienda &db, const QString &codiceAzienda, QWidget *parent = nullptr);
 
     void ImpostaAzienda();
     bool VerificaPassword();
@@ -32,29 +32,29 @@ public:
     // The setting that keeps the last user of this computer.
     static QString nomeRiferimentoUltimoUtente();
 
-    QComboBox* cmbUtente() const { return m_cmbUtente; }
-    QLineEdit* txtPwd() const { return m_pwd; }
-    QPushButton* cmdOk() const { return m_ok; }
-    QPushButton* cmdAnnulla() const { return m_annulla; }
-    QLineEdit* txtData(int i) const { return m_data[i]; }
+    QComboBox *cmbUtente() const { return m_cmbUtente; }
+    QLineEdit *txtPwd() const { return m_pwd; }
+    QPushButton *cmdOk() const { return m_ok; }
+    QPushButton *cmdAnnulla() const { return m_annulla; }
+    QLineEdit *txtData(int i) const { return m_data[i]; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void showEvent(QShowEvent *e) override;
     void reject() override;
 
 private:
     void ok();
 
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     QString m_codiceAzienda;
-    QComboBox* m_cmbUtente;
-    QLineEdit* m_pwd;
-    QPushButton* m_ok;
-    QPushButton* m_annulla;
-    QPushButton* m_reset;
-    QLabel* m_azienda;
-    QLineEdit* m_data[6];
-    QTimer* m_timer;
+    QComboBox *m_cmbUtente;
+    QLineEdit *m_pwd;
+    QPushButton *m_ok;
+    QPushButton *m_annulla;
+    QPushButton *m_reset;
+    QLabel *m_azienda;
+    QLineEdit *m_data[6];
+    QTimer *m_timer;
     Esito m_esito = Esito::InCorso;
     QString m_utente;
     int m_falliti = 0;

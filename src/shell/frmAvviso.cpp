@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-frmAvviso::frmAvviso(QWidget* parent)
+frmAvviso::frmAvviso(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAvviso"));
@@ -19,12 +19,12 @@ frmAvviso::frmAvviso(QWidget* parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
+    auto aggiungi = [this](const char *nome, const QString &caption, const char *icona) {
         return aggiungiStrumento(m_barra, nome, caption, icona);
     };
-    QAction* prosegui = aggiungi("mnuProsegui", QStringLiteral("Prosegui elab."), "media-playback-start-symbolic");
-    QAction* arresta = aggiungi("mnuArresta", QStringLiteral("&Arresta elab."), "process-stop-symbolic");
-    QAction* chiudi = aggiungi("mnuChiudi", QStringLiteral("&Chiudi"), "window-close-symbolic");
+    QAction *prosegui = aggiungi("mnuProsegui", QStringLiteral("Prosegui elab."), "media-playback-start-symbolic");
+    QAction *arresta = aggiungi("mnuArresta", QStringLiteral("&Arresta elab."), "process-stop-symbolic");
+    QAction *chiudi = aggiungi("mnuChiudi", QStringLiteral("&Chiudi"), "window-close-symbolic");
     m_barra->addSeparator();
     aggiungi("mnuGuidaInLinea", QStringLiteral("&Guida in linea"), "help-contents-symbolic");
 
@@ -44,14 +44,14 @@ frmAvviso::frmAvviso(QWidget* parent)
     m_testo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_testo->setFont(QFont(QStringLiteral("Monospace")));
 
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(m_barra);
     l->addWidget(m_testo);
 }
 
-QAction* frmAvviso::strumento(const QString& nome) const
+QAction *frmAvviso::strumento(const QString &nome) const
 {
     return strumentoPerNome(m_barra, nome);
 }

@@ -12,16 +12,16 @@ class frmAvviso : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmAvviso(QWidget* parent = nullptr);
+    explicit frmAvviso(QWidget *parent = nullptr);
 
-    QPlainTextEdit* txtAvviso() const { return m_testo; }
-    QAction* strumento(const QString& nome) const;
+    QPlainTextEdit *txtAvviso() const { return m_testo; }
+    QAction *strumento(const QString &nome) const;
     // The command bar laid out for a question (Prosegui, Arresta) or a plain notice (Chiudi).
     void impostaDomanda(bool domanda);
 
     bool Prosegui = false;
 
 private:
-    QPlainTextEdit* m_testo;
-    QToolBar* m_barra;
+    QPlainTextEdit *m_testo;
+    QToolBar *m_barra;
 };

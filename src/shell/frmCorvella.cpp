@@ -39,11 +39,11 @@
 #include <QToolBar>
 
 namespace {
-frmCorvella* g_istanza = nullptr;
+frmCorvella *g_istanza = nullptr;
 const QString Caption = QStringLiteral("Corvella");
-}
+} // namespace
 
-frmCorvella::frmCorvella(QWidget* parent)
+frmCorvella::frmCorvella(QWidget *parent)
     : QMainWindow(parent)
 {
     g_istanza = this;
@@ -68,7 +68,10 @@ frmCorvella::~frmCorvella()
         g_istanza = nullptr;
 }
 
-frmCorvella* frmCorvella::istanza() { return g_istanza; }
+frmCorvella *frmCorvella::istanza()
+{
+    return g_istanza;
+}
 
 void frmCorvella::costruisciBarraComandi()
 {
@@ -76,21 +79,24 @@ void frmCorvella::costruisciBarraComandi()
     m_comandi->esecutore().contaFinestre = [this] { return FormAperte(); };
     m_comandi->esecutore().impostaApertura(QStringLiteral("frmGestioneAziende"), [this] { apriGestioneAziende(); });
     m_comandi->aggiornaDisponibilita();
-    RegistroFinestre::impostaEsecutoreComandi([this](const QString& c) { Esegui_Comando_Form(c); });
+    RegistroFinestre::impostaEsecutoreComandi([this](const QString &c) { Esegui_Comando_Form(c); });
     m_mnuMenu = menuBar();
     m_tlbStandard = m_comandi->barra().toolbar(QStringLiteral("tlbStandard"));
     m_tlbAvvioVeloce = m_comandi->barra().toolbar(QStringLiteral("tlbAvvioVeloce"));
 }
 
-void frmCorvella::Esegui_Comando_Form(const QString& comando) { m_comandi->Esegui_Comando_Form(comando); }
+void frmCorvella::Esegui_Comando_Form(const QString &comando)
+{
+    m_comandi->Esegui_Comando_Form(comando);
+}
 
 void frmCorvella::costruisciBarraStato()
 {
-    QStatusBar* barra = statusBar();
+    QStatusBar *barra = statusBar();
     barra->setObjectName(QStringLiteral("staBarraStato"));
     barra->setSizeGripEnabled(true);
-    auto etichetta = [this](const char* nome, const QString& testo) {
-        auto* l = new QLabel(testo, this);
+    auto etichetta = [this](const char *nome, const QString &testo) {
+        auto *l = new QLabel(testo, this);
         l->setObjectName(QString::fromLatin1(nome));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
@@ -119,7 +125,7 @@ void frmCorvella::costruisciBarraStato()
     m_lblFiller->hide();
 }
 
-bool frmCorvella::eventFilter(QObject* o, QEvent* e)
+bool frmCorvella::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_lblAzienda && e->type() == QEvent::MouseButtonRelease) {
         Esegui_Comando_Form(QStringLiteral("lblAzienda"));
@@ -135,24 +141,30 @@ void frmCorvella::mostraBande(bool visibili)
     m_tlbAvvioVeloce->setVisible(visibili && !m_tlbAvvioVeloce->actions().isEmpty());
 }
 
-void frmCorvella::impostaAzienda(const QString& codice) { m_lblAzienda->setText(codice); }
+void frmCorvella::impostaAzienda(const QString &codice)
+{
+    m_lblAzienda->setText(codice);
+}
 
-void frmCorvella::messaggioBarraStato(const QString& testo)
+void frmCorvella::messaggioBarraStato(const QString &testo)
 {
     m_lblMessaggi->setText(testo.isEmpty() ? QStringLiteral("Pronto") : testo);
     if (!testo.isEmpty())
         GestisciScoll();
 }
 
-QString frmCorvella::testoBarraStato() const { return m_lblMessaggi->text(); }
+QString frmCorvella::testoBarraStato() const
+{
+    return m_lblMessaggi->text();
+}
 
 int frmCorvella::FormAperte() const
 {
     int n = 0;
-    for (QMdiSubWindow* w : m_mdi->subWindowList())
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
         if (w->isVisible())
             ++n;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->inherits("QMenu") && w->windowType() != Qt::ToolTip
             && !w->inherits("QMessageBox") && w->objectName() != QStringLiteral("frmGestioneAziende"))
             ++n;
@@ -161,23 +173,25 @@ int frmCorvella::FormAperte() const
 
 void frmCorvella::GestisciScoll()
 {
-    static const QStringList Pulsanti = {
-        "cmdRipristina", "cmdNuovo", "cmdCancella", "cmdOk", "cmdAnnulla", "cmdPre", "cmdSuc",
-        "tlbControlli", "cmdFiltra", "cmdTutte", "cmdStampa", "cmdOfferta", "cmdElaborazioni",
-        "pnlControlli", "cmdFattureDaContratti", "cmdSalva", "cmdEsci", "cmdVisMovimenti",
-        "cmdPulisci", "cmdImportaBC", "cmdStampaGrafico"};
-    QWidget* attivo = QApplication::focusWidget();
-    QMdiSubWindow* figlia = m_mdi->activeSubWindow();
+    static const QStringList Pulsanti = {"cmdRipristina",   "cmdNuovo",     "cmdCancella",
+                                         "cmdOk",           "cmdAnnulla",   "cmdPre",
+                                         "cmdSuc",          "tlbControlli", "cmdFiltra",
+                                         "cmdTutte",        "cmdStampa",    "cmdOfferta",
+                                         "cmdElaborazioni", "pnlControlli", "cmdFattureDaContratti",
+                                         "cmdSalva",        "cmdEsci",      "cmdVisMovimenti",
+                                         "cmdPulisci",      "cmdImportaBC", "cmdStampaGrafico"};
+    QWidget *attivo = QApplication::focusWidget();
+    QMdiSubWindow *figlia = m_mdi->activeSubWindow();
     if (!attivo || !figlia || Pulsanti.contains(attivo->objectName()))
         return;
-    if (auto* sfondo = figlia->findChild<QScrollArea*>(QStringLiteral("vsSfondo")))
+    if (auto *sfondo = figlia->findChild<QScrollArea *>(QStringLiteral("vsSfondo")))
         if (sfondo->isAncestorOf(attivo))
             sfondo->ensureWidgetVisible(attivo, 200, 100);
 }
 
 void frmCorvella::impostaSfondo()
 {
-    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!schermo)
         return;
     const int larghezza = schermo->geometry().width();
@@ -228,7 +242,7 @@ bool frmCorvella::avvia()
 
 frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
 {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     VerificaVersioneArchivi(Ambiente::percorsoTemplate(), ConnessioneAziendaAttiva(), s.PathDatabaseAzienda);
 
     if (!VerificaPasswordDB(ConnessioneAziendaAttiva())) {
@@ -236,8 +250,9 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
         const ParametriConnessione c = ConnessioneAziendaAttiva();
         const QString nome = c.motore == MotoreDb::Sqlite ? EstraiNomeFile(c.percorso) : c.database;
         mostraAvviso(QStringLiteral("Attenzione il database ") + nome
-                         + QStringLiteral(" ha una password di amministrazione diversa da quella attualmente impostata.\n"
-                                          "E' necessario immettere la password corretta."),
+                         + QStringLiteral(
+                             " ha una password di amministrazione diversa da quella attualmente impostata.\n"
+                             "E' necessario immettere la password corretta."),
                      Caption);
         if (!ChiediPasswordDB(c, &s.PasswordDatabase)) {
             terminaProgramma();
@@ -245,7 +260,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
         }
     }
 
-    DatabaseAzienda& db = s.database();
+    DatabaseAzienda &db = s.database();
     RilasciaPostazione();
     db.chiudi();
     db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
@@ -307,23 +322,25 @@ void frmCorvella::terminaProgramma()
 
 bool frmCorvella::chiusuraConsentita()
 {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     if (s.FormMessaggioEmail) {
-        if (auto* w = qobject_cast<QWidget*>(s.FormMessaggioEmail.data()))
+        if (auto *w = qobject_cast<QWidget *>(s.FormMessaggioEmail.data()))
             w->close();
     }
     if (FormAperte() > 0) {
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("Programmi attivi.\nSi vuole proseguire ugualmente?"),
-                             Caption + QStringLiteral(" - Comando chiudi"), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda,
+                             Caption + QStringLiteral(" - Comando chiudi"),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Domanda,
                              Avvisi::Risposta::No)
             != Avvisi::Risposta::Si)
             return false;
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("frmStampeParametriche"))
             w->close();
-    for (QMdiSubWindow* w : m_mdi->subWindowList())
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
         if (w->widget() && w->widget()->objectName() == QStringLiteral("frmStampeParametriche"))
             w->close();
     return true;
@@ -333,7 +350,7 @@ void frmCorvella::chiusuraFinale()
 {
     RilasciaAvviso();
     // An operation still open is rolled back, never half-saved.
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     RilasciaPostazione();
     s.database().chiudi();
     if (!s.CodiceAziendaAttiva.isEmpty())
@@ -341,7 +358,7 @@ void frmCorvella::chiusuraFinale()
     m_chiuso = true;
 }
 
-void frmCorvella::closeEvent(QCloseEvent* e)
+void frmCorvella::closeEvent(QCloseEvent *e)
 {
     if (m_chiuso) {
         e->accept();

@@ -14,10 +14,10 @@ class frmCorvella : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmCorvella(QWidget* parent = nullptr);
+    explicit frmCorvella(QWidget *parent = nullptr);
     ~frmCorvella() override;
 
-    static frmCorvella* istanza();
+    static frmCorvella *istanza();
 
     // The start-up; false when the program must end without going on.
     [[nodiscard]] bool avvia();
@@ -38,22 +38,22 @@ public:
     bool terminato() const { return m_terminato; }
 
     void mostraBande(bool visibili);
-    void impostaAzienda(const QString& codice);
-    void messaggioBarraStato(const QString& testo);
+    void impostaAzienda(const QString &codice);
+    void messaggioBarraStato(const QString &testo);
     QString testoBarraStato() const;
-    QMdiArea* areaMdi() const { return m_mdi; }
+    QMdiArea *areaMdi() const { return m_mdi; }
 
     // Windows open besides the main one.
     int FormAperte() const;
     // The command dispatcher: a tool's name or a code field's F3 command.
-    void Esegui_Comando_Form(const QString& comando);
-    ComandiCorvella& comandi() const { return *m_comandi; }
+    void Esegui_Comando_Form(const QString &comando);
+    ComandiCorvella &comandi() const { return *m_comandi; }
     // Keeps the focused field of the active child window in view.
     void GestisciScoll();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     // Menus and toolbars: "mnuMenu", "tlbStandard", "tlbAvvioVeloce".
     virtual void costruisciBarraComandi();
@@ -64,17 +64,17 @@ private:
     bool chiusuraConsentita();
     void chiusuraFinale();
 
-    QMdiArea* m_mdi = nullptr;
-    ComandiCorvella* m_comandi = nullptr;
-    QMenuBar* m_mnuMenu = nullptr;
-    QToolBar* m_tlbStandard = nullptr;
-    QToolBar* m_tlbAvvioVeloce = nullptr;
-    QLabel* m_lblMessaggi = nullptr;
-    QLabel* m_lblFiller = nullptr;
-    QLabel* m_lblData = nullptr;
-    QLabel* m_lblAzienda = nullptr;
-    QLabel* m_lblCaps = nullptr;
-    QLabel* m_lblNum = nullptr;
+    QMdiArea *m_mdi = nullptr;
+    ComandiCorvella *m_comandi = nullptr;
+    QMenuBar *m_mnuMenu = nullptr;
+    QToolBar *m_tlbStandard = nullptr;
+    QToolBar *m_tlbAvvioVeloce = nullptr;
+    QLabel *m_lblMessaggi = nullptr;
+    QLabel *m_lblFiller = nullptr;
+    QLabel *m_lblData = nullptr;
+    QLabel *m_lblAzienda = nullptr;
+    QLabel *m_lblCaps = nullptr;
+    QLabel *m_lblNum = nullptr;
     bool m_terminato = false;
     bool m_chiuso = false;
 };

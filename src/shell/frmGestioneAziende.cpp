@@ -20,9 +20,9 @@
 namespace {
 const QString Caption = QStringLiteral("Aziende");
 const QString TitoloProgramma = QStringLiteral("Aziende - Corvella");
-}
+} // namespace
 
-frmGestioneAziende::frmGestioneAziende(frmCorvella* principale)
+frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     : QDialog(principale)
     , m_principale(principale)
 {
@@ -33,27 +33,31 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella* principale)
     m_tlbStandard = new QToolBar(this);
     m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok"), style()->standardIcon(QStyle::SP_DialogOkButton)), QStringLiteral("&Ok"));
+    auto *ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok"),
+                                                         style()->standardIcon(QStyle::SP_DialogOkButton)),
+                                        QStringLiteral("&Ok"));
     ok->setObjectName(QStringLiteral("mnuOk"));
     ok->setToolTip(QStringLiteral("Salva i dati"));
-    auto* esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit"), style()->standardIcon(QStyle::SP_DialogCloseButton)), QStringLiteral("&Esci"));
+    auto *esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
+                                                           style()->standardIcon(QStyle::SP_DialogCloseButton)),
+                                          QStringLiteral("&Esci"));
     esci->setObjectName(QStringLiteral("mnuEsci"));
     esci->setToolTip(QStringLiteral("Chiude il form"));
     connect(ok, &QAction::triggered, this, &frmGestioneAziende::Ok);
     connect(esci, &QAction::triggered, this, &QDialog::close);
 
-    auto* fraAziende = new QGroupBox(QStringLiteral("Aziende"), this);
+    auto *fraAziende = new QGroupBox(QStringLiteral("Aziende"), this);
     fraAziende->setObjectName(QStringLiteral("fraAziende"));
     m_lstAziende = new QListWidget(fraAziende);
     m_lstAziende->setObjectName(QStringLiteral("lstAziende"));
-    auto* interno = new QVBoxLayout(fraAziende);
+    auto *interno = new QVBoxLayout(fraAziende);
     interno->addWidget(m_lstAziende);
     connect(m_lstAziende, &QListWidget::itemDoubleClicked, this, [this] {
         setWindowTitle(Caption);
         Ok();
     });
 
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(m_tlbStandard);
     layout->addWidget(fraAziende);
     resize(460, 320);
@@ -70,7 +74,7 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella* principale)
     if (attiva >= 0)
         m_lstAziende->setCurrentRow(attiva);
     m_lstAziende->setFocus();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
+    if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
 
@@ -82,7 +86,7 @@ int frmGestioneAziende::AziendaSelezionata() const
 
 void frmGestioneAziende::Ok()
 {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     const int riga = AziendaSelezionata();
     if (riga < 0) {
         avvisi().beep();
@@ -131,13 +135,13 @@ void frmGestioneAziende::Ok()
     accept();
 }
 
-void frmGestioneAziende::keyPressEvent(QKeyEvent* e)
+void frmGestioneAziende::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         Ok();
         return;
     }
-    QDialog::keyPressEvent(e);   // Esc closes, through reject()
+    QDialog::keyPressEvent(e); // Esc closes, through reject()
 }
 
 bool frmGestioneAziende::chiusuraConsentita()
@@ -145,9 +149,11 @@ bool frmGestioneAziende::chiusuraConsentita()
     if (m_chiusuraConfermata || m_lstAziende->count() > 0)
         return true;
     avvisi().beep();
-    return chiediSiNo(QStringLiteral("Attenzione per il corretto funzionamento del programma occorre almeno un'azienda.\n"
-                                     "Si desidera uscire comunque da gestione aziende?"),
-                      Caption, false);
+    return chiediSiNo(QStringLiteral(
+                          "Attenzione per il corretto funzionamento del programma occorre almeno un'azienda.\n"
+                          "Si desidera uscire comunque da gestione aziende?"),
+                      Caption,
+                      false);
 }
 
 void frmGestioneAziende::reject()
@@ -158,7 +164,7 @@ void frmGestioneAziende::reject()
     }
 }
 
-void frmGestioneAziende::closeEvent(QCloseEvent* e)
+void frmGestioneAziende::closeEvent(QCloseEvent *e)
 {
     if (!chiusuraConsentita()) {
         e->ignore();

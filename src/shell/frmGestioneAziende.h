@@ -12,21 +12,21 @@ class frmGestioneAziende : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmGestioneAziende(frmCorvella* principale);
+    explicit frmGestioneAziende(frmCorvella *principale);
 
     void Ok();
     int AziendaSelezionata() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     void reject() override;
 
 private:
     bool chiusuraConsentita();
 
-    frmCorvella* m_principale;
-    QListWidget* m_lstAziende;
-    QToolBar* m_tlbStandard;
+    frmCorvella *m_principale;
+    QListWidget *m_lstAziende;
+    QToolBar *m_tlbStandard;
     bool m_chiusuraConfermata = false;
 };

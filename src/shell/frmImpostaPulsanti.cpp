@@ -24,7 +24,7 @@ RegistroFinestre::Registrazione registrazione(QStringLiteral("frmImpostaPulsanti
                                               [] { return new frmImpostaPulsanti(Sessione::corrente().database()); });
 }
 
-frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
+frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
 {
@@ -35,15 +35,15 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Sa&lva"), "document-save-symbolic");
-    QAction* esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
-    connect(salva, &QAction::triggered, this, [this] { (void)Ok(); });
+    QAction *salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Sa&lva"), "document-save-symbolic");
+    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
+    connect(salva, &QAction::triggered, this, [this] { (void) Ok(); });
     connect(esci, &QAction::triggered, this, &QWidget::close);
 
-    auto* frame = new QGroupBox(QStringLiteral("Impostazione pulsanti personalizzati"), this);
-    auto* g = new QGridLayout(frame);
+    auto *frame = new QGroupBox(QStringLiteral("Impostazione pulsanti personalizzati"), this);
+    auto *g = new QGridLayout(frame);
     int c = 0;
-    for (const char* titolo : {"ID", "TIPO", "COMANDO", "PARAMETRO"})
+    for (const char *titolo : {"ID", "TIPO", "COMANDO", "PARAMETRO"})
         g->addWidget(new QLabel(QString::fromLatin1(titolo), frame), 0, c++);
     for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i) {
         const int n = i + 1;
@@ -60,23 +60,25 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
         g->addWidget(m_parametro[i], n, 3);
         m_tipo[i]->setProperty("suggerimento", QStringLiteral("Tipo funzione assiciata al pulsante %1").arg(n));
         m_comando[i]->setProperty("suggerimento", QStringLiteral("Comando o nome report pulsante %1").arg(n));
-        m_parametro[i]->setProperty("suggerimento", QStringLiteral("Parametro per comando associato al pulsante %1").arg(n));
-        for (QWidget* w : {static_cast<QWidget*>(m_tipo[i]), static_cast<QWidget*>(m_comando[i]),
-                           static_cast<QWidget*>(m_parametro[i])})
+        m_parametro[i]->setProperty("suggerimento",
+                                    QStringLiteral("Parametro per comando associato al pulsante %1").arg(n));
+        for (QWidget *w : {static_cast<QWidget *>(m_tipo[i]),
+                           static_cast<QWidget *>(m_comando[i]),
+                           static_cast<QWidget *>(m_parametro[i])})
             w->installEventFilter(this);
     }
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 2);
-    auto* nota = new QLabel(QStringLiteral("Variabili disponibili per comandi e parametri: %pa = path archivi, "
+    auto *nota = new QLabel(QStringLiteral("Variabili disponibili per comandi e parametri: %pa = path archivi, "
                                            "%rp=path report personalizzati, %pp=path programma"),
                             frame);
     nota->setWordWrap(true);
     g->addWidget(nota, PulsantiPersonalizzati::Numero + 1, 0, 1, 4);
 
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_barra);
-    auto* corpo = new QVBoxLayout;
+    auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 8, 8, 8);
     corpo->addWidget(frame);
     l->addLayout(corpo);
@@ -87,9 +89,8 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
         const PulsantiPersonalizzati::Pulsante p = PulsantiPersonalizzati::leggi(m_db, i + 1);
         m_tipoMemorizzato[i] = p.tipoMemorizzato;
         // A type this window does not know is shown blank and kept as it is unless changed.
-        m_tipo[i]->setCurrentIndex(p.tipo == PulsantiPersonalizzati::Comando || p.tipo == PulsantiPersonalizzati::Report
-                                       ? p.tipo
-                                       : -1);
+        m_tipo[i]->setCurrentIndex(
+            p.tipo == PulsantiPersonalizzati::Comando || p.tipo == PulsantiPersonalizzati::Report ? p.tipo : -1);
         m_comando[i]->setText(p.comando);
         m_parametro[i]->setText(p.parametro);
         connect(m_tipo[i], &QComboBox::activated, this, [this] { m_modificato = true; });
@@ -99,12 +100,12 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent)
     m_modificato = false;
 }
 
-QAction* frmImpostaPulsanti::strumento(const QString& nome) const
+QAction *frmImpostaPulsanti::strumento(const QString &nome) const
 {
     return strumentoPerNome(m_barra, nome);
 }
 
-bool frmImpostaPulsanti::eventFilter(QObject* o, QEvent* e)
+bool frmImpostaPulsanti::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn)
         MessaggioBarraStato(o->property("suggerimento").toString());
@@ -124,7 +125,7 @@ bool frmImpostaPulsanti::Ok()
     return true;
 }
 
-void frmImpostaPulsanti::closeEvent(QCloseEvent* e)
+void frmImpostaPulsanti::closeEvent(QCloseEvent *e)
 {
     chiusuraConSalvataggio(e, m_modificato, windowTitle(), [this] { return Ok(); });
 }

@@ -13,29 +13,29 @@ class frmImpostaPulsanti : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmImpostaPulsanti(DatabaseAzienda& db, QWidget* parent = nullptr);
+    explicit frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent = nullptr);
 
     // Saves the ten rows; false when the database refused.
     bool Ok();
 
-    QComboBox* cmbTipo(int i) const { return m_tipo[i]; }
-    QLineEdit* txtComando(int i) const { return m_comando[i]; }
-    QLineEdit* txtParametro(int i) const { return m_parametro[i]; }
-    QAction* strumento(const QString& nome) const;
+    QComboBox *cmbTipo(int i) const { return m_tipo[i]; }
+    QLineEdit *txtComando(int i) const { return m_comando[i]; }
+    QLineEdit *txtParametro(int i) const { return m_parametro[i]; }
+    QAction *strumento(const QString &nome) const;
     bool modificato() const { return m_modificato; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void closeEvent(QCloseEvent *e) override;
     // Esc goes through the question on unsaved changes too.
     void reject() override { close(); }
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    DatabaseAzienda& m_db;
-    QComboBox* m_tipo[10];
-    QLineEdit* m_comando[10];
-    QLineEdit* m_parametro[10];
+    DatabaseAzienda &m_db;
+    QComboBox *m_tipo[10];
+    QLineEdit *m_comando[10];
+    QLineEdit *m_parametro[10];
     QString m_tipoMemorizzato[10];
-    QToolBar* m_barra;
+    QToolBar *m_barra;
     bool m_modificato = false;
 };

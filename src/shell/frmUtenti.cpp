@@ -21,12 +21,12 @@
 
 namespace {
 RegistroFinestre::Registrazione registrazione(QStringLiteral("frmUtenti"), [] {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     return new frmUtenti(s.database(), s.UtenteCorrente, s.CodiceAziendaAttiva);
 });
 }
 
-frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const QString& codiceAzienda, QWidget* parent)
+frmUtenti::frmUtenti(DatabaseAzienda &db, const QString &utenteCorrente, const QString &codiceAzienda, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
     , m_utenteCorrente(utenteCorrente)
@@ -38,29 +38,35 @@ frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const Q
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("acbControlli"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
+    auto aggiungi = [this](const char *nome, const QString &caption, const char *icona) {
         return aggiungiStrumento(m_barra, nome, caption, icona);
     };
     connect(aggiungi("mnuOk", QStringLiteral("&Ok"), "emblem-ok-symbolic"), &QAction::triggered, this, &frmUtenti::Ok);
-    connect(aggiungi("mnuNuovo", QStringLiteral("Nuovo utente"), "list-add-symbolic"), &QAction::triggered, this,
+    connect(aggiungi("mnuNuovo", QStringLiteral("Nuovo utente"), "list-add-symbolic"),
+            &QAction::triggered,
+            this,
             &frmUtenti::Nuovo);
-    connect(aggiungi("mnuModifica", QStringLiteral("Modifica utente"), "document-edit-symbolic"), &QAction::triggered,
-            this, &frmUtenti::Modifica);
-    connect(aggiungi("mnuElimina", QStringLiteral("Elimina utente"), "edit-delete-symbolic"), &QAction::triggered, this,
+    connect(aggiungi("mnuModifica", QStringLiteral("Modifica utente"), "document-edit-symbolic"),
+            &QAction::triggered,
+            this,
+            &frmUtenti::Modifica);
+    connect(aggiungi("mnuElimina", QStringLiteral("Elimina utente"), "edit-delete-symbolic"),
+            &QAction::triggered,
+            this,
             &frmUtenti::Elimina);
 
     m_frame = new QGroupBox(QStringLiteral("Utenti per l'azienda: ") + codiceAzienda, this);
     m_frame->setObjectName(QStringLiteral("fraUtenti"));
     m_griglia = new QTableWidget(m_frame);
     m_griglia->setObjectName(QStringLiteral("vsGriglia"));
-    auto* lf = new QVBoxLayout(m_frame);
+    auto *lf = new QVBoxLayout(m_frame);
     lf->addWidget(m_griglia);
     connect(m_griglia, &QTableWidget::cellDoubleClicked, this, &frmUtenti::Modifica);
 
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_barra);
-    auto* corpo = new QVBoxLayout;
+    auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 8, 8, 8);
     corpo->addWidget(m_frame);
     l->addLayout(corpo);
@@ -75,7 +81,7 @@ frmUtenti::frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const Q
         m_griglia->setCurrentItem(trovati.first());
 }
 
-QAction* frmUtenti::strumento(const QString& nome) const
+QAction *frmUtenti::strumento(const QString &nome) const
 {
     return strumentoPerNome(m_barra, nome);
 }
@@ -97,17 +103,20 @@ void frmUtenti::Localizza_Record()
     m_griglia->setRowCount(0);
     if (!m_token)
         m_token = NuovoTokenFinestra(m_db);
-    for (const QString& nome : clsUtenti(m_db).utenti()) {
+    for (const QString &nome : clsUtenti(m_db).utenti()) {
         const int r = m_griglia->rowCount();
         m_griglia->insertRow(r);
         m_griglia->setItem(r, 0, new QTableWidgetItem(nome));
-        (void)MarcaRecord(m_db, {QStringLiteral("Tabella utenti"), {QStringLiteral("username")}, {nome}}, m_token);
+        (void) MarcaRecord(m_db, {QStringLiteral("Tabella utenti"), {QStringLiteral("username")}, {nome}}, m_token);
     }
 }
 
-void frmUtenti::Ok() { accept(); }
+void frmUtenti::Ok()
+{
+    accept();
+}
 
-void frmUtenti::keyPressEvent(QKeyEvent* e)
+void frmUtenti::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         Ok();
@@ -116,7 +125,7 @@ void frmUtenti::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void frmUtenti::avviso(const QString& testo)
+void frmUtenti::avviso(const QString &testo)
 {
     avvisi().beep();
     mostraAvviso(testo, windowTitle());
@@ -126,7 +135,7 @@ QString frmUtenti::utenteSelezionato() const
 {
     const int r = m_griglia->currentRow();
     return r >= 0 && m_griglia->item(r, 0) && m_griglia->item(r, 0)->isSelected() ? m_griglia->item(r, 0)->text()
-                                                                                   : QString();
+                                                                                  : QString();
 }
 
 void frmUtenti::Nuovo()
@@ -197,7 +206,10 @@ void frmUtenti::Elimina()
     avvisi().beep();
     if (avvisi().domanda(QStringLiteral("Sei sicuro di voler procedere alla cancellazione dell'utente ") + nome
                              + QStringLiteral(" e delle sue autorizzazioni?"),
-                         windowTitle(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+                         windowTitle(),
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::No)
         != Avvisi::Risposta::Si)
         return;
     avvisi().cursoreAttesa(true);

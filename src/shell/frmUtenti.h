@@ -14,8 +14,10 @@ class frmUtenti : public QDialog
 {
     Q_OBJECT
 public:
-    frmUtenti(DatabaseAzienda& db, const QString& utenteCorrente, const QString& codiceAzienda,
-              QWidget* parent = nullptr);
+    frmUtenti(DatabaseAzienda &db,
+              const QString &utenteCorrente,
+              const QString &codiceAzienda,
+              QWidget *parent = nullptr);
 
     void Init_Griglie();
     void Localizza_Record();
@@ -25,21 +27,21 @@ public:
     void Modifica();
     void Elimina();
 
-    QTableWidget* vsGriglia() const { return m_griglia; }
-    QGroupBox* fraUtenti() const { return m_frame; }
-    QAction* strumento(const QString& nome) const;
+    QTableWidget *vsGriglia() const { return m_griglia; }
+    QGroupBox *fraUtenti() const { return m_frame; }
+    QAction *strumento(const QString &nome) const;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void avviso(const QString& testo);
+    void avviso(const QString &testo);
     QString utenteSelezionato() const;
 
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     QString m_utenteCorrente;
     qint32 m_token = 0;
-    QGroupBox* m_frame;
-    QTableWidget* m_griglia;
-    QToolBar* m_barra;
+    QGroupBox *m_frame;
+    QTableWidget *m_griglia;
+    QToolBar *m_barra;
 };

@@ -32,10 +32,12 @@ constexpr int LarghezzaColonna = 1200 / 15;
 
 QString testoStato(int stato)
 {
-    return stato == clsUtenti::Disabilitato ? TestiStato[1] : stato == clsUtenti::Nascosto ? TestiStato[2] : TestiStato[0];
+    return stato == clsUtenti::Disabilitato ? TestiStato[1]
+           : stato == clsUtenti::Nascosto   ? TestiStato[2]
+                                            : TestiStato[0];
 }
 
-int statoDaTesto(const QString& testo)
+int statoDaTesto(const QString &testo)
 {
     if (testo == TestiStato[1])
         return clsUtenti::Disabilitato;
@@ -49,25 +51,25 @@ class DelegatoStato : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto* c = new QComboBox(parent);
+        auto *c = new QComboBox(parent);
         c->addItems(TestiStato);
         return c;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    void setEditorData(QWidget *editor, const QModelIndex &i) const override
     {
-        static_cast<QComboBox*>(editor)->setCurrentText(i.data().toString());
+        static_cast<QComboBox *>(editor)->setCurrentText(i.data().toString());
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *m, const QModelIndex &i) const override
     {
-        m->setData(i, static_cast<QComboBox*>(editor)->currentText());
+        m->setData(i, static_cast<QComboBox *>(editor)->currentText());
     }
 };
 
 } // namespace
 
-frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
+frmUtentiUtente::frmUtentiUtente(DatabaseAzienda &db, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
 {
@@ -78,24 +80,31 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto aggiungi = [this](const char* nome, const QString& caption, const char* icona) {
+    auto aggiungi = [this](const char *nome, const QString &caption, const char *icona) {
         return aggiungiStrumento(m_barra, nome, caption, icona);
     };
-    connect(aggiungi("mnuSalva", QStringLiteral("&Salva"), "document-save-symbolic"), &QAction::triggered, this,
-            [this] { Ok(); });
+    connect(aggiungi("mnuSalva", QStringLiteral("&Salva"), "document-save-symbolic"), &QAction::triggered, this, [this] {
+        Ok();
+    });
     connect(aggiungi("mnuEsci", QStringLiteral("&Annulla"), "edit-undo-symbolic"), &QAction::triggered, this, [this] {
         m_modificato = false;
         close();
     });
-    connect(aggiungi("mnuAbilitaTutto", QStringLiteral("Abilita tutto"), "emblem-ok-symbolic"), &QAction::triggered,
-            this, [this] { impostaTutti(TestiStato[0]); });
+    connect(aggiungi("mnuAbilitaTutto", QStringLiteral("Abilita tutto"), "emblem-ok-symbolic"),
+            &QAction::triggered,
+            this,
+            [this] { impostaTutti(TestiStato[0]); });
     connect(aggiungi("mnuDisabilitaTutto", QStringLiteral("Disabilita tutto"), "action-unavailable-symbolic"),
-            &QAction::triggered, this, [this] { impostaTutti(TestiStato[1]); });
+            &QAction::triggered,
+            this,
+            [this] { impostaTutti(TestiStato[1]); });
     connect(aggiungi("mnuNascondiTutto", QStringLiteral("Nascondi tutto"), "view-conceal-symbolic"),
-            &QAction::triggered, this, [this] { impostaTutti(TestiStato[2]); });
+            &QAction::triggered,
+            this,
+            [this] { impostaTutti(TestiStato[2]); });
     mostraStrumentiMassivi(false);
 
-    auto* nome = new QGroupBox(QStringLiteral("Nome e password"), this);
+    auto *nome = new QGroupBox(QStringLiteral("Nome e password"), this);
     m_utente = new QLineEdit(nome);
     m_utente->setObjectName(QStringLiteral("txtUtente"));
     m_utente->setMaxLength(50);
@@ -105,18 +114,21 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     m_conferma = new QLineEdit(nome);
     m_conferma->setObjectName(QStringLiteral("txtConfermaPwd"));
     m_conferma->setEchoMode(QLineEdit::Password);
-    auto* f = new QFormLayout(nome);
+    auto *f = new QFormLayout(nome);
     f->addRow(QStringLiteral("Nome"), m_utente);
     f->addRow(QStringLiteral("Password"), m_pwd);
     f->addRow(QStringLiteral("Conferma pwd"), m_conferma);
-    for (QLineEdit* e : {m_utente, m_pwd, m_conferma})
+    for (QLineEdit *e : {m_utente, m_pwd, m_conferma})
         connect(e, &QLineEdit::textEdited, this, [this] { m_modificato = true; });
 
-    auto* diritti = new QGroupBox(QStringLiteral("Autorizzazioni voci menu"), this);
+    auto *diritti = new QGroupBox(QStringLiteral("Autorizzazioni voci menu"), this);
     m_voci = new QTableWidget(0, 5, diritti);
     m_voci->setObjectName(QStringLiteral("vsVoci"));
-    m_voci->setHorizontalHeaderLabels({QStringLiteral("BandName"), QStringLiteral("ToolName"), QStringLiteral("Banda"),
-                                       QStringLiteral("Voce menu"), QStringLiteral("Stato")});
+    m_voci->setHorizontalHeaderLabels({QStringLiteral("BandName"),
+                                       QStringLiteral("ToolName"),
+                                       QStringLiteral("Banda"),
+                                       QStringLiteral("Voce menu"),
+                                       QStringLiteral("Stato")});
     m_voci->verticalHeader()->hide();
     m_voci->setWordWrap(false);
     // A narrow face, as the grid always had, keeps the long tool names and the state in view.
@@ -130,13 +142,13 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     m_voci->horizontalHeader()->setStretchLastSection(true);
     m_voci->setItemDelegateForColumn(ColonnaStato, new DelegatoStato(m_voci));
     m_voci->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* ld = new QVBoxLayout(diritti);
+    auto *ld = new QVBoxLayout(diritti);
     ld->addWidget(m_voci);
 
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_barra);
-    auto* corpo = new QVBoxLayout;
+    auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 8, 8, 8);
     corpo->addWidget(nome);
     corpo->addWidget(diritti, 1);
@@ -146,14 +158,14 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda& db, QWidget* parent)
     ImpostaScorciatoieMenu(m_barra);
 }
 
-QAction* frmUtentiUtente::strumento(const QString& nome) const
+QAction *frmUtentiUtente::strumento(const QString &nome) const
 {
     return strumentoPerNome(m_barra, nome);
 }
 
 void frmUtentiUtente::mostraStrumentiMassivi(bool visibili)
 {
-    for (const char* n : {"mnuAbilitaTutto", "mnuDisabilitaTutto", "mnuNascondiTutto"})
+    for (const char *n : {"mnuAbilitaTutto", "mnuDisabilitaTutto", "mnuNascondiTutto"})
         strumento(QString::fromLatin1(n))->setVisible(visibili);
 }
 
@@ -163,7 +175,7 @@ void frmUtentiUtente::abilitaDiritti(bool abilitati)
     m_voci->setEditTriggers(abilitati ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
-void frmUtentiUtente::impostaUtente(const QString& nome)
+void frmUtentiUtente::impostaUtente(const QString &nome)
 {
     m_utente->setText(nome);
     m_utente->setEnabled(false);
@@ -176,7 +188,7 @@ void frmUtentiUtente::impostaUtente(const QString& nome)
 void frmUtentiUtente::CaricaListaBande()
 {
     m_voci->setRowCount(0);
-    for (const BarraComandi::Banda& b : BarraComandi::bande())
+    for (const BarraComandi::Banda &b : BarraComandi::bande())
         CaricaListaVociTools(b.nome, b.caption);
     // Tool names are longer than the usual width in our font: the names are shown whole.
     for (int c = 0; c < ColonnaStato; ++c) {
@@ -185,21 +197,24 @@ void frmUtentiUtente::CaricaListaBande()
     }
 }
 
-void frmUtentiUtente::CaricaListaVociTools(const QString& banda, const QString& captionBanda)
+void frmUtentiUtente::CaricaListaVociTools(const QString &banda, const QString &captionBanda)
 {
-    const BarraComandi::Banda* b = BarraComandi::banda(banda);
+    const BarraComandi::Banda *b = BarraComandi::banda(banda);
     if (!b || BarraComandi::bandaSenzaDiritti(*b))
         return;
     clsUtenti utenti(m_db);
     const QString nome = m_utente->text().trimmed();
-    for (const BarraComandi::Voce& v : b->voci) {
+    for (const BarraComandi::Voce &v : b->voci) {
         const int r = m_voci->rowCount();
         m_voci->insertRow(r);
         const QString caption = QString(v.caption).remove(QLatin1Char('&'));
-        const QStringList celle{banda, v.nome, captionBanda, caption,
+        const QStringList celle{banda,
+                                v.nome,
+                                captionBanda,
+                                caption,
                                 testoStato(nome.isEmpty() ? 0 : utenti.GetStatoVoceMenu(nome, banda, v.nome))};
         for (int c = 0; c < celle.size(); ++c) {
-            auto* it = new QTableWidgetItem(celle[c]);
+            auto *it = new QTableWidgetItem(celle[c]);
             if (c != ColonnaStato)
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             m_voci->setItem(r, c, it);
@@ -209,18 +224,18 @@ void frmUtentiUtente::CaricaListaVociTools(const QString& banda, const QString& 
 
 bool frmUtentiUtente::cellaInModifica() const
 {
-    QWidget* f = QApplication::focusWidget();
+    QWidget *f = QApplication::focusWidget();
     return f && f != m_voci && m_voci->isAncestorOf(f);
 }
 
-void frmUtentiUtente::impostaTutti(const QString& stato)
+void frmUtentiUtente::impostaTutti(const QString &stato)
 {
     for (int r = 0; r < m_voci->rowCount(); ++r)
         m_voci->item(r, ColonnaStato)->setText(stato);
     m_modificato = true;
 }
 
-void frmUtentiUtente::avviso(const QString& testo)
+void frmUtentiUtente::avviso(const QString &testo)
 {
     avvisi().beep();
     mostraAvviso(testo, windowTitle());
@@ -268,7 +283,8 @@ bool frmUtentiUtente::Salva_Record()
     if (m_voci->isEnabled()) {
         righe.emplace();
         for (int r = 0; r < m_voci->rowCount(); ++r)
-            righe->append({m_voci->item(r, 0)->text(), m_voci->item(r, 1)->text(),
+            righe->append({m_voci->item(r, 0)->text(),
+                           m_voci->item(r, 1)->text(),
                            statoDaTesto(m_voci->item(r, ColonnaStato)->text())});
     }
     const bool ok = clsUtenti(m_db).SalvaUtente(nome, password, righe);
@@ -278,7 +294,7 @@ bool frmUtentiUtente::Salva_Record()
     return ok;
 }
 
-void frmUtentiUtente::keyPressEvent(QKeyEvent* e)
+void frmUtentiUtente::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !cellaInModifica()) {
         Ok();
@@ -291,7 +307,7 @@ void frmUtentiUtente::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void frmUtentiUtente::closeEvent(QCloseEvent* e)
+void frmUtentiUtente::closeEvent(QCloseEvent *e)
 {
     chiusuraConSalvataggio(e, !m_chiusuraConfermata && m_modificato, windowTitle(), [this] { return Ok(); });
 }

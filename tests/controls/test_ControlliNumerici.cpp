@@ -27,10 +27,10 @@ namespace {
 class FinestraProva : public QWidget
 {
 public:
-    explicit FinestraProva(BoxNumerico* b)
+    explicit FinestraProva(BoxNumerico *b)
         : box(b)
     {
-        auto* l = new QVBoxLayout(this);
+        auto *l = new QVBoxLayout(this);
         prima = new QLineEdit(this);
         prima->setObjectName(QStringLiteral("txtPrima"));
         box->setParent(this);
@@ -42,15 +42,15 @@ public:
         l->addWidget(dopo);
     }
 
-    void keyPressEvent(QKeyEvent* e) override
+    void keyPressEvent(QKeyEvent *e) override
     {
         tastiRicevuti << e->key();
         QWidget::keyPressEvent(e);
     }
 
-    QLineEdit* prima;
-    BoxNumerico* box;
-    QLineEdit* dopo;
+    QLineEdit *prima;
+    BoxNumerico *box;
+    QLineEdit *dopo;
     QList<int> tastiRicevuti;
 };
 
@@ -58,7 +58,7 @@ class ControlliNumerici : public testing::Test
 {
 protected:
     void SetUp() override { avvisi.azzera(); }
-    void mostra(QWidget* w)
+    void mostra(QWidget *w)
     {
         w->show();
         QApplication::setActiveWindow(w);
@@ -159,13 +159,13 @@ TEST_F(ControlliNumerici, TestoImpostatoNonRiformattatoFinoAllUscita)
 TEST_F(ControlliNumerici, CampiDiTestoGestiti)
 {
     QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* sconto = new QLineEdit(&w);
+    auto *l = new QVBoxLayout(&w);
+    auto *sconto = new QLineEdit(&w);
     sconto->setObjectName(QStringLiteral("txtSconto"));
     sconto->setMaxLength(6);
-    auto* numero = new QLineEdit(&w);
+    auto *numero = new QLineEdit(&w);
     numero->setObjectName(QStringLiteral("txtNumero"));
-    auto* nota = new QLineEdit(&w);
+    auto *nota = new QLineEdit(&w);
     nota->setObjectName(QStringLiteral("txtNota"));
     l->addWidget(sconto);
     l->addWidget(numero);
@@ -201,15 +201,15 @@ TEST_F(ControlliNumerici, CampiDiTestoGestiti)
 TEST_F(ControlliNumerici, TastoDelloStrumentoPrimaDelCampo)
 {
     QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* barra = new QToolBar(&w);
-    auto* nota = new QLineEdit(&w);
+    auto *l = new QVBoxLayout(&w);
+    auto *barra = new QToolBar(&w);
+    auto *nota = new QLineEdit(&w);
     l->addWidget(barra);
     l->addWidget(nota);
     int aggiunte = 0, successivi = 0;
-    QAction* aggiungi = barra->addAction(QStringLiteral("Aggiungi"), [&] { ++aggiunte; });
+    QAction *aggiungi = barra->addAction(QStringLiteral("Aggiungi"), [&] { ++aggiunte; });
     aggiungi->setObjectName(QStringLiteral("mnuAggiungi"));
-    QAction* successivo = barra->addAction(QStringLiteral("Successivo"), [&] { ++successivi; });
+    QAction *successivo = barra->addAction(QStringLiteral("Successivo"), [&] { ++successivi; });
     successivo->setObjectName(QStringLiteral("mnuSuccessivo"));
     ImpostaScorciatoieMenu(barra);
     GestoreCampi g(&w);
@@ -235,10 +235,10 @@ TEST_F(ControlliNumerici, TastoDelloStrumentoPrimaDelCampo)
 TEST_F(ControlliNumerici, ValidazioneNonRientra)
 {
     QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* a = new QLineEdit(&w);
+    auto *l = new QVBoxLayout(&w);
+    auto *a = new QLineEdit(&w);
     a->setObjectName(QStringLiteral("txtA"));
-    auto* b = new QLineEdit(&w);
+    auto *b = new QLineEdit(&w);
     b->setObjectName(QStringLiteral("txtB"));
     l->addWidget(a);
     l->addWidget(b);
@@ -266,21 +266,21 @@ TEST_F(ControlliNumerici, AltraFinestraNonValida)
 {
     QMdiArea area;
     area.resize(800, 600);
-    auto creaFinestra = [&](const QString& nome) {
-        auto* w = new QWidget;
+    auto creaFinestra = [&](const QString &nome) {
+        auto *w = new QWidget;
         w->setObjectName(nome);
-        auto* l = new QVBoxLayout(w);
-        auto* c = new QLineEdit(w);
+        auto *l = new QVBoxLayout(w);
+        auto *c = new QLineEdit(w);
         c->setObjectName(QStringLiteral("txtCampo"));
         l->addWidget(c);
-        auto* sub = area.addSubWindow(w);
+        auto *sub = area.addSubWindow(w);
         sub->resize(300, 200);
         return w;
     };
-    QWidget* a = creaFinestra(QStringLiteral("frmA"));
-    QWidget* b = creaFinestra(QStringLiteral("frmB"));
-    auto* campoA = a->findChild<QLineEdit*>();
-    auto* campoB = b->findChild<QLineEdit*>();
+    QWidget *a = creaFinestra(QStringLiteral("frmA"));
+    QWidget *b = creaFinestra(QStringLiteral("frmB"));
+    auto *campoA = a->findChild<QLineEdit *>();
+    auto *campoB = b->findChild<QLineEdit *>();
     GestoreCampi ga(a);
     int verifiche = 0;
     ga.validazione(campoA, [&] {
@@ -301,8 +301,8 @@ TEST_F(ControlliNumerici, AltraFinestraNonValida)
 TEST_F(ControlliNumerici, DataConCalendario)
 {
     QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* data = new TextBoxDate(&w);
+    auto *l = new QVBoxLayout(&w);
+    auto *data = new TextBoxDate(&w);
     data->setObjectName(QStringLiteral("txtData"));
     l->addWidget(data);
     mostra(&w);
@@ -330,7 +330,7 @@ TEST_F(ControlliNumerici, DataConCalendario)
     QTest::keyClick(data->casella(), Qt::Key_F4);
     ASSERT_TRUE(data->calendarioAperto());
     data->calendario()->setSelectedDate(QDate(2024, 3, 12));
-    auto* griglia = data->calendario()->findChild<QTableView*>();
+    auto *griglia = data->calendario()->findChild<QTableView *>();
     ASSERT_NE(griglia, nullptr);
     QTest::keyClick(griglia, Qt::Key_Return);
     EXPECT_FALSE(data->calendarioAperto());
@@ -354,7 +354,7 @@ TEST_F(ControlliNumerici, DataConCalendario)
 TEST_F(ControlliNumerici, VerificaDataSulCampo)
 {
     QWidget w;
-    auto* data = new TextBoxDate(&w);
+    auto *data = new TextBoxDate(&w);
     w.show();
     data->casella()->setText(QStringLiteral("45/01/2024"));
     bool annulla = false;
@@ -373,8 +373,8 @@ TEST_F(ControlliNumerici, VerificaDataSulCampo)
     // The lighter checks of masked boxes: the text completed when accepted, a beep and the
     // focus back when refused.
     QWidget f;
-    auto* altra = new QLineEdit(&f);
-    auto* ora = new QLineEdit(&f);
+    auto *altra = new QLineEdit(&f);
+    auto *ora = new QLineEdit(&f);
     altra->move(0, 40);
     mostra(&f);
     altra->setFocus();
@@ -399,8 +399,8 @@ TEST_F(ControlliNumerici, VerificaDataSulCampo)
 TEST_F(ControlliNumerici, EtichettaIncorniciata)
 {
     QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* box = new LabelBox(&w);
+    auto *l = new QVBoxLayout(&w);
+    auto *box = new LabelBox(&w);
     l->addWidget(box);
     mostra(&w);
     EXPECT_EQ(box->Caption(), QStringLiteral("lblLabel"));

@@ -10,36 +10,36 @@ namespace {
 
 struct CasoNumero
 {
-    const char* nome;
+    const char *nome;
     QVariant valore;
     double atteso;
     qint64 lungo;
 };
 
 class Conversioni : public testing::TestWithParam<CasoNumero>
-{
-};
+{};
 
 TEST_P(Conversioni, NullSicure)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     EXPECT_DOUBLE_EQ(DblNullToZero(c.valore), c.atteso);
     EXPECT_DOUBLE_EQ(MyCdbl(c.valore), c.atteso);
     EXPECT_FLOAT_EQ(SngNullToZero(c.valore), float(c.atteso));
     EXPECT_EQ(LngNullToZero(c.valore), c.lungo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valori, Conversioni, testing::Values(
-    CasoNumero{"Null", QVariant(QMetaType(QMetaType::QString)), 0, 0},
-    CasoNumero{"Vuoto", QVariant(), 0, 0},
-    CasoNumero{"TestoVuoto", QString(), 0, 0},
-    CasoNumero{"Lettere", QStringLiteral("abc"), 0, 0},
-    CasoNumero{"Migliaia", QStringLiteral("1.234,56"), 1234.56, 1235},
-    CasoNumero{"Iniziale", QStringLiteral("12abc"), 12, 12},
-    CasoNumero{"MezzoPari", QStringLiteral("2,5"), 2.5, 2},
-    CasoNumero{"MezzoDispari", QStringLiteral("3,5"), 3.5, 4},
-    CasoNumero{"Numero", 7.25, 7.25, 7}),
-    [](const testing::TestParamInfo<CasoNumero>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Valori,
+                         Conversioni,
+                         testing::Values(CasoNumero{"Null", QVariant(QMetaType(QMetaType::QString)), 0, 0},
+                                         CasoNumero{"Vuoto", QVariant(), 0, 0},
+                                         CasoNumero{"TestoVuoto", QString(), 0, 0},
+                                         CasoNumero{"Lettere", QStringLiteral("abc"), 0, 0},
+                                         CasoNumero{"Migliaia", QStringLiteral("1.234,56"), 1234.56, 1235},
+                                         CasoNumero{"Iniziale", QStringLiteral("12abc"), 12, 12},
+                                         CasoNumero{"MezzoPari", QStringLiteral("2,5"), 2.5, 2},
+                                         CasoNumero{"MezzoDispari", QStringLiteral("3,5"), 3.5, 4},
+                                         CasoNumero{"Numero", 7.25, 7.25, 7}),
+                         [](const testing::TestParamInfo<CasoNumero> &i) { return std::string(i.param.nome); });
 
 TEST(ConversioniTesto, TrimENumeri)
 {
@@ -72,9 +72,9 @@ TEST(ConversioniTesto, CifreEArrotondamenti)
 
 struct CasoPercentuale
 {
-    const char* testo;
+    const char *testo;
     std::optional<double> limite;
-    const char* formattato;
+    const char *formattato;
     bool errore;
 };
 
@@ -98,20 +98,21 @@ TEST_P(Percentuale, Verifica)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, Percentuale, testing::Values(
-    CasoPercentuale{"100", std::nullopt, "100,00", false},
-    CasoPercentuale{"-100", std::nullopt, "-100,00", false},
-    CasoPercentuale{"100,01", std::nullopt, "100,01", true},
-    CasoPercentuale{"-100,01", std::nullopt, "-100,01", true},
-    CasoPercentuale{"899,99", 900.0, "899,99", false},
-    CasoPercentuale{"900", 900.0, "900,00", true},
-    CasoPercentuale{"", std::nullopt, "0,00", false},
-    CasoPercentuale{"2,5", std::nullopt, "2,50", false}));
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         Percentuale,
+                         testing::Values(CasoPercentuale{"100", std::nullopt, "100,00", false},
+                                         CasoPercentuale{"-100", std::nullopt, "-100,00", false},
+                                         CasoPercentuale{"100,01", std::nullopt, "100,01", true},
+                                         CasoPercentuale{"-100,01", std::nullopt, "-100,01", true},
+                                         CasoPercentuale{"899,99", 900.0, "899,99", false},
+                                         CasoPercentuale{"900", 900.0, "900,00", true},
+                                         CasoPercentuale{"", std::nullopt, "0,00", false},
+                                         CasoPercentuale{"2,5", std::nullopt, "2,50", false}));
 
 struct CasoFiltro
 {
-    const char* nome;
-    void (*filtro)(int&);
+    const char *nome;
+    void (*filtro)(int &);
     int tasto;
     bool passa;
 };
@@ -130,20 +131,21 @@ TEST_P(Filtri, Tasto)
     EXPECT_EQ(avvisi.beep_, GetParam().passa ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tasti, Filtri, testing::Values(
-    CasoFiltro{"NumeriCifra", KeyPress_SoloNumeri, '5', true},
-    CasoFiltro{"NumeriVirgola", KeyPress_SoloNumeri, ',', false},
-    CasoFiltro{"NumeriMeno", KeyPress_SoloNumeri, '-', false},
-    CasoFiltro{"NumeriBackspace", KeyPress_SoloNumeri, 8, true},
-    CasoFiltro{"NumeriInvio", KeyPress_SoloNumeri, 13, false},
-    CasoFiltro{"LettereA", KeyPress_SoloLettere, 'a', true},
-    CasoFiltro{"LettereZ", KeyPress_SoloLettere, 'Z', true},
-    CasoFiltro{"LettereCifra", KeyPress_SoloLettere, '5', false},
-    CasoFiltro{"LettereParentesi", KeyPress_SoloLettere, '[', false},
-    CasoFiltro{"LettereAccentata", KeyPress_SoloLettere, 0xE8, false},
-    CasoFiltro{"LettereNumeriCifra", KeyPress_LettereNumeri, '7', true},
-    CasoFiltro{"LettereNumeriPunto", KeyPress_LettereNumeri, '.', false}),
-    [](const testing::TestParamInfo<CasoFiltro>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tasti,
+                         Filtri,
+                         testing::Values(CasoFiltro{"NumeriCifra", KeyPress_SoloNumeri, '5', true},
+                                         CasoFiltro{"NumeriVirgola", KeyPress_SoloNumeri, ',', false},
+                                         CasoFiltro{"NumeriMeno", KeyPress_SoloNumeri, '-', false},
+                                         CasoFiltro{"NumeriBackspace", KeyPress_SoloNumeri, 8, true},
+                                         CasoFiltro{"NumeriInvio", KeyPress_SoloNumeri, 13, false},
+                                         CasoFiltro{"LettereA", KeyPress_SoloLettere, 'a', true},
+                                         CasoFiltro{"LettereZ", KeyPress_SoloLettere, 'Z', true},
+                                         CasoFiltro{"LettereCifra", KeyPress_SoloLettere, '5', false},
+                                         CasoFiltro{"LettereParentesi", KeyPress_SoloLettere, '[', false},
+                                         CasoFiltro{"LettereAccentata", KeyPress_SoloLettere, 0xE8, false},
+                                         CasoFiltro{"LettereNumeriCifra", KeyPress_LettereNumeri, '7', true},
+                                         CasoFiltro{"LettereNumeriPunto", KeyPress_LettereNumeri, '.', false}),
+                         [](const testing::TestParamInfo<CasoFiltro> &i) { return std::string(i.param.nome); });
 
 TEST(FiltroNegativo, MenoSoloInTesta)
 {
@@ -194,15 +196,14 @@ TEST(InteroDigitato, MigliaiaMentreSiScrive)
 
 struct CasoData
 {
-    const char* nome;
-    const char* testo;
+    const char *nome;
+    const char *testo;
     bool valida;
-    const char* dopo;
+    const char *dopo;
 };
 
 class Date : public testing::TestWithParam<CasoData>
-{
-};
+{};
 
 const QDate oggi(2026, 6, 15);
 
@@ -213,14 +214,15 @@ TEST_P(Date, VerificaData)
     EXPECT_EQ(t, QString::fromLatin1(GetParam().dopo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Testi, Date, testing::Values(
-    CasoData{"Vuota", "__/__/____", true, "__/__/____"},
-    CasoData{"AnnoDueCifre", "12/03/25__", true, "12/03/2025"},
-    CasoData{"SenzaAnno", "12/03/____", true, "12/03/2026"},
-    CasoData{"TrentunoFebbraio", "31/02/2024", false, "31/02/2024"},
-    CasoData{"GiornoImpossibile", "45/01/2024", false, "45/01/2024"},
-    CasoData{"Bisestile", "29/02/2024", true, "29/02/2024"}),
-    [](const testing::TestParamInfo<CasoData>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Testi,
+                         Date,
+                         testing::Values(CasoData{"Vuota", "__/__/____", true, "__/__/____"},
+                                         CasoData{"AnnoDueCifre", "12/03/25__", true, "12/03/2025"},
+                                         CasoData{"SenzaAnno", "12/03/____", true, "12/03/2026"},
+                                         CasoData{"TrentunoFebbraio", "31/02/2024", false, "31/02/2024"},
+                                         CasoData{"GiornoImpossibile", "45/01/2024", false, "45/01/2024"},
+                                         CasoData{"Bisestile", "29/02/2024", true, "29/02/2024"}),
+                         [](const testing::TestParamInfo<CasoData> &i) { return std::string(i.param.nome); });
 
 TEST(DateCampo, VerificheLeggere)
 {

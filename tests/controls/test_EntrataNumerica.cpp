@@ -9,7 +9,7 @@
 namespace {
 
 // "|" marks the caret, "[...]" a selection.
-StatoCampo leggi(const QString& disegno, int maxLength = 15)
+StatoCampo leggi(const QString &disegno, int maxLength = 15)
 {
     StatoCampo c;
     c.maxLength = maxLength;
@@ -29,7 +29,7 @@ StatoCampo leggi(const QString& disegno, int maxLength = 15)
     return c;
 }
 
-QString disegna(const StatoCampo& c)
+QString disegna(const StatoCampo &c)
 {
     if (c.selLength > 0)
         return c.testo.left(c.selStart) + QLatin1Char('[') + c.testo.mid(c.selStart, c.selLength) + QLatin1Char(']')
@@ -39,13 +39,13 @@ QString disegna(const StatoCampo& c)
 
 struct CasoTasto
 {
-    const char* nome;
+    const char *nome;
     TipoBoxNumerico tipo;
     int decimali;
     int maxLength;
-    const char* prima;
-    int tasto;           // a character code, or 257 for Delete
-    const char* dopo;
+    const char *prima;
+    int tasto; // a character code, or 257 for Delete
+    const char *dopo;
     bool beep;
     int codiceRestituito;
 };
@@ -58,7 +58,7 @@ protected:
 
 TEST_P(TastiBox, UnTasto)
 {
-    const CasoTasto& k = GetParam();
+    const CasoTasto &k = GetParam();
     StatoCampo c = leggi(QString::fromUtf8(k.prima), k.maxLength);
     int codice = k.tasto;
     if (k.tasto == CodiceTasto::Canc) {
@@ -77,50 +77,52 @@ constexpr auto P = TipoBoxNumerico::Prezzo;
 constexpr auto Q = TipoBoxNumerico::Quantita;
 constexpr auto C = TipoBoxNumerico::Cambio;
 
-INSTANTIATE_TEST_SUITE_P(Decimali, TastiBox, testing::Values(
-    CasoTasto{"CifraSuTuttoSelezionato", V, 2, 15, "[0,00]", '5', "5|,00", false, 0},
-    CasoTasto{"SecondaCifra", V, 2, 15, "5|,00", '3', "53|,00", false, 0},
-    CasoTasto{"MigliaiaCompare", V, 2, 15, "534|,00", '1', "5.341|,00", false, 0},
-    CasoTasto{"PuntoPrezzoVaAiDecimali", P, 2, 15, "5.341|,00", '.', "5.341,|00", false, 0},
-    CasoTasto{"PuntoQuantita", Q, 3, 15, "12|,000", '.', "12,|000", false, 0},
-    CasoTasto{"PuntoValutaRifiutato", V, 2, 15, "5.341|,00", '.', "5.341|,00", true, 0},
-    CasoTasto{"PrimoDecimale", V, 2, 15, "5.341,|00", '2', "5.341,2|0", false, 0},
-    CasoTasto{"SecondoDecimale", V, 2, 15, "5.341,2|0", '5', "5.341,25|", false, 0},
-    CasoTasto{"DecimaliPieni", V, 2, 15, "5.341,25|", '9', "5.341,25|", true, 0},
-    CasoTasto{"BackspaceTogliePunto", V, 2, 15, "5.341|,25", 8, "534|,25", false, 0},
-    CasoTasto{"BackspaceDopoVirgola", V, 2, 15, "534,|25", 8, "53|,25", false, 0},
-    CasoTasto{"BackspacePrimaCifra", V, 2, 15, "1|.234,00", 8, "|234,00", false, 0},
-    CasoTasto{"BackspaceSulPunto", V, 2, 15, "1.|234,00", 8, "1|.234,00", false, 0},
-    CasoTasto{"BackspaceTuttoSelezionato", V, 2, 15, "[1.234,50]", 8, "|,00", false, 0},
-    CasoTasto{"BackspaceVuoto", V, 2, 15, "|", 8, "|,00", false, 0},
-    CasoTasto{"CancPrimaDellaVirgola", V, 2, 15, "53|,25", 257, "53,|50", false, 0},
-    CasoTasto{"CancSulPunto", V, 2, 15, "1|.234,00", 257, "1|.234,00", false, 0},
-    CasoTasto{"CancSelezioneConVirgola", V, 2, 15, "1.23[4,5]0", 257, "123|,00", false, 0},
-    CasoTasto{"VirgolaSuVuoto", V, 2, 15, "|", ',', ",|00", false, 0},
-    CasoTasto{"MenoSuVuoto", V, 2, 15, "|", '-', "|", false, '-'},
-    CasoTasto{"CifraDopoMeno", V, 2, 15, "-|", '5', "-5|,00", false, 0},
-    CasoTasto{"MenoInTesta", V, 2, 15, "|12,00", '-', "|12,00", false, '-'},
-    CasoTasto{"SecondoMeno", V, 2, 15, "|-12,00", '-', "|-12,00", true, 0},
-    CasoTasto{"MenoNonInTesta", V, 2, 15, "1|2,00", '-', "1|2,00", true, 0},
-    CasoTasto{"LimiteLunghezza", V, 2, 15, "999.999.99|9,99", '9', "999.999.99|9,99", true, 0},
-    // The typed digit ends up eighth of nine: the caret stays right after it.
-    CasoTasto{"SottoIlLimite", V, 2, 15, "99.999.99|9,99", '9', "999.999.99|9,99", false, 0},
-    CasoTasto{"LimiteTreDecimali", Q, 3, 15, "99.999.99|9,999", '9', "999.999.99|9,999", false, 0},
-    CasoTasto{"InvioPassaAllaFinestra", V, 2, 15, "12|,00", 13, "12|,00", false, 13},
-    CasoTasto{"InvioRifiutatoDalCambio", C, 2, 15, "12|,00", 13, "12|,00", true, 0},
-    CasoTasto{"CopiaRifiutata", V, 2, 15, "12|,00", 3, "12|,00", true, 0},
-    CasoTasto{"IncollaRifiutato", P, 2, 15, "12|,00", 22, "12|,00", true, 0},
-    CasoTasto{"SelezioneConVirgolaCifraRifiutata", V, 2, 15, "1[2,5]0", '7', "1[2,5]0", true, 0},
-    CasoTasto{"ArrotondaDecimaleInserito", V, 2, 15, "12,|57", '7', "12,7|6", false, 0},
-    CasoTasto{"TreDecimaliPrimaCifra", Q, 3, 15, "[0,000]", '5', "5|,000", false, 0}),
-    [](const testing::TestParamInfo<CasoTasto>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Decimali,
+    TastiBox,
+    testing::Values(CasoTasto{"CifraSuTuttoSelezionato", V, 2, 15, "[0,00]", '5', "5|,00", false, 0},
+                    CasoTasto{"SecondaCifra", V, 2, 15, "5|,00", '3', "53|,00", false, 0},
+                    CasoTasto{"MigliaiaCompare", V, 2, 15, "534|,00", '1', "5.341|,00", false, 0},
+                    CasoTasto{"PuntoPrezzoVaAiDecimali", P, 2, 15, "5.341|,00", '.', "5.341,|00", false, 0},
+                    CasoTasto{"PuntoQuantita", Q, 3, 15, "12|,000", '.', "12,|000", false, 0},
+                    CasoTasto{"PuntoValutaRifiutato", V, 2, 15, "5.341|,00", '.', "5.341|,00", true, 0},
+                    CasoTasto{"PrimoDecimale", V, 2, 15, "5.341,|00", '2', "5.341,2|0", false, 0},
+                    CasoTasto{"SecondoDecimale", V, 2, 15, "5.341,2|0", '5', "5.341,25|", false, 0},
+                    CasoTasto{"DecimaliPieni", V, 2, 15, "5.341,25|", '9', "5.341,25|", true, 0},
+                    CasoTasto{"BackspaceTogliePunto", V, 2, 15, "5.341|,25", 8, "534|,25", false, 0},
+                    CasoTasto{"BackspaceDopoVirgola", V, 2, 15, "534,|25", 8, "53|,25", false, 0},
+                    CasoTasto{"BackspacePrimaCifra", V, 2, 15, "1|.234,00", 8, "|234,00", false, 0},
+                    CasoTasto{"BackspaceSulPunto", V, 2, 15, "1.|234,00", 8, "1|.234,00", false, 0},
+                    CasoTasto{"BackspaceTuttoSelezionato", V, 2, 15, "[1.234,50]", 8, "|,00", false, 0},
+                    CasoTasto{"BackspaceVuoto", V, 2, 15, "|", 8, "|,00", false, 0},
+                    CasoTasto{"CancPrimaDellaVirgola", V, 2, 15, "53|,25", 257, "53,|50", false, 0},
+                    CasoTasto{"CancSulPunto", V, 2, 15, "1|.234,00", 257, "1|.234,00", false, 0},
+                    CasoTasto{"CancSelezioneConVirgola", V, 2, 15, "1.23[4,5]0", 257, "123|,00", false, 0},
+                    CasoTasto{"VirgolaSuVuoto", V, 2, 15, "|", ',', ",|00", false, 0},
+                    CasoTasto{"MenoSuVuoto", V, 2, 15, "|", '-', "|", false, '-'},
+                    CasoTasto{"CifraDopoMeno", V, 2, 15, "-|", '5', "-5|,00", false, 0},
+                    CasoTasto{"MenoInTesta", V, 2, 15, "|12,00", '-', "|12,00", false, '-'},
+                    CasoTasto{"SecondoMeno", V, 2, 15, "|-12,00", '-', "|-12,00", true, 0},
+                    CasoTasto{"MenoNonInTesta", V, 2, 15, "1|2,00", '-', "1|2,00", true, 0},
+                    CasoTasto{"LimiteLunghezza", V, 2, 15, "999.999.99|9,99", '9', "999.999.99|9,99", true, 0},
+                    // The typed digit ends up eighth of nine: the caret stays right after it.
+                    CasoTasto{"SottoIlLimite", V, 2, 15, "99.999.99|9,99", '9', "999.999.99|9,99", false, 0},
+                    CasoTasto{"LimiteTreDecimali", Q, 3, 15, "99.999.99|9,999", '9', "999.999.99|9,999", false, 0},
+                    CasoTasto{"InvioPassaAllaFinestra", V, 2, 15, "12|,00", 13, "12|,00", false, 13},
+                    CasoTasto{"InvioRifiutatoDalCambio", C, 2, 15, "12|,00", 13, "12|,00", true, 0},
+                    CasoTasto{"CopiaRifiutata", V, 2, 15, "12|,00", 3, "12|,00", true, 0},
+                    CasoTasto{"IncollaRifiutato", P, 2, 15, "12|,00", 22, "12|,00", true, 0},
+                    CasoTasto{"SelezioneConVirgolaCifraRifiutata", V, 2, 15, "1[2,5]0", '7', "1[2,5]0", true, 0},
+                    CasoTasto{"ArrotondaDecimaleInserito", V, 2, 15, "12,|57", '7', "12,7|6", false, 0},
+                    CasoTasto{"TreDecimaliPrimaCifra", Q, 3, 15, "[0,000]", '5', "5|,000", false, 0}),
+    [](const testing::TestParamInfo<CasoTasto> &i) { return std::string(i.param.nome); });
 
 struct CasoIntero
 {
-    const char* nome;
-    const char* prima;
+    const char *nome;
+    const char *prima;
     int tasto;
-    const char* dopo;
+    const char *dopo;
 };
 
 class TastiInteri : public testing::TestWithParam<CasoIntero>
@@ -132,7 +134,7 @@ protected:
 // Whole-number mode: the filter lets the inner box apply the key, then the change regroups.
 TEST_P(TastiInteri, FiltroPoiRaggruppo)
 {
-    const CasoIntero& k = GetParam();
+    const CasoIntero &k = GetParam();
     StatoCampo c = leggi(QString::fromUtf8(k.prima));
     int codice = k.tasto;
     EntrataBox::KeyPress_Valuta(c, codice, TipoBoxNumerico::Quantita);
@@ -153,13 +155,14 @@ TEST_P(TastiInteri, FiltroPoiRaggruppo)
     EXPECT_EQ(disegna(c), QString::fromUtf8(k.dopo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Intero, TastiInteri, testing::Values(
-    CasoIntero{"CifraInCoda", "1.234|", '5', "12.345|"},
-    CasoIntero{"BackspaceSulPunto", "1.|234", 8, "1.|234"},
-    CasoIntero{"BackspacePrimaCifra", "1|.234", 8, "|234"},
-    CasoIntero{"VirgolaRifiutata", "12|", ',', "12|"},
-    CasoIntero{"PuntoRifiutato", "12|", '.', "12|"}),
-    [](const testing::TestParamInfo<CasoIntero>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Intero,
+                         TastiInteri,
+                         testing::Values(CasoIntero{"CifraInCoda", "1.234|", '5', "12.345|"},
+                                         CasoIntero{"BackspaceSulPunto", "1.|234", 8, "1.|234"},
+                                         CasoIntero{"BackspacePrimaCifra", "1|.234", 8, "|234"},
+                                         CasoIntero{"VirgolaRifiutata", "12|", ',', "12|"},
+                                         CasoIntero{"PuntoRifiutato", "12|", '.', "12|"}),
+                         [](const testing::TestParamInfo<CasoIntero> &i) { return std::string(i.param.nome); });
 
 TEST(FocusBox, EntrataEUscita)
 {
@@ -190,12 +193,12 @@ TEST(FocusBox, EntrataEUscita)
 
 struct CasoTesto
 {
-    const char* nome;
+    const char *nome;
     int decimali;
     int maxLength;
-    const char* prima;
+    const char *prima;
     int tasto;
-    const char* dopo;
+    const char *dopo;
     bool beep;
 };
 
@@ -208,42 +211,50 @@ protected:
 // Decimal entry in plain text fields (discounts, weights).
 TEST_P(TastiTesto, UnTasto)
 {
-    const CasoTesto& k = GetParam();
+    const CasoTesto &k = GetParam();
     StatoCampo c = leggi(QString::fromUtf8(k.prima), k.maxLength);
     int codice = k.tasto;
     if (k.decimali == 2) {
-        if (codice == 257) { codice = 46; EntrataDecimale::KeyDown_Valuta(c, codice); }
-        else EntrataDecimale::KeyPress_Valuta(c, codice);
+        if (codice == 257) {
+            codice = 46;
+            EntrataDecimale::KeyDown_Valuta(c, codice);
+        } else
+            EntrataDecimale::KeyPress_Valuta(c, codice);
     } else {
-        if (codice == 257) { codice = 46; EntrataDecimale::KeyDown_Quantita(c, codice); }
-        else EntrataDecimale::KeyPress_Quantita(c, codice);
+        if (codice == 257) {
+            codice = 46;
+            EntrataDecimale::KeyDown_Quantita(c, codice);
+        } else
+            EntrataDecimale::KeyPress_Quantita(c, codice);
     }
     EXPECT_EQ(disegna(c), QString::fromUtf8(k.dopo));
     EXPECT_EQ(avvisi.beep_ > 0, k.beep);
 }
 
-INSTANTIATE_TEST_SUITE_P(Testo, TastiTesto, testing::Values(
-    CasoTesto{"CifraSuSelezionato", 2, 15, "[0,00]", '5', "5|,00", false},
-    CasoTesto{"Seconda", 2, 15, "5|,00", '3', "53|,00", false},
-    CasoTesto{"PuntoVaAllaVirgola", 2, 15, "53|,00", '.', "53,|00", false},
-    CasoTesto{"Backspace", 2, 15, "1.234|,00", 8, "123|,00", false},
-    CasoTesto{"BackspaceSulPunto", 2, 15, "1.|234,00", 8, "1|.234,00", false},
-    CasoTesto{"BackspaceDopoVirgola", 2, 15, "12,|50", 8, "1|,50", false},
-    CasoTesto{"CancPrimaVirgola", 2, 15, "12|,50", 257, "12,|00", false},
-    CasoTesto{"CancSelezione", 2, 15, "1[2,5]0", 257, "1|,00", false},
-    CasoTesto{"MaxLength5", 2, 5, "12|,50", '7', "12|,50", true},
-    CasoTesto{"MaxLength6", 2, 6, "12|,50", '7', "127|,50", false},
-    CasoTesto{"ArrotondaDecimali", 2, 15, "12,|57", '7', "12,7|6", false},
-    // Three taken off the new length: with two decimals the caret lands before the comma.
-    CasoTesto{"VirgolaSuVuoto", 2, 15, "|", ',', "|,00", false},
-    CasoTesto{"BackspaceSuVuoto", 2, 15, "|", 8, "|,00", false},
-    CasoTesto{"CifraDopoMeno", 2, 15, "-|", '5', "-5,|00", false},
-    CasoTesto{"SecondoMeno", 2, 15, "|-12,00", '-', "|-12,00", true},
-    CasoTesto{"InvioRifiutato", 2, 15, "12|,00", 13, "12|,00", true},
-    CasoTesto{"TreDecimali", 3, 15, "[0,000]", '5', "5|,000", false},
-    // The caret is placed three from the end before formatting, for both decimal counts.
-    CasoTesto{"VirgolaTreDecimali", 3, 15, "12|", ',', "12,|000", false}),
-    [](const testing::TestParamInfo<CasoTesto>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Testo,
+    TastiTesto,
+    testing::Values(CasoTesto{"CifraSuSelezionato", 2, 15, "[0,00]", '5', "5|,00", false},
+                    CasoTesto{"Seconda", 2, 15, "5|,00", '3', "53|,00", false},
+                    CasoTesto{"PuntoVaAllaVirgola", 2, 15, "53|,00", '.', "53,|00", false},
+                    CasoTesto{"Backspace", 2, 15, "1.234|,00", 8, "123|,00", false},
+                    CasoTesto{"BackspaceSulPunto", 2, 15, "1.|234,00", 8, "1|.234,00", false},
+                    CasoTesto{"BackspaceDopoVirgola", 2, 15, "12,|50", 8, "1|,50", false},
+                    CasoTesto{"CancPrimaVirgola", 2, 15, "12|,50", 257, "12,|00", false},
+                    CasoTesto{"CancSelezione", 2, 15, "1[2,5]0", 257, "1|,00", false},
+                    CasoTesto{"MaxLength5", 2, 5, "12|,50", '7', "12|,50", true},
+                    CasoTesto{"MaxLength6", 2, 6, "12|,50", '7', "127|,50", false},
+                    CasoTesto{"ArrotondaDecimali", 2, 15, "12,|57", '7', "12,7|6", false},
+                    // Three taken off the new length: with two decimals the caret lands before the comma.
+                    CasoTesto{"VirgolaSuVuoto", 2, 15, "|", ',', "|,00", false},
+                    CasoTesto{"BackspaceSuVuoto", 2, 15, "|", 8, "|,00", false},
+                    CasoTesto{"CifraDopoMeno", 2, 15, "-|", '5', "-5,|00", false},
+                    CasoTesto{"SecondoMeno", 2, 15, "|-12,00", '-', "|-12,00", true},
+                    CasoTesto{"InvioRifiutato", 2, 15, "12|,00", 13, "12|,00", true},
+                    CasoTesto{"TreDecimali", 3, 15, "[0,000]", '5', "5|,000", false},
+                    // The caret is placed three from the end before formatting, for both decimal counts.
+                    CasoTesto{"VirgolaTreDecimali", 3, 15, "12|", ',', "12,|000", false}),
+    [](const testing::TestParamInfo<CasoTesto> &i) { return std::string(i.param.nome); });
 
 TEST(UscitaTesto, FormatiDiUscita)
 {

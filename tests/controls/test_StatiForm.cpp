@@ -29,38 +29,38 @@ struct FinestraStati
 {
     FinestraStati()
     {
-        auto* l = new QVBoxLayout(&w);
-        auto aggiungi = [&](QWidget* c, const char* nome) {
+        auto *l = new QVBoxLayout(&w);
+        auto aggiungi = [&](QWidget *c, const char *nome) {
             c->setObjectName(QLatin1String(nome));
             l->addWidget(c);
             return c;
         };
-        codice = static_cast<QLineEdit*>(aggiungi(new QLineEdit(&w), "txtCodice"));
-        descrizione = static_cast<QLineEdit*>(aggiungi(new QLineEdit(&w), "txtDescrizione"));
-        note = static_cast<QTextEdit*>(aggiungi(new QTextEdit(&w), "txtNote"));
-        lblCod = static_cast<QLabel*>(aggiungi(new QLabel(QStringLiteral("Codice"), &w), "lblCod"));
-        lblCod2 = static_cast<QLabel*>(aggiungi(new QLabel(QStringLiteral("Altro"), &w), "lblCod2"));
-        lblDes = static_cast<QLabel*>(aggiungi(new QLabel(QStringLiteral("Descrizione"), &w), "lblDes"));
-        cmdPre = static_cast<QPushButton*>(aggiungi(new QPushButton(QStringLiteral("<"), &w), "cmdPre"));
-        cmdSpento = static_cast<QPushButton*>(aggiungi(new QPushButton(QStringLiteral("x"), &w), "cmdSpento"));
-        lblAltra = static_cast<QLabel*>(aggiungi(new QLabel(QStringLiteral("Altra"), &w), "lblAltra"));
-        importo = static_cast<ValutaBox*>(aggiungi(new ValutaBox(&w), "txtImporto"));
-        prezzo = static_cast<PrezzoBox*>(aggiungi(new PrezzoBox(&w), "txtPrezzo"));
+        codice = static_cast<QLineEdit *>(aggiungi(new QLineEdit(&w), "txtCodice"));
+        descrizione = static_cast<QLineEdit *>(aggiungi(new QLineEdit(&w), "txtDescrizione"));
+        note = static_cast<QTextEdit *>(aggiungi(new QTextEdit(&w), "txtNote"));
+        lblCod = static_cast<QLabel *>(aggiungi(new QLabel(QStringLiteral("Codice"), &w), "lblCod"));
+        lblCod2 = static_cast<QLabel *>(aggiungi(new QLabel(QStringLiteral("Altro"), &w), "lblCod2"));
+        lblDes = static_cast<QLabel *>(aggiungi(new QLabel(QStringLiteral("Descrizione"), &w), "lblDes"));
+        cmdPre = static_cast<QPushButton *>(aggiungi(new QPushButton(QStringLiteral("<"), &w), "cmdPre"));
+        cmdSpento = static_cast<QPushButton *>(aggiungi(new QPushButton(QStringLiteral("x"), &w), "cmdSpento"));
+        lblAltra = static_cast<QLabel *>(aggiungi(new QLabel(QStringLiteral("Altra"), &w), "lblAltra"));
+        importo = static_cast<ValutaBox *>(aggiungi(new ValutaBox(&w), "txtImporto"));
+        prezzo = static_cast<PrezzoBox *>(aggiungi(new PrezzoBox(&w), "txtPrezzo"));
         cmdSpento->setEnabled(false);
     }
 
     QWidget w;
-    QLineEdit* codice;
-    QLineEdit* descrizione;
-    QTextEdit* note;
-    QLabel* lblCod;
-    QLabel* lblCod2;
-    QLabel* lblDes;
-    QPushButton* cmdPre;
-    QPushButton* cmdSpento;
-    QLabel* lblAltra;
-    ValutaBox* importo;
-    PrezzoBox* prezzo;
+    QLineEdit *codice;
+    QLineEdit *descrizione;
+    QTextEdit *note;
+    QLabel *lblCod;
+    QLabel *lblCod2;
+    QLabel *lblDes;
+    QPushButton *cmdPre;
+    QPushButton *cmdSpento;
+    QLabel *lblAltra;
+    ValutaBox *importo;
+    PrezzoBox *prezzo;
 };
 
 TEST(StatiForm, RicercaCodiceEPoiDati)
@@ -69,14 +69,14 @@ TEST(StatiForm, RicercaCodiceEPoiDati)
     FinestraStati f;
     SalvaAbilitazioniInTag(&f.w);
     EXPECT_EQ(f.codice->height(), daTwips(315));
-    EXPECT_NE(f.note->height(), daTwips(315));   // multi-line keeps its height
-    EXPECT_EQ(f.importo->Decimali(), 0);          // no amount decimals given
+    EXPECT_NE(f.note->height(), daTwips(315)); // multi-line keeps its height
+    EXPECT_EQ(f.importo->Decimali(), 0);       // no amount decimals given
     EXPECT_EQ(f.prezzo->Decimali(), 3);
 
     StatoRicercaCodice(&f.w, QStringLiteral("txtCodice"), QStringLiteral("txtDescrizione"));
-    for (QWidget* c : std::initializer_list<QWidget*>{f.codice, f.descrizione, f.lblCod, f.lblDes, f.lblCod2})
+    for (QWidget *c : std::initializer_list<QWidget *>{f.codice, f.descrizione, f.lblCod, f.lblDes, f.lblCod2})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget* c : std::initializer_list<QWidget*>{f.cmdPre, f.note, f.importo, f.lblAltra})
+    for (QWidget *c : std::initializer_list<QWidget *>{f.cmdPre, f.note, f.importo, f.lblAltra})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(ColoriCampo::sfondo(f.note), ColoriCampo::disattivato());
     EXPECT_EQ(StatoForm::tag(&f.w), QString());
@@ -86,8 +86,8 @@ TEST(StatiForm, RicercaCodiceEPoiDati)
     EXPECT_FALSE(f.codice->isEnabled());
     EXPECT_FALSE(f.lblCod->isEnabled());
     EXPECT_FALSE(f.lblCod2->isEnabled());
-    EXPECT_FALSE(f.descrizione->isEnabled());   // the focused field is left alone
-    EXPECT_FALSE(f.cmdSpento->isEnabled());     // designed disabled
+    EXPECT_FALSE(f.descrizione->isEnabled()); // the focused field is left alone
+    EXPECT_FALSE(f.cmdSpento->isEnabled());   // designed disabled
     EXPECT_TRUE(f.lblAltra->isEnabled());
     EXPECT_TRUE(f.importo->isEnabled());
     EXPECT_EQ(ColoriCampo::sfondo(f.importo), ColoriCampo::normale());
@@ -97,8 +97,8 @@ TEST(StatiForm, RicercaCodiceEPoiDati)
 TEST(StatiForm, RicercaConMatrice)
 {
     FinestraStati f;
-    auto* l = f.w.layout();
-    QLineEdit* membri[3];
+    auto *l = f.w.layout();
+    QLineEdit *membri[3];
     for (int i = 0; i < 3; ++i) {
         membri[i] = new QLineEdit(&f.w);
         membri[i]->setObjectName(QStringLiteral("txtRiga%1").arg(i));
@@ -110,7 +110,7 @@ TEST(StatiForm, RicercaConMatrice)
     EXPECT_TRUE(f.cmdPre->isEnabled());
     EXPECT_FALSE(f.descrizione->isEnabled());
     EXPECT_FALSE(membri[0]->isEnabled());
-    EXPECT_FALSE(membri[1]->isEnabled());   // left as it was
+    EXPECT_FALSE(membri[1]->isEnabled()); // left as it was
     EXPECT_FALSE(membri[2]->isEnabled());
     membri[1]->setEnabled(true);
     StatoRicercaCodiceIndice(&f.w, QStringLiteral("txtCodice"), QStringLiteral("txtRiga"), 1);
@@ -131,12 +131,12 @@ TEST(StatiForm, AltezzaEDecimaliDiSessione)
 TEST(StatiForm, EtichetteCollegamento)
 {
     QWidget w;
-    auto* blu = new QLabel(QStringLiteral("Blu"), &w);
+    auto *blu = new QLabel(QStringLiteral("Blu"), &w);
     blu->setObjectName(QStringLiteral("lblBlu"));
     QPalette p = blu->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 192));
     blu->setPalette(p);
-    auto* sottolineata = new QLabel(QStringLiteral("Sotto"), &w);
+    auto *sottolineata = new QLabel(QStringLiteral("Sotto"), &w);
     sottolineata->setObjectName(QStringLiteral("lblSotto"));
     QFont font = sottolineata->font();
     font.setUnderline(true);
@@ -152,14 +152,14 @@ TEST(StatiForm, EtichetteCollegamento)
 TEST(ControlliForm, SvuotaSoloLeCaselleDiTesto)
 {
     QWidget w;
-    auto* testo = new QLineEdit(QStringLiteral("abc"), &w);
-    auto* mascherata = new QLineEdit(&w);
+    auto *testo = new QLineEdit(QStringLiteral("abc"), &w);
+    auto *mascherata = new QLineEdit(&w);
     mascherata->setInputMask(QStringLiteral("99/99/9999;_"));
     mascherata->setText(QStringLiteral("01022024"));
-    auto* importo = new ValutaBox(&w);
+    auto *importo = new ValutaBox(&w);
     importo->setDecimali(2);
     importo->setText(QStringLiteral("1,00"));
-    for (QWidget* c : std::initializer_list<QWidget*>{testo, mascherata, importo})
+    for (QWidget *c : std::initializer_list<QWidget *>{testo, mascherata, importo})
         ColoraControlliInattivi(c, true);
     EXPECT_TRUE(testo->text().isEmpty());
     EXPECT_EQ(mascherata->text(), QStringLiteral("01/02/2024"));
@@ -170,7 +170,7 @@ TEST(ControlliForm, SvuotaSoloLeCaselleDiTesto)
 TEST(ControlliForm, SelezioneNonDuranteIlCaricamento)
 {
     QWidget w;
-    auto* c = new QLineEdit(QStringLiteral("abc"), &w);
+    auto *c = new QLineEdit(QStringLiteral("abc"), &w);
     c->setEnabled(false);
     Sessione::corrente().CaricamentoRecordInCorso = true;
     SelezionaTestoControllo(c);
@@ -186,19 +186,19 @@ TEST(ControlliForm, ScorciatoieSenzaDoppioni)
 {
     QWidget w;
     QToolBar barra(&w);
-    auto aggiungi = [&](const char* nome, const char* didascalia) {
-        auto* a = barra.addAction(QString::fromUtf8(didascalia));
+    auto aggiungi = [&](const char *nome, const char *didascalia) {
+        auto *a = barra.addAction(QString::fromUtf8(didascalia));
         a->setObjectName(QLatin1String(nome));
         return a;
     };
-    QAction* cancella = aggiungi("mnuCancella", "Canc&ella");
-    QAction* esci = aggiungi("mnuEsci", "Esci");
-    QAction* successivo = aggiungi("mnuSuccessivo", "Successivo");
-    QAction* pulisci = aggiungi("mnuPulisci", "Pulisci");
-    QAction* elimina = aggiungi("mnuElimina", "Elimina");
-    QAction* stampa = aggiungi("mnuStampa", "Stampa");
-    QAction* salva = aggiungi("mnuSalva", "Salva");
-    QAction* altro = aggiungi("mnuAltro", "&Altro");
+    QAction *cancella = aggiungi("mnuCancella", "Canc&ella");
+    QAction *esci = aggiungi("mnuEsci", "Esci");
+    QAction *successivo = aggiungi("mnuSuccessivo", "Successivo");
+    QAction *pulisci = aggiungi("mnuPulisci", "Pulisci");
+    QAction *elimina = aggiungi("mnuElimina", "Elimina");
+    QAction *stampa = aggiungi("mnuStampa", "Stampa");
+    QAction *salva = aggiungi("mnuSalva", "Salva");
+    QAction *altro = aggiungi("mnuAltro", "&Altro");
     ImpostaScorciatoieMenu(&barra);
     EXPECT_TRUE(cancella->shortcut().isEmpty());
     EXPECT_EQ(esci->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
@@ -262,7 +262,7 @@ TEST(FinestreCollegate, SenzaLegameNienteCambia)
 {
     QWidget master;
     master.setWindowTitle(QStringLiteral("Codici IVA"));
-    auto* ritorno = new QAction(&master);
+    auto *ritorno = new QAction(&master);
     ritorno->setObjectName(QStringLiteral("mnuRitorno"));
     ritorno->setVisible(false);
     ImpostaFormLink(&master);

@@ -23,13 +23,13 @@ protected:
         qputenv("CORVELLA_RISORSE", m_risorse);
     }
 
-    QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(p(nome), dati); }
-    QByteArray leggi(const QString& nome) const { return leggiFile(p(nome), "<manca>"); }
+    QString p(const QString &nome) const { return cartella.percorso() + u'/' + nome; }
+    void scrivi(const QString &nome, const QByteArray &dati) { scriviFile(p(nome), dati); }
+    QByteArray leggi(const QString &nome) const { return leggiFile(p(nome), "<manca>"); }
     // The resources without a sample database: nothing to install.
     void risorseVuote() { qputenv("CORVELLA_RISORSE", m_vuota.path().toUtf8()); }
     // A company 001 in ARCHIVI whose database is an empty file.
-    void azienda001(const QByteArray& parametri)
+    void azienda001(const QByteArray &parametri)
     {
         scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
         scrivi(QStringLiteral("D_AZI/001PARAM.INI"), parametri);
@@ -48,23 +48,24 @@ TEST_F(AziendaAttivaTest, SenzaAziattiInstallaLEsempioESenzaMessaggi)
     EXPECT_TRUE(avvisi.voci.isEmpty());
     EXPECT_TRUE(QFile::exists(p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
     const QByteArray atteso = "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + p(QStringLiteral("ARCHIVI")).toUtf8()
-        + "\r\n[Nodo ID]\r\n" + NomeComputer().toUpper().toUtf8() + "\r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n"
-          "[Password database]\r\n\r\n";
+                              + "\r\n[Nodo ID]\r\n" + NomeComputer().toUpper().toUtf8()
+                              + "\r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n"
+                                "[Password database]\r\n\r\n";
     EXPECT_EQ(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), atteso);
 }
 
 TEST_F(AziendaAttivaTest, ParametriDellEsempioRiscrittiFinchéManca)
 {
     risorseVuote();
-    (void)LeggiAziendaAttiva();
+    (void) LeggiAziendaAttiva();
     ASSERT_TRUE(QFile::exists(p(QStringLiteral("D_AZI/DIMPARAM.INI"))));
     scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
-    (void)LeggiAziendaAttiva();
+    (void) LeggiAziendaAttiva();
     EXPECT_NE(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
 
     scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "x");
     scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
-    (void)LeggiAziendaAttiva();
+    (void) LeggiAziendaAttiva();
     EXPECT_EQ(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
 }
 
@@ -74,11 +75,12 @@ TEST_F(AziendaAttivaTest, CodiceMinuscoloEFileConMaiuscoleDiverse)
     scrivi(QStringLiteral("aziatti.ini"), "[Azienda Attiva]\r\n 001 \r\n");
     scrivi(QStringLiteral("D_AZI/001param.ini"),
            "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n  " + p(QStringLiteral("Dati")).toUtf8()
-               + "  \r\n[Nodo ID]\r\n pc3 \r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password database]\r\n"
+               + "  \r\n[Nodo ID]\r\n pc3 \r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password "
+                 "database]\r\n"
                + CodificaPassword(QStringLiteral("abc")).toUtf8() + "\r\n");
     scrivi(QStringLiteral("Dati/001ARCHI.MDB"), "x");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaLetta) << avvisi.testi().join(u'|').toStdString();
-    const Sessione& s = Sessione::corrente();
+    const Sessione &s = Sessione::corrente();
     EXPECT_EQ(s.CodiceAziendaAttiva, QStringLiteral("001"));
     EXPECT_EQ(s.PathArchiviAzienda, QStringLiteral("  ") + p(QStringLiteral("Dati")) + QStringLiteral("  "));
     EXPECT_EQ(s.PathDatabaseAzienda, p(QStringLiteral("Dati/001ARCHI.MDB")));
@@ -90,7 +92,7 @@ TEST_F(AziendaAttivaTest, CodiceMinuscoloEFileConMaiuscoleDiverse)
 TEST_F(AziendaAttivaTest, FileParametriTroncatoLasciaIValoriPrecedenti)
 {
     risorseVuote();
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     s.IdPostazione = QStringLiteral("PRIMA");
     s.PasswordDatabase = QStringLiteral("vecchia");
     azienda001("[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + p(QStringLiteral("ARCHIVI")).toUtf8() + "\r\n");
@@ -105,21 +107,20 @@ TEST_F(AziendaAttivaTest, AziattiDiUnaRigaLasciaIlCodicePrecedente)
     risorseVuote();
     scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n");
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("DIM");
-    EXPECT_EQ(LeggiAziendaAttiva(), AziendaErrore);   // DIM's database is not there
+    EXPECT_EQ(LeggiAziendaAttiva(), AziendaErrore); // DIM's database is not there
     EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("DIM"));
 }
 
 struct CasoErrore
 {
-    const char* nome;
-    std::function<void(const QString& cartella)> prepara;
-    QString testo;      // %1: the program folder
+    const char *nome;
+    std::function<void(const QString &cartella)> prepara;
+    QString testo; // %1: the program folder
     int beep;
 };
 
 class AziendaAttivaErrori : public AziendaAttivaTest, public testing::WithParamInterface<CasoErrore>
-{
-};
+{};
 
 TEST_P(AziendaAttivaErrori, MessaggioERisultatoZero)
 {
@@ -134,25 +135,31 @@ TEST_P(AziendaAttivaErrori, MessaggioERisultatoZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AziendaAttivaErrori,
-    testing::Values(
-        CasoErrore{"CartellaDAziAssente",
-                   [](const QString& c) {
-                       scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
-                       scriviFile(c + QStringLiteral("/D_AZI"), "un file, non una cartella");
-                   },
-                   QStringLiteral("Directory %1/D_AZI assente."), 0},
-        CasoErrore{"FileParametriAssente",
-                   [](const QString& c) { scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n002\r\n"); },
-                   QStringLiteral("File %1/D_AZI/002PARAM.INI non trovato."), 1},
-        CasoErrore{"DatabaseAssente",
-                   [](const QString& c) {
-                       scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n003\r\n");
-                       scriviFile(c + QStringLiteral("/D_AZI/003PARAM.INI"),
-                                  "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + c.toUtf8() + "/ARCHIVI\r\n");
-                   },
-                   QStringLiteral("File %1/ARCHIVI/003ARCHI.MDB non trovato o non accessibile"), 1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    Casi,
+    AziendaAttivaErrori,
+    testing::Values(CasoErrore{"CartellaDAziAssente",
+                               [](const QString &c) {
+                                   scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
+                                   scriviFile(c + QStringLiteral("/D_AZI"), "un file, non una cartella");
+                               },
+                               QStringLiteral("Directory %1/D_AZI assente."),
+                               0},
+                    CasoErrore{"FileParametriAssente",
+                               [](const QString &c) {
+                                   scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n002\r\n");
+                               },
+                               QStringLiteral("File %1/D_AZI/002PARAM.INI non trovato."),
+                               1},
+                    CasoErrore{"DatabaseAssente",
+                               [](const QString &c) {
+                                   scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n003\r\n");
+                                   scriviFile(c + QStringLiteral("/D_AZI/003PARAM.INI"),
+                                              "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + c.toUtf8()
+                                                  + "/ARCHIVI\r\n");
+                               },
+                               QStringLiteral("File %1/ARCHIVI/003ARCHI.MDB non trovato o non accessibile"),
+                               1}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(AziendaAttivaTest, DatabaseAssenteSvuotaIlPercorso)
 {
@@ -165,21 +172,36 @@ TEST_F(AziendaAttivaTest, DatabaseAssenteSvuotaIlPercorso)
 
 TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
 {
-    ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("002"), QString(), QStringLiteral(" /Dati/Ditta "),
-                                       QStringLiteral("pc3"), 0, QStringLiteral("admin"), QString()));
+    ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("002"),
+                                       QString(),
+                                       QStringLiteral(" /Dati/Ditta "),
+                                       QStringLiteral("pc3"),
+                                       0,
+                                       QStringLiteral("admin"),
+                                       QString()));
     EXPECT_EQ(leggi(QStringLiteral("D_AZI/002PARAM.INI")),
               QByteArray("[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n/Dati/Ditta\r\n[Nodo ID]\r\nPC3\r\n"
                          "[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password database]\r\n\r\n"));
     // A type handed over as text is written unchanged; the password is stored encoded.
-    ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("003"), QString(), QStringLiteral("host=db1"), QStringLiteral("pc3"),
-                                       QStringLiteral("1"), QStringLiteral("mario"), QStringLiteral("abc")));
+    ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("003"),
+                                       QString(),
+                                       QStringLiteral("host=db1"),
+                                       QStringLiteral("pc3"),
+                                       QStringLiteral("1"),
+                                       QStringLiteral("mario"),
+                                       QStringLiteral("abc")));
     const QStringList righe = TestoAnsi::righe(leggi(QStringLiteral("D_AZI/003PARAM.INI")));
     EXPECT_EQ(righe[7], QStringLiteral("1"));
     EXPECT_EQ(righe[11], CodificaPassword(QStringLiteral("abc")));
     EXPECT_FALSE(righe.join(u'\n').contains(QStringLiteral("abc")));
     // A password the stored form cannot carry is refused, and the old file kept.
-    EXPECT_FALSE(ScriviParametriAzienda(QStringLiteral("003"), QString(), QStringLiteral("host=db1"), QStringLiteral("pc3"),
-                                        1, QStringLiteral("mario"), QString(50, u'x')));
+    EXPECT_FALSE(ScriviParametriAzienda(QStringLiteral("003"),
+                                        QString(),
+                                        QStringLiteral("host=db1"),
+                                        QStringLiteral("pc3"),
+                                        1,
+                                        QStringLiteral("mario"),
+                                        QString(50, u'x')));
     EXPECT_EQ(TestoAnsi::righe(leggi(QStringLiteral("D_AZI/003PARAM.INI"))), righe);
 
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("002");
@@ -189,12 +211,18 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
 
 TEST(ConnessioneAzienda, TipoDatabaseSceglieIlMotore)
 {
-    const ParametriConnessione s = ConnessioneAzienda(QStringLiteral("001"), QStringLiteral("/dati/"), QStringLiteral(" 0 "),
-                                                      QStringLiteral("admin"), QStringLiteral("pw"));
+    const ParametriConnessione s = ConnessioneAzienda(QStringLiteral("001"),
+                                                      QStringLiteral("/dati/"),
+                                                      QStringLiteral(" 0 "),
+                                                      QStringLiteral("admin"),
+                                                      QStringLiteral("pw"));
     EXPECT_EQ(s.motore, MotoreDb::Sqlite);
     EXPECT_EQ(s.percorso, QStringLiteral("/dati/001ARCHI.MDB"));
-    const ParametriConnessione p = ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral(" host=srv port=5433 "),
-                                                      QStringLiteral(" 1 "), QStringLiteral("mario"), QStringLiteral("pw"));
+    const ParametriConnessione p = ConnessioneAzienda(QStringLiteral("ABC"),
+                                                      QStringLiteral(" host=srv port=5433 "),
+                                                      QStringLiteral(" 1 "),
+                                                      QStringLiteral("mario"),
+                                                      QStringLiteral("pw"));
     EXPECT_EQ(p.motore, MotoreDb::Postgres);
     EXPECT_EQ(p.percorso, QStringLiteral("host=srv port=5433"));
     EXPECT_EQ(p.database, QStringLiteral("abc"));
@@ -202,19 +230,25 @@ TEST(ConnessioneAzienda, TipoDatabaseSceglieIlMotore)
     EXPECT_EQ(p.password, QStringLiteral("pw"));
     EXPECT_EQ(PercorsoDatabaseAzienda(p), QStringLiteral("host=srv port=5433 dbname=abc"));
     // The connection text may name the database itself.
-    const ParametriConnessione d = ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral("host=srv dbname=ditta"),
-                                                      QStringLiteral("1"), QString(), QString());
+    const ParametriConnessione d = ConnessioneAzienda(QStringLiteral("ABC"),
+                                                      QStringLiteral("host=srv dbname=ditta"),
+                                                      QStringLiteral("1"),
+                                                      QString(),
+                                                      QString());
     EXPECT_EQ(d.database, QStringLiteral("ditta"));
     EXPECT_EQ(PercorsoDatabaseAzienda(d), QStringLiteral("host=srv dbname=ditta"));
     // A password in the connection text never reaches the text shown and recorded.
-    EXPECT_EQ(PercorsoDatabaseAzienda(ConnessioneAzienda(QStringLiteral("ABC"), QStringLiteral("host=srv password=x user=u"),
-                                                         QStringLiteral("1"), QString(), QString())),
+    EXPECT_EQ(PercorsoDatabaseAzienda(ConnessioneAzienda(QStringLiteral("ABC"),
+                                                         QStringLiteral("host=srv password=x user=u"),
+                                                         QStringLiteral("1"),
+                                                         QString(),
+                                                         QString())),
               QStringLiteral("host=srv user=u dbname=abc"));
 }
 
 TEST_F(AziendaAttivaTest, ApriDatabaseAziendaMancanteLoDice)
 {
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     s.CodiceAziendaAttiva = QStringLiteral("009");
     s.PathArchiviAzienda = p(QStringLiteral("ARCHIVI"));
     s.TipoDatabase = QStringLiteral(" 0 ");

@@ -9,12 +9,13 @@ namespace {
 
 struct CasoCf
 {
-    const char* nome;
-    const char* codice;
+    const char *nome;
+    const char *codice;
     bool valido;
 };
 
-class CodiceFiscale : public testing::TestWithParam<CasoCf> {};
+class CodiceFiscale : public testing::TestWithParam<CasoCf>
+{};
 
 TEST_P(CodiceFiscale, CarattereDiControllo)
 {
@@ -23,20 +24,21 @@ TEST_P(CodiceFiscale, CarattereDiControllo)
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, CodiceFiscale, testing::Values(
-    CasoCf{"Valido", "RSSMRA80A01H501U", true},
-    CasoCf{"Minuscole", "rssmra80a01h501u", true},
-    CasoCf{"SpaziAttorno", "  RSSMRA80A01H501U ", true},
-    CasoCf{"Omocodia", "RSSMRA80A01H50MM", true},
-    CasoCf{"ControlloErrato", "RSSMRA80A01H501X", false},
-    CasoCf{"Vuoto", "", true},
-    CasoCf{"SoloSpazi", "   ", true},
-    CasoCf{"Quindici", "RSSMRA80A01H501", false},
-    CasoCf{"Diciassette", "RSSMRA80A01H501UU", false},
-    CasoCf{"CifraNeiPrimiSei", "RSS1RA80A01H501U", false},
-    CasoCf{"CodiceDiSocieta", "01234567897", false},
-    CasoCf{"SimboloInPosizionePari", "RSSMRA80A01H5*1U", false}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tabella,
+                         CodiceFiscale,
+                         testing::Values(CasoCf{"Valido", "RSSMRA80A01H501U", true},
+                                         CasoCf{"Minuscole", "rssmra80a01h501u", true},
+                                         CasoCf{"SpaziAttorno", "  RSSMRA80A01H501U ", true},
+                                         CasoCf{"Omocodia", "RSSMRA80A01H50MM", true},
+                                         CasoCf{"ControlloErrato", "RSSMRA80A01H501X", false},
+                                         CasoCf{"Vuoto", "", true},
+                                         CasoCf{"SoloSpazi", "   ", true},
+                                         CasoCf{"Quindici", "RSSMRA80A01H501", false},
+                                         CasoCf{"Diciassette", "RSSMRA80A01H501UU", false},
+                                         CasoCf{"CifraNeiPrimiSei", "RSS1RA80A01H501U", false},
+                                         CasoCf{"CodiceDiSocieta", "01234567897", false},
+                                         CasoCf{"SimboloInPosizionePari", "RSSMRA80A01H5*1U", false}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(CodiceFiscale, SimboloInPosizioneDispariAvvisa)
 {
@@ -51,20 +53,32 @@ TEST(CodiceFiscale, SimboloInPosizioneDispariAvvisa)
 
 TEST(PartitaIva, CifraDiControllo)
 {
-    struct { const char* pi; bool valida; } casi[] = {
-        {"01234567897", true}, {"07643520567", true}, {"  07643520567 ", true}, {"", true},
-        {"01234567890", false}, {"0123456789", false}, {"012345678970", false},
-        {"0123456789A", false}, {"0764352056-", false},
+    struct
+    {
+        const char *pi;
+        bool valida;
+    } casi[] = {
+        {"01234567897", true},
+        {"07643520567", true},
+        {"  07643520567 ", true},
+        {"", true},
+        {"01234567890", false},
+        {"0123456789", false},
+        {"012345678970", false},
+        {"0123456789A", false},
+        {"0764352056-", false},
     };
-    for (const auto& c : casi)
+    for (const auto &c : casi)
         EXPECT_EQ(VerificaPartitaIva(QString::fromLatin1(c.pi)), c.valida) << c.pi;
 }
 
 TEST(CoordinateBancarie, CinBbanEIban)
 {
     // IT60 X054 2811 1010 0000 0123 456, the published example of an Italian IBAN.
-    EXPECT_EQ(CalcolaCarattereCIN(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("000000123456")), QLatin1Char('X'));
-    EXPECT_EQ(CalcolaCarattereCIN(QStringLiteral("5428"), QStringLiteral("11101"), QStringLiteral("123-456 ")), QLatin1Char('X'));
+    EXPECT_EQ(CalcolaCarattereCIN(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("000000123456")),
+              QLatin1Char('X'));
+    EXPECT_EQ(CalcolaCarattereCIN(QStringLiteral("5428"), QStringLiteral("11101"), QStringLiteral("123-456 ")),
+              QLatin1Char('X'));
     EXPECT_EQ(ComponiBBAN(QStringLiteral("5428"), QStringLiteral("11101"), QStringLiteral("12 34-56")),
               QStringLiteral("X0542811101000000123456"));
     EXPECT_EQ(CalcolaCheckIBAN(QStringLiteral("X0542811101000000123456"), QStringLiteral("IT")), QStringLiteral("IT60"));
@@ -78,15 +92,20 @@ TEST(CoordinateBancarie, CinBbanEIban)
 
 TEST(CodiciABarre, CifreDiControlloEan)
 {
-    struct { const char* codice; int ean13; int ean8; } casi[] = {
-        {"400638133393", 1, 2},    // 4006381333931; 4006381: 3*(4+0+3+1)+(0+6+8)=38
-        {"123456789012", 8, 0},    // 1234567: 3*(1+3+5+7)+(2+4+6)=60
-        {"9638507", 4, 4},         // 96385074; 9+3+5+7+3*(6+8+0)=66
+    struct
+    {
+        const char *codice;
+        int ean13;
+        int ean8;
+    } casi[] = {
+        {"400638133393", 1, 2}, // 4006381333931; 4006381: 3*(4+0+3+1)+(0+6+8)=38
+        {"123456789012", 8, 0}, // 1234567: 3*(1+3+5+7)+(2+4+6)=60
+        {"9638507", 4, 4},      // 96385074; 9+3+5+7+3*(6+8+0)=66
         {"000000000055", 0, 0},
-        {"4006381333", 9, 2},      // missing digits count 0
-        {"40A6381", 0, 2},         // a letter counts 0: 4+0+3+1+3*(0+6+8)=50
+        {"4006381333", 9, 2}, // missing digits count 0
+        {"40A6381", 0, 2},    // a letter counts 0: 4+0+3+1+3*(0+6+8)=50
     };
-    for (const auto& c : casi) {
+    for (const auto &c : casi) {
         EXPECT_EQ(CalcolaCheckDigitEAN13(QString::fromLatin1(c.codice)), c.ean13) << c.codice;
         EXPECT_EQ(CalcolaCheckDigitEAN8(QString::fromLatin1(c.codice)), c.ean8) << c.codice;
     }
@@ -97,7 +116,8 @@ TEST(CodiciABarre, PercorsoDelTerminale)
     CartellaProgramma cartella;
     EXPECT_EQ(ImpostaPathComandoTerminale(QStringLiteral("b30 port=com1 path=c:\\vecchio speed=9600")),
               QStringLiteral("B30 PORT=COM1 PATH=") + Ambiente::cartellaProgramma());
-    EXPECT_EQ(ImpostaPathComandoTerminale(QStringLiteral("b30x port=1")), QStringLiteral("B30X") + Ambiente::cartellaProgramma());
+    EXPECT_EQ(ImpostaPathComandoTerminale(QStringLiteral("b30x port=1")),
+              QStringLiteral("B30X") + Ambiente::cartellaProgramma());
 }
 
 TEST(TestiECodici, TestEFiltri)
@@ -122,13 +142,16 @@ TEST(TestiECodici, TestEFiltri)
     EXPECT_FALSE(IsRigoDescrittivo(QStringLiteral("-M")));
     EXPECT_EQ(RimuoviCaratteriNonASCII(QStringLiteral("Perché € è")), QStringLiteral("Perch  "));
     EXPECT_EQ(RimuoviCaratteriNonASCII(QStringLiteral("èé")), QString());
-    EXPECT_EQ(FiltraCaratteriCatalogo(QStringLiteral("a;b;C"), QLatin1Char(';'), QStringLiteral(", ")), QStringLiteral("a, b, C"));
+    EXPECT_EQ(FiltraCaratteriCatalogo(QStringLiteral("a;b;C"), QLatin1Char(';'), QStringLiteral(", ")),
+              QStringLiteral("a, b, C"));
     EXPECT_EQ(FiltraCaratteriCatalogo(QStringLiteral("cC"), QLatin1Char('c'), QString()), QStringLiteral("C"));
 }
 
 TEST(TestiECodici, SerieIva)
 {
-    auto aliquota = [](const QString& codice) { return codice == QLatin1String("801") || codice == QLatin1String("901") ? 0.0 : 22.0; };
+    auto aliquota = [](const QString &codice) {
+        return codice == QLatin1String("801") || codice == QLatin1String("901") ? 0.0 : 22.0;
+    };
     QString c = QStringLiteral("8");
     EXPECT_FALSE(IsCodiceIvaSerie8(c, aliquota));
     EXPECT_EQ(c, QStringLiteral("008"));
@@ -148,7 +171,11 @@ TEST(TestiECodici, Indirizzo)
     EXPECT_EQ(PreparaParteIndirizzo(via), QStringLiteral("Via+Roma+12,"));
     EXPECT_EQ(via, QStringLiteral("Via Roma, 12"));
     EXPECT_EQ(ComponiIndirizzo({}, {}, {}, {}, {}), QString());
-    EXPECT_EQ(ComponiIndirizzo(QStringLiteral("Via Roma 1"), QStringLiteral("20100"), QStringLiteral("Milano"), QStringLiteral("MI"), QString()),
+    EXPECT_EQ(ComponiIndirizzo(QStringLiteral("Via Roma 1"),
+                               QStringLiteral("20100"),
+                               QStringLiteral("Milano"),
+                               QStringLiteral("MI"),
+                               QString()),
               QStringLiteral("Via+Roma+1,20100,Milano,MI,"));
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 // A table of our own, declared like the program's, to exercise DDL and the catalog.
-const char* const Dichiarazione = R"(
+const char *const Dichiarazione = R"(
 TABLE "Prova Articoli"
 "Codice Articolo" TEXT(13) REQUIRED
 "Descrizione" TEXT(30)
@@ -47,11 +47,12 @@ protected:
             << db.ultimoErrore().descrizione.toStdString();
     }
 
-    bool inserisci(const QString& codice, const QString& descrizione, Valuta prezzo = {})
+    bool inserisci(const QString &codice, const QString &descrizione, Valuta prezzo = {})
     {
         Query q(db);
-        return q.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\", \"Prezzo\") "
-                                       "VALUES (?, ?, ?)"),
+        return q.esegui(QStringLiteral(
+                            "INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\", \"Prezzo\") "
+                            "VALUES (?, ?, ?)"),
                         {codice, descrizione, QVariant::fromValue(prezzo)});
     }
 
@@ -88,11 +89,15 @@ TEST_P(DatabaseAziendaTest, ValuesRoundTripExactly)
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Prezzo\", \"Peso\", "
                                         "\"Data Creazione\", \"Attivo\") VALUES (?, ?, ?, ?, ?)"),
-                         {QStringLiteral("A1"), QVariant::fromValue(*Valuta::daTesto(QStringLiteral("922337203685,4775"))),
-                          0.1, quando, true}));
+                         {QStringLiteral("A1"),
+                          QVariant::fromValue(*Valuta::daTesto(QStringLiteral("922337203685,4775"))),
+                          0.1,
+                          quando,
+                          true}));
     ASSERT_TRUE(inserisci(QStringLiteral("A2"), QString(), *Valuta::daTesto(QStringLiteral("0,0001"))));
     Query r(db);
-    ASSERT_TRUE(r.esegui(QStringLiteral("SELECT * FROM \"Prova Articoli\" WHERE \"Codice Articolo\" = ?"), {QStringLiteral("a1")}));
+    ASSERT_TRUE(r.esegui(QStringLiteral("SELECT * FROM \"Prova Articoli\" WHERE \"Codice Articolo\" = ?"),
+                         {QStringLiteral("a1")}));
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.valuta(QStringLiteral("Prezzo")).testo(), QStringLiteral("922337203685.4775"));
     EXPECT_DOUBLE_EQ(r.numero(QStringLiteral("Peso")), 0.1);
@@ -109,8 +114,10 @@ TEST_P(DatabaseAziendaTest, ValuesRoundTripExactly)
 
     // Dates compare as dates, and the yes/no default is 0.
     Query d(db);
-    ASSERT_TRUE(d.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Attivo\" FROM \"Prova Articoli\" WHERE \"Data Creazione\" >= ?"),
-                         {QDate(2026, 12, 31)}));
+    ASSERT_TRUE(
+        d.esegui(QStringLiteral(
+                     "SELECT \"Codice Articolo\", \"Attivo\" FROM \"Prova Articoli\" WHERE \"Data Creazione\" >= ?"),
+                 {QDate(2026, 12, 31)}));
     ASSERT_TRUE(d.next());
     EXPECT_EQ(d.testo(QStringLiteral("Codice Articolo")), QStringLiteral("A1"));
     EXPECT_FALSE(d.next());
@@ -122,7 +129,7 @@ TEST_P(DatabaseAziendaTest, NestedTransactionsAndGuards)
         TransazioneAzienda esterna(db);
         ASSERT_TRUE(inserisci(QStringLiteral("T1"), {}));
         {
-            TransazioneAzienda interna(db);   // joins, then ends uncommitted
+            TransazioneAzienda interna(db); // joins, then ends uncommitted
             ASSERT_TRUE(inserisci(QStringLiteral("T2"), {}));
         }
         EXPECT_FALSE(esterna.commit());
@@ -184,10 +191,11 @@ TEST_P(DatabaseAziendaTest, CatalogGivesDeclaredNamesTypesAndIndexes)
     EXPECT_EQ(colonne.at(7).tipo, TipoColonna::Contatore);
     const auto indici = db.indici(QStringLiteral("Prova Articoli"));
     bool pk = false, descr = false;
-    for (const auto& i : indici) {
+    for (const auto &i : indici) {
         // Names of undeclared tables may come back in another case on PostgreSQL.
-        pk = pk || (i.primario && i.colonne.size() == 1
-                    && i.colonne.first().compare(QStringLiteral("Codice Articolo"), Qt::CaseInsensitive) == 0);
+        pk = pk
+             || (i.primario && i.colonne.size() == 1
+                 && i.colonne.first().compare(QStringLiteral("Codice Articolo"), Qt::CaseInsensitive) == 0);
         descr = descr || (i.nome.compare(QStringLiteral("Descrizione"), Qt::CaseInsensitive) == 0 && !i.univoco);
     }
     EXPECT_TRUE(pk);
@@ -199,7 +207,8 @@ TEST_P(DatabaseAziendaTest, CountersNumberNewRows)
     ASSERT_TRUE(inserisci(QStringLiteral("C1"), {}));
     ASSERT_TRUE(inserisci(QStringLiteral("C2"), {}));
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Progressivo\" FROM \"Prova Articoli\" ORDER BY \"Codice Articolo\""), {}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Progressivo\" FROM \"Prova Articoli\" ORDER BY \"Codice Articolo\""), {}));
     ASSERT_TRUE(q.next());
     const qint64 primo = q.intero(QStringLiteral("Progressivo"));
     ASSERT_TRUE(q.next());
@@ -210,10 +219,12 @@ TEST_P(DatabaseAziendaTest, CountersNumberNewRows)
 TEST_P(DatabaseAziendaTest, SchemaAlignmentAddsWhatIsMissingOnly)
 {
     QString errore;
-    auto s = Schema::leggi(QString::fromUtf8(Dichiarazione)
-                               + QStringLiteral("\"Colore\" TEXT(10) DEFAULT 'nero'\nINDEX \"Colore\" (\"Colore\")\n"
-                                                "TABLE \"Prova Nuova\"\n\"Codice\" TEXT(3)\nINDEX \"PrimaryKey\" PRIMARY (\"Codice\")\n"),
-                           QStringLiteral("prova"), &errore);
+    auto s = Schema::leggi(
+        QString::fromUtf8(Dichiarazione)
+            + QStringLiteral("\"Colore\" TEXT(10) DEFAULT 'nero'\nINDEX \"Colore\" (\"Colore\")\n"
+                             "TABLE \"Prova Nuova\"\n\"Codice\" TEXT(3)\nINDEX \"PrimaryKey\" PRIMARY (\"Codice\")\n"),
+        QStringLiteral("prova"),
+        &errore);
     ASSERT_TRUE(s) << errore.toStdString();
     ASSERT_TRUE(inserisci(QStringLiteral("K"), QStringLiteral("resta")));
     QStringList aggiunte;
@@ -252,12 +263,17 @@ TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)
 
 TEST_P(DatabaseAziendaTest, LongIdentifiersWork)
 {
-    const QString lungo = QStringLiteral("Tabella Con Un Nome Molto Lungo Che Supera Il Limite Dei Sessantatre Caratteri");
+    const QString lungo = QStringLiteral(
+        "Tabella Con Un Nome Molto Lungo Che Supera Il Limite Dei Sessantatre Caratteri");
     QString errore;
-    const auto s = Schema::leggi(QStringLiteral("TABLE \"%1\"\n\"%1 colonna\" TEXT(5)\n").arg(lungo), QStringLiteral("p"), &errore);
+    const auto s = Schema::leggi(QStringLiteral("TABLE \"%1\"\n\"%1 colonna\" TEXT(5)\n").arg(lungo),
+                                 QStringLiteral("p"),
+                                 &errore);
     ASSERT_TRUE(s);
-    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first()))) << db.ultimoErrore().descrizione.toStdString();
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%1 colonna\") VALUES (?)").arg(lungo), {QStringLiteral("x")}));
+    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first())))
+        << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%1 colonna\") VALUES (?)").arg(lungo), {QStringLiteral("x")}));
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"%1 COLONNA\" FROM \"%1\"").arg(lungo.toUpper()), {}));
     ASSERT_TRUE(q.next());
@@ -343,7 +359,8 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
         ASSERT_TRUE(db.apri(p));
         ASSERT_TRUE(ProtezioneDb::imposta(db, QStringLiteral("Segreta1")));
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Protezione Database'"), {}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Protezione Database'"), {}));
         ASSERT_TRUE(q.next());
         pagina = q.valore(0).toLongLong();
         Query d(db);
@@ -367,7 +384,7 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
 } // namespace
 
 namespace {
-void scriviFile(const QString& percorso, const QByteArray& testo)
+void scriviFile(const QString &percorso, const QByteArray &testo)
 {
     QFile f(percorso);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -387,13 +404,15 @@ TEST_P(DatabaseAziendaTest, SeedFileNamesItsTableOnTheFirstLine)
     ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, semi, &errore)) << errore.toStdString();
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice gruppo\", \"Descrizione gruppo\" FROM \"Gruppi cli/for\" "
-                                        "ORDER BY \"Codice gruppo\""), {}));
+                                        "ORDER BY \"Codice gruppo\""),
+                         {}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.testo(QStringLiteral("Codice gruppo")), QStringLiteral("DET"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.testo(QStringLiteral("Descrizione gruppo")), QStringLiteral("L'ingrosso"));
     EXPECT_FALSE(q.next());
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Lingue\" WHERE \"Codice\" = ?"), {QStringLiteral("1")}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Lingue\" WHERE \"Codice\" = ?"), {QStringLiteral("1")}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.intero(QStringLiteral("n")), 1);
 }

@@ -14,22 +14,22 @@ TEST(PosizionaFormMDI, FiglieInCascataIgnorandoLeRidotte)
     area.resize(900, 600);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    auto nuova = [&](const QString& nome) {
-        auto* w = new QWidget;
+    auto nuova = [&](const QString &nome) {
+        auto *w = new QWidget;
         w->setObjectName(nome);
-        QMdiSubWindow* s = area.addSubWindow(w);
+        QMdiSubWindow *s = area.addSubWindow(w);
         s->show();
         PosizionaFormMDI(w);
         return s;
     };
-    QMdiSubWindow* prima = nuova(QStringLiteral("frmPrima"));
+    QMdiSubWindow *prima = nuova(QStringLiteral("frmPrima"));
     EXPECT_EQ(prima->pos(), QPoint(50 / TwipsPerPixel, 50 / TwipsPerPixel));
-    QMdiSubWindow* seconda = nuova(QStringLiteral("frmSeconda"));
+    QMdiSubWindow *seconda = nuova(QStringLiteral("frmSeconda"));
     EXPECT_EQ(seconda->pos(), QPoint(350 / TwipsPerPixel, 350 / TwipsPerPixel));
     // A sizable window fills the area up to its margins (twips).
     EXPECT_EQ(seconda->height(), (area.viewport()->height() * TwipsPerPixel - 345 - 1650) / TwipsPerPixel);
     seconda->showMinimized();
-    QMdiSubWindow* terza = nuova(QStringLiteral("frmTerza"));
+    QMdiSubWindow *terza = nuova(QStringLiteral("frmTerza"));
     EXPECT_EQ(terza->pos(), QPoint(345 / TwipsPerPixel, 345 / TwipsPerPixel));
     EXPECT_TRUE(IsFormCaricata(QStringLiteral("FRMTERZA")));
     EXPECT_FALSE(IsFormCaricata(QStringLiteral("frmQuarta")));

@@ -13,12 +13,12 @@ class DecimaliAzienda
 public:
     DecimaliAzienda(int importi, int prezzi, int quantita, int cambi)
     {
-        auto& s = Sessione::corrente();
+        auto &s = Sessione::corrente();
         s.DecimaliImporti = importi;
         s.DecimaliPrezziValutaConto = prezzi;
         s.DecimaliQuantita = quantita;
         s.DecimaliCambi = cambi;
-        parametriFormato().decimaliValuta = [](const QString& codice) -> std::optional<int> {
+        parametriFormato().decimaliValuta = [](const QString &codice) -> std::optional<int> {
             if (codice == QLatin1String("JPY"))
                 return 0;
             if (codice == QLatin1String("NEG"))
@@ -30,7 +30,7 @@ public:
     }
     ~DecimaliAzienda()
     {
-        auto& s = Sessione::corrente();
+        auto &s = Sessione::corrente();
         s.DecimaliImporti = 0;
         s.DecimaliPrezziValutaConto = 2;
         s.DecimaliQuantita = 3;
@@ -41,44 +41,47 @@ public:
 
 struct CasoMaschera
 {
-    const char* nome;
+    const char *nome;
     double valore;
-    const char* maschera;
-    const char* atteso;
+    const char *maschera;
+    const char *atteso;
 };
 
-class Maschere : public testing::TestWithParam<CasoMaschera> {};
+class Maschere : public testing::TestWithParam<CasoMaschera>
+{};
 
 TEST_P(Maschere, FormattaConSeparatoriItaliani)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     EXPECT_EQ(FormattaMaschera(c.valore, QString::fromLatin1(c.maschera)), QString::fromUtf8(c.atteso));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Maschere, testing::Values(
-    CasoMaschera{"Migliaia", 1234.56, "###,###,###,##0.00", "1.234,56"},
-    CasoMaschera{"MezzoSuSuDecimaleEsatto", 10.125, "0.00", "10,13"},
-    CasoMaschera{"MezzoSuSuValoreDecimaleNonBinario", 1.005, "0.00", "1,01"},
-    CasoMaschera{"MezzoSuDueVirgolaSei", 2.675, "0.00", "2,68"},
-    CasoMaschera{"MezzoSuSenzaDecimali", 2.5, "0", "3"},
-    CasoMaschera{"MezzoSuNegativo", -2.5, "0", "-3"},
-    CasoMaschera{"ZeroDueDecimali", 0, "###,###,###,###,##0.00", "0,00"},
-    CasoMaschera{"ZeroSoloCancelletti", 0, "###,###,###,###", ""},
-    CasoMaschera{"DecimaliOpzionali", 1234.5, "###,###,###,###.###", "1.234,5"},
-    CasoMaschera{"InteroLasciaLaVirgola", 1000, "##########.########", "1000,"},
-    CasoMaschera{"SottoUnoSenzaInteri", 0.5, "##########.########", ",5"},
-    CasoMaschera{"OttoDecimaliArrotondati", 1.123456785, "##########.########", "1,12345679"},
-    CasoMaschera{"RiportoSulleMigliaia", 999.995, "#,##0.00", "1.000,00"},
-    CasoMaschera{"RiportoSuTutteLeCifre", 99999.5, "###,###,##0", "100.000"},
-    CasoMaschera{"CancellettiInPiuUguali", 123456789012.0, "###,###,###,###,##0", "123.456.789.012"},
-    CasoMaschera{"CancellettiInMenoUguali", 123456789012.0, "###,###,##0", "123.456.789.012"},
-    CasoMaschera{"MilioniDiMiliardi", 1e15, "###,###,###,###,##0", "1.000.000.000.000.000"},
-    CasoMaschera{"CodiceZeri", 42, "000000", "000042"},
-    CasoMaschera{"NegativoArrotondatoAZero", -0.001, "0.00", "0,00"},
-    CasoMaschera{"NegativoMigliaia", -1234567.891, "###,###,###,##0.00", "-1.234.567,89"},
-    CasoMaschera{"SenzaRaggruppamento", 1234.5, "####################0.00000000", "1234,50000000"},
-    CasoMaschera{"SommaBinaria", 0.1 + 0.2, "0.################", "0,3"}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabella,
+    Maschere,
+    testing::Values(CasoMaschera{"Migliaia", 1234.56, "###,###,###,##0.00", "1.234,56"},
+                    CasoMaschera{"MezzoSuSuDecimaleEsatto", 10.125, "0.00", "10,13"},
+                    CasoMaschera{"MezzoSuSuValoreDecimaleNonBinario", 1.005, "0.00", "1,01"},
+                    CasoMaschera{"MezzoSuDueVirgolaSei", 2.675, "0.00", "2,68"},
+                    CasoMaschera{"MezzoSuSenzaDecimali", 2.5, "0", "3"},
+                    CasoMaschera{"MezzoSuNegativo", -2.5, "0", "-3"},
+                    CasoMaschera{"ZeroDueDecimali", 0, "###,###,###,###,##0.00", "0,00"},
+                    CasoMaschera{"ZeroSoloCancelletti", 0, "###,###,###,###", ""},
+                    CasoMaschera{"DecimaliOpzionali", 1234.5, "###,###,###,###.###", "1.234,5"},
+                    CasoMaschera{"InteroLasciaLaVirgola", 1000, "##########.########", "1000,"},
+                    CasoMaschera{"SottoUnoSenzaInteri", 0.5, "##########.########", ",5"},
+                    CasoMaschera{"OttoDecimaliArrotondati", 1.123456785, "##########.########", "1,12345679"},
+                    CasoMaschera{"RiportoSulleMigliaia", 999.995, "#,##0.00", "1.000,00"},
+                    CasoMaschera{"RiportoSuTutteLeCifre", 99999.5, "###,###,##0", "100.000"},
+                    CasoMaschera{"CancellettiInPiuUguali", 123456789012.0, "###,###,###,###,##0", "123.456.789.012"},
+                    CasoMaschera{"CancellettiInMenoUguali", 123456789012.0, "###,###,##0", "123.456.789.012"},
+                    CasoMaschera{"MilioniDiMiliardi", 1e15, "###,###,###,###,##0", "1.000.000.000.000.000"},
+                    CasoMaschera{"CodiceZeri", 42, "000000", "000042"},
+                    CasoMaschera{"NegativoArrotondatoAZero", -0.001, "0.00", "0,00"},
+                    CasoMaschera{"NegativoMigliaia", -1234567.891, "###,###,###,##0.00", "-1.234.567,89"},
+                    CasoMaschera{"SenzaRaggruppamento", 1234.5, "####################0.00000000", "1234,50000000"},
+                    CasoMaschera{"SommaBinaria", 0.1 + 0.2, "0.################", "0,3"}),
+    [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(Arrotondamenti, LeDueRegoleSiDistinguono)
 {
@@ -154,17 +157,18 @@ TEST(FormattaNumeri, FunzioniDellaTabella)
 
 struct CasoNumero
 {
-    const char* nome;
-    const char* testo;
+    const char *nome;
+    const char *testo;
     std::optional<double> regionale;
     double numNullToZero;
 };
 
-class NumeriDigitati : public testing::TestWithParam<CasoNumero> {};
+class NumeriDigitati : public testing::TestWithParam<CasoNumero>
+{};
 
 TEST_P(NumeriDigitati, LettiSenzaEccezioni)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     const QString t = QString::fromUtf8(c.testo);
     const auto n = TestoInNumero(t);
     ASSERT_EQ(n.has_value(), c.regionale.has_value());
@@ -174,21 +178,23 @@ TEST_P(NumeriDigitati, LettiSenzaEccezioni)
     EXPECT_DOUBLE_EQ(NumNullToZero(t), c.numNullToZero);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, NumeriDigitati, testing::Values(
-    CasoNumero{"Migliaia", "1.234,5", 1234.5, 1234.5},
-    CasoNumero{"Decimali", "12,50", 12.5, 12.5},
-    CasoNumero{"Negativo", " -3 ", -3.0, -3},
-    CasoNumero{"SoloVirgola", ",5", 0.5, 0.5},
-    // Points are thousands separators wherever they stand, as the regional conversion reads them.
-    CasoNumero{"PuntoComeMigliaia", "1.5", 15.0, 15},
-    CasoNumero{"Vuoto", "", std::nullopt, 0},
-    CasoNumero{"Lettere", "abc", std::nullopt, 0},
-    CasoNumero{"NumeroPoiLettere", "12abc", std::nullopt, 12},
-    CasoNumero{"PuntoDecimaleInTesta", "3.5kg", std::nullopt, 3.5},
-    CasoNumero{"DueVirgole", "1,2,3", std::nullopt, 1},
-    CasoNumero{"VirgolaSola", ",", std::nullopt, 0},
-    CasoNumero{"SegnoSolo", "-", std::nullopt, 0}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabella,
+    NumeriDigitati,
+    testing::Values(CasoNumero{"Migliaia", "1.234,5", 1234.5, 1234.5},
+                    CasoNumero{"Decimali", "12,50", 12.5, 12.5},
+                    CasoNumero{"Negativo", " -3 ", -3.0, -3},
+                    CasoNumero{"SoloVirgola", ",5", 0.5, 0.5},
+                    // Points are thousands separators wherever they stand, as the regional conversion reads them.
+                    CasoNumero{"PuntoComeMigliaia", "1.5", 15.0, 15},
+                    CasoNumero{"Vuoto", "", std::nullopt, 0},
+                    CasoNumero{"Lettere", "abc", std::nullopt, 0},
+                    CasoNumero{"NumeroPoiLettere", "12abc", std::nullopt, 12},
+                    CasoNumero{"PuntoDecimaleInTesta", "3.5kg", std::nullopt, 3.5},
+                    CasoNumero{"DueVirgole", "1,2,3", std::nullopt, 1},
+                    CasoNumero{"VirgolaSola", ",", std::nullopt, 0},
+                    CasoNumero{"SegnoSolo", "-", std::nullopt, 0}),
+    [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(NumeriDigitati, ValoriNonTestuali)
 {
@@ -201,62 +207,74 @@ TEST(NumeriDigitati, ValoriNonTestuali)
 
 struct CasoData
 {
-    const char* nome;
+    const char *nome;
     QVariant valore;
     QVariant lunga;
     QVariant breve;
 };
 
-class Date : public testing::TestWithParam<CasoData> {};
+class Date : public testing::TestWithParam<CasoData>
+{};
 
 TEST_P(Date, FormattaDataEBreve)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     EXPECT_EQ(FormattaData(c.valore), c.lunga);
     EXPECT_EQ(FormattaDataBreve(c.valore), c.breve);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Date, testing::Values(
-    CasoData{"TestoSenzaZeri", QStringLiteral("5/3/2024"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
-    CasoData{"AnnoDueCifre", QStringLiteral("5/3/24"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
-    CasoData{"AnnoNovecento", QStringLiteral("5-3-85"), QStringLiteral("05/03/1985"), QStringLiteral("05/03/85")},
-    CasoData{"ConOra", QStringLiteral("05/03/2024 10.30.00"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
-    CasoData{"Iso", QStringLiteral("2024-03-05"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
-    CasoData{"Data", QDate(2024, 3, 5), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
-    CasoData{"DataOra", QDateTime(QDate(2024, 12, 31), QTime(23, 59)), QStringLiteral("31/12/2024"), QStringLiteral("31/12/24")},
-    CasoData{"Lettere", QStringLiteral("abc"), QVariant(), QStringLiteral("abc")},
-    CasoData{"GiornoInesistente", QStringLiteral("31/02/2024"), QVariant(), QStringLiteral("31/02/2024")},
-    CasoData{"MascheraVuota", QStringLiteral("__/__/____"), QVariant(), QStringLiteral("__/__/____")},
-    CasoData{"Null", QVariant(), QVariant(), QVariant()}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabella,
+    Date,
+    testing::Values(
+        CasoData{"TestoSenzaZeri", QStringLiteral("5/3/2024"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
+        CasoData{"AnnoDueCifre", QStringLiteral("5/3/24"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
+        CasoData{"AnnoNovecento", QStringLiteral("5-3-85"), QStringLiteral("05/03/1985"), QStringLiteral("05/03/85")},
+        CasoData{"ConOra",
+                 QStringLiteral("05/03/2024 10.30.00"),
+                 QStringLiteral("05/03/2024"),
+                 QStringLiteral("05/03/24")},
+        CasoData{"Iso", QStringLiteral("2024-03-05"), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
+        CasoData{"Data", QDate(2024, 3, 5), QStringLiteral("05/03/2024"), QStringLiteral("05/03/24")},
+        CasoData{"DataOra",
+                 QDateTime(QDate(2024, 12, 31), QTime(23, 59)),
+                 QStringLiteral("31/12/2024"),
+                 QStringLiteral("31/12/24")},
+        CasoData{"Lettere", QStringLiteral("abc"), QVariant(), QStringLiteral("abc")},
+        CasoData{"GiornoInesistente", QStringLiteral("31/02/2024"), QVariant(), QStringLiteral("31/02/2024")},
+        CasoData{"MascheraVuota", QStringLiteral("__/__/____"), QVariant(), QStringLiteral("__/__/____")},
+        CasoData{"Null", QVariant(), QVariant(), QVariant()}),
+    [](const auto &i) { return std::string(i.param.nome); });
 
 struct CasoSettimana
 {
-    const char* nome;
+    const char *nome;
     QDate data;
     int settimana;
 };
 
-class Settimane : public testing::TestWithParam<CasoSettimana> {};
+class Settimane : public testing::TestWithParam<CasoSettimana>
+{};
 
 TEST_P(Settimane, NumeroDellAnno)
 {
     EXPECT_EQ(GetNumeroSettimana(GetParam().data), GetParam().settimana);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Settimane, testing::Values(
-    CasoSettimana{"PrimoGennaioLunedi", QDate(2024, 1, 1), 1},
-    CasoSettimana{"DomenicaSettimanaUno", QDate(2024, 1, 7), 1},
-    CasoSettimana{"LunediSettimanaDue", QDate(2024, 1, 8), 2},
-    CasoSettimana{"FineDicembreCinquantatre", QDate(2024, 12, 30), 53},
-    CasoSettimana{"VenerdiPrimoGennaio", QDate(2021, 1, 1), 0},
-    CasoSettimana{"DomenicaTreGennaio", QDate(2021, 1, 3), 0},
-    CasoSettimana{"LunediQuattroGennaio", QDate(2021, 1, 4), 1},
-    // 1 January 2020 is a Wednesday: week 1 starts on 30 December 2019.
-    CasoSettimana{"MercolediPrimoGennaio", QDate(2020, 1, 1), 1},
-    CasoSettimana{"FineAnnoBisestile", QDate(2020, 12, 31), 53},
-    CasoSettimana{"GiovediPrimoGennaio", QDate(2015, 1, 4), 1}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tabella,
+                         Settimane,
+                         testing::Values(CasoSettimana{"PrimoGennaioLunedi", QDate(2024, 1, 1), 1},
+                                         CasoSettimana{"DomenicaSettimanaUno", QDate(2024, 1, 7), 1},
+                                         CasoSettimana{"LunediSettimanaDue", QDate(2024, 1, 8), 2},
+                                         CasoSettimana{"FineDicembreCinquantatre", QDate(2024, 12, 30), 53},
+                                         CasoSettimana{"VenerdiPrimoGennaio", QDate(2021, 1, 1), 0},
+                                         CasoSettimana{"DomenicaTreGennaio", QDate(2021, 1, 3), 0},
+                                         CasoSettimana{"LunediQuattroGennaio", QDate(2021, 1, 4), 1},
+                                         // 1 January 2020 is a Wednesday: week 1 starts on 30 December 2019.
+                                         CasoSettimana{"MercolediPrimoGennaio", QDate(2020, 1, 1), 1},
+                                         CasoSettimana{"FineAnnoBisestile", QDate(2020, 12, 31), 53},
+                                         CasoSettimana{"GiovediPrimoGennaio", QDate(2015, 1, 4), 1}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(Date, MesiSettimaneEBisestili)
 {
@@ -286,15 +304,19 @@ TEST(Date, MesiSettimaneEBisestili)
 TEST(Date, CompletaAnnoData)
 {
     const QDate oggi(2026, 6, 15);
-    struct { const char* prima; const char* dopo; } casi[] = {
+    struct
+    {
+        const char *prima;
+        const char *dopo;
+    } casi[] = {
         {"01/02/24__", "01/02/2024"},
         {"01/02/____", "01/02/2026"},
         {"01/02/2023", "01/02/2023"},
         {"__/__/____", "__/__/____"},
         {"31/02/____", "31/02/____"},
-        {"29/02/____", "29/02/____"},   // 2026 has no 29 February
+        {"29/02/____", "29/02/____"}, // 2026 has no 29 February
     };
-    for (const auto& c : casi) {
+    for (const auto &c : casi) {
         QString t = QString::fromLatin1(c.prima);
         CompletaAnnoData(t, oggi);
         EXPECT_EQ(t, QString::fromLatin1(c.dopo)) << c.prima;
@@ -303,30 +325,32 @@ TEST(Date, CompletaAnnoData)
 
 struct CasoCodice
 {
-    const char* nome;
+    const char *nome;
     QVariant valore;
-    const char* sei;
-    const char* tre;
+    const char *sei;
+    const char *tre;
 };
 
-class Codici : public testing::TestWithParam<CasoCodice> {};
+class Codici : public testing::TestWithParam<CasoCodice>
+{};
 
 TEST_P(Codici, RiempitiDiZeri)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     EXPECT_EQ(FormattaCodice6Cifre(c.valore), QString::fromLatin1(c.sei));
     EXPECT_EQ(FormattaCodice3Cifre(c.valore), QString::fromLatin1(c.tre));
     EXPECT_EQ(FormattaCodice3CifreBis(c.valore), QString::fromLatin1(c.tre));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Codici, testing::Values(
-    CasoCodice{"Numero", 42, "000042", "042"},
-    CasoCodice{"Testo", QStringLiteral("42"), "000042", "042"},
-    CasoCodice{"Zero", 0, "", ""},
-    CasoCodice{"Null", QVariant(), "", ""},
-    CasoCodice{"Lettere", QStringLiteral("ABC"), "", ""},
-    CasoCodice{"PiuLungo", 1234567, "1234567", "1234567"}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tabella,
+                         Codici,
+                         testing::Values(CasoCodice{"Numero", 42, "000042", "042"},
+                                         CasoCodice{"Testo", QStringLiteral("42"), "000042", "042"},
+                                         CasoCodice{"Zero", 0, "", ""},
+                                         CasoCodice{"Null", QVariant(), "", ""},
+                                         CasoCodice{"Lettere", QStringLiteral("ABC"), "", ""},
+                                         CasoCodice{"PiuLungo", 1234567, "1234567", "1234567"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(Codici, TestoECampoCliente)
 {
@@ -344,64 +368,69 @@ TEST(Codici, TestoECampoCliente)
 
 struct CasoAllinea
 {
-    const char* nome;
-    QString (*funzione)(QString&, int);
-    const char* testo;
+    const char *nome;
+    QString (*funzione)(QString &, int);
+    const char *testo;
     int larghezza;
-    const char* atteso;
+    const char *atteso;
 };
 
-class Allineamenti : public testing::TestWithParam<CasoAllinea> {};
+class Allineamenti : public testing::TestWithParam<CasoAllinea>
+{};
 
 TEST_P(Allineamenti, LarghezzaFissaEVariabileRifilata)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     QString t = QString::fromLatin1(c.testo);
     EXPECT_EQ(c.funzione(t, c.larghezza), QString::fromLatin1(c.atteso));
     EXPECT_EQ(t, TrimSpazi(QString::fromLatin1(c.testo)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Allineamenti, testing::Values(
-    CasoAllinea{"SinistraRifilata", AllineaTestoSinistra, "  abc ", 5, "abc  "},
-    CasoAllinea{"SinistraTagliata", AllineaTestoSinistra, "abcdef", 5, "abcde"},
-    CasoAllinea{"DestraRiempita", AllineaTestoDestra, "abc", 5, "  abc"},
-    CasoAllinea{"DestraTagliataDaSinistra", AllineaTestoDestra, "abcdef", 5, "abcde"},
-    CasoAllinea{"CentroDispariADestra", AllineaTestoCentro, "ab", 5, " ab  "},
-    CasoAllinea{"CentroPari", AllineaTestoCentro, "ab", 6, "  ab  "},
-    CasoAllinea{"CentroTagliato", AllineaTestoCentro, "abcdefg", 5, "abcde"},
-    CasoAllinea{"TabulazioneNonRifilata", AllineaTestoSinistra, "\tab", 4, "\tab "},
-    CasoAllinea{"LarghezzaNegativa", AllineaTestoDestra, " abc", -1, ""}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Tabella,
+    Allineamenti,
+    testing::Values(CasoAllinea{"SinistraRifilata", AllineaTestoSinistra, "  abc ", 5, "abc  "},
+                    CasoAllinea{"SinistraTagliata", AllineaTestoSinistra, "abcdef", 5, "abcde"},
+                    CasoAllinea{"DestraRiempita", AllineaTestoDestra, "abc", 5, "  abc"},
+                    CasoAllinea{"DestraTagliataDaSinistra", AllineaTestoDestra, "abcdef", 5, "abcde"},
+                    CasoAllinea{"CentroDispariADestra", AllineaTestoCentro, "ab", 5, " ab  "},
+                    CasoAllinea{"CentroPari", AllineaTestoCentro, "ab", 6, "  ab  "},
+                    CasoAllinea{"CentroTagliato", AllineaTestoCentro, "abcdefg", 5, "abcde"},
+                    CasoAllinea{"TabulazioneNonRifilata", AllineaTestoSinistra, "\tab", 4, "\tab "},
+                    CasoAllinea{"LarghezzaNegativa", AllineaTestoDestra, " abc", -1, ""}),
+    [](const auto &i) { return std::string(i.param.nome); });
 
 struct CasoRighe
 {
-    const char* nome;
-    const char* testo;
+    const char *nome;
+    const char *testo;
     int larghezza;
     bool bis;
-    const char* atteso;
+    const char *atteso;
 };
 
-class DivisioneRighe : public testing::TestWithParam<CasoRighe> {};
+class DivisioneRighe : public testing::TestWithParam<CasoRighe>
+{};
 
 TEST_P(DivisioneRighe, RigheDellaLarghezza)
 {
-    const auto& c = GetParam();
+    const auto &c = GetParam();
     QString t = QString::fromLatin1(c.testo);
     const QString r = c.bis ? DividiTestoInRigheBis(t, c.larghezza) : DividiTestoInRighe(t, c.larghezza);
     EXPECT_EQ(r, QString::fromLatin1(c.atteso));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, DivisioneRighe, testing::Values(
-    CasoRighe{"SpaziInMezzo", "ab cd ef", 5, false, "ab   cd   ef"},
-    CasoRighe{"ParolaTagliata", "abcdefghij", 5, false, "abcdefghij"},
-    CasoRighe{"CortoInvariato", "ab de", 5, false, "ab de"},
-    CasoRighe{"BisSpezzaAncheIlCorto", "ab de", 5, true, "ab   de"},
-    CasoRighe{"BisLungoEsatto", "abcde", 5, true, "abcde"},
-    CasoRighe{"SpazioInTestaNonSpezza", "abcd efgh", 4, false, "abcd efgh"},
-    CasoRighe{"SpazioInCoda", "abcd efghi", 5, false, "abcd efghi"},
-    CasoRighe{"Vuoto", "", 5, true, ""}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tabella,
+                         DivisioneRighe,
+                         testing::Values(CasoRighe{"SpaziInMezzo", "ab cd ef", 5, false, "ab   cd   ef"},
+                                         CasoRighe{"ParolaTagliata", "abcdefghij", 5, false, "abcdefghij"},
+                                         CasoRighe{"CortoInvariato", "ab de", 5, false, "ab de"},
+                                         CasoRighe{"BisSpezzaAncheIlCorto", "ab de", 5, true, "ab   de"},
+                                         CasoRighe{"BisLungoEsatto", "abcde", 5, true, "abcde"},
+                                         CasoRighe{"SpazioInTestaNonSpezza", "abcd efgh", 4, false, "abcd efgh"},
+                                         CasoRighe{"SpazioInCoda", "abcd efghi", 5, false, "abcd efghi"},
+                                         CasoRighe{"Vuoto", "", 5, true, ""}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(DivisioneRighe, CapoRigaInSpazi)
 {
@@ -437,8 +466,8 @@ TEST(Cambi, ZeroDiventaUnoAncheNelChiamante)
 // The machine's locale must not change any result.
 TEST(Locale, NessunaDipendenzaDalSistema)
 {
-    const char* locali[] = {"C", "en_US.UTF-8", "de_DE.UTF-8"};
-    for (const char* l : locali) {
+    const char *locali[] = {"C", "en_US.UTF-8", "de_DE.UTF-8"};
+    for (const char *l : locali) {
         std::setlocale(LC_ALL, l);
         QLocale::setDefault(QLocale(QString::fromLatin1(l)));
         EXPECT_EQ(FormattaNumero(1234.5), QStringLiteral("1.234,50")) << l;

@@ -9,7 +9,7 @@ namespace {
 
 struct CasoTesto
 {
-    const char* nome;
+    const char *nome;
     Campo campo;
     QString predefinito;
     QVariant forzato;
@@ -19,12 +19,11 @@ struct CasoTesto
 };
 
 class TestoCampoCasi : public testing::TestWithParam<CasoTesto>
-{
-};
+{};
 
 TEST_P(TestoCampoCasi, TestoPerTipo)
 {
-    const CasoTesto& c = GetParam();
+    const CasoTesto &c = GetParam();
     const int prima = Sessione::corrente().DecimaliImporti;
     Sessione::corrente().DecimaliImporti = c.decimaliImporti;
     EXPECT_EQ(TestoCampo(c.campo, c.predefinito, c.forzato, c.decimali), c.atteso);
@@ -35,29 +34,80 @@ const QVariant Nullo = QVariant(QMetaType(QMetaType::QString));
 const QVariant Importo = Valuta::daTesto(QStringLiteral("1234.56"))->perDb();
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, TestoCampoCasi,
+    Casi,
+    TestoCampoCasi,
     testing::Values(
         CasoTesto{"NulloPredefinitoVuoto", {Nullo, TipoColonna::Testo}, QString(), {}, {}, 2, QString()},
-        CasoTesto{"NulloPredefinitoZeroNonFormattato", {QVariant(QMetaType(QMetaType::Double)), TipoColonna::Doppio},
-                  QStringLiteral("0"), {}, {}, 2, QStringLiteral("0")},
+        CasoTesto{"NulloPredefinitoZeroNonFormattato",
+                  {QVariant(QMetaType(QMetaType::Double)), TipoColonna::Doppio},
+                  QStringLiteral("0"),
+                  {},
+                  {},
+                  2,
+                  QStringLiteral("0")},
         CasoTesto{"ValutaZeroDecimali", {Importo, TipoColonna::Valuta}, QString(), {}, {}, 0, QStringLiteral("1.235")},
         CasoTesto{"ValutaDueDecimali", {Importo, TipoColonna::Valuta}, QString(), {}, {}, 2, QStringLiteral("1.234,56")},
-        CasoTesto{"ValutaQuattroDecimaliDati", {Importo, TipoColonna::Valuta}, QString(), {}, 4, 2, QStringLiteral("1.234,5600")},
+        CasoTesto{"ValutaQuattroDecimaliDati",
+                  {Importo, TipoColonna::Valuta},
+                  QString(),
+                  {},
+                  4,
+                  2,
+                  QStringLiteral("1.234,5600")},
         CasoTesto{"ValutaZeroDecimaliDati", {Importo, TipoColonna::Valuta}, QString(), {}, 0, 2, QStringLiteral("1.235")},
         CasoTesto{"DoppioTreDecimaliAlmeno", {2.5, TipoColonna::Doppio}, QString(), {}, {}, 2, QStringLiteral("2,500")},
-        CasoTesto{"DoppioNoveDecimaliAlPiu", {0.1234567891, TipoColonna::Doppio}, QString(), {}, {}, 2, QStringLiteral("0,123456789")},
-        CasoTesto{"DoppioNegativoRaggruppato", {-1234567.5, TipoColonna::Doppio}, QString(), {}, {}, 2, QStringLiteral("-1.234.567,500")},
-        CasoTesto{"SingoloDueDecimali", {QVariant(1.005f), TipoColonna::Singolo}, QString(), {}, {}, 2, QStringLiteral("1,00")},
+        CasoTesto{"DoppioNoveDecimaliAlPiu",
+                  {0.1234567891, TipoColonna::Doppio},
+                  QString(),
+                  {},
+                  {},
+                  2,
+                  QStringLiteral("0,123456789")},
+        CasoTesto{"DoppioNegativoRaggruppato",
+                  {-1234567.5, TipoColonna::Doppio},
+                  QString(),
+                  {},
+                  {},
+                  2,
+                  QStringLiteral("-1.234.567,500")},
+        CasoTesto{"SingoloDueDecimali",
+                  {QVariant(1.005f), TipoColonna::Singolo},
+                  QString(),
+                  {},
+                  {},
+                  2,
+                  QStringLiteral("1,00")},
         CasoTesto{"InteroZero", {0, TipoColonna::Lungo}, QString(), {}, {}, 2, QStringLiteral("0")},
         CasoTesto{"InteroRaggruppato", {1234567, TipoColonna::Lungo}, QString(), {}, {}, 2, QStringLiteral("1.234.567")},
-        CasoTesto{"DataSenzaOra", {QDateTime(QDate(2024, 12, 31), QTime(23, 59)), TipoColonna::DataOra}, QString(), {}, {}, 2,
+        CasoTesto{"DataSenzaOra",
+                  {QDateTime(QDate(2024, 12, 31), QTime(23, 59)), TipoColonna::DataOra},
+                  QString(),
+                  {},
+                  {},
+                  2,
                   QStringLiteral("31/12/2024")},
-        CasoTesto{"TestoNonToccato", {QStringLiteral(" a b "), TipoColonna::Testo}, QString(), {}, {}, 2, QStringLiteral(" a b ")},
-        CasoTesto{"ForzatoDiSoliSpaziIgnorato", {QStringLiteral("colonna"), TipoColonna::Testo}, QString(), QStringLiteral("   "), {},
-                  2, QStringLiteral("colonna")},
-        CasoTesto{"ForzatoVinceSulNullo", {Nullo, TipoColonna::Testo}, QStringLiteral("d"), QStringLiteral("X"), {}, 2,
+        CasoTesto{"TestoNonToccato",
+                  {QStringLiteral(" a b "), TipoColonna::Testo},
+                  QString(),
+                  {},
+                  {},
+                  2,
+                  QStringLiteral(" a b ")},
+        CasoTesto{"ForzatoDiSoliSpaziIgnorato",
+                  {QStringLiteral("colonna"), TipoColonna::Testo},
+                  QString(),
+                  QStringLiteral("   "),
+                  {},
+                  2,
+                  QStringLiteral("colonna")},
+        CasoTesto{"ForzatoVinceSulNullo",
+                  {Nullo, TipoColonna::Testo},
+                  QStringLiteral("d"),
+                  QStringLiteral("X"),
+                  {},
+                  2,
                   QStringLiteral("X")}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(FunzioniCampo, ValoreCampoEDataBreve)
 {
@@ -66,7 +116,8 @@ TEST(FunzioniCampo, ValoreCampoEDataBreve)
     EXPECT_EQ(ValoreCampo({Nullo, TipoColonna::Testo}, 7).toInt(), 7);
     EXPECT_EQ(ValoreCampo({QStringLiteral("abc  "), TipoColonna::Testo}, QString()).toString(), QStringLiteral("abc  "));
     EXPECT_EQ(ValoreCampo({1, TipoColonna::SiNo}, false).typeId(), QMetaType::Bool);
-    EXPECT_EQ(ValoreCampo({Importo, TipoColonna::Valuta}, 0).value<Valuta>(), *Valuta::daTesto(QStringLiteral("1234.56")));
+    EXPECT_EQ(ValoreCampo({Importo, TipoColonna::Valuta}, 0).value<Valuta>(),
+              *Valuta::daTesto(QStringLiteral("1234.56")));
 }
 
 TEST(FunzioniCampo, CriteriConValoriLegati)
@@ -75,12 +126,14 @@ TEST(FunzioniCampo, CriteriConValoriLegati)
     EXPECT_EQ(CriterioSQLTesto(QString(), QStringLiteral("\"Serie\""), &valori),
               QStringLiteral(" ((\"Serie\")='' Or (\"Serie\") Is Null)"));
     EXPECT_TRUE(valori.isEmpty());
-    EXPECT_EQ(CriterioSQLTesto(QStringLiteral("A"), QStringLiteral("\"Serie\""), &valori), QStringLiteral(" ((\"Serie\")=?)"));
+    EXPECT_EQ(CriterioSQLTesto(QStringLiteral("A"), QStringLiteral("\"Serie\""), &valori),
+              QStringLiteral(" ((\"Serie\")=?)"));
     EXPECT_EQ(CriterioSQLNumero(QString(), QStringLiteral("\"Numero\""), &valori),
               QStringLiteral(" ((\"Numero\")=0 Or (\"Numero\") Is Null)"));
     EXPECT_EQ(CriterioSQLNumero(12, QStringLiteral("\"Numero\""), &valori), QStringLiteral(" ((\"Numero\")=?)"));
     EXPECT_EQ(CriterioSQLData(QVariant(), QStringLiteral("\"Data\""), &valori), QStringLiteral(" ((\"Data\") Is Null)"));
-    EXPECT_EQ(CriterioSQLData(QStringLiteral("31/01/2024"), QStringLiteral("\"Data\""), &valori), QStringLiteral(" ((\"Data\")=?)"));
+    EXPECT_EQ(CriterioSQLData(QStringLiteral("31/01/2024"), QStringLiteral("\"Data\""), &valori),
+              QStringLiteral(" ((\"Data\")=?)"));
     ASSERT_EQ(valori.size(), 3);
     EXPECT_EQ(valori[0].toString(), QStringLiteral("A"));
     EXPECT_EQ(valori[1].toInt(), 12);
@@ -95,18 +148,23 @@ TEST(FunzioniCampo, CriteriConValoriLegati)
 }
 
 class FunzioniCampoDb : public DbTest
-{
-};
+{};
 
 // An apostrophe in a value reaches the database as a bound value, on both engines.
 TEST_P(FunzioniCampoDb, CriterioTrovaLaRigaConUnApostrofo)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\", \"Decimali Importi\") VALUES (?, ?)"),
-                          {QStringLiteral("Dell'Orto S.p.A."), 2}));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral(
+                      "INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\", \"Decimali Importi\") VALUES (?, ?)"),
+                  {QStringLiteral("Dell'Orto S.p.A."), 2}));
     QVariantList valori;
-    const QString sql = QStringLiteral("SELECT \"Ragione Sociale\", \"Decimali Importi\", \"Inizio anno fiscale\" FROM \"Tabella Azienda\" WHERE")
-        + CriterioSQLTesto(QStringLiteral("dell'orto s.p.a."), QStringLiteral("\"Ragione Sociale\""), &valori) + QStringLiteral(" AND")
-        + CriterioSQLData(QVariant(), QStringLiteral("\"Inizio anno fiscale\""), &valori);
+    const QString sql = QStringLiteral("SELECT \"Ragione Sociale\", \"Decimali Importi\", \"Inizio anno fiscale\" FROM "
+                                       "\"Tabella Azienda\" WHERE")
+                        + CriterioSQLTesto(QStringLiteral("dell'orto s.p.a."),
+                                           QStringLiteral("\"Ragione Sociale\""),
+                                           &valori)
+                        + QStringLiteral(" AND")
+                        + CriterioSQLData(QVariant(), QStringLiteral("\"Inizio anno fiscale\""), &valori);
     Query q(db);
     ASSERT_TRUE(q.esegui(sql, valori));
     ASSERT_TRUE(q.next());
@@ -114,7 +172,8 @@ TEST_P(FunzioniCampoDb, CriterioTrovaLaRigaConUnApostrofo)
               QStringLiteral("Dell'Orto S.p.A."));
     EXPECT_EQ(TestoCampo(CampoDi(q, QStringLiteral("Tabella Azienda"), QStringLiteral("Decimali Importi")), QString()),
               QStringLiteral("2,000"));
-    EXPECT_EQ(TestoCampo(CampoDi(q, QStringLiteral("Tabella Azienda"), QStringLiteral("Inizio anno fiscale")), QStringLiteral("-")),
+    EXPECT_EQ(TestoCampo(CampoDi(q, QStringLiteral("Tabella Azienda"), QStringLiteral("Inizio anno fiscale")),
+                         QStringLiteral("-")),
               QStringLiteral("-"));
 }
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-class RiferimentiTest : public DbTest {};
+class RiferimentiTest : public DbTest
+{};
 
 TEST_P(RiferimentiTest, LetturaEScrittura)
 {
@@ -19,13 +20,15 @@ TEST_P(RiferimentiTest, LetturaEScrittura)
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Sconto fedelta attivo"), QStringLiteral("0")), QStringLiteral("0"));
     ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Sconto fedelta attivo"), QStringLiteral("1")));
     // The name is trimmed for the search; names compare without regard to case.
-    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("  Sconto fedelta attivo  "), QStringLiteral("0")), QStringLiteral("1"));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("  Sconto fedelta attivo  "), QStringLiteral("0")),
+              QStringLiteral("1"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("SCONTO FEDELTA ATTIVO")), QStringLiteral("1"));
     // Writing again edits the same row; the long value leaves the short one as it was.
     ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Sconto fedelta attivo "), QStringLiteral("0")));
     ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Sconto fedelta attivo"), QStringLiteral("testo\nlungo")));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Sconto fedelta attivo")), QStringLiteral("0"));
-    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Sconto fedelta attivo"), QStringLiteral("x")), QStringLiteral("testo\nlungo"));
+    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Sconto fedelta attivo"), QStringLiteral("x")),
+              QStringLiteral("testo\nlungo"));
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Riferimenti standard\""), {}));
     ASSERT_TRUE(q.next());
@@ -33,7 +36,8 @@ TEST_P(RiferimentiTest, LetturaEScrittura)
     // A row whose short value is Null reads as empty even with a default.
     ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Solo memo"), QStringLiteral("m")));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Solo memo"), QStringLiteral("predefinito")), QString());
-    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Nessuno"), QStringLiteral("predefinito")), QStringLiteral("predefinito"));
+    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Nessuno"), QStringLiteral("predefinito")),
+              QStringLiteral("predefinito"));
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 
@@ -56,14 +60,15 @@ TEST(NomiRiferimento, PerPostazione)
 {
     Sessione::corrente().IdPostazione = QStringLiteral("PC01");
     EXPECT_EQ(NomeRiferimentoPostazione(QStringLiteral("Server SMTP")), QStringLiteral("PC01 - Server SMTP"));
-    EXPECT_TRUE(NomeRiferimentoColonna(QStringLiteral("Ricerca Depositi"), 1).endsWith(QStringLiteral("-Ricerca Depositi-Colonna 1")));
+    EXPECT_TRUE(NomeRiferimentoColonna(QStringLiteral("Ricerca Depositi"), 1)
+                    .endsWith(QStringLiteral("-Ricerca Depositi-Colonna 1")));
     Sessione::corrente().IdPostazione.clear();
 }
 
 class FileChiavi : public testing::Test
 {
 protected:
-    void scrivi(const QByteArray& contenuto) { scriviFile(file, contenuto); }
+    void scrivi(const QByteArray &contenuto) { scriviFile(file, contenuto); }
     QByteArray contenuto() const { return leggiFile(file); }
 
     CartellaProgramma cartella;
@@ -73,7 +78,8 @@ protected:
 TEST_F(FileChiavi, Lettura)
 {
     EXPECT_EQ(GetKeyIni(file, QStringLiteral("Margine superiore")), QString());
-    scrivi("[Sezione]\r\n; commento\r\nMARGINE SUPERIORE=  12 \r\n Margine sinistro=5\r\nDoppia=1\r\ndoppia=2\r\nEuro=\x80\r\n");
+    scrivi("[Sezione]\r\n; commento\r\nMARGINE SUPERIORE=  12 \r\n Margine "
+           "sinistro=5\r\nDoppia=1\r\ndoppia=2\r\nEuro=\x80\r\n");
     EXPECT_EQ(GetKeyIni(file, QStringLiteral("Margine superiore")), QStringLiteral("12"));
     EXPECT_EQ(GetKeyIni(file, QStringLiteral("Margine superiore=")), QStringLiteral("12"));
     EXPECT_EQ(GetKeyIni(file, QStringLiteral("Margine sinistro")), QString());
@@ -118,7 +124,7 @@ TEST(ParametriStampa, PredefinitiValoriEValoriGuasti)
     s.remove(QStringLiteral("Parametri Stampa"));
     s.sync();
     LeggiParametriStampa();
-    const Sessione& ss = Sessione::corrente();
+    const Sessione &ss = Sessione::corrente();
     EXPECT_EQ(ss.FontNameStampa, QStringLiteral("Courier New"));
     EXPECT_EQ(ss.FontSizeStampa, 7);
     EXPECT_FALSE(ss.FontBoldStampa);

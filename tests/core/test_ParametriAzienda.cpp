@@ -8,9 +8,9 @@ namespace {
 
 struct CasoParametri
 {
-    const char* nome;
-    QList<QPair<QString, QVariant>> colonne;     // empty list: no row
-    QString riferimentoCosti;                     // "Gestione costi lavorazione su articoli"
+    const char *nome;
+    QList<QPair<QString, QVariant>> colonne; // empty list: no row
+    QString riferimentoCosti;                // "Gestione costi lavorazione su articoli"
     int decimaliImporti, decimaliPrezzi, decimaliQuantita, decimaliCambi;
     QString simbolo;
     QString valuta;
@@ -22,13 +22,13 @@ struct CasoParametri
 class ParametriAziendaMotori : public DbTest
 {
 protected:
-    void caricaRiga(const CasoParametri& c)
+    void caricaRiga(const CasoParametri &c)
     {
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
         if (!c.colonne.isEmpty()) {
             QStringList nomi, segni;
             QVariantList valori;
-            for (const auto& [n, v] : c.colonne) {
+            for (const auto &[n, v] : c.colonne) {
                 nomi << u'"' + n + u'"';
                 segni << QStringLiteral("?");
                 valori << v;
@@ -38,7 +38,8 @@ protected:
                                   valori));
         }
         if (!c.riferimentoCosti.isNull()) {
-            ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), c.riferimentoCosti));
+            ASSERT_TRUE(
+                ScriviRiferimento(db, QStringLiteral("Gestione costi lavorazione su articoli"), c.riferimentoCosti));
         }
         db.chiudi();
         ASSERT_TRUE(Sessione::corrente().database().apri(parametri()));
@@ -50,37 +51,86 @@ protected:
     }
 };
 
-const QList<CasoParametri>& casi()
+const QList<CasoParametri> &casi()
 {
     static const QList<CasoParametri> c = {
         {"TabellaVuota", {}, {}, 0, 2, 3, 7, QStringLiteral("Lit. "), QStringLiteral("L"), 13, 30, false},
         {"PrezziZeroPrendonoGliImporti",
-         {{QStringLiteral("Decimali Importi"), 2}, {QStringLiteral("Decimali prezzi valuta conto"), 0},
-          {QStringLiteral("Simbolo valuta conto"), QStringLiteral("EUR")}, {QStringLiteral("Valuta di conto"), QStringLiteral("E")}},
-         {}, 2, 2, 3, 7, QStringLiteral("EUR  "), QStringLiteral("E"), 13, 30, false},
+         {{QStringLiteral("Decimali Importi"), 2},
+          {QStringLiteral("Decimali prezzi valuta conto"), 0},
+          {QStringLiteral("Simbolo valuta conto"), QStringLiteral("EUR")},
+          {QStringLiteral("Valuta di conto"), QStringLiteral("E")}},
+         {},
+         2,
+         2,
+         3,
+         7,
+         QStringLiteral("EUR  "),
+         QStringLiteral("E"),
+         13,
+         30,
+         false},
         {"NulliPrendonoIPredefiniti",
-         {{QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta")}}, {}, 0, 3, 3, 7, QStringLiteral("     "),
-         QStringLiteral("L"), 13, 30, false},
+         {{QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta")}},
+         {},
+         0,
+         3,
+         3,
+         7,
+         QStringLiteral("     "),
+         QStringLiteral("L"),
+         13,
+         30,
+         false},
         {"CambiZeroDiventanoSette",
-         {{QStringLiteral("Decimali Cambi"), 0}, {QStringLiteral("Decimali quantità"), 2}}, {}, 0, 3, 2, 7,
-         QStringLiteral("     "), QStringLiteral("L"), 13, 30, false},
+         {{QStringLiteral("Decimali Cambi"), 0}, {QStringLiteral("Decimali quantità"), 2}},
+         {},
+         0,
+         3,
+         2,
+         7,
+         QStringLiteral("     "),
+         QStringLiteral("L"),
+         13,
+         30,
+         false},
         {"CodiciEDescrizioniEstesi",
-         {{QStringLiteral("Codici articolo estesi"), 1}, {QStringLiteral("Des articolo estese"), 1},
+         {{QStringLiteral("Codici articolo estesi"), 1},
+          {QStringLiteral("Des articolo estese"), 1},
           {QStringLiteral("Decimali Cambi"), 5}},
-         QStringLiteral("1"), 0, 3, 3, 5, QStringLiteral("     "), QStringLiteral("L"), 23, 255, true},
-        {"CostiLavorazioneSoloConUno", {{QStringLiteral("Decimali Importi"), 1}}, QStringLiteral("2"), 1, 3, 3, 7,
-         QStringLiteral("     "), QStringLiteral("L"), 13, 30, false},
+         QStringLiteral("1"),
+         0,
+         3,
+         3,
+         5,
+         QStringLiteral("     "),
+         QStringLiteral("L"),
+         23,
+         255,
+         true},
+        {"CostiLavorazioneSoloConUno",
+         {{QStringLiteral("Decimali Importi"), 1}},
+         QStringLiteral("2"),
+         1,
+         3,
+         3,
+         7,
+         QStringLiteral("     "),
+         QStringLiteral("L"),
+         13,
+         30,
+         false},
     };
     return c;
 }
 
 TEST_P(ParametriAziendaMotori, CaricaParametriAzienda)
 {
-    for (const CasoParametri& c : casi()) {
+    for (const CasoParametri &c : casi()) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(db.apri(parametri()));
         caricaRiga(c);
-        Sessione& s = Sessione::corrente();
+        Sessione &s = Sessione::corrente();
         s.DecimaliImporti = 99;
         EXPECT_EQ(CaricaParametriAzienda(), EsitoCaricamento::Caricato);
         EXPECT_EQ(s.DecimaliImporti, c.decimaliImporti);

@@ -22,14 +22,15 @@ TEST(CodificaPassword, FormaMemorizzata)
     EXPECT_EQ(DecodificaPassword(QString()), QString());
     EXPECT_EQ(CodificaPassword(QStringLiteral("abc")), QStringLiteral("06283123"));
     EXPECT_EQ(DecodificaPassword(QStringLiteral("06283123")), QStringLiteral("abc"));
-    for (const QString& pw : {QStringLiteral("Segreta.2024"), QStringLiteral("perché€"), QStringLiteral(" a b ")})
+    for (const QString &pw : {QStringLiteral("Segreta.2024"), QStringLiteral("perché€"), QStringLiteral(" a b ")})
         EXPECT_EQ(DecodificaPassword(CodificaPassword(pw)), pw) << pw.toStdString();
-    EXPECT_EQ(MascheraPassword(MascheraPassword(QStringLiteral("abcdefghijklmnopq"))), QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(MascheraPassword(MascheraPassword(QStringLiteral("abcdefghijklmnopq"))),
+              QStringLiteral("abcdefghijklmnopq"));
     // The stored form carries two hex digits a character and a two-digit length.
     EXPECT_TRUE(CodificaPasswordSicura(QString(49, u'x')).has_value());
     EXPECT_FALSE(CodificaPasswordSicura(QString(50, u'x')).has_value());
     EXPECT_FALSE(CodificaPasswordSicura(QStringLiteral("\u4e2d")).has_value());
-    EXPECT_FALSE(CodificaPasswordSicura(QStringLiteral("\u00b9")).has_value());   // 0xB9 ^ 'F' = 255
+    EXPECT_FALSE(CodificaPasswordSicura(QStringLiteral("\u00b9")).has_value()); // 0xB9 ^ 'F' = 255
 }
 
 TEST(CodificaPassword, ChiaveDaCorvellaIni)
@@ -47,14 +48,13 @@ TEST(CodificaPassword, ChiaveDaCorvellaIni)
 
 struct CasoTransazioni
 {
-    const char* nome;
-    QByteArray corvellaIni;     // empty: no file
+    const char *nome;
+    QByteArray corvellaIni; // empty: no file
     bool disabilitate;
 };
 
 class TransazioniDisabilitate : public testing::TestWithParam<CasoTransazioni>
-{
-};
+{};
 
 TEST_P(TransazioniDisabilitate, LettaDaCorvellaIni)
 {
@@ -73,14 +73,15 @@ TEST_P(TransazioniDisabilitate, LettaDaCorvellaIni)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, TransazioniDisabilitate,
+    Casi,
+    TransazioniDisabilitate,
     testing::Values(CasoTransazioni{"Uno", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=1\r\n", true},
                     CasoTransazioni{"Zero", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=0\r\n", false},
                     CasoTransazioni{"Due", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=2\r\n", false},
                     CasoTransazioni{"ValoreVuoto", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=\r\n", false},
                     CasoTransazioni{"ChiaveAssente", "[ParametriGenerali]\r\nAltro=1\r\n", false},
                     CasoTransazioni{"FileAssente", {}, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto &info) { return std::string(info.param.nome); });
 
 // The password of a company database on both engines. On PostgreSQL it is a login's, so the
 // test makes a login of its own.
@@ -95,13 +96,14 @@ protected:
         m_p = parametri();
         if (GetParam() == MotoreDb::Postgres) {
             m_ruolo = QStringLiteral("corvella_ruolo_%1").arg(QCoreApplication::applicationPid());
-            (void)db.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
-            ASSERT_TRUE(db.esegui(QStringLiteral("CREATE ROLE ") + m_ruolo + QStringLiteral(" LOGIN PASSWORD 'iniziale'")));
+            (void) db.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral("CREATE ROLE ") + m_ruolo + QStringLiteral(" LOGIN PASSWORD 'iniziale'")));
             ASSERT_TRUE(db.esegui(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + m_ruolo));
             m_p.utente = m_ruolo;
             m_iniziale = QStringLiteral("iniziale");
         } else {
-            db.chiudi();   // nobody may have it open while its password changes
+            db.chiudi(); // nobody may have it open while its password changes
         }
     }
     void TearDown() override
@@ -109,11 +111,11 @@ protected:
         if (!m_ruolo.isEmpty()) {
             DatabaseAzienda admin;
             if (admin.apri(parametri()))
-                (void)admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+                (void) admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
         }
         DbTest::TearDown();
     }
-    ParametriConnessione con(const QString& password) const
+    ParametriConnessione con(const QString &password) const
     {
         ParametriConnessione c = m_p;
         c.password = password;
@@ -122,7 +124,7 @@ protected:
 
     ParametriConnessione m_p;
     QString m_ruolo;
-    QString m_iniziale;     // the password the database starts with
+    QString m_iniziale; // the password the database starts with
 };
 
 TEST_P(PasswordDatabaseTest, ImpostaVerificaERimuovi)
@@ -131,7 +133,8 @@ TEST_P(PasswordDatabaseTest, ImpostaVerificaERimuovi)
     EXPECT_TRUE(VerificaPasswordDB(con(m_iniziale)));
     EXPECT_TRUE(ImpostaPasswordDB(m_p, QString(), QString()));
 
-    ASSERT_TRUE(ImpostaPasswordDB(m_p, m_iniziale, QStringLiteral("Segr'eta 1"))) << avvisi.testi().join(u'|').toStdString();
+    ASSERT_TRUE(ImpostaPasswordDB(m_p, m_iniziale, QStringLiteral("Segr'eta 1")))
+        << avvisi.testi().join(u'|').toStdString();
     EXPECT_TRUE(PresentePasswordInDB(m_p));
     EXPECT_TRUE(VerificaPasswordDB(con(QStringLiteral("Segr'eta 1"))));
     EXPECT_FALSE(VerificaPasswordDB(con(QStringLiteral("segr'eta 1"))));
@@ -194,8 +197,8 @@ TEST_P(PasswordDatabaseTest, ChiediPasswordDBFinoAQuellaGiusta)
     ASSERT_TRUE(ImpostaPasswordDB(m_p, m_iniziale, QStringLiteral("giusta")));
     QObject contesto;
     QStringList daScrivere = {QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral(" giusta ")};
-    std::function<void(QWidget*)> scrivi = [&](QWidget* w) {
-        auto* campo = w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB"));
+    std::function<void(QWidget *)> scrivi = [&](QWidget *w) {
+        auto *campo = w->findChild<QLineEdit *>(QStringLiteral("txtPasswordDB"));
         QTest::keyClicks(campo, daScrivere.takeFirst());
         if (!daScrivere.isEmpty())
             quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), scrivi);
@@ -205,11 +208,12 @@ TEST_P(PasswordDatabaseTest, ChiediPasswordDBFinoAQuellaGiusta)
     QString password;
     EXPECT_TRUE(ChiediPasswordDB(m_p, &password));
     EXPECT_EQ(password, QStringLiteral("giusta"));
-    EXPECT_EQ(avvisi.testi(), QStringList({QStringLiteral("Password non valida."), QStringLiteral("Password non valida.")}));
+    EXPECT_EQ(avvisi.testi(),
+              QStringList({QStringLiteral("Password non valida."), QStringLiteral("Password non valida.")}));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Password richiesta"));
 
-    quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {
-        QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB")), Qt::Key_Escape);
+    quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget *w) {
+        QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("txtPasswordDB")), Qt::Key_Escape);
     });
     password = QStringLiteral("x");
     EXPECT_FALSE(ChiediPasswordDB(m_p, &password));

@@ -13,18 +13,17 @@ namespace {
 
 struct CasoPercorso
 {
-    const char* nome;
+    const char *nome;
     QString ingresso;
     QString senzaBarra, senzaBarraPercorso, nomeFile, cartella, senzaEstensione, senzaEstensioneFile, estensione;
 };
 
 class TestiDiPercorso : public testing::TestWithParam<CasoPercorso>
-{
-};
+{};
 
 TEST_P(TestiDiPercorso, Funzioni)
 {
-    const CasoPercorso& c = GetParam();
+    const CasoPercorso &c = GetParam();
     EXPECT_EQ(TogliBarraFinale(c.ingresso), c.senzaBarra);
     EXPECT_EQ(TogliBarraFinalePercorso(c.ingresso), c.senzaBarraPercorso);
     EXPECT_EQ(EstraiNomeFile(c.ingresso), c.nomeFile);
@@ -35,24 +34,45 @@ TEST_P(TestiDiPercorso, Funzioni)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, TestiDiPercorso,
-    testing::Values(
-        CasoPercorso{"Radice", "/", "", "/", "", "/", "/", "/", ""},
-        CasoPercorso{"CartellaConBarra", "/dati/Ditta/", "/dati/Ditta", "/dati/Ditta", "", "/dati/Ditta/", "/dati/Ditta/",
-                     "/dati/Ditta/", ""},
-        CasoPercorso{"PuntoNellaCartella", "/dati.old/LEGGIMI", "/dati.old/LEGGIMI", "/dati.old/LEGGIMI", "LEGGIMI",
-                     "/dati.old/", "/dati", "/dati.old/LEGGIMI", ""},
-        CasoPercorso{"FileConEstensione", "/dati/001ARCHI.MDB", "/dati/001ARCHI.MDB", "/dati/001ARCHI.MDB", "001ARCHI.MDB",
-                     "/dati/", "/dati/001ARCHI", "/dati/001ARCHI", "MDB"},
-        CasoPercorso{"SoloNome", "logo.img", "logo.img", "logo.img", "logo.img", "", "logo", "logo", "img"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    Casi,
+    TestiDiPercorso,
+    testing::Values(CasoPercorso{"Radice", "/", "", "/", "", "/", "/", "/", ""},
+                    CasoPercorso{"CartellaConBarra",
+                                 "/dati/Ditta/",
+                                 "/dati/Ditta",
+                                 "/dati/Ditta",
+                                 "",
+                                 "/dati/Ditta/",
+                                 "/dati/Ditta/",
+                                 "/dati/Ditta/",
+                                 ""},
+                    CasoPercorso{"PuntoNellaCartella",
+                                 "/dati.old/LEGGIMI",
+                                 "/dati.old/LEGGIMI",
+                                 "/dati.old/LEGGIMI",
+                                 "LEGGIMI",
+                                 "/dati.old/",
+                                 "/dati",
+                                 "/dati.old/LEGGIMI",
+                                 ""},
+                    CasoPercorso{"FileConEstensione",
+                                 "/dati/001ARCHI.MDB",
+                                 "/dati/001ARCHI.MDB",
+                                 "/dati/001ARCHI.MDB",
+                                 "001ARCHI.MDB",
+                                 "/dati/",
+                                 "/dati/001ARCHI",
+                                 "/dati/001ARCHI",
+                                 "MDB"},
+                    CasoPercorso{"SoloNome", "logo.img", "logo.img", "logo.img", "logo.img", "", "logo", "logo", "img"}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 class FileTest : public testing::Test
 {
 protected:
-    QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(p(nome), dati); }
-    QByteArray leggi(const QString& nome) const { return leggiFile(p(nome), "<manca>"); }
+    QString p(const QString &nome) const { return cartella.percorso() + u'/' + nome; }
+    void scrivi(const QString &nome, const QByteArray &dati) { scriviFile(p(nome), dati); }
+    QByteArray leggi(const QString &nome) const { return leggiFile(p(nome), "<manca>"); }
 
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;
@@ -91,20 +111,23 @@ TEST_F(FileTest, CopiaFileAvvisaUnaVoltaESostituisce)
     scrivi(QStringLiteral("destinazione.txt"), "vecchio");
     CopiaFile(p(QStringLiteral("origine.txt")), p(QStringLiteral("destinazione.txt")));
     EXPECT_EQ(leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Attenzione il file di destinazione ") + p(QStringLiteral("destinazione.txt"))
-                                          + QStringLiteral(" è già esistente, il file di destinazione verrà sovrascritto")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione il file di destinazione ") + p(QStringLiteral("destinazione.txt"))
+                          + QStringLiteral(" è già esistente, il file di destinazione verrà sovrascritto")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Metodo CopiaFile"));
 
     avvisi.azzera();
     CopiaFile(p(QStringLiteral("manca.txt")), p(QStringLiteral("destinazione.txt")));
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Attenzione il file di origine ") + p(QStringLiteral("manca.txt"))
-                                          + QStringLiteral(" non è accessibile, impossibile proseguire con la copia")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione il file di origine ") + p(QStringLiteral("manca.txt"))
+                          + QStringLiteral(" non è accessibile, impossibile proseguire con la copia")});
     EXPECT_EQ(leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
 
     avvisi.azzera();
     CancellaFile(p(QStringLiteral("manca.txt")));
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Attenzione il file ") + p(QStringLiteral("manca.txt"))
-                                          + QStringLiteral(" non è accessibile, impossibile proseguire con la sua rimozione")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione il file ") + p(QStringLiteral("manca.txt"))
+                          + QStringLiteral(" non è accessibile, impossibile proseguire con la sua rimozione")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Metodo CancellaFile"));
 }
 
@@ -122,7 +145,8 @@ TEST_F(FileTest, XmlUtf16EMetel)
     scrivi(QStringLiteral("listino.txt"), QByteArray(125, ' ') + "021" + "\r\nresto\r\n");
     EXPECT_EQ(VerificaVersioneMetel(p(QStringLiteral("listino.txt"))), 21);
     EXPECT_EQ(VerificaVersioneMetel(p(QStringLiteral("manca.txt"))), 0);
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Impossibile trovare il file ") + p(QStringLiteral("manca.txt")) + u'.'});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Impossibile trovare il file ") + p(QStringLiteral("manca.txt")) + u'.'});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Funzione VerificaVersioneMetel()"));
 }
 
@@ -143,13 +167,16 @@ TEST_F(FileTest, SfogliaCartellaDaLaCartellaSceltaOVuotoSeAnnullato)
     QDir().mkpath(p(QStringLiteral("Dati/Ditta")));
     QObject contesto;
     QString titolo;
-    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [&](QWidget* w) {
+    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [&](QWidget *w) {
         titolo = w->windowTitle();
         QTest::keyClick(w, Qt::Key_Return);
     });
-    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati/Ditta")), nullptr, QStringLiteral("Archivi")), p(QStringLiteral("Dati/Ditta")));
+    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati/Ditta")), nullptr, QStringLiteral("Archivi")),
+              p(QStringLiteral("Dati/Ditta")));
     EXPECT_EQ(titolo, QStringLiteral("Archivi"));
-    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
     EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati")), nullptr, QStringLiteral("Archivi")), QString());
 }
 

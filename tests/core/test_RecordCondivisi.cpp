@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const Dichiarazione = R"(
+const char *const Dichiarazione = R"(
 TABLE "Prova Marcati"
 "Codice" TEXT(10) REQUIRED
 "Descrizione" TEXT(30)
@@ -26,7 +26,7 @@ const QString DomandaVariato = QStringLiteral("Il record è stato variato da un 
 // The id of this workstation for a test; cleared afterwards.
 struct Postazione
 {
-    explicit Postazione(const QString& id) { Sessione::corrente().IdPostazione = id; }
+    explicit Postazione(const QString &id) { Sessione::corrente().IdPostazione = id; }
     ~Postazione()
     {
         Sessione::corrente().IdPostazione.clear();
@@ -46,22 +46,25 @@ protected:
         const auto s = Schema::leggi(QString::fromUtf8(Dichiarazione), QStringLiteral("prova"), &errore);
         ASSERT_TRUE(s) << errore.toStdString();
         ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTabella(s->tabelle().first())));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\", \"Descrizione\") VALUES ('A1', 'prima')")));
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\", \"Descrizione\") VALUES ('A1', 'prima')")));
     }
 
-    QString descrizione(DatabaseAzienda& d)
+    QString descrizione(DatabaseAzienda &d)
     {
         Query q(d);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Prova Marcati\" WHERE \"Codice\" = 'A1'"), {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Prova Marcati\" WHERE \"Codice\" = 'A1'"), {}));
         return q.next() ? q.testo(QStringLiteral("Descrizione")) : QString();
     }
 
     // The save protocol of a data window: check the stamp, then write.
-    bool salva(DatabaseAzienda& d, qint32 token, const QString& testo)
+    bool salva(DatabaseAzienda &d, qint32 token, const QString &testo)
     {
         if (VerificaRecordVariato(d, record, token))
             return false;
-        return d.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = ? WHERE \"Codice\" = 'A1'"), {testo});
+        return d.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = ? WHERE \"Codice\" = 'A1'"),
+                        {testo});
     }
 
     Postazione postazione{QStringLiteral("PC01")};
@@ -158,19 +161,22 @@ TEST_P(RecordCondivisiTest, SecondoScrittoreAttendePoiBloccato)
     DatabaseAzienda altra;
     ASSERT_TRUE(altra.apri(parametri()));
     ASSERT_TRUE(IniziaTransazione(db));
-    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'A' WHERE \"Codice\" = 'A1'")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'A' WHERE \"Codice\" = 'A1'")));
     QElapsedTimer t;
     t.start();
     // SQLite refuses the second write transaction, PostgreSQL the second write of the row,
     // each after its bounded wait.
     const bool ok = IniziaTransazione(altra)
-        && altra.esegui(QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'B' WHERE \"Codice\" = 'A1'"));
+                    && altra.esegui(
+                        QStringLiteral("UPDATE \"Prova Marcati\" SET \"Descrizione\" = 'B' WHERE \"Codice\" = 'A1'"));
     EXPECT_FALSE(ok);
     EXPECT_GE(t.elapsed(), 2000);
     EXPECT_EQ(altra.ultimoErrore().numero, ErroreDb::TabellaBloccata);
     MostraErroreArchivi(altra.ultimoErrore());
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
     if (altra.livelloTransazione() > 0)
         AnnullaTransazione(altra);
@@ -194,10 +200,13 @@ TEST_P(RecordCondivisiTest, PostazioniConnesse)
     ASSERT_TRUE(seconda.registra());
     EXPECT_EQ(UtentiConnessi(db), 1);
     const QDateTime ora = QDateTime::currentDateTimeUtc();
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"Ultimo Segnale\") VALUES ('x', 'ALTRO', ?)"), {ora}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", "
+                                         "\"Ultimo Segnale\") VALUES ('x', 'ALTRO', ?)"),
+                          {ora}));
     EXPECT_EQ(UtentiConnessi(db), 2);
     // A program that crashed stops counting once its signal is old.
-    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = 'x'"),
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+                              "UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = 'x'"),
                           {ora.addSecs(-PostazioneConnessa::ScadenzaSecondi - 5)}));
     EXPECT_EQ(UtentiConnessi(db), 1);
     prima.rilascia();
@@ -225,12 +234,14 @@ TEST(ProgrammaAusiliario, MarcaIlRecord)
     PostazioneConnessa presenza(db);
     ASSERT_TRUE(presenza.registra());
     const qint32 token = NuovoTokenFinestra(db);
-    ASSERT_TRUE(MarcaRecord(db, {QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {QStringLiteral("A1")}}, token));
+    ASSERT_TRUE(
+        MarcaRecord(db, {QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {QStringLiteral("A1")}}, token));
     printf("TOKEN=%d CONNESSI=%d\n", token, UtentiConnessi(db));
     fflush(stdout);
 }
 
-class DueProgrammiTest : public RecordCondivisiTest {};
+class DueProgrammiTest : public RecordCondivisiTest
+{};
 
 TEST_P(DueProgrammiTest, SulloStessoFileSqlite)
 {
@@ -252,7 +263,7 @@ TEST_P(DueProgrammiTest, SulloStessoFileSqlite)
     const auto m = QRegularExpression(QStringLiteral("TOKEN=(-?\\d+) CONNESSI=(\\d+)")).match(uscita);
     ASSERT_TRUE(m.hasMatch()) << uscita.toStdString();
     EXPECT_NE(m.captured(1).toInt(), mio);
-    EXPECT_EQ(m.captured(2).toInt(), 1);   // two programs, one computer
+    EXPECT_EQ(m.captured(2).toInt(), 1); // two programs, one computer
 
     avvisi.rispondi(Avvisi::Risposta::No);
     EXPECT_FALSE(salva(db, mio, QStringLiteral("sovrascritto")));

@@ -9,7 +9,7 @@ namespace {
 
 using RicercheAziendaTest = DbTest;
 
-void svuota(DatabaseAzienda& db)
+void svuota(DatabaseAzienda &db)
 {
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\""), {}));
@@ -19,11 +19,12 @@ void svuota(DatabaseAzienda& db)
 TEST_P(RicercheAziendaTest, TabellaVuotaDaIRisultatiMancanti)
 {
     svuota(db);
-    verificaCasi(db, {
-        {"ragione sociale", [](auto& d) { return QVariant(GetRagioneSocialeAzienda(d)); }, QString()},
-        {"IVA standard", [](auto& d) { return GetCodiceIvaStandard(d); }, QString()},
-        {"bolli", [](auto& d) { return QVariant(IsAutorizzazioneBolli(d)); }, false},
-    });
+    verificaCasi(db,
+                 {
+                     {"ragione sociale", [](auto &d) { return QVariant(GetRagioneSocialeAzienda(d)); }, QString()},
+                     {"IVA standard", [](auto &d) { return GetCodiceIvaStandard(d); }, QString()},
+                     {"bolli", [](auto &d) { return QVariant(IsAutorizzazioneBolli(d)); }, false},
+                 });
     DatiAzienda a;
     a.capitaleSociale = 9;
     EXPECT_FALSE(GetDatiAzienda(db, a));
@@ -38,22 +39,39 @@ TEST_P(RicercheAziendaTest, TabellaVuotaDaIRisultatiMancanti)
 TEST_P(RicercheAziendaTest, PrimaRigaLettaOgniVolta)
 {
     svuota(db);
-    inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{QStringLiteral("Ragione Sociale"), QStringLiteral("Di Marchi Forniture Srl   ")},
-        {QStringLiteral("Partita Iva"), QStringLiteral(" 01234560362 ")}, {QStringLiteral("Telefono"), QStringLiteral(" 059 123456 ")},
-        {QStringLiteral("Codice Iva Standard"), QStringLiteral("022")}, {QStringLiteral("Capitale Sociale"), 50000.0},
-        {QStringLiteral("IndTipoSoggettoFE"), -2}, {QStringLiteral("CodiceUnivocoFE"), QStringLiteral("0000000")},
-        {QStringLiteral("Autorizzazione bolli"), 1}, {QStringLiteral("E-mail"), QStringLiteral("info@dimarchi.it")}});
-    inserisciRiga(db, QStringLiteral("Tabella Azienda Coge"), {{QStringLiteral("SocioUnico"), 1}, {QStringLiteral("ObbligoIscrizioneREA"), 1},
-        {QStringLiteral("ProvinciaREA"), QStringLiteral("MO")}, {QStringLiteral("Sesso"), QVariant()}});
-    verificaCasi(db, {
-        {"ragione sociale rifilata", [](auto& d) { return QVariant(GetRagioneSocialeAzienda(d)); }, QStringLiteral("Di Marchi Forniture Srl")},
-        {"partita IVA rifilata", [](auto& d) { return QVariant(GetPartitaIvaAzienda(d)); }, QStringLiteral("01234560362")},
-        {"telefono come salvato", [](auto& d) { return QVariant(GetTelefonoAzienda(d)); }, QStringLiteral(" 059 123456 ")},
-        {"IVA standard", [](auto& d) { return GetCodiceIvaStandard(d); }, QStringLiteral("022")},
-        {"IVA art. 15 Null", [](auto& d) { return GetCodiceIvaArt15(d); }, QString()},
-        {"bolli", [](auto& d) { return QVariant(IsAutorizzazioneBolli(d)); }, true},
-        {"somma componenti", [](auto& d) { return QVariant(IsValorizzaSommaComponenti(d)); }, false},
-    });
+    inserisciRiga(db,
+                  QStringLiteral("Tabella Azienda"),
+                  {{QStringLiteral("Ragione Sociale"), QStringLiteral("Di Marchi Forniture Srl   ")},
+                   {QStringLiteral("Partita Iva"), QStringLiteral(" 01234560362 ")},
+                   {QStringLiteral("Telefono"), QStringLiteral(" 059 123456 ")},
+                   {QStringLiteral("Codice Iva Standard"), QStringLiteral("022")},
+                   {QStringLiteral("Capitale Sociale"), 50000.0},
+                   {QStringLiteral("IndTipoSoggettoFE"), -2},
+                   {QStringLiteral("CodiceUnivocoFE"), QStringLiteral("0000000")},
+                   {QStringLiteral("Autorizzazione bolli"), 1},
+                   {QStringLiteral("E-mail"), QStringLiteral("info@dimarchi.it")}});
+    inserisciRiga(db,
+                  QStringLiteral("Tabella Azienda Coge"),
+                  {{QStringLiteral("SocioUnico"), 1},
+                   {QStringLiteral("ObbligoIscrizioneREA"), 1},
+                   {QStringLiteral("ProvinciaREA"), QStringLiteral("MO")},
+                   {QStringLiteral("Sesso"), QVariant()}});
+    verificaCasi(db,
+                 {
+                     {"ragione sociale rifilata",
+                      [](auto &d) { return QVariant(GetRagioneSocialeAzienda(d)); },
+                      QStringLiteral("Di Marchi Forniture Srl")},
+                     {"partita IVA rifilata",
+                      [](auto &d) { return QVariant(GetPartitaIvaAzienda(d)); },
+                      QStringLiteral("01234560362")},
+                     {"telefono come salvato",
+                      [](auto &d) { return QVariant(GetTelefonoAzienda(d)); },
+                      QStringLiteral(" 059 123456 ")},
+                     {"IVA standard", [](auto &d) { return GetCodiceIvaStandard(d); }, QStringLiteral("022")},
+                     {"IVA art. 15 Null", [](auto &d) { return GetCodiceIvaArt15(d); }, QString()},
+                     {"bolli", [](auto &d) { return QVariant(IsAutorizzazioneBolli(d)); }, true},
+                     {"somma componenti", [](auto &d) { return QVariant(IsValorizzaSommaComponenti(d)); }, false},
+                 });
     DatiAzienda a;
     EXPECT_TRUE(GetDatiAzienda(db, a));
     EXPECT_EQ(a.ragioneSociale, QStringLiteral("Di Marchi Forniture Srl"));
@@ -77,13 +95,18 @@ TEST_P(RicercheAziendaTest, PrimaRigaLettaOgniVolta)
 
     // A change saved elsewhere is seen by the next call.
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Ragione Sociale\" = ?"), {QStringLiteral("Di Marchi & C. Srl")}));
+    ASSERT_TRUE(q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Ragione Sociale\" = ?"),
+                         {QStringLiteral("Di Marchi & C. Srl")}));
     EXPECT_EQ(GetRagioneSocialeAzienda(db), QStringLiteral("Di Marchi & C. Srl"));
 }
 
 TEST_P(RicercheAziendaTest, TabellaDiDocumentiDelChiamanteSoloSeDichiarata)
 {
-    EXPECT_EQ(GetCodiceClienteDocumento(db, QStringLiteral("Fatture\"; DROP TABLE \"Valute"), QStringLiteral("1"), QString()), QString());
+    EXPECT_EQ(GetCodiceClienteDocumento(db,
+                                        QStringLiteral("Fatture\"; DROP TABLE \"Valute"),
+                                        QStringLiteral("1"),
+                                        QString()),
+              QString());
     EXPECT_TRUE(db.ultimoErrore().presente());
     EXPECT_TRUE(db.esisteTabella(QStringLiteral("Valute")));
 }
@@ -92,18 +115,25 @@ TEST_P(RicercheAziendaTest, TabellaDiDocumentiDelChiamanteSoloSeDichiarata)
 TEST_P(RicercheAziendaTest, AllineamentoAggiungeLeTabelleAnagrafiche)
 {
     Query q(db);
-    for (const auto& t : {QStringLiteral("Codici Aggiuntivi"), QStringLiteral("Banche Clienti"), QStringLiteral("Anagrafica Clienti")})
+    for (const auto &t :
+         {QStringLiteral("Codici Aggiuntivi"), QStringLiteral("Banche Clienti"), QStringLiteral("Anagrafica Clienti")})
         ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlEliminaTabella(t))) << t.toStdString();
     QStringList aggiunte;
     ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
     EXPECT_TRUE(db.esisteTabella(QStringLiteral("Codici Aggiuntivi")));
     EXPECT_TRUE(db.esisteTabella(QStringLiteral("Anagrafica Clienti")));
     bool chiaveAggiuntivo = false;
-    for (const auto& i : db.indici(QStringLiteral("Codici Aggiuntivi")))
-        chiaveAggiuntivo = chiaveAggiuntivo || i.nome.compare(QStringLiteral("Key Codice Aggiuntivo"), Qt::CaseInsensitive) == 0;
+    for (const auto &i : db.indici(QStringLiteral("Codici Aggiuntivi")))
+        chiaveAggiuntivo = chiaveAggiuntivo
+                           || i.nome.compare(QStringLiteral("Key Codice Aggiuntivo"), Qt::CaseInsensitive) == 0;
     EXPECT_TRUE(chiaveAggiuntivo);
-    inserisciRiga(db, QStringLiteral("Banche Clienti"), {{QStringLiteral("Codice banca"), QStringLiteral("00001")}, {QStringLiteral("Codice Agenzia"), QStringLiteral(" ")}, {QStringLiteral("descrizione"), QStringLiteral("BPER")}});
-    EXPECT_TRUE(RicercaChiave::esiste(db, QStringLiteral("Banche Clienti"), {QStringLiteral("00001"), QStringLiteral(" ")}));
+    inserisciRiga(db,
+                  QStringLiteral("Banche Clienti"),
+                  {{QStringLiteral("Codice banca"), QStringLiteral("00001")},
+                   {QStringLiteral("Codice Agenzia"), QStringLiteral(" ")},
+                   {QStringLiteral("descrizione"), QStringLiteral("BPER")}});
+    EXPECT_TRUE(
+        RicercaChiave::esiste(db, QStringLiteral("Banche Clienti"), {QStringLiteral("00001"), QStringLiteral(" ")}));
 }
 
 } // namespace

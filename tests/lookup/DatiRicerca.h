@@ -9,9 +9,9 @@
 namespace DatiRicerca {
 
 // INSERT of one row: columns and values in the same order.
-bool inserisci(DatabaseAzienda& db, const QString& tabella, const QStringList& colonne, const QVariantList& valori);
+bool inserisci(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori);
 // Deposits 01 "Magazzino centrale", 02 "Deposito dell'Orso", 03 "Merce al 50% di sconto",
 // 12 "Conto_visione", 21 "magazzino esterno".
-bool depositi(DatabaseAzienda& db);
+bool depositi(DatabaseAzienda &db);
 
 } // namespace DatiRicerca

@@ -23,69 +23,203 @@ protected:
             return;
         ASSERT_TRUE(archivio.apri(parametri())) << archivio.database().ultimoErrore().descrizione.toStdString();
         ASSERT_TRUE(DatiRicerca::depositi(db));
-        const QStringList cli{QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"),
-                              QStringLiteral("Ragione Sociale 2"), QStringLiteral("Partita Iva"),
-                              QStringLiteral("Telefono"), QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
-                              {QStringLiteral("000100"), QStringLiteral("Rossi Mario"), QString(), QStringLiteral("01234567890"), QStringLiteral("0721 55"), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
-                              {QStringLiteral("000101"), QStringLiteral("Bianchi srl"), QStringLiteral("c/o D'Angelo"), QStringLiteral("09876543210"), QStringLiteral("0721 44"), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
-                              {QStringLiteral("000102"), QStringLiteral("Rossini vecchio"), QString(), QString(), QString(), 1}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"), cli,
-                              {QStringLiteral("001000"), QStringLiteral("ARANCIO spa"), QString(), QString(), QString(), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Agenti"),
-                              {QStringLiteral("Codice Agente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Libero2"), QStringLiteral("Note"), QStringLiteral("Obsoleto")},
-                              {QStringLiteral("000001"), QStringLiteral("Verdi"), QStringLiteral("zona nord"), QStringLiteral("solo sud"), 0}));
-        const QStringList gr{QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("10"), QStringLiteral("A"), QStringLiteral("Bulloni")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"), gr, {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dadi")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Clienti"), {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                              {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Clienti"), {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                              {QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Piccola")}));
-        const QStringList li{QStringLiteral("Numero Listino"), QStringLiteral("Descrizione Listino"), QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("01"), QStringLiteral("Base"), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("02"), QStringLiteral("Vecchio"), 1}));
+        const QStringList cli{QStringLiteral("Codice Cliente"),
+                              QStringLiteral("Ragione Sociale"),
+                              QStringLiteral("Ragione Sociale 2"),
+                              QStringLiteral("Partita Iva"),
+                              QStringLiteral("Telefono"),
+                              QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Clienti"),
+                              cli,
+                              {QStringLiteral("000100"),
+                               QStringLiteral("Rossi Mario"),
+                               QString(),
+                               QStringLiteral("01234567890"),
+                               QStringLiteral("0721 55"),
+                               0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Clienti"),
+                              cli,
+                              {QStringLiteral("000101"),
+                               QStringLiteral("Bianchi srl"),
+                               QStringLiteral("c/o D'Angelo"),
+                               QStringLiteral("09876543210"),
+                               QStringLiteral("0721 44"),
+                               0}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Anagrafica Clienti"),
+                      cli,
+                      {QStringLiteral("000102"), QStringLiteral("Rossini vecchio"), QString(), QString(), QString(), 1}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Anagrafica Clienti"),
+                      cli,
+                      {QStringLiteral("001000"), QStringLiteral("ARANCIO spa"), QString(), QString(), QString(), 0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Agenti"),
+                              {QStringLiteral("Codice Agente"),
+                               QStringLiteral("Ragione Sociale"),
+                               QStringLiteral("Libero2"),
+                               QStringLiteral("Note"),
+                               QStringLiteral("Obsoleto")},
+                              {QStringLiteral("000001"),
+                               QStringLiteral("Verdi"),
+                               QStringLiteral("zona nord"),
+                               QStringLiteral("solo sud"),
+                               0}));
+        const QStringList gr{QStringLiteral("Codice Gruppo"),
+                             QStringLiteral("Codice Sottogruppo"),
+                             QStringLiteral("Descrizione")};
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Gruppi Merceologici"),
+                              gr,
+                              {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Gruppi Merceologici"),
+                              gr,
+                              {QStringLiteral("10"), QStringLiteral("A"), QStringLiteral("Bulloni")}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Gruppi Merceologici"),
+                              gr,
+                              {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dadi")}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Banche Clienti"),
+                      {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Banche Clienti"),
+                      {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Piccola")}));
+        const QStringList li{QStringLiteral("Numero Listino"),
+                             QStringLiteral("Descrizione Listino"),
+                             QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(
+            inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("01"), QStringLiteral("Base"), 0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Listini"),
+                              li,
+                              {QStringLiteral("02"), QStringLiteral("Vecchio"), 1}));
         const QStringList sp{QStringLiteral("Tipo record"), QStringLiteral("Codice"), QStringLiteral("Descrizione")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Spedizioni"), sp, {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("Franco")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Spedizioni"), sp, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Vettore")}));
-        const QStringList pc{QStringLiteral("Gruppo"), QStringLiteral("Conto"), QStringLiteral("Sottoconto"), QStringLiteral("Descrizione")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("Liquidità")}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"), pc, {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Banca")}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Spedizioni"),
+                              sp,
+                              {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("Franco")}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Spedizioni"),
+                              sp,
+                              {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Vettore")}));
+        const QStringList pc{QStringLiteral("Gruppo"),
+                             QStringLiteral("Conto"),
+                             QStringLiteral("Sottoconto"),
+                             QStringLiteral("Descrizione")};
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Piano Dei Conti"),
+                      pc,
+                      {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Piano Dei Conti"),
+                      pc,
+                      {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("Liquidità")}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Piano Dei Conti"),
+                      pc,
+                      {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Banca")}));
         articoli();
     }
 
     void articoli()
     {
-        const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Descrizione Articolo 2"), QStringLiteral("Codice Gruppo"),
-                            QStringLiteral("Codice Fornitore 2"), QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
-                              {QStringLiteral("VITE10"), QStringLiteral("Vite a testa piana"), QStringLiteral("M10"), QStringLiteral("1"), QString(), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
-                              {QStringLiteral("VITE12"), QStringLiteral("Vite 12"), QVariant(), QStringLiteral("1"), QStringLiteral("000200"), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
-                              {QStringLiteral("DADO"), QStringLiteral("Dado per vite"), QStringLiteral("zincato"), QStringLiteral("2"), QString(), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a,
-                              {QStringLiteral("VITEOLD"), QStringLiteral("Vite fuori produzione"), QString(), QStringLiteral("1"), QString(), 1}));
-        const QStringList p{QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino"), QStringLiteral("Prezzo")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("VITE10"), QStringLiteral("01"), 1.5}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("DADO"), QStringLiteral("02"), 0.5}));
-        const QStringList c{QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Lotto"),
-                            QStringLiteral("Quantità Giacenza Iniziale"), QStringLiteral("Quantità Carichi"),
-                            QStringLiteral("Quantità Scarichi"), QStringLiteral("Quantità Ordinato"), QStringLiteral("Quantità Impegnato")};
+        const QStringList a{QStringLiteral("Codice Articolo"),
+                            QStringLiteral("Descrizione Articolo"),
+                            QStringLiteral("Descrizione Articolo 2"),
+                            QStringLiteral("Codice Gruppo"),
+                            QStringLiteral("Codice Fornitore 2"),
+                            QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("VITE10"),
+                               QStringLiteral("Vite a testa piana"),
+                               QStringLiteral("M10"),
+                               QStringLiteral("1"),
+                               QString(),
+                               0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("VITE12"),
+                               QStringLiteral("Vite 12"),
+                               QVariant(),
+                               QStringLiteral("1"),
+                               QStringLiteral("000200"),
+                               0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("DADO"),
+                               QStringLiteral("Dado per vite"),
+                               QStringLiteral("zincato"),
+                               QStringLiteral("2"),
+                               QString(),
+                               0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("VITEOLD"),
+                               QStringLiteral("Vite fuori produzione"),
+                               QString(),
+                               QStringLiteral("1"),
+                               QString(),
+                               1}));
+        const QStringList p{QStringLiteral("Codice Articolo"),
+                            QStringLiteral("Numero Listino"),
+                            QStringLiteral("Prezzo")};
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Prezzi Di Listino"),
+                              p,
+                              {QStringLiteral("VITE10"), QStringLiteral("01"), 1.5}));
+        ASSERT_TRUE(
+            inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("DADO"), QStringLiteral("02"), 0.5}));
+        const QStringList c{QStringLiteral("Deposito"),
+                            QStringLiteral("Codice Articolo"),
+                            QStringLiteral("Lotto"),
+                            QStringLiteral("Quantità Giacenza Iniziale"),
+                            QStringLiteral("Quantità Carichi"),
+                            QStringLiteral("Quantità Scarichi"),
+                            QStringLiteral("Quantità Ordinato"),
+                            QStringLiteral("Quantità Impegnato")};
         // Deposit 12 holds goods that are not the firm's: they never count.
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("01"), QStringLiteral("VITE10"), QStringLiteral(""), 10.0, 5.0, 3.0, 4.0, 1.0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("02"), QStringLiteral("VITE10"), QStringLiteral(""), 0.0, 2.0, 0.0, 0.0, 0.0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("12"), QStringLiteral("VITE10"), QStringLiteral(""), 100.0, 0.0, 0.0, 0.0, 0.0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Contabile Articoli"), c, {QStringLiteral("01"), QStringLiteral("DADO"), QStringLiteral(""), 7.0, 0.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Contabile Articoli"),
+                      c,
+                      {QStringLiteral("01"), QStringLiteral("VITE10"), QStringLiteral(""), 10.0, 5.0, 3.0, 4.0, 1.0}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Contabile Articoli"),
+                      c,
+                      {QStringLiteral("02"), QStringLiteral("VITE10"), QStringLiteral(""), 0.0, 2.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Contabile Articoli"),
+                      c,
+                      {QStringLiteral("12"), QStringLiteral("VITE10"), QStringLiteral(""), 100.0, 0.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Contabile Articoli"),
+                      c,
+                      {QStringLiteral("01"), QStringLiteral("DADO"), QStringLiteral(""), 7.0, 0.0, 0.0, 0.0, 0.0}));
     }
 
     // Every row the lookup would show, as the texts of the columns asked.
-    QStringList righe(const DefinizioneRicerca& d, QList<int> colonne = {0})
+    QStringList righe(const DefinizioneRicerca &d, QList<int> colonne = {0})
     {
         ModelloRicerca m(archivio);
         EXPECT_TRUE(m.esegui(d.istruzione)) << archivio.database().ultimoErrore().descrizione.toStdString();
@@ -106,13 +240,13 @@ protected:
 
 struct Caso
 {
-    const char* nome;
+    const char *nome;
     std::function<DefinizioneRicerca()> ricerca;
     QStringList attese;
     QList<int> colonne = {0};
 };
 
-FiltriArticoli filtri(std::function<void(FiltriArticoli&)> f)
+FiltriArticoli filtri(std::function<void(FiltriArticoli &)> f)
 {
     FiltriArticoli x;
     f(x);
@@ -122,55 +256,101 @@ FiltriArticoli filtri(std::function<void(FiltriArticoli&)> f)
 const Caso Casi[] = {
     {"DepositiTestoVuotoTuttiPerCodice", [] { return Ricerche::depositi({}); }, {"01", "02", "03", "12", "21"}},
     {"DepositiCifreCodiceCheLeContiene", [] { return Ricerche::depositi(QStringLiteral("1")); }, {"01", "12", "21"}},
-    {"DepositiLetteraDescrizioneSenzaMaiuscole", [] { return Ricerche::depositi(QStringLiteral("MAGAZZ")); }, {"01", "21"}},
+    {"DepositiLetteraDescrizioneSenzaMaiuscole",
+     [] { return Ricerche::depositi(QStringLiteral("MAGAZZ")); },
+     {"01", "21"}},
     {"DepositiCifreConSpazioSonoDescrizione", [] { return Ricerche::depositi(QStringLiteral("5 ")); }, {}},
     {"DepositiApostrofoTrovato", [] { return Ricerche::depositi(QStringLiteral("dell'O")); }, {"02"}},
     {"DepositiPercentualeLetterale", [] { return Ricerche::depositi(QStringLiteral("50%")); }, {"03"}},
     {"DepositiPercentualeSolaNonEJolly", [] { return Ricerche::depositi(QStringLiteral("%")); }, {"03"}},
     {"DepositiSottolineaturaLetterale", [] { return Ricerche::depositi(QStringLiteral("o_v")); }, {"12"}},
     {"DepositiAsteriscoRestaJolly", [] { return Ricerche::depositi(QStringLiteral("magazzino*no")); }, {"21"}},
-    {"ClientiCifreInizioCodiceSenzaObsoleti", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("0001")), QStringLiteral("C")); }, {"000100", "000101"}},
-    {"ClientiTestoVuotoPerNome", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("C")); }, {"001000", "000101", "000100"}},
-    {"ClientiNomeSuSecondaRigaConApostrofo", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("d'ang")), QStringLiteral("C")); }, {"000101"}},
-    {"ClientiObsoletiInclusi", [] {
+    {"ClientiCifreInizioCodiceSenzaObsoleti",
+     [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("0001")), QStringLiteral("C")); },
+     {"000100", "000101"}},
+    {"ClientiTestoVuotoPerNome",
+     [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("C")); },
+     {"001000", "000101", "000100"}},
+    {"ClientiNomeSuSecondaRigaConApostrofo",
+     [] { return Ricerche::cliFor(Ricerche::filtriDaTesto(QStringLiteral("d'ang")), QStringLiteral("C")); },
+     {"000101"}},
+    {"ClientiObsoletiInclusi",
+     [] {
          FiltriAnagrafiche f;
          f.Ragione_Sociale = QStringLiteral("ross");
          f.IncludiObsoleti = 1;
          return Ricerche::cliFor(f, QStringLiteral("C"));
-     }, {"000100", "000102"}},
-    {"ClientiTelefonoOrdinaPerTelefono", [] {
+     },
+     {"000100", "000102"}},
+    {"ClientiTelefonoOrdinaPerTelefono",
+     [] {
          FiltriAnagrafiche f;
          f.Telefono = QStringLiteral("0721");
          return Ricerche::cliFor(f, QStringLiteral("C"));
-     }, {"000101", "000100"}},
-    {"AgentiSecondoLiberoCercaNelleNote", [] {
+     },
+     {"000101", "000100"}},
+    {"AgentiSecondoLiberoCercaNelleNote",
+     [] {
          FiltriAnagrafiche f;
          f.Libero2 = QStringLiteral("sud");
          return Ricerche::cliFor(f, QStringLiteral("A"));
-     }, {"000001"}},
-    {"MinuscolaNonEClientiMaComuni", [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("c")); }, {}},
+     },
+     {"000001"}},
+    {"MinuscolaNonEClientiMaComuni",
+     [] { return Ricerche::cliFor(Ricerche::filtriDaTesto({}), QStringLiteral("c")); },
+     {}},
     {"GruppiChiaveCompostaIniziaCon", [] { return Ricerche::gruppi(QStringLiteral("1")); }, {"1  01", "10 A"}},
     {"BancheChiaveAcinqueCaratteri", [] { return Ricerche::banche({}, QStringLiteral("C")); }, {"03069 1", "123   45"}},
     {"ListiniSenzaObsoleti", [] { return Ricerche::listini({}); }, {"01"}},
     {"SpedizioniDelSoloTipo", [] { return Ricerche::spedizioni({}, QStringLiteral("P")); }, {"F"}},
-    {"PianoDeiContiChiavePuntataTerzoLivello", [] { return Ricerche::pianoDeiConti(QStringLiteral("0101"), nullptr); }, {"01.01.001"}},
-    {"ArticoliCodiceIniziaSenzaObsoleti", [] { return Ricerche::articoli(filtri([](auto& f) { f.CodiceFin = QStringLiteral("vite"); }), {}); }, {"VITE10", "VITE12"}},
-    {"ArticoliDescrizioneSuDueRighe", [] { return Ricerche::articoli(filtri([](auto& f) { f.DescrizioneFin = QStringLiteral("PIANAm1"); }), {}); }, {"VITE10"}},
-    {"ArticoliContieneConSecondaDescrizioneNullaEscluso", [] { return Ricerche::articoli(filtri([](auto& f) { f.Contiene = QStringLiteral("vite"); }), {}); }, {"DADO", "VITE10"}},
-    {"ArticoliFornitoreSuQualunqueColonna", [] { return Ricerche::articoli(filtri([](auto& f) { f.FornitoreFin = QStringLiteral("000200"); }), {}); }, {"VITE12"}},
-    {"ArticoliListinoConPrezzoOSenzaPrezzo", [] { return Ricerche::articoli(filtri([](auto& f) { f.CodiceListino = QStringLiteral("01"); }), {}); },
-     {"VITE12|", "VITE10|1.5"}, {0, 9}},
-    {"ArticoliGiacenzaSoloConRigheSoloDepositiPropri", [] { return Ricerche::articoli(filtri([](auto& f) { f.MostraGiacenza = 1; }), {}); },
-     {"DADO|7|7", "VITE10|14|17"}, {0, 9, 10}},
-    {"ArticoliGiacenzaEListinoPerFornitore", [] { return Ricerche::articoli(filtri([](auto& f) { f.MostraGiacenza = 1; f.CodiceListino = QStringLiteral("01"); f.FornitoreFin = QStringLiteral("000200"); }), {}); },
-     {"VITE12||0|0"}, {0, 9, 10, 11}},
-    {"ArticoliColonnaOrdinamentoFissa", [] { return Ricerche::articoli(filtri([](auto& f) { f.IncludiObsoleti = 1; f.CodiceFin = QStringLiteral("V"); }), QStringLiteral("2")); },
+    {"PianoDeiContiChiavePuntataTerzoLivello",
+     [] { return Ricerche::pianoDeiConti(QStringLiteral("0101"), nullptr); },
+     {"01.01.001"}},
+    {"ArticoliCodiceIniziaSenzaObsoleti",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.CodiceFin = QStringLiteral("vite"); }), {}); },
+     {"VITE10", "VITE12"}},
+    {"ArticoliDescrizioneSuDueRighe",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.DescrizioneFin = QStringLiteral("PIANAm1"); }), {}); },
+     {"VITE10"}},
+    {"ArticoliContieneConSecondaDescrizioneNullaEscluso",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {}); },
+     {"DADO", "VITE10"}},
+    {"ArticoliFornitoreSuQualunqueColonna",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.FornitoreFin = QStringLiteral("000200"); }), {}); },
+     {"VITE12"}},
+    {"ArticoliListinoConPrezzoOSenzaPrezzo",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.CodiceListino = QStringLiteral("01"); }), {}); },
+     {"VITE12|", "VITE10|1.5"},
+     {0, 9}},
+    {"ArticoliGiacenzaSoloConRigheSoloDepositiPropri",
+     [] { return Ricerche::articoli(filtri([](auto &f) { f.MostraGiacenza = 1; }), {}); },
+     {"DADO|7|7", "VITE10|14|17"},
+     {0, 9, 10}},
+    {"ArticoliGiacenzaEListinoPerFornitore",
+     [] {
+         return Ricerche::articoli(filtri([](auto &f) {
+                                       f.MostraGiacenza = 1;
+                                       f.CodiceListino = QStringLiteral("01");
+                                       f.FornitoreFin = QStringLiteral("000200");
+                                   }),
+                                   {});
+     },
+     {"VITE12||0|0"},
+     {0, 9, 10, 11}},
+    {"ArticoliColonnaOrdinamentoFissa",
+     [] {
+         return Ricerche::articoli(filtri([](auto &f) {
+                                       f.IncludiObsoleti = 1;
+                                       f.CodiceFin = QStringLiteral("V");
+                                   }),
+                                   QStringLiteral("2"));
+     },
      {"VITE12", "VITE10", "VITEOLD"}},
 };
 
 TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
 {
-    for (const Caso& c : Casi) {
+    for (const Caso &c : Casi) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(righe(c.ricerca(), c.colonne), c.attese);
     }
@@ -180,9 +360,9 @@ TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
 // search text of each kind.
 TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
 {
-    const auto filtriA = [](std::function<void(FiltriArticoli&)> f) { return filtri(f); };
+    const auto filtriA = [](std::function<void(FiltriArticoli &)> f) { return filtri(f); };
     QList<std::pair<QString, DefinizioneRicerca>> tutte;
-    for (const QString& t : {QString(), QStringLiteral("12"), QStringLiteral("d'x%")}) {
+    for (const QString &t : {QString(), QStringLiteral("12"), QStringLiteral("d'x%")}) {
         QString iniziale = t;
         tutte << std::pair{QStringLiteral("pagamenti"), Ricerche::pagamenti(t)}
               << std::pair{QStringLiteral("contropartite"), Ricerche::contropartite(t)}
@@ -199,8 +379,13 @@ TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
               << std::pair{QStringLiteral("listini"), Ricerche::listini(t)}
               << std::pair{QStringLiteral("spedizioni"), Ricerche::spedizioni(t, QStringLiteral("A"))}
               << std::pair{QStringLiteral("pianoDeiConti"), Ricerche::pianoDeiConti(t, nullptr)}
-              << std::pair{QStringLiteral("destinazioni"), Ricerche::destinazioni(QStringLiteral("000001"), QStringLiteral("C"), iniziale, QStringLiteral("D"))}
-              << std::pair{QStringLiteral("sediDestinazioni"), Ricerche::destinazioni(QStringLiteral("000001"), QStringLiteral("F"), iniziale, {})}
+              << std::pair{QStringLiteral("destinazioni"),
+                           Ricerche::destinazioni(QStringLiteral("000001"),
+                                                  QStringLiteral("C"),
+                                                  iniziale,
+                                                  QStringLiteral("D"))}
+              << std::pair{QStringLiteral("sediDestinazioni"),
+                           Ricerche::destinazioni(QStringLiteral("000001"), QStringLiteral("F"), iniziale, {})}
               << std::pair{QStringLiteral("gruppi"), Ricerche::gruppi(t)}
               << std::pair{QStringLiteral("zone"), Ricerche::zone(t)}
               << std::pair{QStringLiteral("bancheAzienda"), Ricerche::banche(t, QStringLiteral("A"))}
@@ -215,7 +400,7 @@ TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
               << std::pair{QStringLiteral("struttureCodici"), Ricerche::struttureCodici()}
               << std::pair{QStringLiteral("vettori"), Ricerche::vettori(t)}
               << std::pair{QStringLiteral("paContratti"), Ricerche::paContratti(t)};
-        for (const QString& tipo : {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("A"), QString()}) {
+        for (const QString &tipo : {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("A"), QString()}) {
             FiltriAnagrafiche f = Ricerche::filtriDaTesto(t);
             f.Partita_Iva = f.Telefono = f.Fax = f.Cellulare = f.Contatto = f.Libero1 = f.Libero2 = t;
             tutte << std::pair{QStringLiteral("cliFor ") + tipo, Ricerche::cliFor(f, tipo)};
@@ -223,19 +408,22 @@ TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
         for (int listino = 0; listino < 2; ++listino)
             for (int giacenza = 0; giacenza < 2; ++giacenza)
                 tutte << std::pair{QStringLiteral("articoli %1%2").arg(listino).arg(giacenza),
-                                   Ricerche::articoli(filtriA([&](FiltriArticoli& f) {
-                                       f.CodiceFin = f.DescrizioneFin = f.GruppoFin = f.SottogruppoFin = t;
-                                       f.FornitoreFin = f.CodiceLineaFin = f.Libero1Fin = f.Libero2Fin = f.Contiene = t;
-                                       f.CodiceListino = listino ? QStringLiteral("01") : QString();
-                                       f.MostraGiacenza = giacenza;
-                                   }), QStringLiteral("5"))};
+                                   Ricerche::articoli(filtriA([&](FiltriArticoli &f) {
+                                                          f.CodiceFin = f.DescrizioneFin = f.GruppoFin
+                                                              = f.SottogruppoFin = t;
+                                                          f.FornitoreFin = f.CodiceLineaFin = f.Libero1Fin
+                                                              = f.Libero2Fin = f.Contiene = t;
+                                                          f.CodiceListino = listino ? QStringLiteral("01") : QString();
+                                                          f.MostraGiacenza = giacenza;
+                                                      }),
+                                                      QStringLiteral("5"))};
         for (bool tutti : {false, true})
-            tutte << std::pair{QStringLiteral("diba"), Ricerche::diba(filtriA([&](FiltriArticoli& f) {
+            tutte << std::pair{QStringLiteral("diba"), Ricerche::diba(filtriA([&](FiltriArticoli &f) {
                                    f.CodiceFin = f.DescrizioneFin = f.FornitoreFin = t;
                                    f.AncheNonCodificatiFin = tutti;
                                }))};
     }
-    for (const auto& [nome, d] : tutte) {
+    for (const auto &[nome, d] : tutte) {
         SCOPED_TRACE(nome.toStdString());
         ModelloRicerca m(archivio);
         EXPECT_TRUE(m.esegui(d.istruzione)) << archivio.database().ultimoErrore().descrizione.toStdString();
@@ -247,8 +435,11 @@ TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
 TEST_P(RicercheTest, LeRigheArrivanoAPagineMentreSiScorre)
 {
     for (int i = 0; i < 250; ++i)
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Nazioni"), {QStringLiteral("Codice Nazione"), QStringLiteral("Descrizione Nazione")},
-                              {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nazione %1").arg(i)}));
+        ASSERT_TRUE(
+            inserisci(db,
+                      QStringLiteral("Nazioni"),
+                      {QStringLiteral("Codice Nazione"), QStringLiteral("Descrizione Nazione")},
+                      {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nazione %1").arg(i)}));
     ModelloRicerca m(archivio);
     ASSERT_TRUE(m.esegui(Ricerche::nazioni({}).istruzione));
     EXPECT_EQ(m.rowCount(), ModelloRicerca::PrimaPagina);
@@ -307,29 +498,30 @@ CORVELLA_SU_ENTRAMBI_I_MOTORI(RicercheTest);
 
 struct CasoTesto
 {
-    const char* nome;
+    const char *nome;
     QString ingresso;
     QString atteso;
 };
 
 class FormattaSottoconto : public testing::TestWithParam<CasoTesto>
-{
-};
+{};
 
 TEST_P(FormattaSottoconto, ChiavePuntata)
 {
     EXPECT_EQ(Ricerche::formattaSottoconto(GetParam().ingresso), GetParam().atteso);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, FormattaSottoconto,
-                         testing::Values(CasoTesto{"Vuoto", {}, {}}, CasoTesto{"UnaCifra", "1", "1"},
-                                         CasoTesto{"Tre", "123", "12.3"}, CasoTesto{"Cinque", "12345", "12.34.5"},
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         FormattaSottoconto,
+                         testing::Values(CasoTesto{"Vuoto", {}, {}},
+                                         CasoTesto{"UnaCifra", "1", "1"},
+                                         CasoTesto{"Tre", "123", "12.3"},
+                                         CasoTesto{"Cinque", "12345", "12.34.5"},
                                          CasoTesto{"Nove", "123456789", "12.34.567"}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 class CurNullToZeroCasi : public testing::TestWithParam<CasoTesto>
-{
-};
+{};
 
 TEST_P(CurNullToZeroCasi, Converte)
 {
@@ -337,23 +529,27 @@ TEST_P(CurNullToZeroCasi, Converte)
     EXPECT_EQ(CurNullToZero(v).testo(2), GetParam().atteso);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, CurNullToZeroCasi,
-                         testing::Values(CasoTesto{"Null", {}, "0.00"}, CasoTesto{"Vuoto", "", "0.00"},
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         CurNullToZeroCasi,
+                         testing::Values(CasoTesto{"Null", {}, "0.00"},
+                                         CasoTesto{"Vuoto", "", "0.00"},
                                          CasoTesto{"NumeroPoiLettere", "12abc", "12.00"},
                                          CasoTesto{"SenzaCifre", "abc", "0.00"},
                                          CasoTesto{"Larghezza", "1500", "1500.00"}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(TestoCampoFormattato, PerTipo)
 {
-    EXPECT_EQ(TestoCampoFormattato(Valuta::daGrezzo(12345600).perDb(), TipoColonna::Valuta, {}), QStringLiteral("1.235"));
+    EXPECT_EQ(TestoCampoFormattato(Valuta::daGrezzo(12345600).perDb(), TipoColonna::Valuta, {}),
+              QStringLiteral("1.235"));
     EXPECT_EQ(TestoCampoFormattato(1234.5, TipoColonna::Doppio, {}), QStringLiteral("1.234,500"));
     EXPECT_EQ(TestoCampoFormattato(QVariant(), TipoColonna::Testo, QStringLiteral("x")), QStringLiteral("x"));
 }
 
 TEST(MakeSqlCondizione, SiFermaAlPrimoVuoto)
 {
-    EXPECT_EQ(Ricerche::makeSqlCondizione({QStringLiteral("(a)"), QStringLiteral("(b)"), QString(), QStringLiteral("(c)")}),
+    EXPECT_EQ(Ricerche::makeSqlCondizione(
+                  {QStringLiteral("(a)"), QStringLiteral("(b)"), QString(), QStringLiteral("(c)")}),
               QStringLiteral("WHERE ((a) AND (b))"));
     EXPECT_EQ(Ricerche::makeSqlCondizione({QStringLiteral(" "), QStringLiteral("(a)")}), QString());
 }

@@ -28,13 +28,13 @@ namespace {
 
 // Runs `azione` on the modal window named `nome` as soon as it is up; a window that never
 // comes up, or one left open, is closed so that a failing test cannot hang.
-void quandoAppare(const QString& nome, std::function<void(QWidget*)> azione)
+void quandoAppare(const QString &nome, std::function<void(QWidget *)> azione)
 {
-    auto* t = new QTimer;
+    auto *t = new QTimer;
     auto inizio = std::make_shared<QElapsedTimer>();
     inizio->start();
     QObject::connect(t, &QTimer::timeout, [t, nome, azione, inizio] {
-        QWidget* w = QApplication::activeModalWidget();
+        QWidget *w = QApplication::activeModalWidget();
         if (w && w->objectName() == nome && w->isVisible()) {
             t->stop();
             t->deleteLater();
@@ -52,7 +52,10 @@ void quandoAppare(const QString& nome, std::function<void(QWidget*)> azione)
     t->start(10);
 }
 
-QTableView* griglia(QWidget* w) { return w->findChild<QTableView*>(QStringLiteral("vsGriglia")); }
+QTableView *griglia(QWidget *w)
+{
+    return w->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+}
 
 class FinestraRicerca : public DbTest
 {
@@ -63,11 +66,22 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(DatiRicerca::depositi(db));
-            const QStringList a{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Descrizione Articolo 2"), QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
-        ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Articoli"), a, {QStringLiteral("VITE12"), QStringLiteral("Vite M12"), QStringLiteral(""), 0}));
+        const QStringList a{QStringLiteral("Codice Articolo"),
+                            QStringLiteral("Descrizione Articolo"),
+                            QStringLiteral("Descrizione Articolo 2"),
+                            QStringLiteral("Obsoleto")};
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisci(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              a,
+                              {QStringLiteral("VITE12"), QStringLiteral("Vite M12"), QStringLiteral(""), 0}));
     }
 
     void TearDown() override
@@ -80,7 +94,7 @@ protected:
 TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ricerca Depositi"));
         EXPECT_EQ(griglia(w)->model()->rowCount(), 5);
         QTest::keyClick(griglia(w), Qt::Key_Down);
@@ -89,21 +103,21 @@ TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("02"));
 
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         QTest::keyClick(griglia(w), Qt::Key_Down);
         QTest::keyClick(griglia(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
 
     // Enter before moving chooses nothing: no record is current yet.
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Return); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Return); });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
 }
 
 TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
         QTest::keyClick(griglia(w), Qt::Key_Down);
         QTest::keyClick(griglia(w), Qt::Key_Enter);
@@ -115,9 +129,9 @@ TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
 TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
-        QTableView* g = griglia(w);
-        QHeaderView* h = g->horizontalHeader();
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
+        QTableView *g = griglia(w);
+        QHeaderView *h = g->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
         // By description: "Conto_visione" first.
         QTest::keyClick(g, Qt::Key_Down);
@@ -129,11 +143,11 @@ TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
 TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         griglia(w)->setColumnWidth(1, 222);
-        auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
-        QAction* salva = nullptr;
-        for (QAction* a : barra->actions())
+        auto *barra = w->findChild<QToolBar *>(QStringLiteral("bandaLookUp"));
+        QAction *salva = nullptr;
+        for (QAction *a : barra->actions())
             if (a->objectName() == QLatin1String("mnuSalvaFormato"))
                 salva = a;
         ASSERT_NE(salva, nullptr);
@@ -142,7 +156,7 @@ TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
     int larghezza = 0;
-    quandoAppare(QStringLiteral("frmLookup"), [&larghezza](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [&larghezza](QWidget *w) {
         larghezza = griglia(w)->columnWidth(1);
         QTest::keyClick(griglia(w), Qt::Key_Escape);
     });
@@ -153,8 +167,8 @@ TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
 TEST_P(FinestraRicerca, LaSchedaSqlNonSiModifica)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
-        auto* sql = w->findChild<QPlainTextEdit*>(QStringLiteral("txtSQL"));
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
+        auto *sql = w->findChild<QPlainTextEdit *>(QStringLiteral("txtSQL"));
         const QString prima = sql->toPlainText();
         EXPECT_TRUE(prima.contains(QStringLiteral("FROM \"Depositi\"")));
         QTest::keyClicks(sql, QStringLiteral("x"));
@@ -171,9 +185,9 @@ TEST_P(FinestraRicerca, LaSchedaSqlNonSiModifica)
 TEST_P(FinestraRicerca, F4SuiCampiCodice)
 {
     QWidget finestra;
-    auto* deposito = new QLineEdit(&finestra);
-    auto* articolo = new QLineEdit(&finestra);
-    auto* layout = new QVBoxLayout(&finestra);
+    auto *deposito = new QLineEdit(&finestra);
+    auto *articolo = new QLineEdit(&finestra);
+    auto *layout = new QVBoxLayout(&finestra);
     layout->addWidget(deposito);
     layout->addWidget(articolo);
     // The fields' validations record what they saw; the manager skips them while a lookup runs.
@@ -188,14 +202,14 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
         return true;
     });
     const ParametriConnessione p = parametri();
-    CollegaF4(campi, deposito, [p](clsRicerca& r, const QString& t) { return r.F4Depositi(t, p); });
-    CollegaF4(campi, articolo, [p](clsRicerca& r, const QString& t) { return r.F4Articoli(t, p); });
+    CollegaF4(campi, deposito, [p](clsRicerca &r, const QString &t) { return r.F4Depositi(t, p); });
+    CollegaF4(campi, articolo, [p](clsRicerca &r, const QString &t) { return r.F4Articoli(t, p); });
     finestra.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
 
     deposito->setFocus();
     QTest::keyClicks(deposito, QStringLiteral("magazz"));
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
         QTest::keyClick(griglia(w), Qt::Key_Down);
         QTest::keyClick(griglia(w), Qt::Key_Return);
@@ -207,13 +221,13 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
 
     // The item lookup asks its filters first; the description narrows it.
     articolo->setFocus();
-    quandoAppare(QStringLiteral("frmFiltro"), [](QWidget* f) {
-        auto* codice = f->findChild<QLineEdit*>(QStringLiteral("txtCodiceArticolo"));
-        auto* descrizione = f->findChild<QLineEdit*>(QStringLiteral("txtDescrizioneArticolo"));
+    quandoAppare(QStringLiteral("frmFiltro"), [](QWidget *f) {
+        auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo"));
+        auto *descrizione = f->findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"));
         EXPECT_EQ(codice->text(), QString());
         QTest::keyClick(codice, Qt::Key_Tab);
         QTest::keyClicks(descrizione, QStringLiteral("vite"));
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
             QTest::keyClick(griglia(w), Qt::Key_Down);
             QTest::keyClick(griglia(w), Qt::Key_Down);
@@ -226,14 +240,14 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     EXPECT_EQ(convalide.last(), QStringLiteral("VITE12"));
 
     // Cancelled: the field is emptied, and validated.
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_EQ(deposito->text(), QString());
     EXPECT_EQ(convalide.last(), QString());
 
     // Opened while another lookup runs (from its filter window): the flag stays up for that one.
     Sessione::corrente().RicercaInCorso = true;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_TRUE(Sessione::corrente().RicercaInCorso);
     Sessione::corrente().RicercaInCorso = false;
@@ -243,22 +257,23 @@ TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
 {
     clsRicerca r;
     bool secondaVolta = false;
-    quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget* f) {
-        auto* obsoleti = f->findChild<QCheckBox*>(QStringLiteral("chkIncludiObsoleti"));
+    quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget *f) {
+        auto *obsoleti = f->findChild<QCheckBox *>(QStringLiteral("chkIncludiObsoleti"));
         EXPECT_FALSE(obsoleti->isChecked());
         QTest::keyClick(obsoleti, Qt::Key_Space);
-        quandoAppare(QStringLiteral("frmLookup"), [&secondaVolta](QWidget* w) {
+        quandoAppare(QStringLiteral("frmLookup"), [&secondaVolta](QWidget *w) {
             EXPECT_EQ(griglia(w)->model()->rowCount(), 3);
-            quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget* f2) {
+            quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget *f2) {
                 secondaVolta = true;
-                auto* ob = f2->findChild<QCheckBox*>(QStringLiteral("chkIncludiObsoleti"));
+                auto *ob = f2->findChild<QCheckBox *>(QStringLiteral("chkIncludiObsoleti"));
                 EXPECT_TRUE(ob->isChecked());
-                quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w2) { QTest::keyClick(griglia(w2), Qt::Key_Escape); });
+                quandoAppare(QStringLiteral("frmLookup"),
+                             [](QWidget *w2) { QTest::keyClick(griglia(w2), Qt::Key_Escape); });
                 QTest::keyClick(ob, Qt::Key_Return);
             });
             // The filter tool brings the filter window back, the ticked option remembered.
-            auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
-            for (QAction* a : barra->actions())
+            auto *barra = w->findChild<QToolBar *>(QStringLiteral("bandaLookUp"));
+            for (QAction *a : barra->actions())
                 if (a->objectName() == QLatin1String("mnuFiltri")) {
                     EXPECT_TRUE(a->isVisible());
                     QTest::mouseClick(barra->widgetForAction(a), Qt::LeftButton);
@@ -274,18 +289,20 @@ TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
 
 TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
 {
-    ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Clienti"),
-                          {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Obsoleto")},
-                          {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
+    ASSERT_TRUE(
+        inserisci(db,
+                  QStringLiteral("Anagrafica Clienti"),
+                  {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Obsoleto")},
+                  {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmFiltriAnagrafiche"), [](QWidget* f) {
-        auto* codice = f->findChild<QLineEdit*>(QStringLiteral("txtCodice"));
-        auto* nome = f->findChild<QLineEdit*>(QStringLiteral("txtRagioneSociale"));
+    quandoAppare(QStringLiteral("frmFiltriAnagrafiche"), [](QWidget *f) {
+        auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodice"));
+        auto *nome = f->findChild<QLineEdit *>(QStringLiteral("txtRagioneSociale"));
         EXPECT_EQ(codice->text(), QStringLiteral("000012"));
         nome->setFocus();
         QTest::keyClicks(nome, QStringLiteral("& fig"));
         EXPECT_EQ(codice->text(), QString());
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
             QTest::keyClick(griglia(w), Qt::Key_Down);
             QTest::keyClick(griglia(w), Qt::Key_Return);
@@ -299,19 +316,30 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
 // Keys come back in the forms the callers take apart.
 TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
 {
-    ASSERT_TRUE(inserisci(db, QStringLiteral("Gruppi Merceologici"),
-                          {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")},
-                          {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
-    ASSERT_TRUE(inserisci(db, QStringLiteral("Banche Azienda"), {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                          {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
-    ASSERT_TRUE(inserisci(db, QStringLiteral("Anagrafica Lotti"), {QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")},
+    ASSERT_TRUE(
+        inserisci(db,
+                  QStringLiteral("Gruppi Merceologici"),
+                  {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")},
+                  {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+    ASSERT_TRUE(
+        inserisci(db,
+                  QStringLiteral("Banche Azienda"),
+                  {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                  {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+    ASSERT_TRUE(inserisci(db,
+                          QStringLiteral("Anagrafica Lotti"),
+                          {QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")},
                           {QStringLiteral("VITE10"), QStringLiteral("L2024")}));
-    ASSERT_TRUE(inserisci(db, QStringLiteral("Piano Dei Conti"),
-                          {QStringLiteral("Gruppo"), QStringLiteral("Conto"), QStringLiteral("Sottoconto"), QStringLiteral("Descrizione")},
+    ASSERT_TRUE(inserisci(db,
+                          QStringLiteral("Piano Dei Conti"),
+                          {QStringLiteral("Gruppo"),
+                           QStringLiteral("Conto"),
+                           QStringLiteral("Sottoconto"),
+                           QStringLiteral("Descrizione")},
                           {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
     clsRicerca r;
     const auto primaRiga = [] {
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             QTest::keyClick(griglia(w), Qt::Key_Down);
             QTest::keyClick(griglia(w), Qt::Key_Return);
         });
@@ -331,9 +359,9 @@ TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
 TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
 {
     clsRicerca r;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget* w) {
-        auto* barra = w->findChild<QToolBar*>(QStringLiteral("bandaLookUp"));
-        for (QAction* a : barra->actions())
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
+        auto *barra = w->findChild<QToolBar *>(QStringLiteral("bandaLookUp"));
+        for (QAction *a : barra->actions())
             if (a->objectName() == QLatin1String("mnuFiltri")) {
                 EXPECT_FALSE(a->isVisible());
             }

@@ -14,7 +14,7 @@ void FinestraDbTest::SetUp()
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     s.database().chiudi();
     ASSERT_TRUE(s.database().apri(parametri()));
     s.IdPostazione = QStringLiteral("POSTAZIONE1");
@@ -26,10 +26,10 @@ void FinestraDbTest::SetUp()
 void FinestraDbTest::TearDown()
 {
     QList<QPointer<QWidget>> finestre;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w->property("finestraCorvella").toBool())
             finestre << w;
-    for (const auto& w : finestre)
+    for (const auto &w : finestre)
         delete w.data();
     // The lookup keeps its own connection between lookups: let the database go.
     OggettoRicerca().ChiudiArchivio();
@@ -37,7 +37,7 @@ void FinestraDbTest::TearDown()
     DbTest::TearDown();
 }
 
-void FinestraDbTest::mostra(QWidget* w)
+void FinestraDbTest::mostra(QWidget *w)
 {
     w->show();
     QApplication::setActiveWindow(w);
@@ -47,10 +47,11 @@ void FinestraDbTest::mostra(QWidget* w)
     }
 }
 
-int FinestraDbTest::righe(const QString& tabella, const QString& dove, const QVariantList& valori)
+int FinestraDbTest::righe(const QString &tabella, const QString &dove, const QVariantList &valori)
 {
     Query q(db);
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabella) + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabella)
+                        + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove);
     if (!q.esegui(sql, valori) || !q.next())
         return -1;
     return q.valore(0).toInt();

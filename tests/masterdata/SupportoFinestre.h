@@ -13,7 +13,7 @@ protected:
     void TearDown() override;
 
     // Shows a window and waits until it is active.
-    static void mostra(QWidget* w);
+    static void mostra(QWidget *w);
     // A row count of a table, through the fixture's own connection.
-    int righe(const QString& tabella, const QString& dove = {}, const QVariantList& valori = {});
+    int righe(const QString &tabella, const QString &dove = {}, const QVariantList &valori = {});
 };

@@ -26,16 +26,20 @@ protected:
         iva.reset();
         DbTest::TearDown();
     }
-    void inserisci(const QString& codice, double aliquota, int indetraibile = 0, int spesometro = 0)
+    void inserisci(const QString &codice, double aliquota, int indetraibile = 0, int spesometro = 0)
     {
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
-                                             "\"Percentuale indetraibilità\", \"Tipo operazione spesometro\") VALUES (?, ?, ?, ?, ?)"),
-                              {codice, QStringLiteral("IVA ") + codice, aliquota, indetraibile, spesometro}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral(
+                          "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
+                          "\"Percentuale indetraibilità\", \"Tipo operazione spesometro\") VALUES (?, ?, ?, ?, ?)"),
+                      {codice, QStringLiteral("IVA ") + codice, aliquota, indetraibile, spesometro}));
     }
-    QVariant valore(const QString& codice, const QString& colonna)
+    QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna), {codice}) || !q.next())
+        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna),
+                      {codice})
+            || !q.next())
             return {};
         return q.valore(0);
     }
@@ -71,14 +75,15 @@ TEST_P(MotoreIva, RigaVariataDaAltri)
     inserisci(QStringLiteral("010"), 10);
     ASSERT_TRUE(iva->marca(QStringLiteral("010"), 7));
     CodiciIva altra(db);
-    ASSERT_TRUE(altra.marca(QStringLiteral("010"), 8));   // another window loads it
+    ASSERT_TRUE(altra.marca(QStringLiteral("010"), 8)); // another window loads it
 
     QVariantMap v{{QStringLiteral("Descrizione Iva"), QStringLiteral("Mia")}};
     avvisi.rispondi(Avvisi::Risposta::No);
     EXPECT_EQ(iva->salva(QStringLiteral("010"), v, 7), AnagraficaBase::Esito::Rinunciato);
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo,
-              QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire sovrascrivendo le variazioni?"));
+              QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire "
+                             "sovrascrivendo le variazioni?"));
     EXPECT_EQ(valore(QStringLiteral("010"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 010"));
 
     avvisi.rispondi(Avvisi::Risposta::Si);
@@ -93,7 +98,7 @@ TEST_P(MotoreIva, RigaVariataDaAltri)
 TEST_P(MotoreIva, NavigazioneInOrdineDiCodice)
 {
     EXPECT_FALSE(iva->primo().has_value());
-    for (const char* c : {"010", "004", "022"})
+    for (const char *c : {"010", "004", "022"})
         inserisci(QString::fromLatin1(c), 1);
     EXPECT_EQ(iva->primo(), QStringLiteral("004"));
     EXPECT_EQ(iva->ultimo(), QStringLiteral("022"));
@@ -105,17 +110,17 @@ TEST_P(MotoreIva, NavigazioneInOrdineDiCodice)
 
 struct CasoObbligatori
 {
-    const char* nome;
-    const char* codice;
-    const char* descrizione;
+    const char *nome;
+    const char *codice;
+    const char *descrizione;
     double aliquota;
     int opzione;
     bool monte;
-    const char* detraibile;
+    const char *detraibile;
     int natura;
     Avvisi::Risposta risposta;
     CodiciIva::Campo atteso;
-    const char* messaggio;
+    const char *messaggio;
 };
 
 TEST_P(MotoreIva, VerificheObbligatorie)
@@ -124,22 +129,80 @@ TEST_P(MotoreIva, VerificheObbligatorie)
     inserisci(QStringLiteral("023"), 22, 50);
     inserisci(QStringLiteral("064"), 6.4);
     const CasoObbligatori casi[] = {
-        {"CodiceVuoto", "", "x", 22, 0, false, "", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Codice,
+        {"CodiceVuoto",
+         "",
+         "x",
+         22,
+         0,
+         false,
+         "",
+         0,
+         Avvisi::Risposta::Si,
+         CodiciIva::Campo::Codice,
          "Il CODICE IVA e' un campo obbligatorio."},
-        {"DescrizioneVuota", "050", " ", 22, 0, false, "", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Descrizione,
+        {"DescrizioneVuota",
+         "050",
+         " ",
+         22,
+         0,
+         false,
+         "",
+         0,
+         Avvisi::Risposta::Si,
+         CodiciIva::Campo::Descrizione,
          "La DESCRIZIONE IVA e' un campo obbligatorio."},
-        {"MonteConIndetraibileNo", "050", "x", 22, 1, true, "", 0, Avvisi::Risposta::No, CodiciIva::Campo::MonteAcquisti, nullptr},
+        {"MonteConIndetraibileNo",
+         "050",
+         "x",
+         22,
+         1,
+         true,
+         "",
+         0,
+         Avvisi::Risposta::No,
+         CodiciIva::Campo::MonteAcquisti,
+         nullptr},
         {"MonteConIndetraibileSi", "050", "x", 22, 1, true, "", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Nessuno, nullptr},
-        {"DetraibileAltraAliquota", "050", "x", 10, 1, false, "22", 0, Avvisi::Risposta::Si, CodiciIva::Campo::CodiceDetraibile,
-         "Attenzione, il codice da utilizzare per la parte IVA detraibile ha un'aliquota diversa, impossibile proseguire."},
-        {"DetraibileIndetraibile", "050", "x", 22, 1, false, "023", 0, Avvisi::Risposta::Si, CodiciIva::Campo::CodiceDetraibile,
-         "Attenzione, il codice da utilizzare per la parte IVA detraibile deve avere una percentuale indetraibile uguale a zero"},
+        {"DetraibileAltraAliquota",
+         "050",
+         "x",
+         10,
+         1,
+         false,
+         "22",
+         0,
+         Avvisi::Risposta::Si,
+         CodiciIva::Campo::CodiceDetraibile,
+         "Attenzione, il codice da utilizzare per la parte IVA detraibile ha un'aliquota diversa, impossibile "
+         "proseguire."},
+        {"DetraibileIndetraibile",
+         "050",
+         "x",
+         22,
+         1,
+         false,
+         "023",
+         0,
+         Avvisi::Risposta::Si,
+         CodiciIva::Campo::CodiceDetraibile,
+         "Attenzione, il codice da utilizzare per la parte IVA detraibile deve avere una percentuale indetraibile "
+         "uguale a zero"},
         {"DetraibileBuono", "050", "x", 22, 2, false, "022", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Nessuno, nullptr},
-        {"DetraibileAliquotaConDecimali", "050", "x", 6.4, 2, false, "064", 0, Avvisi::Risposta::Si, CodiciIva::Campo::Nessuno, nullptr},
+        {"DetraibileAliquotaConDecimali",
+         "050",
+         "x",
+         6.4,
+         2,
+         false,
+         "064",
+         0,
+         Avvisi::Risposta::Si,
+         CodiciIva::Campo::Nessuno,
+         nullptr},
         {"NaturaConAliquotaNo", "050", "x", 22, 0, false, "", 4, Avvisi::Risposta::No, CodiciIva::Campo::Natura, nullptr},
         {"NaturaConAliquotaZero", "050", "x", 0, 0, false, "", 4, Avvisi::Risposta::No, CodiciIva::Campo::Nessuno, nullptr},
     };
-    for (const auto& c : casi) {
+    for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         avvisi.azzera();
         avvisi.rispondi(c.risposta);
@@ -164,7 +227,8 @@ TEST_P(MotoreIva, RigheDellaStampa)
 {
     inserisci(QStringLiteral("022"), 22, 0, 1);
     inserisci(QStringLiteral("004"), 4);
-    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Tipo allegato clifor\" = NULL WHERE \"Codice IVA\" = '004'")));
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("UPDATE \"Codici Iva\" SET \"Tipo allegato clifor\" = NULL WHERE \"Codice IVA\" = '004'")));
     const auto righe = iva->righeStampa();
     ASSERT_EQ(righe.size(), 2);
     EXPECT_EQ(righe.at(0).value(QStringLiteral("codice iva")).toString(), QStringLiteral("004"));
@@ -176,14 +240,13 @@ CORVELLA_SU_ENTRAMBI_I_MOTORI(MotoreIva);
 
 struct CasoCodice
 {
-    const char* digitato;
-    const char* atteso;
+    const char *digitato;
+    const char *atteso;
     bool accettabile;
 };
 
 class CodiceIva : public testing::TestWithParam<CasoCodice>
-{
-};
+{};
 
 TEST_P(CodiceIva, FormatoEPrimoCarattere)
 {
@@ -192,9 +255,14 @@ TEST_P(CodiceIva, FormatoEPrimoCarattere)
     EXPECT_EQ(CodiciIva::codiceAccettabile(c), GetParam().accettabile);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codici, CodiceIva, testing::Values(
-    CasoCodice{"5", "005", true}, CasoCodice{" 22 ", "022", true}, CasoCodice{"105", "105", false},
-    CasoCodice{"0", "", false}, CasoCodice{"", "", false}, CasoCodice{"905", "905", false}));
+INSTANTIATE_TEST_SUITE_P(Codici,
+                         CodiceIva,
+                         testing::Values(CasoCodice{"5", "005", true},
+                                         CasoCodice{" 22 ", "022", true},
+                                         CasoCodice{"105", "105", false},
+                                         CasoCodice{"0", "", false},
+                                         CasoCodice{"", "", false},
+                                         CasoCodice{"905", "905", false}));
 
 TEST(IndetraibilitaIva, OpzioniEPercentuali)
 {

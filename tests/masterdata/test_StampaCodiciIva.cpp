@@ -18,17 +18,17 @@ class DestinazionePdf final : public FinestreStampa
 public:
     QString file;
     int mostrate = 0;
-    void sceltaDestinazione(SceltaDestinazione& s) override
+    void sceltaDestinazione(SceltaDestinazione &s) override
     {
         ++mostrate;
         s.destinazione = file.isEmpty() ? 0 : 4;
         s.fileNamePDF = file;
         s.apriDocumento = false;
     }
-    void sceltaStampante(SuperficieStampa&) override {}
-    void impostaPagina(SuperficieStampa&) override {}
-    void anteprima(SuperficieStampa&, QObject*) override {}
-    QString gestioneFile(TipoGestioneFile, const QString&, QObject*) override { return {}; }
+    void sceltaStampante(SuperficieStampa &) override {}
+    void impostaPagina(SuperficieStampa &) override {}
+    void anteprima(SuperficieStampa &, QObject *) override {}
+    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
 };
 
 class StampaIva : public DbTest
@@ -52,8 +52,10 @@ protected:
 TEST_P(StampaIva, ElencoInPdf)
 {
     for (int i = 1; i <= 70; ++i)
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
-                              {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Aliquota n. %1").arg(i), 22.0}));
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral(
+                "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
+            {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Aliquota n. %1").arg(i), 22.0}));
     CodiciIva iva(db);
     finestre.file = cartella() + QStringLiteral("/codici.pdf");
     ASSERT_TRUE(StampaCodiciIva::stampa(iva, nullptr));
@@ -66,7 +68,7 @@ TEST_P(StampaIva, ElencoInPdf)
     EXPECT_TRUE(testo.contains(QStringLiteral("STAMPA CODICI IVA")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Aliquota n. 70")));
     EXPECT_TRUE(testo.contains(QStringLiteral("22,00")));
-    EXPECT_TRUE(testo.contains(QStringLiteral("Pagina 2")));   // 70 rows do not fit one page
+    EXPECT_TRUE(testo.contains(QStringLiteral("Pagina 2"))); // 70 rows do not fit one page
 }
 
 TEST_P(StampaIva, AnnullataNonStampa)

@@ -34,31 +34,35 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto& [codice, descrizione, aliquota] :
+        for (const auto &[codice, descrizione, aliquota] :
              {std::tuple{"004", "IVA 4%", 4.0}, std::tuple{"005", "IVA 5%", 5.0}, std::tuple{"022", "IVA 22%", 22.0}})
-            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
-                                  {QString::fromLatin1(codice), QString::fromLatin1(descrizione), aliquota}));
+            ASSERT_TRUE(db.esegui(
+                QStringLiteral(
+                    "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
+                {QString::fromLatin1(codice), QString::fromLatin1(descrizione), aliquota}));
     }
 
-    frmCodiciIva* apri()
+    frmCodiciIva *apri()
     {
-        auto* w = new frmCodiciIva;
+        auto *w = new frmCodiciIva;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         mostra(w);
         return w;
     }
-    template <class T = QLineEdit>
-    static T* campo(QWidget* w, const char* nome)
+    template<class T = QLineEdit>
+    static T *campo(QWidget *w, const char *nome)
     {
-        auto* c = w->findChild<T*>(QString::fromUtf8(nome));
+        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
         EXPECT_NE(c, nullptr) << nome;
         return c;
     }
-    static bool giallo(QWidget* c) { return ColoriCampo::sfondo(c) == QColor(255, 255, 0); }
-    QVariant valore(const QString& codice, const QString& colonna)
+    static bool giallo(QWidget *c) { return ColoriCampo::sfondo(c) == QColor(255, 255, 0); }
+    QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna), {codice}) || !q.next())
+        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna),
+                      {codice})
+            || !q.next())
             return {};
         return q.valore(0);
     }
@@ -66,12 +70,12 @@ protected:
 
 TEST_P(FinestraIva, CodiceCompletatoECaricato)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
-    auto* descrizione = campo(w, "txtDescrizioneIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
+    auto *descrizione = campo(w, "txtDescrizioneIva");
     ASSERT_TRUE(codice->hasFocus());
     EXPECT_TRUE(giallo(codice));
-    EXPECT_FALSE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled());   // key entry
+    EXPECT_FALSE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled()); // key entry
     QTest::keyClicks(codice, QStringLiteral("5"));
     QTest::keyClick(codice, Qt::Key_Tab);
     EXPECT_EQ(codice->text(), QStringLiteral("005"));
@@ -92,10 +96,11 @@ TEST_P(FinestraIva, CodiceCompletatoECaricato)
 // Whatever moves the focus, a refused code keeps it, with its text selected.
 TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
-    auto* descrizione = campo(w, "txtDescrizioneIva");
-    const QString messaggio = QStringLiteral("I codici IVA devono avere come primo carattere lo zero e devono essere di tre caratteri.");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
+    auto *descrizione = campo(w, "txtDescrizioneIva");
+    const QString messaggio = QStringLiteral(
+        "I codici IVA devono avere come primo carattere lo zero e devono essere di tre caratteri.");
 
     QTest::keyClicks(codice, QStringLiteral("105"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -125,9 +130,9 @@ TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
 // The window's own code moving the focus: the check runs after the focus event, never inside it.
 TEST_P(FinestraIva, MessaggioMaiDentroLaPerditaDelFocus)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
-    auto* descrizione = campo(w, "txtDescrizioneIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
+    auto *descrizione = campo(w, "txtDescrizioneIva");
     QTest::keyClicks(codice, QStringLiteral("105"));
     descrizione->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(avvisi.voci.isEmpty());
@@ -140,8 +145,8 @@ TEST_P(FinestraIva, MessaggioMaiDentroLaPerditaDelFocus)
 
 TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     Sessione::corrente().RicercaInCorso = true;
     QTest::keyClicks(codice, QStringLiteral("105"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -152,16 +157,16 @@ TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
 
 TEST_P(FinestraIva, NuovoCodiceSalvatoConInvio)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("50"));
     QTest::keyClick(codice, Qt::Key_Tab);
     EXPECT_EQ(codice->text(), QStringLiteral("050"));
-    EXPECT_TRUE(w->variato());   // a new code counts as changed
+    EXPECT_TRUE(w->variato()); // a new code counts as changed
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
     QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("IVA prova"));
     QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
-    auto* aliquota = campo(w, "txtAliquota");
+    auto *aliquota = campo(w, "txtAliquota");
     ASSERT_TRUE(aliquota->hasFocus());
     QTest::keyClicks(aliquota, QStringLiteral("22"));
     EXPECT_EQ(aliquota->text(), QStringLiteral("22,00"));
@@ -179,13 +184,13 @@ TEST_P(FinestraIva, NuovoCodiceSalvatoConInvio)
 // Enter checks the focused field first: a refused rate keeps the focus and saves nothing.
 TEST_P(FinestraIva, InvioConCampoRifiutato)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("51"));
     QTest::keyClick(codice, Qt::Key_Tab);
     QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Troppo"));
     QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
-    auto* aliquota = campo(w, "txtAliquota");
+    auto *aliquota = campo(w, "txtAliquota");
     QTest::keyClicks(aliquota, QStringLiteral("150"));
     QTest::keyClick(aliquota, Qt::Key_Return);
     ASSERT_EQ(avvisi.voci.size(), 1);
@@ -199,10 +204,10 @@ TEST_P(FinestraIva, InvioConCampoRifiutato)
 TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
 {
     QPointer<frmCodiciIva> w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
-    auto* descrizione = campo(w, "txtDescrizioneIva");
+    auto *descrizione = campo(w, "txtDescrizioneIva");
     QTest::keyClicks(descrizione, QStringLiteral(" bis"));
     ASSERT_TRUE(w->variato());
 
@@ -231,9 +236,12 @@ TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
 class FinestraConLista : public frmAnagraficaBase
 {
 public:
-    explicit FinestraConLista(DatabaseAzienda& db)
-        : frmAnagraficaBase(QStringLiteral("frmProvaLista"), QStringLiteral("Prova"),
-                            std::make_unique<AnagraficaBase>(db, QStringLiteral("Codici Iva"), QStringLiteral("Codice IVA")))
+    explicit FinestraConLista(DatabaseAzienda &db)
+        : frmAnagraficaBase(QStringLiteral("frmProvaLista"),
+                            QStringLiteral("Prova"),
+                            std::make_unique<AnagraficaBase>(db,
+                                                             QStringLiteral("Codici Iva"),
+                                                             QStringLiteral("Codice IVA")))
     {
         lista = new QComboBox(contenuto());
         lista->setEditable(true);
@@ -243,15 +251,15 @@ public:
         codiceCollegato(deposito, QStringLiteral("frmDepositi"), QString(), QString());
         opzione = new QRadioButton(QStringLiteral("Art. 8"), contenuto());
         lega(opzione, QStringLiteral("Flag Articolo 8"));
-        auto* l = new QVBoxLayout(contenuto());
+        auto *l = new QVBoxLayout(contenuto());
         l->addWidget(lista);
         l->addWidget(deposito);
         l->addWidget(opzione);
     }
     using frmAnagraficaBase::valoriCampi;
-    QComboBox* lista;
-    QLineEdit* deposito;
-    QRadioButton* opzione;
+    QComboBox *lista;
+    QLineEdit *deposito;
+    QRadioButton *opzione;
 };
 
 // The database does not hold a text to its column's width: the field does, editable lists too.
@@ -277,7 +285,7 @@ TEST_P(FinestraIva, PulsanteDiOpzioneComeCasella)
 // A linked code field takes the keys its archive's codes have: letters too, unless told.
 TEST_P(FinestraIva, CodiceCollegatoAccettaLettere)
 {
-    FinestraConLista* f = new FinestraConLista(db);
+    FinestraConLista *f = new FinestraConLista(db);
     mostra(f);
     f->deposito->setFocus();
     QTest::keyClicks(f->deposito, QStringLiteral("A1"));
@@ -289,7 +297,7 @@ TEST_P(FinestraIva, CodiceCollegatoAccettaLettere)
 TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
 {
     QPointer<frmCodiciIva> w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("105"));
     QTest::keyClick(codice, Qt::Key_Escape);
     QTest::qWait(20);
@@ -303,7 +311,7 @@ TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
     QPointer<frmCodiciIva> w = apri();
     EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->shortcut().isEmpty());
     EXPECT_EQ(w->strumento(QStringLiteral("mnuEsci"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
     avvisi.rispondi(Avvisi::Risposta::Si);
@@ -315,22 +323,22 @@ TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
 // F3 in a VAT-code field opens a linked VAT codes window; its Ritorno writes the code back.
 TEST_P(FinestraIva, F3RestituisceIlCodice)
 {
-    frmCodiciIva* chiamante = apri();
-    auto* codice = campo(chiamante, "txtCodiceIva");
+    frmCodiciIva *chiamante = apri();
+    auto *codice = campo(chiamante, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("60"));
     QTest::keyClick(codice, Qt::Key_Tab);
     QTest::keyClicks(campo(chiamante, "txtDescrizioneIva"), QStringLiteral("Indetraibile"));
     QTest::mouseClick(campo<QRadioButton>(chiamante, "optIndetraibilità1"), Qt::LeftButton);
-    auto* detraibile = campo(chiamante, "txtCodIvaDetraibile");
+    auto *detraibile = campo(chiamante, "txtCodIvaDetraibile");
     ASSERT_TRUE(detraibile->isEnabled());
     detraibile->setFocus();
     QTest::keyClicks(detraibile, QStringLiteral("7"));
     QTest::keyClick(detraibile, Qt::Key_F3);
 
-    frmCodiciIva* master = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t != chiamante && qobject_cast<frmCodiciIva*>(t) && t->isVisible())
-            master = static_cast<frmCodiciIva*>(t);
+    frmCodiciIva *master = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t != chiamante && qobject_cast<frmCodiciIva *>(t) && t->isVisible())
+            master = static_cast<frmCodiciIva *>(t);
     ASSERT_NE(master, nullptr);
     master->setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(QTest::qWaitForWindowActive(master));
@@ -339,7 +347,7 @@ TEST_P(FinestraIva, F3RestituisceIlCodice)
     EXPECT_TRUE(master->strumento(QStringLiteral("mnuRitorno"))->isVisible());
     // The key written by the link, completed; the focus on the description of a new row.
     EXPECT_EQ(campo(master, "txtCodiceIva")->text(), QStringLiteral("007"));
-    auto* descrizione = campo(master, "txtDescrizioneIva");
+    auto *descrizione = campo(master, "txtDescrizioneIva");
     EXPECT_TRUE(descrizione->hasFocus());
     QTest::keyClicks(descrizione, QStringLiteral("IVA 7"));
     QTest::keyClick(descrizione, Qt::Key_T, Qt::ControlModifier);
@@ -359,8 +367,8 @@ TEST_P(FinestraIva, F3RestituisceIlCodice)
 
 TEST_P(FinestraIva, SuccessivoSuRecordVariatoChiede)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
     QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_End);
@@ -369,20 +377,21 @@ TEST_P(FinestraIva, SuccessivoSuRecordVariatoChiede)
     QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_U, Qt::ControlModifier);
     ASSERT_FALSE(avvisi.voci.isEmpty());
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"));
-    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4% ridotta"));
+    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(),
+              QStringLiteral("IVA 4% ridotta"));
     EXPECT_EQ(codice->text(), QStringLiteral("005"));
     EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 5%"));
 }
 
 TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("61"));
     QTest::keyClick(codice, Qt::Key_Tab);
     QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Esente"));
     QTest::keyClick(campo(w, "txtDescrizioneIva"), Qt::Key_Tab);
-    auto* aliquota = campo(w, "txtAliquota");
+    auto *aliquota = campo(w, "txtAliquota");
     QTest::keyClicks(aliquota, QStringLiteral("0"));
     QTest::keyClick(aliquota, Qt::Key_Tab);
     EXPECT_TRUE(campo<QCheckBox>(w, "chkFlagArt8")->isEnabled());
@@ -397,7 +406,7 @@ TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
 
     // "Altro" with 40 stores 40; "No" stores 0 whatever the field held.
     QTest::mouseClick(campo<QRadioButton>(w, "optIndetraibilità3"), Qt::LeftButton);
-    auto* perc = campo(w, "txtPercIndetraibilità");
+    auto *perc = campo(w, "txtPercIndetraibilità");
     ASSERT_TRUE(perc->isEnabled());
     perc->setFocus();
     QTest::keyClicks(perc, QStringLiteral("4x0"));
@@ -414,19 +423,19 @@ TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
 // comes back into the field and the window moves on to the description.
 TEST_P(FinestraIva, F4ScegliDallaRicerca)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     bool ricercaInCorso = false;
     bool scelto = false;
     QTimer scegli;
     scegli.setInterval(50);
     QObject::connect(&scegli, &QTimer::timeout, [&] {
-        QWidget* modale = QApplication::activeModalWidget();
+        QWidget *modale = QApplication::activeModalWidget();
         if (!modale || !modale->inherits("frmLookup") || scelto)
             return;
         scelto = true;
         ricercaInCorso = Sessione::corrente().RicercaInCorso;
-        auto* griglia = modale->findChild<QTableView*>(QStringLiteral("vsGriglia"));
+        auto *griglia = modale->findChild<QTableView *>(QStringLiteral("vsGriglia"));
         ASSERT_NE(griglia, nullptr);
         EXPECT_EQ(griglia->model()->rowCount(), 3);
         griglia->setCurrentIndex(griglia->model()->index(0, 0));
@@ -448,19 +457,21 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
 TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
 {
     QPointer<frmCodiciIva> w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
-    auto* descrizione = campo(w, "txtDescrizioneIva");
+    auto *descrizione = campo(w, "txtDescrizioneIva");
     QTest::keyClicks(descrizione, QStringLiteral("Nuova descrizione"));
     // Another workstation loads the same row meanwhile.
-    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"ClientName\" = 'ALTRA' WHERE \"Codice IVA\" = '004'")));
-    avvisi.rispondi(Avvisi::Risposta::Si);   // save?
-    avvisi.rispondi(Avvisi::Risposta::No);   // overwrite the other's changes?
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"ClientName\" = 'ALTRA' WHERE \"Codice IVA\" = '004'")));
+    avvisi.rispondi(Avvisi::Risposta::Si); // save?
+    avvisi.rispondi(Avvisi::Risposta::No); // overwrite the other's changes?
     QTest::keyClick(descrizione, Qt::Key_Escape);
     ASSERT_EQ(avvisi.voci.size(), 2);
     EXPECT_EQ(avvisi.voci.at(1).testo,
-              QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire sovrascrivendo le variazioni?"));
+              QStringLiteral("Il record è stato variato da un altro utente/istanza.\nSi desidera proseguire "
+                             "sovrascrivendo le variazioni?"));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(descrizione->text(), QStringLiteral("Nuova descrizione"));
@@ -471,16 +482,16 @@ TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
 TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
 {
     QPointer<frmCodiciIva> w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
-    auto* etichetta = campo<QLabel>(w, "lblLibero1");
+    auto *etichetta = campo<QLabel>(w, "lblLibero1");
     ASSERT_TRUE(etichetta->isEnabled());
     bool chiesto = false;
     QTimer rispondi;
     rispondi.setInterval(30);
     QObject::connect(&rispondi, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
         if (!d || chiesto)
             return;
         chiesto = true;
@@ -497,7 +508,7 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
     w->close();
     EXPECT_FALSE(w->isVisible());
 
-    frmCodiciIva* di_nuovo = apri();
+    frmCodiciIva *di_nuovo = apri();
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero1")->text(), QStringLiteral("Centro di costo"));
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero0")->text(), QStringLiteral("Libero 1"));
 }
@@ -505,11 +516,11 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
 // Enter goes into the note as a new line; Tab walks every field without a check stopping it.
 TEST_P(FinestraIva, NotaETabulazione)
 {
-    frmCodiciIva* w = apri();
-    auto* codice = campo(w, "txtCodiceIva");
+    frmCodiciIva *w = apri();
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("22"));
     QTest::keyClick(codice, Qt::Key_Tab);
-    auto* nota = campo<QPlainTextEdit>(w, "txtNoteIVA");
+    auto *nota = campo<QPlainTextEdit>(w, "txtNoteIVA");
     nota->setFocus();
     QTest::keyClicks(nota, QStringLiteral("Riga uno"));
     QTest::keyClick(nota, Qt::Key_Return);
@@ -519,23 +530,23 @@ TEST_P(FinestraIva, NotaETabulazione)
     campo(w, "txtDescrizioneIva")->setFocus();
     QSet<QString> visitati;
     for (int i = 0; i < 40; ++i) {
-        QWidget* f = QApplication::focusWidget();
+        QWidget *f = QApplication::focusWidget();
         ASSERT_NE(f, nullptr);
         visitati.insert(f->objectName());
         QTest::keyClick(f, Qt::Key_Tab);
     }
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
-    for (const char* n : {"txtAliquota", "txtCodiceEDI", "txtNoteIVA", "txtLibero2", "cmbNaturaFatturePA"})
+    for (const char *n : {"txtAliquota", "txtCodiceEDI", "txtNoteIVA", "txtLibero2", "cmbNaturaFatturePA"})
         EXPECT_TRUE(visitati.contains(QString::fromUtf8(n))) << n;
-    EXPECT_FALSE(visitati.contains(QStringLiteral("txtCodiceIva")));   // locked in the data state
+    EXPECT_FALSE(visitati.contains(QStringLiteral("txtCodiceIva"))); // locked in the data state
 }
 
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.
 TEST_P(FinestraIva, Aspetto)
 {
-    frmCodiciIva* w = apri();
+    frmCodiciIva *w = apri();
     w->resize(w->sizeHint().expandedTo(QSize(760, 700)));
-    auto* codice = campo(w, "txtCodiceIva");
+    auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
     const QString file = qEnvironmentVariable("CORVELLA_SCREENSHOT");
@@ -543,7 +554,7 @@ TEST_P(FinestraIva, Aspetto)
         EXPECT_TRUE(w->grab().save(file));
     }
     // No caption is cut: every label gets at least the width its text needs.
-    for (QLabel* l : w->findChildren<QLabel*>())
+    for (QLabel *l : w->findChildren<QLabel *>())
         if (l->isVisible() && !l->text().isEmpty()) {
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
         }

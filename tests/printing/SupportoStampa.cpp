@@ -9,10 +9,10 @@
 
 #include <zip.h>
 
-void PostaRegistrata::registra(const MessaggioEmail& m, bool diretto)
+void PostaRegistrata::registra(const MessaggioEmail &m, bool diretto)
 {
     Invio i{m, diretto, {}};
-    for (const QString& a : m.allegati) {
+    for (const QString &a : m.allegati) {
         QFile f(a);
         i.contenuti.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }
@@ -23,7 +23,7 @@ StampaTest::StampaTest()
 {
     installaFinestreStampa(&finestre);
     installaPostaStampa(&posta);
-    FileStampa::impostaApritore([this](const QString& p) {
+    FileStampa::impostaApritore([this](const QString &p) {
         aperti.append(p);
         return esitoApertura;
     });
@@ -46,7 +46,7 @@ QImage logoEsempio()
     return img;
 }
 
-void disegnaDocumentoEsempio(clsVelograf& v, int pagine)
+void disegnaDocumentoEsempio(clsVelograf &v, int pagine)
 {
     v.StartDoc();
     v.setScaleMode(6);
@@ -80,7 +80,7 @@ void disegnaDocumentoEsempio(clsVelograf& v, int pagine)
     }
 }
 
-QString esegui(const QString& programma, const QStringList& argomenti)
+QString esegui(const QString &programma, const QStringList &argomenti)
 {
     QProcess p;
     p.start(programma, argomenti);
@@ -88,30 +88,30 @@ QString esegui(const QString& programma, const QStringList& argomenti)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-int paginePdf(const QString& pdf)
+int paginePdf(const QString &pdf)
 {
     static const QRegularExpression re(QStringLiteral(R"(Pages:\s+(\d+))"));
     const auto m = re.match(esegui(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QString testoPdf(const QString& pdf)
+QString testoPdf(const QString &pdf)
 {
     return esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-int immaginiPdf(const QString& pdf)
+int immaginiPdf(const QString &pdf)
 {
-    const QStringList righe =
-        esegui(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList righe = esegui(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return std::max<int>(0, static_cast<int>(righe.size()) - 2);
 }
 
-QStringList vociZip(const QString& percorso)
+QStringList vociZip(const QString &percorso)
 {
     QStringList voci;
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(percorso).constData(), ZIP_RDONLY, &err);
+    zip_t *z = zip_open(QFile::encodeName(percorso).constData(), ZIP_RDONLY, &err);
     if (!z)
         return voci;
     for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
@@ -120,14 +120,14 @@ QStringList vociZip(const QString& percorso)
     return voci;
 }
 
-QByteArray voceZip(const QString& percorso, const QString& nome)
+QByteArray voceZip(const QString &percorso, const QString &nome)
 {
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(percorso).constData(), ZIP_RDONLY, &err);
+    zip_t *z = zip_open(QFile::encodeName(percorso).constData(), ZIP_RDONLY, &err);
     if (!z)
         return {};
     QByteArray dati;
-    if (zip_file_t* f = zip_fopen(z, nome.toUtf8().constData(), 0)) {
+    if (zip_file_t *f = zip_fopen(z, nome.toUtf8().constData(), 0)) {
         char buf[8192];
         zip_int64_t n;
         while ((n = zip_fread(f, buf, sizeof buf)) > 0)

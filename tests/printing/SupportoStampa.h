@@ -17,7 +17,7 @@ class FinestreScriptate final : public FinestreStampa
 {
 public:
     // Each showing of the destination window takes the next answer (destination, file).
-    std::function<void(SceltaDestinazione&)> risposta;
+    std::function<void(SceltaDestinazione &)> risposta;
     QList<SceltaDestinazione> mostrate;
     int anteprime = 0;
     int stampanti = 0;
@@ -25,16 +25,16 @@ public:
     QString fileScelto;
     QList<TipoGestioneFile> gestioni;
 
-    void sceltaDestinazione(SceltaDestinazione& s) override
+    void sceltaDestinazione(SceltaDestinazione &s) override
     {
         mostrate.append(s);
         if (risposta)
             risposta(s);
     }
-    void sceltaStampante(SuperficieStampa&) override { ++stampanti; }
-    void impostaPagina(SuperficieStampa&) override { ++impostazioni; }
-    void anteprima(SuperficieStampa&, QObject*) override { ++anteprime; }
-    QString gestioneFile(TipoGestioneFile t, const QString&, QObject*) override
+    void sceltaStampante(SuperficieStampa &) override { ++stampanti; }
+    void impostaPagina(SuperficieStampa &) override { ++impostazioni; }
+    void anteprima(SuperficieStampa &, QObject *) override { ++anteprime; }
+    QString gestioneFile(TipoGestioneFile t, const QString &, QObject *) override
     {
         gestioni.append(t);
         return fileScelto;
@@ -54,12 +54,12 @@ public:
     QList<Invio> invii;
     // As the system's client: the attachments are read after the call returns.
     bool leggeDopo = false;
-    void inviaDirettamente(const MessaggioEmail& m) override { registra(m, true); }
-    void componi(const MessaggioEmail& m) override { registra(m, false); }
+    void inviaDirettamente(const MessaggioEmail &m) override { registra(m, true); }
+    void componi(const MessaggioEmail &m) override { registra(m, false); }
     bool allegatiLettiAlRitorno() const override { return !leggeDopo; }
 
 private:
-    void registra(const MessaggioEmail& m, bool diretto);
+    void registra(const MessaggioEmail &m, bool diretto);
 };
 
 // A program folder, scripted messages, windows, mail and file opener for one test.
@@ -69,7 +69,7 @@ protected:
     StampaTest();
     ~StampaTest() override;
 
-    QString percorso(const QString& nome) const { return cartella.percorso() + QLatin1Char('/') + nome; }
+    QString percorso(const QString &nome) const { return cartella.percorso() + QLatin1Char('/') + nome; }
 
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;
@@ -81,13 +81,13 @@ protected:
 
 // The sample document: three pages in millimetres with texts, a box, a line, a circle and
 // the logo picture on each page.
-void disegnaDocumentoEsempio(clsVelograf& v, int pagine = 3);
+void disegnaDocumentoEsempio(clsVelograf &v, int pagine = 3);
 QImage logoEsempio();
 
 // Tools of poppler-utils and zip reading, for checking the files written.
-QString esegui(const QString& programma, const QStringList& argomenti);
-int paginePdf(const QString& pdf);
-QString testoPdf(const QString& pdf);
-int immaginiPdf(const QString& pdf);
-QByteArray voceZip(const QString& zip, const QString& nome);
-QStringList vociZip(const QString& zip);
+QString esegui(const QString &programma, const QStringList &argomenti);
+int paginePdf(const QString &pdf);
+QString testoPdf(const QString &pdf);
+int immaginiPdf(const QString &pdf);
+QByteArray voceZip(const QString &zip, const QString &nome);
+QStringList vociZip(const QString &zip);

@@ -19,13 +19,13 @@
 namespace {
 
 // Runs f on the modal window of type T as soon as it is shown.
-template <typename T>
-void quandoAppare(std::function<void(T*)> f)
+template<typename T>
+void quandoAppare(std::function<void(T *)> f)
 {
-    auto* timer = new QTimer;
+    auto *timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!w || !w->isVisible())
             return;
         timer->stop();
@@ -47,7 +47,7 @@ TEST_F(FinestreVereTest, VideoConLaFinestraEDallAnteprima)
     clsVelograf v;
     v.setCopies(4);
     SceltaDestinazione vista;
-    quandoAppare<frmVelografDestinazioneStampa>([&vista](frmVelografDestinazioneStampa* f) {
+    quandoAppare<frmVelografDestinazioneStampa>([&vista](frmVelografDestinazioneStampa *f) {
         vista.report = f->Report();
         vista.copie = f->Copies();
         vista.disabilitate.append(f->optTipoStampa[7]->isEnabled() ? -1 : 7);
@@ -58,12 +58,12 @@ TEST_F(FinestreVereTest, VideoConLaFinestraEDallAnteprima)
     EXPECT_EQ(vista.report, QStringLiteral("(stampa interna)"));
     EXPECT_EQ(vista.copie, 4);
     EXPECT_EQ(vista.disabilitate, QList<int>{7});
-    EXPECT_EQ(v.Copies(), 1);            // "Video" puts one copy in the box
+    EXPECT_EQ(v.Copies(), 1); // "Video" puts one copy in the box
 
     disegnaDocumentoEsempio(v, 3);
     int pagineViste = 0;
     QString paginaMostrata;
-    quandoAppare<frmVelografAnteprima>([&](frmVelografAnteprima* f) {
+    quandoAppare<frmVelografAnteprima>([&](frmVelografAnteprima *f) {
         pagineViste = f->vspAnteprima->pagine();
         QTest::keyClick(f->vspAnteprima, Qt::Key_PageDown);
         paginaMostrata = f->txtPagina->text();
@@ -72,7 +72,7 @@ TEST_F(FinestreVereTest, VideoConLaFinestraEDallAnteprima)
     ASSERT_TRUE(v.EndDoc());
     EXPECT_EQ(pagineViste, 3);
     EXPECT_EQ(paginaMostrata, QStringLiteral("2"));
-    EXPECT_EQ(v.Pages(), 3);             // hidden, not unloaded: the document stays
+    EXPECT_EQ(v.Pages(), 3); // hidden, not unloaded: the document stays
     EXPECT_TRUE(frmVelografAnteprima::caricata());
 }
 
@@ -80,7 +80,7 @@ TEST_F(FinestreVereTest, EmailPdfDallaFinestra)
 {
     clsVelograf v;
     v.setEmailDestinatario(QStringLiteral("cliente@example.com"));
-    quandoAppare<frmVelografDestinazioneStampa>([](frmVelografDestinazioneStampa* f) {
+    quandoAppare<frmVelografDestinazioneStampa>([](frmVelografDestinazioneStampa *f) {
         QTest::mouseClick(f->optTipoStampa[4], Qt::LeftButton);
         QTest::keyClick(f, Qt::Key_Return);
     });

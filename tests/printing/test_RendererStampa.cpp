@@ -16,42 +16,51 @@ struct Parola
 };
 
 // Words of a PDF page with their boxes in points, as poppler reads them.
-QList<Parola> paroleDelPdf(const QString& pdf, int pagina)
+QList<Parola> paroleDelPdf(const QString &pdf, int pagina)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                          QString::number(pagina), QStringLiteral("-l"),
-                                          QString::number(pagina), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"),
+             QStringLiteral("-f"),
+             QString::number(pagina),
+             QStringLiteral("-l"),
+             QString::number(pagina),
+             pdf,
+             QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     QList<Parola> parole;
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        parole.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                       m.captured(3).toDouble(), m.captured(4).toDouble()});
+        parole.append({m.captured(5),
+                       m.captured(1).toDouble(),
+                       m.captured(2).toDouble(),
+                       m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
     }
     return parole;
 }
 
 struct CasoPosizione
 {
-    const char* nome;
-    const char* font;
+    const char *nome;
+    const char *font;
     double punti;
     bool grassetto;
     bool corsivo;
     int allineamento;
-    const char* incorporato;   // the font the PDF carries
+    const char *incorporato; // the font the PDF carries
 };
 
-class PosizioniPdf : public testing::TestWithParam<CasoPosizione> {};
+class PosizioniPdf : public testing::TestWithParam<CasoPosizione>
+{};
 
 // The PDF puts each word where the page model says, within a point.
 TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
 {
-    const CasoPosizione& c = GetParam();
+    const CasoPosizione &c = GetParam();
     QTemporaryDir dir;
     SuperficieStampa s;
     s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 567;
@@ -80,10 +89,10 @@ TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
 
     for (int pagina = 1; pagina <= 2; ++pagina) {
         const auto parole = paroleDelPdf(pdf, pagina);
-        const auto& ops = s.documento().pagine[pagina - 1].operazioni;
+        const auto &ops = s.documento().pagine[pagina - 1].operazioni;
         ASSERT_FALSE(ops.isEmpty());
         int i = 0;
-        for (const auto& op : ops) {
+        for (const auto &op : ops) {
             // The first word of each line: its left edge and its top.
             const QString prima = op.testo.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
             while (i < parole.size() && parole[i].testo != prima)
@@ -97,11 +106,12 @@ TEST_P(PosizioniPdf, ParoleDoveDiceIlModello)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Font, PosizioniPdf,
+    Font,
+    PosizioniPdf,
     testing::Values(CasoPosizione{"SansSinistra", "Arial", 12, false, false, 0, "LiberationSans"},
                     CasoPosizione{"MonoGrassetto", "Courier New", 10, true, false, 0, "LiberationMono-Bold"},
                     CasoPosizione{"SerifCorsivoDestra", "Times New Roman", 14, false, true, 2, "LiberationSerif-Italic"},
                     CasoPosizione{"StrettoCentro", "Arial Narrow", 9, false, false, 1, "LiberationSansNarrow"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -13,14 +13,14 @@
 
 namespace {
 
-void scriviFile(const QString& percorso, const QByteArray& contenuto)
+void scriviFile(const QString &percorso, const QByteArray &contenuto)
 {
     QFile f(percorso);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(contenuto);
 }
 
-QByteArray leggiFile(const QString& percorso)
+QByteArray leggiFile(const QString &percorso)
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -28,7 +28,7 @@ QByteArray leggiFile(const QString& percorso)
 
 using Operazioni = QList<OperazioneStampa>;
 
-const Operazioni& operazioni(const clsVelograf& v, int pagina = 0)
+const Operazioni &operazioni(const clsVelograf &v, int pagina = 0)
 {
     return v.OggettoPrinter.documento().pagine[pagina].operazioni;
 }
@@ -43,7 +43,7 @@ TEST_F(StampaTest, NuovoOggettoSenzaFileImpostazioni)
     EXPECT_EQ(v.Copies(), 1);
     EXPECT_EQ(v.OffsetX(), 0);
     EXPECT_EQ(v.OffsetY(), 0);
-    const SuperficieStampa& s = v.OggettoPrinter;
+    const SuperficieStampa &s = v.OggettoPrinter;
     for (double m : {s.margineSuperiore, s.margineInferiore, s.margineDestro, s.margineSinistro})
         EXPECT_DOUBLE_EQ(m, 170.1);
     EXPECT_FALSE(v.EmailDiretto());
@@ -52,28 +52,29 @@ TEST_F(StampaTest, NuovoOggettoSenzaFileImpostazioni)
 
 struct CasoMargine
 {
-    const char* nome;
-    const char* valore;
+    const char *nome;
+    const char *valore;
     double twips;
 };
 
-class MarginiIni : public StampaTest, public testing::WithParamInterface<CasoMargine> {};
+class MarginiIni : public StampaTest, public testing::WithParamInterface<CasoMargine>
+{};
 
 TEST_P(MarginiIni, MargineLetto)
 {
-    scriviFile(percorso(QStringLiteral("Velograf.ini")),
-               QByteArray("Margine superiore=") + GetParam().valore + "\r\n");
+    scriviFile(percorso(QStringLiteral("Velograf.ini")), QByteArray("Margine superiore=") + GetParam().valore + "\r\n");
     clsVelograf v;
     EXPECT_NEAR(v.OggettoPrinter.margineSuperiore, GetParam().twips, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valori, MarginiIni,
+INSTANTIATE_TEST_SUITE_P(Valori,
+                         MarginiIni,
                          testing::Values(CasoMargine{"Zero", "0,00", 170.1},
                                          CasoMargine{"Negativo", "-1,00", 170.1},
                                          CasoMargine{"Testo", "abc", 170.1},
                                          CasoMargine{"UnoVirgolaCinque", "1,50", 850.5},
                                          CasoMargine{"Punto", "2.5", 1417.5}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(StampaTest, RilascioScriveLeTrediciChiaviInOrdine)
 {
@@ -88,20 +89,21 @@ TEST_F(StampaTest, RilascioScriveLeTrediciChiaviInOrdine)
         v.setSceltaApriDocumento(true);
     }
     const QString testo = QString::fromUtf8(leggiFile(percorso(QStringLiteral("Velograf.ini"))));
-    EXPECT_EQ(testo, QStringLiteral("; nota dell'utente\r\n"
-                                    "MARGINE SINISTRO=2,00\r\n"
-                                    "Email senza conferma=-1\r\n"
-                                    "Margine superiore=0,30\r\n"
-                                    "Margine inferiore=0,30\r\n"
-                                    "Margine destro=0,30\r\n"
-                                    "Comprimi allegati=0\r\n"
-                                    "Client di posta=2\r\n"
-                                    "Priorita messaggi=0\r\n"
-                                    "Richiedi conferma lettura=0\r\n"
-                                    "PEC Client di posta=0\r\n"
-                                    "PEC Priorita messaggi=5\r\n"
-                                    "PEC Richiedi conferma lettura=0\r\n"
-                                    "Apri documento=-1\r\n"));
+    EXPECT_EQ(testo,
+              QStringLiteral("; nota dell'utente\r\n"
+                             "MARGINE SINISTRO=2,00\r\n"
+                             "Email senza conferma=-1\r\n"
+                             "Margine superiore=0,30\r\n"
+                             "Margine inferiore=0,30\r\n"
+                             "Margine destro=0,30\r\n"
+                             "Comprimi allegati=0\r\n"
+                             "Client di posta=2\r\n"
+                             "Priorita messaggi=0\r\n"
+                             "Richiedi conferma lettura=0\r\n"
+                             "PEC Client di posta=0\r\n"
+                             "PEC Priorita messaggi=5\r\n"
+                             "PEC Richiedi conferma lettura=0\r\n"
+                             "Apri documento=-1\r\n"));
     clsVelograf dopo;
     EXPECT_DOUBLE_EQ(dopo.OggettoPrinter.margineSinistro, 1134.0);
     EXPECT_TRUE(dopo.sceltaApriDocumento());
@@ -114,7 +116,7 @@ TEST_F(StampaTest, UnitaEScostamenti)
     clsVelograf v;
     v.setCurrentX(25);
     EXPECT_NEAR(v.OggettoPrinter.x, 25 * 56.7, 1e-9);
-    v.setScaleMode(4);                 // not a unit: millimetres stay
+    v.setScaleMode(4); // not a unit: millimetres stay
     EXPECT_EQ(v.ScaleMode(), 4);
     v.setCurrentY(10);
     EXPECT_NEAR(v.OggettoPrinter.y, 567.0, 1e-9);
@@ -122,10 +124,10 @@ TEST_F(StampaTest, UnitaEScostamenti)
     clsVelograf w;
     w.setScaleMode(3);
     w.setCurrentX(0);
-    w.setOffsetX(10);                  // ten of the surface's pixels
+    w.setOffsetX(10); // ten of the surface's pixels
     EXPECT_NEAR(w.OggettoPrinter.x, 150.0, 1e-9);
 
-    clsVelograf m;                     // the usual start of a print
+    clsVelograf m; // the usual start of a print
     m.setCurrentX(0);
     m.setCurrentY(0);
     m.setOffsetX(7);
@@ -145,14 +147,14 @@ TEST_F(StampaTest, ProprietaConsegnateAllaSuperficie)
     v.setOrientation(2);
     EXPECT_EQ(v.Orientation(), 2);
     EXPECT_GT(v.Width(), v.Height());
-    v.setOrientation(3);               // stored only
+    v.setOrientation(3); // stored only
     EXPECT_EQ(v.Orientation(), 2);
     v.setOrientation(1);
     EXPECT_LT(v.Width(), v.Height());
     v.setFillStyle(7);
     EXPECT_EQ(v.FillStyle(), 1);
     v.setBrushStyle(4);
-    EXPECT_EQ(v.FillStyle(), 7);       // the surface holds another pattern: the stored value
+    EXPECT_EQ(v.FillStyle(), 7); // the surface holds another pattern: the stored value
     v.setTextBoxAlign(1);
     EXPECT_EQ(v.OggettoPrinter.allineamento, 2);
     EXPECT_EQ(v.TextBoxAlign(), 1);
@@ -198,7 +200,7 @@ TEST_F(StampaTest, TestoACapoEMargini)
     const double riga = v.OggettoPrinter.altezzaRiga();
     v.setCurrentX(20);
     v.setCurrentY(50);
-    v.DrawText();                                      // only the line end
+    v.DrawText(); // only the line end
     EXPECT_TRUE(operazioni(v).isEmpty());
     EXPECT_NEAR(v.OggettoPrinter.y, 50 * 56.7 + riga, 1e-6);
 
@@ -214,10 +216,10 @@ TEST_F(StampaTest, TestoACapoEMargini)
     v.setCurrentX(100);
     v.setCurrentY(100);
     v.DrawText(QString(QStringLiteral("parola ")).repeated(40));
-    const auto& ops = operazioni(v);
+    const auto &ops = operazioni(v);
     const double destra = v.OggettoPrinter.larghezzaPagina() - v.OggettoPrinter.margineDestro;
     int righe = 0;
-    for (const auto& op : ops)
+    for (const auto &op : ops)
         if (op.area.top() >= 100 * 56.7 - 1) {
             ++righe;
             EXPECT_NEAR(op.area.left(), 100 * 56.7, 1e-6);
@@ -233,9 +235,9 @@ TEST_F(StampaTest, CasellaDiTestoAllineataADestra)
     v.StartDoc();
     v.setTextBoxAlign(1);
     v.DrawTextBox(QStringLiteral("Totale"), 100, 100, 50, 10, true);
-    const auto& ops = operazioni(v);
+    const auto &ops = operazioni(v);
     ASSERT_EQ(ops.size(), 2);
-    EXPECT_EQ(ops[0].tipo, TipoOperazione::Rettangolo);   // the shade
+    EXPECT_EQ(ops[0].tipo, TipoOperazione::Rettangolo); // the shade
     EXPECT_EQ(ops[1].tipo, TipoOperazione::Testo);
     EXPECT_NEAR(ops[1].area.right(), 150 * 56.7, 60);
     EXPECT_GT(ops[1].area.left(), 120 * 56.7);
@@ -257,13 +259,14 @@ TEST_F(StampaTest, TestoOltreIlFondoPassaAllaPaginaSeguente)
 
 struct CasoSalvataggio
 {
-    const char* nome;
+    const char *nome;
     int da;
     int a;
     QStringList pagine;
 };
 
-class SalvataggioPagine : public StampaTest, public testing::WithParamInterface<CasoSalvataggio> {};
+class SalvataggioPagine : public StampaTest, public testing::WithParamInterface<CasoSalvataggio>
+{};
 
 TEST_P(SalvataggioPagine, PagineSalvate)
 {
@@ -282,13 +285,13 @@ TEST_P(SalvataggioPagine, PagineSalvate)
     EXPECT_EQ(d.immagini.size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intervalli, SalvataggioPagine,
-    testing::Values(CasoSalvataggio{"DallaTerza", 3, 0, {"3", "4", "5"}},
-                    CasoSalvataggio{"TerzaEQuarta", 3, 4, {"3", "4"}},
-                    CasoSalvataggio{"Tutte", 0, 0, {"1", "2", "3", "4", "5"}},
-                    CasoSalvataggio{"SoloUltima", 0, 4, {"1", "2", "3", "4", "5"}}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Intervalli,
+                         SalvataggioPagine,
+                         testing::Values(CasoSalvataggio{"DallaTerza", 3, 0, {"3", "4", "5"}},
+                                         CasoSalvataggio{"TerzaEQuarta", 3, 4, {"3", "4"}},
+                                         CasoSalvataggio{"Tutte", 0, 0, {"1", "2", "3", "4", "5"}},
+                                         CasoSalvataggio{"SoloUltima", 0, 4, {"1", "2", "3", "4", "5"}}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(StampaTest, FileAnteprimaCorrottoRifiutato)
 {
@@ -303,8 +306,8 @@ TEST_F(StampaTest, NomePdfAutomatico)
     clsVelograf v;
     const QString prima = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyMMddHH"));
     v.SetFileNamePDFAuto();
-    const QRegularExpression re(QStringLiteral("^%1/Documenti PDF/DOC_(\\d{18})\\.PDF$")
-                                    .arg(QRegularExpression::escape(cartella.percorso())));
+    const QRegularExpression re(
+        QStringLiteral("^%1/Documenti PDF/DOC_(\\d{18})\\.PDF$").arg(QRegularExpression::escape(cartella.percorso())));
     const auto m = re.match(v.FileNamePDF());
     ASSERT_TRUE(m.hasMatch()) << v.FileNamePDF().toStdString();
     EXPECT_TRUE(m.captured(1).startsWith(prima.left(6)));
@@ -325,7 +328,7 @@ TEST_F(StampaTest, ConversioniInPdf)
     ASSERT_TRUE(v.ConvertDocumentoToPDF(pdf1));
     ASSERT_TRUE(v.ConvertFileToPDF(ant, pdf2));
     EXPECT_TRUE(QFileInfo::exists(ant));
-    for (const QString& pdf : {pdf1, pdf2}) {
+    for (const QString &pdf : {pdf1, pdf2}) {
         EXPECT_EQ(paginePdf(pdf), 2);
         EXPECT_TRUE(testoPdf(pdf).contains(QStringLiteral("Pagina 2 di 2")));
     }
@@ -359,10 +362,10 @@ TEST_F(StampaTest, SceltaDestinazionePreparaLaFinestra)
 {
     clsVelograf v;
     v.setEmailDestinatario(QStringLiteral("cliente@example.com"));
-    finestre.risposta = [](SceltaDestinazione& s) { s.destinazione = 1; };
+    finestre.risposta = [](SceltaDestinazione &s) { s.destinazione = 1; };
     EXPECT_EQ(v.SelectPrintDestination(2), 1);
     ASSERT_EQ(finestre.mostrate.size(), 1);
-    const SceltaDestinazione& s = finestre.mostrate[0];
+    const SceltaDestinazione &s = finestre.mostrate[0];
     EXPECT_EQ(s.report, QStringLiteral("(stampa interna)"));
     EXPECT_TRUE(s.disabilitate.contains(2));
     EXPECT_TRUE(s.disabilitate.contains(7));
@@ -377,18 +380,19 @@ TEST_F(StampaTest, SceltaDestinazionePreparaLaFinestra)
 
 struct CasoCopie
 {
-    const char* nome;
+    const char *nome;
     int scritte;
     int risultato;
 };
 
-class CopieScelte : public StampaTest, public testing::WithParamInterface<CasoCopie> {};
+class CopieScelte : public StampaTest, public testing::WithParamInterface<CasoCopie>
+{};
 
 TEST_P(CopieScelte, CopieDellOggetto)
 {
     clsVelograf v;
     v.setCopies(3);
-    finestre.risposta = [](SceltaDestinazione& s) {
+    finestre.risposta = [](SceltaDestinazione &s) {
         s.copie = GetParam().scritte;
         s.destinazione = 2;
     };
@@ -396,17 +400,19 @@ TEST_P(CopieScelte, CopieDellOggetto)
     EXPECT_EQ(v.Copies(), GetParam().risultato);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valori, CopieScelte,
-                         testing::Values(CasoCopie{"Mille", 1000, 3}, CasoCopie{"Zero", 0, 3},
+INSTANTIATE_TEST_SUITE_P(Valori,
+                         CopieScelte,
+                         testing::Values(CasoCopie{"Mille", 1000, 3},
+                                         CasoCopie{"Zero", 0, 3},
                                          CasoCopie{"Novecentonovantanove", 999, 999},
                                          CasoCopie{"Due", 2, 2}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(StampaTest, StrumentoStampanteRipresentaLaFinestra)
 {
     clsVelograf v;
     int volta = 0;
-    finestre.risposta = [&volta](SceltaDestinazione& s) { s.destinazione = volta++ == 0 ? -1 : 2; };
+    finestre.risposta = [&volta](SceltaDestinazione &s) { s.destinazione = volta++ == 0 ? -1 : 2; };
     EXPECT_EQ(v.SelectPrintDestination(), 2);
     EXPECT_EQ(finestre.mostrate.size(), 2);
     EXPECT_EQ(finestre.stampanti, 1);
@@ -420,7 +426,7 @@ TEST_F(StampaTest, ConsegnaInPdf)
     v.setSceltaApriDocumento(true);
     const QString pdf = percorso(QStringLiteral("Documenti PDF/Fattura.PDF"));
     QDir().mkpath(percorso(QStringLiteral("Documenti PDF")));
-    finestre.risposta = [&pdf](SceltaDestinazione& s) {
+    finestre.risposta = [&pdf](SceltaDestinazione &s) {
         s.destinazione = 4;
         s.fileNamePDF = pdf;
     };
@@ -446,7 +452,8 @@ TEST_F(StampaTest, PdfSenzaVisualizzatore)
     disegnaDocumentoEsempio(v, 1);
     ASSERT_TRUE(v.EndDoc());
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Installare sul PC un visualizzatore di file PDF come Adobe Acrobat."));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Installare sul PC un visualizzatore di file PDF come Adobe Acrobat."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione stampe"));
     EXPECT_EQ(avvisi.beep_, 1);
 }
@@ -455,7 +462,7 @@ TEST_F(StampaTest, PdfInCartellaMancante)
 {
     clsVelograf v;
     v.setPrintDestination(4);
-    v.SetFileNamePDFAuto();            // "Documenti PDF" does not exist
+    v.SetFileNamePDFAuto(); // "Documenti PDF" does not exist
     disegnaDocumentoEsempio(v, 1);
     EXPECT_FALSE(v.EndDoc());
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Impossibile generare il file PDF")});
@@ -464,31 +471,32 @@ TEST_F(StampaTest, PdfInCartellaMancante)
 
 struct CasoEsportazione
 {
-    const char* nome;
+    const char *nome;
     int destinazione;
-    const char* file;
+    const char *file;
 };
 
-class Esportazioni : public StampaTest, public testing::WithParamInterface<CasoEsportazione> {};
+class Esportazioni : public StampaTest, public testing::WithParamInterface<CasoEsportazione>
+{};
 
 TEST_P(Esportazioni, FileScrittoConPagineTestoEFigura)
 {
-    const CasoEsportazione& c = GetParam();
+    const CasoEsportazione &c = GetParam();
     const QString f = percorso(QString::fromLatin1(c.file));
     QDir().mkpath(QFileInfo(f).absolutePath());
-    scriviFile(f, "vecchio contenuto");          // an older file of that name is replaced
+    scriviFile(f, "vecchio contenuto"); // an older file of that name is replaced
     clsVelograf v;
     if (c.destinazione == 8) {
-        v.setPrintDestination(8);               // Excel is not offered for drawn prints
+        v.setPrintDestination(8); // Excel is not offered for drawn prints
         v.setFileName(f);
     } else {
-        finestre.risposta = [&](SceltaDestinazione& s) {
+        finestre.risposta = [&](SceltaDestinazione &s) {
             s.destinazione = c.destinazione;
             s.fileName = f;
         };
         ASSERT_EQ(v.SelectPrintDestination(), c.destinazione);
         if (c.destinazione != 3) {
-            EXPECT_FALSE(QFileInfo::exists(f));   // exports are written while drawing
+            EXPECT_FALSE(QFileInfo::exists(f)); // exports are written while drawing
         }
     }
     disegnaDocumentoEsempio(v);
@@ -520,7 +528,7 @@ TEST_P(Esportazioni, FileScrittoConPagineTestoEFigura)
         const QByteArray stringhe = voceZip(f, QStringLiteral("xl/sharedStrings.xml"));
         EXPECT_TRUE(stringhe.contains("Pagina 3 di 3"));
         EXPECT_TRUE(stringhe.contains("Ditta Esempio Srl"));
-        EXPECT_FALSE(stringhe.contains("1.234,50"));     // written as a number
+        EXPECT_FALSE(stringhe.contains("1.234,50")); // written as a number
         const QByteArray foglio = voceZip(f, QStringLiteral("xl/worksheets/sheet1.xml"));
         EXPECT_TRUE(foglio.contains("<v>1234.5</v>"));
         EXPECT_EQ(foglio.count("<brk "), 2);
@@ -530,17 +538,18 @@ TEST_P(Esportazioni, FileScrittoConPagineTestoEFigura)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinazioni, Esportazioni,
+INSTANTIATE_TEST_SUITE_P(Destinazioni,
+                         Esportazioni,
                          testing::Values(CasoEsportazione{"File", 3, "Stampe/doc.ant"},
                                          CasoEsportazione{"Html", 6, "doc.HTML"},
                                          CasoEsportazione{"Rtf", 7, "doc.RTF"},
                                          CasoEsportazione{"Excel", 8, "doc.xlsx"}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(StampaTest, HtmlInCartellaNonScrivibile)
 {
     clsVelograf v;
-    finestre.risposta = [this](SceltaDestinazione& s) {
+    finestre.risposta = [this](SceltaDestinazione &s) {
         s.destinazione = 6;
         s.fileName = percorso(QStringLiteral("manca/doc.HTML"));
     };
@@ -566,7 +575,7 @@ TEST_F(StampaTest, EmailNonSpedisceUnFileVecchio)
     disegnaDocumentoEsempio(v, 2);
     ASSERT_TRUE(v.EndDoc());
     ASSERT_EQ(posta.invii.size(), 1);
-    const auto& invio = posta.invii[0];
+    const auto &invio = posta.invii[0];
     EXPECT_TRUE(invio.diretto);
     EXPECT_EQ(invio.messaggio.allegati, QStringList{pdf});
     EXPECT_TRUE(invio.contenuti[0].startsWith("%PDF-"));
@@ -595,7 +604,7 @@ TEST_F(StampaTest, EmailCompressaEComposta)
     const QString pdf = percorso(QStringLiteral("DOC_1.PDF"));
     v.setFileNamePDF(pdf);
     v.Comprimi = true;
-    v.setEmailDiretto(true);          // no recipient: the composer is shown
+    v.setEmailDiretto(true); // no recipient: the composer is shown
     v.setInviaTramitePEC(true);
     v.ClientPostaPEC = 2;
     v.PrioritaPEC = 1;
@@ -603,7 +612,7 @@ TEST_F(StampaTest, EmailCompressaEComposta)
     disegnaDocumentoEsempio(v, 1);
     ASSERT_TRUE(v.EndDoc());
     ASSERT_EQ(posta.invii.size(), 1);
-    const auto& invio = posta.invii[0];
+    const auto &invio = posta.invii[0];
     EXPECT_FALSE(invio.diretto);
     EXPECT_EQ(invio.messaggio.allegati, QStringList{percorso(QStringLiteral("DOC_1.zip"))});
     EXPECT_TRUE(invio.messaggio.pec);
@@ -652,7 +661,7 @@ TEST_F(StampaTest, StampaSalvataRiconsegnataSenzaToccareLOriginale)
     const QDateTime modificato = QFileInfo(ant).lastModified();
     const QString pdf = percorso(QStringLiteral("riconsegnata.pdf"));
     finestre.fileScelto = ant;
-    finestre.risposta = [&pdf](SceltaDestinazione& s) {
+    finestre.risposta = [&pdf](SceltaDestinazione &s) {
         s.destinazione = 4;
         s.fileNamePDF = pdf;
     };
@@ -676,7 +685,8 @@ TEST_F(StampaTest, GestionePdfSenzaProgramma)
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione file PDF"));
     v.ManageFileXML(nullptr, cartella.percorso());
     EXPECT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(finestre.gestioni, (QList<TipoGestioneFile>{TipoGestioneFile::DocumentiPdf, TipoGestioneFile::FattureXml}));
+    EXPECT_EQ(finestre.gestioni,
+              (QList<TipoGestioneFile>{TipoGestioneFile::DocumentiPdf, TipoGestioneFile::FattureXml}));
 }
 
 } // namespace

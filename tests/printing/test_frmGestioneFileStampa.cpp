@@ -16,7 +16,7 @@
 
 namespace {
 
-void scrivi(const QString& percorso, const QByteArray& dati)
+void scrivi(const QString &percorso, const QByteArray &dati)
 {
     QDir().mkpath(QFileInfo(percorso).absolutePath());
     QFile f(percorso);
@@ -24,7 +24,7 @@ void scrivi(const QString& percorso, const QByteArray& dati)
     f.write(dati);
 }
 
-QByteArray leggi(const QString& percorso)
+QByteArray leggi(const QString &percorso)
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -42,13 +42,13 @@ protected:
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     }
-    void strumento(const char* nome)
+    void strumento(const char *nome)
     {
-        QAction* a = f.tlbStandard->findChild<QAction*>(QString::fromLatin1(nome));
+        QAction *a = f.tlbStandard->findChild<QAction *>(QString::fromLatin1(nome));
         ASSERT_TRUE(a) << nome;
         a->trigger();
     }
-    void seleziona(const QString& nome)
+    void seleziona(const QString &nome)
     {
         const auto voci = f.filListaFile->findItems(nome, Qt::MatchExactly);
         ASSERT_EQ(voci.size(), 1);
@@ -67,12 +67,12 @@ TEST_F(GestioneTest, ElencoEScelta)
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Selezionare il file da gestire.")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione stampe"));
     EXPECT_TRUE(f.isVisible());
-    QTest::keyClick(f.filListaFile, Qt::Key_Escape);                     // no close key
+    QTest::keyClick(f.filListaFile, Qt::Key_Escape); // no close key
     EXPECT_TRUE(f.isVisible());
     f.filListaFile->setFocus();
     QTest::keyClick(f.filListaFile, Qt::Key_End);
     QTest::keyClick(f.filListaFile, Qt::Key_Home);
-    QTest::keyClick(f.filListaFile, Qt::Key_O, Qt::ControlModifier);   // mnuOk
+    QTest::keyClick(f.filListaFile, Qt::Key_O, Qt::ControlModifier); // mnuOk
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.fileName(), stampe + QStringLiteral("/a.ant"));
 }
@@ -109,7 +109,7 @@ TEST_F(GestioneTest, InviaPerEmail)
     avvisi.rispondi(Avvisi::Risposta::Si);
     strumento("mnuInvia");
     ASSERT_EQ(posta.invii.size(), 1);
-    const MessaggioEmail& m = posta.invii[0].messaggio;
+    const MessaggioEmail &m = posta.invii[0].messaggio;
     const QString file = stampe + QStringLiteral("/b.pdf");
     EXPECT_TRUE(m.destinatario.isEmpty());
     EXPECT_EQ(m.oggetto, QStringLiteral("Invio in corso posta elettronica: b.pdf"));
@@ -126,19 +126,40 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
     const QString chiave = percorso(QStringLiteral("firma/k.pem"));
     const QString cert = percorso(QStringLiteral("firma/c.pem"));
     QProcess::execute(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=Prova"), QStringLiteral("-days"),
-                       QStringLiteral("1"), QStringLiteral("-keyout"), chiave, QStringLiteral("-out"), cert});
+                      {QStringLiteral("req"),
+                       QStringLiteral("-x509"),
+                       QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"),
+                       QStringLiteral("-subj"),
+                       QStringLiteral("/CN=Prova"),
+                       QStringLiteral("-days"),
+                       QStringLiteral("1"),
+                       QStringLiteral("-keyout"),
+                       chiave,
+                       QStringLiteral("-out"),
+                       cert});
     const QString p7m = percorso(QStringLiteral("firma/fattura.xml.p7m"));
     QProcess::execute(QStringLiteral("openssl"),
-                      {QStringLiteral("smime"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-nodetach"),
-                       QStringLiteral("-in"), xml, QStringLiteral("-signer"), cert, QStringLiteral("-inkey"), chiave,
-                       QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), p7m});
+                      {QStringLiteral("smime"),
+                       QStringLiteral("-sign"),
+                       QStringLiteral("-binary"),
+                       QStringLiteral("-nodetach"),
+                       QStringLiteral("-in"),
+                       xml,
+                       QStringLiteral("-signer"),
+                       cert,
+                       QStringLiteral("-inkey"),
+                       chiave,
+                       QStringLiteral("-outform"),
+                       QStringLiteral("DER"),
+                       QStringLiteral("-out"),
+                       p7m});
     ASSERT_TRUE(QFileInfo::exists(p7m));
     const QString vecchio = percorso(QStringLiteral("Temp/fattura.xml"));
     scrivi(vecchio, "vecchio");
 
-    f.scegliFileFirmato = [&p7m](const QString& filtro) {
+    f.scegliFileFirmato = [&p7m](const QString &filtro) {
         EXPECT_EQ(filtro, QStringLiteral("Tutti Files (*.*);;File firmato p7m (*.p7m)"));
         return p7m;
     };
@@ -150,7 +171,7 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
     // Not an envelope: the long message, nothing opened.
     const QString falso = percorso(QStringLiteral("firma/falso.xml.p7m"));
     scrivi(falso, "nessuna firma");
-    f.scegliFileFirmato = [&falso](const QString&) { return falso; };
+    f.scegliFileFirmato = [&falso](const QString &) { return falso; };
     strumento("mnuDecodificaP7M");
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Impossibile estrarre il contenuto del file '") + falso));
@@ -162,14 +183,14 @@ TEST_F(GestioneTest, FileUtf16MostratoSenzaRiscrivereLOriginale)
     const QString xml = percorso(QStringLiteral("archivio/fattura.xml"));
     const QByteArray contenuto("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Fattura/>\n");
     scrivi(xml, contenuto);
-    f.scegliFileFirmato = [&xml](const QString&) { return xml; };
+    f.scegliFileFirmato = [&xml](const QString &) { return xml; };
     strumento("mnuDecodificaP7M");
     EXPECT_EQ(leggi(xml), contenuto);
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_NE(aperti[0], xml);
     EXPECT_TRUE(leggi(aperti[0]).contains("encoding=\"utf-8\""));
 
-    f.scegliFileFirmato = [this](const QString&) { return percorso(QStringLiteral("manca.p7m")); };
+    f.scegliFileFirmato = [this](const QString &) { return percorso(QStringLiteral("manca.p7m")); };
     strumento("mnuDecodificaP7M");
     EXPECT_EQ(avvisi.testi(),
               QStringList{QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido.")});
@@ -179,7 +200,7 @@ TEST_F(StampaTest, GestionePdfSenzaDecodifica)
 {
     frmGestioneDocumentiPDF f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione documenti PDF generati"));
-    EXPECT_FALSE(f.findChild<QAction*>(QStringLiteral("mnuDecodificaP7M")));
+    EXPECT_FALSE(f.findChild<QAction *>(QStringLiteral("mnuDecodificaP7M")));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
     }
 
     // Types into a box of the command bar and commits it with Enter.
-    void scrivi(QWidget* campo, const QString& testo)
+    void scrivi(QWidget *campo, const QString &testo)
     {
         campo->setFocus();
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
@@ -53,7 +53,7 @@ protected:
 
     SuperficieStampa s;
     AvvisiScriptati avvisi;
-    frmVelografAnteprima* f = nullptr;
+    frmVelografAnteprima *f = nullptr;
     QList<QPair<int, int>> stampe;
 };
 
@@ -65,25 +65,27 @@ TEST_F(AnteprimaTest, ControlliDellaFinestra)
     QStringList voci;
     for (int i = 0; i < f->cmbZoom->count(); ++i)
         voci.append(f->cmbZoom->itemText(i));
-    EXPECT_EQ(voci, (QStringList{"500", "200", "150", "100", "75", "50", "25", "10", "Larghezza",
-                                 "Pagina intera", "Due pagine"}));
-    auto* stampa = f->tlbStandard->findChild<QAction*>(QStringLiteral("mnuStampa"));
+    EXPECT_EQ(
+        voci,
+        (QStringList{"500", "200", "150", "100", "75", "50", "25", "10", "Larghezza", "Pagina intera", "Due pagine"}));
+    auto *stampa = f->tlbStandard->findChild<QAction *>(QStringLiteral("mnuStampa"));
     ASSERT_TRUE(stampa);
     EXPECT_EQ(stampa->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_EQ(f->tlbStandard->findChild<QAction*>(QStringLiteral("mnuChiudi"))->shortcut(),
+    EXPECT_EQ(f->tlbStandard->findChild<QAction *>(QStringLiteral("mnuChiudi"))->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+H")));
     EXPECT_EQ(frmVelografAnteprima::FormatZoom(150), QStringLiteral("150,00"));
 }
 
 struct CasoPagina
 {
-    const char* nome;
-    const char* testo;
+    const char *nome;
+    const char *testo;
     int pagina;
     bool messaggio;
 };
 
-class PaginaDigitata : public AnteprimaTest, public testing::WithParamInterface<CasoPagina> {};
+class PaginaDigitata : public AnteprimaTest, public testing::WithParamInterface<CasoPagina>
+{};
 
 TEST_P(PaginaDigitata, PaginaMostrata)
 {
@@ -97,50 +99,52 @@ TEST_P(PaginaDigitata, PaginaMostrata)
     } else {
         EXPECT_TRUE(avvisi.voci.isEmpty());
     }
-    EXPECT_TRUE(stampe.isEmpty());         // Enter in the box does not print
+    EXPECT_TRUE(stampe.isEmpty()); // Enter in the box does not print
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, PaginaDigitata,
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         PaginaDigitata,
                          testing::Values(CasoPagina{"Seconda", "2", 2, false},
                                          CasoPagina{"Zero", "0", 1, true},
                                          CasoPagina{"Vuota", "", 1, true},
                                          CasoPagina{"OltreLUltima", "9", 3, true},
                                          CasoPagina{"LettereRifiutate", "2x", 2, false}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(AnteprimaTest, NavigazioneConITasti)
 {
     f->vspAnteprima->setFocus();
-    QTest::keyClick(f->vspAnteprima, Qt::Key_P, Qt::ControlModifier);    // mnuPrecedente
+    QTest::keyClick(f->vspAnteprima, Qt::Key_P, Qt::ControlModifier); // mnuPrecedente
     EXPECT_EQ(f->vspAnteprima->pagina(), 1);
     QTest::keyClick(f->vspAnteprima, Qt::Key_PageDown);
     QTest::keyClick(f->vspAnteprima, Qt::Key_PageDown);
     EXPECT_EQ(f->txtPagina->text(), QStringLiteral("3"));
-    QTest::keyClick(f->vspAnteprima, Qt::Key_PageDown);                  // no page after the last
+    QTest::keyClick(f->vspAnteprima, Qt::Key_PageDown); // no page after the last
     EXPECT_EQ(f->vspAnteprima->pagina(), 3);
     QTest::keyClick(f->vspAnteprima, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(f->vspAnteprima->pagina(), 2);
     EXPECT_EQ(f->txtPagina->text(), QStringLiteral("2"));
-    QTest::keyClick(f->vspAnteprima, Qt::Key_S, Qt::ControlModifier);    // mnuStampa
-    QTest::keyClick(f->vspAnteprima, Qt::Key_Return);                    // Enter prints too
+    QTest::keyClick(f->vspAnteprima, Qt::Key_S, Qt::ControlModifier); // mnuStampa
+    QTest::keyClick(f->vspAnteprima, Qt::Key_Return);                 // Enter prints too
     EXPECT_EQ(stampe, (QList<QPair<int, int>>{{1, 3}, {1, 3}}));
 }
 
 struct CasoZoom
 {
-    const char* nome;
-    const char* testo;
+    const char *nome;
+    const char *testo;
     VistaPagine::ModoZoom modo;
-    double zoom;            // 0: whatever the window size gives
-    const char* mostrato;   // nullptr: the resulting percentage
+    double zoom;          // 0: whatever the window size gives
+    const char *mostrato; // nullptr: the resulting percentage
     bool messaggio;
 };
 
-class ZoomDigitato : public AnteprimaTest, public testing::WithParamInterface<CasoZoom> {};
+class ZoomDigitato : public AnteprimaTest, public testing::WithParamInterface<CasoZoom>
+{};
 
 TEST_P(ZoomDigitato, ZoomApplicato)
 {
-    const CasoZoom& c = GetParam();
+    const CasoZoom &c = GetParam();
     scrivi(f->cmbZoom, QString::fromLatin1(c.testo));
     EXPECT_EQ(f->vspAnteprima->modoZoom(), c.modo);
     if (c.zoom > 0) {
@@ -154,7 +158,8 @@ TEST_P(ZoomDigitato, ZoomApplicato)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ZoomDigitato,
+    Casi,
+    ZoomDigitato,
     testing::Values(CasoZoom{"Percentuale", "150", VistaPagine::Libero, 150, "150,00", false},
                     CasoZoom{"ConVirgola", "75,5", VistaPagine::Libero, 75.5, "75,50", false},
                     CasoZoom{"Zero", "0", VistaPagine::PaginaIntera, 0, nullptr, false},
@@ -162,17 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoZoom{"DuePagine", "Due pagine", VistaPagine::DuePagine, 0, "Due pagine", false},
                     CasoZoom{"DuePagineMinuscolo", "due pagine", VistaPagine::PaginaIntera, 0, nullptr, true},
                     CasoZoom{"Larghezza", "Larghezza", VistaPagine::Larghezza, 0, nullptr, false}),
-    [](const auto& i) { return std::string(i.param.nome); });
+    [](const auto &i) { return std::string(i.param.nome); });
 
 // Hiding the window while a box has the focus commits nothing later: the print object may
 // have ended its document by then, and a hidden window shows no message.
 TEST_F(AnteprimaTest, NascostaConUnCampoAttivoNonAvvisaDopo)
 {
-    for (QWidget* campo : {static_cast<QWidget*>(f->txtPagina), static_cast<QWidget*>(f->cmbZoom)}) {
+    for (QWidget *campo : {static_cast<QWidget *>(f->txtPagina), static_cast<QWidget *>(f->cmbZoom)}) {
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         campo->setFocus();
-        QTest::keyClick(campo, Qt::Key_H, Qt::ControlModifier);          // mnuChiudi
+        QTest::keyClick(campo, Qt::Key_H, Qt::ControlModifier); // mnuChiudi
         EXPECT_FALSE(f->isVisible());
         s.annullaDocumento();
         QTest::qWait(20);
@@ -182,14 +187,14 @@ TEST_F(AnteprimaTest, NascostaConUnCampoAttivoNonAvvisaDopo)
 
 TEST_F(AnteprimaTest, ChiudiNascondeEscScarica)
 {
-    QTest::keyClick(f->vspAnteprima, Qt::Key_H, Qt::ControlModifier);    // mnuChiudi
+    QTest::keyClick(f->vspAnteprima, Qt::Key_H, Qt::ControlModifier); // mnuChiudi
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(frmVelografAnteprima::caricata());
     EXPECT_EQ(s.pagine(), 3);
 
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->close();                                                          // the close box
+    f->close(); // the close box
     EXPECT_TRUE(frmVelografAnteprima::caricata());
 
     f->show();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         f.setReport(QStringLiteral("(stampa interna)"));
-        f.dialogoSalva = [this](const QString& cartella, const QString& filtro, const QString& proposto) {
+        f.dialogoSalva = [this](const QString &cartella, const QString &filtro, const QString &proposto) {
             dialoghi.append({cartella, filtro, proposto});
             return rispostaDialogo;
         };
@@ -59,7 +59,7 @@ TEST_F(DestinazioneTest, CopieDigitatePerLaStampante)
     EXPECT_TRUE(f.txtCopie->isEnabled());
     f.txtCopie->setFocus();
     QTest::keyClick(f.txtCopie, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(f.txtCopie, QStringLiteral("1x2"));           // the letter is refused
+    QTest::keyClicks(f.txtCopie, QStringLiteral("1x2")); // the letter is refused
     EXPECT_EQ(f.txtCopie->text(), QStringLiteral("12"));
     QTest::keyClick(f.txtCopie, Qt::Key_Return);
     EXPECT_EQ(f.DestinazioneStampa(), 2);
@@ -81,14 +81,15 @@ TEST_F(DestinazioneTest, AltraDestinazioneRiportaUnaCopia)
 TEST_F(DestinazioneTest, PdfChiedeIlNomeEAnnullatoResta)
 {
     mostra();
-    QTest::mouseClick(f.picOutput[3], Qt::LeftButton);             // the picture selects its option
+    QTest::mouseClick(f.picOutput[3], Qt::LeftButton); // the picture selects its option
     EXPECT_TRUE(f.optTipoStampa[3]->isChecked());
     QTest::keyClick(&f, Qt::Key_Return);
-    EXPECT_TRUE(f.isVisible());                                     // the dialog was cancelled
+    EXPECT_TRUE(f.isVisible()); // the dialog was cancelled
     ASSERT_EQ(dialoghi.size(), 1);
     EXPECT_EQ(dialoghi[0].cartella, cartella.percorso() + QStringLiteral("/Documenti PDF"));
     EXPECT_EQ(dialoghi[0].filtro, QStringLiteral("Tutti Files (*.*)|*.*|File PDF (*.pdf)|*.pdf"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Documenti PDF/DOC_\\d{18}\\.PDF$")).match(dialoghi[0].proposto).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("/Documenti PDF/DOC_\\d{18}\\.PDF$")).match(dialoghi[0].proposto).hasMatch());
     EXPECT_TRUE(QDir(dialoghi[0].cartella).exists());
 
     rispostaDialogo = cartella.percorso() + QStringLiteral("/fattura.pdf");
@@ -100,18 +101,19 @@ TEST_F(DestinazioneTest, PdfChiedeIlNomeEAnnullatoResta)
 
 struct CasoFile
 {
-    const char* nome;
+    const char *nome;
     int opzione;
-    const char* report;
-    const char* filtro;
+    const char *report;
+    const char *filtro;
     int risultato;
 };
 
-class DialoghiFile : public DestinazioneTest, public testing::WithParamInterface<CasoFile> {};
+class DialoghiFile : public DestinazioneTest, public testing::WithParamInterface<CasoFile>
+{};
 
 TEST_P(DialoghiFile, FiltroECartella)
 {
-    const CasoFile& c = GetParam();
+    const CasoFile &c = GetParam();
     f.setReport(QString::fromLatin1(c.report));
     rispostaDialogo = cartella.percorso() + QStringLiteral("/uscita");
     mostra();
@@ -125,14 +127,15 @@ TEST_P(DialoghiFile, FiltroECartella)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Destinazioni, DialoghiFile,
+    Destinazioni,
+    DialoghiFile,
     testing::Values(
         CasoFile{"FileDisegno", 2, "(stampa interna)", "Tutti Files (*.*)|*.*|File anteprima (*.ant)|*.ant", 3},
         CasoFile{"FileReport", 2, "Clienti.xml", "Tutti Files (*.*)|*.*|File anteprima (*.xml)|*.xml", 3},
         CasoFile{"Html", 5, "(stampa interna)", "Tutti Files (*.*)|*.*|File HTML (*.HTML)|*.HTML", 6},
         CasoFile{"Rtf", 6, "(stampa interna)", "Tutti Files (*.*)|*.*|File RTF (*.RTF)|*.RTF", 7},
         CasoFile{"Excel", 7, "Clienti.xml", "Tutti Files (*.*)|*.*|File EXCEL (*.XLSX)|*.XLSX", 8}),
-    [](const auto& i) { return std::string(i.param.nome); });
+    [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(DestinazioneTest, EmailPdfNomeAutomatico)
 {
@@ -148,13 +151,14 @@ TEST_F(DestinazioneTest, EmailPdfNomeAutomatico)
 
 struct CasoApri
 {
-    const char* nome;
+    const char *nome;
     int opzione;
     bool multidocumenti;
     bool abilitato;
 };
 
-class ApriDocumento : public DestinazioneTest, public testing::WithParamInterface<CasoApri> {};
+class ApriDocumento : public DestinazioneTest, public testing::WithParamInterface<CasoApri>
+{};
 
 TEST_P(ApriDocumento, AbilitatoPerLaDestinazione)
 {
@@ -164,13 +168,18 @@ TEST_P(ApriDocumento, AbilitatoPerLaDestinazione)
     EXPECT_EQ(f.chkApriDocumento->isEnabled(), GetParam().abilitato);
 }
 
-INSTANTIATE_TEST_SUITE_P(Opzioni, ApriDocumento,
-                         testing::Values(CasoApri{"Stampante", 0, false, false}, CasoApri{"Video", 1, false, false},
-                                         CasoApri{"File", 2, false, false}, CasoApri{"Pdf", 3, false, true},
-                                         CasoApri{"EmailPdf", 4, false, false}, CasoApri{"Html", 5, false, true},
-                                         CasoApri{"Excel", 7, false, true}, CasoApri{"PdfInUnLotto", 3, true, false},
+INSTANTIATE_TEST_SUITE_P(Opzioni,
+                         ApriDocumento,
+                         testing::Values(CasoApri{"Stampante", 0, false, false},
+                                         CasoApri{"Video", 1, false, false},
+                                         CasoApri{"File", 2, false, false},
+                                         CasoApri{"Pdf", 3, false, true},
+                                         CasoApri{"EmailPdf", 4, false, false},
+                                         CasoApri{"Html", 5, false, true},
+                                         CasoApri{"Excel", 7, false, true},
+                                         CasoApri{"PdfInUnLotto", 3, true, false},
                                          CasoApri{"HtmlInUnLotto", 5, true, false}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 TEST_F(DestinazioneTest, ProprietaDellaFinestra)
 {

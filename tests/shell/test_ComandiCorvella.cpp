@@ -30,7 +30,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione& s = Sessione::corrente();
+        Sessione &s = Sessione::corrente();
         ASSERT_TRUE(s.database().apri(parametri()));
         s.CodiceAziendaAttiva = QStringLiteral("001");
         s.PathArchiviAzienda = cartella() + QStringLiteral("/ARCHIVI");
@@ -50,35 +50,37 @@ protected:
         DbTest::TearDown();
     }
 
-    QAction* azione(const char* banda, const char* voce)
+    QAction *azione(const char *banda, const char *voce)
     {
-        QAction* a = comandi->barra().azione(QString::fromUtf8(banda), QString::fromUtf8(voce));
+        QAction *a = comandi->barra().azione(QString::fromUtf8(banda), QString::fromUtf8(voce));
         EXPECT_NE(a, nullptr) << banda << "/" << voce;
         return a;
     }
 
-    void diritto(const char* banda, const char* voce, int stato)
+    void diritto(const char *banda, const char *voce, int stato)
     {
-        ASSERT_TRUE(clsUtenti(db).SalvaRecordUtenteAutorizzazioni(QStringLiteral("Mario"), QString::fromUtf8(banda),
-                                                                  QString::fromUtf8(voce), stato));
+        ASSERT_TRUE(clsUtenti(db).SalvaRecordUtenteAutorizzazioni(QStringLiteral("Mario"),
+                                                                  QString::fromUtf8(banda),
+                                                                  QString::fromUtf8(voce),
+                                                                  stato));
     }
 
-    void pulsante(int n, const QString& tipo, const QString& comando, const QString& parametro = {})
+    void pulsante(int n, const QString &tipo, const QString &comando, const QString &parametro = {})
     {
         ASSERT_TRUE(PulsantiPersonalizzati::scrivi(db, n, tipo, comando, parametro));
     }
 
     std::unique_ptr<QMainWindow> finestra;
-    QMdiArea* area = nullptr;
-    ComandiCorvella* comandi = nullptr;
+    QMdiArea *area = nullptr;
+    ComandiCorvella *comandi = nullptr;
 };
 
 TEST_P(ComandiCorvellaTest, RightsAreLaidOnTheBarPerBandAndTool)
 {
     diritto("popServizi", "mnuGestioneUtenti", 2);
     diritto("tlbStandard", "mnuGestioneUtenti", 1);
-    diritto("popServizi", "mnuParametriPulsanti", 7);   // unknown: left as designed
-    diritto("tlbStandard", "mnuP1", 2);                 // custom buttons follow their command
+    diritto("popServizi", "mnuParametriPulsanti", 7); // unknown: left as designed
+    diritto("tlbStandard", "mnuP1", 2);               // custom buttons follow their command
     diritto("staBarraStato", "lblAzienda", 2);
     diritto("popServizi", "mnuSql", 0);
     comandi->Set_Layout_Autorizzazioni_Utente();
@@ -117,16 +119,23 @@ TEST_P(ComandiCorvellaTest, CustomButtonsFollowTheirSettings)
     comandi->Set_Layout_Pulsanti_Personalizzati();
     comandi->Set_Layout_Autorizzazioni_Utente();
 
-    struct Caso { const char* voce; bool abilitato; QString descrizione; };
+    struct Caso
+    {
+        const char *voce;
+        bool abilitato;
+        QString descrizione;
+    };
     const Caso casi[] = {
         {"mnuP1", true, QStringLiteral("Esegui comando: ") + pp + QStringLiteral("/doc.txt ")},
-        {"mnuP2", true, QStringLiteral("Report personalizzato: ") + pa + QStringLiteral("/ReportPersonalizzati/vendite.rpt")},
+        {"mnuP2",
+         true,
+         QStringLiteral("Report personalizzato: ") + pa + QStringLiteral("/ReportPersonalizzati/vendite.rpt")},
         {"mnuP3", false, QStringLiteral("Pulsante personalizzabile 3")},
         {"mnuP4", true, QStringLiteral("Esegui comando: prog ") + pa + QLatin1Char(' ') + pa},
         {"mnuP10", false, QStringLiteral("Pulsante personalizzabile 10")},
     };
-    for (const Caso& c : casi) {
-        QAction* a = azione("tlbStandard", c.voce);
+    for (const Caso &c : casi) {
+        QAction *a = azione("tlbStandard", c.voce);
         EXPECT_EQ(a->isEnabled(), c.abilitato) << c.voce;
         EXPECT_TRUE(a->isVisible()) << c.voce;
         EXPECT_EQ(a->toolTip(), c.descrizione) << c.voce;
@@ -159,13 +168,14 @@ TEST_P(ComandiCorvellaTest, MissingProgramOrReportGivesAMessage)
     pulsante(7, QStringLiteral("1"), QStringLiteral("%rp/manca.rpt"));
     pulsante(8, QStringLiteral("2"), QStringLiteral("/non/esiste/programma"));
     comandi->Esegui_Comando_Form(QStringLiteral("mnuP6"));
-    comandi->Esegui_Comando_Form(QStringLiteral("mnuP8"));   // an unknown type does nothing
+    comandi->Esegui_Comando_Form(QStringLiteral("mnuP8")); // an unknown type does nothing
     comandi->Esegui_Comando_Form(QStringLiteral("mnuP7"));
     ASSERT_EQ(avvisi.voci.size(), 2);
     EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("File '/non/esiste/programma' non trovato."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
-    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("File '") + Sessione::corrente().PathArchiviAzienda
-                                        + QStringLiteral("/ReportPersonalizzati/manca.rpt' non trovato."));
+    EXPECT_EQ(avvisi.voci[1].testo,
+              QStringLiteral("File '") + Sessione::corrente().PathArchiviAzienda
+                  + QStringLiteral("/ReportPersonalizzati/manca.rpt' non trovato."));
 }
 
 TEST_P(ComandiCorvellaTest, ButtonsSettingsWindowReLaysOutButtonsAndRights)
@@ -174,12 +184,12 @@ TEST_P(ComandiCorvellaTest, ButtonsSettingsWindowReLaysOutButtonsAndRights)
     pulsante(9, QStringLiteral("7"), QStringLiteral("vecchio"));
     diritto("popVendite", "mnuFatture", 2);
     QTimer::singleShot(50, [] {
-        auto* f = qobject_cast<frmImpostaPulsanti*>(QApplication::activeModalWidget());
+        auto *f = qobject_cast<frmImpostaPulsanti *>(QApplication::activeModalWidget());
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->cmbTipo(8)->currentIndex(), -1);
         QTest::keyClicks(f->txtComando(3), QStringLiteral("/usr/bin/true"));
         EXPECT_TRUE(f->modificato());
-        QToolBar* barra = f->findChild<QToolBar*>(QStringLiteral("tlbStandard"));
+        QToolBar *barra = f->findChild<QToolBar *>(QStringLiteral("tlbStandard"));
         QTest::mouseClick(barra->widgetForAction(f->strumento(QStringLiteral("mnuSalva"))), Qt::LeftButton);
         EXPECT_FALSE(f->modificato());
         QTest::keyClick(f, Qt::Key_Escape);

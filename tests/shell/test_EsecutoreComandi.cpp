@@ -37,7 +37,7 @@ void registraFinestreDiProva()
     RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new QWidget; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new QWidget; });
     RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] {
-        auto* d = new QDialog;
+        auto *d = new QDialog;
         QObject::connect(d, &QDialog::accepted, d, [d] {
             d->setProperty("premutoOk", true);
             d->setProperty("DistintaPartenza", QStringLiteral("D1"));
@@ -45,9 +45,9 @@ void registraFinestreDiProva()
         });
         return d;
     });
-    for (const char* nome : {"frmDocumentiVendita", "frmAnagraficaClienti", "frmAzienda", "frmLogo"})
+    for (const char *nome : {"frmDocumentiVendita", "frmAnagraficaClienti", "frmAzienda", "frmLogo"})
         RegistroFinestre::registra(QString::fromLatin1(nome), [] { return new QWidget; });
-    for (const char* nome : {"frmStampeMagazzino", "frmManutenzioneArchivi", "frmAzzeraArchivi", "frmZoneSottozone"})
+    for (const char *nome : {"frmStampeMagazzino", "frmManutenzioneArchivi", "frmAzzeraArchivi", "frmZoneSottozone"})
         RegistroFinestre::registra(QString::fromLatin1(nome), [] { return new QDialog; });
 }
 
@@ -65,12 +65,16 @@ protected:
         principale.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
         // Modal windows are closed as soon as they show, after their properties are read.
-        QObject::connect(esecutore, &EsecutoreComandi::finestraAperta, esecutore, [this](QWidget* w, const QString& c) {
-            aperte.append({c, w->objectName(), w->property("DocVe").toString(), w->property("DocGe").toString(),
-                           w->property("TipoForm").toString(), w->property("StampaRichiesta").toString(),
+        QObject::connect(esecutore, &EsecutoreComandi::finestraAperta, esecutore, [this](QWidget *w, const QString &c) {
+            aperte.append({c,
+                           w->objectName(),
+                           w->property("DocVe").toString(),
+                           w->property("DocGe").toString(),
+                           w->property("TipoForm").toString(),
+                           w->property("StampaRichiesta").toString(),
                            w->windowTitle()});
-            if (qobject_cast<QDialog*>(w))
-                QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->accept(); });
+            if (qobject_cast<QDialog *>(w))
+                QTimer::singleShot(0, w, [w] { static_cast<QDialog *>(w)->accept(); });
         });
         Sessione::corrente().ModoGenerazione = 1;
     }
@@ -90,32 +94,31 @@ protected:
 
     AvvisiScriptati avvisi;
     QMainWindow principale;
-    QMdiArea* area = nullptr;
-    EsecutoreComandi* esecutore = nullptr;
+    QMdiArea *area = nullptr;
+    EsecutoreComandi *esecutore = nullptr;
     QList<Aperta> aperte;
 };
 
 struct CasoFinestra
 {
-    const char* comando;
-    const char* finestra;
-    const char* docVe;
-    const char* docGe;
-    const char* tipoForm;
-    const char* stampa;
-    const char* caption;
+    const char *comando;
+    const char *finestra;
+    const char *docVe;
+    const char *docGe;
+    const char *tipoForm;
+    const char *stampa;
+    const char *caption;
 };
 
 class ComandoApreFinestra : public EsecutoreComandiTest, public testing::WithParamInterface<CasoFinestra>
-{
-};
+{};
 
 TEST_P(ComandoApreFinestra, WithItsProperties)
 {
     const CasoFinestra c = GetParam();
     esecutore->Esegui_Comando_Form(QString::fromUtf8(c.comando));
     ASSERT_EQ(aperte.size(), 1);
-    const Aperta& a = aperte.first();
+    const Aperta &a = aperte.first();
     EXPECT_EQ(a.finestra, QString::fromUtf8(c.finestra));
     EXPECT_EQ(a.docVe, QString::fromUtf8(c.docVe));
     EXPECT_EQ(a.docGe, QString::fromUtf8(c.docGe));
@@ -128,18 +131,20 @@ TEST_P(ComandoApreFinestra, WithItsProperties)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabella, ComandoApreFinestra,
-    testing::Values(CasoFinestra{"mnuFatture", "frmDocumentiVendita", "FATTURA", "", "", "", ""},
-                    CasoFinestra{"mnuNoteCredito", "frmDocumentiVendita", "NOTA CREDITO", "", "", "", ""},
-                    CasoFinestra{"mnuFattureDifferite", "frmDocumentiVendita", "FATTURA DIFFERITA", "FATTURA DIFFERITA", "", "", ""},
-                    CasoFinestra{"mnuDdtImpegno", "frmDocumentiVendita", "DDT", "DDT IMPEGNO", "", "", ""},
-                    CasoFinestra{"mnuClienti", "frmAnagraficaClienti", "", "", "C", "", ""},
-                    CasoFinestra{"mnuFornitori", "frmAnagraficaClienti", "", "", "F", "", ""},
-                    CasoFinestra{"mnuInvenduto", "frmStampeMagazzino", "", "", "", "Invenduto", "Stampa invenduto"},
-                    CasoFinestra{"mnuSottoSopraScorta", "frmStampeMagazzino", "", "", "", "Sotto/Sopra Scorta",
-                                 "Stampa sotto/sopra scorta"},
-                    CasoFinestra{"mnuZone", "frmZoneSottozone", "", "", "", "", ""}),
-    [](const testing::TestParamInfo<CasoFinestra>& i) { return std::string(i.param.comando); });
+    Tabella,
+    ComandoApreFinestra,
+    testing::Values(
+        CasoFinestra{"mnuFatture", "frmDocumentiVendita", "FATTURA", "", "", "", ""},
+        CasoFinestra{"mnuNoteCredito", "frmDocumentiVendita", "NOTA CREDITO", "", "", "", ""},
+        CasoFinestra{"mnuFattureDifferite", "frmDocumentiVendita", "FATTURA DIFFERITA", "FATTURA DIFFERITA", "", "", ""},
+        CasoFinestra{"mnuDdtImpegno", "frmDocumentiVendita", "DDT", "DDT IMPEGNO", "", "", ""},
+        CasoFinestra{"mnuClienti", "frmAnagraficaClienti", "", "", "C", "", ""},
+        CasoFinestra{"mnuFornitori", "frmAnagraficaClienti", "", "", "F", "", ""},
+        CasoFinestra{"mnuInvenduto", "frmStampeMagazzino", "", "", "", "Invenduto", "Stampa invenduto"},
+        CasoFinestra{
+            "mnuSottoSopraScorta", "frmStampeMagazzino", "", "", "", "Sotto/Sopra Scorta", "Stampa sotto/sopra scorta"},
+        CasoFinestra{"mnuZone", "frmZoneSottozone", "", "", "", "", ""}),
+    [](const testing::TestParamInfo<CasoFinestra> &i) { return std::string(i.param.comando); });
 
 TEST_F(EsecutoreComandiTest, NewOpensOneMoreInstanceSingleOnlyOne)
 {
@@ -190,8 +195,8 @@ TEST_F(EsecutoreComandiTest, ArchiveOperationHandedThroughSession)
 
 TEST_F(EsecutoreComandiTest, NamesOutsideTheTableOrSubMenusDoNothing)
 {
-    for (const char* nome : {"mnuContratti", "mnuBancaAzienda", "mnufatture", "MNUFATTURE", "mnuStampeMagazzino",
-                             "mnuArchivi", ""})
+    for (const char *nome :
+         {"mnuContratti", "mnuBancaAzienda", "mnufatture", "MNUFATTURE", "mnuStampeMagazzino", "mnuArchivi", ""})
         esecutore->Esegui_Comando_Form(QString::fromLatin1(nome));
     EXPECT_TRUE(aperte.isEmpty());
     EXPECT_EQ(finestreMdi(), 0);
@@ -206,7 +211,7 @@ TEST_F(EsecutoreComandiTest, GenerationWithNothingToGenerateClosesTheForm)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestreMdi(), 0);
     Sessione::corrente().ModoGenerazione = QString();
-    esecutore->Esegui_Comando_Form(QStringLiteral("mnuImpegniDaPreventivi"));   // check A: empty counts as 0
+    esecutore->Esegui_Comando_Form(QStringLiteral("mnuImpegniDaPreventivi")); // check A: empty counts as 0
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestreMdi(), 0);
     Sessione::corrente().ModoGenerazione = 3;
@@ -218,9 +223,10 @@ TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
 {
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuParametriAzienda"));
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("ATTENZIONE!\nLa variazione di alcuni parametri può comportare la "
-                                                   "distruzione di dati o archivi.\nConsultare il vs manuale o il vs "
-                                                   "installatore"));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("ATTENZIONE!\nLa variazione di alcuni parametri può comportare la "
+                             "distruzione di dati o archivi.\nConsultare il vs manuale o il vs "
+                             "installatore"));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
     EXPECT_EQ(aperte.size(), 1);
 
@@ -228,21 +234,21 @@ TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
     EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Attendere caricamento delle scadenze."));
 
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuEtichetteArticoli"));
-    auto* etichette = qobject_cast<FinestraEtichette*>(esecutore->ultimaFinestra());
+    auto *etichette = qobject_cast<FinestraEtichette *>(esecutore->ultimaFinestra());
     ASSERT_NE(etichette, nullptr);
     EXPECT_EQ(etichette->aggiornamenti, 1);
     EXPECT_FALSE(etichette->visibileAdAggiorna);
     EXPECT_TRUE(etichette->isVisible());
 
     avvisi.azzera();
-    esecutore->duplicaDistinta = [](const QString& da, const QString& a) {
+    esecutore->duplicaDistinta = [](const QString &da, const QString &a) {
         return da == QLatin1String("D1") && a == QLatin1String("D2");
     };
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("La nuova distinta D2 è stata creata con successo."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Duplicazione distinta base"));
-    esecutore->duplicaDistinta = [](const QString&, const QString&) { return false; };
+    esecutore->duplicaDistinta = [](const QString &, const QString &) { return false; };
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
     EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Errore in fase di duplicazione della distinta."));
     EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Corvella"));
@@ -251,13 +257,13 @@ TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
 TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)
 {
     QSet<QString> voci;
-    for (const auto& b : BarraComandi::bande())
-        for (const auto& v : b.voci)
+    for (const auto &b : BarraComandi::bande())
+        for (const auto &v : b.voci)
             voci.insert(v.nome);
-    for (const auto& c : TabellaComandi::comandi())
+    for (const auto &c : TabellaComandi::comandi())
         EXPECT_TRUE(voci.contains(c.nome)) << c.nome.toStdString();
-    for (const auto& b : BarraComandi::bande())
-        for (const auto& v : b.voci)
+    for (const auto &b : BarraComandi::bande())
+        for (const auto &v : b.voci)
             if (v.tipo == BarraComandi::TipoVoce::Pulsante) {
                 EXPECT_NE(TabellaComandi::trova(v.nome), nullptr) << v.nome.toStdString();
             }
@@ -266,14 +272,14 @@ TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)
 TEST_F(EsecutoreComandiTest, ToolsWhoseWindowIsMissingAreDisabledAndClicksReachTheDispatcher)
 {
     BarraComandiQt barra(&principale, area);
-    barra.impostaDisponibilita([this](const QString& c) { return esecutore->disponibile(c); });
+    barra.impostaDisponibilita([this](const QString &c) { return esecutore->disponibile(c); });
     QObject::connect(&barra, &BarraComandiQt::comando, esecutore, &EsecutoreComandi::Esegui_Comando_Form);
 
-    QAction* sql = barra.azione(QStringLiteral("popServizi"), QStringLiteral("mnuSql"));
+    QAction *sql = barra.azione(QStringLiteral("popServizi"), QStringLiteral("mnuSql"));
     ASSERT_NE(sql, nullptr);
-    EXPECT_FALSE(sql->isEnabled());   // no SQL console registered in this program
+    EXPECT_FALSE(sql->isEnabled()); // no SQL console registered in this program
     EXPECT_TRUE(sql->isVisible());
-    QAction* fatture = barra.azione(QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture"));
+    QAction *fatture = barra.azione(QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture"));
     ASSERT_NE(fatture, nullptr);
     EXPECT_TRUE(fatture->isEnabled());
     EXPECT_FALSE(fatture->icon().isNull());

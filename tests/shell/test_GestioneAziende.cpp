@@ -11,10 +11,12 @@
 
 namespace {
 
-QByteArray fileParametri(const QString& cartellaArchivi, int tipo, const QString& password = {})
+QByteArray fileParametri(const QString &cartellaArchivi, int tipo, const QString &password = {})
 {
-    return "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + cartellaArchivi.toUtf8() + "\r\n[Nodo ID]\r\nPC1\r\n"
-           "[Tipo database]\r\n " + QByteArray::number(tipo) + " \r\n[User database]\r\n\r\n[Password database]\r\n"
+    return "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + cartellaArchivi.toUtf8()
+           + "\r\n[Nodo ID]\r\nPC1\r\n"
+             "[Tipo database]\r\n "
+           + QByteArray::number(tipo) + " \r\n[User database]\r\n\r\n[Password database]\r\n"
            + CodificaPassword(password).toUtf8() + "\r\n";
 }
 
@@ -25,8 +27,9 @@ protected:
     // naming its database.
     QString archiviFixture() const
     {
-        return GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI")
-                                              : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+        return GetParam() == MotoreDb::Sqlite
+                   ? cartella() + QStringLiteral("/ARCHIVI")
+                   : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
     }
     int tipo() const { return GetParam() == MotoreDb::Sqlite ? 0 : 1; }
 };
@@ -48,13 +51,18 @@ TEST_P(GestioneAziendeTest, UnaRigaPerFileParametri)
     scriviFile(d + QStringLiteral("004PARAM.INI"), fileParametri(archivi4, tipo()));
 
     const QStringList righe = GestioneAziende::ElencoAziende(QStringLiteral("Aziende"));
-    EXPECT_EQ(righe, QStringList({QStringLiteral("001 - Rossi Forniture S.r.l."), QStringLiteral("002 - Path azienda non disponibile"),
-                                  QStringLiteral("003 - Archivi assenti o non dispon."), QStringLiteral("004 - Azienda non installata")}));
+    EXPECT_EQ(righe,
+              QStringList({QStringLiteral("001 - Rossi Forniture S.r.l."),
+                           QStringLiteral("002 - Path azienda non disponibile"),
+                           QStringLiteral("003 - Archivi assenti o non dispon."),
+                           QStringLiteral("004 - Azienda non installata")}));
     EXPECT_EQ(avvisi.testi(),
               QStringList({QStringLiteral("Impossibile trovare o accedere alla directory: /non/esiste"),
-                           QStringLiteral("Impossibile trovare o accedere al file archivi: ") + cartella() + QStringLiteral("/VUOTA/003ARCHI.MDB"),
-                           QStringLiteral("Attenzione, il file ") + cartella() + QStringLiteral("/D_AZI/005PARAM.INI non e' valido.")}));
-    for (const auto& v : avvisi.voci)
+                           QStringLiteral("Impossibile trovare o accedere al file archivi: ") + cartella()
+                               + QStringLiteral("/VUOTA/003ARCHI.MDB"),
+                           QStringLiteral("Attenzione, il file ") + cartella()
+                               + QStringLiteral("/D_AZI/005PARAM.INI non e' valido.")}));
+    for (const auto &v : avvisi.voci)
         EXPECT_EQ(v.titolo, QStringLiteral("Aziende"));
 
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("003");
@@ -71,11 +79,19 @@ TEST_P(GestioneAziendeTest, PasswordMemorizzataErrataNonApreIlDatabase)
         GTEST_SKIP() << "on a server the password belongs to the login, tested with the password procedures";
     db.chiudi();
     ASSERT_TRUE(ImpostaPasswordDB(parametri(), QString(), QStringLiteral("giusta")));
-    EXPECT_EQ(GestioneAziende::RigaAzienda(QStringLiteral("001"), archiviFixture(), QStringLiteral("0"), QString(),
-                                           QStringLiteral("sbagliata"), QStringLiteral("Aziende")),
+    EXPECT_EQ(GestioneAziende::RigaAzienda(QStringLiteral("001"),
+                                           archiviFixture(),
+                                           QStringLiteral("0"),
+                                           QString(),
+                                           QStringLiteral("sbagliata"),
+                                           QStringLiteral("Aziende")),
               QStringLiteral("001 - Archivi assenti o non dispon."));
-    EXPECT_EQ(GestioneAziende::RigaAzienda(QStringLiteral("001"), archiviFixture(), QStringLiteral("0"), QString(),
-                                           QStringLiteral("giusta"), QStringLiteral("Aziende")),
+    EXPECT_EQ(GestioneAziende::RigaAzienda(QStringLiteral("001"),
+                                           archiviFixture(),
+                                           QStringLiteral("0"),
+                                           QString(),
+                                           QStringLiteral("giusta"),
+                                           QStringLiteral("Aziende")),
               QStringLiteral("001 - Azienda non installata"));
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 // Once the notice window is up, does what the user does.
-void quandoVisibile(frmAvviso* f, std::function<void()> azione)
+void quandoVisibile(frmAvviso *f, std::function<void()> azione)
 {
     QTimer::singleShot(0, f, [f, azione] {
         if (!QTest::qWaitForWindowExposed(f)) {
@@ -27,18 +27,18 @@ void quandoVisibile(frmAvviso* f, std::function<void()> azione)
     });
 }
 
-void clicca(frmAvviso* f, const char* strumento)
+void clicca(frmAvviso *f, const char *strumento)
 {
-    QToolBar* barra = f->findChild<QToolBar*>(QStringLiteral("tlbStandard"));
-    QWidget* pulsante = barra->widgetForAction(f->strumento(QString::fromLatin1(strumento)));
+    QToolBar *barra = f->findChild<QToolBar *>(QStringLiteral("tlbStandard"));
+    QWidget *pulsante = barra->widgetForAction(f->strumento(QString::fromLatin1(strumento)));
     ASSERT_NE(pulsante, nullptr);
     QTest::mouseClick(pulsante, Qt::LeftButton);
 }
 
 struct CasoDomanda
 {
-    const char* nome;
-    std::function<void(frmAvviso*)> azione;
+    const char *nome;
+    std::function<void(frmAvviso *)> azione;
     bool prosegui;
 };
 
@@ -51,7 +51,7 @@ protected:
 TEST_P(DomandaAvviso, ReturnsTheChoice)
 {
     clsAvviso avviso;
-    frmAvviso* f = avviso.finestra();
+    frmAvviso *f = avviso.finestra();
     bool chiudiVisibile = true, proseguiVisibile = false;
     quandoVisibile(f, [&] {
         chiudiVisibile = f->strumento(QStringLiteral("mnuChiudi"))->isVisible();
@@ -65,19 +65,19 @@ TEST_P(DomandaAvviso, ReturnsTheChoice)
     EXPECT_EQ(avvisi.beep_, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pulsanti, DomandaAvviso,
-    testing::Values(CasoDomanda{"Prosegui", [](frmAvviso* f) { clicca(f, "mnuProsegui"); }, true},
-                    CasoDomanda{"Arresta", [](frmAvviso* f) { clicca(f, "mnuArresta"); }, false},
-                    CasoDomanda{"Chiusura", [](frmAvviso* f) { f->close(); }, false}),
-    [](const testing::TestParamInfo<CasoDomanda>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Pulsanti,
+                         DomandaAvviso,
+                         testing::Values(CasoDomanda{"Prosegui", [](frmAvviso *f) { clicca(f, "mnuProsegui"); }, true},
+                                         CasoDomanda{"Arresta", [](frmAvviso *f) { clicca(f, "mnuArresta"); }, false},
+                                         CasoDomanda{"Chiusura", [](frmAvviso *f) { f->close(); }, false}),
+                         [](const testing::TestParamInfo<CasoDomanda> &i) { return std::string(i.param.nome); });
 
 TEST(clsAvviso, PlainNoticeShowsOnlyChiudiAndModelessReturnsAtOnce)
 {
     AvvisiScriptati avvisi;
     clsAvviso avviso;
     EXPECT_FALSE(avviso.MostraAvviso(QStringLiteral("Errori"), false, false));
-    frmAvviso* f = avviso.finestra();
+    frmAvviso *f = avviso.finestra();
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->strumento(QStringLiteral("mnuChiudi"))->isVisible());
     EXPECT_FALSE(f->strumento(QStringLiteral("mnuProsegui"))->isVisible());

@@ -7,18 +7,19 @@ namespace {
 class clsUtentiTest : public DbTest
 {
 protected:
-    QString passwordMemorizzata(const QString& utente)
+    QString passwordMemorizzata(const QString &utente)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"password\" FROM \"Tabella utenti\" WHERE \"username\" = ?"),
-                             {utente}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"password\" FROM \"Tabella utenti\" WHERE \"username\" = ?"), {utente}));
         return q.next() ? q.testo(QStringLiteral("password")) : QStringLiteral("<nessuna riga>");
     }
 
-    int righe(const QString& tabella, const QString& utente)
+    int righe(const QString &tabella, const QString &utente)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"username\" = ?").arg(tabella), {utente}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"username\" = ?").arg(tabella), {utente}));
         return q.next() ? q.valore(0).toInt() : -1;
     }
 };
@@ -71,10 +72,12 @@ TEST_P(clsUtentiTest, ClearPasswordOfOlderDatabaseIsHashedAtNextLogin)
 TEST_P(clsUtentiTest, RightsDefaultToEnabledAndAreKeptPerBandAndTool)
 {
     clsUtenti u(db);
-    const QString utente = QStringLiteral("D'Amico");   // an apostrophe is just a character
+    const QString utente = QStringLiteral("D'Amico"); // an apostrophe is just a character
     EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 0);
-    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 2));
-    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
+    ASSERT_TRUE(
+        u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 2));
+    ASSERT_TRUE(
+        u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
     EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 1);
     EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture")), 0);
     EXPECT_EQ(righe(QStringLiteral("Tabella utenti autorizzazioni"), utente), 1);
@@ -89,8 +92,9 @@ TEST_P(clsUtentiTest, ReplacingRightsLeavesOneRowPerToolAndDeleteRemovesBothTabl
     const QString utente = QStringLiteral("Paolo");
     ASSERT_TRUE(u.SalvaRecordUtente(utente, QStringLiteral("p")));
     ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popArchivi"), QStringLiteral("mnuZone"), 2));
-    ASSERT_TRUE(u.SostituisciAutorizzazioni(utente, {{QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1},
-                                                     {QStringLiteral("popVendite"), QStringLiteral("mnuDDT"), 0}}));
+    ASSERT_TRUE(u.SostituisciAutorizzazioni(utente,
+                                            {{QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1},
+                                             {QStringLiteral("popVendite"), QStringLiteral("mnuDDT"), 0}}));
     EXPECT_EQ(righe(QStringLiteral("Tabella utenti autorizzazioni"), utente), 2);
     EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popArchivi"), QStringLiteral("mnuZone")), 0);
 
@@ -104,7 +108,8 @@ TEST_P(clsUtentiTest, DeleteIsOneTransaction)
     clsUtenti u(db);
     const QString utente = QStringLiteral("Paolo");
     ASSERT_TRUE(u.SalvaRecordUtente(utente, QStringLiteral("p")));
-    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
+    ASSERT_TRUE(
+        u.SalvaRecordUtenteAutorizzazioni(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture"), 1));
     // A failing second statement (the rights table gone) must keep the user too.
     ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE \"Tabella utenti autorizzazioni\" RENAME TO \"Altro nome\"")));
     avvisi.azzera();
@@ -125,10 +130,16 @@ TEST_P(clsUtentiTest, LoginListPutsSupervisorFirstOnce)
 TEST_P(clsUtentiTest, ItemMasterRightFollowsItsMenuState)
 {
     clsUtenti u(db);
-    struct Caso { int stato; bool abilitata; };
+    struct Caso
+    {
+        int stato;
+        bool abilitata;
+    };
     for (const Caso c : {Caso{0, true}, Caso{1, false}, Caso{2, false}, Caso{7, true}}) {
-        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Eva"), QStringLiteral("popMagazzino"),
-                                                      QStringLiteral("mnuAnagraficaArticoli"), c.stato));
+        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Eva"),
+                                                      QStringLiteral("popMagazzino"),
+                                                      QStringLiteral("mnuAnagraficaArticoli"),
+                                                      c.stato));
         EXPECT_EQ(IsAnagraficaArticoliAbilitata(db, QStringLiteral("Eva")), c.abilitata) << "stato " << c.stato;
     }
 }

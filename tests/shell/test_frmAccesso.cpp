@@ -24,7 +24,7 @@ protected:
         return f;
     }
 
-    void prova(frmAccesso& f, const QString& utente, const QString& password)
+    void prova(frmAccesso &f, const QString &utente, const QString &password)
     {
         f.cmbUtente()->setFocus();
         f.cmbUtente()->lineEdit()->selectAll();
@@ -35,7 +35,7 @@ protected:
         QTest::keyClick(f.txtPwd(), Qt::Key_Return);
     }
 
-    void utente(const QString& nome, const QString& password)
+    void utente(const QString &nome, const QString &password)
     {
         ASSERT_TRUE(clsUtenti(db).SalvaRecordUtente(nome, password));
     }
@@ -87,9 +87,11 @@ TEST_P(frmAccessoTest, ThirdFailureEndsTwoFailuresThenRightPasswordLogsIn)
         EXPECT_FALSE(f->isVisible());
         EXPECT_TRUE(ultimo().isEmpty());
         ASSERT_EQ(avvisi.voci.size(), 3);
-        EXPECT_EQ(avvisi.testi(), QStringList({QStringLiteral("Password errata."), QStringLiteral("Utente non trovato."),
-                                               QStringLiteral("Password errata.")}));
-        for (const auto& v : avvisi.voci) {
+        EXPECT_EQ(avvisi.testi(),
+                  QStringList({QStringLiteral("Password errata."),
+                               QStringLiteral("Utente non trovato."),
+                               QStringLiteral("Password errata.")}));
+        for (const auto &v : avvisi.voci) {
             EXPECT_EQ(v.titolo, QStringLiteral("Corvella"));
             EXPECT_EQ(v.icona, Avvisi::Icona::Avviso);
         }

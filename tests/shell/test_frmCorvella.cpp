@@ -35,13 +35,13 @@ protected:
         Sessione::corrente().azzeraAzienda();
     }
 
-    QString p(const QString& nome) const { return cartella.percorso() + u'/' + nome; }
+    QString p(const QString &nome) const { return cartella.percorso() + u'/' + nome; }
 
     // The sample company has no users yet: the login accepts "Supervisore" as it is.
     void accedi()
     {
-        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget* w) {
-            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPwd")), Qt::Key_Return);
+        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget *w) {
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("txtPwd")), Qt::Key_Return);
         });
     }
 
@@ -55,12 +55,13 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
     QStringList righeElenco;
     {
         frmCorvella f;
-        quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget* g) {
-            auto* lista = g->findChild<QListWidget*>(QStringLiteral("lstAziende"));
+        quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget *g) {
+            auto *lista = g->findChild<QListWidget *>(QStringLiteral("lstAziende"));
             for (int i = 0; i < lista->count(); ++i)
                 righeElenco << lista->item(i)->text();
             if (!qEnvironmentVariableIsEmpty("CORVELLA_SCREENSHOT"))
-                g->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT").replace(QStringLiteral(".png"), QStringLiteral("-aziende.png")));
+                g->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT")
+                                   .replace(QStringLiteral(".png"), QStringLiteral("-aziende.png")));
             QTest::keyClick(lista, Qt::Key_Home);
             QTest::keyClick(lista, Qt::Key_Return);
         });
@@ -70,7 +71,7 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         EXPECT_TRUE(QFile::exists(p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
         EXPECT_TRUE(QFile::exists(p(QStringLiteral("D_AZI/DIMPARAM.INI"))));
         EXPECT_EQ(f.testoBarraStato(), QStringLiteral("Pronto"));
-        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("DIM"));
+        EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("DIM"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Corvella"));
         EXPECT_TRUE(Sessione::corrente().database().aperto());
         EXPECT_EQ(Sessione::corrente().DecimaliImporti, 2);
@@ -98,10 +99,14 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
 
     Sessione::corrente().azzeraAzienda();
     bool gestioneAperta = false;
-    quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget* g) {
-        gestioneAperta = true;
-        g->close();
-    }, 20);
+    quandoAppare(
+        &contesto,
+        QStringLiteral("frmGestioneAziende"),
+        [&](QWidget *g) {
+            gestioneAperta = true;
+            g->close();
+        },
+        20);
     frmCorvella secondo;
     accedi();
     ASSERT_TRUE(secondo.avvia());
@@ -120,20 +125,21 @@ TEST_F(frmCorvellaTest, ParametriIlleggibiliDannoIMessaggiPoiLaGestioneAziende)
     f.write("[Azienda Attiva]\r\nxyz\r\n");
     f.close();
     bool gestioneAperta = false;
-    quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget* g) {
+    quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget *g) {
         gestioneAperta = true;
-        QTest::keyClick(g->findChild<QListWidget*>(QStringLiteral("lstAziende")), Qt::Key_Escape);
+        QTest::keyClick(g->findChild<QListWidget *>(QStringLiteral("lstAziende")), Qt::Key_Escape);
     });
     frmCorvella w;
     ASSERT_TRUE(w.avvia());
     EXPECT_TRUE(gestioneAperta);
     ASSERT_GE(avvisi.voci.size(), 2);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("File ") + p(QStringLiteral("D_AZI/XYZPARAM.INI"))
-                                       + QStringLiteral(" non trovato."));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("File ") + p(QStringLiteral("D_AZI/XYZPARAM.INI")) + QStringLiteral(" non trovato."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Funzione ParametriAziendaAttiva"));
-    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
-                                                   "controllare i file 'PathApplicazione + \\AZIATTI.INI'  e di \n"
-                                                   "'PathApplicazione + \\D_AZI\\???PARAM.INI'."));
+    EXPECT_EQ(avvisi.voci[1].testo,
+              QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
+                             "controllare i file 'PathApplicazione + \\AZIATTI.INI'  e di \n"
+                             "'PathApplicazione + \\D_AZI\\???PARAM.INI'."));
     EXPECT_EQ(avvisi.voci[1].titolo, QStringLiteral("Corvella"));
     EXPECT_FALSE(Sessione::corrente().database().aperto());
     EXPECT_EQ(w.testoBarraStato(), QStringLiteral("Pronto"));
@@ -162,25 +168,26 @@ protected:
             m.database = QStringLiteral("postgres");
             DatabaseAzienda admin;
             if (admin.apri(m))
-                (void)admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+                (void) admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
         }
     }
-    void scriviParametri(const QString& utente, const QString& password)
+    void scriviParametri(const QString &utente, const QString &password)
     {
         const QString archivi = GetParam() == MotoreDb::Sqlite
-            ? cartella() + QStringLiteral("/ARCHIVI")
-            : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+                                    ? cartella() + QStringLiteral("/ARCHIVI")
+                                    : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
         scrivi(QStringLiteral("D_AZI/001PARAM.INI"),
-               "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + archivi.toUtf8() + "\r\n[Nodo ID]\r\nPC1\r\n[Tipo database]\r\n "
-                   + QByteArray(GetParam() == MotoreDb::Sqlite ? "0" : "1") + " \r\n[User database]\r\n" + utente.toUtf8()
-                   + "\r\n[Password database]\r\n" + CodificaPassword(password).toUtf8() + "\r\n");
+               "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + archivi.toUtf8()
+                   + "\r\n[Nodo ID]\r\nPC1\r\n[Tipo database]\r\n "
+                   + QByteArray(GetParam() == MotoreDb::Sqlite ? "0" : "1") + " \r\n[User database]\r\n"
+                   + utente.toUtf8() + "\r\n[Password database]\r\n" + CodificaPassword(password).toUtf8() + "\r\n");
     }
-    void scrivi(const QString& nome, const QByteArray& dati) { scriviFile(cartella() + u'/' + nome, dati); }
+    void scrivi(const QString &nome, const QByteArray &dati) { scriviFile(cartella() + u'/' + nome, dati); }
     // No users yet: the login accepts "Supervisore" as it is.
     void accedi()
     {
-        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget* w) {
-            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPwd")), Qt::Key_Return);
+        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget *w) {
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("txtPwd")), Qt::Key_Return);
         });
     }
     int righeAzienda()
@@ -206,14 +213,15 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
     accedi();
     frmCorvella f;
     ASSERT_TRUE(f.avvia()) << avvisi.testi().join(u'|').toStdString();
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
-                                                         "programma.\n\nSi desidera procedere con il riallineamento?")});
-    DatabaseAzienda& sessione = Sessione::corrente().database();
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
+                                         "programma.\n\nSi desidera procedere con il riallineamento?")});
+    DatabaseAzienda &sessione = Sessione::corrente().database();
     ASSERT_TRUE(sessione.aperto());
     EXPECT_EQ(sessione.motore(), GetParam());
     EXPECT_TRUE(sessione.esisteTabella(QStringLiteral("Tabella Azienda Coge")));
     EXPECT_EQ(f.testoBarraStato(), QStringLiteral("Pronto"));
-    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("001"));
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("001"));
 
     // An operation left open when the program closes is rolled back.
     ASSERT_TRUE(sessione.iniziaTransazione());
@@ -239,7 +247,7 @@ TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
     accedi();
     frmCorvella f;
     ASSERT_TRUE(f.avvia());
-    QMdiSubWindow* figlia = f.areaMdi()->addSubWindow(new QWidget);
+    QMdiSubWindow *figlia = f.areaMdi()->addSubWindow(new QWidget);
     figlia->show();
     avvisi.azzera();
     avvisi.rispondi(Avvisi::Risposta::No);
@@ -263,7 +271,7 @@ TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
     if (GetParam() == MotoreDb::Postgres) {
         // The server login of the parameter file got another password elsewhere.
         m_ruolo = QStringLiteral("corvella_avvio_%1").arg(QCoreApplication::applicationPid());
-        (void)db.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+        (void) db.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
         ASSERT_TRUE(db.esegui(QStringLiteral("CREATE ROLE ") + m_ruolo + QStringLiteral(" LOGIN PASSWORD 'nuova'")));
         ASSERT_TRUE(db.esegui(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + m_ruolo));
         ASSERT_TRUE(db.esegui(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO ") + m_ruolo));
@@ -276,12 +284,13 @@ TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
     }
     ASSERT_TRUE(QFile::remove(cartella() + QStringLiteral("/convers.ini")) || true);
     const QString messaggio = QStringLiteral("Attenzione il database ") + nomeDatabase
-        + QStringLiteral(" ha una password di amministrazione diversa "
-                         "da quella attualmente impostata.\nE' necessario immettere la password corretta.");
+                              + QStringLiteral(
+                                  " ha una password di amministrazione diversa "
+                                  "da quella attualmente impostata.\nE' necessario immettere la password corretta.");
     {
         // Cancelled: the program ends at once, AZIATTI.INI untouched.
-        quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {
-            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB")), Qt::Key_Escape);
+        quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget *w) {
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("txtPasswordDB")), Qt::Key_Escape);
         });
         frmCorvella f;
         EXPECT_FALSE(f.avvia());
@@ -291,8 +300,8 @@ TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
     }
     avvisi.azzera();
     Sessione::corrente().azzeraAzienda();
-    quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget* w) {
-        auto* campo = w->findChild<QLineEdit*>(QStringLiteral("txtPasswordDB"));
+    quandoAppare(&contesto, QStringLiteral("frmPasswordDB"), [](QWidget *w) {
+        auto *campo = w->findChild<QLineEdit *>(QStringLiteral("txtPasswordDB"));
         QTest::keyClicks(campo, QStringLiteral("nuova"));
         QTest::keyClick(campo, Qt::Key_Return);
     });

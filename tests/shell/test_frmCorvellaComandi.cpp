@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         Sessione::corrente().azzeraAzienda();
-        quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [](QWidget* g) {
-            auto* lista = g->findChild<QListWidget*>(QStringLiteral("lstAziende"));
+        quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [](QWidget *g) {
+            auto *lista = g->findChild<QListWidget *>(QStringLiteral("lstAziende"));
             QTest::keyClick(lista, Qt::Key_Home);
             QTest::keyClick(lista, Qt::Key_Return);
         });
-        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget* w) {
-            QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtPwd")), Qt::Key_Return);
+        quandoAppare(&contesto, QStringLiteral("frmAccesso"), [](QWidget *w) {
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("txtPwd")), Qt::Key_Return);
         });
         finestra = std::make_unique<frmCorvella>();
         ASSERT_TRUE(finestra->avvia());
@@ -54,17 +54,25 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
 {
     EXPECT_EQ(Sessione::corrente().UtenteCorrente, QStringLiteral("Supervisore"));
     QStringList menu;
-    for (QAction* a : finestra->menuBar()->actions())
+    for (QAction *a : finestra->menuBar()->actions())
         menu << a->text();
-    EXPECT_EQ(menu, QStringList({"&Archivi", "&Ordini", "&Magazzino", "&Vendite", "&Distinte basi", "Statistiche",
-                                 "&Servizi", "&Finestre", "&?"}));
-    for (const char* barra : {"tlbStandard", "tlbAvvioVeloce"})
-        EXPECT_TRUE(finestra->findChild<QToolBar*>(QString::fromLatin1(barra))->isVisible()) << barra;
+    EXPECT_EQ(menu,
+              QStringList({"&Archivi",
+                           "&Ordini",
+                           "&Magazzino",
+                           "&Vendite",
+                           "&Distinte basi",
+                           "Statistiche",
+                           "&Servizi",
+                           "&Finestre",
+                           "&?"}));
+    for (const char *barra : {"tlbStandard", "tlbAvvioVeloce"})
+        EXPECT_TRUE(finestra->findChild<QToolBar *>(QString::fromLatin1(barra))->isVisible()) << barra;
     EXPECT_EQ(finestra->testoBarraStato(), QStringLiteral("Pronto"));
-    EXPECT_EQ(finestra->findChild<QLabel*>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("DIM"));
+    EXPECT_EQ(finestra->findChild<QLabel *>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("DIM"));
     // Commands the main window opens itself are enabled too.
-    QToolBar* standard = finestra->findChild<QToolBar*>(QStringLiteral("tlbStandard"));
-    for (QAction* a : standard->actions())
+    QToolBar *standard = finestra->findChild<QToolBar *>(QStringLiteral("tlbStandard"));
+    for (QAction *a : standard->actions())
         if (a->objectName() == QLatin1String("mnuGestioneAziende")) {
             EXPECT_TRUE(a->isEnabled());
         }
@@ -72,7 +80,7 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
         finestra->resize(1280, 800);
         QTest::qWait(200);
         finestra->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT_COMANDI"));
-        QMenu* vendite = finestra->findChild<QMenu*>(QStringLiteral("popVendite"));
+        QMenu *vendite = finestra->findChild<QMenu *>(QStringLiteral("popVendite"));
         vendite->popup(finestra->mapToGlobal(QPoint(190, 20)));
         QTest::qWait(200);
         vendite->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT_COMANDI") + QStringLiteral(".menu.png"));
@@ -82,18 +90,19 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
 
 TEST_F(frmCorvellaComandiTest, CompanyCodeClickIsGuardedLikeCompanyManagement)
 {
-    auto* figlia = finestra->areaMdi()->addSubWindow(new QWidget);
+    auto *figlia = finestra->areaMdi()->addSubWindow(new QWidget);
     figlia->show();
-    QTest::mouseClick(finestra->findChild<QLabel*>(QStringLiteral("lblAzienda")), Qt::LeftButton);
+    QTest::mouseClick(finestra->findChild<QLabel *>(QStringLiteral("lblAzienda")), Qt::LeftButton);
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Impossibile eseguire gestione aziende.\nChiudere i programmi attivi su Corvella"));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Impossibile eseguire gestione aziende.\nChiudere i programmi attivi su Corvella"));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione aziende"));
 }
 
 TEST_F(frmCorvellaComandiTest, UsersCommandOpensTheUsersWindow)
 {
     bool aperta = false;
-    quandoAppare(&contesto, QStringLiteral("frmUtenti"), [&](QWidget* w) {
+    quandoAppare(&contesto, QStringLiteral("frmUtenti"), [&](QWidget *w) {
         aperta = true;
         w->close();
     });

@@ -7,7 +7,8 @@
 
 namespace {
 
-class frmImpostaPulsantiTest : public DbTest {};
+class frmImpostaPulsantiTest : public DbTest
+{};
 
 // Closing with changes asks to save: Yes saves and closes, No closes without saving, Cancel
 // keeps the window and what was typed.
@@ -17,14 +18,14 @@ TEST_P(frmImpostaPulsantiTest, CloseWithChangesAsksToSave)
     {
         Avvisi::Risposta risposta;
         bool chiusa;
-        const char* salvato;
+        const char *salvato;
     };
     const Caso casi[] = {
         {Avvisi::Risposta::Si, true, "/usr/bin/nuovo"},
         {Avvisi::Risposta::No, true, "vecchio"},
         {Avvisi::Risposta::Annulla, false, "vecchio"},
     };
-    for (const Caso& c : casi) {
+    for (const Caso &c : casi) {
         ASSERT_TRUE(PulsantiPersonalizzati::scrivi(db, 2, QStringLiteral("0"), QStringLiteral("vecchio"), QString()));
         avvisi.azzera();
         avvisi.rispondi(c.risposta);

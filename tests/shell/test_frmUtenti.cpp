@@ -19,10 +19,10 @@
 namespace {
 
 // Runs the steps on the user editor once it is up as the modal window.
-void nellEditor(std::function<void(frmUtentiUtente*)> passi, int tentativi = 50)
+void nellEditor(std::function<void(frmUtentiUtente *)> passi, int tentativi = 50)
 {
     QTimer::singleShot(10, [passi, tentativi] {
-        auto* e = qobject_cast<frmUtentiUtente*>(QApplication::activeModalWidget());
+        auto *e = qobject_cast<frmUtentiUtente *>(QApplication::activeModalWidget());
         if (!e) {
             if (tentativi > 0)
                 nellEditor(passi, tentativi - 1);
@@ -32,7 +32,10 @@ void nellEditor(std::function<void(frmUtentiUtente*)> passi, int tentativi = 50)
     });
 }
 
-void clicca(QToolBar* barra, QAction* a) { QTest::mouseClick(barra->widgetForAction(a), Qt::LeftButton); }
+void clicca(QToolBar *barra, QAction *a)
+{
+    QTest::mouseClick(barra->widgetForAction(a), Qt::LeftButton);
+}
 
 class frmUtentiTest : public DbTest
 {
@@ -46,11 +49,13 @@ protected:
         ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Supervisore"), QString()));
         ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Mario"), QStringLiteral("m1")));
         ASSERT_TRUE(u.SalvaRecordUtente(QStringLiteral("Anna"), QStringLiteral("a1")));
-        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Mario"), QStringLiteral("popVendite"),
-                                                      QStringLiteral("mnuFatture"), 2));
+        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Mario"),
+                                                      QStringLiteral("popVendite"),
+                                                      QStringLiteral("mnuFatture"),
+                                                      2));
     }
 
-    std::unique_ptr<frmUtenti> apri(const QString& utente)
+    std::unique_ptr<frmUtenti> apri(const QString &utente)
     {
         auto f = std::make_unique<frmUtenti>(db, utente, QStringLiteral("001"));
         f->show();
@@ -58,31 +63,33 @@ protected:
         return f;
     }
 
-    void seleziona(frmUtenti& f, const QString& nome)
+    void seleziona(frmUtenti &f, const QString &nome)
     {
         const auto it = f.vsGriglia()->findItems(nome, Qt::MatchExactly);
         ASSERT_FALSE(it.isEmpty());
         f.vsGriglia()->selectRow(it.first()->row());
     }
 
-    int stato(const QString& utente, const char* banda, const char* voce)
+    int stato(const QString &utente, const char *banda, const char *voce)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"stato\" FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ? "
-                                            "AND \"bandname\" = ? AND \"toolname\" = ?"),
-                             {utente, QString::fromUtf8(banda), QString::fromUtf8(voce)}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"stato\" FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ? "
+                                    "AND \"bandname\" = ? AND \"toolname\" = ?"),
+                     {utente, QString::fromUtf8(banda), QString::fromUtf8(voce)}));
         return q.next() ? int(q.intero(QStringLiteral("stato"))) : -1;
     }
 
-    int righeDiritti(const QString& utente)
+    int righeDiritti(const QString &utente)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"),
-                             {utente}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"),
+                     {utente}));
         return q.next() ? q.valore(0).toInt() : -1;
     }
 
-    QToolBar* barra(QWidget* w, const char* nome) { return w->findChild<QToolBar*>(QString::fromLatin1(nome)); }
+    QToolBar *barra(QWidget *w, const char *nome) { return w->findChild<QToolBar *>(QString::fromLatin1(nome)); }
 };
 
 TEST_P(frmUtentiTest, ListsUsersWithoutPasswordsAndSelectsTheCurrentOne)
@@ -97,14 +104,18 @@ TEST_P(frmUtentiTest, ListsUsersWithoutPasswordsAndSelectsTheCurrentOne)
 TEST_P(frmUtentiTest, OtherUsersMayOnlyChangeTheirOwnPassword)
 {
     auto f = apri(QStringLiteral("Mario"));
-    struct Caso { std::function<void()> azione; const char* testo; };
+    struct Caso
+    {
+        std::function<void()> azione;
+        const char *testo;
+    };
     seleziona(*f, QStringLiteral("Anna"));
     const QList<Caso> casi{
         {[&] { f->Nuovo(); }, "Non si dispone dei diritti per l'aggiunta utenti."},
         {[&] { f->Elimina(); }, "Non si dispone dei diritti per l'eliminazione degli utenti."},
         {[&] { f->Modifica(); }, "E' consentito variare solo le proprietà del proprio utente, impossibile continuare."},
     };
-    for (const Caso& c : casi) {
+    for (const Caso &c : casi) {
         avvisi.azzera();
         c.azione();
         ASSERT_EQ(avvisi.voci.size(), 1);
@@ -115,7 +126,7 @@ TEST_P(frmUtentiTest, OtherUsersMayOnlyChangeTheirOwnPassword)
     seleziona(*f, QStringLiteral("Mario"));
     bool grigliaAbilitata = true, passwordMostrata = true;
     int righe = -1;
-    nellEditor([&](frmUtentiUtente* e) {
+    nellEditor([&](frmUtentiUtente *e) {
         grigliaAbilitata = e->vsVoci()->isEnabled();
         righe = e->vsVoci()->rowCount();
         passwordMostrata = !e->txtPwd()->text().isEmpty() || !e->txtConfermaPwd()->text().isEmpty();
@@ -137,7 +148,7 @@ TEST_P(frmUtentiTest, OtherUsersMayOnlyChangeTheirOwnPassword)
 TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
 {
     auto f = apri(QStringLiteral("Supervisore"));
-    nellEditor([&](frmUtentiUtente* e) {
+    nellEditor([&](frmUtentiUtente *e) {
         EXPECT_TRUE(e->strumento(QStringLiteral("mnuDisabilitaTutto"))->isVisible());
         // Band and tool names are shown whole, not cut by their column.
         const QFontMetrics fm(e->vsVoci()->font());
@@ -161,18 +172,25 @@ TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
     EXPECT_EQ(stato(QStringLiteral("Luca"), "tlbStandard", "mnuP10"), 1);
     EXPECT_EQ(stato(QStringLiteral("Luca"), "staBarraStato", "lblAzienda"), -1);
     EXPECT_GT(righeDiritti(QStringLiteral("Luca")), 150);
-    EXPECT_EQ(clsUtenti(db).verificaAccesso(QStringLiteral("luca"), QStringLiteral("l1")).utente, QStringLiteral("Luca"));
+    EXPECT_EQ(clsUtenti(db).verificaAccesso(QStringLiteral("luca"), QStringLiteral("l1")).utente,
+              QStringLiteral("Luca"));
 }
 
 TEST_P(frmUtentiTest, EditorRefusesDuplicateNameAndUnconfirmedPassword)
 {
-    struct Caso { const char* nome; const char* pwd; const char* conferma; const char* testo; };
+    struct Caso
+    {
+        const char *nome;
+        const char *pwd;
+        const char *conferma;
+        const char *testo;
+    };
     const Caso casi[] = {
         {"", "x", "x", "Il nome utente è un campo obbligatorio."},
         {"anna", "x", "x", "Attenzione il nome assegnato al nuovo utente è già in uso."},
         {"Piero", "x", "y", "Attenzione la password e il campo di conferma password non coincidono."},
     };
-    for (const Caso& c : casi) {
+    for (const Caso &c : casi) {
         avvisi.azzera();
         frmUtentiUtente e(db);
         e.nuovoUtente = true;
@@ -212,7 +230,8 @@ TEST_P(frmUtentiTest, SupervisorDeletesUserAndRightsButNotHimself)
     avvisi.rispondi(Avvisi::Risposta::Si);
     f->Elimina();
     EXPECT_EQ(avvisi.voci.last().testo,
-              QStringLiteral("Sei sicuro di voler procedere alla cancellazione dell'utente Mario e delle sue autorizzazioni?"));
+              QStringLiteral(
+                  "Sei sicuro di voler procedere alla cancellazione dell'utente Mario e delle sue autorizzazioni?"));
     EXPECT_FALSE(clsUtenti(db).ExistsUtente(QStringLiteral("Mario")));
     EXPECT_EQ(righeDiritti(QStringLiteral("Mario")), 0);
     EXPECT_EQ(f->vsGriglia()->rowCount(), 2);

@@ -21,16 +21,16 @@ public:
     AvvisiScriptati();
     ~AvvisiScriptati() override;
 
-    void messaggio(const QString& testo, const QString& titolo, Icona icona) override;
-    Risposta domanda(const QString& testo, const QString& titolo, Pulsanti pulsanti, Icona icona,
-                     Risposta predefinita) override;
+    void messaggio(const QString &testo, const QString &titolo, Icona icona) override;
+    Risposta domanda(
+        const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita) override;
     void beep() override { ++beep_; }
     void cursoreAttesa(bool attivo) override { attesa = attivo; }
-    void barraStato(const QString& testo) override { ultimaBarraStato = testo; }
+    void barraStato(const QString &testo) override { ultimaBarraStato = testo; }
 
     void rispondi(Risposta r) { m_risposte.append(r); }
-    QStringList testi() const;                // texts of messages and questions, in order
-    bool contiene(const QString& testo) const;
+    QStringList testi() const; // texts of messages and questions, in order
+    bool contiene(const QString &testo) const;
     void azzera();
 
     QList<Voce> voci;

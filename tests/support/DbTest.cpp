@@ -11,12 +11,15 @@ namespace {
 QAtomicInteger<int> g_contatore = 0;
 }
 
-std::string nomeMotore(const testing::TestParamInfo<MotoreDb>& info)
+std::string nomeMotore(const testing::TestParamInfo<MotoreDb> &info)
 {
     return info.param == MotoreDb::Postgres ? "PostgreSQL" : "SQLite";
 }
 
-QString serverPostgresDiProva() { return qEnvironmentVariable("CORVELLA_TEST_PG"); }
+QString serverPostgresDiProva()
+{
+    return qEnvironmentVariable("CORVELLA_TEST_PG");
+}
 
 CartellaProgramma::CartellaProgramma()
     : m_precedente(qgetenv("CORVELLA_HOME"))
@@ -24,11 +27,15 @@ CartellaProgramma::CartellaProgramma()
     qputenv("CORVELLA_HOME", m_dir.path().toUtf8());
 }
 
-CartellaProgramma::~CartellaProgramma() { qputenv("CORVELLA_HOME", m_precedente); }
+CartellaProgramma::~CartellaProgramma()
+{
+    qputenv("CORVELLA_HOME", m_precedente);
+}
 
 void DbTest::SetUp()
 {
-    if (GetParam() == MotoreDb::Postgres && serverPostgresDiProva().isEmpty() && !qEnvironmentVariableIsEmpty("CORVELLA_RICHIEDI_PG"))
+    if (GetParam() == MotoreDb::Postgres && serverPostgresDiProva().isEmpty()
+        && !qEnvironmentVariableIsEmpty("CORVELLA_RICHIEDI_PG"))
         FAIL() << "CORVELLA_TEST_PG is not set, and this run requires PostgreSQL";
     if (GetParam() == MotoreDb::Postgres && serverPostgresDiProva().isEmpty())
         GTEST_SKIP() << "CORVELLA_TEST_PG is not set: no PostgreSQL server to test on";
@@ -40,7 +47,7 @@ void DbTest::SetUp()
     ASSERT_TRUE(db.apri(m_parametri)) << db.ultimoErrore().descrizione.toStdString();
 }
 
-ParametriConnessione DbTest::nuovaAzienda(const QString& codice)
+ParametriConnessione DbTest::nuovaAzienda(const QString &codice)
 {
     ParametriConnessione p;
     p.motore = GetParam();
@@ -63,7 +70,7 @@ ParametriConnessione DbTest::nuovaAzienda(const QString& codice)
 void DbTest::TearDown()
 {
     db.chiudi();
-    for (const auto& p : m_daEliminare) {
+    for (const auto &p : m_daEliminare) {
         QString errore;
         EXPECT_TRUE(CreazioneDatabase::eliminaDatabasePostgres(p, &errore)) << errore.toStdString();
     }

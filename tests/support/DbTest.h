@@ -19,9 +19,9 @@ protected:
     void TearDown() override;
 
     // Another company database on the same engine (dropped after the test).
-    ParametriConnessione nuovaAzienda(const QString& codice);
+    ParametriConnessione nuovaAzienda(const QString &codice);
     // Parameters of the fixture's database, to open a second connection.
-    const ParametriConnessione& parametri() const { return m_parametri; }
+    const ParametriConnessione &parametri() const { return m_parametri; }
     QString cartella() const { return m_cartella->path(); }
 
     DatabaseAzienda db;
@@ -35,7 +35,7 @@ private:
 };
 
 // Both engines, one test body.
-std::string nomeMotore(const testing::TestParamInfo<MotoreDb>& info);
+std::string nomeMotore(const testing::TestParamInfo<MotoreDb> &info);
 #define CORVELLA_SU_ENTRAMBI_I_MOTORI(Suite) \
     INSTANTIATE_TEST_SUITE_P(Motori, Suite, testing::Values(MotoreDb::Sqlite, MotoreDb::Postgres), nomeMotore)
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 // A whole test file, its folders made first.
-inline void scriviFile(const QString& percorso, const QByteArray& dati)
+inline void scriviFile(const QString &percorso, const QByteArray &dati)
 {
     QDir().mkpath(QFileInfo(percorso).absolutePath());
     QFile f(percorso);
@@ -18,7 +18,7 @@ inline void scriviFile(const QString& percorso, const QByteArray& dati)
 }
 
 // The bytes of a file; seManca when it cannot be read.
-inline QByteArray leggiFile(const QString& percorso, const QByteArray& seManca = {})
+inline QByteArray leggiFile(const QString &percorso, const QByteArray &seManca = {})
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : seManca;

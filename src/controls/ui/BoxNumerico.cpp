@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-CasellaNumerica::CasellaNumerica(BoxNumerico* box)
+CasellaNumerica::CasellaNumerica(BoxNumerico *box)
     : QLineEdit(box)
     , m_box(box)
 {
@@ -14,43 +14,43 @@ CasellaNumerica::CasellaNumerica(BoxNumerico* box)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-void CasellaNumerica::keyPressEvent(QKeyEvent* e)
+void CasellaNumerica::keyPressEvent(QKeyEvent *e)
 {
     if (m_box->tasto(e))
         return;
     QLineEdit::keyPressEvent(e);
 }
 
-void CasellaNumerica::focusInEvent(QFocusEvent* e)
+void CasellaNumerica::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     m_box->entrata();
 }
 
-void CasellaNumerica::focusOutEvent(QFocusEvent* e)
+void CasellaNumerica::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
     m_box->uscita();
 }
 
-void CasellaNumerica::mousePressEvent(QMouseEvent* e)
+void CasellaNumerica::mousePressEvent(QMouseEvent *e)
 {
     QLineEdit::mousePressEvent(e);
     emit m_box->Click();
 }
 
-void CasellaNumerica::mouseDoubleClickEvent(QMouseEvent* e)
+void CasellaNumerica::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
     emit m_box->DblClick();
 }
 
-BoxNumerico::BoxNumerico(TipoBoxNumerico tipo, QWidget* parent)
+BoxNumerico::BoxNumerico(TipoBoxNumerico tipo, QWidget *parent)
     : QWidget(parent)
     , txtValuta(new CasellaNumerica(this))
     , m_tipo(tipo)
 {
-    auto* l = new QHBoxLayout(this);
+    auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(txtValuta);
     setFocusProxy(txtValuta);
@@ -61,7 +61,7 @@ BoxNumerico::BoxNumerico(TipoBoxNumerico tipo, QWidget* parent)
     connect(txtValuta, &QLineEdit::textChanged, this, &BoxNumerico::testoCambiato);
 }
 
-void BoxNumerico::setText(const QString& t)
+void BoxNumerico::setText(const QString &t)
 {
     txtValuta->setText(t);
 }
@@ -77,7 +77,7 @@ QColor BoxNumerico::BackColor() const
     return txtValuta->palette().color(QPalette::Active, QPalette::Base);
 }
 
-void BoxNumerico::setBackColor(const QColor& c)
+void BoxNumerico::setBackColor(const QColor &c)
 {
     QPalette p = txtValuta->palette();
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -128,14 +128,14 @@ StatoCampo BoxNumerico::stato() const
     return s;
 }
 
-void BoxNumerico::applica(const StatoCampo& s)
+void BoxNumerico::applica(const StatoCampo &s)
 {
     if (s.testo != txtValuta->text())
         txtValuta->setText(s.testo);
     setSelezione(s.selStart, s.selLength);
 }
 
-bool BoxNumerico::tasto(QKeyEvent* e)
+bool BoxNumerico::tasto(QKeyEvent *e)
 {
     const bool decimale = m_decimali > 0;
     // Key-down: Delete is the box's in decimal mode.
@@ -169,9 +169,9 @@ bool BoxNumerico::tasto(QKeyEvent* e)
     emit KeyPress(&codice);
     if (codice == CodiceTasto::Invio) {
         e->ignore();
-        return true;   // on to the window
+        return true; // on to the window
     }
-    return false;      // the inner box applies it (digits in whole-number mode, the minus sign)
+    return false; // the inner box applies it (digits in whole-number mode, the minus sign)
 }
 
 void BoxNumerico::entrata()
@@ -209,37 +209,37 @@ void BoxNumerico::testoCambiato()
         emit Change();
 }
 
-void BoxNumerico::resizeEvent(QResizeEvent* e)
+void BoxNumerico::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
 }
 
-void BoxNumerico::changeEvent(QEvent* e)
+void BoxNumerico::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::EnabledChange)
         txtValuta->setEnabled(isEnabled());
     QWidget::changeEvent(e);
 }
 
-ValutaBox::ValutaBox(QWidget* parent)
+ValutaBox::ValutaBox(QWidget *parent)
     : BoxNumerico(TipoBoxNumerico::Valuta, parent)
 {
     setObjectName(QStringLiteral("ValutaBox"));
 }
 
-PrezzoBox::PrezzoBox(QWidget* parent)
+PrezzoBox::PrezzoBox(QWidget *parent)
     : BoxNumerico(TipoBoxNumerico::Prezzo, parent)
 {
     setObjectName(QStringLiteral("PrezzoBox"));
 }
 
-QuantitaBox::QuantitaBox(QWidget* parent)
+QuantitaBox::QuantitaBox(QWidget *parent)
     : BoxNumerico(TipoBoxNumerico::Quantita, parent)
 {
     setObjectName(QStringLiteral("QuantitàBox"));
 }
 
-CambioBox::CambioBox(QWidget* parent)
+CambioBox::CambioBox(QWidget *parent)
     : BoxNumerico(TipoBoxNumerico::Cambio, parent)
 {
     setObjectName(QStringLiteral("CambioBox"));

@@ -14,17 +14,17 @@ class CasellaNumerica final : public QLineEdit
     Q_OBJECT
 
 public:
-    explicit CasellaNumerica(BoxNumerico* box);
+    explicit CasellaNumerica(BoxNumerico *box);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
-    BoxNumerico* m_box;
+    BoxNumerico *m_box;
 };
 
 // A typed number: amounts (ValutaBox), prices (PrezzoBox), quantities (QuantitàBox) and
@@ -41,19 +41,19 @@ class BoxNumerico : public QWidget
     Q_PROPERTY(int Alignment READ Alignment WRITE setAlignment)
 
 public:
-    BoxNumerico(TipoBoxNumerico tipo, QWidget* parent);
+    BoxNumerico(TipoBoxNumerico tipo, QWidget *parent);
 
     TipoBoxNumerico tipo() const { return m_tipo; }
     QString Text() const { return txtValuta->text(); }
-    void setText(const QString& t);
+    void setText(const QString &t);
     int Decimali() const { return m_decimali; }
     void setDecimali(int d) { m_decimali = qMax(0, d); }
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int n);
     QColor BackColor() const;
-    void setBackColor(const QColor& c);
+    void setBackColor(const QColor &c);
     int Alignment() const;
-    void setAlignment(int a);   // 0 left, 1 right, 2 centre
+    void setAlignment(int a); // 0 left, 1 right, 2 centre
     int SelStart() const;
     int SelLength() const;
     void setSelezione(int inizio, int lunghezza);
@@ -62,30 +62,30 @@ public:
     QString Valuta2;
     int Decimali2 = 0;
 
-    QLineEdit* casella() const { return txtValuta; }
+    QLineEdit *casella() const { return txtValuta; }
 
 signals:
     void Change();
     // After the box's own handling, with the code as it left it (0: used or refused).
-    void KeyPress(int* codice);
-    void KeyDown(int* codice, int shift);
+    void KeyPress(int *codice);
+    void KeyDown(int *codice, int shift);
     void Click();
     void DblClick();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     friend class CasellaNumerica;
-    bool tasto(QKeyEvent* e);
+    bool tasto(QKeyEvent *e);
     void entrata();
     void uscita();
     void testoCambiato();
     StatoCampo stato() const;
-    void applica(const StatoCampo& s);
+    void applica(const StatoCampo &s);
 
-    CasellaNumerica* txtValuta;
+    CasellaNumerica *txtValuta;
     TipoBoxNumerico m_tipo;
     int m_decimali = 0;
     int m_maxLength = 0;
@@ -96,14 +96,14 @@ class ValutaBox final : public BoxNumerico
 {
     Q_OBJECT
 public:
-    explicit ValutaBox(QWidget* parent = nullptr);
+    explicit ValutaBox(QWidget *parent = nullptr);
 };
 
 class PrezzoBox final : public BoxNumerico
 {
     Q_OBJECT
 public:
-    explicit PrezzoBox(QWidget* parent = nullptr);
+    explicit PrezzoBox(QWidget *parent = nullptr);
 };
 
 // QuantitàBox: the accent stays in the object name.
@@ -111,12 +111,12 @@ class QuantitaBox final : public BoxNumerico
 {
     Q_OBJECT
 public:
-    explicit QuantitaBox(QWidget* parent = nullptr);
+    explicit QuantitaBox(QWidget *parent = nullptr);
 };
 
 class CambioBox final : public BoxNumerico
 {
     Q_OBJECT
 public:
-    explicit CambioBox(QWidget* parent = nullptr);
+    explicit CambioBox(QWidget *parent = nullptr);
 };

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-GestoreCampi::GestoreCampi(QWidget* finestra)
+GestoreCampi::GestoreCampi(QWidget *finestra)
     : QObject(finestra)
     , m_finestra(finestra)
 {
@@ -29,40 +29,40 @@ GestoreCampi::~GestoreCampi()
     qApp->removeEventFilter(this);
 }
 
-void GestoreCampi::aggiungi(QWidget* campo, Aspetto aspetto, Filtro filtro)
+void GestoreCampi::aggiungi(QWidget *campo, Aspetto aspetto, Filtro filtro)
 {
     if (!campo)
         return;
-    Campo& c = m_campi[campo];
+    Campo &c = m_campi[campo];
     c.aspetto = aspetto;
     c.filtro = filtro;
     connect(campo, &QObject::destroyed, this, [this, campo] { m_campi.remove(campo); });
 }
 
-void GestoreCampi::validazione(QWidget* campo, std::function<bool()> valida)
+void GestoreCampi::validazione(QWidget *campo, std::function<bool()> valida)
 {
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].valida = std::move(valida);
 }
 
-void GestoreCampi::alFocus(QWidget* campo, std::function<void()> f)
+void GestoreCampi::alFocus(QWidget *campo, std::function<void()> f)
 {
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].alFocus = std::move(f);
 }
 
-void GestoreCampi::allUscita(QWidget* campo, std::function<void()> f)
+void GestoreCampi::allUscita(QWidget *campo, std::function<void()> f)
 {
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].allUscita = std::move(f);
 }
 
-QWidget* GestoreCampi::campoDi(QObject* o) const
+QWidget *GestoreCampi::campoDi(QObject *o) const
 {
-    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
+    for (auto *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget()) {
         if (m_campi.contains(w))
             return w;
         if (w == m_finestra)
@@ -71,18 +71,18 @@ QWidget* GestoreCampi::campoDi(QObject* o) const
     return nullptr;
 }
 
-QWidget* GestoreCampi::campoAttivo() const
+QWidget *GestoreCampi::campoAttivo() const
 {
     return campoDi(QApplication::focusWidget());
 }
 
-bool GestoreCampi::valida(QWidget* campo)
+bool GestoreCampi::valida(QWidget *campo)
 {
     if (!campo || !m_campi.contains(campo))
         return true;
     if (m_inValidazione || Sessione::corrente().RicercaInCorso)
         return true;
-    const auto& v = m_campi.value(campo).valida;
+    const auto &v = m_campi.value(campo).valida;
     if (!v)
         return true;
     m_inValidazione = true;
@@ -98,9 +98,9 @@ bool GestoreCampi::validaCampoAttivo()
     return valida(campoAttivo());
 }
 
-bool GestoreCampi::spostaFocus(QWidget* destinazione)
+bool GestoreCampi::spostaFocus(QWidget *destinazione)
 {
-    QWidget* attivo = campoAttivo();
+    QWidget *attivo = campoAttivo();
     if (attivo && attivo != campoDi(destinazione)) {
         if (!valida(attivo))
             return false;
@@ -112,7 +112,7 @@ bool GestoreCampi::spostaFocus(QWidget* destinazione)
     return true;
 }
 
-void GestoreCampi::rifiutato(QWidget* campo)
+void GestoreCampi::rifiutato(QWidget *campo)
 {
     if (!campo)
         return;
@@ -122,11 +122,11 @@ void GestoreCampi::rifiutato(QWidget* campo)
         m_ripristino = false;
     }
     ColoriCampo::impostaSfondo(campo, ColoriCampo::evidenziato());
-    if (QLineEdit* le = casellaDi(campo))
+    if (QLineEdit *le = casellaDi(campo))
         le->setSelection(0, int(le->text().size()));
 }
 
-void GestoreCampi::entrata(QWidget* campo)
+void GestoreCampi::entrata(QWidget *campo)
 {
     if (m_giaValidato != campo)
         m_giaValidato = nullptr;
@@ -150,14 +150,14 @@ void GestoreCampi::entrata(QWidget* campo)
     }
 }
 
-void GestoreCampi::uscitaSenzaVerifica(QWidget* campo)
+void GestoreCampi::uscitaSenzaVerifica(QWidget *campo)
 {
     m_saltaVerifica = true;
     uscita(campo, Qt::OtherFocusReason);
     m_saltaVerifica = false;
 }
 
-void GestoreCampi::uscita(QWidget* campo, int motivo)
+void GestoreCampi::uscita(QWidget *campo, int motivo)
 {
     const Campo c = m_campi.value(campo);
     switch (c.aspetto) {
@@ -193,10 +193,10 @@ void GestoreCampi::uscita(QWidget* campo, int motivo)
     });
 }
 
-bool GestoreCampi::tasto(QWidget* campo, QKeyEvent* e)
+bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
 {
     const Campo c = m_campi.value(campo);
-    QLineEdit* le = casellaDi(campo);
+    QLineEdit *le = casellaDi(campo);
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         if (c.valida && !(e->modifiers() & Qt::ControlModifier)) {
             if (!valida(campo))
@@ -237,11 +237,20 @@ bool GestoreCampi::tasto(QWidget* campo, QKeyEvent* e)
                 EntrataDecimale::KeyPress_Quantita(s, codice);
         } else {
             switch (c.filtro) {
-            case Filtro::Nessuno: return false;
-            case Filtro::SoloNumeri: KeyPress_SoloNumeri(codice); break;
-            case Filtro::SoloLettere: KeyPress_SoloLettere(codice); break;
-            case Filtro::LettereNumeri: KeyPress_LettereNumeri(codice); break;
-            case Filtro::NumeroNegativo: KeyPress_NumeroNegativo(s, codice); break;
+            case Filtro::Nessuno:
+                return false;
+            case Filtro::SoloNumeri:
+                KeyPress_SoloNumeri(codice);
+                break;
+            case Filtro::SoloLettere:
+                KeyPress_SoloLettere(codice);
+                break;
+            case Filtro::LettereNumeri:
+                KeyPress_LettereNumeri(codice);
+                break;
+            case Filtro::NumeroNegativo:
+                KeyPress_NumeroNegativo(s, codice);
+                break;
             }
             return codice == 0;
         }
@@ -257,14 +266,14 @@ bool GestoreCampi::tasto(QWidget* campo, QKeyEvent* e)
     return codice == 0;
 }
 
-bool GestoreCampi::clic(QWidget* w)
+bool GestoreCampi::clic(QWidget *w)
 {
     if (!w || !m_finestra->isAncestorOf(w))
         return false;
-    QWidget* attivo = campoAttivo();
+    QWidget *attivo = campoAttivo();
     if (!attivo || campoDi(w) == attivo || !m_campi.value(attivo).valida)
         return false;
-    QWidget* bersaglio = w->focusProxy() ? w->focusProxy() : w;
+    QWidget *bersaglio = w->focusProxy() ? w->focusProxy() : w;
     if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
         return false;
     if (!valida(attivo))
@@ -273,23 +282,23 @@ bool GestoreCampi::clic(QWidget* w)
     return false;
 }
 
-bool GestoreCampi::strumentoDelTasto(const QKeyEvent* e) const
+bool GestoreCampi::strumentoDelTasto(const QKeyEvent *e) const
 {
     const QKeySequence tasto(e->keyCombination());
-    const auto strumenti = m_finestra->findChildren<QAction*>();
-    return std::any_of(strumenti.cbegin(), strumenti.cend(), [&](const QAction* a) {
+    const auto strumenti = m_finestra->findChildren<QAction *>();
+    return std::any_of(strumenti.cbegin(), strumenti.cend(), [&](const QAction *a) {
         return a->isEnabled() && a->isVisible() && a->shortcuts().contains(tasto);
     });
 }
 
-bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
+bool GestoreCampi::eventFilter(QObject *o, QEvent *e)
 {
     if (!m_finestra)
         return false;
     // A click gives the focus before the clicked widget sees it: the field being left is
     // checked as the click reaches the window.
     if (o->isWindowType() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
-        auto* me = static_cast<QMouseEvent*>(e);
+        auto *me = static_cast<QMouseEvent *>(e);
         return clic(QApplication::widgetAt(me->globalPosition().toPoint()));
     }
     if (!o->isWidgetType())
@@ -298,31 +307,31 @@ bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
     case QEvent::ShortcutOverride: {
         // A text box claims some Control keys for editing (Control+U empties it on X11):
         // a key the window gives to one of its tools goes to the tool.
-        auto* w = static_cast<QWidget*>(o);
+        auto *w = static_cast<QWidget *>(o);
         if (w != QApplication::focusWidget() || !m_finestra->isAncestorOf(w))
             return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
+        auto *ke = static_cast<QKeyEvent *>(e);
         if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !strumentoDelTasto(ke))
             return false;
         e->ignore();
         return true;
     }
     case QEvent::KeyPress: {
-        auto* w = static_cast<QWidget*>(o);
+        auto *w = static_cast<QWidget *>(o);
         if (w != m_finestra && !m_finestra->isAncestorOf(w))
             return false;
         // Key preview: the window first, then the field.
         if (w != QApplication::focusWidget())
             return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
+        auto *ke = static_cast<QKeyEvent *>(e);
         if (m_tastiFinestra && m_tastiFinestra(ke))
             return true;
-        if (QWidget* campo = campoDi(o))
+        if (QWidget *campo = campoDi(o))
             return tasto(campo, ke);
         return false;
     }
     case QEvent::FocusIn: {
-        QWidget* campo = campoDi(o);
+        QWidget *campo = campoDi(o);
         if (!campo)
             return false;
         // A composite control's inner box passes its focus up: handle it once.
@@ -332,12 +341,12 @@ bool GestoreCampi::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     case QEvent::FocusOut: {
-        QWidget* campo = campoDi(o);
+        QWidget *campo = campoDi(o);
         if (!campo)
             return false;
-        auto* fe = static_cast<QFocusEvent*>(e);
+        auto *fe = static_cast<QFocusEvent *>(e);
         // Focus moving inside the same composite control is not leaving it.
-        QWidget* nuovo = QApplication::focusWidget();
+        QWidget *nuovo = QApplication::focusWidget();
         if (nuovo && campoDi(nuovo) == campo)
             return false;
         // Going to another window is not leaving the field: it is checked when the user

@@ -24,40 +24,40 @@ class GestoreCampi : public QObject
 
 public:
     enum class Aspetto {
-        Campo,        // yellow and trimmed on entry, white (or button face) and trimmed on exit
-        SalvaValore,  // as Campo, remembering the text on entry (code fields: CampoInvariato)
-        Evidenzia,    // yellow and selected, not trimmed
-        Decimali2,    // two-decimal entry in a text field
-        Decimali3,    // three-decimal entry in a text field
-        Proprio,      // the control colours itself (numeric boxes, date fields)
+        Campo,       // yellow and trimmed on entry, white (or button face) and trimmed on exit
+        SalvaValore, // as Campo, remembering the text on entry (code fields: CampoInvariato)
+        Evidenzia,   // yellow and selected, not trimmed
+        Decimali2,   // two-decimal entry in a text field
+        Decimali3,   // three-decimal entry in a text field
+        Proprio,     // the control colours itself (numeric boxes, date fields)
     };
     enum class Filtro { Nessuno, SoloNumeri, SoloLettere, LettereNumeri, NumeroNegativo };
 
-    explicit GestoreCampi(QWidget* finestra);
+    explicit GestoreCampi(QWidget *finestra);
     ~GestoreCampi() override;
 
-    void aggiungi(QWidget* campo, Aspetto aspetto = Aspetto::Campo, Filtro filtro = Filtro::Nessuno);
-    bool contiene(QWidget* campo) const { return m_campi.contains(campo); }
+    void aggiungi(QWidget *campo, Aspetto aspetto = Aspetto::Campo, Filtro filtro = Filtro::Nessuno);
+    bool contiene(QWidget *campo) const { return m_campi.contains(campo); }
     // The field's validation: false keeps the focus in it.
-    void validazione(QWidget* campo, std::function<bool()> valida);
+    void validazione(QWidget *campo, std::function<bool()> valida);
     // Runs on entering the field, before its focus look.
-    void alFocus(QWidget* campo, std::function<void()> f);
+    void alFocus(QWidget *campo, std::function<void()> f);
     // Runs on leaving the field, after its exit look.
-    void allUscita(QWidget* campo, std::function<void()> f);
+    void allUscita(QWidget *campo, std::function<void()> f);
     // Keys of the whole window, seen before the field (true: the key is used up).
-    void tastiFinestra(std::function<bool(QKeyEvent*)> f) { m_tastiFinestra = std::move(f); }
+    void tastiFinestra(std::function<bool(QKeyEvent *)> f) { m_tastiFinestra = std::move(f); }
 
     // Validates the field that has the focus (ValidateControls); false when it refuses.
     bool validaCampoAttivo();
-    bool valida(QWidget* campo);
+    bool valida(QWidget *campo);
     // Moves the focus from the window's code, validating the field it leaves first.
-    bool spostaFocus(QWidget* destinazione);
-    QWidget* campoAttivo() const;
-    QWidget* campoDi(QObject* o) const;
+    bool spostaFocus(QWidget *destinazione);
+    QWidget *campoAttivo() const;
+    QWidget *campoDi(QObject *o) const;
     bool validazioneInCorso() const { return m_inValidazione; }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     struct Campo
@@ -69,18 +69,18 @@ private:
         std::function<void()> allUscita;
     };
 
-    bool tasto(QWidget* campo, QKeyEvent* e);
+    bool tasto(QWidget *campo, QKeyEvent *e);
     // True when an enabled tool of the window has the key as its shortcut.
-    bool strumentoDelTasto(const QKeyEvent* e) const;
-    bool clic(QWidget* w);
-    void rifiutato(QWidget* campo);
-    void entrata(QWidget* campo);
-    void uscita(QWidget* campo, int motivo);
-    void uscitaSenzaVerifica(QWidget* campo);
+    bool strumentoDelTasto(const QKeyEvent *e) const;
+    bool clic(QWidget *w);
+    void rifiutato(QWidget *campo);
+    void entrata(QWidget *campo);
+    void uscita(QWidget *campo, int motivo);
+    void uscitaSenzaVerifica(QWidget *campo);
 
     QPointer<QWidget> m_finestra;
-    QHash<QWidget*, Campo> m_campi;
-    std::function<bool(QKeyEvent*)> m_tastiFinestra;
+    QHash<QWidget *, Campo> m_campi;
+    std::function<bool(QKeyEvent *)> m_tastiFinestra;
     QPointer<QWidget> m_giaValidato;
     bool m_inValidazione = false;
     bool m_ripristino = false;

@@ -6,14 +6,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-LabelBox::LabelBox(QWidget* parent)
+LabelBox::LabelBox(QWidget *parent)
     : QWidget(parent)
     , lblLabel(new QLabel(QStringLiteral("lblLabel"), this))
     , m_sfondo(palette().color(QPalette::Window))
 {
     setObjectName(QStringLiteral("LabelBox"));
     lblLabel->setObjectName(QStringLiteral("lblLabel"));
-    auto* l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(3, 2, 3, 2);
     l->addWidget(lblLabel);
     lblLabel->setWordWrap(true);
@@ -22,12 +22,21 @@ LabelBox::LabelBox(QWidget* parent)
     lblLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QString LabelBox::Caption() const { return lblLabel->text(); }
-void LabelBox::setCaption(const QString& c) { lblLabel->setText(c); }
+QString LabelBox::Caption() const
+{
+    return lblLabel->text();
+}
+void LabelBox::setCaption(const QString &c)
+{
+    lblLabel->setText(c);
+}
 
-QColor LabelBox::ForeColor() const { return lblLabel->palette().color(QPalette::WindowText); }
+QColor LabelBox::ForeColor() const
+{
+    return lblLabel->palette().color(QPalette::WindowText);
+}
 
-void LabelBox::setForeColor(const QColor& c)
+void LabelBox::setForeColor(const QColor &c)
 {
     QPalette p = lblLabel->palette();
     p.setColor(QPalette::WindowText, c);
@@ -49,10 +58,16 @@ void LabelBox::setAlignment(int a)
     lblLabel->setAlignment((a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
-bool LabelBox::etichettaAbilitata() const { return lblLabel->isEnabled(); }
-void LabelBox::setEtichettaAbilitata(bool a) { lblLabel->setEnabled(a); }
+bool LabelBox::etichettaAbilitata() const
+{
+    return lblLabel->isEnabled();
+}
+void LabelBox::setEtichettaAbilitata(bool a)
+{
+    lblLabel->setEnabled(a);
+}
 
-void LabelBox::paintEvent(QPaintEvent*)
+void LabelBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_stileSfondo == 1)
@@ -67,13 +82,13 @@ void LabelBox::paintEvent(QPaintEvent*)
     }
 }
 
-void LabelBox::mouseReleaseEvent(QMouseEvent* e)
+void LabelBox::mouseReleaseEvent(QMouseEvent *e)
 {
     if (rect().contains(e->position().toPoint()))
         emit Click();
 }
 
-void LabelBox::mouseDoubleClickEvent(QMouseEvent*)
+void LabelBox::mouseDoubleClickEvent(QMouseEvent *)
 {
     emit DblClick();
 }

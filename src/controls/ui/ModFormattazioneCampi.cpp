@@ -19,7 +19,7 @@
 
 namespace {
 
-QString trimDestra(const QString& s)
+QString trimDestra(const QString &s)
 {
     int n = s.size();
     while (n > 0 && s.at(n - 1).isSpace())
@@ -27,14 +27,14 @@ QString trimDestra(const QString& s)
     return s.left(n);
 }
 
-void scriviTesto(QWidget* campo, QLineEdit* le, const QString& t)
+void scriviTesto(QWidget *campo, QLineEdit *le, const QString &t)
 {
     if (le && le->text() == t)
         return;
     impostaTestoCampo(campo, t);
 }
 
-void seleziona(QLineEdit* le, bool tuttoLoSpazio = false)
+void seleziona(QLineEdit *le, bool tuttoLoSpazio = false)
 {
     if (!le)
         return;
@@ -44,12 +44,12 @@ void seleziona(QLineEdit* le, bool tuttoLoSpazio = false)
     le->setSelection(0, int(t.size()));
 }
 
-void entra(QWidget* campo, int modoTrim)   // 0 none, 1 both ends, 2 right
+void entra(QWidget *campo, int modoTrim) // 0 none, 1 both ends, 2 right
 {
     if (!campo)
         return;
     ColoriCampo::impostaSfondo(campo, ColoriCampo::evidenziato());
-    QLineEdit* le = casellaDi(campo);
+    QLineEdit *le = casellaDi(campo);
     if (!le)
         return;
     if (modoTrim == 1)
@@ -61,52 +61,64 @@ void entra(QWidget* campo, int modoTrim)   // 0 none, 1 both ends, 2 right
 
 } // namespace
 
-QString testoCampo(const QWidget* campo)
+QString testoCampo(const QWidget *campo)
 {
     if (!campo)
         return {};
     if (campo->metaObject()->indexOfProperty("text") >= 0)
         return campo->property("text").toString();
-    if (auto* cb = qobject_cast<const QComboBox*>(campo))
+    if (auto *cb = qobject_cast<const QComboBox *>(campo))
         return cb->currentText();
     return {};
 }
 
-void impostaTestoCampo(QWidget* campo, const QString& testo)
+void impostaTestoCampo(QWidget *campo, const QString &testo)
 {
     if (!campo)
         return;
     if (campo->metaObject()->indexOfProperty("text") >= 0)
         campo->setProperty("text", testo);
-    else if (auto* cb = qobject_cast<QComboBox*>(campo); cb && cb->isEditable())
+    else if (auto *cb = qobject_cast<QComboBox *>(campo); cb && cb->isEditable())
         cb->setEditText(testo);
 }
 
-void GotFocus_Campo(QWidget* campo)
+void GotFocus_Campo(QWidget *campo)
 {
-    if (qobject_cast<QCheckBox*>(campo))
+    if (qobject_cast<QCheckBox *>(campo))
         return;
     entra(campo, 1);
 }
 
-void GotFocus_CampoTrim(QWidget* campo, bool soloDestra)
+void GotFocus_CampoTrim(QWidget *campo, bool soloDestra)
 {
-    if (qobject_cast<QCheckBox*>(campo))
+    if (qobject_cast<QCheckBox *>(campo))
         return;
     entra(campo, soloDestra ? 2 : 1);
 }
 
-void GotFocus_TestoTrim(QWidget* campo) { entra(campo, 1); }
-void GotFocus_Evidenzia(QWidget* campo) { entra(campo, 0); }
-void GotFocus_Evidenzia2(QWidget* campo) { entra(campo, 0); }
-void GotFocus_Evidenzia3(QWidget* campo) { entra(campo, 0); }
+void GotFocus_TestoTrim(QWidget *campo)
+{
+    entra(campo, 1);
+}
+void GotFocus_Evidenzia(QWidget *campo)
+{
+    entra(campo, 0);
+}
+void GotFocus_Evidenzia2(QWidget *campo)
+{
+    entra(campo, 0);
+}
+void GotFocus_Evidenzia3(QWidget *campo)
+{
+    entra(campo, 0);
+}
 
-void GotFocus_SalvaValore(QWidget* campo)
+void GotFocus_SalvaValore(QWidget *campo)
 {
     entra(campo, 1);
     if (!campo)
         return;
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     if (s.ValoreLinkRestituito) {
         s.ValoreLinkRestituito = false;
         CampoSalvato::salva(campo->objectName(), QString());
@@ -115,37 +127,37 @@ void GotFocus_SalvaValore(QWidget* campo)
     }
 }
 
-void GotFocus_ControlloAttivo(QWidget* controllo)
+void GotFocus_ControlloAttivo(QWidget *controllo)
 {
     if (!controllo || genereControllo(controllo) != GenereControllo::Campo)
         return;
-    if (!qobject_cast<QLineEdit*>(controllo) && !controllo->inherits("BoxNumerico")
+    if (!qobject_cast<QLineEdit *>(controllo) && !controllo->inherits("BoxNumerico")
         && !controllo->inherits("TextBoxDate"))
         return;
     ColoriCampo::impostaSfondo(controllo, ColoriCampo::evidenziato());
     seleziona(casellaDi(controllo));
 }
 
-void LostFocus_Campo(QWidget* campo, bool soloDestra)
+void LostFocus_Campo(QWidget *campo, bool soloDestra)
 {
     if (!campo)
         return;
     const bool abilitato = campo->isEnabled();
     ColoriCampo::impostaSfondo(campo, abilitato ? ColoriCampo::normale() : ColoriCampo::disattivato());
-    if (QLineEdit* le = casellaDi(campo))
+    if (QLineEdit *le = casellaDi(campo))
         scriviTesto(campo, le, soloDestra ? trimDestra(le->text()) : le->text().trimmed());
 }
 
-void LostFocus_Testo(QWidget* campo)
+void LostFocus_Testo(QWidget *campo)
 {
     if (!campo)
         return;
     ColoriCampo::impostaSfondo(campo, ColoriCampo::normale());
-    if (QLineEdit* le = casellaDi(campo))
+    if (QLineEdit *le = casellaDi(campo))
         scriviTesto(campo, le, le->text().trimmed());
 }
 
-void LostFocus_Intero(QWidget* campo)
+void LostFocus_Intero(QWidget *campo)
 {
     if (!campo)
         return;
@@ -156,20 +168,23 @@ void LostFocus_Intero(QWidget* campo)
         impostaTestoCampo(campo, t);
 }
 
-bool CampoInvariato(QWidget* campo)
+bool CampoInvariato(QWidget *campo)
 {
     return CampoSalvato::CampoInvariato(campo ? campo->objectName() : QString(), testoCampo(campo));
 }
 
-bool LostFocus_CampoInvariato(QWidget* campo)
+bool LostFocus_CampoInvariato(QWidget *campo)
 {
     LostFocus_Testo(campo);
     return CampoInvariato(campo);
 }
 
-void AzzeraValoreCampoSalvato() { CampoSalvato::AzzeraValoreCampoSalvato(); }
+void AzzeraValoreCampoSalvato()
+{
+    CampoSalvato::AzzeraValoreCampoSalvato();
+}
 
-void LostFocus_Valuta(QWidget* campo)
+void LostFocus_Valuta(QWidget *campo)
 {
     if (!campo)
         return;
@@ -180,7 +195,7 @@ void LostFocus_Valuta(QWidget* campo)
     impostaTestoCampo(campo, c.testo);
 }
 
-void LostFocus_Quantita(QWidget* campo)
+void LostFocus_Quantita(QWidget *campo)
 {
     if (!campo)
         return;
@@ -194,9 +209,9 @@ void LostFocus_Quantita(QWidget* campo)
 namespace {
 
 // The text of an item-code box turned into its item; false for other kinds of control.
-bool convertiTesto(QWidget* campo, const std::function<QString(const QString&)>& converti)
+bool convertiTesto(QWidget *campo, const std::function<QString(const QString &)> &converti)
 {
-    auto* le = qobject_cast<QLineEdit*>(campo);
+    auto *le = qobject_cast<QLineEdit *>(campo);
     if (!le)
         return false;
     QString t = le->text();
@@ -208,31 +223,37 @@ bool convertiTesto(QWidget* campo, const std::function<QString(const QString&)>&
 
 } // namespace
 
-void ConvertiBarcodeCampo(QWidget* campo, const QString& tipoCliFor, const QString& codiceCliFor)
+void ConvertiBarcodeCampo(QWidget *campo, const QString &tipoCliFor, const QString &codiceCliFor)
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
-    convertiTesto(campo, [&](const QString& t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
+    DatabaseAzienda &db = Sessione::corrente().database();
+    convertiTesto(campo,
+                  [&](const QString &t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
     LostFocus_Campo(campo);
 }
 
-void ConvertiBarcodeArticolo(QWidget* campo, const QString& tipoCliFor, const QString& codiceCliFor)
+void ConvertiBarcodeArticolo(QWidget *campo, const QString &tipoCliFor, const QString &codiceCliFor)
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
-    convertiTesto(campo, [&](const QString& t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
+    DatabaseAzienda &db = Sessione::corrente().database();
+    convertiTesto(campo,
+                  [&](const QString &t) { return GetArticoloDaCodiceAggiuntivo(db, t, tipoCliFor, codiceCliFor); });
 }
 
-void ConvertiBarcodeArticoloQta(QWidget* campo, int& indicatore, double& prezzoPeso, double& quantita,
-                                const QString& tipoCliFor, const QString& codiceCliFor)
+void ConvertiBarcodeArticoloQta(QWidget *campo,
+                                int &indicatore,
+                                double &prezzoPeso,
+                                double &quantita,
+                                const QString &tipoCliFor,
+                                const QString &codiceCliFor)
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
-    convertiTesto(campo, [&](const QString& t) {
+    DatabaseAzienda &db = Sessione::corrente().database();
+    convertiTesto(campo, [&](const QString &t) {
         return ConvertiCodiceAggiuntivoInArticolo(db, t, indicatore, prezzoPeso, quantita, tipoCliFor, codiceCliFor);
     });
 }
 
 namespace {
 
-void tastoFinestra(QWidget* finestra, GestoreCampi& campi, int& codice, const char* metodo)
+void tastoFinestra(QWidget *finestra, GestoreCampi &campi, int &codice, const char *metodo)
 {
     if (codice == CodiceTasto::Invio) {
         if (!campi.validaCampoAttivo())
@@ -249,12 +270,24 @@ void tastoFinestra(QWidget* finestra, GestoreCampi& campi, int& codice, const ch
 
 } // namespace
 
-void KeyPressForm_Ok(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Ok"); }
-void KeyPressForm_Elabora(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Elabora"); }
-void KeyPressForm_Salva(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Salva"); }
-void KeyPressForm_Stampa(QWidget* f, GestoreCampi& c, int& codice) { tastoFinestra(f, c, codice, "Stampa"); }
+void KeyPressForm_Ok(QWidget *f, GestoreCampi &c, int &codice)
+{
+    tastoFinestra(f, c, codice, "Ok");
+}
+void KeyPressForm_Elabora(QWidget *f, GestoreCampi &c, int &codice)
+{
+    tastoFinestra(f, c, codice, "Elabora");
+}
+void KeyPressForm_Salva(QWidget *f, GestoreCampi &c, int &codice)
+{
+    tastoFinestra(f, c, codice, "Salva");
+}
+void KeyPressForm_Stampa(QWidget *f, GestoreCampi &c, int &codice)
+{
+    tastoFinestra(f, c, codice, "Stampa");
+}
 
-void KeyPressForm_OkNuovo(QWidget* f, GestoreCampi& c, QWidget* campoChiave, int& codice, bool sempre)
+void KeyPressForm_OkNuovo(QWidget *f, GestoreCampi &c, QWidget *campoChiave, int &codice, bool sempre)
 {
     if (sempre) {
         tastoFinestra(f, c, codice, "Ok");
@@ -265,17 +298,17 @@ void KeyPressForm_OkNuovo(QWidget* f, GestoreCampi& c, QWidget* campoChiave, int
     tastoFinestra(f, c, codice, "Nuovo");
 }
 
-void DeselezionaRighe(QTableWidget* griglia)
+void DeselezionaRighe(QTableWidget *griglia)
 {
     if (!griglia)
         return;
     for (int r = 1; r < griglia->rowCount(); ++r)
         for (int col = 0; col < griglia->columnCount(); ++col)
-            if (QTableWidgetItem* i = griglia->item(r, col))
+            if (QTableWidgetItem *i = griglia->item(r, col))
                 i->setSelected(false);
 }
 
-void KeyGrigliaEdit(QTableWidget* griglia, int codice)
+void KeyGrigliaEdit(QTableWidget *griglia, int codice)
 {
     if (!griglia)
         return;
@@ -285,7 +318,7 @@ void KeyGrigliaEdit(QTableWidget* griglia, int codice)
         avvisi().beep();
         return;
     }
-    QTableWidgetItem* cella = griglia->item(riga, col);
+    QTableWidgetItem *cella = griglia->item(riga, col);
     if (!cella) {
         cella = new QTableWidgetItem;
         griglia->setItem(riga, col, cella);

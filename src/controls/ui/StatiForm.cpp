@@ -16,41 +16,55 @@
 #include <QVBoxLayout>
 
 namespace StatoForm {
-QString tag(const QWidget* w) { return w ? w->property("Tag").toString() : QString(); }
-void impostaTag(QWidget* w, const QString& t)
+QString tag(const QWidget *w)
+{
+    return w ? w->property("Tag").toString() : QString();
+}
+void impostaTag(QWidget *w, const QString &t)
 {
     if (w)
         w->setProperty("Tag", t);
 }
 } // namespace StatoForm
 
-int daTwips(int twips) { return (twips + 7) / 15; }
+int daTwips(int twips)
+{
+    return (twips + 7) / 15;
+}
 
 namespace {
 
-bool campoRigaSingola(QWidget* w)
+bool campoRigaSingola(QWidget *w)
 {
-    if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+    if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
         return false;
-    return qobject_cast<QLineEdit*>(w) || w->inherits("BoxNumerico") || w->inherits("TextBoxDate");
+    return qobject_cast<QLineEdit *>(w) || w->inherits("BoxNumerico") || w->inherits("TextBoxDate");
 }
 
-void altezzaEDecimali(QWidget* finestra, int altezza, std::optional<int> decimaliValuta)
+void altezzaEDecimali(QWidget *finestra, int altezza, std::optional<int> decimaliValuta)
 {
-    const Sessione& s = Sessione::corrente();
-    for (QWidget* w : controlliForm(finestra)) {
+    const Sessione &s = Sessione::corrente();
+    for (QWidget *w : controlliForm(finestra)) {
         if (campoRigaSingola(w))
             w->setFixedHeight(daTwips(altezza));
-        if (auto* box = qobject_cast<BoxNumerico*>(w)) {
+        if (auto *box = qobject_cast<BoxNumerico *>(w)) {
             switch (box->tipo()) {
-            case TipoBoxNumerico::Valuta: box->setDecimali(decimaliValuta.value_or(0)); break;
-            case TipoBoxNumerico::Cambio: box->setDecimali(s.DecimaliCambi); break;
-            case TipoBoxNumerico::Prezzo: box->setDecimali(s.DecimaliPrezziValutaConto); break;
-            case TipoBoxNumerico::Quantita: box->setDecimali(s.DecimaliQuantita); break;
+            case TipoBoxNumerico::Valuta:
+                box->setDecimali(decimaliValuta.value_or(0));
+                break;
+            case TipoBoxNumerico::Cambio:
+                box->setDecimali(s.DecimaliCambi);
+                break;
+            case TipoBoxNumerico::Prezzo:
+                box->setDecimali(s.DecimaliPrezziValutaConto);
+                break;
+            case TipoBoxNumerico::Quantita:
+                box->setDecimali(s.DecimaliQuantita);
+                break;
             }
         }
         // Link-styled captions: dark blue, underlined, the hand cursor.
-        if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (auto *l = qobject_cast<QLabel *>(w)) {
             const QColor blu192(0, 0, 192);
             const bool blu = l->palette().color(QPalette::WindowText) == blu192;
             if (blu || l->font().underline()) {
@@ -68,7 +82,7 @@ void altezzaEDecimali(QWidget* finestra, int altezza, std::optional<int> decimal
     }
 }
 
-void abilitaDaTag(QWidget* w)
+void abilitaDaTag(QWidget *w)
 {
     const QString t = StatoForm::tag(w);
     if (t == QLatin1String("True"))
@@ -77,11 +91,11 @@ void abilitaDaTag(QWidget* w)
         ColoraControlliInattivi(w);
 }
 
-void statoRicerca(QWidget* finestra, QStringList nomi, const QStringList& fissi)
+void statoRicerca(QWidget *finestra, QStringList nomi, const QStringList &fissi)
 {
     nomi << fissi;
     nomi.removeAll(QString());
-    for (QWidget* w : controlliForm(finestra)) {
+    for (QWidget *w : controlliForm(finestra)) {
         if (nomi.contains(w->objectName()))
             ColoraControlliAttivi(w);
         else
@@ -90,9 +104,9 @@ void statoRicerca(QWidget* finestra, QStringList nomi, const QStringList& fissi)
     StatoForm::impostaTag(finestra, QString());
 }
 
-void statoDati(QWidget* finestra, const QStringList& chiavi, const QStringList& didascalie, const QString& attivo)
+void statoDati(QWidget *finestra, const QStringList &chiavi, const QStringList &didascalie, const QString &attivo)
 {
-    for (QWidget* w : controlliForm(finestra)) {
+    for (QWidget *w : controlliForm(finestra)) {
         const QString n = w->objectName();
         if (chiavi.contains(n) || didascalie.contains(n))
             ColoraControlliInattivi(w);
@@ -104,64 +118,99 @@ void statoDati(QWidget* finestra, const QStringList& chiavi, const QStringList& 
 
 } // namespace
 
-void SalvaAbilitazioniInTag(QWidget* finestra, std::optional<int> altezzaTwips, std::optional<int> decimaliImporti)
+void SalvaAbilitazioniInTag(QWidget *finestra, std::optional<int> altezzaTwips, std::optional<int> decimaliImporti)
 {
-    for (QWidget* w : controlliForm(finestra))
+    for (QWidget *w : controlliForm(finestra))
         if (genereControllo(w) != GenereControllo::Altro)
             StatoForm::impostaTag(w, w->isEnabled() ? QStringLiteral("True") : QStringLiteral("False"));
     altezzaEDecimali(finestra, altezzaTwips.value_or(315), decimaliImporti.value_or(0));
 }
 
-void ImpostaAltezzaDecimali(QWidget* finestra, int altezzaTwips, std::optional<int> decimaliImporti)
+void ImpostaAltezzaDecimali(QWidget *finestra, int altezzaTwips, std::optional<int> decimaliImporti)
 {
     altezzaEDecimali(finestra, altezzaTwips, decimaliImporti.value_or(Sessione::corrente().DecimaliImporti));
 }
 
 namespace {
-void decimaliDi(QWidget* finestra, TipoBoxNumerico tipo, int d)
+void decimaliDi(QWidget *finestra, TipoBoxNumerico tipo, int d)
 {
-    for (QWidget* w : controlliForm(finestra))
-        if (auto* box = qobject_cast<BoxNumerico*>(w); box && box->tipo() == tipo)
+    for (QWidget *w : controlliForm(finestra))
+        if (auto *box = qobject_cast<BoxNumerico *>(w); box && box->tipo() == tipo)
             box->setDecimali(d);
 }
 } // namespace
 
-void ImpostaDecimaliValuta(QWidget* finestra, int decimali) { decimaliDi(finestra, TipoBoxNumerico::Valuta, decimali); }
-void ImpostaDecimaliPrezzo(QWidget* finestra, int decimali) { decimaliDi(finestra, TipoBoxNumerico::Prezzo, decimali); }
-void ImpostaDecimaliQuantita(QWidget* finestra, int decimali) { decimaliDi(finestra, TipoBoxNumerico::Quantita, decimali); }
-
-void StatoRicercaCodice(QWidget* finestra, const QString& nome1, const QString& nome2)
+void ImpostaDecimaliValuta(QWidget *finestra, int decimali)
 {
-    statoRicerca(finestra, {nome1, nome2}, {QStringLiteral("lblCod"), QStringLiteral("lblDes"), QStringLiteral("lblCod2")});
+    decimaliDi(finestra, TipoBoxNumerico::Valuta, decimali);
+}
+void ImpostaDecimaliPrezzo(QWidget *finestra, int decimali)
+{
+    decimaliDi(finestra, TipoBoxNumerico::Prezzo, decimali);
+}
+void ImpostaDecimaliQuantita(QWidget *finestra, int decimali)
+{
+    decimaliDi(finestra, TipoBoxNumerico::Quantita, decimali);
 }
 
-void StatoRicercaCodice2(QWidget* finestra, const QStringList& nomi)
+void StatoRicercaCodice(QWidget *finestra, const QString &nome1, const QString &nome2)
 {
-    statoRicerca(finestra, nomi, {QStringLiteral("lblCod"), QStringLiteral("lblCod2"), QStringLiteral("lblDes"),
-                                  QStringLiteral("cmdPre"), QStringLiteral("cmdSuc"), QStringLiteral("cmdCerca")});
+    statoRicerca(finestra,
+                 {nome1, nome2},
+                 {QStringLiteral("lblCod"), QStringLiteral("lblDes"), QStringLiteral("lblCod2")});
 }
 
-void StatoRicercaCodice3(QWidget* finestra, const QStringList& nomi)
+void StatoRicercaCodice2(QWidget *finestra, const QStringList &nomi)
 {
-    statoRicerca(finestra, nomi, {QStringLiteral("lblCod"), QStringLiteral("lblCod1"), QStringLiteral("lblCod2"),
-                                  QStringLiteral("lblCod3"), QStringLiteral("lblDes"), QStringLiteral("cmdPre"),
-                                  QStringLiteral("cmdSuc"), QStringLiteral("cmdCerca")});
+    statoRicerca(finestra,
+                 nomi,
+                 {QStringLiteral("lblCod"),
+                  QStringLiteral("lblCod2"),
+                  QStringLiteral("lblDes"),
+                  QStringLiteral("cmdPre"),
+                  QStringLiteral("cmdSuc"),
+                  QStringLiteral("cmdCerca")});
 }
 
-void StatoRicercaCodice6(QWidget* finestra, const QStringList& nomi)
+void StatoRicercaCodice3(QWidget *finestra, const QStringList &nomi)
 {
-    statoRicerca(finestra, nomi, {QStringLiteral("lblCod"), QStringLiteral("lblCod2"), QStringLiteral("lblCod3"),
-                                  QStringLiteral("lblCod4"), QStringLiteral("lblCod5"), QStringLiteral("lblCod6"),
-                                  QStringLiteral("lblDes"), QStringLiteral("cmdPre"), QStringLiteral("cmdSuc"),
-                                  QStringLiteral("cmdCerca")});
+    statoRicerca(finestra,
+                 nomi,
+                 {QStringLiteral("lblCod"),
+                  QStringLiteral("lblCod1"),
+                  QStringLiteral("lblCod2"),
+                  QStringLiteral("lblCod3"),
+                  QStringLiteral("lblDes"),
+                  QStringLiteral("cmdPre"),
+                  QStringLiteral("cmdSuc"),
+                  QStringLiteral("cmdCerca")});
 }
 
-void StatoRicercaCodiceIndice(QWidget* finestra, const QString& chiave, const QString& matrice, int indice)
+void StatoRicercaCodice6(QWidget *finestra, const QStringList &nomi)
 {
-    const QStringList usabili = {chiave, QStringLiteral("lblCod"), QStringLiteral("lblDes"), QStringLiteral("cmdPre"),
+    statoRicerca(finestra,
+                 nomi,
+                 {QStringLiteral("lblCod"),
+                  QStringLiteral("lblCod2"),
+                  QStringLiteral("lblCod3"),
+                  QStringLiteral("lblCod4"),
+                  QStringLiteral("lblCod5"),
+                  QStringLiteral("lblCod6"),
+                  QStringLiteral("lblDes"),
+                  QStringLiteral("cmdPre"),
+                  QStringLiteral("cmdSuc"),
+                  QStringLiteral("cmdCerca")});
+}
+
+void StatoRicercaCodiceIndice(QWidget *finestra, const QString &chiave, const QString &matrice, int indice)
+{
+    const QStringList usabili = {chiave,
+                                 QStringLiteral("lblCod"),
+                                 QStringLiteral("lblDes"),
+                                 QStringLiteral("cmdPre"),
                                  QStringLiteral("cmdSuc")};
     const QString lasciato = matrice + QString::number(indice);
-    for (QWidget* w : controlliForm(finestra)) {
+    for (QWidget *w : controlliForm(finestra)) {
         const QString n = w->objectName();
         if (n == lasciato)
             continue;
@@ -173,11 +222,14 @@ void StatoRicercaCodiceIndice(QWidget* finestra, const QString& chiave, const QS
     StatoForm::impostaTag(finestra, QString());
 }
 
-void StatoRicercaCodiceStd(QWidget* finestra)
+void StatoRicercaCodiceStd(QWidget *finestra)
 {
-    const QStringList lasciati = {QStringLiteral("lblCod"), QStringLiteral("lblDes"), QStringLiteral("cmdPre"),
-                                  QStringLiteral("cmdSuc"), QStringLiteral("cmdCerca")};
-    for (QWidget* w : controlliForm(finestra)) {
+    const QStringList lasciati = {QStringLiteral("lblCod"),
+                                  QStringLiteral("lblDes"),
+                                  QStringLiteral("cmdPre"),
+                                  QStringLiteral("cmdSuc"),
+                                  QStringLiteral("cmdCerca")};
+    for (QWidget *w : controlliForm(finestra)) {
         if (lasciati.contains(w->objectName()))
             continue;
         const GenereControllo g = genereControllo(w);
@@ -188,34 +240,40 @@ void StatoRicercaCodiceStd(QWidget* finestra)
     }
 }
 
-void StatoDati(QWidget* finestra, const QString& chiave, const QString& campoAttivo)
+void StatoDati(QWidget *finestra, const QString &chiave, const QString &campoAttivo)
 {
     statoDati(finestra, {chiave}, {QStringLiteral("lblCod"), QStringLiteral("lblCod2")}, campoAttivo);
 }
 
-void StatoDati2(QWidget* finestra, const QStringList& chiavi, const QString& campoAttivo)
+void StatoDati2(QWidget *finestra, const QStringList &chiavi, const QString &campoAttivo)
 {
     statoDati(finestra, chiavi, {QStringLiteral("lblCod"), QStringLiteral("lblCod2")}, campoAttivo);
 }
 
-void StatoDati3(QWidget* finestra, const QStringList& chiavi, const QString& campoAttivo)
+void StatoDati3(QWidget *finestra, const QStringList &chiavi, const QString &campoAttivo)
 {
-    statoDati(finestra, chiavi,
+    statoDati(finestra,
+              chiavi,
               {QStringLiteral("lblCod"), QStringLiteral("lblCod1"), QStringLiteral("lblCod2"), QStringLiteral("lblCod3")},
               campoAttivo);
 }
 
-void StatoDati6(QWidget* finestra, const QStringList& chiavi, const QString& campoAttivo)
+void StatoDati6(QWidget *finestra, const QStringList &chiavi, const QString &campoAttivo)
 {
-    statoDati(finestra, chiavi,
-              {QStringLiteral("lblCod"), QStringLiteral("lblCod2"), QStringLiteral("lblCod3"), QStringLiteral("lblCod4"),
-               QStringLiteral("lblCod5"), QStringLiteral("lblCod6")},
+    statoDati(finestra,
+              chiavi,
+              {QStringLiteral("lblCod"),
+               QStringLiteral("lblCod2"),
+               QStringLiteral("lblCod3"),
+               QStringLiteral("lblCod4"),
+               QStringLiteral("lblCod5"),
+               QStringLiteral("lblCod6")},
               campoAttivo);
 }
 
-void RipristinaAbilitazioni(QWidget* finestra, const QString& chiave)
+void RipristinaAbilitazioni(QWidget *finestra, const QString &chiave)
 {
-    for (QWidget* w : controlliForm(finestra)) {
+    for (QWidget *w : controlliForm(finestra)) {
         const QString n = w->objectName();
         if (n == chiave || n == QLatin1String("lblCod"))
             ColoraControlliInattivi(w);
@@ -225,11 +283,11 @@ void RipristinaAbilitazioni(QWidget* finestra, const QString& chiave)
     StatoForm::impostaTag(finestra, StatoForm::Dati);
 }
 
-void InizializzaLayoutForm(QWidget* finestra, QScrollArea* sfondo, QToolBar* barra)
+void InizializzaLayoutForm(QWidget *finestra, QScrollArea *sfondo, QToolBar *barra)
 {
     if (!finestra || !sfondo || !barra)
         return;
-    auto* l = qobject_cast<QVBoxLayout*>(finestra->layout());
+    auto *l = qobject_cast<QVBoxLayout *>(finestra->layout());
     if (!l) {
         l = new QVBoxLayout(finestra);
     }
@@ -241,28 +299,28 @@ void InizializzaLayoutForm(QWidget* finestra, QScrollArea* sfondo, QToolBar* bar
     sfondo->setFrameShape(QFrame::NoFrame);
 }
 
-void AzzeraPosizioneSfondo(QWidget* finestra)
+void AzzeraPosizioneSfondo(QWidget *finestra)
 {
-    if (auto* s = finestra ? finestra->findChild<QScrollArea*>(QStringLiteral("vsSfondo")) : nullptr) {
+    if (auto *s = finestra ? finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo")) : nullptr) {
         s->verticalScrollBar()->setValue(0);
         s->horizontalScrollBar()->setValue(0);
     }
 }
 
-void GestisciScorrimento(QWidget* finestra)
+void GestisciScorrimento(QWidget *finestra)
 {
-    static const QStringList pulsanti = {
-        QStringLiteral("cmdRipristina"), QStringLiteral("cmdNuovo"), QStringLiteral("cmdCancella"),
-        QStringLiteral("cmdOk"), QStringLiteral("cmdAnnulla"), QStringLiteral("cmdPre"), QStringLiteral("cmdSuc"),
-        QStringLiteral("tlbControlli"), QStringLiteral("cmdFiltra"), QStringLiteral("cmdTutte"),
-        QStringLiteral("cmdStampa"), QStringLiteral("cmdOfferta"), QStringLiteral("cmdElaborazioni"),
-        QStringLiteral("pnlControlli"), QStringLiteral("cmdFattureDaContratti"), QStringLiteral("cmdSalva"),
-        QStringLiteral("cmdEsci"), QStringLiteral("cmdVisMovimenti"), QStringLiteral("cmdPulisci"),
-        QStringLiteral("cmdImportaBC"), QStringLiteral("cmdStampaGrafico")};
-    QWidget* attivo = QApplication::focusWidget();
+    static const QStringList pulsanti
+        = {QStringLiteral("cmdRipristina"),   QStringLiteral("cmdNuovo"),     QStringLiteral("cmdCancella"),
+           QStringLiteral("cmdOk"),           QStringLiteral("cmdAnnulla"),   QStringLiteral("cmdPre"),
+           QStringLiteral("cmdSuc"),          QStringLiteral("tlbControlli"), QStringLiteral("cmdFiltra"),
+           QStringLiteral("cmdTutte"),        QStringLiteral("cmdStampa"),    QStringLiteral("cmdOfferta"),
+           QStringLiteral("cmdElaborazioni"), QStringLiteral("pnlControlli"), QStringLiteral("cmdFattureDaContratti"),
+           QStringLiteral("cmdSalva"),        QStringLiteral("cmdEsci"),      QStringLiteral("cmdVisMovimenti"),
+           QStringLiteral("cmdPulisci"),      QStringLiteral("cmdImportaBC"), QStringLiteral("cmdStampaGrafico")};
+    QWidget *attivo = QApplication::focusWidget();
     if (!finestra || !attivo || pulsanti.contains(attivo->objectName()))
         return;
-    auto* s = finestra->findChild<QScrollArea*>(QStringLiteral("vsSfondo"));
+    auto *s = finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
     if (s && s->widget() && s->widget()->isAncestorOf(attivo))
         s->ensureWidgetVisible(attivo, daTwips(200), daTwips(600));
 }

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CasellaData::CasellaData(TextBoxDate* padre)
+CasellaData::CasellaData(TextBoxDate *padre)
     : QLineEdit(padre)
     , m_padre(padre)
 {
@@ -20,27 +20,27 @@ CasellaData::CasellaData(TextBoxDate* padre)
     setInputMask(QStringLiteral("99/99/9999;_"));
 }
 
-void CasellaData::keyPressEvent(QKeyEvent* e)
+void CasellaData::keyPressEvent(QKeyEvent *e)
 {
     if (m_padre->tasto(e))
         return;
     QLineEdit::keyPressEvent(e);
 }
 
-void CasellaData::focusInEvent(QFocusEvent* e)
+void CasellaData::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     GotFocus_Campo(m_padre);
 }
 
-void CasellaData::focusOutEvent(QFocusEvent* e)
+void CasellaData::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
     if (!m_padre->calendarioAperto())
         LostFocus_Campo(m_padre, false);
 }
 
-TextBoxDate::TextBoxDate(QWidget* parent)
+TextBoxDate::TextBoxDate(QWidget *parent)
     : QWidget(parent)
     , txtData(new CasellaData(this))
     , cmdCalendar(new QToolButton(this))
@@ -51,10 +51,10 @@ TextBoxDate::TextBoxDate(QWidget* parent)
     cmdCalendar->setObjectName(QStringLiteral("cmdCalendar"));
     dpCalendar->setObjectName(QStringLiteral("dpCalendar"));
     cmdCalendar->setFocusPolicy(Qt::NoFocus);
-    cmdCalendar->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                          style()->standardIcon(QStyle::SP_ArrowDown)));
+    cmdCalendar->setIcon(
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)));
     cmdCalendar->setToolTip(QStringLiteral("Calendario"));
-    auto* l = new QHBoxLayout(this);
+    auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(txtData, 1);
@@ -64,7 +64,7 @@ TextBoxDate::TextBoxDate(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setBackColor(QColor(255, 255, 255));
 
-    auto* lp = new QVBoxLayout(m_popup);
+    auto *lp = new QVBoxLayout(m_popup);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->addWidget(dpCalendar);
     dpCalendar->setFirstDayOfWeek(Qt::Monday);
@@ -77,9 +77,12 @@ TextBoxDate::TextBoxDate(QWidget* parent)
     connect(dpCalendar, &QCalendarWidget::clicked, this, [this] { chiudiCalendario(true); });
 }
 
-QString TextBoxDate::Text() const { return txtData->displayText(); }
+QString TextBoxDate::Text() const
+{
+    return txtData->displayText();
+}
 
-void TextBoxDate::setText(const QString& t)
+void TextBoxDate::setText(const QString &t)
 {
     if (VerificaDate::isData(t))
         txtData->setText(t);
@@ -88,14 +91,17 @@ void TextBoxDate::setText(const QString& t)
     emit Change();
 }
 
-QDate TextBoxDate::data() const { return VerificaDate::leggiData(Text()); }
+QDate TextBoxDate::data() const
+{
+    return VerificaDate::leggiData(Text());
+}
 
 QColor TextBoxDate::BackColor() const
 {
     return txtData->palette().color(QPalette::Active, QPalette::Base);
 }
 
-void TextBoxDate::setBackColor(const QColor& c)
+void TextBoxDate::setBackColor(const QColor &c)
 {
     QPalette p = txtData->palette();
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -103,11 +109,20 @@ void TextBoxDate::setBackColor(const QColor& c)
     txtData->setPalette(p);
 }
 
-int TextBoxDate::ButtonWidth() const { return cmdCalendar->width() * 15; }
+int TextBoxDate::ButtonWidth() const
+{
+    return cmdCalendar->width() * 15;
+}
 
-void TextBoxDate::setButtonWidth(int twips) { cmdCalendar->setFixedWidth(qMax(1, twips / 15)); }
+void TextBoxDate::setButtonWidth(int twips)
+{
+    cmdCalendar->setFixedWidth(qMax(1, twips / 15));
+}
 
-bool TextBoxDate::calendarioAperto() const { return m_popup->isVisible(); }
+bool TextBoxDate::calendarioAperto() const
+{
+    return m_popup->isVisible();
+}
 
 void TextBoxDate::apriCalendario()
 {
@@ -132,10 +147,10 @@ void TextBoxDate::chiudiCalendario(bool conData)
     GotFocus_Campo(this);
 }
 
-bool TextBoxDate::eventFilter(QObject* o, QEvent* e)
+bool TextBoxDate::eventFilter(QObject *o, QEvent *e)
 {
     if ((o == dpCalendar || o == m_popup) && e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
+        auto *ke = static_cast<QKeyEvent *>(e);
         if (ke->key() == Qt::Key_Escape) {
             chiudiCalendario(false);
             return true;
@@ -148,7 +163,7 @@ bool TextBoxDate::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-bool TextBoxDate::tasto(QKeyEvent* e)
+bool TextBoxDate::tasto(QKeyEvent *e)
 {
     const int k = e->key();
     const auto mod = e->modifiers();
@@ -157,8 +172,7 @@ bool TextBoxDate::tasto(QKeyEvent* e)
         apriCalendario();
         return true;
     }
-    const bool cambia = k == Qt::Key_Backspace || k == Qt::Key_Delete
-                        || (k >= Qt::Key_0 && k <= Qt::Key_9 && !tastiera)
+    const bool cambia = k == Qt::Key_Backspace || k == Qt::Key_Delete || (k >= Qt::Key_0 && k <= Qt::Key_9 && !tastiera)
                         || (k == Qt::Key_Insert && (mod & Qt::ShiftModifier));
     if (cambia)
         emit Change();
@@ -167,7 +181,7 @@ bool TextBoxDate::tasto(QKeyEvent* e)
     return false;
 }
 
-void TextBoxDate::changeEvent(QEvent* e)
+void TextBoxDate::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::EnabledChange) {
         txtData->setEnabled(isEnabled());
@@ -176,7 +190,7 @@ void TextBoxDate::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
-bool VerificaData(QWidget* campo, bool& annulla)
+bool VerificaData(QWidget *campo, bool &annulla)
 {
     annulla = false;
     QString t = testoCampo(campo);
@@ -197,7 +211,7 @@ namespace {
 
 // The field's text through a check that may complete it: written back when accepted, a beep
 // and the focus back in the field when refused.
-bool verificaTestoCampo(QWidget* campo, bool (*verifica)(QString&))
+bool verificaTestoCampo(QWidget *campo, bool (*verifica)(QString &))
 {
     QString t = testoCampo(campo);
     if (verifica(t)) {
@@ -213,6 +227,12 @@ bool verificaTestoCampo(QWidget* campo, bool (*verifica)(QString&))
 
 } // namespace
 
-bool VerificaDataCampo(QWidget* campo) { return verificaTestoCampo(campo, [](QString& t) { return VerificaDate::VerificaDataCampo(t); }); }
+bool VerificaDataCampo(QWidget *campo)
+{
+    return verificaTestoCampo(campo, [](QString &t) { return VerificaDate::VerificaDataCampo(t); });
+}
 
-bool VerificaOra(QWidget* campo) { return verificaTestoCampo(campo, &VerificaDate::VerificaOra); }
+bool VerificaOra(QWidget *campo)
+{
+    return verificaTestoCampo(campo, &VerificaDate::VerificaOra);
+}

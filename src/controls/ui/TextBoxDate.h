@@ -13,15 +13,15 @@ class CasellaData final : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit CasellaData(TextBoxDate* padre);
+    explicit CasellaData(TextBoxDate *padre);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    TextBoxDate* m_padre;
+    TextBoxDate *m_padre;
 };
 
 // The date field: a masked box "__/__/____", a calendar button at its right and a drop-down
@@ -35,44 +35,44 @@ class TextBoxDate final : public QWidget
     Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE setButtonWidth)
 
 public:
-    explicit TextBoxDate(QWidget* parent = nullptr);
+    explicit TextBoxDate(QWidget *parent = nullptr);
 
     QString Text() const;
     // A value that is not a date empties the box to the mask.
-    void setText(const QString& t);
+    void setText(const QString &t);
     QDate data() const;
     QColor BackColor() const;
-    void setBackColor(const QColor& c);
-    int ButtonWidth() const;      // twips
+    void setBackColor(const QColor &c);
+    int ButtonWidth() const; // twips
     void setButtonWidth(int twips);
     bool calendarioAperto() const;
     void apriCalendario();
 
     bool KeyboardOpenCalendar = true;
 
-    QLineEdit* casella() const { return txtData; }
-    QCalendarWidget* calendario() const { return dpCalendar; }
+    QLineEdit *casella() const { return txtData; }
+    QCalendarWidget *calendario() const { return dpCalendar; }
 
 signals:
     void Change();
-    void KeyDown(int* codice, int shift);
+    void KeyDown(int *codice, int shift);
 
 protected:
-    void changeEvent(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     friend class CasellaData;
-    bool tasto(QKeyEvent* e);
+    bool tasto(QKeyEvent *e);
     void chiudiCalendario(bool conData);
 
-    CasellaData* txtData;
-    QToolButton* cmdCalendar;
-    QWidget* m_popup;
-    QCalendarWidget* dpCalendar;
+    CasellaData *txtData;
+    QToolButton *cmdCalendar;
+    QWidget *m_popup;
+    QCalendarWidget *dpCalendar;
 };
 
 // The date check of a date field's validation: "Data errata." and the text selected.
-bool VerificaData(QWidget* campo, bool& annulla);
-bool VerificaDataCampo(QWidget* campo);
-bool VerificaOra(QWidget* campo);
+bool VerificaData(QWidget *campo, bool &annulla);
+bool VerificaDataCampo(QWidget *campo);
+bool VerificaOra(QWidget *campo);

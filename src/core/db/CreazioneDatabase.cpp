@@ -16,7 +16,7 @@ namespace CreazioneDatabase {
 
 namespace {
 
-bool segnala(QString* errore, const QString& testo)
+bool segnala(QString *errore, const QString &testo)
 {
     if (errore)
         *errore = testo;
@@ -28,21 +28,21 @@ bool segnala(QString* errore, const QString& testo)
 class Manutenzione
 {
 public:
-    explicit Manutenzione(const ParametriConnessione& p)
+    explicit Manutenzione(const ParametriConnessione &p)
     {
         ParametriConnessione m = p;
         m.database = QStringLiteral("postgres");
         m_ok = m_db.apri(m);
     }
     bool ok() const { return m_ok; }
-    DatabaseAzienda& db() { return m_db; }
+    DatabaseAzienda &db() { return m_db; }
 
 private:
     DatabaseAzienda m_db;
     bool m_ok = false;
 };
 
-QString idDatabase(const QString& nome)
+QString idDatabase(const QString &nome)
 {
     QString n = nome;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -51,7 +51,7 @@ QString idDatabase(const QString& nome)
 
 } // namespace
 
-bool creaFileSqlite(const QString& percorso, const Schema& schema, QString* errore)
+bool creaFileSqlite(const QString &percorso, const Schema &schema, QString *errore)
 {
     if (QFileInfo::exists(percorso))
         return segnala(errore, QStringLiteral("Il file esiste già: ") + percorso);
@@ -72,10 +72,10 @@ bool creaFileSqlite(const QString& percorso, const Schema& schema, QString* erro
         QSqlQuery q(db);
         if (ok)
             q.exec(QStringLiteral("BEGIN"));
-        for (const auto& t : schema.tabelle()) {
+        for (const auto &t : schema.tabelle()) {
             if (!ok)
                 break;
-            for (const auto& s : d.ddlTabella(t)) {
+            for (const auto &s : d.ddlTabella(t)) {
                 if (!q.exec(s)) {
                     ok = false;
                     testoErrore = t.nome + QStringLiteral(": ") + q.lastError().text();
@@ -99,7 +99,7 @@ bool creaFileSqlite(const QString& percorso, const Schema& schema, QString* erro
     return true;
 }
 
-bool esisteDatabasePostgres(const ParametriConnessione& p)
+bool esisteDatabasePostgres(const ParametriConnessione &p)
 {
     Manutenzione m(p);
     if (!m.ok())
@@ -108,27 +108,28 @@ bool esisteDatabasePostgres(const ParametriConnessione& p)
     return q.esegui(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {p.database}) && q.next();
 }
 
-bool eliminaDatabasePostgres(const ParametriConnessione& p, QString* errore)
+bool eliminaDatabasePostgres(const ParametriConnessione &p, QString *errore)
 {
     Manutenzione m(p);
     if (!m.ok())
         return segnala(errore, m.db().ultimoErrore().descrizione);
-    if (!m.db().esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + idDatabase(p.database) + QStringLiteral(" WITH (FORCE)")))
+    if (!m.db().esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + idDatabase(p.database)
+                       + QStringLiteral(" WITH (FORCE)")))
         return segnala(errore, m.db().ultimoErrore().descrizione);
     return true;
 }
 
-bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabelle, QString* errore)
+bool copiaRighe(DatabaseAzienda &da, DatabaseAzienda &a, const QStringList &tabelle, QString *errore)
 {
     TransazioneAzienda tr(a);
-    for (const auto& t : tabelle) {
+    for (const auto &t : tabelle) {
         Query leggi(da);
         if (!leggi.esegui(QStringLiteral("SELECT * FROM ") + da.dialetto().id(t), {}))
             return segnala(errore, t + QStringLiteral(": ") + da.ultimoErrore().descrizione);
         Query scrivi(a);
         bool preparata = false;
         int colonne = 0;
-        const Tabella* dich = Schema::programma().tabella(t);
+        const Tabella *dich = Schema::programma().tabella(t);
         QString contatore;
         while (leggi.next()) {
             const QSqlRecord r = leggi.qt().record();
@@ -138,18 +139,20 @@ bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabe
                 for (int i = 0; i < colonne; ++i) {
                     nomi << a.dialetto().id(r.fieldName(i));
                     segni << QStringLiteral("?");
-                    if (dich && dich->colonna(r.fieldName(i)) && dich->colonna(r.fieldName(i))->tipo == TipoColonna::Contatore)
+                    if (dich && dich->colonna(r.fieldName(i))
+                        && dich->colonna(r.fieldName(i))->tipo == TipoColonna::Contatore)
                         contatore = r.fieldName(i);
                 }
-                if (!scrivi.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(a.dialetto().id(t), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
+                if (!scrivi.prepara(
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(a.dialetto().id(t), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
                     return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
                 preparata = true;
             }
             for (int i = 0; i < colonne; ++i) {
                 QVariant v = r.value(i);
                 // Dates travel as the engine-neutral text; the destination converts.
-                const Colonna* c = dich ? dich->colonna(r.fieldName(i)) : nullptr;
+                const Colonna *c = dich ? dich->colonna(r.fieldName(i)) : nullptr;
                 if (c && c->tipo == TipoColonna::DataOra && !v.isNull())
                     v = DialettoSql::dataDaDb(v);
                 scrivi.aggiungi(v);
@@ -174,7 +177,7 @@ bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabe
 namespace {
 
 // The tables and rows of the template in a new, empty server database.
-bool riempiDatabasePostgres(const ParametriConnessione& dest, const QString& percorsoTemplate, QString* errore)
+bool riempiDatabasePostgres(const ParametriConnessione &dest, const QString &percorsoTemplate, QString *errore)
 {
     DatabaseAzienda nuovo;
     if (!nuovo.apri(dest))
@@ -189,7 +192,7 @@ bool riempiDatabasePostgres(const ParametriConnessione& dest, const QString& per
     QStringList tabelle;
     {
         TransazioneAzienda tr(nuovo);
-        for (const auto& t : Schema::programma().tabelle()) {
+        for (const auto &t : Schema::programma().tabelle()) {
             if (!modello.esisteTabella(t.nome))
                 continue;
             if (!nuovo.eseguiTutti(nuovo.dialetto().ddlTabella(t)))
@@ -204,7 +207,7 @@ bool riempiDatabasePostgres(const ParametriConnessione& dest, const QString& per
 
 } // namespace
 
-bool creaDaTemplate(const ParametriConnessione& dest, const QString& percorsoTemplate, QString* errore)
+bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTemplate, QString *errore)
 {
     if (!QFileInfo::exists(percorsoTemplate))
         return segnala(errore, QStringLiteral("File ") + percorsoTemplate + QStringLiteral(" non trovato."));
@@ -238,11 +241,11 @@ bool creaDaTemplate(const ParametriConnessione& dest, const QString& percorsoTem
     return false;
 }
 
-bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiunte)
+bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiunte)
 {
     const QStringList presenti = db.tabelle();
     TransazioneAzienda tr(db);
-    for (const auto& t : schema.tabelle()) {
+    for (const auto &t : schema.tabelle()) {
         if (!presenti.contains(t.nome, Qt::CaseInsensitive)) {
             if (!db.eseguiTutti(db.dialetto().ddlTabella(t)))
                 return false;
@@ -251,9 +254,9 @@ bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiu
             continue;
         }
         const auto colonne = db.colonne(t.nome);
-        for (const auto& c : t.colonne) {
+        for (const auto &c : t.colonne) {
             bool c_presente = false;
-            for (const auto& ic : colonne)
+            for (const auto &ic : colonne)
                 c_presente = c_presente || ic.nome.compare(c.nome, Qt::CaseInsensitive) == 0;
             if (!c_presente) {
                 if (!db.eseguiTutti(db.dialetto().ddlAggiungiColonna(t, c)))
@@ -263,11 +266,11 @@ bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiu
             }
         }
         const auto indici = db.indici(t.nome);
-        for (const auto& i : t.indici) {
+        for (const auto &i : t.indici) {
             if (i.primario)
                 continue;
             bool i_presente = false;
-            for (const auto& ii : indici)
+            for (const auto &ii : indici)
                 i_presente = i_presente || ii.nome.compare(i.nome, Qt::CaseInsensitive) == 0;
             if (!i_presente) {
                 if (!db.esegui(db.dialetto().ddlIndice(t, i)))
@@ -280,12 +283,12 @@ bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiu
     return tr.commit();
 }
 
-bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
+bool caricaTsv(DatabaseAzienda &db, const QString &cartella, QString *errore)
 {
     const QDir dir(cartella);
     const auto files = dir.entryInfoList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     TransazioneAzienda tr(db);
-    for (const auto& fi : files) {
+    for (const auto &fi : files) {
         QFile f(fi.absoluteFilePath());
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             return segnala(errore, f.errorString());
@@ -296,16 +299,16 @@ bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
         if (!righe.isEmpty() && righe.first().startsWith(direttiva)) {
             nomeTabella = righe.takeFirst().mid(direttiva.size()).trimmed();
         }
-        const Tabella* t = Schema::programma().tabella(nomeTabella);
+        const Tabella *t = Schema::programma().tabella(nomeTabella);
         if (!t)
             return segnala(errore, QStringLiteral("Tabella non dichiarata: ") + nomeTabella);
         if (righe.isEmpty())
             continue;
         const QStringList intestazione = righe.first().split(QLatin1Char('\t'));
-        QList<const Colonna*> colonne;
+        QList<const Colonna *> colonne;
         QStringList nomi, segni;
-        for (const auto& n : intestazione) {
-            const Colonna* c = t->colonna(n.trimmed());
+        for (const auto &n : intestazione) {
+            const Colonna *c = t->colonna(n.trimmed());
             if (!c)
                 return segnala(errore, nomeTabella + QStringLiteral(": colonna non dichiarata ") + n);
             colonne << c;
@@ -313,8 +316,9 @@ bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
             segni << QStringLiteral("?");
         }
         Query q(db);
-        if (!q.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(db.dialetto().id(t->nome), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
+        if (!q.prepara(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(db.dialetto().id(t->nome), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
             return segnala(errore, db.ultimoErrore().descrizione);
         for (int r = 1; r < righe.size(); ++r) {
             if (righe.at(r).startsWith(QLatin1Char('#')))
@@ -327,18 +331,27 @@ bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore)
                     continue;
                 }
                 switch (colonne.at(k)->tipo) {
-                case TipoColonna::Valuta: q.aggiungi(Valuta::daTesto(v).value_or(Valuta())); break;
-                case TipoColonna::DataOra: q.aggiungi(DialettoSql::dataDaDb(v)); break;
+                case TipoColonna::Valuta:
+                    q.aggiungi(Valuta::daTesto(v).value_or(Valuta()));
+                    break;
+                case TipoColonna::DataOra:
+                    q.aggiungi(DialettoSql::dataDaDb(v));
+                    break;
                 case TipoColonna::Singolo:
-                case TipoColonna::Doppio: q.aggiungi(v.toDouble()); break;
+                case TipoColonna::Doppio:
+                    q.aggiungi(v.toDouble());
+                    break;
                 case TipoColonna::Byte:
                 case TipoColonna::Intero:
                 case TipoColonna::Lungo:
                 case TipoColonna::SiNo:
-                case TipoColonna::Contatore: q.aggiungi(v.toLongLong()); break;
+                case TipoColonna::Contatore:
+                    q.aggiungi(v.toLongLong());
+                    break;
                 default: {
                     QString t2 = v;
-                    t2.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\t"), QLatin1String("\t"));
+                    t2.replace(QLatin1String("\\n"), QLatin1String("\n"))
+                        .replace(QLatin1String("\\t"), QLatin1String("\t"));
                     q.aggiungi(t2);
                 }
                 }

@@ -13,28 +13,29 @@ namespace CreazioneDatabase {
 
 // Creates a new SQLite file holding every declared table (the template Corvella.mdb).
 // Refuses an existing file.
-[[nodiscard]] bool creaFileSqlite(const QString& percorso, const Schema& schema, QString* errore);
+[[nodiscard]] bool creaFileSqlite(const QString &percorso, const Schema &schema, QString *errore);
 
 // A new company database from the template: on SQLite a copy of the template file (written
 // beside and renamed into place); on PostgreSQL a new database with the citext extension,
 // every declared table and the template's rows. Refuses a destination that exists.
-[[nodiscard]] bool creaDaTemplate(const ParametriConnessione& destinazione, const QString& percorsoTemplate,
-                                  QString* errore);
+[[nodiscard]] bool creaDaTemplate(const ParametriConnessione &destinazione,
+                                  const QString &percorsoTemplate,
+                                  QString *errore);
 
 // PostgreSQL only: drops a database (tests and company deletion).
-[[nodiscard]] bool eliminaDatabasePostgres(const ParametriConnessione& p, QString* errore);
-bool esisteDatabasePostgres(const ParametriConnessione& p);
+[[nodiscard]] bool eliminaDatabasePostgres(const ParametriConnessione &p, QString *errore);
+bool esisteDatabasePostgres(const ParametriConnessione &p);
 
 // Creates the declared tables that the open database lacks, adds missing columns and indexes
 // to those it has; names what it added in *aggiunte. Nothing is dropped or changed.
-[[nodiscard]] bool allineaSchema(DatabaseAzienda& db, const Schema& schema, QStringList* aggiunte = nullptr);
+[[nodiscard]] bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiunte = nullptr);
 
 // Copies every row of the named tables from one open database to another (same columns).
-[[nodiscard]] bool copiaRighe(DatabaseAzienda& da, DatabaseAzienda& a, const QStringList& tabelle, QString* errore);
+[[nodiscard]] bool copiaRighe(DatabaseAzienda &da, DatabaseAzienda &a, const QStringList &tabelle, QString *errore);
 
 // Loads seed rows: each <Tabella>.tsv of the folder holds a header line of column names and
 // one tab-separated line per row ("\N" for Null; dates yyyy-MM-dd; decimals with a point).
 // A table whose name cannot be a file name is named by a first line "#TABLE <name>" instead.
-[[nodiscard]] bool caricaTsv(DatabaseAzienda& db, const QString& cartella, QString* errore);
+[[nodiscard]] bool caricaTsv(DatabaseAzienda &db, const QString &cartella, QString *errore);
 
 } // namespace CreazioneDatabase

@@ -13,11 +13,11 @@ namespace {
 QAtomicInteger<quint64> g_connessioni = 0;
 }
 
-QHash<QString, QString> leggiTestoConnessione(const QString& testo)
+QHash<QString, QString> leggiTestoConnessione(const QString &testo)
 {
     QHash<QString, QString> m;
     const QStringList parti = testo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const auto& p : parti) {
+    for (const auto &p : parti) {
         const auto uguale = p.indexOf(QLatin1Char('='));
         if (uguale > 0)
             m.insert(p.left(uguale).trimmed().toLower(), p.mid(uguale + 1).trimmed());
@@ -27,10 +27,12 @@ QHash<QString, QString> leggiTestoConnessione(const QString& testo)
 
 DatabaseAzienda::DatabaseAzienda()
     : m_dialetto(DialettoSql::crea(MotoreDb::Sqlite))
-{
-}
+{}
 
-DatabaseAzienda::~DatabaseAzienda() { chiudi(); }
+DatabaseAzienda::~DatabaseAzienda()
+{
+    chiudi();
+}
 
 QSqlDatabase DatabaseAzienda::connessione() const
 {
@@ -44,13 +46,13 @@ bool DatabaseAzienda::aperto() const
     return !m_nomeConnessione.isEmpty() && connessione().isOpen();
 }
 
-void DatabaseAzienda::fallito(int numero, const QString& testo)
+void DatabaseAzienda::fallito(int numero, const QString &testo)
 {
     m_errore = {numero, testo};
     qWarning().noquote() << "database:" << testo;
 }
 
-const ErroreDb& DatabaseAzienda::registraErrore(const QSqlError& e, const QString& contesto)
+const ErroreDb &DatabaseAzienda::registraErrore(const QSqlError &e, const QString &contesto)
 {
     m_errore = m_dialetto->errore(e);
     qWarning().noquote() << "database:" << (contesto.isEmpty() ? QString() : contesto + QStringLiteral(": "))
@@ -58,7 +60,7 @@ const ErroreDb& DatabaseAzienda::registraErrore(const QSqlError& e, const QStrin
     return m_errore;
 }
 
-bool DatabaseAzienda::apri(const ParametriConnessione& p)
+bool DatabaseAzienda::apri(const ParametriConnessione &p)
 {
     chiudi();
     m_errore = {};
@@ -118,7 +120,7 @@ bool DatabaseAzienda::apriPostgres()
     const auto parti = leggiTestoConnessione(m_parametri.percorso);
     QStringList opzioni;
     for (auto it = parti.cbegin(); it != parti.cend(); ++it) {
-        const QString& k = it.key();
+        const QString &k = it.key();
         if (k == QLatin1String("host"))
             db.setHostName(it.value());
         else if (k == QLatin1String("port"))
@@ -175,15 +177,15 @@ void DatabaseAzienda::chiudi()
     m_soloAnnullamento = false;
 }
 
-bool DatabaseAzienda::esegui(const QString& sql, const QVariantList& valori)
+bool DatabaseAzienda::esegui(const QString &sql, const QVariantList &valori)
 {
     Query q(*this);
     return q.esegui(sql, valori);
 }
 
-bool DatabaseAzienda::eseguiTutti(const QStringList& sql)
+bool DatabaseAzienda::eseguiTutti(const QStringList &sql)
 {
-    for (const auto& s : sql)
+    for (const auto &s : sql)
         if (!esegui(s))
             return false;
     return true;
@@ -247,31 +249,40 @@ bool DatabaseAzienda::annullaTransazione()
     if (m_livello > 1) {
         --m_livello;
         return q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT livello%1").arg(m_livello))
-            && q.exec(QStringLiteral("RELEASE SAVEPOINT livello%1").arg(m_livello));
+               && q.exec(QStringLiteral("RELEASE SAVEPOINT livello%1").arg(m_livello));
     }
     m_livello = 0;
     m_soloAnnullamento = false;
     return q.exec(QStringLiteral("ROLLBACK"));
 }
 
-QStringList DatabaseAzienda::tabelle() const { return m_dialetto->tabelle(connessione()); }
+QStringList DatabaseAzienda::tabelle() const
+{
+    return m_dialetto->tabelle(connessione());
+}
 
-bool DatabaseAzienda::esisteTabella(const QString& nome) const
+bool DatabaseAzienda::esisteTabella(const QString &nome) const
 {
     return tabelle().contains(nome, Qt::CaseInsensitive);
 }
 
-QList<InfoColonna> DatabaseAzienda::colonne(const QString& t) const { return m_dialetto->colonne(connessione(), t); }
+QList<InfoColonna> DatabaseAzienda::colonne(const QString &t) const
+{
+    return m_dialetto->colonne(connessione(), t);
+}
 
-QList<InfoIndice> DatabaseAzienda::indici(const QString& t) const { return m_dialetto->indici(connessione(), t); }
+QList<InfoIndice> DatabaseAzienda::indici(const QString &t) const
+{
+    return m_dialetto->indici(connessione(), t);
+}
 
-RisorsaConnessione* DatabaseAzienda::risorsa(const QString& nome) const
+RisorsaConnessione *DatabaseAzienda::risorsa(const QString &nome) const
 {
     const auto it = m_risorse.find(nome);
     return it == m_risorse.end() ? nullptr : it->second.get();
 }
 
-void DatabaseAzienda::impostaRisorsa(const QString& nome, std::unique_ptr<RisorsaConnessione> r)
+void DatabaseAzienda::impostaRisorsa(const QString &nome, std::unique_ptr<RisorsaConnessione> r)
 {
     m_risorse[nome] = std::move(r);
 }

@@ -25,9 +25,9 @@ struct ParametriConnessione
     // SQLite: the database file. PostgreSQL: the server's connection text, libpq style
     // ("host=127.0.0.1 port=5432 sslmode=disable").
     QString percorso;
-    QString database;        // PostgreSQL: the database name
-    QString utente;          // PostgreSQL login; SQLite ignores it
-    QString password;        // the database password in clear (see ProtezioneDb for SQLite)
+    QString database; // PostgreSQL: the database name
+    QString utente;   // PostgreSQL login; SQLite ignores it
+    QString password; // the database password in clear (see ProtezioneDb for SQLite)
     QString nomeApplicazione = QStringLiteral("corvella");
 };
 
@@ -39,30 +39,30 @@ class DatabaseAzienda
 public:
     DatabaseAzienda();
     ~DatabaseAzienda();
-    DatabaseAzienda(const DatabaseAzienda&) = delete;
-    DatabaseAzienda& operator=(const DatabaseAzienda&) = delete;
+    DatabaseAzienda(const DatabaseAzienda &) = delete;
+    DatabaseAzienda &operator=(const DatabaseAzienda &) = delete;
 
     // Opens the database; a SQLite file that does not exist is never created (3024), a file
     // that is not a database gives 3343, a wrong password 3031.
-    [[nodiscard]] bool apri(const ParametriConnessione& p);
+    [[nodiscard]] bool apri(const ParametriConnessione &p);
     void chiudi();
     bool aperto() const;
 
-    const ParametriConnessione& parametri() const { return m_parametri; }
+    const ParametriConnessione &parametri() const { return m_parametri; }
     MotoreDb motore() const { return m_parametri.motore; }
-    const DialettoSql& dialetto() const { return *m_dialetto; }
+    const DialettoSql &dialetto() const { return *m_dialetto; }
     QSqlDatabase connessione() const;
 
-    const ErroreDb& ultimoErrore() const { return m_errore; }
+    const ErroreDb &ultimoErrore() const { return m_errore; }
     void azzeraErrore() { m_errore = {}; }
     // Records the engine's error, mapped to its number, and logs the engine's text.
-    const ErroreDb& registraErrore(const QSqlError& e, const QString& contesto = {});
-    void impostaErrore(const ErroreDb& e) { m_errore = e; }
+    const ErroreDb &registraErrore(const QSqlError &e, const QString &contesto = {});
+    void impostaErrore(const ErroreDb &e) { m_errore = e; }
 
     // One statement, values bound by position ("?"); DDL and simple writes.
-    [[nodiscard]] bool esegui(const QString& sql, const QVariantList& valori = {});
+    [[nodiscard]] bool esegui(const QString &sql, const QVariantList &valori = {});
     // Several statements in order, stopping at the first failure.
-    [[nodiscard]] bool eseguiTutti(const QStringList& sql);
+    [[nodiscard]] bool eseguiTutti(const QStringList &sql);
 
     // Transactions nest: the outermost begins and commits; an inner level is a savepoint, so
     // an inner rollback undoes only its own work. With transactions disabled
@@ -79,19 +79,19 @@ public:
 
     // The resource kept under a name for this connection, nullptr when none; impostaRisorsa
     // hands one over. All go when the connection closes.
-    RisorsaConnessione* risorsa(const QString& nome) const;
-    void impostaRisorsa(const QString& nome, std::unique_ptr<RisorsaConnessione> r);
+    RisorsaConnessione *risorsa(const QString &nome) const;
+    void impostaRisorsa(const QString &nome, std::unique_ptr<RisorsaConnessione> r);
 
     // Catalog, names in their declared spelling.
     QStringList tabelle() const;
-    bool esisteTabella(const QString& nome) const;
-    QList<InfoColonna> colonne(const QString& tabella) const;
-    QList<InfoIndice> indici(const QString& tabella) const;
+    bool esisteTabella(const QString &nome) const;
+    QList<InfoColonna> colonne(const QString &tabella) const;
+    QList<InfoIndice> indici(const QString &tabella) const;
 
 private:
     bool apriSqlite();
     bool apriPostgres();
-    void fallito(int numero, const QString& testo);
+    void fallito(int numero, const QString &testo);
 
     ParametriConnessione m_parametri;
     std::unique_ptr<DialettoSql> m_dialetto;
@@ -104,4 +104,4 @@ private:
 };
 
 // Splits a libpq-style connection text into its key/value pairs.
-QHash<QString, QString> leggiTestoConnessione(const QString& testo);
+QHash<QString, QString> leggiTestoConnessione(const QString &testo);

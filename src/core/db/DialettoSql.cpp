@@ -18,60 +18,63 @@ std::unique_ptr<DialettoSql> DialettoSql::crea(MotoreDb motore)
     return std::make_unique<DialettoSqlite>();
 }
 
-QString DialettoSql::id(const QString& nome) const
+QString DialettoSql::id(const QString &nome) const
 {
     QString n = nome;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString DialettoSql::nomeIndiceFisico(const QString& tabella, const QString& indice) const
+QString DialettoSql::nomeIndiceFisico(const QString &tabella, const QString &indice) const
 {
     return tabella + QLatin1String("__") + indice;
 }
 
-QString DialettoSql::ddlIndice(const Tabella& t, const Indice& i) const
+QString DialettoSql::ddlIndice(const Tabella &t, const Indice &i) const
 {
     QStringList cols;
     for (int k = 0; k < i.colonne.size(); ++k)
         cols << id(i.colonne.at(k))
                     + (k < i.discendente.size() && i.discendente.at(k) ? QStringLiteral(" DESC") : QString());
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(i.univoco ? QStringLiteral("UNIQUE ") : QString(), id(nomeIndiceFisico(t.nome, i.nome)),
-             id(t.nome), cols.join(QStringLiteral(", ")));
+        .arg(i.univoco ? QStringLiteral("UNIQUE ") : QString(),
+             id(nomeIndiceFisico(t.nome, i.nome)),
+             id(t.nome),
+             cols.join(QStringLiteral(", ")));
 }
 
-QStringList DialettoSql::ddlEliminaTabella(const QString& tabella) const
+QStringList DialettoSql::ddlEliminaTabella(const QString &tabella) const
 {
     return {QStringLiteral("DROP TABLE ") + id(tabella)};
 }
 
-QString DialettoSql::upsert(const QString& tabella, const QStringList& colonne,
-                            const QStringList& chiavi) const
+QString DialettoSql::upsert(const QString &tabella, const QStringList &colonne, const QStringList &chiavi) const
 {
     QStringList nomi, segnaposti, aggiorna, chiaviQ;
-    for (const auto& c : colonne) {
+    for (const auto &c : colonne) {
         nomi << id(c);
         segnaposti << QStringLiteral("?");
         if (!chiavi.contains(c, Qt::CaseInsensitive))
             aggiorna << id(c) + QStringLiteral(" = excluded.") + id(c);
     }
-    for (const auto& k : chiavi)
+    for (const auto &k : chiavi)
         chiaviQ << id(k);
     QString s = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
-                    .arg(id(tabella), nomi.join(QStringLiteral(", ")),
-                         segnaposti.join(QStringLiteral(", ")), chiaviQ.join(QStringLiteral(", ")));
+                    .arg(id(tabella),
+                         nomi.join(QStringLiteral(", ")),
+                         segnaposti.join(QStringLiteral(", ")),
+                         chiaviQ.join(QStringLiteral(", ")));
     s += aggiorna.isEmpty() ? QStringLiteral("DO NOTHING")
                             : QStringLiteral("DO UPDATE SET ") + aggiorna.join(QStringLiteral(", "));
     return s;
 }
 
-QString DialettoSql::testoData(const QDateTime& d)
+QString DialettoSql::testoData(const QDateTime &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QDateTime DialettoSql::dataDaDb(const QVariant& v)
+QDateTime DialettoSql::dataDaDb(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -80,14 +83,16 @@ QDateTime DialettoSql::dataDaDb(const QVariant& v)
         const QDateTime d = v.toDateTime();
         return QDateTime(d.date(), d.time());
     }
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    default: break;
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default:
+        break;
     }
     QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+    for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(s.left(qsizetype(qstrlen(f))), QLatin1String(f));
         if (d.isValid())
             return d;
@@ -95,26 +100,33 @@ QDateTime DialettoSql::dataDaDb(const QVariant& v)
     return {};
 }
 
-QVariant DialettoSql::valorePerDb(const QVariant& v) const
+QVariant DialettoSql::valorePerDb(const QVariant &v) const
 {
     if (!v.isValid())
         return QVariant(QMetaType::fromType<QString>());
     if (v.isNull())
         return v;
     switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    case QMetaType::QDate: return testoData(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::QDateTime: return testoData(dataDaDb(v));
-    default: break;
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return testoData(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return testoData(dataDaDb(v));
+    default:
+        break;
     }
     if (v.userType() == qMetaTypeId<Valuta>())
         return v.value<Valuta>().perDb();
     return v;
 }
 
-QString DialettoSql::riallineaContatore(const QString&, const QString&) const { return {}; }
+QString DialettoSql::riallineaContatore(const QString &, const QString &) const
+{
+    return {};
+}
 
-QString DialettoSql::predefinitoSql(const Colonna& c) const
+QString DialettoSql::predefinitoSql(const Colonna &c) const
 {
     if (c.tipo == TipoColonna::SiNo && c.predefinito.isNull())
         return QStringLiteral(" DEFAULT 0");
@@ -134,43 +146,55 @@ QString DialettoSql::predefinitoSql(const Colonna& c) const
 
 // ---------------------------------------------------------------- SQLite
 
-QString DialettoSqlite::tipoDichiarato(const Colonna& c)
+QString DialettoSqlite::tipoDichiarato(const Colonna &c)
 {
     // Declared types carry the original type back through the catalog; each keeps the
     // storage affinity the values need (text stays text, currency stays integer).
     switch (c.tipo) {
-    case TipoColonna::Testo: return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.dimensione);
-    case TipoColonna::Memo: return QStringLiteral("LONGTEXT COLLATE NOCASE");
-    case TipoColonna::Byte: return QStringLiteral("TINYINT");
-    case TipoColonna::Intero: return QStringLiteral("SMALLINT");
-    case TipoColonna::Lungo: return QStringLiteral("INTEGER");
-    case TipoColonna::Singolo: return QStringLiteral("FLOAT");
-    case TipoColonna::Doppio: return QStringLiteral("DOUBLE");
-    case TipoColonna::Valuta: return QStringLiteral("CURRENCY");
-    case TipoColonna::DataOra: return QStringLiteral("DATETIME");
-    case TipoColonna::SiNo: return QStringLiteral("BOOLEAN");
-    case TipoColonna::Contatore: return QStringLiteral("COUNTER");
-    case TipoColonna::Binario: return QStringLiteral("BLOB");
+    case TipoColonna::Testo:
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.dimensione);
+    case TipoColonna::Memo:
+        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    case TipoColonna::Byte:
+        return QStringLiteral("TINYINT");
+    case TipoColonna::Intero:
+        return QStringLiteral("SMALLINT");
+    case TipoColonna::Lungo:
+        return QStringLiteral("INTEGER");
+    case TipoColonna::Singolo:
+        return QStringLiteral("FLOAT");
+    case TipoColonna::Doppio:
+        return QStringLiteral("DOUBLE");
+    case TipoColonna::Valuta:
+        return QStringLiteral("CURRENCY");
+    case TipoColonna::DataOra:
+        return QStringLiteral("DATETIME");
+    case TipoColonna::SiNo:
+        return QStringLiteral("BOOLEAN");
+    case TipoColonna::Contatore:
+        return QStringLiteral("COUNTER");
+    case TipoColonna::Binario:
+        return QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
 }
 
 namespace {
 
-bool contatoreComeRowid(const Tabella& t, const Colonna& c)
+bool contatoreComeRowid(const Tabella &t, const Colonna &c)
 {
-    const Indice* pk = t.chiavePrimaria();
+    const Indice *pk = t.chiavePrimaria();
     return c.tipo == TipoColonna::Contatore && pk && pk->colonne.size() == 1
-        && pk->colonne.first().compare(c.nome, Qt::CaseInsensitive) == 0;
+           && pk->colonne.first().compare(c.nome, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-QStringList DialettoSqlite::ddlTabella(const Tabella& t) const
+QStringList DialettoSqlite::ddlTabella(const Tabella &t) const
 {
     QStringList defs;
     bool pkInLinea = false;
-    for (const auto& c : t.colonne) {
+    for (const auto &c : t.colonne) {
         if (contatoreComeRowid(t, c)) {
             defs << id(c.nome) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
             pkInLinea = true;
@@ -182,33 +206,34 @@ QStringList DialettoSqlite::ddlTabella(const Tabella& t) const
         d += predefinitoSql(c);
         defs << d;
     }
-    const Indice* pk = t.chiavePrimaria();
+    const Indice *pk = t.chiavePrimaria();
     if (pk && !pkInLinea) {
         QStringList cols;
-        for (const auto& c : pk->colonne)
+        for (const auto &c : pk->colonne)
             cols << id(c);
         defs << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                     .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(id(t.nome), defs.join(QStringLiteral(", ")))};
-    for (const auto& i : t.indici)
+    for (const auto &i : t.indici)
         if (!i.primario)
             out << ddlIndice(t, i);
-    for (const auto& c : t.colonne)
+    for (const auto &c : t.colonne)
         if (c.tipo == TipoColonna::Contatore && !contatoreComeRowid(t, c))
             out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
                                   "UPDATE %2 SET %3 = (SELECT IFNULL(MAX(%3), 0) + 1 FROM %2) "
                                   "WHERE rowid = NEW.rowid; END")
                        .arg(id(t.nome + QStringLiteral("__") + c.nome + QStringLiteral("__contatore")),
-                            id(t.nome), id(c.nome));
+                            id(t.nome),
+                            id(c.nome));
     return out;
 }
 
-QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella& t, const Colonna& c) const
+QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella &t, const Colonna &c) const
 {
     Colonna copia = c;
     if (copia.tipo == TipoColonna::Contatore)
-        copia.tipo = TipoColonna::Lungo;   // SQLite cannot add an auto-number to a live table
+        copia.tipo = TipoColonna::Lungo; // SQLite cannot add an auto-number to a live table
     QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoDichiarato(copia));
     // SQLite refuses NOT NULL without a default on ALTER; the original engine left old rows
     // Null, so the column is added nullable unless it has a default.
@@ -219,15 +244,33 @@ QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella& t, const Colonna& 
     return {d};
 }
 
-QString DialettoSqlite::oraCorrente() const { return QStringLiteral("datetime('now', 'localtime')"); }
-QString DialettoSqlite::anno(const QString& e) const { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
-QString DialettoSqlite::mese(const QString& e) const { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
-QString DialettoSqlite::giorno(const QString& e) const { return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e); }
-QString DialettoSqlite::soloData(const QString& e) const { return QStringLiteral("(date(%1) || ' 00:00:00')").arg(e); }
+QString DialettoSqlite::oraCorrente() const
+{
+    return QStringLiteral("datetime('now', 'localtime')");
+}
+QString DialettoSqlite::anno(const QString &e) const
+{
+    return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e);
+}
+QString DialettoSqlite::mese(const QString &e) const
+{
+    return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e);
+}
+QString DialettoSqlite::giorno(const QString &e) const
+{
+    return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e);
+}
+QString DialettoSqlite::soloData(const QString &e) const
+{
+    return QStringLiteral("(date(%1) || ' 00:00:00')").arg(e);
+}
 
-QVariant DialettoSqlite::valorePerDb(const QVariant& v) const { return DialettoSql::valorePerDb(v); }
+QVariant DialettoSqlite::valorePerDb(const QVariant &v) const
+{
+    return DialettoSql::valorePerDb(v);
+}
 
-ErroreDb DialettoSqlite::errore(const QSqlError& e) const
+ErroreDb DialettoSqlite::errore(const QSqlError &e) const
 {
     if (e.type() == QSqlError::NoError)
         return {};
@@ -250,24 +293,26 @@ ErroreDb DialettoSqlite::errore(const QSqlError& e) const
     return {n, testo};
 }
 
-QStringList DialettoSqlite::tabelle(const QSqlDatabase& db) const
+QStringList DialettoSqlite::tabelle(const QSqlDatabase &db) const
 {
     QStringList l;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+                          "'\\' ORDER BY name"));
     while (q.next())
         l << Schema::programma().nomeDichiarato(q.value(0).toString());
     return l;
 }
 
-QList<InfoColonna> DialettoSqlite::colonne(const QSqlDatabase& db, const QString& tabella) const
+QList<InfoColonna> DialettoSqlite::colonne(const QSqlDatabase &db, const QString &tabella) const
 {
     QList<InfoColonna> out;
     QSqlQuery sqlTab(db);
     sqlTab.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     sqlTab.addBindValue(tabella);
     sqlTab.exec();
-    const bool autoinc = sqlTab.next() && sqlTab.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    const bool autoinc = sqlTab.next()
+                         && sqlTab.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(id(tabella)));
     while (q.next()) {
@@ -311,10 +356,10 @@ QList<InfoColonna> DialettoSqlite::colonne(const QSqlDatabase& db, const QString
     return out;
 }
 
-QList<InfoIndice> DialettoSqlite::indici(const QSqlDatabase& db, const QString& tabella) const
+QList<InfoIndice> DialettoSqlite::indici(const QSqlDatabase &db, const QString &tabella) const
 {
     QList<InfoIndice> out;
-    const Tabella* dich = Schema::programma().tabella(tabella);
+    const Tabella *dich = Schema::programma().tabella(tabella);
     const QString prefisso = tabella + QLatin1String("__");
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA index_list(%1)").arg(id(tabella)));
@@ -348,25 +393,28 @@ QList<InfoIndice> DialettoSqlite::indici(const QSqlDatabase& db, const QString& 
     ti.exec(QStringLiteral("PRAGMA table_info(%1)").arg(id(tabella)));
     QStringList pkCols;
     while (ti.next())
-        if (ti.value(5).toInt() != 0 && ti.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        if (ti.value(5).toInt() != 0
+            && ti.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             pkCols << ti.value(1).toString();
     bool haPk = false;
-    for (const auto& i : out)
+    for (const auto &i : out)
         haPk = haPk || i.primario;
     if (!haPk && pkCols.size() == 1)
         out << InfoIndice{dich && dich->chiavePrimaria() ? dich->chiavePrimaria()->nome : QStringLiteral("PrimaryKey"),
-                          true, true, pkCols};
+                          true,
+                          true,
+                          pkCols};
     return out;
 }
 
-QString DialettoSqlite::riallineaContatore(const QString&, const QString&) const
+QString DialettoSqlite::riallineaContatore(const QString &, const QString &) const
 {
-    return {};   // AUTOINCREMENT follows the highest row id by itself
+    return {}; // AUTOINCREMENT follows the highest row id by itself
 }
 
 // ---------------------------------------------------------------- PostgreSQL
 
-QString DialettoPostgres::nomeFisico(const QString& nome)
+QString DialettoPostgres::nomeFisico(const QString &nome)
 {
     const QString basso = nome.toLower();
     QByteArray utf8 = basso.toUtf8();
@@ -383,7 +431,7 @@ QString DialettoPostgres::nomeFisico(const QString& nome)
     return testa + QLatin1Char('_') + QString::fromLatin1(impronta);
 }
 
-QString DialettoPostgres::sql(const QString& testo) const
+QString DialettoPostgres::sql(const QString &testo) const
 {
     QString out;
     out.reserve(testo.size());
@@ -430,29 +478,39 @@ QString DialettoPostgres::sql(const QString& testo) const
     return out;
 }
 
-QString DialettoPostgres::tipoPostgres(const Colonna& c)
+QString DialettoPostgres::tipoPostgres(const Colonna &c)
 {
     switch (c.tipo) {
     case TipoColonna::Testo:
-    case TipoColonna::Memo: return QStringLiteral("citext");
+    case TipoColonna::Memo:
+        return QStringLiteral("citext");
     case TipoColonna::Byte:
-    case TipoColonna::Intero: return QStringLiteral("smallint");
-    case TipoColonna::Lungo: return QStringLiteral("integer");
-    case TipoColonna::Singolo: return QStringLiteral("real");
-    case TipoColonna::Doppio: return QStringLiteral("double precision");
-    case TipoColonna::Valuta: return QStringLiteral("bigint");
-    case TipoColonna::DataOra: return QStringLiteral("timestamp(0) without time zone");
-    case TipoColonna::SiNo: return QStringLiteral("smallint");
-    case TipoColonna::Contatore: return QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
-    case TipoColonna::Binario: return QStringLiteral("bytea");
+    case TipoColonna::Intero:
+        return QStringLiteral("smallint");
+    case TipoColonna::Lungo:
+        return QStringLiteral("integer");
+    case TipoColonna::Singolo:
+        return QStringLiteral("real");
+    case TipoColonna::Doppio:
+        return QStringLiteral("double precision");
+    case TipoColonna::Valuta:
+        return QStringLiteral("bigint");
+    case TipoColonna::DataOra:
+        return QStringLiteral("timestamp(0) without time zone");
+    case TipoColonna::SiNo:
+        return QStringLiteral("smallint");
+    case TipoColonna::Contatore:
+        return QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
+    case TipoColonna::Binario:
+        return QStringLiteral("bytea");
     }
     return QStringLiteral("citext");
 }
 
-QStringList DialettoPostgres::ddlTabella(const Tabella& t) const
+QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
 {
     QStringList defs;
-    for (const auto& c : t.colonne) {
+    for (const auto &c : t.colonne) {
         QString d = id(c.nome) + QLatin1Char(' ') + tipoPostgres(c);
         if (c.obbligatoria || c.tipo == TipoColonna::SiNo)
             d += QStringLiteral(" NOT NULL");
@@ -460,39 +518,43 @@ QStringList DialettoPostgres::ddlTabella(const Tabella& t) const
             d += predefinitoSql(c);
         defs << d;
     }
-    if (const Indice* pk = t.chiavePrimaria()) {
+    if (const Indice *pk = t.chiavePrimaria()) {
         QStringList cols;
-        for (const auto& c : pk->colonne)
+        for (const auto &c : pk->colonne)
             cols << id(c);
         defs << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                     .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
     }
     QStringList out{sql(QStringLiteral("CREATE TABLE %1 (%2)").arg(id(t.nome), defs.join(QStringLiteral(", "))))};
-    for (const auto& i : t.indici)
+    for (const auto &i : t.indici)
         if (!i.primario)
             out << sql(ddlIndice(t, i));
     QStringList commenti;
-    for (const auto& c : t.colonne)
+    for (const auto &c : t.colonne)
         if (const QString n = notaTipo(c); !n.isEmpty())
             commenti << sql(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(id(t.nome), id(c.nome), n));
     if (!commenti.isEmpty())
-        out << commenti.join(QStringLiteral("; "));   // one round trip
+        out << commenti.join(QStringLiteral("; ")); // one round trip
     return out;
 }
 
-QString DialettoPostgres::notaTipo(const Colonna& c)
+QString DialettoPostgres::notaTipo(const Colonna &c)
 {
     // Types that share an engine type keep the original one in the column's comment, so the
     // catalog gives it back (text width, yes/no, byte).
     switch (c.tipo) {
-    case TipoColonna::Testo: return QStringLiteral("TEXT(%1)").arg(c.dimensione);
-    case TipoColonna::SiNo: return QStringLiteral("YESNO");
-    case TipoColonna::Byte: return QStringLiteral("BYTE");
-    default: return {};
+    case TipoColonna::Testo:
+        return QStringLiteral("TEXT(%1)").arg(c.dimensione);
+    case TipoColonna::SiNo:
+        return QStringLiteral("YESNO");
+    case TipoColonna::Byte:
+        return QStringLiteral("BYTE");
+    default:
+        return {};
     }
 }
 
-QStringList DialettoPostgres::ddlAggiungiColonna(const Tabella& t, const Colonna& c) const
+QStringList DialettoPostgres::ddlAggiungiColonna(const Tabella &t, const Colonna &c) const
 {
     QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoPostgres(c));
     const QString pred = c.tipo == TipoColonna::Contatore ? QString() : predefinitoSql(c);
@@ -505,14 +567,29 @@ QStringList DialettoPostgres::ddlAggiungiColonna(const Tabella& t, const Colonna
     return out;
 }
 
-QString DialettoPostgres::anno(const QString& e) const { return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e); }
-QString DialettoPostgres::mese(const QString& e) const { return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e); }
-QString DialettoPostgres::giorno(const QString& e) const { return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e); }
-QString DialettoPostgres::soloData(const QString& e) const { return QStringLiteral("date_trunc('day', %1)").arg(e); }
+QString DialettoPostgres::anno(const QString &e) const
+{
+    return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e);
+}
+QString DialettoPostgres::mese(const QString &e) const
+{
+    return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
+}
+QString DialettoPostgres::giorno(const QString &e) const
+{
+    return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e);
+}
+QString DialettoPostgres::soloData(const QString &e) const
+{
+    return QStringLiteral("date_trunc('day', %1)").arg(e);
+}
 
-QVariant DialettoPostgres::valorePerDb(const QVariant& v) const { return DialettoSql::valorePerDb(v); }
+QVariant DialettoPostgres::valorePerDb(const QVariant &v) const
+{
+    return DialettoSql::valorePerDb(v);
+}
 
-ErroreDb DialettoPostgres::errore(const QSqlError& e) const
+ErroreDb DialettoPostgres::errore(const QSqlError &e) const
 {
     if (e.type() == QSqlError::NoError)
         return {};
@@ -524,7 +601,8 @@ ErroreDb DialettoPostgres::errore(const QSqlError& e) const
         || basso.contains(QLatin1String("password authentication failed"))
         || basso.contains(QLatin1String("no password supplied")))
         n = ErroreDb::PasswordNonValida;
-    else if (stato == QLatin1String("3D000") || (basso.contains(QLatin1String("database")) && basso.contains(QLatin1String("does not exist"))))
+    else if (stato == QLatin1String("3D000")
+             || (basso.contains(QLatin1String("database")) && basso.contains(QLatin1String("does not exist"))))
         n = ErroreDb::FileNonTrovato;
     else if (stato == QLatin1String("55P03") || stato == QLatin1String("40P01") || stato == QLatin1String("40001"))
         n = ErroreDb::TabellaBloccata;
@@ -543,13 +621,13 @@ namespace {
 
 // Physical (folded, shortened) names of every declared table, column and index, back to
 // their declared spelling.
-const QHash<QString, QString>& nomiDichiaratiPostgres()
+const QHash<QString, QString> &nomiDichiaratiPostgres()
 {
     static const QHash<QString, QString> mappa = [] {
         QHash<QString, QString> m;
-        for (const auto& t : Schema::programma().tabelle()) {
+        for (const auto &t : Schema::programma().tabelle()) {
             m.insert(DialettoPostgres::nomeFisico(t.nome), t.nome);
-            for (const auto& c : t.colonne)
+            for (const auto &c : t.colonne)
                 m.insert(DialettoPostgres::nomeFisico(c.nome), c.nome);
         }
         return m;
@@ -559,7 +637,7 @@ const QHash<QString, QString>& nomiDichiaratiPostgres()
 
 } // namespace
 
-QStringList DialettoPostgres::tabelle(const QSqlDatabase& db) const
+QStringList DialettoPostgres::tabelle(const QSqlDatabase &db) const
 {
     QStringList l;
     QSqlQuery q(db);
@@ -572,23 +650,24 @@ QStringList DialettoPostgres::tabelle(const QSqlDatabase& db) const
     return l;
 }
 
-QList<InfoColonna> DialettoPostgres::colonne(const QSqlDatabase& db, const QString& tabella) const
+QList<InfoColonna> DialettoPostgres::colonne(const QSqlDatabase &db, const QString &tabella) const
 {
     QList<InfoColonna> out;
-    const Tabella* dich = Schema::programma().tabella(tabella);
+    const Tabella *dich = Schema::programma().tabella(tabella);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT c.column_name, c.data_type, c.udt_name, c.is_nullable, c.column_default, c.is_identity, "
-                             "col_description(CAST(quote_ident(c.table_schema) || '.' || quote_ident(c.table_name) AS regclass), "
-                             "c.ordinal_position) "
-                             "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
-                             "AND c.table_name = ? ORDER BY c.ordinal_position"));
+    q.prepare(QStringLiteral(
+        "SELECT c.column_name, c.data_type, c.udt_name, c.is_nullable, c.column_default, c.is_identity, "
+        "col_description(CAST(quote_ident(c.table_schema) || '.' || quote_ident(c.table_name) AS regclass), "
+        "c.ordinal_position) "
+        "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+        "AND c.table_name = ? ORDER BY c.ordinal_position"));
     q.addBindValue(nomeFisico(tabella));
     q.exec();
     while (q.next()) {
         InfoColonna c;
         const QString fisico = q.value(0).toString();
         c.nome = nomiDichiaratiPostgres().value(fisico, fisico);
-        const Colonna* d = dich ? dich->colonna(c.nome) : nullptr;
+        const Colonna *d = dich ? dich->colonna(c.nome) : nullptr;
         if (d)
             c.nome = d->nome;
         const QString tipo = q.value(1).toString();
@@ -600,9 +679,9 @@ QList<InfoColonna> DialettoPostgres::colonne(const QSqlDatabase& db, const QStri
             c.tipo = nota.startsWith(QLatin1String("TEXT(")) ? TipoColonna::Testo : TipoColonna::Memo;
             c.dimensione = c.tipo == TipoColonna::Testo ? nota.mid(5, nota.size() - 6).toInt() : 0;
         } else if (tipo == QLatin1String("smallint")) {
-            c.tipo = nota == QLatin1String("YESNO") ? TipoColonna::SiNo
-                   : nota == QLatin1String("BYTE")  ? TipoColonna::Byte
-                                                    : TipoColonna::Intero;
+            c.tipo = nota == QLatin1String("YESNO")  ? TipoColonna::SiNo
+                     : nota == QLatin1String("BYTE") ? TipoColonna::Byte
+                                                     : TipoColonna::Intero;
         } else if (tipo == QLatin1String("integer")) {
             c.tipo = q.value(5).toString() == QLatin1String("YES") ? TipoColonna::Contatore : TipoColonna::Lungo;
         } else if (tipo == QLatin1String("real")) {
@@ -623,13 +702,13 @@ QList<InfoColonna> DialettoPostgres::colonne(const QSqlDatabase& db, const QStri
     return out;
 }
 
-QList<InfoIndice> DialettoPostgres::indici(const QSqlDatabase& db, const QString& tabella) const
+QList<InfoIndice> DialettoPostgres::indici(const QSqlDatabase &db, const QString &tabella) const
 {
     QList<InfoIndice> out;
-    const Tabella* dich = Schema::programma().tabella(tabella);
+    const Tabella *dich = Schema::programma().tabella(tabella);
     QHash<QString, QString> nomiIndici;
     if (dich)
-        for (const auto& i : dich->indici)
+        for (const auto &i : dich->indici)
             nomiIndici.insert(nomeFisico(nomeIndiceFisico(dich->nome, i.nome)), i.nome);
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
@@ -656,13 +735,14 @@ QList<InfoIndice> DialettoPostgres::indici(const QSqlDatabase& db, const QString
     return out;
 }
 
-QString DialettoPostgres::riallineaContatore(const QString& tabella, const QString& colonna) const
+QString DialettoPostgres::riallineaContatore(const QString &tabella, const QString &colonna) const
 {
     return sql(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                               "COALESCE((SELECT MAX(%3) FROM %4), 0) + 1, false)")
                    .arg(id(nomeFisico(tabella)).replace(QLatin1Char('\''), QLatin1String("''")),
                         nomeFisico(colonna).replace(QLatin1Char('\''), QLatin1String("''")),
-                        id(colonna), id(tabella)));
+                        id(colonna),
+                        id(tabella)));
 }
 
 QString DialettoPostgres::postazioniConnesse() const
@@ -672,7 +752,7 @@ QString DialettoPostgres::postazioniConnesse() const
                           "FROM pg_stat_activity WHERE datname = current_database() AND application_name = ?");
 }
 
-QString DialettoPostgres::sqlCambioPassword(const QString& password)
+QString DialettoPostgres::sqlCambioPassword(const QString &password)
 {
     // The verifier libpq's PQencryptPasswordConn would make: PBKDF2-SHA-256 over the password
     // (NFKC, as SASLprep leaves ordinary text), 4096 iterations, a random salt.
@@ -680,25 +760,31 @@ QString DialettoPostgres::sqlCambioPassword(const QString& password)
     const QByteArray sale = ProtezioneDb::nuovoSale();
     constexpr int Iterazioni = 4096;
     QByteArray salata(32, '\0');
-    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(sale.constData()),
-                      int(sale.size()), Iterazioni, EVP_sha256(), int(salata.size()),
-                      reinterpret_cast<unsigned char*>(salata.data()));
+    PKCS5_PBKDF2_HMAC(pw.constData(),
+                      int(pw.size()),
+                      reinterpret_cast<const unsigned char *>(sale.constData()),
+                      int(sale.size()),
+                      Iterazioni,
+                      EVP_sha256(),
+                      int(salata.size()),
+                      reinterpret_cast<unsigned char *>(salata.data()));
     const QByteArray chiaveClient = QMessageAuthenticationCode::hash("Client Key", salata, QCryptographicHash::Sha256);
     const QByteArray chiaveServer = QMessageAuthenticationCode::hash("Server Key", salata, QCryptographicHash::Sha256);
     const QByteArray memorizzata = QCryptographicHash::hash(chiaveClient, QCryptographicHash::Sha256);
     const QString verificatore = QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
                                      .arg(Iterazioni)
-                                     .arg(QString::fromLatin1(sale.toBase64()), QString::fromLatin1(memorizzata.toBase64()),
+                                     .arg(QString::fromLatin1(sale.toBase64()),
+                                          QString::fromLatin1(memorizzata.toBase64()),
                                           QString::fromLatin1(chiaveServer.toBase64()));
     return QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD '") + verificatore + u'\'';
 }
 
-QString DialettoSql::likeSenzaMaiuscole(const QString& espr, const QString& modello) const
+QString DialettoSql::likeSenzaMaiuscole(const QString &espr, const QString &modello) const
 {
     return QStringLiteral("LOWER(") + espr + QStringLiteral(") LIKE LOWER(") + modello + QLatin1Char(')');
 }
 
-QString DialettoSqlite::likeSenzaMaiuscole(const QString& espr, const QString& modello) const
+QString DialettoSqlite::likeSenzaMaiuscole(const QString &espr, const QString &modello) const
 {
     return espr + QStringLiteral(" LIKE ") + modello;
 }

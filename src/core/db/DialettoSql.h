@@ -22,7 +22,7 @@ struct InfoColonna
     TipoColonna tipo = TipoColonna::Testo;
     int dimensione = 0;
     bool obbligatoria = false;
-    QString predefinito;   // the engine's text of the default, empty when none
+    QString predefinito; // the engine's text of the default, empty when none
 };
 
 struct InfoIndice
@@ -47,52 +47,51 @@ public:
     virtual QString driverQt() const = 0;
 
     // The SQL text as this engine must receive it (quoted identifiers mapped).
-    virtual QString sql(const QString& testo) const { return testo; }
+    virtual QString sql(const QString &testo) const { return testo; }
     // A quoted identifier for a table, column or index name.
-    QString id(const QString& nome) const;
+    QString id(const QString &nome) const;
     // The physical name of an index: index names are per table in the original engine and
     // per database here.
-    virtual QString nomeIndiceFisico(const QString& tabella, const QString& indice) const;
+    virtual QString nomeIndiceFisico(const QString &tabella, const QString &indice) const;
 
     // Data definition.
-    virtual QStringList ddlTabella(const Tabella& t) const = 0;
-    virtual QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const = 0;
-    virtual QString ddlIndice(const Tabella& t, const Indice& i) const;
-    virtual QStringList ddlEliminaTabella(const QString& tabella) const;
+    virtual QStringList ddlTabella(const Tabella &t) const = 0;
+    virtual QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const = 0;
+    virtual QString ddlIndice(const Tabella &t, const Indice &i) const;
+    virtual QStringList ddlEliminaTabella(const QString &tabella) const;
 
     // Transactions: a write transaction takes the write lock at once on SQLite so that two
     // writers wait for each other instead of failing half-way.
     virtual QString inizioTransazione() const = 0;
-    virtual QString perAggiornamento() const { return {}; }   // " FOR UPDATE" where supported
+    virtual QString perAggiornamento() const { return {}; } // " FOR UPDATE" where supported
 
     // Expressions.
     virtual QString oraCorrente() const = 0;
-    virtual QString anno(const QString& espr) const = 0;
-    virtual QString mese(const QString& espr) const = 0;
-    virtual QString giorno(const QString& espr) const = 0;
-    virtual QString soloData(const QString& espr) const = 0;
+    virtual QString anno(const QString &espr) const = 0;
+    virtual QString mese(const QString &espr) const = 0;
+    virtual QString giorno(const QString &espr) const = 0;
+    virtual QString soloData(const QString &espr) const = 0;
     // A pattern match without regard to case on a text expression: columns compare without
     // case on both engines, but an expression built from them is plain text on PostgreSQL.
-    virtual QString likeSenzaMaiuscole(const QString& espr, const QString& modello) const;
+    virtual QString likeSenzaMaiuscole(const QString &espr, const QString &modello) const;
     // "INSERT ... ON CONFLICT (chiavi) DO UPDATE": both engines speak it.
-    QString upsert(const QString& tabella, const QStringList& colonne,
-                   const QStringList& chiavi) const;
+    QString upsert(const QString &tabella, const QStringList &colonne, const QStringList &chiavi) const;
 
     // Values crossing the boundary: dates as the engine stores them, booleans as 0/1,
     // currency as its scaled integer.
-    virtual QVariant valorePerDb(const QVariant& v) const;
-    static QDateTime dataDaDb(const QVariant& v);
-    static QString testoData(const QDateTime& d);    // "yyyy-MM-dd HH:mm:ss"
+    virtual QVariant valorePerDb(const QVariant &v) const;
+    static QDateTime dataDaDb(const QVariant &v);
+    static QString testoData(const QDateTime &d); // "yyyy-MM-dd HH:mm:ss"
 
-    virtual ErroreDb errore(const QSqlError& e) const = 0;
+    virtual ErroreDb errore(const QSqlError &e) const = 0;
 
     // Catalog, with names in their declared spelling.
-    virtual QStringList tabelle(const QSqlDatabase& db) const = 0;
-    virtual QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const = 0;
-    virtual QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const = 0;
+    virtual QStringList tabelle(const QSqlDatabase &db) const = 0;
+    virtual QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const = 0;
+    virtual QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const = 0;
 
     // After rows with explicit auto-numbers were copied in, move the counter past them.
-    virtual QString riallineaContatore(const QString& tabella, const QString& colonna) const;
+    virtual QString riallineaContatore(const QString &tabella, const QString &colonna) const;
 
     // Counts the distinct computers connected to this database under an application name
     // (one bound value); empty where the engine keeps no such list (the program's own
@@ -100,7 +99,7 @@ public:
     virtual QString postazioniConnesse() const { return {}; }
 
 protected:
-    QString predefinitoSql(const Colonna& c) const;
+    QString predefinitoSql(const Colonna &c) const;
 };
 
 class DialettoSqlite final : public DialettoSql
@@ -108,24 +107,24 @@ class DialettoSqlite final : public DialettoSql
 public:
     MotoreDb motore() const override { return MotoreDb::Sqlite; }
     QString driverQt() const override { return QStringLiteral("QSQLITE"); }
-    QStringList ddlTabella(const Tabella& t) const override;
-    QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const override;
+    QStringList ddlTabella(const Tabella &t) const override;
+    QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const override;
     QString inizioTransazione() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString oraCorrente() const override;
-    QString anno(const QString& espr) const override;
-    QString mese(const QString& espr) const override;
-    QString giorno(const QString& espr) const override;
-    QString soloData(const QString& espr) const override;
+    QString anno(const QString &espr) const override;
+    QString mese(const QString &espr) const override;
+    QString giorno(const QString &espr) const override;
+    QString soloData(const QString &espr) const override;
     // SQLite's LIKE ignores case already.
-    QString likeSenzaMaiuscole(const QString& espr, const QString& modello) const override;
-    QVariant valorePerDb(const QVariant& v) const override;
-    ErroreDb errore(const QSqlError& e) const override;
-    QStringList tabelle(const QSqlDatabase& db) const override;
-    QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const override;
-    QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const override;
-    QString riallineaContatore(const QString& tabella, const QString& colonna) const override;
+    QString likeSenzaMaiuscole(const QString &espr, const QString &modello) const override;
+    QVariant valorePerDb(const QVariant &v) const override;
+    ErroreDb errore(const QSqlError &e) const override;
+    QStringList tabelle(const QSqlDatabase &db) const override;
+    QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const override;
+    QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const override;
+    QString riallineaContatore(const QString &tabella, const QString &colonna) const override;
 
-    static QString tipoDichiarato(const Colonna& c);
+    static QString tipoDichiarato(const Colonna &c);
 };
 
 class DialettoPostgres final : public DialettoSql
@@ -135,29 +134,29 @@ public:
     QString driverQt() const override { return QStringLiteral("QPSQL"); }
     // Quoted identifiers are folded to lower case (names resolve case-insensitively, as on the
     // original engine) and names over PostgreSQL's 63 bytes get a stable shorter form.
-    QString sql(const QString& testo) const override;
-    static QString nomeFisico(const QString& nome);
+    QString sql(const QString &testo) const override;
+    static QString nomeFisico(const QString &nome);
     // Changes the login's password, sent as a SCRAM-SHA-256 verifier so the password itself
     // never reaches the server's statement log.
-    static QString sqlCambioPassword(const QString& password);
-    QStringList ddlTabella(const Tabella& t) const override;
-    QStringList ddlAggiungiColonna(const Tabella& t, const Colonna& c) const override;
+    static QString sqlCambioPassword(const QString &password);
+    QStringList ddlTabella(const Tabella &t) const override;
+    QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const override;
     QString inizioTransazione() const override { return QStringLiteral("BEGIN"); }
     QString perAggiornamento() const override { return QStringLiteral(" FOR UPDATE"); }
     QString oraCorrente() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
-    QString anno(const QString& espr) const override;
-    QString mese(const QString& espr) const override;
-    QString giorno(const QString& espr) const override;
-    QString soloData(const QString& espr) const override;
-    QVariant valorePerDb(const QVariant& v) const override;
-    ErroreDb errore(const QSqlError& e) const override;
-    QStringList tabelle(const QSqlDatabase& db) const override;
-    QList<InfoColonna> colonne(const QSqlDatabase& db, const QString& tabella) const override;
-    QList<InfoIndice> indici(const QSqlDatabase& db, const QString& tabella) const override;
-    QString riallineaContatore(const QString& tabella, const QString& colonna) const override;
+    QString anno(const QString &espr) const override;
+    QString mese(const QString &espr) const override;
+    QString giorno(const QString &espr) const override;
+    QString soloData(const QString &espr) const override;
+    QVariant valorePerDb(const QVariant &v) const override;
+    ErroreDb errore(const QSqlError &e) const override;
+    QStringList tabelle(const QSqlDatabase &db) const override;
+    QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const override;
+    QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const override;
+    QString riallineaContatore(const QString &tabella, const QString &colonna) const override;
     QString postazioniConnesse() const override;
 
 private:
-    static QString tipoPostgres(const Colonna& c);
-    static QString notaTipo(const Colonna& c);
+    static QString tipoPostgres(const Colonna &c);
+    static QString notaTipo(const Colonna &c);
 };

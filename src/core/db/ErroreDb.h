@@ -9,16 +9,16 @@ struct ErroreDb
 {
     enum Numero : int {
         Nessuno = 0,
-        BloccatoDaAltroUtente = 70,      // archives held by another user (permission denied)
+        BloccatoDaAltroUtente = 70, // archives held by another user (permission denied)
         NessunRecordCorrente = 3021,
         ChiaveDuplicata = 3022,
         FileNonTrovato = 3024,
         PasswordNonValida = 3031,
-        TabellaBloccata = 3261,          // lock wait ran out: retry or give up
-        FormatoNonRiconosciuto = 3343,   // the file is not a database
+        TabellaBloccata = 3261,        // lock wait ran out: retry or give up
+        FormatoNonRiconosciuto = 3343, // the file is not a database
         DatabaseInUso = 3356,
         TabellaInesistente = 3376,
-        ErroreGenerico = 3146,           // any other engine failure
+        ErroreGenerico = 3146, // any other engine failure
     };
 
     int numero = Nessuno;

@@ -9,14 +9,14 @@ class DatabaseAzienda;
 // password against it at every opening. On PostgreSQL the password is the server login's.
 namespace ProtezioneDb {
 
-bool protetto(DatabaseAzienda& db);
+bool protetto(DatabaseAzienda &db);
 // True when the database has no password or the password matches; false, with the engine's
 // error in the database's last error, when the fingerprint cannot be read.
-bool verifica(DatabaseAzienda& db, const QString& password);
+bool verifica(DatabaseAzienda &db, const QString &password);
 // Sets (or, with an empty password, removes) the fingerprint.
-[[nodiscard]] bool imposta(DatabaseAzienda& db, const QString& password);
+[[nodiscard]] bool imposta(DatabaseAzienda &db, const QString &password);
 // The fingerprint of a password with the given salt, hex; shared with user passwords.
-QString impronta(const QString& password, const QByteArray& sale, int iterazioni);
+QString impronta(const QString &password, const QByteArray &sale, int iterazioni);
 QByteArray nuovoSale();
 
 } // namespace ProtezioneDb

@@ -5,7 +5,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-Query::Query(DatabaseAzienda& db)
+Query::Query(DatabaseAzienda &db)
     : m_db(db)
     , m_q(db.connessione())
 {
@@ -15,13 +15,13 @@ Query::Query(DatabaseAzienda& db)
         m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-Query::Query(DatabaseAzienda& db, const QString& sql)
+Query::Query(DatabaseAzienda &db, const QString &sql)
     : Query(db)
 {
-    (void)prepara(sql);
+    (void) prepara(sql);
 }
 
-bool Query::prepara(const QString& sql)
+bool Query::prepara(const QString &sql)
 {
     m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
     if (!m_preparata)
@@ -29,13 +29,13 @@ bool Query::prepara(const QString& sql)
     return m_preparata;
 }
 
-Query& Query::bind(const QString& segnaposto, const QVariant& v)
+Query &Query::bind(const QString &segnaposto, const QVariant &v)
 {
     m_q.bindValue(segnaposto, m_db.dialetto().valorePerDb(v));
     return *this;
 }
 
-Query& Query::aggiungi(const QVariant& v)
+Query &Query::aggiungi(const QVariant &v)
 {
     m_q.addBindValue(m_db.dialetto().valorePerDb(v));
     return *this;
@@ -52,7 +52,7 @@ bool Query::esegui()
     return true;
 }
 
-bool Query::esegui(const QString& sql, const QVariantList& valori)
+bool Query::esegui(const QString &sql, const QVariantList &valori)
 {
     if (valori.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
@@ -65,14 +65,17 @@ bool Query::esegui(const QString& sql, const QVariantList& valori)
     }
     if (!prepara(sql))
         return false;
-    for (const auto& v : valori)
+    for (const auto &v : valori)
         aggiungi(v);
     return esegui();
 }
 
-bool Query::primo() { return m_q.next(); }
+bool Query::primo()
+{
+    return m_q.next();
+}
 
-QVariant Query::valore(const QString& colonna) const
+QVariant Query::valore(const QString &colonna) const
 {
     const int i = m_q.record().indexOf(colonna);
     if (i < 0) {
@@ -82,30 +85,36 @@ QVariant Query::valore(const QString& colonna) const
     return m_q.value(i);
 }
 
-QString Query::testo(const QString& colonna) const
+QString Query::testo(const QString &colonna) const
 {
     const QVariant v = valore(colonna);
     return v.isNull() ? QString() : v.toString();
 }
 
-qint64 Query::intero(const QString& colonna) const
+qint64 Query::intero(const QString &colonna) const
 {
     const QVariant v = valore(colonna);
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-double Query::numero(const QString& colonna) const
+double Query::numero(const QString &colonna) const
 {
     const QVariant v = valore(colonna);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-bool Query::flag(const QString& colonna) const
+bool Query::flag(const QString &colonna) const
 {
     const QVariant v = valore(colonna);
     return !v.isNull() && v.toLongLong() != 0;
 }
 
-Valuta Query::valuta(const QString& colonna) const { return Valuta::daDb(valore(colonna)); }
+Valuta Query::valuta(const QString &colonna) const
+{
+    return Valuta::daDb(valore(colonna));
+}
 
-QDateTime Query::data(const QString& colonna) const { return DialettoSql::dataDaDb(valore(colonna)); }
+QDateTime Query::data(const QString &colonna) const
+{
+    return DialettoSql::dataDaDb(valore(colonna));
+}

@@ -15,38 +15,38 @@ class DatabaseAzienda;
 class Query
 {
 public:
-    explicit Query(DatabaseAzienda& db);
-    Query(DatabaseAzienda& db, const QString& sql);   // prepares at once
+    explicit Query(DatabaseAzienda &db);
+    Query(DatabaseAzienda &db, const QString &sql); // prepares at once
 
-    [[nodiscard]] bool prepara(const QString& sql);
+    [[nodiscard]] bool prepara(const QString &sql);
     bool preparata() const { return m_preparata; }
     // Binding converts dates, booleans and Valuta for the engine.
-    Query& bind(const QString& segnaposto, const QVariant& v);
-    Query& bind(const QString& segnaposto, Valuta v) { return bind(segnaposto, QVariant::fromValue(v)); }
-    Query& aggiungi(const QVariant& v);                // next "?"
-    Query& aggiungi(Valuta v) { return aggiungi(QVariant::fromValue(v)); }
+    Query &bind(const QString &segnaposto, const QVariant &v);
+    Query &bind(const QString &segnaposto, Valuta v) { return bind(segnaposto, QVariant::fromValue(v)); }
+    Query &aggiungi(const QVariant &v); // next "?"
+    Query &aggiungi(Valuta v) { return aggiungi(QVariant::fromValue(v)); }
     [[nodiscard]] bool esegui();
     // Prepares and runs in one step, values by position.
-    [[nodiscard]] bool esegui(const QString& sql, const QVariantList& valori);
+    [[nodiscard]] bool esegui(const QString &sql, const QVariantList &valori);
 
     bool next() { return m_q.next(); }
-    bool primo();                                      // next() on a fresh result: any row?
+    bool primo(); // next() on a fresh result: any row?
 
     QVariant valore(int i) const { return m_q.value(i); }
-    QVariant valore(const QString& colonna) const;
-    bool nullo(const QString& colonna) const { return valore(colonna).isNull(); }
-    QString testo(const QString& colonna) const;       // Null gives ""
-    qint64 intero(const QString& colonna) const;       // Null gives 0
-    double numero(const QString& colonna) const;       // Null gives 0
-    bool flag(const QString& colonna) const;           // non-zero is true
-    Valuta valuta(const QString& colonna) const;       // from a currency column
-    QDateTime data(const QString& colonna) const;      // Null gives an invalid QDateTime
+    QVariant valore(const QString &colonna) const;
+    bool nullo(const QString &colonna) const { return valore(colonna).isNull(); }
+    QString testo(const QString &colonna) const;  // Null gives ""
+    qint64 intero(const QString &colonna) const;  // Null gives 0
+    double numero(const QString &colonna) const;  // Null gives 0
+    bool flag(const QString &colonna) const;      // non-zero is true
+    Valuta valuta(const QString &colonna) const;  // from a currency column
+    QDateTime data(const QString &colonna) const; // Null gives an invalid QDateTime
 
     int righeInteressate() const { return m_q.numRowsAffected(); }
-    QSqlQuery& qt() { return m_q; }
+    QSqlQuery &qt() { return m_q; }
 
 private:
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     QSqlQuery m_q;
     bool m_preparata = false;
 };

@@ -9,41 +9,53 @@
 QString nomeTipoColonna(TipoColonna t)
 {
     switch (t) {
-    case TipoColonna::Testo: return QStringLiteral("TEXT");
-    case TipoColonna::Memo: return QStringLiteral("MEMO");
-    case TipoColonna::Byte: return QStringLiteral("BYTE");
-    case TipoColonna::Intero: return QStringLiteral("INTEGER");
-    case TipoColonna::Lungo: return QStringLiteral("LONG");
-    case TipoColonna::Singolo: return QStringLiteral("SINGLE");
-    case TipoColonna::Doppio: return QStringLiteral("DOUBLE");
-    case TipoColonna::Valuta: return QStringLiteral("CURRENCY");
-    case TipoColonna::DataOra: return QStringLiteral("DATETIME");
-    case TipoColonna::SiNo: return QStringLiteral("YESNO");
-    case TipoColonna::Contatore: return QStringLiteral("COUNTER");
-    case TipoColonna::Binario: return QStringLiteral("BINARY");
+    case TipoColonna::Testo:
+        return QStringLiteral("TEXT");
+    case TipoColonna::Memo:
+        return QStringLiteral("MEMO");
+    case TipoColonna::Byte:
+        return QStringLiteral("BYTE");
+    case TipoColonna::Intero:
+        return QStringLiteral("INTEGER");
+    case TipoColonna::Lungo:
+        return QStringLiteral("LONG");
+    case TipoColonna::Singolo:
+        return QStringLiteral("SINGLE");
+    case TipoColonna::Doppio:
+        return QStringLiteral("DOUBLE");
+    case TipoColonna::Valuta:
+        return QStringLiteral("CURRENCY");
+    case TipoColonna::DataOra:
+        return QStringLiteral("DATETIME");
+    case TipoColonna::SiNo:
+        return QStringLiteral("YESNO");
+    case TipoColonna::Contatore:
+        return QStringLiteral("COUNTER");
+    case TipoColonna::Binario:
+        return QStringLiteral("BINARY");
     }
     return {};
 }
 
-const Colonna* Tabella::colonna(const QString& n) const
+const Colonna *Tabella::colonna(const QString &n) const
 {
-    for (const auto& c : colonne)
+    for (const auto &c : colonne)
         if (c.nome.compare(n, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
 
-const Indice* Tabella::indice(const QString& n) const
+const Indice *Tabella::indice(const QString &n) const
 {
-    for (const auto& i : indici)
+    for (const auto &i : indici)
         if (i.nome.compare(n, Qt::CaseInsensitive) == 0)
             return &i;
     return nullptr;
 }
 
-const Indice* Tabella::chiavePrimaria() const
+const Indice *Tabella::chiavePrimaria() const
 {
-    for (const auto& i : indici)
+    for (const auto &i : indici)
         if (i.primario)
             return &i;
     return nullptr;
@@ -52,7 +64,7 @@ const Indice* Tabella::chiavePrimaria() const
 QStringList Tabella::nomiColonne() const
 {
     QStringList l;
-    for (const auto& c : colonne)
+    for (const auto &c : colonne)
         l << c.nome;
     return l;
 }
@@ -117,15 +129,21 @@ struct Lettore
     }
 };
 
-std::optional<TipoColonna> tipoDaNome(const QString& n)
+std::optional<TipoColonna> tipoDaNome(const QString &n)
 {
     static const QHash<QString, TipoColonna> tipi = {
-        {QStringLiteral("TEXT"), TipoColonna::Testo},     {QStringLiteral("MEMO"), TipoColonna::Memo},
-        {QStringLiteral("BYTE"), TipoColonna::Byte},      {QStringLiteral("INTEGER"), TipoColonna::Intero},
-        {QStringLiteral("LONG"), TipoColonna::Lungo},     {QStringLiteral("SINGLE"), TipoColonna::Singolo},
-        {QStringLiteral("DOUBLE"), TipoColonna::Doppio},  {QStringLiteral("CURRENCY"), TipoColonna::Valuta},
-        {QStringLiteral("DATETIME"), TipoColonna::DataOra}, {QStringLiteral("YESNO"), TipoColonna::SiNo},
-        {QStringLiteral("COUNTER"), TipoColonna::Contatore}, {QStringLiteral("BINARY"), TipoColonna::Binario},
+        {QStringLiteral("TEXT"), TipoColonna::Testo},
+        {QStringLiteral("MEMO"), TipoColonna::Memo},
+        {QStringLiteral("BYTE"), TipoColonna::Byte},
+        {QStringLiteral("INTEGER"), TipoColonna::Intero},
+        {QStringLiteral("LONG"), TipoColonna::Lungo},
+        {QStringLiteral("SINGLE"), TipoColonna::Singolo},
+        {QStringLiteral("DOUBLE"), TipoColonna::Doppio},
+        {QStringLiteral("CURRENCY"), TipoColonna::Valuta},
+        {QStringLiteral("DATETIME"), TipoColonna::DataOra},
+        {QStringLiteral("YESNO"), TipoColonna::SiNo},
+        {QStringLiteral("COUNTER"), TipoColonna::Contatore},
+        {QStringLiteral("BINARY"), TipoColonna::Binario},
     };
     const auto it = tipi.constFind(n.toUpper());
     if (it == tipi.constEnd())
@@ -135,12 +153,12 @@ std::optional<TipoColonna> tipoDaNome(const QString& n)
 
 } // namespace
 
-std::optional<Schema> Schema::leggi(const QString& testo, const QString& origine, QString* errore)
+std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine, QString *errore)
 {
     Schema s;
-    Tabella* corrente = nullptr;
+    Tabella *corrente = nullptr;
     const QStringList righe = testo.split(QLatin1Char('\n'));
-    auto sbaglio = [&](int n, const QString& cosa) {
+    auto sbaglio = [&](int n, const QString &cosa) {
         if (errore)
             *errore = QStringLiteral("%1:%2: %3").arg(origine).arg(n + 1).arg(cosa);
         return std::nullopt;
@@ -246,17 +264,17 @@ std::optional<Schema> Schema::leggi(const QString& testo, const QString& origine
             return sbaglio(n, QStringLiteral("column declared twice: ") + c.nome);
         corrente->colonne << c;
     }
-    for (const auto& t : s.m_tabelle) {
+    for (const auto &t : s.m_tabelle) {
         s.m_identificatori.insert(t.nome.toLower(), t.nome);
-        for (const auto& c : t.colonne)
+        for (const auto &c : t.colonne)
             s.m_identificatori.insert(c.nome.toLower(), c.nome);
     }
     return s;
 }
 
-bool Schema::aggiungi(const Schema& altro, QString* errore)
+bool Schema::aggiungi(const Schema &altro, QString *errore)
 {
-    for (const auto& t : altro.m_tabelle) {
+    for (const auto &t : altro.m_tabelle) {
         if (tabella(t.nome)) {
             if (errore)
                 *errore = QStringLiteral("table declared twice: %1 (%2 and %3)")
@@ -272,29 +290,31 @@ bool Schema::aggiungi(const Schema& altro, QString* errore)
     return true;
 }
 
-const Tabella* Schema::tabella(const QString& nome) const
+const Tabella *Schema::tabella(const QString &nome) const
 {
     const auto it = m_perNome.constFind(nome.toLower());
     return it == m_perNome.constEnd() ? nullptr : &m_tabelle.at(*it);
 }
 
-QString Schema::nomeDichiarato(const QString& identificatore) const
+QString Schema::nomeDichiarato(const QString &identificatore) const
 {
     return m_identificatori.value(identificatore.toLower(), identificatore);
 }
 
-const Schema& Schema::programma()
+const Schema &Schema::programma()
 {
     static Schema s;
     static std::once_flag letto;
     std::call_once(letto, [] {
         QStringList files;
-        QDirIterator it(QStringLiteral(":/schema"), {QStringLiteral("*.tab")}, QDir::Files,
+        QDirIterator it(QStringLiteral(":/schema"),
+                        {QStringLiteral("*.tab")},
+                        QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         files.sort();
-        for (const auto& f : files) {
+        for (const auto &f : files) {
             QFile file(f);
             if (!file.open(QIODevice::ReadOnly))
                 qFatal("Cannot read schema file %s", qPrintable(f));

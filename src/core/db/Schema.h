@@ -10,17 +10,17 @@
 
 // Column types of the company database, one per type of the original engine.
 enum class TipoColonna {
-    Testo,      // text(n)
+    Testo, // text(n)
     Memo,
     Byte,
-    Intero,     // 16-bit
-    Lungo,      // 32-bit
+    Intero, // 16-bit
+    Lungo,  // 32-bit
     Singolo,
     Doppio,
-    Valuta,     // exact, four decimals (see Valuta)
+    Valuta, // exact, four decimals (see Valuta)
     DataOra,
-    SiNo,       // 0/1 integer, never Null
-    Contatore,  // auto-number
+    SiNo,      // 0/1 integer, never Null
+    Contatore, // auto-number
     Binario,
 };
 
@@ -30,9 +30,9 @@ struct Colonna
 {
     QString nome;
     TipoColonna tipo = TipoColonna::Testo;
-    int dimensione = 0;              // text width; 0 for other types
+    int dimensione = 0; // text width; 0 for other types
     bool obbligatoria = false;
-    QVariant predefinito;            // Null: none; QString "ORA": the current date and time
+    QVariant predefinito; // Null: none; QString "ORA": the current date and time
 
     bool testuale() const { return tipo == TipoColonna::Testo || tipo == TipoColonna::Memo; }
 };
@@ -43,7 +43,7 @@ struct Indice
     bool primario = false;
     bool univoco = false;
     QStringList colonne;
-    QList<bool> discendente;         // one per column
+    QList<bool> discendente; // one per column
 };
 
 struct Tabella
@@ -51,11 +51,11 @@ struct Tabella
     QString nome;
     QList<Colonna> colonne;
     QList<Indice> indici;
-    QString origine;                 // declaration file, for messages
+    QString origine; // declaration file, for messages
 
-    const Colonna* colonna(const QString& nome) const;   // case-insensitive
-    const Indice* indice(const QString& nome) const;     // case-insensitive
-    const Indice* chiavePrimaria() const;
+    const Colonna *colonna(const QString &nome) const; // case-insensitive
+    const Indice *indice(const QString &nome) const;   // case-insensitive
+    const Indice *chiavePrimaria() const;
     QStringList nomiColonne() const;
 };
 
@@ -70,20 +70,19 @@ class Schema
 {
 public:
     // The program's schema, read once from the resources.
-    static const Schema& programma();
+    static const Schema &programma();
     // Parses declarations; on error returns nullopt and describes the line in *errore.
-    static std::optional<Schema> leggi(const QString& testo, const QString& origine,
-                                       QString* errore);
+    static std::optional<Schema> leggi(const QString &testo, const QString &origine, QString *errore);
 
-    bool aggiungi(const Schema& altro, QString* errore);   // refuses a table declared twice
-    const Tabella* tabella(const QString& nome) const;      // case-insensitive
-    const QList<Tabella>& tabelle() const { return m_tabelle; }
+    bool aggiungi(const Schema &altro, QString *errore); // refuses a table declared twice
+    const Tabella *tabella(const QString &nome) const;   // case-insensitive
+    const QList<Tabella> &tabelle() const { return m_tabelle; }
     // Declared spelling of a table or column name met in any table (case-insensitive);
     // the name itself when none is declared.
-    QString nomeDichiarato(const QString& identificatore) const;
+    QString nomeDichiarato(const QString &identificatore) const;
 
 private:
     QList<Tabella> m_tabelle;
-    QHash<QString, int> m_perNome;          // lower-case name -> index
+    QHash<QString, int> m_perNome; // lower-case name -> index
     QHash<QString, QString> m_identificatori;
 };

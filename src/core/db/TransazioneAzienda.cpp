@@ -2,7 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 
-TransazioneAzienda::TransazioneAzienda(DatabaseAzienda& db)
+TransazioneAzienda::TransazioneAzienda(DatabaseAzienda &db)
     : m_db(db)
 {
     if (db.transazioniDisabilitate()) {
@@ -10,7 +10,7 @@ TransazioneAzienda::TransazioneAzienda(DatabaseAzienda& db)
         return;
     }
     if (db.livelloTransazione() > 0) {
-        m_valida = true;          // joins the caller's
+        m_valida = true; // joins the caller's
         return;
     }
     m_proprietaria = true;

@@ -8,16 +8,16 @@ class DatabaseAzienda;
 class TransazioneAzienda
 {
 public:
-    explicit TransazioneAzienda(DatabaseAzienda& db);
+    explicit TransazioneAzienda(DatabaseAzienda &db);
     ~TransazioneAzienda();
-    TransazioneAzienda(const TransazioneAzienda&) = delete;
-    TransazioneAzienda& operator=(const TransazioneAzienda&) = delete;
+    TransazioneAzienda(const TransazioneAzienda &) = delete;
+    TransazioneAzienda &operator=(const TransazioneAzienda &) = delete;
 
-    bool valida() const { return m_valida; }   // false when BEGIN failed
+    bool valida() const { return m_valida; } // false when BEGIN failed
     [[nodiscard]] bool commit();
 
 private:
-    DatabaseAzienda& m_db;
+    DatabaseAzienda &m_db;
     bool m_proprietaria = false;
     bool m_valida = false;
     bool m_chiusa = false;

@@ -9,17 +9,20 @@ namespace {
 const QString Aggiuntivi = QStringLiteral("Codici Aggiuntivi");
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 
-QString primo(DatabaseAzienda& db, const QString& condizione, const QVariantList& valori)
+QString primo(DatabaseAzienda &db, const QString &condizione, const QVariantList &valori)
 {
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" WHERE ") + condizione
-            + QStringLiteral(" ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
-        valori, Aggiuntivi);
+    const auto r
+        = RicercaChiave::interroga(db,
+                                   QStringLiteral("SELECT \"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" WHERE ")
+                                       + condizione
+                                       + QStringLiteral(" ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
+                                   valori,
+                                   Aggiuntivi);
     return r ? r->VT(0) : QString();
 }
 } // namespace
 
-QString GetNuovoCodiceArticolo(DatabaseAzienda& db)
+QString GetNuovoCodiceArticolo(DatabaseAzienda &db)
 {
     // Only codes beginning with a digit can be numbers; the rest count as 0.
     Query q(db);
@@ -40,8 +43,8 @@ QString GetNuovoCodiceArticolo(DatabaseAzienda& db)
     return QString::number(massimo + 1);
 }
 
-bool AggiungiCodiceAggiuntivo(DatabaseAzienda& db, const QString& codice, const QString& articolo, int tipo,
-                              const QString& cliFor)
+bool AggiungiCodiceAggiuntivo(
+    DatabaseAzienda &db, const QString &codice, const QString &articolo, int tipo, const QString &cliFor)
 {
     if (EsisteCodiceAggiuntivo(db, codice, QString::number(tipo), cliFor))
         return true;
@@ -50,8 +53,12 @@ bool AggiungiCodiceAggiuntivo(DatabaseAzienda& db, const QString& codice, const 
     const int rigo = GetNuovoNumeroRigoCodiceAggiuntivo(db, articolo);
     using Campo = ScritturaChiave::Campo;
     const QString ka = QStringLiteral("Codice Articolo"), kr = QStringLiteral("Numero rigo");
-    return ScritturaChiave::scrivi(db, Aggiuntivi, {ka, kr}, {articolo, rigo},
-                                   {Campo{ka, articolo}, Campo{kr, rigo},
+    return ScritturaChiave::scrivi(db,
+                                   Aggiuntivi,
+                                   {ka, kr},
+                                   {articolo, rigo},
+                                   {Campo{ka, articolo},
+                                    Campo{kr, rigo},
                                     Campo{QStringLiteral("Tipo Codice"), tipo},
                                     Campo{QStringLiteral("Codice Aggiuntivo"), codice},
                                     Campo{QStringLiteral("Codice CliFor"), cliFor},
@@ -61,34 +68,41 @@ bool AggiungiCodiceAggiuntivo(DatabaseAzienda& db, const QString& codice, const 
                                    0);
 }
 
-QString GetPrimoCodiceAggiuntivo(DatabaseAzienda& db, const QString& articolo, int tipo)
+QString GetPrimoCodiceAggiuntivo(DatabaseAzienda &db, const QString &articolo, int tipo)
 {
     return primo(db, QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ?"), {tipo, articolo});
 }
 
-QString GetPrimoCodiceAggiuntivoCliFor(DatabaseAzienda& db, const QString& articolo, int tipo, const QString& cliFor)
+QString GetPrimoCodiceAggiuntivoCliFor(DatabaseAzienda &db, const QString &articolo, int tipo, const QString &cliFor)
 {
-    return primo(db, QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ? AND \"Codice CliFor\" = ?"),
+    return primo(db,
+                 QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ? AND \"Codice CliFor\" = ?"),
                  {tipo, articolo, cliFor});
 }
 
-QString GetCodiceArticoloCliFor(DatabaseAzienda& db, const QString& articolo, const QString& lettera, const QString& cliFor)
+QString GetCodiceArticoloCliFor(DatabaseAzienda &db,
+                                const QString &articolo,
+                                const QString &lettera,
+                                const QString &cliFor)
 {
     return GetPrimoCodiceAggiuntivoCliFor(db, articolo, lettera == QLatin1String("F") ? 2 : 3, cliFor);
 }
 
-bool DecodificaBarcodePrezzoPeso(DatabaseAzienda& db, const QString& barcode, QString& articolo, int& indicatore,
-                                 double& valore, double& quantita)
+bool DecodificaBarcodePrezzoPeso(
+    DatabaseAzienda &db, const QString &barcode, QString &articolo, int &indicatore, double &valore, double &quantita)
 {
     if (barcode.size() != 13)
         return false;
     for (const QChar c : barcode)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Tipo Codice\", \"Codice Articolo\", \"Quantità\", \"Ind Prezzo Peso\" FROM \"Codici Aggiuntivi\" "
-                       "WHERE \"Codice Aggiuntivo\" = ? ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
-        {barcode.left(7)}, Aggiuntivi);
+    const auto r = RicercaChiave::interroga(
+        db,
+        QStringLiteral(
+            "SELECT \"Tipo Codice\", \"Codice Articolo\", \"Quantità\", \"Ind Prezzo Peso\" FROM \"Codici Aggiuntivi\" "
+            "WHERE \"Codice Aggiuntivo\" = ? ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
+        {barcode.left(7)},
+        Aggiuntivi);
     if (!r || r->N(0, 1) != 5)
         return false;
     articolo = r->T(1);
@@ -103,13 +117,22 @@ bool DecodificaBarcodePrezzoPeso(DatabaseAzienda& db, const QString& barcode, QS
     return true;
 }
 
-bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda& db, const QString& articolo, double quantita, const QString& unita,
-                                    double prezzo, double& quantitaAlt, QString& unitaAlt, double& prezzoAlt)
+bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda &db,
+                                    const QString &articolo,
+                                    double quantita,
+                                    const QString &unita,
+                                    double prezzo,
+                                    double &quantitaAlt,
+                                    QString &unitaAlt,
+                                    double &prezzoAlt)
 {
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\" FROM \"Anagrafica Articoli\" "
-                       "WHERE \"Codice Articolo\" = ?"),
-        {articolo}, Articoli);
+    const auto r = RicercaChiave::interroga(
+        db,
+        QStringLiteral(
+            "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\" FROM \"Anagrafica Articoli\" "
+            "WHERE \"Codice Articolo\" = ?"),
+        {articolo},
+        Articoli);
     if (!r) {
         unitaAlt.clear();
         quantitaAlt = 0;
@@ -134,13 +157,20 @@ bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda& db, const QString& articolo
     return false;
 }
 
-bool GetPesiVolumeArticolo(DatabaseAzienda& db, const QString& articolo, const QString& unita, double& pesoNetto,
-                           double& pesoLordo, double& volume)
+bool GetPesiVolumeArticolo(DatabaseAzienda &db,
+                           const QString &articolo,
+                           const QString &unita,
+                           double &pesoNetto,
+                           double &pesoLordo,
+                           double &volume)
 {
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", "
-                       "\"Volume\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
-        {articolo}, Articoli);
+    const auto r = RicercaChiave::interroga(
+        db,
+        QStringLiteral(
+            "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", "
+            "\"Volume\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+        {articolo},
+        Articoli);
     pesoNetto = pesoLordo = volume = 0;
     if (!r)
         return false;
@@ -154,7 +184,7 @@ bool GetPesiVolumeArticolo(DatabaseAzienda& db, const QString& articolo, const Q
     return true;
 }
 
-bool EsisteStrutturaCodici(DatabaseAzienda& db)
+bool EsisteStrutturaCodici(DatabaseAzienda &db)
 {
     return RicercaChiave::interroga(db, QStringLiteral("SELECT 1 FROM \"Struttura codici\" LIMIT 1"), {}).has_value();
 }

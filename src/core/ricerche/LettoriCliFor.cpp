@@ -11,8 +11,8 @@ namespace {
 
 using R = RegolaCliFor;
 
-std::optional<RigaLetta> riga(DatabaseAzienda& db, const QString& tipo, const QString& codice, R regola,
-                              const QStringList& colonne)
+std::optional<RigaLetta> riga(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, R regola, const QStringList &colonne)
 {
     const QString t = TabellaCliFor(db, tipo, regola);
     if (t.isEmpty())
@@ -20,19 +20,29 @@ std::optional<RigaLetta> riga(DatabaseAzienda& db, const QString& tipo, const QS
     return RicercaChiave::leggi(db, t, {codice.trimmed()}, colonne);
 }
 
-bool bancaAzienda(DatabaseAzienda& db, const QString& tipo, const QString& codice, R regola, QString& banca, QString& agenzia)
+bool bancaAzienda(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, R regola, QString &banca, QString &agenzia)
 {
-    const auto r = riga(db, tipo, codice, regola, {QStringLiteral("Codice Banca Azienda"), QStringLiteral("Codice Agenzia Azienda")});
+    const auto r = riga(db,
+                        tipo,
+                        codice,
+                        regola,
+                        {QStringLiteral("Codice Banca Azienda"), QStringLiteral("Codice Agenzia Azienda")});
     banca = r ? r->T(0) : QString();
     agenzia = r ? r->T(1) : QString();
     return r.has_value();
 }
 
-const QStringList ColonneContatti{QStringLiteral("Telefono"), QStringLiteral("Telefono2"), QStringLiteral("Fax"),
-                                  QStringLiteral("Fax2"), QStringLiteral("Cellulare"), QStringLiteral("Contatto"),
-                                  QStringLiteral("Sito Web"), QStringLiteral("E-mail")};
+const QStringList ColonneContatti{QStringLiteral("Telefono"),
+                                  QStringLiteral("Telefono2"),
+                                  QStringLiteral("Fax"),
+                                  QStringLiteral("Fax2"),
+                                  QStringLiteral("Cellulare"),
+                                  QStringLiteral("Contatto"),
+                                  QStringLiteral("Sito Web"),
+                                  QStringLiteral("E-mail")};
 
-void contatti(const std::optional<RigaLetta>& r, ContattiCliFor& c)
+void contatti(const std::optional<RigaLetta> &r, ContattiCliFor &c)
 {
     c = ContattiCliFor();
     if (r)
@@ -41,35 +51,60 @@ void contatti(const std::optional<RigaLetta>& r, ContattiCliFor& c)
 
 } // namespace
 
-bool GetBancaAziendaCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, QString& b, QString& a) { return bancaAzienda(db, tp, c, R::Stretta, b, a); }
-bool GetBancaAziendaCliForBis(DatabaseAzienda& db, const QString& tp, const QString& c, QString& b, QString& a) { return bancaAzienda(db, tp, c, R::Permissiva, b, a); }
-
-bool GetABICABContoCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, QString& abi, QString& cab, QString& conto)
+bool GetBancaAziendaCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, QString &b, QString &a)
 {
-    const auto r = riga(db, tp, c, R::Stretta, {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Numero C/C")});
+    return bancaAzienda(db, tp, c, R::Stretta, b, a);
+}
+bool GetBancaAziendaCliForBis(DatabaseAzienda &db, const QString &tp, const QString &c, QString &b, QString &a)
+{
+    return bancaAzienda(db, tp, c, R::Permissiva, b, a);
+}
+
+bool GetABICABContoCliFor(
+    DatabaseAzienda &db, const QString &tp, const QString &c, QString &abi, QString &cab, QString &conto)
+{
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Stretta,
+                        {QStringLiteral("Codice banca"),
+                         QStringLiteral("Codice Agenzia"),
+                         QStringLiteral("Numero C/C")});
     abi.clear();
     cab.clear();
     conto.clear();
     if (!r)
         return false;
-    (void)GetABICABBancaCliente(db, r->T(0), r->T(1), abi, cab);
+    (void) GetABICABBancaCliente(db, r->T(0), r->T(1), abi, cab);
     conto = r->T(2);
     return true;
 }
 
-bool GetAccessoWebCliFor(DatabaseAzienda& db, const QString& c, const QString& tp, QString& email, QString& utente, QString& password)
+bool GetAccessoWebCliFor(
+    DatabaseAzienda &db, const QString &c, const QString &tp, QString &email, QString &utente, QString &password)
 {
-    const auto r = riga(db, tp, c, R::Permissiva, {QStringLiteral("E-mail"), QStringLiteral("User Web"), QStringLiteral("Password Web")});
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Permissiva,
+                        {QStringLiteral("E-mail"), QStringLiteral("User Web"), QStringLiteral("Password Web")});
     email = r ? r->T(0) : QString();
     utente = r ? r->T(1) : QString();
     password = r ? r->T(2) : QString();
     return r.has_value();
 }
 
-bool GetDatiFiscaliCliFor(DatabaseAzienda& db, const QString& c, const QString& tp, QString& rs, QString& rs2, QString& cf, QString& pi)
+bool GetDatiFiscaliCliFor(
+    DatabaseAzienda &db, const QString &c, const QString &tp, QString &rs, QString &rs2, QString &cf, QString &pi)
 {
-    const auto r = riga(db, tp, c, R::Permissiva,
-        {QStringLiteral("Ragione Sociale"), QStringLiteral("Ragione Sociale 2"), QStringLiteral("Codice Fiscale"), QStringLiteral("Partita Iva")});
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Permissiva,
+                        {QStringLiteral("Ragione Sociale"),
+                         QStringLiteral("Ragione Sociale 2"),
+                         QStringLiteral("Codice Fiscale"),
+                         QStringLiteral("Partita Iva")});
     rs = r ? r->VT(0) : QString();
     rs2 = r ? r->VT(1) : QString();
     cf = r ? r->VT(2) : QString();
@@ -77,11 +112,19 @@ bool GetDatiFiscaliCliFor(DatabaseAzienda& db, const QString& c, const QString& 
     return r.has_value();
 }
 
-bool GetDatiPersonaFisicaCliFor(DatabaseAzienda& db, const QString& c, const QString& tp, PersonaFisicaCliFor& d)
+bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, PersonaFisicaCliFor &d)
 {
-    const auto r = riga(db, tp, c, R::Permissiva,
-        {QStringLiteral("Persona Fisica"), QStringLiteral("Nome"), QStringLiteral("Cognome"), QStringLiteral("Data nascita"),
-         QStringLiteral("Sesso"), QStringLiteral("Località nascita"), QStringLiteral("Provincia nascita")});
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Permissiva,
+                        {QStringLiteral("Persona Fisica"),
+                         QStringLiteral("Nome"),
+                         QStringLiteral("Cognome"),
+                         QStringLiteral("Data nascita"),
+                         QStringLiteral("Sesso"),
+                         QStringLiteral("Località nascita"),
+                         QStringLiteral("Provincia nascita")});
     d = PersonaFisicaCliFor();
     if (!r)
         return false;
@@ -95,35 +138,61 @@ bool GetDatiPersonaFisicaCliFor(DatabaseAzienda& db, const QString& c, const QSt
     return true;
 }
 
-void GetContattiCliFor(DatabaseAzienda& db, const QString& c, const QString& tp, ContattiCliFor& k)
+void GetContattiCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, ContattiCliFor &k)
 {
     contatti(riga(db, tp, c, R::Permissiva, ColonneContatti), k);
 }
 
-void GetContattiAnagraficaComune(DatabaseAzienda& db, const QString& c, ContattiCliFor& k)
+void GetContattiAnagraficaComune(DatabaseAzienda &db, const QString &c, ContattiCliFor &k)
 {
     contatti(RicercaChiave::leggi(db, QStringLiteral("Anagrafiche Comuni"), {c.trimmed()}, ColonneContatti), k);
 }
 
-bool GetCampiLiberiCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, QStringList& liberi)
+bool GetCampiLiberiCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, QStringList &liberi)
 {
-    const auto r = riga(db, tp, c, R::Permissiva,
-        {QStringLiteral("Libero1"), QStringLiteral("libero2"), QStringLiteral("libero3"), QStringLiteral("Libero4"), QStringLiteral("Libero5"),
-         QStringLiteral("Libero6"), QStringLiteral("Libero7"), QStringLiteral("Libero8"), QStringLiteral("Libero9"), QStringLiteral("Libero10")});
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Permissiva,
+                        {QStringLiteral("Libero1"),
+                         QStringLiteral("libero2"),
+                         QStringLiteral("libero3"),
+                         QStringLiteral("Libero4"),
+                         QStringLiteral("Libero5"),
+                         QStringLiteral("Libero6"),
+                         QStringLiteral("Libero7"),
+                         QStringLiteral("Libero8"),
+                         QStringLiteral("Libero9"),
+                         QStringLiteral("Libero10")});
     liberi.clear();
     for (int i = 0; i < 10; ++i)
         liberi << (r ? r->VT(i) : QString());
     return r.has_value();
 }
 
-void GetDatiVettore(DatabaseAzienda& db, const QString& c, DatiVettore& d)
+void GetDatiVettore(DatabaseAzienda &db, const QString &c, DatiVettore &d)
 {
-    const auto r = RicercaChiave::leggi(db, QStringLiteral("Anagrafica Fornitori"), {c.trimmed()},
-        {QStringLiteral("Ragione Sociale"), QStringLiteral("Indirizzo"), QStringLiteral("Cap"), QStringLiteral("Località"),
-         QStringLiteral("Provincia"), QStringLiteral("Codice Nazione"), QStringLiteral("Partita Iva"), QStringLiteral("Codice Fiscale"),
-         QStringLiteral("NumeroIscrizioneAlbo"), QStringLiteral("Libero1"), QStringLiteral("libero2"), QStringLiteral("libero3"),
-         QStringLiteral("Libero4"), QStringLiteral("Libero5"), QStringLiteral("Telefono"), QStringLiteral("Fax"),
-         QStringLiteral("Cellulare"), QStringLiteral("E-mail")});
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Anagrafica Fornitori"),
+                                        {c.trimmed()},
+                                        {QStringLiteral("Ragione Sociale"),
+                                         QStringLiteral("Indirizzo"),
+                                         QStringLiteral("Cap"),
+                                         QStringLiteral("Località"),
+                                         QStringLiteral("Provincia"),
+                                         QStringLiteral("Codice Nazione"),
+                                         QStringLiteral("Partita Iva"),
+                                         QStringLiteral("Codice Fiscale"),
+                                         QStringLiteral("NumeroIscrizioneAlbo"),
+                                         QStringLiteral("Libero1"),
+                                         QStringLiteral("libero2"),
+                                         QStringLiteral("libero3"),
+                                         QStringLiteral("Libero4"),
+                                         QStringLiteral("Libero5"),
+                                         QStringLiteral("Telefono"),
+                                         QStringLiteral("Fax"),
+                                         QStringLiteral("Cellulare"),
+                                         QStringLiteral("E-mail")});
     d = DatiVettore();
     if (!r)
         return;
@@ -134,16 +203,30 @@ void GetDatiVettore(DatabaseAzienda& db, const QString& c, DatiVettore& d)
     d.provincia = r->T(4);
     d.codiceNazione = r->T(5);
     d.descrizioneNazione = GetDescrizioneNazione(db, d.codiceNazione);
-    QString* resto[] = {&d.partitaIva, &d.codiceFiscale, &d.numeroIscrizioneAlbo, &d.libero1, &d.libero2, &d.libero3,
-                        &d.libero4, &d.libero5, &d.telefono, &d.fax, &d.cellulare, &d.email};
+    QString *resto[] = {&d.partitaIva,
+                        &d.codiceFiscale,
+                        &d.numeroIscrizioneAlbo,
+                        &d.libero1,
+                        &d.libero2,
+                        &d.libero3,
+                        &d.libero4,
+                        &d.libero5,
+                        &d.telefono,
+                        &d.fax,
+                        &d.cellulare,
+                        &d.email};
     for (int i = 0; i < 12; ++i)
         *resto[i] = r->T(6 + i);
 }
 
-QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, bool& pec)
+QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, bool &pec)
 {
     pec = false;
-    const auto r = riga(db, tp, c, R::Permissiva, {QStringLiteral("IndModalitaCorrisp"), QStringLiteral("E-mail"), QStringLiteral("PEC")});
+    const auto r = riga(db,
+                        tp,
+                        c,
+                        R::Permissiva,
+                        {QStringLiteral("IndModalitaCorrisp"), QStringLiteral("E-mail"), QStringLiteral("PEC")});
     if (!r)
         return {};
     switch (int(r->N(0))) {
@@ -166,7 +249,8 @@ QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda& db, const QString& tp,
     }
 }
 
-QString GetCampoLiberoDocumento(DatabaseAzienda& db, const QString& tp, const QString& c, const QString& articolo, int numero)
+QString GetCampoLiberoDocumento(
+    DatabaseAzienda &db, const QString &tp, const QString &c, const QString &articolo, int numero)
 {
     QStringList liberi;
     if (numero >= 1 && numero <= 10)
@@ -176,7 +260,7 @@ QString GetCampoLiberoDocumento(DatabaseAzienda& db, const QString& tp, const QS
     return {};
 }
 
-bool ScriviCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, DatiCliForImportati& d, qint32 hWnd)
+bool ScriviCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, DatiCliForImportati &d, qint32 hWnd)
 {
     const QString tabella = TabellaCliFor(db, tp, R::Permissiva);
     QString agenziaPropria;
@@ -184,34 +268,38 @@ bool ScriviCliFor(DatabaseAzienda& db, const QString& tp, const QString& c, Dati
     const QString agenziaScritta = d.agenzia;
     const QString descrizioneAgenzia = GetDescrizioneBancaCliente(db, d.banca, d.agenzia);
     const QString k = QStringLiteral("Codice Cliente");
-    return ScritturaChiave::scrivi(db, tabella, {k}, {c},
-        {{k, c},
-         {QStringLiteral("Ragione Sociale"), d.ragioneSociale},
-         {QStringLiteral("Ragione Sociale 2"), d.ragioneSociale2},
-         {QStringLiteral("Partita Iva"), d.partitaIva},
-         {QStringLiteral("Codice Fiscale"), d.codiceFiscale},
-         {QStringLiteral("Codice Nazione"), d.codiceNazione},
-         {QStringLiteral("Indirizzo"), d.indirizzo},
-         {QStringLiteral("Cap"), d.cap},
-         {QStringLiteral("Località"), d.localita},
-         {QStringLiteral("Provincia"), d.provincia},
-         {QStringLiteral("E-mail"), d.email},
-         {QStringLiteral("Codice Pagamento"), d.codicePagamento},
-         {QStringLiteral("Descrizione Pagamento"), GetDescrizionePagamento(db, d.codicePagamento)},
-         {QStringLiteral("Numero Listino"), d.numeroListino},
-         {QStringLiteral("Descrizione Listino"), GetDescrizioneListino(db, d.numeroListino)},
-         {QStringLiteral("Codice Valuta"), d.codiceValuta},
-         {QStringLiteral("SottocontoApparten"), d.sottoconto},
-         {QStringLiteral("User Web"), d.utenteWeb},
-         {QStringLiteral("Password Web"), d.passwordWeb},
-         {QStringLiteral("Libero1"), d.libero1},
-         {QStringLiteral("libero2"), d.libero2},
-         {QStringLiteral("Codice banca"), d.banca},
-         {QStringLiteral("Descrizione Banca"), descrizioneBanca},
-         {QStringLiteral("Codice Agenzia"), agenziaScritta},
-         {QStringLiteral("Descrizione Agenzia"), descrizioneAgenzia},
-         {QStringLiteral("Numero C/C"), d.numeroConto},
-         {QStringLiteral("IBAN"), d.iban},
-         {QStringLiteral("BBAN"), d.bban}},
-        hWnd);
+    return ScritturaChiave::scrivi(db,
+                                   tabella,
+                                   {k},
+                                   {c},
+                                   {{k, c},
+                                    {QStringLiteral("Ragione Sociale"), d.ragioneSociale},
+                                    {QStringLiteral("Ragione Sociale 2"), d.ragioneSociale2},
+                                    {QStringLiteral("Partita Iva"), d.partitaIva},
+                                    {QStringLiteral("Codice Fiscale"), d.codiceFiscale},
+                                    {QStringLiteral("Codice Nazione"), d.codiceNazione},
+                                    {QStringLiteral("Indirizzo"), d.indirizzo},
+                                    {QStringLiteral("Cap"), d.cap},
+                                    {QStringLiteral("Località"), d.localita},
+                                    {QStringLiteral("Provincia"), d.provincia},
+                                    {QStringLiteral("E-mail"), d.email},
+                                    {QStringLiteral("Codice Pagamento"), d.codicePagamento},
+                                    {QStringLiteral("Descrizione Pagamento"),
+                                     GetDescrizionePagamento(db, d.codicePagamento)},
+                                    {QStringLiteral("Numero Listino"), d.numeroListino},
+                                    {QStringLiteral("Descrizione Listino"), GetDescrizioneListino(db, d.numeroListino)},
+                                    {QStringLiteral("Codice Valuta"), d.codiceValuta},
+                                    {QStringLiteral("SottocontoApparten"), d.sottoconto},
+                                    {QStringLiteral("User Web"), d.utenteWeb},
+                                    {QStringLiteral("Password Web"), d.passwordWeb},
+                                    {QStringLiteral("Libero1"), d.libero1},
+                                    {QStringLiteral("libero2"), d.libero2},
+                                    {QStringLiteral("Codice banca"), d.banca},
+                                    {QStringLiteral("Descrizione Banca"), descrizioneBanca},
+                                    {QStringLiteral("Codice Agenzia"), agenziaScritta},
+                                    {QStringLiteral("Descrizione Agenzia"), descrizioneAgenzia},
+                                    {QStringLiteral("Numero C/C"), d.numeroConto},
+                                    {QStringLiteral("IBAN"), d.iban},
+                                    {QStringLiteral("BBAN"), d.bban}},
+                                   hWnd);
 }

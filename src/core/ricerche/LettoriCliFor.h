@@ -6,47 +6,58 @@
 class DatabaseAzienda;
 
 // Several fields of one customer, supplier, carrier or common-registry record in one read.
-bool GetBancaAziendaCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, QString& banca, QString& agenzia);
-bool GetBancaAziendaCliForBis(DatabaseAzienda& db, const QString& tipo, const QString& codice, QString& banca, QString& agenzia);
-bool GetABICABContoCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, QString& abi, QString& cab,
-                          QString& conto);
-bool GetAccessoWebCliFor(DatabaseAzienda& db, const QString& codice, const QString& tipo, QString& email, QString& utente,
-                         QString& password);
+bool GetBancaAziendaCliFor(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, QString &banca, QString &agenzia);
+bool GetBancaAziendaCliForBis(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, QString &banca, QString &agenzia);
+bool GetABICABContoCliFor(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, QString &abi, QString &cab, QString &conto);
+bool GetAccessoWebCliFor(
+    DatabaseAzienda &db, const QString &codice, const QString &tipo, QString &email, QString &utente, QString &password);
 // Outs in this order: company name, second line, tax code, VAT number.
-bool GetDatiFiscaliCliFor(DatabaseAzienda& db, const QString& codice, const QString& tipo, QString& ragioneSociale,
-                          QString& ragioneSociale2, QString& codiceFiscale, QString& partitaIva);
+bool GetDatiFiscaliCliFor(DatabaseAzienda &db,
+                          const QString &codice,
+                          const QString &tipo,
+                          QString &ragioneSociale,
+                          QString &ragioneSociale2,
+                          QString &codiceFiscale,
+                          QString &partitaIva);
 
 struct PersonaFisicaCliFor
 {
     QString personaFisica = QStringLiteral("0");
     QString nome, cognome, dataNascita;
-    QString sesso = QStringLiteral("F");   // a Null sex reads "F"; so does a missing record
+    QString sesso = QStringLiteral("F"); // a Null sex reads "F"; so does a missing record
     QString localitaNascita, provinciaNascita;
 };
-bool GetDatiPersonaFisicaCliFor(DatabaseAzienda& db, const QString& codice, const QString& tipo, PersonaFisicaCliFor& dati);
+bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db,
+                                const QString &codice,
+                                const QString &tipo,
+                                PersonaFisicaCliFor &dati);
 
 struct ContattiCliFor
 {
     QString telefono, telefono2, fax, fax2, cellulare, contatto, sitoWeb, email;
 };
-void GetContattiCliFor(DatabaseAzienda& db, const QString& codice, const QString& tipo, ContattiCliFor& contatti);
-void GetContattiAnagraficaComune(DatabaseAzienda& db, const QString& codice, ContattiCliFor& contatti);
+void GetContattiCliFor(DatabaseAzienda &db, const QString &codice, const QString &tipo, ContattiCliFor &contatti);
+void GetContattiAnagraficaComune(DatabaseAzienda &db, const QString &codice, ContattiCliFor &contatti);
 // The ten free fields in order.
-bool GetCampiLiberiCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, QStringList& liberi);
+bool GetCampiLiberiCliFor(DatabaseAzienda &db, const QString &tipo, const QString &codice, QStringList &liberi);
 
 struct DatiVettore
 {
     QString ragioneSociale, indirizzo, cap, localita, provincia, codiceNazione, descrizioneNazione, partitaIva,
-        codiceFiscale, numeroIscrizioneAlbo, libero1, libero2, libero3, libero4, libero5, telefono, fax, cellulare, email;
+        codiceFiscale, numeroIscrizioneAlbo, libero1, libero2, libero3, libero4, libero5, telefono, fax, cellulare,
+        email;
 };
-void GetDatiVettore(DatabaseAzienda& db, const QString& codice, DatiVettore& dati);
+void GetDatiVettore(DatabaseAzienda &db, const QString &codice, DatiVettore &dati);
 
 // The address documents are sent to, by the party's correspondence mode; `pec` tells whether
 // it is the certified one.
-QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, bool& pec);
+QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda &db, const QString &tipo, const QString &codice, bool &pec);
 // 1 to 10: the party's free field; 11 to 20: the item's free field of number minus 10.
-QString GetCampoLiberoDocumento(DatabaseAzienda& db, const QString& tipo, const QString& codice, const QString& articolo,
-                                int numero);
+QString GetCampoLiberoDocumento(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo, int numero);
 
 struct DatiCliForImportati
 {
@@ -56,5 +67,5 @@ struct DatiCliForImportati
 };
 // Adds or updates a customer (any letter but "F") or supplier from imported data; the other
 // fields of a stored record are kept.
-[[nodiscard]] bool ScriviCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice, DatiCliForImportati& dati,
-                                qint32 hWnd);
+[[nodiscard]] bool ScriviCliFor(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, DatiCliForImportati &dati, qint32 hWnd);

@@ -15,9 +15,11 @@ const QString NomeRisorsa = QStringLiteral("RicercaChiave");
 
 struct Istruzione
 {
-    explicit Istruzione(DatabaseAzienda& db) : q(db) {}
+    explicit Istruzione(DatabaseAzienda &db)
+        : q(db)
+    {}
     Query q;
-    QList<TipoColonna> tipi;       // filled at the first read when not known from the schema
+    QList<TipoColonna> tipi; // filled at the first read when not known from the schema
     bool tipiNoti = false;
     QString tabellaTipi;
 };
@@ -28,9 +30,9 @@ public:
     QHash<QString, std::shared_ptr<Istruzione>> voci;
 };
 
-CacheIstruzioni& cache(DatabaseAzienda& db)
+CacheIstruzioni &cache(DatabaseAzienda &db)
 {
-    auto* c = static_cast<CacheIstruzioni*>(db.risorsa(NomeRisorsa));
+    auto *c = static_cast<CacheIstruzioni *>(db.risorsa(NomeRisorsa));
     if (!c) {
         auto nuova = std::make_unique<CacheIstruzioni>();
         c = nuova.get();
@@ -39,22 +41,26 @@ CacheIstruzioni& cache(DatabaseAzienda& db)
     return *c;
 }
 
-TipoColonna tipoDaValore(const QVariant& v)
+TipoColonna tipoDaValore(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return TipoColonna::Lungo;
+    case QMetaType::ULongLong:
+        return TipoColonna::Lungo;
     case QMetaType::Double:
-    case QMetaType::Float: return TipoColonna::Doppio;
+    case QMetaType::Float:
+        return TipoColonna::Doppio;
     case QMetaType::QDateTime:
-    case QMetaType::QDate: return TipoColonna::DataOra;
-    default: return TipoColonna::Testo;
+    case QMetaType::QDate:
+        return TipoColonna::DataOra;
+    default:
+        return TipoColonna::Testo;
     }
 }
 
-void erroreTabella(DatabaseAzienda& db, const QString& tabella)
+void erroreTabella(DatabaseAzienda &db, const QString &tabella)
 {
     ErroreDb e;
     e.numero = ErroreDb::TabellaInesistente;
@@ -64,10 +70,11 @@ void erroreTabella(DatabaseAzienda& db, const QString& tabella)
 }
 
 // The statement for a text, prepared at its first use; nullptr when it does not prepare.
-std::shared_ptr<Istruzione> istruzione(DatabaseAzienda& db, const QString& chiaveCache,
-                                       const std::function<QString(QList<TipoColonna>*, bool*)>& costruisci)
+std::shared_ptr<Istruzione> istruzione(DatabaseAzienda &db,
+                                       const QString &chiaveCache,
+                                       const std::function<QString(QList<TipoColonna> *, bool *)> &costruisci)
 {
-    auto& c = cache(db);
+    auto &c = cache(db);
     if (auto it = c.voci.constFind(chiaveCache); it != c.voci.constEnd())
         return *it;
     auto ist = std::make_shared<Istruzione>(db);
@@ -78,11 +85,11 @@ std::shared_ptr<Istruzione> istruzione(DatabaseAzienda& db, const QString& chiav
     return ist;
 }
 
-std::optional<RigaLetta> esegui(DatabaseAzienda& db, Istruzione& ist, const QVariantList& valori)
+std::optional<RigaLetta> esegui(DatabaseAzienda &db, Istruzione &ist, const QVariantList &valori)
 {
-    QSqlQuery& q = ist.q.qt();
+    QSqlQuery &q = ist.q.qt();
     for (int i = 0; i < valori.size(); ++i) {
-        const QVariant& v = valori.at(i);
+        const QVariant &v = valori.at(i);
         // A code is text: an unset QString is the empty text, never Null.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             q.bindValue(i, QStringLiteral(""));
@@ -117,13 +124,13 @@ std::optional<RigaLetta> esegui(DatabaseAzienda& db, Istruzione& ist, const QVar
     for (int i = 0; i < n; ++i)
         v << q.value(i);
     {
-        const Schema& s = Schema::programma();
-        const Tabella* t = ist.tabellaTipi.isEmpty() ? nullptr : s.tabella(ist.tabellaTipi);
+        const Schema &s = Schema::programma();
+        const Tabella *t = ist.tabellaTipi.isEmpty() ? nullptr : s.tabella(ist.tabellaTipi);
         for (int i = 0; i < n; ++i) {
             const QString nome = r.fieldName(i);
-            const Colonna* c = t ? t->colonna(nome) : nullptr;
+            const Colonna *c = t ? t->colonna(nome) : nullptr;
             if (!c && !t)
-                for (const auto& tt : s.tabelle())
+                for (const auto &tt : s.tabelle())
                     if ((c = tt.colonna(nome)))
                         break;
             ist.tipi << (c ? c->tipo : tipoDaValore(v.at(i)));
@@ -134,12 +141,11 @@ std::optional<RigaLetta> esegui(DatabaseAzienda& db, Istruzione& ist, const QVar
     return RigaLetta(std::move(v), ist.tipi);
 }
 
-QString selezione(const DialettoSql& d, const Tabella& t, const QStringList& colonne,
-                  QList<TipoColonna>* tipi, bool* ok)
+QString selezione(const DialettoSql &d, const Tabella &t, const QStringList &colonne, QList<TipoColonna> *tipi, bool *ok)
 {
     QStringList parti;
-    for (const auto& nome : colonne) {
-        const Colonna* c = t.colonna(nome);
+    for (const auto &nome : colonne) {
+        const Colonna *c = t.colonna(nome);
         if (!c) {
             *ok = false;
             return {};
@@ -153,25 +159,27 @@ QString selezione(const DialettoSql& d, const Tabella& t, const QStringList& col
 
 } // namespace
 
-std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda& db, const QString& tabella,
-                                              const QVariantList& chiave, const QStringList& colonne)
+std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda &db,
+                                              const QString &tabella,
+                                              const QVariantList &chiave,
+                                              const QStringList &colonne)
 {
     db.azzeraErrore();
     QString k = tabella;
     k += QChar(1);
     k += QString::number(chiave.size());
-    for (const auto& c : colonne) {
+    for (const auto &c : colonne) {
         k += QChar(1);
         k += c;
     }
-    auto ist = istruzione(db, k, [&](QList<TipoColonna>* tipi, bool* noti) -> QString {
-        const Tabella* t = Schema::programma().tabella(tabella);
-        const Indice* pk = t ? t->chiavePrimaria() : nullptr;
+    auto ist = istruzione(db, k, [&](QList<TipoColonna> *tipi, bool *noti) -> QString {
+        const Tabella *t = Schema::programma().tabella(tabella);
+        const Indice *pk = t ? t->chiavePrimaria() : nullptr;
         if (!pk || chiave.isEmpty() || chiave.size() > pk->colonne.size()) {
             erroreTabella(db, tabella);
             return {};
         }
-        const DialettoSql& d = db.dialetto();
+        const DialettoSql &d = db.dialetto();
         bool ok = false;
         const QString sel = selezione(d, *t, colonne, tipi, &ok);
         if (!ok) {
@@ -190,23 +198,24 @@ std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda& db, const QString
     return esegui(db, *ist, chiave);
 }
 
-bool RicercaChiave::esiste(DatabaseAzienda& db, const QString& tabella, const QVariantList& chiave)
+bool RicercaChiave::esiste(DatabaseAzienda &db, const QString &tabella, const QVariantList &chiave)
 {
     return leggi(db, tabella, chiave, {}).has_value();
 }
 
-std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda& db, const QString& tabella,
-                                                    const QStringList& colonne)
+std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda &db,
+                                                    const QString &tabella,
+                                                    const QStringList &colonne)
 {
     db.azzeraErrore();
     QString k = tabella;
     k += QChar(2);
-    for (const auto& c : colonne) {
+    for (const auto &c : colonne) {
         k += QChar(1);
         k += c;
     }
-    auto ist = istruzione(db, k, [&](QList<TipoColonna>* tipi, bool* noti) -> QString {
-        const Tabella* t = Schema::programma().tabella(tabella);
+    auto ist = istruzione(db, k, [&](QList<TipoColonna> *tipi, bool *noti) -> QString {
+        const Tabella *t = Schema::programma().tabella(tabella);
         if (!t) {
             erroreTabella(db, tabella);
             return {};
@@ -225,19 +234,21 @@ std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda& db, const Q
     return esegui(db, *ist, {});
 }
 
-std::optional<RigaLetta> RicercaChiave::interroga(DatabaseAzienda& db, const QString& sql,
-                                                  const QVariantList& valori, const QString& tabellaTipi)
+std::optional<RigaLetta> RicercaChiave::interroga(DatabaseAzienda &db,
+                                                  const QString &sql,
+                                                  const QVariantList &valori,
+                                                  const QString &tabellaTipi)
 {
     db.azzeraErrore();
-    auto ist = istruzione(db, sql, [&](QList<TipoColonna>*, bool*) { return sql; });
+    auto ist = istruzione(db, sql, [&](QList<TipoColonna> *, bool *) { return sql; });
     if (!ist)
         return std::nullopt;
     ist->tabellaTipi = tabellaTipi;
     return esegui(db, *ist, valori);
 }
 
-int RicercaChiave::istruzioniInCache(DatabaseAzienda& db)
+int RicercaChiave::istruzioniInCache(DatabaseAzienda &db)
 {
-    auto* c = static_cast<CacheIstruzioni*>(db.risorsa(NomeRisorsa));
+    auto *c = static_cast<CacheIstruzioni *>(db.risorsa(NomeRisorsa));
     return c ? int(c->voci.size()) : 0;
 }

@@ -24,18 +24,20 @@ class RicercaChiave
 {
 public:
     // The named columns of the row whose leading key columns equal `chiave`.
-    static std::optional<RigaLetta> leggi(DatabaseAzienda& db, const QString& tabella,
-                                          const QVariantList& chiave, const QStringList& colonne);
-    static bool esiste(DatabaseAzienda& db, const QString& tabella, const QVariantList& chiave);
+    static std::optional<RigaLetta> leggi(DatabaseAzienda &db,
+                                          const QString &tabella,
+                                          const QVariantList &chiave,
+                                          const QStringList &colonne);
+    static bool esiste(DatabaseAzienda &db, const QString &tabella, const QVariantList &chiave);
     // The first row of the table (the one-row company tables), no key.
-    static std::optional<RigaLetta> primoRecord(DatabaseAzienda& db, const QString& tabella,
-                                                const QStringList& colonne);
+    static std::optional<RigaLetta> primoRecord(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne);
     // The first row of a SELECT with values bound by position; result columns take the type
     // declared for a column of that name in `tabellaTipi` (or in any table when empty).
-    static std::optional<RigaLetta> interroga(DatabaseAzienda& db, const QString& sql,
-                                              const QVariantList& valori,
-                                              const QString& tabellaTipi = {});
+    static std::optional<RigaLetta> interroga(DatabaseAzienda &db,
+                                              const QString &sql,
+                                              const QVariantList &valori,
+                                              const QString &tabellaTipi = {});
 
     // How many statements the connection keeps prepared (for tests).
-    static int istruzioniInCache(DatabaseAzienda& db);
+    static int istruzioniInCache(DatabaseAzienda &db);
 };

@@ -7,16 +7,22 @@ namespace {
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 const QString Lingue = QStringLiteral("Descrizioni Lingua Articoli");
 
-QVariantList k(const QString& codice) { return {codice.trimmed()}; }
-QString t(DatabaseAzienda& db, const QString& codice, const QString& colonna)
+QVariantList k(const QString &codice)
+{
+    return {codice.trimmed()};
+}
+QString t(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 {
     return Lettore::T(db, Articoli, k(codice), colonna);
 }
 
 // Fits a text to a width: cut when longer, blanks added when shorter.
-QString allinea(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
+QString allinea(const QString &s, int n)
+{
+    return s.left(n).leftJustified(n, QLatin1Char(' '));
+}
 
-QString descrizioneLingua(DatabaseAzienda& db, const QString& codice, const QString& lingua, const QString& colonna)
+QString descrizioneLingua(DatabaseAzienda &db, const QString &codice, const QString &lingua, const QString &colonna)
 {
     // The language number is sought as passed: " 1" is not the language 1.
     bool ok = false;
@@ -28,73 +34,159 @@ QString descrizioneLingua(DatabaseAzienda& db, const QString& codice, const QStr
 
 } // namespace
 
-bool EsisteArticolo(DatabaseAzienda& db, const QString& c) { return RicercaChiave::esiste(db, Articoli, k(c)); }
-QString GetDescrizioneArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Descrizione Articolo")); }
-QString GetDescrizioneArticolo2(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Descrizione Articolo 2")); }
-QString GetDescrizioneEstesa(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Descrizione estesa")); }
-QString GetNoteArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("NOTE")); }
-QString GetUnitaMisura(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Unità di Misura")); }
-QString GetUnitaMisura2(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Unità di Misura 2")); }
-QString GetCodiceIvaArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Codice IVA")); }
-QString GetContropartitaCostoArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Contropartita costo")); }
-QString GetContropartitaRicavoArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Contropartita ricavo")); }
-QString GetCodiceGruppoArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Codice Gruppo")); }
-QString GetCodiceSottogruppoArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Codice Sottogruppo")); }
-QString GetCodiceLineaArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Codice linea")); }
-QString GetCodiceStatisticoArticolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Codice statistico")); }
-QString GetLibero10Articolo(DatabaseAzienda& db, const QString& c) { return t(db, c, QStringLiteral("Libero10")); }
-
-QString GetMoltiplicatore(DatabaseAzienda& db, const QString& c)
+bool EsisteArticolo(DatabaseAzienda &db, const QString &c)
 {
-    const QString m = Lettore::T(db, Articoli, k(c), QStringLiteral("moltiplicatore"), QStringLiteral("0"), QStringLiteral("1"));
+    return RicercaChiave::esiste(db, Articoli, k(c));
+}
+QString GetDescrizioneArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Descrizione Articolo"));
+}
+QString GetDescrizioneArticolo2(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Descrizione Articolo 2"));
+}
+QString GetDescrizioneEstesa(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Descrizione estesa"));
+}
+QString GetNoteArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("NOTE"));
+}
+QString GetUnitaMisura(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Unità di Misura"));
+}
+QString GetUnitaMisura2(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Unità di Misura 2"));
+}
+QString GetCodiceIvaArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Codice IVA"));
+}
+QString GetContropartitaCostoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Contropartita costo"));
+}
+QString GetContropartitaRicavoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Contropartita ricavo"));
+}
+QString GetCodiceGruppoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Codice Gruppo"));
+}
+QString GetCodiceSottogruppoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Codice Sottogruppo"));
+}
+QString GetCodiceLineaArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Codice linea"));
+}
+QString GetCodiceStatisticoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Codice statistico"));
+}
+QString GetLibero10Articolo(DatabaseAzienda &db, const QString &c)
+{
+    return t(db, c, QStringLiteral("Libero10"));
+}
+
+QString GetMoltiplicatore(DatabaseAzienda &db, const QString &c)
+{
+    const QString m
+        = Lettore::T(db, Articoli, k(c), QStringLiteral("moltiplicatore"), QStringLiteral("0"), QStringLiteral("1"));
     return RigaLetta::numeroDaTesto(m) == 0 ? QStringLiteral("1") : m;
 }
 
-QVariant GetCostoStandardArticolo(DatabaseAzienda& db, const QString& c)
+QVariant GetCostoStandardArticolo(DatabaseAzienda &db, const QString &c)
 {
     return Lettore::V(db, Articoli, k(c), QStringLiteral("Costo Standard"), 0, QString());
 }
 
-double GetUltimoCostoAcquisto(DatabaseAzienda& db, const QString& c) { return Lettore::N(db, Articoli, k(c), QStringLiteral("Ultimo Costo Acquisto")); }
-double GetPenultimoCostoAcquisto(DatabaseAzienda& db, const QString& c) { return Lettore::N(db, Articoli, k(c), QStringLiteral("Penultimo costo acquisto")); }
-double GetPrezzoMinimoVendita(DatabaseAzienda& db, const QString& c) { return Lettore::N(db, Articoli, k(c), QStringLiteral("Prezzo minimo vendita")); }
-double GetPezziConfezioneArticolo(DatabaseAzienda& db, const QString& c) { return Lettore::N(db, Articoli, k(c), QStringLiteral("Pezzi confezione")); }
-
-float GetRicaricoStandard(DatabaseAzienda& db, const QString& c)
+double GetUltimoCostoAcquisto(DatabaseAzienda &db, const QString &c)
 {
-    return float(RigaLetta::numeroDaTesto(Lettore::T(db, Articoli, k(c), QStringLiteral("Ricarico Standard"), QStringLiteral("0"), QStringLiteral("0"))));
+    return Lettore::N(db, Articoli, k(c), QStringLiteral("Ultimo Costo Acquisto"));
+}
+double GetPenultimoCostoAcquisto(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::N(db, Articoli, k(c), QStringLiteral("Penultimo costo acquisto"));
+}
+double GetPrezzoMinimoVendita(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::N(db, Articoli, k(c), QStringLiteral("Prezzo minimo vendita"));
+}
+double GetPezziConfezioneArticolo(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::N(db, Articoli, k(c), QStringLiteral("Pezzi confezione"));
 }
 
-bool IsGestioneLotti(DatabaseAzienda& db, const QString& c) { return Lettore::F(db, Articoli, k(c), QStringLiteral("Gestione lotti")); }
-bool IsRichiediQuantitaBarcode(DatabaseAzienda& db, const QString& c) { return Lettore::F(db, Articoli, k(c), QStringLiteral("Richiedi quantità per barcode")); }
-bool GetCostiAcqRifLavoraz(DatabaseAzienda& db, const QString& c) { return Lettore::F(db, Articoli, k(c), QStringLiteral("CostiAcqRifLavoraz")); }
-
-bool IsArticoloSuInventario(DatabaseAzienda& db, const QString& c)
+float GetRicaricoStandard(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::TUguale(db, Articoli, k(c), QStringLiteral("Flag su inventario"), QStringLiteral("0"), QStringLiteral("1"));
+    return float(RigaLetta::numeroDaTesto(
+        Lettore::T(db, Articoli, k(c), QStringLiteral("Ricarico Standard"), QStringLiteral("0"), QStringLiteral("0"))));
 }
 
-QString GetChiaveGruppoSottogruppoArticolo(DatabaseAzienda& db, const QString& c)
+bool IsGestioneLotti(DatabaseAzienda &db, const QString &c)
 {
-    const auto r = RicercaChiave::leggi(db, Articoli, k(c), {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
+    return Lettore::F(db, Articoli, k(c), QStringLiteral("Gestione lotti"));
+}
+bool IsRichiediQuantitaBarcode(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::F(db, Articoli, k(c), QStringLiteral("Richiedi quantità per barcode"));
+}
+bool GetCostiAcqRifLavoraz(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::F(db, Articoli, k(c), QStringLiteral("CostiAcqRifLavoraz"));
+}
+
+bool IsArticoloSuInventario(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::TUguale(db,
+                            Articoli,
+                            k(c),
+                            QStringLiteral("Flag su inventario"),
+                            QStringLiteral("0"),
+                            QStringLiteral("1"));
+}
+
+QString GetChiaveGruppoSottogruppoArticolo(DatabaseAzienda &db, const QString &c)
+{
+    const auto r = RicercaChiave::leggi(db,
+                                        Articoli,
+                                        k(c),
+                                        {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
     return r ? allinea(r->T(0), 2) + QLatin1Char(' ') + allinea(r->T(1), 3) : QString();
 }
 
-QString GetGruppoSottogruppoArticolo(DatabaseAzienda& db, const QString& c)
+QString GetGruppoSottogruppoArticolo(DatabaseAzienda &db, const QString &c)
 {
-    const auto r = RicercaChiave::leggi(db, Articoli, k(c), {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
+    const auto r = RicercaChiave::leggi(db,
+                                        Articoli,
+                                        k(c),
+                                        {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
     if (!r)
         return {};
     const QString g = r->T(0);
     return g + (g.isEmpty() ? QString() : QStringLiteral(" / ")) + r->T(1);
 }
 
-QString GetCodiceArticoloFornitore(DatabaseAzienda& db, const QString& c, const QString& fornitore)
+QString GetCodiceArticoloFornitore(DatabaseAzienda &db, const QString &c, const QString &fornitore)
 {
-    const auto r = RicercaChiave::leggi(db, Articoli, k(c),
-        {QStringLiteral("Codice Fornitore 1"), QStringLiteral("Codice Fornitore 2"), QStringLiteral("Codice Fornitore 3"),
-         QStringLiteral("Codice Fornitore 4"), QStringLiteral("Codice Articolo Fornitore 1"), QStringLiteral("Codice Articolo Fornitore 2"),
-         QStringLiteral("Codice Articolo Fornitore 3"), QStringLiteral("Codice Articolo Fornitore 4")});
+    const auto r = RicercaChiave::leggi(db,
+                                        Articoli,
+                                        k(c),
+                                        {QStringLiteral("Codice Fornitore 1"),
+                                         QStringLiteral("Codice Fornitore 2"),
+                                         QStringLiteral("Codice Fornitore 3"),
+                                         QStringLiteral("Codice Fornitore 4"),
+                                         QStringLiteral("Codice Articolo Fornitore 1"),
+                                         QStringLiteral("Codice Articolo Fornitore 2"),
+                                         QStringLiteral("Codice Articolo Fornitore 3"),
+                                         QStringLiteral("Codice Articolo Fornitore 4")});
     if (r)
         for (int i = 0; i < 4; ++i)
             if (r->T(i) == fornitore)
@@ -102,15 +194,18 @@ QString GetCodiceArticoloFornitore(DatabaseAzienda& db, const QString& c, const 
     return {};
 }
 
-bool GetCodiceTipoValoreArticolo(DatabaseAzienda& db, const QString& c, QString& tipo, QString& valore)
+bool GetCodiceTipoValoreArticolo(DatabaseAzienda &db, const QString &c, QString &tipo, QString &valore)
 {
-    const auto r = RicercaChiave::leggi(db, Articoli, k(c), {QStringLiteral("codiceTipo1"), QStringLiteral("codiceValore1")});
+    const auto r = RicercaChiave::leggi(db,
+                                        Articoli,
+                                        k(c),
+                                        {QStringLiteral("codiceTipo1"), QStringLiteral("codiceValore1")});
     tipo = r ? r->VT(0) : QString();
     valore = r ? r->VT(1) : QString();
     return r.has_value();
 }
 
-bool GetCampiLiberiArticolo(DatabaseAzienda& db, const QString& c, QStringList& liberi)
+bool GetCampiLiberiArticolo(DatabaseAzienda &db, const QString &c, QStringList &liberi)
 {
     QStringList colonne;
     for (int i = 1; i <= 10; ++i)
@@ -122,12 +217,12 @@ bool GetCampiLiberiArticolo(DatabaseAzienda& db, const QString& c, QStringList& 
     return r.has_value();
 }
 
-QString GetDescrizione1LinguaArticolo(DatabaseAzienda& db, const QString& c, const QString& lingua)
+QString GetDescrizione1LinguaArticolo(DatabaseAzienda &db, const QString &c, const QString &lingua)
 {
     return descrizioneLingua(db, c, lingua, QStringLiteral("Descrizione1"));
 }
 
-QString GetDescrizione2LinguaArticolo(DatabaseAzienda& db, const QString& c, const QString& lingua)
+QString GetDescrizione2LinguaArticolo(DatabaseAzienda &db, const QString &c, const QString &lingua)
 {
     return descrizioneLingua(db, c, lingua, QStringLiteral("Descrizione2"));
 }

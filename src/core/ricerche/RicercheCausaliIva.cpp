@@ -10,12 +10,15 @@ namespace {
 const QString Causali = QStringLiteral("Causali di Magazzino");
 const QString Iva = QStringLiteral("Codici Iva");
 
-QVariantList k(const QString& codice) { return {codice.trimmed()}; }
+QVariantList k(const QString &codice)
+{
+    return {codice.trimmed()};
+}
 
 // Variants D and F: an empty code returns at once; a code not in the table is told to the
 // user, titled with the function's name.
-QString causaleConAvviso(DatabaseAzienda& db, const QString& codice, const QString& colonna,
-                         const char* funzione, bool* trovata = nullptr)
+QString causaleConAvviso(
+    DatabaseAzienda &db, const QString &codice, const QString &colonna, const char *funzione, bool *trovata = nullptr)
 {
     if (trovata)
         *trovata = false;
@@ -37,7 +40,7 @@ QString causaleConAvviso(DatabaseAzienda& db, const QString& codice, const QStri
 }
 
 // The derived key of a VAT code, or empty when the code is outside the rule.
-QString chiave(const QString& formattato)
+QString chiave(const QString &formattato)
 {
     if (formattato.isEmpty())
         return {};
@@ -47,7 +50,7 @@ QString chiave(const QString& formattato)
     return FormattaCodiceIva(formattato.mid(1)).trimmed();
 }
 
-std::optional<RigaLetta> rigaIva(DatabaseAzienda& db, const QString& codice, const QStringList& colonne)
+std::optional<RigaLetta> rigaIva(DatabaseAzienda &db, const QString &codice, const QStringList &colonne)
 {
     const QString c = ChiaveCodiceIva(codice);
     if (c.isEmpty())
@@ -55,8 +58,12 @@ std::optional<RigaLetta> rigaIva(DatabaseAzienda& db, const QString& codice, con
     return RicercaChiave::leggi(db, Iva, {c}, colonne);
 }
 
-QString testoIva(DatabaseAzienda& db, QString& codice, const QString& colonna, const QString& nullo,
-                 const QString& vuoto, const QString& mancante)
+QString testoIva(DatabaseAzienda &db,
+                 QString &codice,
+                 const QString &colonna,
+                 const QString &nullo,
+                 const QString &vuoto,
+                 const QString &mancante)
 {
     if (codice.trimmed().isEmpty())
         return vuoto;
@@ -65,13 +72,13 @@ QString testoIva(DatabaseAzienda& db, QString& codice, const QString& colonna, c
     return r ? r->T(0, nullo) : mancante;
 }
 
-bool vuotoOZero(const QString& codice)
+bool vuotoOZero(const QString &codice)
 {
     const QString t = codice.trimmed();
     return t.isEmpty() || t == QLatin1String("0");
 }
 
-bool flagIva(DatabaseAzienda& db, const QString& codice, const QString& colonna)
+bool flagIva(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 {
     if (vuotoOZero(codice))
         return false;
@@ -81,37 +88,73 @@ bool flagIva(DatabaseAzienda& db, const QString& codice, const QString& colonna)
 
 } // namespace
 
-bool EsisteCausaleMagazzino(DatabaseAzienda& db, const QString& c) { return RicercaChiave::esiste(db, Causali, k(c)); }
-QString GetDescrizioneCausale(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Causali, k(c), QStringLiteral("Descrizione Causale")); }
-QString GetSerieProposta(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Causali, k(c), QStringLiteral("Serie Proposta")); }
-QString GetNomeStampaParametricaCausale(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Causali, k(c), QStringLiteral("Nome stampa parametrica")); }
-QString GetFunzionamentoCausale(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Causali, k(c), QStringLiteral("Funzionamento")); }
-QString GetCausaleContabilePropostaCausale(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Causali, k(c), QStringLiteral("Causale Contabile Proposta")); }
-
-int GetTipoFatturaCausale(DatabaseAzienda& db, const QString& c)
+bool EsisteCausaleMagazzino(DatabaseAzienda &db, const QString &c)
 {
-    return int(RigaLetta::numeroDaTesto(Lettore::T(db, Causali, k(c), QStringLiteral("Tipo fattura"), QStringLiteral("0"), QStringLiteral("0"))));
+    return RicercaChiave::esiste(db, Causali, k(c));
+}
+QString GetDescrizioneCausale(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Causali, k(c), QStringLiteral("Descrizione Causale"));
+}
+QString GetSerieProposta(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Causali, k(c), QStringLiteral("Serie Proposta"));
+}
+QString GetNomeStampaParametricaCausale(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Causali, k(c), QStringLiteral("Nome stampa parametrica"));
+}
+QString GetFunzionamentoCausale(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Causali, k(c), QStringLiteral("Funzionamento"));
+}
+QString GetCausaleContabilePropostaCausale(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Causali, k(c), QStringLiteral("Causale Contabile Proposta"));
 }
 
-bool IsCausaleDDT(DatabaseAzienda& db, const QString& c)
+int GetTipoFatturaCausale(DatabaseAzienda &db, const QString &c)
 {
-    const double t = RigaLetta::numeroDaTesto(Lettore::T(db, Causali, k(c), QStringLiteral("Tipo ddt"), QStringLiteral("0"), QStringLiteral("0")));
+    return int(RigaLetta::numeroDaTesto(
+        Lettore::T(db, Causali, k(c), QStringLiteral("Tipo fattura"), QStringLiteral("0"), QStringLiteral("0"))));
+}
+
+bool IsCausaleDDT(DatabaseAzienda &db, const QString &c)
+{
+    const double t = RigaLetta::numeroDaTesto(
+        Lettore::T(db, Causali, k(c), QStringLiteral("Tipo ddt"), QStringLiteral("0"), QStringLiteral("0")));
     return t == 1 || t == 2;
 }
 
-QString GetControparte(DatabaseAzienda& db, const QString& c) { return causaleConAvviso(db, c, QStringLiteral("controparte"), "GetControparte"); }
-QString GetDepositoCausale(DatabaseAzienda& db, const QString& c) { return causaleConAvviso(db, c, QStringLiteral("Deposito"), "GetDepositoCausale"); }
-QString GetDepositoControparteCausale(DatabaseAzienda& db, const QString& c) { return causaleConAvviso(db, c, QStringLiteral("Deposito Controparte"), "GetDepositoControparteCausale"); }
-QString GetCausaleCollegataCausale(DatabaseAzienda& db, const QString& c) { return causaleConAvviso(db, c, QStringLiteral("Causale Collegata"), "GetCausaleCollegataCausale"); }
+QString GetControparte(DatabaseAzienda &db, const QString &c)
+{
+    return causaleConAvviso(db, c, QStringLiteral("controparte"), "GetControparte");
+}
+QString GetDepositoCausale(DatabaseAzienda &db, const QString &c)
+{
+    return causaleConAvviso(db, c, QStringLiteral("Deposito"), "GetDepositoCausale");
+}
+QString GetDepositoControparteCausale(DatabaseAzienda &db, const QString &c)
+{
+    return causaleConAvviso(db, c, QStringLiteral("Deposito Controparte"), "GetDepositoControparteCausale");
+}
+QString GetCausaleCollegataCausale(DatabaseAzienda &db, const QString &c)
+{
+    return causaleConAvviso(db, c, QStringLiteral("Causale Collegata"), "GetCausaleCollegataCausale");
+}
 
-bool MustGenerateMovimentoCollegato(DatabaseAzienda& db, const QString& c)
+bool MustGenerateMovimentoCollegato(DatabaseAzienda &db, const QString &c)
 {
     bool trovata = false;
-    const QString t = causaleConAvviso(db, c, QStringLiteral("Movimento Collegato"), "MustGenerateMovimentoCollegato", &trovata);
+    const QString t = causaleConAvviso(db,
+                                       c,
+                                       QStringLiteral("Movimento Collegato"),
+                                       "MustGenerateMovimentoCollegato",
+                                       &trovata);
     return trovata && RigaLetta::numeroDaTesto(t) != 0;
 }
 
-QString FormattaCodiceIva(const QString& codice)
+QString FormattaCodiceIva(const QString &codice)
 {
     const QString t = codice.trimmed();
     bool ok = false;
@@ -126,21 +169,44 @@ QString FormattaCodiceIva(const QString& codice)
     return codice;
 }
 
-QString ChiaveCodiceIva(const QString& codice) { return chiave(FormattaCodiceIva(codice)); }
+QString ChiaveCodiceIva(const QString &codice)
+{
+    return chiave(FormattaCodiceIva(codice));
+}
 
-bool EsisteCodiceIva(DatabaseAzienda& db, QString& codice)
+bool EsisteCodiceIva(DatabaseAzienda &db, QString &codice)
 {
     codice = FormattaCodiceIva(codice);
     return rigaIva(db, codice, {}).has_value();
 }
 
-QString GetAliquotaIva(DatabaseAzienda& db, QString& c) { return testoIva(db, c, QStringLiteral("Aliquota"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")); }
-QString GetPercentualeIndetraibilitaIva(DatabaseAzienda& db, QString& c) { return testoIva(db, c, QStringLiteral("Percentuale indetraibilità"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")); }
-QString GetDescrizioneIva(DatabaseAzienda& db, QString& c) { return testoIva(db, c, QStringLiteral("Descrizione Iva"), QStringLiteral("0"), {}, {}); }
-QString GetNotaDocumentiIva(DatabaseAzienda& db, QString& c) { return testoIva(db, c, QStringLiteral("Nota su documenti"), {}, {}, {}); }
-QString GetCodiceEDIIva(DatabaseAzienda& db, QString& c) { return testoIva(db, c, QStringLiteral("Codice EDI"), {}, {}, {}); }
+QString GetAliquotaIva(DatabaseAzienda &db, QString &c)
+{
+    return testoIva(db, c, QStringLiteral("Aliquota"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+}
+QString GetPercentualeIndetraibilitaIva(DatabaseAzienda &db, QString &c)
+{
+    return testoIva(db,
+                    c,
+                    QStringLiteral("Percentuale indetraibilità"),
+                    QStringLiteral("0"),
+                    QStringLiteral("0"),
+                    QStringLiteral("0"));
+}
+QString GetDescrizioneIva(DatabaseAzienda &db, QString &c)
+{
+    return testoIva(db, c, QStringLiteral("Descrizione Iva"), QStringLiteral("0"), {}, {});
+}
+QString GetNotaDocumentiIva(DatabaseAzienda &db, QString &c)
+{
+    return testoIva(db, c, QStringLiteral("Nota su documenti"), {}, {}, {});
+}
+QString GetCodiceEDIIva(DatabaseAzienda &db, QString &c)
+{
+    return testoIva(db, c, QStringLiteral("Codice EDI"), {}, {}, {});
+}
 
-QString GetDescrizioneIvaEstesa(DatabaseAzienda& db, QString& codice)
+QString GetDescrizioneIvaEstesa(DatabaseAzienda &db, QString &codice)
 {
     if (codice.trimmed().isEmpty())
         return {};
@@ -151,7 +217,7 @@ QString GetDescrizioneIvaEstesa(DatabaseAzienda& db, QString& codice)
     return r->T(0).isEmpty() ? r->T(1) : r->T(0);
 }
 
-QString GetNaturaIvaPA(DatabaseAzienda& db, const QString& codice)
+QString GetNaturaIvaPA(DatabaseAzienda &db, const QString &codice)
 {
     if (vuotoOZero(codice))
         return {};
@@ -159,10 +225,16 @@ QString GetNaturaIvaPA(DatabaseAzienda& db, const QString& codice)
     return r ? r->T(0, QStringLiteral("0")) : QStringLiteral("0");
 }
 
-bool IsSplitPaymentIva(DatabaseAzienda& db, const QString& c) { return flagIva(db, c, QStringLiteral("Flag Split Payment fattura PA")); }
-bool IsFattureEsentiIva(DatabaseAzienda& db, const QString& c) { return flagIva(db, c, QStringLiteral("Flag Fatture Esenti")); }
+bool IsSplitPaymentIva(DatabaseAzienda &db, const QString &c)
+{
+    return flagIva(db, c, QStringLiteral("Flag Split Payment fattura PA"));
+}
+bool IsFattureEsentiIva(DatabaseAzienda &db, const QString &c)
+{
+    return flagIva(db, c, QStringLiteral("Flag Fatture Esenti"));
+}
 
-bool IsIvaArticolo8(DatabaseAzienda& db, QString& codice)
+bool IsIvaArticolo8(DatabaseAzienda &db, QString &codice)
 {
     if (vuotoOZero(codice))
         return false;
@@ -171,17 +243,28 @@ bool IsIvaArticolo8(DatabaseAzienda& db, QString& codice)
     if (c.isEmpty())
         return false;
     return RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Flag Articolo 8\" FROM \"Codici Iva\" WHERE \"Flag Articolo 8\" = 1 AND \"Codice Iva\" = ?"),
-        {c}, Iva).has_value();
+                                    QStringLiteral("SELECT \"Flag Articolo 8\" FROM \"Codici Iva\" WHERE \"Flag "
+                                                   "Articolo 8\" = 1 AND \"Codice Iva\" = ?"),
+                                    {c},
+                                    Iva)
+        .has_value();
 }
 
-bool GetDatiEsenzioneIva(DatabaseAzienda& db, const QString& codice, QString& descrizione,
-                         QString& articolo8, QString& fattureEsenti, QString& altreEsenzioni)
+bool GetDatiEsenzioneIva(DatabaseAzienda &db,
+                         const QString &codice,
+                         QString &descrizione,
+                         QString &articolo8,
+                         QString &fattureEsenti,
+                         QString &altreEsenzioni)
 {
     if (ChiaveCodiceIva(codice).isEmpty())
         return false;
-    const auto r = rigaIva(db, FormattaCodiceIva(codice),
-        {QStringLiteral("Descrizione Iva"), QStringLiteral("Flag Articolo 8"), QStringLiteral("Flag Fatture Esenti"), QStringLiteral("Flag Altre Esenzioni")});
+    const auto r = rigaIva(db,
+                           FormattaCodiceIva(codice),
+                           {QStringLiteral("Descrizione Iva"),
+                            QStringLiteral("Flag Articolo 8"),
+                            QStringLiteral("Flag Fatture Esenti"),
+                            QStringLiteral("Flag Altre Esenzioni")});
     const QString zero = QStringLiteral("0");
     descrizione = r ? r->T(0) : QString();
     articolo8 = r ? r->T(1, zero) : zero;

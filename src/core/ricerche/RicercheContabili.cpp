@@ -9,7 +9,7 @@ namespace {
 const QString TitoloProgramma = QStringLiteral("Corvella");
 
 // The validation warning of a code field.
-void segnala(bool* annulla, const std::function<void()>& evidenzia, const QString& titolo)
+void segnala(bool *annulla, const std::function<void()> &evidenzia, const QString &titolo)
 {
     if (annulla) {
         avvisi().cursoreAttesa(false);
@@ -22,7 +22,7 @@ void segnala(bool* annulla, const std::function<void()>& evidenzia, const QStrin
 }
 
 // "Column = value", an empty value also matching Null (the program's text criterion).
-QString criterioTesto(const QString& colonna, const QString& valore, QVariantList& valori)
+QString criterioTesto(const QString &colonna, const QString &valore, QVariantList &valori)
 {
     if (valore.isEmpty())
         return QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(colonna);
@@ -30,7 +30,7 @@ QString criterioTesto(const QString& colonna, const QString& valore, QVariantLis
     return colonna + QStringLiteral(" = ?");
 }
 
-QString criterioNumero(const QString& colonna, const QString& valore, QVariantList& valori)
+QString criterioNumero(const QString &colonna, const QString &valore, QVariantList &valori)
 {
     if (valore.isEmpty())
         return QStringLiteral("(%1 = 0 OR %1 IS NULL)").arg(colonna);
@@ -38,8 +38,14 @@ QString criterioNumero(const QString& colonna, const QString& valore, QVariantLi
     return colonna + QStringLiteral(" = ?");
 }
 
-QString descrizione(DatabaseAzienda& db, const QString& sql, const QVariantList& valori, const QString& tabella,
-                    const QString& codice, bool* annulla, const std::function<void()>& evidenzia, const QString& titolo)
+QString descrizione(DatabaseAzienda &db,
+                    const QString &sql,
+                    const QVariantList &valori,
+                    const QString &tabella,
+                    const QString &codice,
+                    bool *annulla,
+                    const std::function<void()> &evidenzia,
+                    const QString &titolo)
 {
     const auto r = RicercaChiave::interroga(db, sql, valori, tabella);
     if (r)
@@ -49,11 +55,11 @@ QString descrizione(DatabaseAzienda& db, const QString& sql, const QVariantList&
     return {};
 }
 
-QString campoDocumento(DatabaseAzienda& db, const QString& tabella, const QString& numero, const QString& serie,
-                       const QString& colonna)
+QString campoDocumento(
+    DatabaseAzienda &db, const QString &tabella, const QString &numero, const QString &serie, const QString &colonna)
 {
     // The header table comes from the caller: only a declared table with these columns.
-    const Tabella* t = Schema::programma().tabella(tabella);
+    const Tabella *t = Schema::programma().tabella(tabella);
     if (!t || !t->colonna(QStringLiteral("Numero")) || !t->colonna(QStringLiteral("Serie")) || !t->colonna(colonna)) {
         ErroreDb e;
         e.numero = ErroreDb::TabellaInesistente;
@@ -65,22 +71,30 @@ QString campoDocumento(DatabaseAzienda& db, const QString& tabella, const QStrin
     QString dove = criterioNumero(QStringLiteral("\"Numero\""), numero, valori);
     dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Serie\""), serie, valori);
     const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(db.dialetto().id(colonna), db.dialetto().id(t->nome), dove),
-        valori, t->nome);
+                                            QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                                                .arg(db.dialetto().id(colonna), db.dialetto().id(t->nome), dove),
+                                            valori,
+                                            t->nome);
     return r ? r->VT(0) : QString();
 }
 
-QString spedizione(DatabaseAzienda& db, const QString& tipo, const QString& codice, const QString& colonna)
+QString spedizione(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &colonna)
 {
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT %1 FROM \"Spedizioni\" WHERE \"Tipo record\" = ? AND \"Codice\" = ? LIMIT 1").arg(db.dialetto().id(colonna)),
-        {tipo, codice}, QStringLiteral("Spedizioni"));
+    const auto r = RicercaChiave::interroga(
+        db,
+        QStringLiteral("SELECT %1 FROM \"Spedizioni\" WHERE \"Tipo record\" = ? AND \"Codice\" = ? LIMIT 1")
+            .arg(db.dialetto().id(colonna)),
+        {tipo, codice},
+        QStringLiteral("Spedizioni"));
     return r ? r->VT(0) : QString();
 }
 
 } // namespace
 
-QString GetDescrizioneContropartita(DatabaseAzienda& db, const QString& codice, bool* annulla, const std::function<void()>& evidenzia)
+QString GetDescrizioneContropartita(DatabaseAzienda &db,
+                                    const QString &codice,
+                                    bool *annulla,
+                                    const std::function<void()> &evidenzia)
 {
     if (codice.isEmpty())
         return {};
@@ -90,11 +104,21 @@ QString GetDescrizioneContropartita(DatabaseAzienda& db, const QString& codice, 
     }
     QVariantList valori;
     const QString dove = criterioTesto(QStringLiteral("\"Codice sottoconto\""), codice, valori);
-    return descrizione(db, QStringLiteral("SELECT \"Descrizione sottoconto\" FROM \"Contropartite\" WHERE ") + dove + QStringLiteral(" LIMIT 1"),
-                       valori, QStringLiteral("Contropartite"), codice, annulla, evidenzia, TitoloProgramma);
+    return descrizione(db,
+                       QStringLiteral("SELECT \"Descrizione sottoconto\" FROM \"Contropartite\" WHERE ") + dove
+                           + QStringLiteral(" LIMIT 1"),
+                       valori,
+                       QStringLiteral("Contropartite"),
+                       codice,
+                       annulla,
+                       evidenzia,
+                       TitoloProgramma);
 }
 
-QString GetDescrizioneSottoconto(DatabaseAzienda& db, const QString& codice, bool* annulla, const std::function<void()>& evidenzia)
+QString GetDescrizioneSottoconto(DatabaseAzienda &db,
+                                 const QString &codice,
+                                 bool *annulla,
+                                 const std::function<void()> &evidenzia)
 {
     if (codice.isEmpty())
         return {};
@@ -107,35 +131,79 @@ QString GetDescrizioneSottoconto(DatabaseAzienda& db, const QString& codice, boo
     QString dove = criterioTesto(QStringLiteral("\"Gruppo\""), codice.mid(0, 2), valori);
     dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Conto\""), codice.mid(2, 2), valori);
     dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Sottoconto\""), codice.mid(4, 3), valori);
-    return descrizione(db, QStringLiteral("SELECT \"Descrizione\" FROM \"Piano Dei Conti\" WHERE ") + dove + QStringLiteral(" LIMIT 1"),
-                       valori, QStringLiteral("Piano Dei Conti"), codice, annulla, evidenzia, TitoloProgramma);
+    return descrizione(db,
+                       QStringLiteral("SELECT \"Descrizione\" FROM \"Piano Dei Conti\" WHERE ") + dove
+                           + QStringLiteral(" LIMIT 1"),
+                       valori,
+                       QStringLiteral("Piano Dei Conti"),
+                       codice,
+                       annulla,
+                       evidenzia,
+                       TitoloProgramma);
 }
 
-QString GetDescrizioneCausaleContabile(DatabaseAzienda& db, const QString& codice, bool* annulla, const std::function<void()>& evidenzia)
+QString GetDescrizioneCausaleContabile(DatabaseAzienda &db,
+                                       const QString &codice,
+                                       bool *annulla,
+                                       const std::function<void()> &evidenzia)
 {
-    return descrizione(db, QStringLiteral("SELECT \"DescrizioneCausale\" FROM \"Causali Contabili\" WHERE \"CodiceCausale\" = ? LIMIT 1"),
-                       {codice}, QStringLiteral("Causali Contabili"), codice, annulla, evidenzia, QStringLiteral("Causale Contabile"));
+    return descrizione(
+        db,
+        QStringLiteral("SELECT \"DescrizioneCausale\" FROM \"Causali Contabili\" WHERE \"CodiceCausale\" = ? LIMIT 1"),
+        {codice},
+        QStringLiteral("Causali Contabili"),
+        codice,
+        annulla,
+        evidenzia,
+        QStringLiteral("Causale Contabile"));
 }
 
-QString GetDescrizioneCausaleCollegamento(DatabaseAzienda& db, const QString& codice, bool* annulla, const std::function<void()>& evidenzia)
+QString GetDescrizioneCausaleCollegamento(DatabaseAzienda &db,
+                                          const QString &codice,
+                                          bool *annulla,
+                                          const std::function<void()> &evidenzia)
 {
-    return descrizione(db, QStringLiteral("SELECT \"descrizione\" FROM \"Causali Contabili Collegamento\" WHERE \"Codice\" = ? LIMIT 1"),
-                       {codice}, QStringLiteral("Causali Contabili Collegamento"), codice, annulla, evidenzia, QStringLiteral("Causale Contabile"));
+    return descrizione(
+        db,
+        QStringLiteral("SELECT \"descrizione\" FROM \"Causali Contabili Collegamento\" WHERE \"Codice\" = ? LIMIT 1"),
+        {codice},
+        QStringLiteral("Causali Contabili Collegamento"),
+        codice,
+        annulla,
+        evidenzia,
+        QStringLiteral("Causale Contabile"));
 }
 
-QString GetCodiceClienteDocumento(DatabaseAzienda& db, const QString& t, const QString& n, const QString& s) { return campoDocumento(db, t, n, s, QStringLiteral("Codice Cliente")); }
-QString GetDestinazioneDocumento(DatabaseAzienda& db, const QString& t, const QString& n, const QString& s) { return campoDocumento(db, t, n, s, QStringLiteral("Codice dest")); }
-QString GetCausaleMagazzinoDocumento(DatabaseAzienda& db, const QString& t, const QString& n, const QString& s) { return campoDocumento(db, t, n, s, QStringLiteral("Causale Magazzino")); }
-
-QString GetDesDocumentoRiferimentiCausale(DatabaseAzienda& db, const QString& causale)
+QString GetCodiceClienteDocumento(DatabaseAzienda &db, const QString &t, const QString &n, const QString &s)
 {
-    return Lettore::VT(db, QStringLiteral("Causali di Magazzino"), {causale}, QStringLiteral("Des Documento Riferimenti"));
+    return campoDocumento(db, t, n, s, QStringLiteral("Codice Cliente"));
+}
+QString GetDestinazioneDocumento(DatabaseAzienda &db, const QString &t, const QString &n, const QString &s)
+{
+    return campoDocumento(db, t, n, s, QStringLiteral("Codice dest"));
+}
+QString GetCausaleMagazzinoDocumento(DatabaseAzienda &db, const QString &t, const QString &n, const QString &s)
+{
+    return campoDocumento(db, t, n, s, QStringLiteral("Causale Magazzino"));
 }
 
-bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda& db, const QString& causale)
+QString GetDesDocumentoRiferimentiCausale(DatabaseAzienda &db, const QString &causale)
 {
-    const auto r = RicercaChiave::leggi(db, QStringLiteral("Causali di Magazzino"), {causale},
-        {QStringLiteral("Qta Impegnato"), QStringLiteral("Valore Impegnato"), QStringLiteral("Qta  Ordinato"), QStringLiteral("Valore Ordinato")});
+    return Lettore::VT(db,
+                       QStringLiteral("Causali di Magazzino"),
+                       {causale},
+                       QStringLiteral("Des Documento Riferimenti"));
+}
+
+bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda &db, const QString &causale)
+{
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Causali di Magazzino"),
+                                        {causale},
+                                        {QStringLiteral("Qta Impegnato"),
+                                         QStringLiteral("Valore Impegnato"),
+                                         QStringLiteral("Qta  Ordinato"),
+                                         QStringLiteral("Valore Ordinato")});
     if (!r)
         return false;
     QString insieme;
@@ -147,33 +215,49 @@ bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda& db, const QString& cau
     return !insieme.trimmed().isEmpty();
 }
 
-int GetMezzoTrasporto(DatabaseAzienda& db, const QString& codice)
+int GetMezzoTrasporto(DatabaseAzienda &db, const QString &codice)
 {
-    return int(RigaLetta::numeroDaTesto(spedizione(db, QStringLiteral("M"), codice, QStringLiteral("Mezzo di trasporto"))));
+    return int(
+        RigaLetta::numeroDaTesto(spedizione(db, QStringLiteral("M"), codice, QStringLiteral("Mezzo di trasporto"))));
 }
 
-QString GetDescrizioneMezzoTrasporto(DatabaseAzienda& db, const QString& codice) { return spedizione(db, QStringLiteral("M"), codice, QStringLiteral("Descrizione")); }
-QString GetDescrizioneCausaleTrasporto(DatabaseAzienda& db, const QString& codice) { return spedizione(db, QStringLiteral("C"), codice, QStringLiteral("Descrizione")); }
+QString GetDescrizioneMezzoTrasporto(DatabaseAzienda &db, const QString &codice)
+{
+    return spedizione(db, QStringLiteral("M"), codice, QStringLiteral("Descrizione"));
+}
+QString GetDescrizioneCausaleTrasporto(DatabaseAzienda &db, const QString &codice)
+{
+    return spedizione(db, QStringLiteral("C"), codice, QStringLiteral("Descrizione"));
+}
 
-QString GetPrimaDestinazione(DatabaseAzienda& db, const QString& tipoCliFor, const QString& codice, const QString& tipoRecord)
+QString GetPrimaDestinazione(DatabaseAzienda &db,
+                             const QString &tipoCliFor,
+                             const QString &codice,
+                             const QString &tipoRecord)
 {
     const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Codice destinazione\" FROM \"Destinazioni\" WHERE \"Tipo clifor\" = ? AND \"Codice anagrafico\" = ? "
-                       "AND \"Tipo record\" = ? ORDER BY \"Codice destinazione\" LIMIT 1"),
-        {tipoCliFor, codice, tipoRecord}, QStringLiteral("Destinazioni"));
+                                            QStringLiteral(
+                                                "SELECT \"Codice destinazione\" FROM \"Destinazioni\" WHERE \"Tipo "
+                                                "clifor\" = ? AND \"Codice anagrafico\" = ? "
+                                                "AND \"Tipo record\" = ? ORDER BY \"Codice destinazione\" LIMIT 1"),
+                                            {tipoCliFor, codice, tipoRecord},
+                                            QStringLiteral("Destinazioni"));
     return r ? r->VT(0) : QString();
 }
 
-bool GetDatiEsenzioneCliente(DatabaseAzienda& db, const QString& codice, QString& codiceIva, QString& numero,
-                             QString& data, QString& protocollo)
+bool GetDatiEsenzioneCliente(
+    DatabaseAzienda &db, const QString &codice, QString &codiceIva, QString &numero, QString &data, QString &protocollo)
 {
     numero.clear();
     data.clear();
     protocollo.clear();
-    const auto r = RicercaChiave::interroga(db,
-        QStringLiteral("SELECT \"Numero Esenzione\", \"Data Esenzione\", \"Protocollo Esenzione\" FROM \"Anagrafica Clienti\" "
-                       "WHERE \"Codice Cliente\" = ? LIMIT 1"),
-        {codice}, QStringLiteral("Anagrafica Clienti"));
+    const auto r = RicercaChiave::interroga(
+        db,
+        QStringLiteral(
+            "SELECT \"Numero Esenzione\", \"Data Esenzione\", \"Protocollo Esenzione\" FROM \"Anagrafica Clienti\" "
+            "WHERE \"Codice Cliente\" = ? LIMIT 1"),
+        {codice},
+        QStringLiteral("Anagrafica Clienti"));
     if (!r || !IsIvaArticolo8(db, codiceIva))
         return false;
     numero = r->T(0);
@@ -182,16 +266,21 @@ bool GetDatiEsenzioneCliente(DatabaseAzienda& db, const QString& codice, QString
     return true;
 }
 
-QString GetCodiceIvaCliFor(DatabaseAzienda& db, const QString& tipo, const QString& codice)
+QString GetCodiceIvaCliFor(DatabaseAzienda &db, const QString &tipo, const QString &codice)
 {
-    const QString tabella = tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica Clienti");
+    const QString tabella = tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori")
+                                                       : QStringLiteral("Anagrafica Clienti");
     return Lettore::T(db, tabella, {codice}, QStringLiteral("Codice IVA"));
 }
 
-void GetLocalitaDaID(DatabaseAzienda& db, qint64 id, QString& localita, QString& provincia, QString& cap)
+void GetLocalitaDaID(DatabaseAzienda &db, qint64 id, QString &localita, QString &provincia, QString &cap)
 {
-    const auto r = RicercaChiave::leggi(db, QStringLiteral("Localita"), {id},
-        {QStringLiteral("Localita"), QStringLiteral("Provincia"), QStringLiteral("Cap")});
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Localita"),
+                                        {id},
+                                        {QStringLiteral("Localita"),
+                                         QStringLiteral("Provincia"),
+                                         QStringLiteral("Cap")});
     localita = r ? r->VT(0) : QString();
     provincia = r ? r->VT(1) : QString();
     cap = r ? r->VT(2) : QString();

@@ -13,10 +13,13 @@ const QString Depositi = QStringLiteral("Depositi");
 const QString Nazioni = QStringLiteral("Nazioni");
 const QString Lingue = QStringLiteral("Lingue");
 
-QVariantList k(const QString& codice) { return {codice.trimmed()}; }
+QVariantList k(const QString &codice)
+{
+    return {codice.trimmed()};
+}
 
 // Variant E: a code past the end of the table puts the normal pointer back.
-QString conPuntatore(DatabaseAzienda& db, const QString& tabella, const QString& codice, const QString& colonna)
+QString conPuntatore(DatabaseAzienda &db, const QString &tabella, const QString &codice, const QString &colonna)
 {
     const auto r = RicercaChiave::leggi(db, tabella, {codice}, {colonna});
     if (!r) {
@@ -26,56 +29,98 @@ QString conPuntatore(DatabaseAzienda& db, const QString& tabella, const QString&
     return r->T(0);
 }
 
-int intero(const QString& testo) { return int(RigaLetta::numeroDaTesto(testo)); }
+int intero(const QString &testo)
+{
+    return int(RigaLetta::numeroDaTesto(testo));
+}
 
 } // namespace
 
-bool EsisteListino(DatabaseAzienda& db, const QString& n) { return RicercaChiave::esiste(db, Listini, k(n)); }
-QString GetDescrizioneListino(DatabaseAzienda& db, const QString& n) { return conPuntatore(db, Listini, n, QStringLiteral("Descrizione Listino")); }
-QString GetValutaListino(DatabaseAzienda& db, const QString& n) { return Lettore::T(db, Listini, k(n), QStringLiteral("Codice Valuta")); }
+bool EsisteListino(DatabaseAzienda &db, const QString &n)
+{
+    return RicercaChiave::esiste(db, Listini, k(n));
+}
+QString GetDescrizioneListino(DatabaseAzienda &db, const QString &n)
+{
+    return conPuntatore(db, Listini, n, QStringLiteral("Descrizione Listino"));
+}
+QString GetValutaListino(DatabaseAzienda &db, const QString &n)
+{
+    return Lettore::T(db, Listini, k(n), QStringLiteral("Codice Valuta"));
+}
 
-QString GetValutaListinoBis(DatabaseAzienda& db, const QString& n)
+QString GetValutaListinoBis(DatabaseAzienda &db, const QString &n)
 {
     return n.isEmpty() ? QString() : conPuntatore(db, Listini, n, QStringLiteral("Codice Valuta"));
 }
 
-bool IsListinoIvaInclusa(DatabaseAzienda& db, const QString& n)
+bool IsListinoIvaInclusa(DatabaseAzienda &db, const QString &n)
 {
     return Lettore::VT(db, Listini, k(n), QStringLiteral("Flag Prezzo Iva Inclusa")) == QLatin1String("1");
 }
 
-bool EsisteValuta(DatabaseAzienda& db, const QString& c) { return RicercaChiave::esiste(db, Valute, k(c)); }
-QString GetDescrizioneValuta(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Valute, k(c), QStringLiteral("Descrizione valuta")); }
-QString GetSimboloValuta(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Valute, k(c), QStringLiteral("Simbolo valuta")); }
+bool EsisteValuta(DatabaseAzienda &db, const QString &c)
+{
+    return RicercaChiave::esiste(db, Valute, k(c));
+}
+QString GetDescrizioneValuta(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Valute, k(c), QStringLiteral("Descrizione valuta"));
+}
+QString GetSimboloValuta(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Valute, k(c), QStringLiteral("Simbolo valuta"));
+}
 
-int GetDecimaliValuta(DatabaseAzienda& db, const QString& c)
+int GetDecimaliValuta(DatabaseAzienda &db, const QString &c)
 {
     const auto r = RicercaChiave::leggi(db, Valute, k(c), {QStringLiteral("Numero decimali valuta")});
     return r ? intero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().DecimaliImporti;
 }
 
-double GetCambioValuta(DatabaseAzienda& db, const QString& c) { return Lettore::N(db, Valute, k(c), QStringLiteral("Cambio"), 1, 1); }
-
-bool EsistePagamento(DatabaseAzienda& db, const QString& c) { return RicercaChiave::esiste(db, Pagamenti, k(c)); }
-QString GetDescrizionePagamento(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Pagamenti, k(c), QStringLiteral("Descrizione Pagamento")); }
-QString GetTipoPagamento(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Pagamenti, {c}, QStringLiteral("Tipo Pagamento")); }
-
-int GetNumeroRatePagamento(DatabaseAzienda& db, const QString& c)
+double GetCambioValuta(DatabaseAzienda &db, const QString &c)
 {
-    return intero(Lettore::T(db, Pagamenti, k(c), QStringLiteral("Numero Rate"), QStringLiteral("1"), QStringLiteral("1")));
+    return Lettore::N(db, Valute, k(c), QStringLiteral("Cambio"), 1, 1);
 }
 
-bool IsMaturazioneProvvigioniAutomatica(DatabaseAzienda& db, const QString& c)
+bool EsistePagamento(DatabaseAzienda &db, const QString &c)
+{
+    return RicercaChiave::esiste(db, Pagamenti, k(c));
+}
+QString GetDescrizionePagamento(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Pagamenti, k(c), QStringLiteral("Descrizione Pagamento"));
+}
+QString GetTipoPagamento(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Pagamenti, {c}, QStringLiteral("Tipo Pagamento"));
+}
+
+int GetNumeroRatePagamento(DatabaseAzienda &db, const QString &c)
+{
+    return intero(
+        Lettore::T(db, Pagamenti, k(c), QStringLiteral("Numero Rate"), QStringLiteral("1"), QStringLiteral("1")));
+}
+
+bool IsMaturazioneProvvigioniAutomatica(DatabaseAzienda &db, const QString &c)
 {
     return Lettore::VT(db, Pagamenti, k(c), QStringLiteral("Flag maturazione provvigioni")) == QLatin1String("AU");
 }
 
-bool GetDatiPagamento(DatabaseAzienda& db, const QString& c, DatiPagamento& d)
+bool GetDatiPagamento(DatabaseAzienda &db, const QString &c, DatiPagamento &d)
 {
-    const auto r = RicercaChiave::leggi(db, Pagamenti, k(c),
-        {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Tipo Pagamento"), QStringLiteral("Numero Rate"),
-         QStringLiteral("Numero Giorni Inizio Scadenza"), QStringLiteral("Flag Inizio Scadenza"), QStringLiteral("Giorno Fisso"),
-         QStringLiteral("GF Da Fine Mese"), QStringLiteral("Periodicità"), QStringLiteral("Flag prima rata")});
+    const auto r = RicercaChiave::leggi(db,
+                                        Pagamenti,
+                                        k(c),
+                                        {QStringLiteral("Descrizione Pagamento"),
+                                         QStringLiteral("Tipo Pagamento"),
+                                         QStringLiteral("Numero Rate"),
+                                         QStringLiteral("Numero Giorni Inizio Scadenza"),
+                                         QStringLiteral("Flag Inizio Scadenza"),
+                                         QStringLiteral("Giorno Fisso"),
+                                         QStringLiteral("GF Da Fine Mese"),
+                                         QStringLiteral("Periodicità"),
+                                         QStringLiteral("Flag prima rata")});
     d = DatiPagamento();
     if (!r)
         return false;
@@ -91,26 +136,56 @@ bool GetDatiPagamento(DatabaseAzienda& db, const QString& c, DatiPagamento& d)
     return true;
 }
 
-QString GetDescrizioneDeposito(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Depositi, {c}, QStringLiteral("descrizione")); }
-QString GetIndirizzoDeposito(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Depositi, {c}, QStringLiteral("Indirizzo")); }
-QString GetLocalitaDeposito(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Depositi, {c}, QStringLiteral("Località")); }
-QString GetCapDeposito(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Depositi, {c}, QStringLiteral("Cap")); }
-QString GetProvinciaDeposito(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, Depositi, {c}, QStringLiteral("Provincia")); }
+QString GetDescrizioneDeposito(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Depositi, {c}, QStringLiteral("descrizione"));
+}
+QString GetIndirizzoDeposito(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Depositi, {c}, QStringLiteral("Indirizzo"));
+}
+QString GetLocalitaDeposito(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Depositi, {c}, QStringLiteral("Località"));
+}
+QString GetCapDeposito(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Depositi, {c}, QStringLiteral("Cap"));
+}
+QString GetProvinciaDeposito(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, Depositi, {c}, QStringLiteral("Provincia"));
+}
 
-int GetAreaNazione(DatabaseAzienda& db, const QString& c) { return Lettore::V(db, Nazioni, k(c), QStringLiteral("Area Nazione"), 0, 0).toInt(); }
-QString GetDescrizioneNazione(DatabaseAzienda& db, const QString& c) { return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Descrizione Nazione")); }
-QString GetCodiceISONazione(DatabaseAzienda& db, const QString& c) { return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Codice ISO")); }
+int GetAreaNazione(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::V(db, Nazioni, k(c), QStringLiteral("Area Nazione"), 0, 0).toInt();
+}
+QString GetDescrizioneNazione(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Descrizione Nazione"));
+}
+QString GetCodiceISONazione(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Codice ISO"));
+}
 
-QString GetDescrizioneLingua(DatabaseAzienda& db, const QString& c)
+QString GetDescrizioneLingua(DatabaseAzienda &db, const QString &c)
 {
     const QString mancante = c == QLatin1String("0") ? QStringLiteral("Italiano") : QString();
     return Lettore::T(db, Lingue, k(c), QStringLiteral("descrizione"), {}, mancante);
 }
 
-QString GetTestoNotaAggiuntiva(DatabaseAzienda& db, const QString& c) { return conPuntatore(db, QStringLiteral("Note aggiuntive"), c, QStringLiteral("Testo")); }
-QString GetDescrizioneLinea(DatabaseAzienda& db, const QString& c) { return Lettore::T(db, QStringLiteral("Linee prodotti"), k(c), QStringLiteral("Descrizione linea")); }
+QString GetTestoNotaAggiuntiva(DatabaseAzienda &db, const QString &c)
+{
+    return conPuntatore(db, QStringLiteral("Note aggiuntive"), c, QStringLiteral("Testo"));
+}
+QString GetDescrizioneLinea(DatabaseAzienda &db, const QString &c)
+{
+    return Lettore::T(db, QStringLiteral("Linee prodotti"), k(c), QStringLiteral("Descrizione linea"));
+}
 
-QString GetDescrizioneGruppoSottogruppo(DatabaseAzienda& db, const QString& gruppo, QString& sottogruppo)
+QString GetDescrizioneGruppoSottogruppo(DatabaseAzienda &db, const QString &gruppo, QString &sottogruppo)
 {
     if (sottogruppo.isEmpty())
         sottogruppo = QStringLiteral(" ");

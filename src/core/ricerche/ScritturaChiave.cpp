@@ -11,7 +11,7 @@
 
 namespace {
 
-double comeNumero(const QVariant& v)
+double comeNumero(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString)
         return RigaLetta::numeroDaTesto(v.toString());
@@ -22,10 +22,10 @@ double comeNumero(const QVariant& v)
 
 } // namespace
 
-QVariant ScritturaChiave::perColonna(const QString& tabella, const QString& colonna, const QVariant& v)
+QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colonna, const QVariant &v)
 {
-    const Tabella* t = Schema::programma().tabella(tabella);
-    const Colonna* c = t ? t->colonna(colonna) : nullptr;
+    const Tabella *t = Schema::programma().tabella(tabella);
+    const Colonna *c = t ? t->colonna(colonna) : nullptr;
     if (!c || v.isNull() || !v.isValid())
         return v;
     switch (c->tipo) {
@@ -58,16 +58,20 @@ QVariant ScritturaChiave::perColonna(const QString& tabella, const QString& colo
     }
 }
 
-bool ScritturaChiave::scrivi(DatabaseAzienda& db, const QString& tabella, const QStringList& colonneChiave,
-                             const QVariantList& chiave, const QList<Campo>& campi, qint32 hWnd)
+bool ScritturaChiave::scrivi(DatabaseAzienda &db,
+                             const QString &tabella,
+                             const QStringList &colonneChiave,
+                             const QVariantList &chiave,
+                             const QList<Campo> &campi,
+                             qint32 hWnd)
 {
-    const DialettoSql& d = db.dialetto();
+    const DialettoSql &d = db.dialetto();
     TransazioneAzienda tr(db);
     if (!tr.valida())
         return false;
 
     QStringList condizioni;
-    for (const auto& k : colonneChiave)
+    for (const auto &k : colonneChiave)
         condizioni << d.id(k) + QStringLiteral(" = ?");
     const QString dove = condizioni.join(QStringLiteral(" AND "));
 
@@ -82,32 +86,34 @@ bool ScritturaChiave::scrivi(DatabaseAzienda& db, const QString& tabella, const 
     cerca.qt().finish();
 
     QList<Campo> tutti;
-    for (const auto& c : campi)
+    for (const auto &c : campi)
         if (!esiste || !c.soloInserimento)
             tutti << c;
-    tutti << Campo{QStringLiteral("hWnd"), hWnd} << Campo{QStringLiteral("ClientName"), Sessione::corrente().IdPostazione};
+    tutti << Campo{QStringLiteral("hWnd"), hWnd}
+          << Campo{QStringLiteral("ClientName"), Sessione::corrente().IdPostazione};
 
     Query scrivi(db);
     if (esiste) {
         QStringList assegna;
-        for (const auto& c : tutti)
+        for (const auto &c : tutti)
             assegna << d.id(c.colonna) + QStringLiteral(" = ?");
-        if (!scrivi.prepara(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d.id(tabella), assegna.join(QStringLiteral(", ")), dove)))
+        if (!scrivi.prepara(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(d.id(tabella), assegna.join(QStringLiteral(", ")), dove)))
             return false;
-        for (const auto& c : tutti)
+        for (const auto &c : tutti)
             scrivi.aggiungi(perColonna(tabella, c.colonna, c.valore));
         for (int i = 0; i < chiave.size(); ++i)
             scrivi.aggiungi(perColonna(tabella, colonneChiave.at(i), chiave.at(i)));
     } else {
         QStringList nomi, segni;
-        for (const auto& c : tutti) {
+        for (const auto &c : tutti) {
             nomi << d.id(c.colonna);
             segni << QStringLiteral("?");
         }
         if (!scrivi.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(d.id(tabella), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
             return false;
-        for (const auto& c : tutti)
+        for (const auto &c : tutti)
             scrivi.aggiungi(perColonna(tabella, c.colonna, c.valore));
     }
     if (!scrivi.esegui())

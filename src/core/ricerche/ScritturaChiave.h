@@ -20,13 +20,16 @@ public:
     {
         QString colonna;
         QVariant valore;
-        bool soloInserimento = false;   // assigned only when the row is added
+        bool soloInserimento = false; // assigned only when the row is added
     };
 
-    [[nodiscard]] static bool scrivi(DatabaseAzienda& db, const QString& tabella,
-                                     const QStringList& colonneChiave, const QVariantList& chiave,
-                                     const QList<Campo>& campi, qint32 hWnd);
+    [[nodiscard]] static bool scrivi(DatabaseAzienda &db,
+                                     const QString &tabella,
+                                     const QStringList &colonneChiave,
+                                     const QVariantList &chiave,
+                                     const QList<Campo> &campi,
+                                     qint32 hWnd);
 
     // A value made fit for a column of the given table (numbers from text, dates, flags).
-    static QVariant perColonna(const QString& tabella, const QString& colonna, const QVariant& v);
+    static QVariant perColonna(const QString &tabella, const QString &colonna, const QVariant &v);
 };

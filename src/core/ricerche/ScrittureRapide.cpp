@@ -10,27 +10,43 @@
 namespace {
 using Campo = ScritturaChiave::Campo;
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
-}
+} // namespace
 
-bool ScriviPagamento(DatabaseAzienda& db, const QString& codice, const QString& descrizione, qint32 hWnd)
+bool ScriviPagamento(DatabaseAzienda &db, const QString &codice, const QString &descrizione, qint32 hWnd)
 {
     const QString k = QStringLiteral("Codice Pagamento");
-    return ScritturaChiave::scrivi(db, QStringLiteral("Pagamenti"), {k}, {codice},
-                                   {{k, codice}, {QStringLiteral("Descrizione Pagamento"), descrizione}}, hWnd);
+    return ScritturaChiave::scrivi(db,
+                                   QStringLiteral("Pagamenti"),
+                                   {k},
+                                   {codice},
+                                   {{k, codice}, {QStringLiteral("Descrizione Pagamento"), descrizione}},
+                                   hWnd);
 }
 
-bool ScriviListino(DatabaseAzienda& db, const QString& numero, const QString& descrizione, qint32 hWnd)
+bool ScriviListino(DatabaseAzienda &db, const QString &numero, const QString &descrizione, qint32 hWnd)
 {
     const QString k = QStringLiteral("Numero Listino");
-    return ScritturaChiave::scrivi(db, QStringLiteral("Anagrafica Listini"), {k}, {numero},
-                                   {{k, numero}, {QStringLiteral("Descrizione Listino"), descrizione}}, hWnd);
+    return ScritturaChiave::scrivi(db,
+                                   QStringLiteral("Anagrafica Listini"),
+                                   {k},
+                                   {numero},
+                                   {{k, numero}, {QStringLiteral("Descrizione Listino"), descrizione}},
+                                   hWnd);
 }
 
-bool ScriviValuta(DatabaseAzienda& db, const QString& codice, const QString& descrizione, const QString& simbolo,
-                  int decimali, double cambio, qint32 hWnd)
+bool ScriviValuta(DatabaseAzienda &db,
+                  const QString &codice,
+                  const QString &descrizione,
+                  const QString &simbolo,
+                  int decimali,
+                  double cambio,
+                  qint32 hWnd)
 {
     const QString k = QStringLiteral("Codice Valuta");
-    return ScritturaChiave::scrivi(db, QStringLiteral("Valute"), {k}, {codice},
+    return ScritturaChiave::scrivi(db,
+                                   QStringLiteral("Valute"),
+                                   {k},
+                                   {codice},
                                    {{k, codice, true},
                                     {QStringLiteral("Descrizione valuta"), descrizione},
                                     {QStringLiteral("Simbolo valuta"), simbolo},
@@ -39,7 +55,7 @@ bool ScriviValuta(DatabaseAzienda& db, const QString& codice, const QString& des
                                    hWnd);
 }
 
-bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& a, qint32 hWnd)
+bool ScriviDatiArticolo(DatabaseAzienda &db, DatiArticoloRapido &a, qint32 hWnd)
 {
     const QString codiceIva = a.codiceIva;
     QString perDescrizione = a.codiceIva;
@@ -47,28 +63,32 @@ bool ScriviDatiArticolo(DatabaseAzienda& db, DatiArticoloRapido& a, qint32 hWnd)
     const QString aliquota = GetAliquotaIva(db, a.codiceIva);
     const QDateTime data = DialettoSql::dataDaDb(a.dataUltimoAcquisto1);
     const QString k = QStringLiteral("Codice Articolo");
-    return ScritturaChiave::scrivi(db, Articoli, {k}, {a.codice},
-        {{k, a.codice},
-         {QStringLiteral("Descrizione Articolo"), a.descrizione},
-         {QStringLiteral("Descrizione Articolo 2"), a.descrizione2},
-         {QStringLiteral("Unità di Misura"), a.unitaMisura},
-         {QStringLiteral("Codice IVA"), codiceIva},
-         {QStringLiteral("Descrizione Iva"), descrizioneIva},
-         {QStringLiteral("Aliquota"), aliquota},
-         {QStringLiteral("Contropartita costo"), a.contropartitaCosto},
-         {QStringLiteral("Contropartita ricavo"), a.contropartitaRicavo},
-         {QStringLiteral("Flag su inventario"), a.suInventario},
-         {QStringLiteral("Flag su schede articoli"), a.suSchedeArticoli},
-         {QStringLiteral("Costo Standard"), a.costoStandard},
-         {QStringLiteral("Codice Fornitore 1"), a.fornitore1},
-         {QStringLiteral("Ragione Sociale Fornitore 1"), a.ragioneSocialeFornitore1},
-         {QStringLiteral("Codice Articolo Fornitore 1"), a.codiceArticoloFornitore1},
-         {QStringLiteral("Data Ultimo Acquisto 1"), data.isValid() ? QVariant(data) : QVariant()},
-         {QStringLiteral("Importo Ultimo Acquisto 1"), a.importoUltimoAcquisto1}},
-        hWnd);
+    return ScritturaChiave::scrivi(db,
+                                   Articoli,
+                                   {k},
+                                   {a.codice},
+                                   {{k, a.codice},
+                                    {QStringLiteral("Descrizione Articolo"), a.descrizione},
+                                    {QStringLiteral("Descrizione Articolo 2"), a.descrizione2},
+                                    {QStringLiteral("Unità di Misura"), a.unitaMisura},
+                                    {QStringLiteral("Codice IVA"), codiceIva},
+                                    {QStringLiteral("Descrizione Iva"), descrizioneIva},
+                                    {QStringLiteral("Aliquota"), aliquota},
+                                    {QStringLiteral("Contropartita costo"), a.contropartitaCosto},
+                                    {QStringLiteral("Contropartita ricavo"), a.contropartitaRicavo},
+                                    {QStringLiteral("Flag su inventario"), a.suInventario},
+                                    {QStringLiteral("Flag su schede articoli"), a.suSchedeArticoli},
+                                    {QStringLiteral("Costo Standard"), a.costoStandard},
+                                    {QStringLiteral("Codice Fornitore 1"), a.fornitore1},
+                                    {QStringLiteral("Ragione Sociale Fornitore 1"), a.ragioneSocialeFornitore1},
+                                    {QStringLiteral("Codice Articolo Fornitore 1"), a.codiceArticoloFornitore1},
+                                    {QStringLiteral("Data Ultimo Acquisto 1"),
+                                     data.isValid() ? QVariant(data) : QVariant()},
+                                    {QStringLiteral("Importo Ultimo Acquisto 1"), a.importoUltimoAcquisto1}},
+                                   hWnd);
 }
 
-bool CreaArticoloSpecialeSeMancante(DatabaseAzienda& db, const QString& codice)
+bool CreaArticoloSpecialeSeMancante(DatabaseAzienda &db, const QString &codice)
 {
     if (RicercaChiave::esiste(db, Articoli, {codice}))
         return true;
@@ -83,7 +103,8 @@ bool CreaArticoloSpecialeSeMancante(DatabaseAzienda& db, const QString& codice)
         descrizione = QStringLiteral("Articolo calcolato a forfait");
     const QString k = QStringLiteral("Codice Articolo");
     QList<Campo> campi{{k, codice},
-                       {QStringLiteral("Descrizione Articolo"), descrizione.isEmpty() ? QVariant() : QVariant(descrizione)},
+                       {QStringLiteral("Descrizione Articolo"),
+                        descrizione.isEmpty() ? QVariant() : QVariant(descrizione)},
                        {QStringLiteral("Unità di Misura"), QStringLiteral("NR")},
                        {QStringLiteral("Scaglione Provvigioni"), 0}};
     if (codice == QLatin1String("-D")) {

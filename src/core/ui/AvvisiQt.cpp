@@ -8,11 +8,16 @@ namespace {
 QMessageBox::Icon iconaQt(Avvisi::Icona i)
 {
     switch (i) {
-    case Avvisi::Icona::Informazione: return QMessageBox::Information;
-    case Avvisi::Icona::Avviso: return QMessageBox::Warning;
-    case Avvisi::Icona::Critico: return QMessageBox::Critical;
-    case Avvisi::Icona::Domanda: return QMessageBox::Question;
-    case Avvisi::Icona::Nessuna: break;
+    case Avvisi::Icona::Informazione:
+        return QMessageBox::Information;
+    case Avvisi::Icona::Avviso:
+        return QMessageBox::Warning;
+    case Avvisi::Icona::Critico:
+        return QMessageBox::Critical;
+    case Avvisi::Icona::Domanda:
+        return QMessageBox::Question;
+    case Avvisi::Icona::Nessuna:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -20,18 +25,23 @@ QMessageBox::Icon iconaQt(Avvisi::Icona i)
 QMessageBox::StandardButton pulsanteQt(Avvisi::Risposta r)
 {
     switch (r) {
-    case Avvisi::Risposta::Ok: return QMessageBox::Ok;
-    case Avvisi::Risposta::Annulla: return QMessageBox::Cancel;
-    case Avvisi::Risposta::Si: return QMessageBox::Yes;
-    case Avvisi::Risposta::No: return QMessageBox::No;
-    case Avvisi::Risposta::Riprova: return QMessageBox::Retry;
+    case Avvisi::Risposta::Ok:
+        return QMessageBox::Ok;
+    case Avvisi::Risposta::Annulla:
+        return QMessageBox::Cancel;
+    case Avvisi::Risposta::Si:
+        return QMessageBox::Yes;
+    case Avvisi::Risposta::No:
+        return QMessageBox::No;
+    case Avvisi::Risposta::Riprova:
+        return QMessageBox::Retry;
     }
     return QMessageBox::Ok;
 }
 
 } // namespace
 
-void AvvisiQt::messaggio(const QString& testo, const QString& titolo, Icona icona)
+void AvvisiQt::messaggio(const QString &testo, const QString &titolo, Icona icona)
 {
     const bool attesa = m_attesa;
     if (attesa)
@@ -42,29 +52,47 @@ void AvvisiQt::messaggio(const QString& testo, const QString& titolo, Icona icon
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-Avvisi::Risposta AvvisiQt::domanda(const QString& testo, const QString& titolo, Pulsanti pulsanti,
-                                   Icona icona, Risposta predefinita)
+Avvisi::Risposta AvvisiQt::domanda(
+    const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita)
 {
     QMessageBox::StandardButtons b;
     switch (pulsanti) {
-    case Pulsanti::Ok: b = QMessageBox::Ok; break;
-    case Pulsanti::OkAnnulla: b = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Pulsanti::SiNo: b = QMessageBox::Yes | QMessageBox::No; break;
-    case Pulsanti::SiNoAnnulla: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Pulsanti::RiprovaAnnulla: b = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case Pulsanti::Ok:
+        b = QMessageBox::Ok;
+        break;
+    case Pulsanti::OkAnnulla:
+        b = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Pulsanti::SiNo:
+        b = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Pulsanti::SiNoAnnulla:
+        b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case Pulsanti::RiprovaAnnulla:
+        b = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(iconaQt(icona), titolo, testo, b, QApplication::activeWindow());
     box.setDefaultButton(pulsanteQt(predefinita));
     switch (box.exec()) {
-    case QMessageBox::Ok: return Risposta::Ok;
-    case QMessageBox::Yes: return Risposta::Si;
-    case QMessageBox::No: return Risposta::No;
-    case QMessageBox::Retry: return Risposta::Riprova;
-    default: return Risposta::Annulla;
+    case QMessageBox::Ok:
+        return Risposta::Ok;
+    case QMessageBox::Yes:
+        return Risposta::Si;
+    case QMessageBox::No:
+        return Risposta::No;
+    case QMessageBox::Retry:
+        return Risposta::Riprova;
+    default:
+        return Risposta::Annulla;
     }
 }
 
-void AvvisiQt::beep() { QApplication::beep(); }
+void AvvisiQt::beep()
+{
+    QApplication::beep();
+}
 
 void AvvisiQt::cursoreAttesa(bool attivo)
 {
@@ -77,7 +105,7 @@ void AvvisiQt::cursoreAttesa(bool attivo)
         QApplication::restoreOverrideCursor();
 }
 
-void AvvisiQt::barraStato(const QString& testo)
+void AvvisiQt::barraStato(const QString &testo)
 {
     if (alCambioBarraStato)
         alCambioBarraStato(testo);

@@ -9,14 +9,14 @@
 class AvvisiQt final : public Avvisi
 {
 public:
-    void messaggio(const QString& testo, const QString& titolo, Icona icona) override;
-    Risposta domanda(const QString& testo, const QString& titolo, Pulsanti pulsanti, Icona icona,
-                     Risposta predefinita) override;
+    void messaggio(const QString &testo, const QString &titolo, Icona icona) override;
+    Risposta domanda(
+        const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita) override;
     void beep() override;
     void cursoreAttesa(bool attivo) override;
-    void barraStato(const QString& testo) override;
+    void barraStato(const QString &testo) override;
 
-    std::function<void(const QString&)> alCambioBarraStato;
+    std::function<void(const QString &)> alCambioBarraStato;
 
 private:
     bool m_attesa = false;

@@ -29,15 +29,24 @@
 
 namespace ColoriCampo {
 
-QColor evidenziato() { return QColor(255, 255, 0); }
-QColor normale() { return QColor(255, 255, 255); }
-QColor disattivato() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor evidenziato()
+{
+    return QColor(255, 255, 0);
+}
+QColor normale()
+{
+    return QColor(255, 255, 255);
+}
+QColor disattivato()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
 
-void impostaSfondo(QWidget* w, const QColor& c)
+void impostaSfondo(QWidget *w, const QColor &c)
 {
     if (!w)
         return;
-    const QMetaObject* mo = w->metaObject();
+    const QMetaObject *mo = w->metaObject();
     if (mo->indexOfProperty("BackColor") >= 0) {
         w->setProperty("BackColor", c);
         return;
@@ -48,7 +57,7 @@ void impostaSfondo(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
-QColor sfondo(QWidget* w)
+QColor sfondo(QWidget *w)
 {
     if (!w)
         return {};
@@ -61,54 +70,54 @@ QColor sfondo(QWidget* w)
 
 namespace {
 
-bool composito(const QWidget* w)
+bool composito(const QWidget *w)
 {
     return w->inherits("BoxNumerico") || w->inherits("TextBoxDate") || w->inherits("LabelBox");
 }
 
 } // namespace
 
-GenereControllo genereControllo(const QWidget* w)
+GenereControllo genereControllo(const QWidget *w)
 {
     if (!w)
         return GenereControllo::Altro;
     if (w->inherits("BoxNumerico") || w->inherits("TextBoxDate"))
         return GenereControllo::Campo;
-    if (qobject_cast<const QTreeView*>(w))
+    if (qobject_cast<const QTreeView *>(w))
         return GenereControllo::Albero;
-    if (qobject_cast<const QTableView*>(w))
-        return GenereControllo::Altro;   // grids are left alone
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w))
+    if (qobject_cast<const QTableView *>(w))
+        return GenereControllo::Altro; // grids are left alone
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w))
         return GenereControllo::Campo;
-    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w))
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w))
         return GenereControllo::Azione;
     return GenereControllo::Altro;
 }
 
-QLineEdit* casellaDi(QWidget* w)
+QLineEdit *casellaDi(QWidget *w)
 {
     if (!w)
         return nullptr;
-    if (auto* le = qobject_cast<QLineEdit*>(w))
+    if (auto *le = qobject_cast<QLineEdit *>(w))
         return le;
-    if (auto* cb = qobject_cast<QComboBox*>(w))
+    if (auto *cb = qobject_cast<QComboBox *>(w))
         return cb->lineEdit();
     if (composito(w))
-        return w->findChild<QLineEdit*>();
+        return w->findChild<QLineEdit *>();
     return nullptr;
 }
 
 namespace {
 
-void raccogli(QWidget* w, QList<QWidget*>& out)
+void raccogli(QWidget *w, QList<QWidget *> &out)
 {
-    for (QObject* o : w->children()) {
-        auto* figlio = qobject_cast<QWidget*>(o);
+    for (QObject *o : w->children()) {
+        auto *figlio = qobject_cast<QWidget *>(o);
         if (!figlio || figlio->isWindow())
             continue;
-        if (qobject_cast<QToolBar*>(figlio) || qobject_cast<QMenuBar*>(figlio))
+        if (qobject_cast<QToolBar *>(figlio) || qobject_cast<QMenuBar *>(figlio))
             continue;
         const bool nominato = !figlio->objectName().isEmpty() && !figlio->objectName().startsWith(QLatin1String("qt_"));
         const GenereControllo g = genereControllo(figlio);
@@ -121,37 +130,37 @@ void raccogli(QWidget* w, QList<QWidget*>& out)
 
 } // namespace
 
-QList<QWidget*> controlliForm(QWidget* finestra)
+QList<QWidget *> controlliForm(QWidget *finestra)
 {
-    QList<QWidget*> out;
+    QList<QWidget *> out;
     if (finestra)
         raccogli(finestra, out);
     return out;
 }
 
-QWidget* controlloPerNome(QWidget* finestra, const QString& nome)
+QWidget *controlloPerNome(QWidget *finestra, const QString &nome)
 {
     if (!finestra || nome.isEmpty())
         return nullptr;
-    for (QWidget* w : controlliForm(finestra))
+    for (QWidget *w : controlliForm(finestra))
         if (w->objectName() == nome)
             return w;
     return nullptr;
 }
 
-void ColoreControlloAttivo(QWidget* w)
+void ColoreControlloAttivo(QWidget *w)
 {
     w->setEnabled(true);
     ColoriCampo::impostaSfondo(w, ColoriCampo::normale());
 }
 
-void ColoreControlloInattivo(QWidget* w)
+void ColoreControlloInattivo(QWidget *w)
 {
     w->setEnabled(false);
     ColoriCampo::impostaSfondo(w, ColoriCampo::disattivato());
 }
 
-void ColoraControlliAttivi(QWidget* w)
+void ColoraControlliAttivi(QWidget *w)
 {
     switch (genereControllo(w)) {
     case GenereControllo::Campo:
@@ -168,14 +177,14 @@ void ColoraControlliAttivi(QWidget* w)
     }
 }
 
-void ColoraControlliInattivi(QWidget* w, bool svuota)
+void ColoraControlliInattivi(QWidget *w, bool svuota)
 {
     switch (genereControllo(w)) {
     case GenereControllo::Campo:
         ColoreControlloInattivo(w);
         // Only a plain text box is emptied: masked and numeric fields keep their text.
         if (svuota) {
-            if (auto* le = qobject_cast<QLineEdit*>(w); le && le->inputMask().isEmpty())
+            if (auto *le = qobject_cast<QLineEdit *>(w); le && le->inputMask().isEmpty())
                 le->clear();
         }
         break;
@@ -190,24 +199,24 @@ void ColoraControlliInattivi(QWidget* w, bool svuota)
     }
 }
 
-void SelezionaTestoControllo(QWidget* w)
+void SelezionaTestoControllo(QWidget *w)
 {
     if (!w || Sessione::corrente().CaricamentoRecordInCorso)
         return;
     w->setEnabled(true);
-    if (QLineEdit* le = casellaDi(w); le && !qobject_cast<QComboBox*>(w)) {
+    if (QLineEdit *le = casellaDi(w); le && !qobject_cast<QComboBox *>(w)) {
         le->setSelection(0, int(le->text().size()));
         w->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void EvidenziaCampo(QWidget* w)
+void EvidenziaCampo(QWidget *w)
 {
     if (!w)
         return;
     w->setEnabled(true);
     ColoriCampo::impostaSfondo(w, ColoriCampo::evidenziato());
-    if (QLineEdit* le = casellaDi(w)) {
+    if (QLineEdit *le = casellaDi(w)) {
         const QString t = le->text().trimmed();
         if (t != le->text())
             le->setText(t);
@@ -216,27 +225,26 @@ void EvidenziaCampo(QWidget* w)
     }
 }
 
-void SegnalaCodiceInesistente(bool& annulla, const QString& titolo)
+void SegnalaCodiceInesistente(bool &annulla, const QString &titolo)
 {
     const bool attesa = QApplication::overrideCursor() != nullptr;
     if (attesa)
         avvisi().cursoreAttesa(false);
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Codice inesistente."),
-                 titolo.isEmpty() ? QApplication::applicationName() : titolo);
+    mostraAvviso(QStringLiteral("Codice inesistente."), titolo.isEmpty() ? QApplication::applicationName() : titolo);
     annulla = true;
     if (attesa)
         avvisi().cursoreAttesa(true);
 }
 
-void CentraForm(QWidget* finestra)
+void CentraForm(QWidget *finestra)
 {
     if (!finestra)
         return;
     QRect area;
-    if (auto* p = finestra->parentWidget())
+    if (auto *p = finestra->parentWidget())
         area = p->rect();
-    else if (auto* s = finestra->screen())
+    else if (auto *s = finestra->screen())
         area = s->geometry();
     else
         return;
@@ -244,14 +252,17 @@ void CentraForm(QWidget* finestra)
                    area.y() + (area.height() - finestra->height()) / 2);
 }
 
-void RinominaCampoLibero(QWidget* finestra, QLabel* etichetta)
+void RinominaCampoLibero(QWidget *finestra, QLabel *etichetta)
 {
     if (!finestra || !etichetta)
         return;
     bool ok = false;
-    const QString risposta = QInputDialog::getText(finestra, finestra->windowTitle(),
+    const QString risposta = QInputDialog::getText(finestra,
+                                                   finestra->windowTitle(),
                                                    QStringLiteral("Inserire il nuovo titolo per il campo libero."),
-                                                   QLineEdit::Normal, etichetta->text(), &ok);
+                                                   QLineEdit::Normal,
+                                                   etichetta->text(),
+                                                   &ok);
     if (!ok)
         return;
     const QString nuovo = risposta.left(50).trimmed();
@@ -259,13 +270,15 @@ void RinominaCampoLibero(QWidget* finestra, QLabel* etichetta)
         etichetta->setText(nuovo);
 }
 
-bool ChiediSalvataggio(bool variato, FinestraDati& finestra)
+bool ChiediSalvataggio(bool variato, FinestraDati &finestra)
 {
     if (!variato)
         return true;
     avvisi().beep();
     const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
-                                    finestra.didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda,
+                                    finestra.didascalia(),
+                                    Avvisi::Pulsanti::SiNo,
+                                    Avvisi::Icona::Domanda,
                                     Avvisi::Risposta::Si);
     if (r != Avvisi::Risposta::Si)
         return true;
@@ -276,55 +289,55 @@ bool ChiediSalvataggio(bool variato, FinestraDati& finestra)
     return finestra.Salva_Record();
 }
 
-int ContaElementiSelezionati(QAbstractItemView* vista)
+int ContaElementiSelezionati(QAbstractItemView *vista)
 {
     if (!vista || !vista->selectionModel())
         return 0;
     return int(vista->selectionModel()->selectedRows().size());
 }
 
-int ContaNodiSelezionati(QTreeWidget* albero)
+int ContaNodiSelezionati(QTreeWidget *albero)
 {
     return albero ? int(albero->selectedItems().size()) : 0;
 }
 
-void EspandiAlbero(QTreeWidget* albero)
+void EspandiAlbero(QTreeWidget *albero)
 {
     if (albero)
         albero->expandAll();
 }
 
-void SelezionaElementoSuccessivo(QListWidget* lista, int& indice)
+void SelezionaElementoSuccessivo(QListWidget *lista, int &indice)
 {
     ++indice;
     if (!lista)
         return;
     lista->clearSelection();
-    if (auto* item = lista->item(indice))
+    if (auto *item = lista->item(indice))
         item->setSelected(true);
 }
 
-QStringList GetArrayDaLista(QWidget* lista)
+QStringList GetArrayDaLista(QWidget *lista)
 {
     QStringList out;
-    if (auto* l = qobject_cast<QListWidget*>(lista)) {
+    if (auto *l = qobject_cast<QListWidget *>(lista)) {
         for (int i = 0; i < l->count(); ++i)
             out << l->item(i)->text();
-    } else if (auto* c = qobject_cast<QComboBox*>(lista)) {
+    } else if (auto *c = qobject_cast<QComboBox *>(lista)) {
         for (int i = 0; i < c->count(); ++i)
             out << c->itemText(i);
     }
     return out;
 }
 
-void ScaricaFormPerNome(const QString& nomeFinestra)
+void ScaricaFormPerNome(const QString &nomeFinestra)
 {
-    for (QWidget* w : QApplication::allWidgets())
+    for (QWidget *w : QApplication::allWidgets())
         if (w->objectName() == nomeFinestra && w->property("finestraCorvella").toBool())
             w->close();
 }
 
-QString TestoOSpazio(const QString& valore)
+QString TestoOSpazio(const QString &valore)
 {
     const QString t = valore.trimmed();
     return t.isEmpty() ? QStringLiteral(" ") : t;
@@ -334,10 +347,10 @@ namespace {
 
 struct Scorciatoia
 {
-    const char* strumento;
-    const char* tasto;
-    const char* lettera;
-    bool elimina;   // a tool that deletes never shares a key
+    const char *strumento;
+    const char *tasto;
+    const char *lettera;
+    bool elimina; // a tool that deletes never shares a key
 };
 
 // The table's order decides which tool keeps a shared key.
@@ -362,19 +375,22 @@ const Scorciatoia tabellaScorciatoie[] = {
     {"mnuElimina", "Ctrl+L", "l", true},
 };
 
-const Scorciatoia* voce(const QString& nome)
+const Scorciatoia *voce(const QString &nome)
 {
-    for (const auto& s : tabellaScorciatoie)
+    for (const auto &s : tabellaScorciatoie)
         if (nome == QLatin1String(s.strumento))
             return &s;
     return nullptr;
 }
 
-int posizione(const Scorciatoia* s) { return int(s - tabellaScorciatoie); }
+int posizione(const Scorciatoia *s)
+{
+    return int(s - tabellaScorciatoie);
+}
 
 } // namespace
 
-void ImpostaScorciatoiaStrumento(QAction* strumento, const QString& scorciatoia)
+void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
 {
     if (!strumento)
         return;
@@ -384,14 +400,14 @@ void ImpostaScorciatoiaStrumento(QAction* strumento, const QString& scorciatoia)
         strumento->setShortcut(QKeySequence(scorciatoia));
 }
 
-void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti)
+void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti)
 {
     // Which tool takes each key in this window.
-    QHash<QString, QAction*> padrone;
+    QHash<QString, QAction *> padrone;
     QHash<QString, bool> padroneElimina;
     QHash<QString, int> padronePosizione;
-    for (QAction* a : strumenti) {
-        const Scorciatoia* s = voce(a->objectName());
+    for (QAction *a : strumenti) {
+        const Scorciatoia *s = voce(a->objectName());
         if (!s)
             continue;
         const QString tasto = QLatin1String(s->tasto);
@@ -410,12 +426,12 @@ void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti)
             padronePosizione.insert(tasto, pos);
         }
     }
-    for (QAction* a : strumenti) {
+    for (QAction *a : strumenti) {
         if (a->isSeparator())
             continue;
         QString didascalia = a->text();
         didascalia.remove(QLatin1Char('&'));
-        const Scorciatoia* s = voce(a->objectName());
+        const Scorciatoia *s = voce(a->objectName());
         if (!s) {
             ImpostaScorciatoiaStrumento(a, {});
             a->setText(didascalia);
@@ -429,28 +445,28 @@ void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti)
     }
 }
 
-void ImpostaScorciatoieMenu(QToolBar* barra)
+void ImpostaScorciatoieMenu(QToolBar *barra)
 {
     if (!barra)
         return;
-    QList<QAction*> tutte;
-    for (QAction* a : barra->actions())
+    QList<QAction *> tutte;
+    for (QAction *a : barra->actions())
         tutte << a;
     ImpostaScorciatoieMenu(tutte);
     // The keys act from any field of the window, not only while the bar has the focus.
-    if (QWidget* finestra = barra->parentWidget())
+    if (QWidget *finestra = barra->parentWidget())
         finestra->addActions(tutte);
     barra->updateGeometry();
 }
 
-bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso)
+bool scriviGrigliaCSV(QTableView *griglia, const QString &percorso)
 {
     if (!griglia || !griglia->model())
         return false;
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QAbstractItemModel* m = griglia->model();
+    const QAbstractItemModel *m = griglia->model();
     QStringList righe;
     QStringList intestazione;
     for (int c = 0; c < m->columnCount(); ++c)
@@ -467,10 +483,12 @@ bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso)
     return f.write(dati) == dati.size() && f.flush();
 }
 
-void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario)
+void EsportaGrigliaCSV(QTableView *griglia, QWidget *proprietario)
 {
     QString filtroScelto = QStringLiteral("File excel CSV(*.csv)");
-    QString percorso = QFileDialog::getSaveFileName(proprietario, QString(), QString(),
+    QString percorso = QFileDialog::getSaveFileName(proprietario,
+                                                    QString(),
+                                                    QString(),
                                                     QStringLiteral("Tutti i file (*.*);;File excel CSV(*.csv)"),
                                                     &filtroScelto);
     if (percorso.isEmpty())
@@ -480,7 +498,8 @@ void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario)
     if (!scriviGrigliaCSV(griglia, percorso)) {
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: 75\nErrore di accesso al file: ") + percorso,
-                           QApplication::applicationName(), Avvisi::Icona::Nessuna);
+                           QApplication::applicationName(),
+                           Avvisi::Icona::Nessuna);
         return;
     }
     avvisi().beep();
@@ -488,24 +507,25 @@ void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario)
                  QApplication::applicationName());
 }
 
-void SalvaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia)
+void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia)
 {
     if (!griglia || !griglia->model())
         return;
     for (int c = 0; c < griglia->model()->columnCount(); ++c)
-        (void)ScriviRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c),
-                                    QString::number(griglia->columnWidth(c) * TwipsPerPixel));
+        (void) ScriviRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c),
+                                     QString::number(griglia->columnWidth(c) * TwipsPerPixel));
     avvisi().beep();
     mostraAvviso(QStringLiteral("Il formato della griglia è stato salvato."), QApplication::applicationName());
 }
 
-void CaricaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia)
+void CaricaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia)
 {
     if (!griglia || !griglia->model())
         return;
     for (int c = 0; c < griglia->model()->columnCount(); ++c) {
         bool ok = false;
-        const double twips = LeggiRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c), QString()).trimmed().toDouble(&ok);
+        const double twips
+            = LeggiRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c), QString()).trimmed().toDouble(&ok);
         if (ok && twips > 0)
             griglia->setColumnWidth(c, qMax(1, int(twips / TwipsPerPixel + 0.5)));
     }

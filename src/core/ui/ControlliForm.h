@@ -32,51 +32,51 @@ QColor evidenziato();
 QColor normale();
 QColor disattivato();
 // Background of any field kind (text boxes, lists, combos and the program's own controls).
-void impostaSfondo(QWidget* w, const QColor& c);
-QColor sfondo(QWidget* w);
+void impostaSfondo(QWidget *w, const QColor &c);
+QColor sfondo(QWidget *w);
 } // namespace ColoriCampo
 
 // Kinds the helpers tell apart.
 enum class GenereControllo { Campo, Azione, Albero, Altro };
-GenereControllo genereControllo(const QWidget* w);
+GenereControllo genereControllo(const QWidget *w);
 // The text box inside a field (the widget itself, a combo's editor, a composite control's box).
-QLineEdit* casellaDi(QWidget* w);
+QLineEdit *casellaDi(QWidget *w);
 // The controls of a window in their order, without the inner parts of composite controls and
 // without the command bar's buttons.
-QList<QWidget*> controlliForm(QWidget* finestra);
-QWidget* controlloPerNome(QWidget* finestra, const QString& nome);
+QList<QWidget *> controlliForm(QWidget *finestra);
+QWidget *controlloPerNome(QWidget *finestra, const QString &nome);
 
-void ColoreControlloAttivo(QWidget* w);
-void ColoreControlloInattivo(QWidget* w);
-void ColoraControlliAttivi(QWidget* w);
-void ColoraControlliInattivi(QWidget* w, bool svuota = false);
-void SelezionaTestoControllo(QWidget* w);
-void EvidenziaCampo(QWidget* w);
+void ColoreControlloAttivo(QWidget *w);
+void ColoreControlloInattivo(QWidget *w);
+void ColoraControlliAttivi(QWidget *w);
+void ColoraControlliInattivi(QWidget *w, bool svuota = false);
+void SelezionaTestoControllo(QWidget *w);
+void EvidenziaCampo(QWidget *w);
 // Beep, "Codice inesistente.", *annulla becomes true.
-void SegnalaCodiceInesistente(bool& annulla, const QString& titolo = {});
-void CentraForm(QWidget* finestra);
-void RinominaCampoLibero(QWidget* finestra, QLabel* etichetta);
+void SegnalaCodiceInesistente(bool &annulla, const QString &titolo = {});
+void CentraForm(QWidget *finestra);
+void RinominaCampoLibero(QWidget *finestra, QLabel *etichetta);
 // Whether the caller may go on after a changed record: asks "Vuoi salvare?" (Yes/No).
-bool ChiediSalvataggio(bool variato, FinestraDati& finestra);
+bool ChiediSalvataggio(bool variato, FinestraDati &finestra);
 
-int ContaElementiSelezionati(QAbstractItemView* vista);
-int ContaNodiSelezionati(QTreeWidget* albero);
-void EspandiAlbero(QTreeWidget* albero);
-void SelezionaElementoSuccessivo(QListWidget* lista, int& indice);
-QStringList GetArrayDaLista(QWidget* lista);
-void ScaricaFormPerNome(const QString& nomeFinestra);
-QString TestoOSpazio(const QString& valore);
+int ContaElementiSelezionati(QAbstractItemView *vista);
+int ContaNodiSelezionati(QTreeWidget *albero);
+void EspandiAlbero(QTreeWidget *albero);
+void SelezionaElementoSuccessivo(QListWidget *lista, int &indice);
+QStringList GetArrayDaLista(QWidget *lista);
+void ScaricaFormPerNome(const QString &nomeFinestra);
+QString TestoOSpazio(const QString &valore);
 
 // Standard shortcuts and accelerator letters of the tools of a window's command bar. One key
 // never means two tools of the same window: a tool that deletes never takes a shared key, and
 // of the others the first in the table keeps it.
-void ImpostaScorciatoieMenu(QToolBar* barra);
-void ImpostaScorciatoieMenu(const QList<QAction*>& strumenti);
-void ImpostaScorciatoiaStrumento(QAction* strumento, const QString& scorciatoia);
+void ImpostaScorciatoieMenu(QToolBar *barra);
+void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti);
+void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia);
 
 // Column widths of a grid, per computer, in the settings store (twips).
-void SalvaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia);
-void CaricaLarghezzeColonne(QTableView* griglia, const QString& nomeGriglia);
+void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia);
+void CaricaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia);
 // The grid as a semicolon-separated file the user names.
-void EsportaGrigliaCSV(QTableView* griglia, QWidget* proprietario);
-[[nodiscard]] bool scriviGrigliaCSV(QTableView* griglia, const QString& percorso);
+void EsportaGrigliaCSV(QTableView *griglia, QWidget *proprietario);
+[[nodiscard]] bool scriviGrigliaCSV(QTableView *griglia, const QString &percorso);

@@ -12,29 +12,29 @@
 
 namespace {
 
-QMdiSubWindow* sottofinestra(QWidget* w)
+QMdiSubWindow *sottofinestra(QWidget *w)
 {
-    for (QWidget* p = w; p; p = p->parentWidget())
-        if (auto* s = qobject_cast<QMdiSubWindow*>(p))
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *s = qobject_cast<QMdiSubWindow *>(p))
             return s;
     return nullptr;
 }
 
-bool ridimensionabile(const QWidget* w)
+bool ridimensionabile(const QWidget *w)
 {
     return w->minimumSize() != w->maximumSize();
 }
 
 } // namespace
 
-void PosizionaFormMDI(QWidget* finestra, bool adattaLarghezza, bool adattaAltezza)
+void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza, bool adattaAltezza)
 {
-    QMdiSubWindow* sub = sottofinestra(finestra);
+    QMdiSubWindow *sub = sottofinestra(finestra);
     if (!sub || !sub->mdiArea())
         return;
-    QMdiArea* area = sub->mdiArea();
+    QMdiArea *area = sub->mdiArea();
     QList<QPoint> figlie;
-    for (QMdiSubWindow* altra : area->subWindowList())
+    for (QMdiSubWindow *altra : area->subWindowList())
         if (altra != sub && altra->isVisible() && !altra->isMinimized() && !altra->isMaximized())
             figlie << altra->pos() * TwipsPerPixel;
     const QPoint pos = PosizioneNuovaFiglia(figlie);
@@ -42,22 +42,22 @@ void PosizionaFormMDI(QWidget* finestra, bool adattaLarghezza, bool adattaAltezz
     QSize dim = sub->size() * TwipsPerPixel;
     if (ridimensionabile(finestra))
         dim = DimensioneFiglia(pos, area->viewport()->size() * TwipsPerPixel);
-    const QList<QScrollArea*> viste = finestra->findChildren<QScrollArea*>();
+    const QList<QScrollArea *> viste = finestra->findChildren<QScrollArea *>();
     if (adattaLarghezza) {
         QList<int> larghezze;
-        for (QScrollArea* v : viste)
+        for (QScrollArea *v : viste)
             if (v->widget())
                 larghezze << v->widget()->width() * TwipsPerPixel;
         dim.setWidth(LarghezzaAdattata(dim.width(), larghezze));
     }
     if (adattaAltezza) {
         int strumento = 0;
-        for (QToolBar* t : finestra->findChildren<QToolBar*>())
+        for (QToolBar *t : finestra->findChildren<QToolBar *>())
             if (t->objectName() == QLatin1String("tlbStandard") && !t->actions().isEmpty())
-                if (QWidget* primo = t->widgetForAction(t->actions().first()))
+                if (QWidget *primo = t->widgetForAction(t->actions().first()))
                     strumento = primo->height() * TwipsPerPixel;
         QList<int> altezze;
-        for (QScrollArea* v : viste)
+        for (QScrollArea *v : viste)
             if (v->widget())
                 altezze << v->widget()->height() * TwipsPerPixel;
         dim.setHeight(AltezzaAdattata(dim.height(), altezze, strumento));
@@ -66,27 +66,27 @@ void PosizionaFormMDI(QWidget* finestra, bool adattaLarghezza, bool adattaAltezz
         sub->resize(dim / TwipsPerPixel);
 }
 
-void ScaricaForm(QWidget* finestra)
+void ScaricaForm(QWidget *finestra)
 {
     if (!finestra)
         return;
-    QWidget* w = sottofinestra(finestra);
+    QWidget *w = sottofinestra(finestra);
     if (!w)
         w = finestra;
     w->close();
     w->deleteLater();
 }
 
-bool IsFormCaricata(const QString& nome)
+bool IsFormCaricata(const QString &nome)
 {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w->parentWidget()))
             if (w->objectName().compare(nome, Qt::CaseInsensitive) == 0)
                 return true;
     return false;
 }
 
-qint32 TokenFinestra(QWidget* finestra, DatabaseAzienda& db)
+qint32 TokenFinestra(QWidget *finestra, DatabaseAzienda &db)
 {
     const QVariant v = finestra->property("hWnd");
     if (v.isValid())

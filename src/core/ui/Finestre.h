@@ -11,13 +11,13 @@ class QWidget;
 // at 50, 50 twips, each next one 300 twips right and down of the furthest child in the normal
 // state, sizable windows filling the area; optionally fitted to their scrollable content.
 // Errors are ignored: a window not (yet) in an MDI area is left where it is.
-void PosizionaFormMDI(QWidget* finestra, bool adattaLarghezza = false, bool adattaAltezza = false);
+void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza = false, bool adattaAltezza = false);
 // Closes and deletes a window, ignoring anything that goes wrong.
-void ScaricaForm(QWidget* finestra);
+void ScaricaForm(QWidget *finestra);
 // True when a window of that object name is open (letter case ignored).
-bool IsFormCaricata(const QString& nome);
+bool IsFormCaricata(const QString &nome);
 // The window's record-stamp token, given out by the database the first time it is asked for
 // and kept on the window (its "hWnd").
-qint32 TokenFinestra(QWidget* finestra, DatabaseAzienda& db);
+qint32 TokenFinestra(QWidget *finestra, DatabaseAzienda &db);
 
 constexpr int TwipsPerPixel = 15;

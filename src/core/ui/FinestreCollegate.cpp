@@ -13,23 +13,29 @@
 
 namespace Link {
 
-QWidget* controllo(const QWidget* master, const char* proprieta)
+QWidget *controllo(const QWidget *master, const char *proprieta)
 {
     if (!master)
         return nullptr;
-    return qobject_cast<QWidget*>(master->property(proprieta).value<QObject*>());
+    return qobject_cast<QWidget *>(master->property(proprieta).value<QObject *>());
 }
 
-QWidget* formPadre(const QWidget* master) { return controllo(master, FORMPADRE); }
+QWidget *formPadre(const QWidget *master)
+{
+    return controllo(master, FORMPADRE);
+}
 
-bool attivo(const QWidget* master) { return formPadre(master) != nullptr; }
+bool attivo(const QWidget *master)
+{
+    return formPadre(master) != nullptr;
+}
 
-QString testo(const QWidget* campo)
+QString testo(const QWidget *campo)
 {
     return campo ? campo->property("text").toString() : QString();
 }
 
-void impostaTesto(QWidget* campo, const QString& t)
+void impostaTesto(QWidget *campo, const QString &t)
 {
     if (campo)
         campo->setProperty("text", t);
@@ -40,25 +46,30 @@ void impostaTesto(QWidget* campo, const QString& t)
 namespace {
 
 // Windows are parented to MDI sub-windows: the window to disable or caption is the frame.
-QWidget* cornice(QWidget* w)
+QWidget *cornice(QWidget *w)
 {
     if (!w)
         return nullptr;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         return sub;
     return w;
 }
 
-QVariant oggetto(QWidget* w)
+QVariant oggetto(QWidget *w)
 {
-    return w ? QVariant::fromValue<QObject*>(w) : QVariant();
+    return w ? QVariant::fromValue<QObject *>(w) : QVariant();
 }
 
 } // namespace
 
-void ImpostaLinkForm(QWidget* master, QWidget* padre, QWidget* campoPadre, QWidget* controlloFocus,
-                     QWidget* chiave1, const QString& testoChiave1, QWidget* chiave2,
-                     const QString& testoChiave2)
+void ImpostaLinkForm(QWidget *master,
+                     QWidget *padre,
+                     QWidget *campoPadre,
+                     QWidget *controlloFocus,
+                     QWidget *chiave1,
+                     const QString &testoChiave1,
+                     QWidget *chiave2,
+                     const QString &testoChiave2)
 {
     if (!master)
         return;
@@ -72,55 +83,55 @@ void ImpostaLinkForm(QWidget* master, QWidget* padre, QWidget* campoPadre, QWidg
     master->setProperty(Link::TEXTKEY2, testoChiave2);
 }
 
-void ImpostaFormLink(QWidget* master)
+void ImpostaFormLink(QWidget *master)
 {
     if (!Link::attivo(master))
         return;
-    if (auto* ritorno = master->findChild<QAction*>(QStringLiteral("mnuRitorno")))
+    if (auto *ritorno = master->findChild<QAction *>(QStringLiteral("mnuRitorno")))
         ritorno->setVisible(true);
-    QWidget* padre = Link::formPadre(master);
+    QWidget *padre = Link::formPadre(master);
     cornice(padre)->setEnabled(false);
     master->setWindowTitle(padre->windowTitle() + QStringLiteral("->") + master->windowTitle());
     Link::impostaTesto(Link::controllo(master, Link::CONTROLKEY1), master->property(Link::TEXTKEY1).toString());
-    if (QWidget* k2 = Link::controllo(master, Link::CONTROLKEY2))
+    if (QWidget *k2 = Link::controllo(master, Link::CONTROLKEY2))
         Link::impostaTesto(k2, master->property(Link::TEXTKEY2).toString());
 }
 
-void RipristinaFocusLink(QWidget* master)
+void RipristinaFocusLink(QWidget *master)
 {
     if (!Link::attivo(master) || !master->property(Link::FIRSTSHOW).toBool())
         return;
     master->setProperty(Link::FIRSTSHOW, false);
-    if (QWidget* f = Link::controllo(master, Link::CONTROLFOCUSED))
+    if (QWidget *f = Link::controllo(master, Link::CONTROLFOCUSED))
         f->setFocus(Qt::OtherFocusReason);
 }
 
-void RestituisciValoreLink(QWidget* master, QWidget* campoChiave)
+void RestituisciValoreLink(QWidget *master, QWidget *campoChiave)
 {
     if (!master)
         return;
-    if (QWidget* campo = Link::controllo(master, Link::CONTROLPADRE))
+    if (QWidget *campo = Link::controllo(master, Link::CONTROLPADRE))
         Link::impostaTesto(campo, Link::testo(campoChiave));
     Sessione::corrente().ValoreLinkRestituito = true;
     master->setProperty("chiusuraDaRitorno", true);
     cornice(master)->close();
 }
 
-void AbilitaFormPadre(QWidget* master)
+void AbilitaFormPadre(QWidget *master)
 {
     if (!Link::attivo(master))
         return;
-    QWidget* padre = Link::formPadre(master);
+    QWidget *padre = Link::formPadre(master);
     cornice(padre)->setEnabled(true);
     // The field that called gets the focus back, so that its validation sees the returned code.
-    if (QWidget* campo = Link::controllo(master, Link::CONTROLPADRE)) {
+    if (QWidget *campo = Link::controllo(master, Link::CONTROLPADRE)) {
         QPointer<QWidget> c(campo);
         if (c && c->isVisible())
             c->setFocus(Qt::OtherFocusReason);
     }
 }
 
-QString TestoDopoFreccia(const QString& testo)
+QString TestoDopoFreccia(const QString &testo)
 {
     const int i = testo.indexOf(QLatin1String("->"));
     if (i < 0)
@@ -128,19 +139,19 @@ QString TestoDopoFreccia(const QString& testo)
     return testo.mid(i + 2).trimmed();
 }
 
-void MostraFinestraMDI(QWidget* finestra, QWidget* vicino)
+void MostraFinestraMDI(QWidget *finestra, QWidget *vicino)
 {
     if (!finestra)
         return;
-    QMdiArea* area = nullptr;
-    for (QWidget* w = vicino; w && !area; w = w->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+    QMdiArea *area = nullptr;
+    for (QWidget *w = vicino; w && !area; w = w->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
             area = sub->mdiArea();
         else
-            area = qobject_cast<QMdiArea*>(w);
+            area = qobject_cast<QMdiArea *>(w);
     }
     if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(finestra);
+        QMdiSubWindow *sub = area->addSubWindow(finestra);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         finestra->show();
@@ -150,22 +161,24 @@ void MostraFinestraMDI(QWidget* finestra, QWidget* vicino)
     }
 }
 
-QWidget* ApriFinestraCollegata(const QString& nomeFinestra, QWidget* padre, QWidget* campoPadre,
-                               const QString& nomeControlloFocus, const QString& nomeChiave)
+QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
+                               QWidget *padre,
+                               QWidget *campoPadre,
+                               const QString &nomeControlloFocus,
+                               const QString &nomeChiave)
 {
     avvisi().cursoreAttesa(true);
-    QWidget* master = RegistroFinestre::crea(nomeFinestra);
+    QWidget *master = RegistroFinestre::crea(nomeFinestra);
     if (!master) {
         avvisi().cursoreAttesa(false);
         return nullptr;
     }
-    auto trova = [master](const QString& nome) -> QWidget* {
+    auto trova = [master](const QString &nome) -> QWidget * {
         if (nome.isEmpty())
             return nullptr;
-        return master->findChild<QWidget*>(nome);
+        return master->findChild<QWidget *>(nome);
     };
-    ImpostaLinkForm(master, padre, campoPadre, trova(nomeControlloFocus), trova(nomeChiave),
-                    Link::testo(campoPadre));
+    ImpostaLinkForm(master, padre, campoPadre, trova(nomeControlloFocus), trova(nomeChiave), Link::testo(campoPadre));
     avvisi().cursoreAttesa(false);
     MostraFinestraMDI(master, padre);
     return master;

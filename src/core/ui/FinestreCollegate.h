@@ -9,36 +9,44 @@ class QWidget;
 // and Ritorno writes the chosen code back into the calling field. The link is kept in eight
 // Qt properties on the master window, named as the protocol names them.
 namespace Link {
-constexpr const char* FORMPADRE = "LINK_FORMPADRE";
-constexpr const char* CONTROLPADRE = "LINK_CONTROLPADRE";
-constexpr const char* CONTROLFOCUSED = "LINK_CONTROLFOCUSED";
-constexpr const char* FIRSTSHOW = "LINK_FIRSTSHOW";
-constexpr const char* CONTROLKEY1 = "LINK_CONTROLKEY1";
-constexpr const char* TEXTKEY1 = "LINK_TEXTKEY1";
-constexpr const char* CONTROLKEY2 = "LINK_CONTROLKEY2";
-constexpr const char* TEXTKEY2 = "LINK_TEXTKEY2";
+constexpr const char *FORMPADRE = "LINK_FORMPADRE";
+constexpr const char *CONTROLPADRE = "LINK_CONTROLPADRE";
+constexpr const char *CONTROLFOCUSED = "LINK_CONTROLFOCUSED";
+constexpr const char *FIRSTSHOW = "LINK_FIRSTSHOW";
+constexpr const char *CONTROLKEY1 = "LINK_CONTROLKEY1";
+constexpr const char *TEXTKEY1 = "LINK_TEXTKEY1";
+constexpr const char *CONTROLKEY2 = "LINK_CONTROLKEY2";
+constexpr const char *TEXTKEY2 = "LINK_TEXTKEY2";
 
-QWidget* formPadre(const QWidget* master);
-QWidget* controllo(const QWidget* master, const char* proprieta);
-bool attivo(const QWidget* master);
+QWidget *formPadre(const QWidget *master);
+QWidget *controllo(const QWidget *master, const char *proprieta);
+bool attivo(const QWidget *master);
 // The text of any field kind (the "text" property of line edits and the program's controls).
-QString testo(const QWidget* campo);
-void impostaTesto(QWidget* campo, const QString& testo);
+QString testo(const QWidget *campo);
+void impostaTesto(QWidget *campo, const QString &testo);
 } // namespace Link
 
-void ImpostaLinkForm(QWidget* master, QWidget* padre, QWidget* campoPadre, QWidget* controlloFocus,
-                     QWidget* chiave1, const QString& testoChiave1, QWidget* chiave2 = nullptr,
-                     const QString& testoChiave2 = {});
-void ImpostaFormLink(QWidget* master);
-void RipristinaFocusLink(QWidget* master);
-void RestituisciValoreLink(QWidget* master, QWidget* campoChiave);
-void AbilitaFormPadre(QWidget* master);
-QString TestoDopoFreccia(const QString& testo);
+void ImpostaLinkForm(QWidget *master,
+                     QWidget *padre,
+                     QWidget *campoPadre,
+                     QWidget *controlloFocus,
+                     QWidget *chiave1,
+                     const QString &testoChiave1,
+                     QWidget *chiave2 = nullptr,
+                     const QString &testoChiave2 = {});
+void ImpostaFormLink(QWidget *master);
+void RipristinaFocusLink(QWidget *master);
+void RestituisciValoreLink(QWidget *master, QWidget *campoChiave);
+void AbilitaFormPadre(QWidget *master);
+QString TestoDopoFreccia(const QString &testo);
 
 // The calling field's side of F3: creates the master window by its registered name, links it
 // (focus field and key field named as in the master), and shows it beside the caller (in the
 // caller's MDI area when it has one). Returns the master, or nullptr when no such window exists.
-QWidget* ApriFinestraCollegata(const QString& nomeFinestra, QWidget* padre, QWidget* campoPadre,
-                               const QString& nomeControlloFocus, const QString& nomeChiave);
+QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
+                               QWidget *padre,
+                               QWidget *campoPadre,
+                               const QString &nomeControlloFocus,
+                               const QString &nomeChiave);
 // Shows a window as a child of the MDI area that holds `vicino` (a top-level window when none).
-void MostraFinestraMDI(QWidget* finestra, QWidget* vicino);
+void MostraFinestraMDI(QWidget *finestra, QWidget *vicino);

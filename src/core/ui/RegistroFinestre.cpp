@@ -5,21 +5,24 @@
 namespace RegistroFinestre {
 
 namespace {
-QHash<QString, Fabbrica>& tabella()
+QHash<QString, Fabbrica> &tabella()
 {
     static QHash<QString, Fabbrica> t;
     return t;
 }
-std::function<void(const QString&)>& esecutore()
+std::function<void(const QString &)> &esecutore()
 {
-    static std::function<void(const QString&)> e;
+    static std::function<void(const QString &)> e;
     return e;
 }
 } // namespace
 
-void impostaEsecutoreComandi(std::function<void(const QString&)> e) { esecutore() = std::move(e); }
+void impostaEsecutoreComandi(std::function<void(const QString &)> e)
+{
+    esecutore() = std::move(e);
+}
 
-bool eseguiComando(const QString& comando)
+bool eseguiComando(const QString &comando)
 {
     if (!esecutore())
         return false;
@@ -27,16 +30,22 @@ bool eseguiComando(const QString& comando)
     return true;
 }
 
-void registra(const QString& nomeFinestra, Fabbrica fabbrica) { tabella().insert(nomeFinestra, std::move(fabbrica)); }
+void registra(const QString &nomeFinestra, Fabbrica fabbrica)
+{
+    tabella().insert(nomeFinestra, std::move(fabbrica));
+}
 
-bool registrata(const QString& nomeFinestra) { return tabella().contains(nomeFinestra); }
+bool registrata(const QString &nomeFinestra)
+{
+    return tabella().contains(nomeFinestra);
+}
 
-QWidget* crea(const QString& nomeFinestra)
+QWidget *crea(const QString &nomeFinestra)
 {
     const auto it = tabella().constFind(nomeFinestra);
     if (it == tabella().constEnd())
         return nullptr;
-    QWidget* w = (*it)();
+    QWidget *w = (*it)();
     if (w && w->objectName().isEmpty())
         w->setObjectName(nomeFinestra);
     return w;

@@ -12,24 +12,24 @@
 // "StampaRichiesta", and the LINK_ properties).
 namespace RegistroFinestre {
 
-using Fabbrica = std::function<QWidget*()>;
+using Fabbrica = std::function<QWidget *()>;
 
-void registra(const QString& nomeFinestra, Fabbrica fabbrica);
-bool registrata(const QString& nomeFinestra);
+void registra(const QString &nomeFinestra, Fabbrica fabbrica);
+bool registrata(const QString &nomeFinestra);
 // A new instance, or nullptr when no window of that name is registered.
-QWidget* crea(const QString& nomeFinestra);
+QWidget *crea(const QString &nomeFinestra);
 QStringList nomi();
 
 // The main window's command dispatcher, for the code fields of every folder (F3 with a command
 // name such as "mnuCodiciIva"): the main window installs it.
-void impostaEsecutoreComandi(std::function<void(const QString&)> esecutore);
+void impostaEsecutoreComandi(std::function<void(const QString &)> esecutore);
 // False when no dispatcher is installed (the caller then opens what it needs itself).
-bool eseguiComando(const QString& comando);
+bool eseguiComando(const QString &comando);
 
 // Registers at start-up: `static RegistroFinestre::Registrazione r("frmX", [] { return new frmX; });`
 struct Registrazione
 {
-    Registrazione(const QString& nomeFinestra, Fabbrica fabbrica) { registra(nomeFinestra, std::move(fabbrica)); }
+    Registrazione(const QString &nomeFinestra, Fabbrica fabbrica) { registra(nomeFinestra, std::move(fabbrica)); }
 };
 
 } // namespace RegistroFinestre

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-QString SfogliaCartella(const QString& cartellaIniziale, QWidget* proprietario, const QString& titolo)
+QString SfogliaCartella(const QString &cartellaIniziale, QWidget *proprietario, const QString &titolo)
 {
     QFileDialog dialogo(proprietario, titolo);
     dialogo.setObjectName(QStringLiteral("dlgSfogliaCartella"));

@@ -15,29 +15,29 @@
 
 namespace {
 
-bool campoInput(QWidget* c)
+bool campoInput(QWidget *c)
 {
-    return qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QListWidget*>(c)
-        || qobject_cast<QPlainTextEdit*>(c);
+    return qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QListWidget *>(c)
+           || qobject_cast<QPlainTextEdit *>(c);
 }
 
 } // namespace
 
-void AbilitaControllo(QWidget* c)
+void AbilitaControllo(QWidget *c)
 {
     if (!c)
         return;
     if (campoInput(c)) {
         c->setEnabled(true);
         ColoriCampo::impostaSfondo(c, ColoriCampo::normale());
-    } else if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)) {
+    } else if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QLabel *>(c)) {
         c->setEnabled(true);
-    } else if (qobject_cast<QFrame*>(c)) {
+    } else if (qobject_cast<QFrame *>(c)) {
         c->setVisible(true);
     }
 }
 
-void DisabilitaControllo(QWidget* c, bool svuota)
+void DisabilitaControllo(QWidget *c, bool svuota)
 {
     if (!c)
         return;
@@ -45,22 +45,22 @@ void DisabilitaControllo(QWidget* c, bool svuota)
         c->setEnabled(false);
         ColoriCampo::impostaSfondo(c, ColoriCampo::disattivato());
         if (svuota)
-            if (auto* t = qobject_cast<QLineEdit*>(c))
+            if (auto *t = qobject_cast<QLineEdit *>(c))
                 t->clear();
-    } else if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)) {
+    } else if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QLabel *>(c)) {
         c->setEnabled(false);
-    } else if (qobject_cast<QFrame*>(c)) {
+    } else if (qobject_cast<QFrame *>(c)) {
         c->setVisible(false);
     }
 }
 
-void ImpostaControlliForm(QWidget* finestra, int altezzaTwips)
+void ImpostaControlliForm(QWidget *finestra, int altezzaTwips)
 {
     if (!finestra)
         return;
-    for (auto* t : finestra->findChildren<QLineEdit*>())
+    for (auto *t : finestra->findChildren<QLineEdit *>())
         t->setFixedHeight(altezzaTwips / 15);
-    for (auto* l : finestra->findChildren<QLabel*>()) {
+    for (auto *l : finestra->findChildren<QLabel *>()) {
         if (!l->property("collegamento").toBool())
             continue;
         QFont f = l->font();
@@ -73,7 +73,7 @@ void ImpostaControlliForm(QWidget* finestra, int altezzaTwips)
     }
 }
 
-void VerificaDataFiltro(QLineEdit* campo, bool& errore)
+void VerificaDataFiltro(QLineEdit *campo, bool &errore)
 {
     errore = false;
     if (!campo || campo->text() == QLatin1String("__/__/____") || campo->text().isEmpty())

@@ -15,19 +15,18 @@ namespace {
 class FiltroF4 final : public QObject
 {
 public:
-    FiltroF4(QLineEdit* campo, FunzioneRicerca ricerca, std::function<void()> convalida)
+    FiltroF4(QLineEdit *campo, FunzioneRicerca ricerca, std::function<void()> convalida)
         : QObject(campo)
         , m_campo(campo)
         , m_ricerca(std::move(ricerca))
         , m_convalida(std::move(convalida))
-    {
-    }
+    {}
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o == m_campo && e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
+            auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {
                 ApriRicercaDaCampo(m_campo, m_ricerca, m_convalida);
                 return true;
@@ -37,14 +36,14 @@ protected:
     }
 
 private:
-    QLineEdit* m_campo;
+    QLineEdit *m_campo;
     FunzioneRicerca m_ricerca;
     std::function<void()> m_convalida;
 };
 
 } // namespace
 
-clsRicerca& OggettoRicerca()
+clsRicerca &OggettoRicerca()
 {
     static clsRicerca r;
     static const bool chiusura = [] {
@@ -53,14 +52,14 @@ clsRicerca& OggettoRicerca()
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { r.ChiudiArchivio(); });
         return true;
     }();
-    (void)chiusura;
+    (void) chiusura;
     return r;
 }
 
-void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca, const std::function<void()>& convalida)
+void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida)
 {
     QPointer<QLineEdit> c(campo);
-    Sessione& s = Sessione::corrente();
+    Sessione &s = Sessione::corrente();
     // A lookup opened from another lookup's filter window leaves the flag up for the outer one.
     const bool prima = s.RicercaInCorso;
     s.RicercaInCorso = true;
@@ -74,16 +73,16 @@ void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca, const 
         convalida();
 }
 
-void CollegaF4(QLineEdit* campo, const FunzioneRicerca& ricerca, const std::function<void()>& convalida)
+void CollegaF4(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida)
 {
     campo->installEventFilter(new FiltroF4(campo, ricerca, convalida));
 }
 
-void CollegaF4(GestoreCampi& campi, QLineEdit* campo, const FunzioneRicerca& ricerca)
+void CollegaF4(GestoreCampi &campi, QLineEdit *campo, const FunzioneRicerca &ricerca)
 {
     QPointer<GestoreCampi> g(&campi);
     CollegaF4(campo, ricerca, [g, campo] {
         if (g)
-            (void)g->valida(campo);
+            (void) g->valida(campo);
     });
 }

@@ -9,19 +9,19 @@ class QLineEdit;
 class clsRicerca;
 
 // The program's one lookup object, created on first use and kept while the program runs.
-Q_DECL_EXPORT clsRicerca& OggettoRicerca();
+Q_DECL_EXPORT clsRicerca &OggettoRicerca();
 
-using FunzioneRicerca = std::function<QString(clsRicerca&, const QString&)>;
+using FunzioneRicerca = std::function<QString(clsRicerca &, const QString &)>;
 
 // A code field's F4: raises the session's lookup-running flag (field validations return at
 // once while the window is open), runs the lookup on the field's text, writes the answer into
 // the field unchanged ("" when nothing was chosen), lowers the flag, then runs the field's own
 // validation.
-Q_DECL_EXPORT void ApriRicercaDaCampo(QLineEdit* campo, const FunzioneRicerca& ricerca,
-                                      const std::function<void()>& convalida);
+Q_DECL_EXPORT void ApriRicercaDaCampo(QLineEdit *campo,
+                                      const FunzioneRicerca &ricerca,
+                                      const std::function<void()> &convalida);
 // Wires F4 (no Shift) of the field to ApriRicercaDaCampo.
-Q_DECL_EXPORT void CollegaF4(QLineEdit* campo, const FunzioneRicerca& ricerca,
-                             const std::function<void()>& convalida);
+Q_DECL_EXPORT void CollegaF4(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida);
 // The same for a field of a window's field manager: the manager's validation of the field
 // runs after the answer is written.
-Q_DECL_EXPORT void CollegaF4(GestoreCampi& campi, QLineEdit* campo, const FunzioneRicerca& ricerca);
+Q_DECL_EXPORT void CollegaF4(GestoreCampi &campi, QLineEdit *campo, const FunzioneRicerca &ricerca);

@@ -12,7 +12,8 @@ void preparaTemaIcone()
         // Sessions without a desktop of their own (a plain X server, a kiosk, offscreen) name no
         // theme and no theme folders: take the system's icon folders and Adwaita.
         QStringList percorsi = QIcon::themeSearchPaths();
-        for (const QString& p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+        for (const QString &p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                          QStringLiteral("icons"),
                                                           QStandardPaths::LocateDirectory))
             if (!percorsi.contains(p))
                 percorsi.append(p);
@@ -22,10 +23,10 @@ void preparaTemaIcone()
             QIcon::setThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
-    (void)pronto;
+    (void) pronto;
 }
 
-QIcon iconaStampa(const char* nomeTema, QStyle::StandardPixmap riserva)
+QIcon iconaStampa(const char *nomeTema, QStyle::StandardPixmap riserva)
 {
     preparaTemaIcone();
     const QString nome = QString::fromLatin1(nomeTema);
@@ -35,7 +36,7 @@ QIcon iconaStampa(const char* nomeTema, QStyle::StandardPixmap riserva)
     return tema.isNull() ? QApplication::style()->standardIcon(riserva) : tema;
 }
 
-QPixmap iconaDestinazione(const char* nomeTema, const QString& etichetta, const QColor& colore, int lato)
+QPixmap iconaDestinazione(const char *nomeTema, const QString &etichetta, const QColor &colore, int lato)
 {
     QPixmap base = iconaStampa(nomeTema, QStyle::SP_FileIcon).pixmap(lato, lato);
     if (etichetta.isEmpty())

@@ -18,21 +18,23 @@
 namespace {
 
 // A printer set up as the surface is: paper, orientation and margins.
-void preparaStampante(QPrinter& pr, const SuperficieStampa& s)
+void preparaStampante(QPrinter &pr, const SuperficieStampa &s)
 {
     if (!s.nomeStampante.isEmpty())
         pr.setPrinterName(s.nomeStampante);
     const QSizeF mm = s.carta / 56.7;
     pr.setPageSize(QPageSize(mm, QPageSize::Millimeter));
     pr.setPageOrientation(s.orientamento == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    pr.setPageMargins(QMarginsF(s.margineSinistro / 56.7, s.margineSuperiore / 56.7, s.margineDestro / 56.7,
+    pr.setPageMargins(QMarginsF(s.margineSinistro / 56.7,
+                                s.margineSuperiore / 56.7,
+                                s.margineDestro / 56.7,
                                 s.margineInferiore / 56.7),
                       QPageLayout::Millimeter);
 }
 
 } // namespace
 
-void InterfacciaStampaQt::sceltaDestinazione(SceltaDestinazione& s)
+void InterfacciaStampaQt::sceltaDestinazione(SceltaDestinazione &s)
 {
     frmVelografDestinazioneStampa f;
     for (int i : s.disabilitate)
@@ -70,7 +72,7 @@ void InterfacciaStampaQt::sceltaDestinazione(SceltaDestinazione& s)
     s.fileNamePDF = f.FileNamePDF();
 }
 
-void InterfacciaStampaQt::sceltaStampante(SuperficieStampa& s)
+void InterfacciaStampaQt::sceltaStampante(SuperficieStampa &s)
 {
     QPrinter pr;
     preparaStampante(pr, s);
@@ -82,7 +84,7 @@ void InterfacciaStampaQt::sceltaStampante(SuperficieStampa& s)
     s.portaStampante = QPrinterInfo::printerInfo(pr.printerName()).location();
 }
 
-void InterfacciaStampaQt::impostaPagina(SuperficieStampa& s)
+void InterfacciaStampaQt::impostaPagina(SuperficieStampa &s)
 {
     QPrinter pr;
     preparaStampante(pr, s);
@@ -100,21 +102,30 @@ void InterfacciaStampaQt::impostaPagina(SuperficieStampa& s)
     s.margineInferiore = m.bottom() * 56.7;
 }
 
-void InterfacciaStampaQt::anteprima(SuperficieStampa& s, QObject* finestra)
+void InterfacciaStampaQt::anteprima(SuperficieStampa &s, QObject *finestra)
 {
     frmVelografAnteprima::istanza().mostra(s, finestra);
 }
 
-void InterfacciaStampaQt::chiudiAnteprima() { frmVelografAnteprima::scarica(); }
-
-QString InterfacciaStampaQt::gestioneFile(TipoGestioneFile tipo, const QString& cartella, QObject* finestra)
+void InterfacciaStampaQt::chiudiAnteprima()
 {
-    auto* proprietario = qobject_cast<QWidget*>(finestra);
+    frmVelografAnteprima::scarica();
+}
+
+QString InterfacciaStampaQt::gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra)
+{
+    auto *proprietario = qobject_cast<QWidget *>(finestra);
     std::unique_ptr<frmGestioneFileStampa> f;
     switch (tipo) {
-    case TipoGestioneFile::Stampe: f = std::make_unique<frmVelografGestioneStampe>(proprietario); break;
-    case TipoGestioneFile::DocumentiPdf: f = std::make_unique<frmGestioneDocumentiPDF>(proprietario); break;
-    case TipoGestioneFile::FattureXml: f = std::make_unique<frmGestioneDocumentiXML>(proprietario); break;
+    case TipoGestioneFile::Stampe:
+        f = std::make_unique<frmVelografGestioneStampe>(proprietario);
+        break;
+    case TipoGestioneFile::DocumentiPdf:
+        f = std::make_unique<frmGestioneDocumentiPDF>(proprietario);
+        break;
+    case TipoGestioneFile::FattureXml:
+        f = std::make_unique<frmGestioneDocumentiXML>(proprietario);
+        break;
     }
     f->setCurrentDirectory(cartella);
     f->exec();

@@ -7,12 +7,12 @@
 class InterfacciaStampaQt final : public FinestreStampa
 {
 public:
-    void sceltaDestinazione(SceltaDestinazione& s) override;
-    void sceltaStampante(SuperficieStampa& s) override;
-    void impostaPagina(SuperficieStampa& s) override;
-    void anteprima(SuperficieStampa& s, QObject* finestra) override;
+    void sceltaDestinazione(SceltaDestinazione &s) override;
+    void sceltaStampante(SuperficieStampa &s) override;
+    void impostaPagina(SuperficieStampa &s) override;
+    void anteprima(SuperficieStampa &s, QObject *finestra) override;
     void chiudiAnteprima() override;
-    QString gestioneFile(TipoGestioneFile tipo, const QString& cartella, QObject* finestra) override;
+    QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) override;
 };
 
 // Installs the windows above for every print object of the program.

@@ -12,13 +12,14 @@
 
 namespace {
 
-constexpr int Bordo = 16;       // desk around the pages, in pixels
-constexpr int Spazio = 16;      // between two pages side by side
+constexpr int Bordo = 16;  // desk around the pages, in pixels
+constexpr int Spazio = 16; // between two pages side by side
 const double Zoom[] = {10, 25, 50, 75, 100, 150, 200, 500};
 
 } // namespace
 
-VistaPagine::VistaPagine(QWidget* parent) : QAbstractScrollArea(parent)
+VistaPagine::VistaPagine(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("vspAnteprima"));
     setFocusPolicy(Qt::StrongFocus);
@@ -27,14 +28,17 @@ VistaPagine::VistaPagine(QWidget* parent) : QAbstractScrollArea(parent)
     setToolTip(QStringLiteral("Clic destro per ingrandire lo zoom, clic sinistro ridurlo"));
 }
 
-void VistaPagine::impostaDocumento(const DocumentoStampa* d)
+void VistaPagine::impostaDocumento(const DocumentoStampa *d)
 {
     m_documento = d;
     m_pagina = std::clamp(m_pagina, 1, std::max(1, pagine()));
     ricalcola();
 }
 
-int VistaPagine::pagine() const { return m_documento ? m_documento->numeroPagine() : 0; }
+int VistaPagine::pagine() const
+{
+    return m_documento ? m_documento->numeroPagine() : 0;
+}
 
 void VistaPagine::impostaPagina(int p)
 {
@@ -89,8 +93,7 @@ void VistaPagine::ricalcola()
         m_zoom = std::min(larghezzaUtile / (f.width() * dpi), altezzaUtile / (f.height() * dpi)) * 100.0;
         break;
     case DuePagine:
-        m_zoom = std::min((larghezzaUtile - Spazio) / (2 * f.width() * dpi), altezzaUtile / (f.height() * dpi))
-                 * 100.0;
+        m_zoom = std::min((larghezzaUtile - Spazio) / (2 * f.width() * dpi), altezzaUtile / (f.height() * dpi)) * 100.0;
         break;
     case Libero:
         break;
@@ -108,7 +111,7 @@ void VistaPagine::ricalcola()
     viewport()->update();
 }
 
-void VistaPagine::paintEvent(QPaintEvent*)
+void VistaPagine::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), QColor(0x80, 0x86, 0x8e));
@@ -128,8 +131,10 @@ void VistaPagine::paintEvent(QPaintEvent*)
         if (indice >= m_documento->numeroPagine())
             break;
         const QSizeF fp = formatoPagina(indice);
-        const QRect foglio(x0 + c * (static_cast<int>(f.width() * s) + Spazio), y0,
-                           static_cast<int>(fp.width() * s), static_cast<int>(fp.height() * s));
+        const QRect foglio(x0 + c * (static_cast<int>(f.width() * s) + Spazio),
+                           y0,
+                           static_cast<int>(fp.width() * s),
+                           static_cast<int>(fp.height() * s));
         p.fillRect(foglio.translated(3, 3), QColor(0, 0, 0, 70));
         p.fillRect(foglio, Qt::white);
         p.save();
@@ -143,7 +148,7 @@ void VistaPagine::paintEvent(QPaintEvent*)
     }
 }
 
-void VistaPagine::resizeEvent(QResizeEvent* e)
+void VistaPagine::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     const double prima = m_zoom;
@@ -152,7 +157,7 @@ void VistaPagine::resizeEvent(QResizeEvent* e)
         emit zoomCambiato(m_zoom);
 }
 
-void VistaPagine::mousePressEvent(QMouseEvent* e)
+void VistaPagine::mousePressEvent(QMouseEvent *e)
 {
     const double z = m_zoom;
     if (e->button() == Qt::RightButton) {
@@ -167,7 +172,7 @@ void VistaPagine::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void VistaPagine::keyPressEvent(QKeyEvent* e)
+void VistaPagine::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_PageDown:

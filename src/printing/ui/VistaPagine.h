@@ -14,11 +14,11 @@ class VistaPagine : public QAbstractScrollArea
 public:
     enum ModoZoom { Libero = 0, DuePagine = 2, PaginaIntera = 3, Larghezza = 4 };
 
-    explicit VistaPagine(QWidget* parent = nullptr);
+    explicit VistaPagine(QWidget *parent = nullptr);
 
-    void impostaDocumento(const DocumentoStampa* d);
+    void impostaDocumento(const DocumentoStampa *d);
     int pagina() const { return m_pagina; }
-    void impostaPagina(int p);          // from 1
+    void impostaPagina(int p); // from 1
     int pagine() const;
     double zoom() const { return m_zoom; }
     void impostaZoom(double percento);
@@ -30,17 +30,17 @@ signals:
     void zoomCambiato(double percento);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    QSizeF formatoPagina(int indice) const;   // twips
-    double scala() const;                     // pixels per twip
+    QSizeF formatoPagina(int indice) const; // twips
+    double scala() const;                   // pixels per twip
     void ricalcola();
 
-    const DocumentoStampa* m_documento = nullptr;
+    const DocumentoStampa *m_documento = nullptr;
     int m_pagina = 1;
     double m_zoom = 100;
     ModoZoom m_modo = PaginaIntera;

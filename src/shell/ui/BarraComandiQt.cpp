@@ -20,21 +20,24 @@
 using namespace BarraComandi;
 
 namespace {
-const char* const Disponibile = "corvellaDisponibile";
-const char* const DirittoDisabilitato = "corvellaDirittoDisabilitato";
-const char* const PulsanteAttivo = "corvellaPulsanteAttivo";
-const char* const Dinamica = "corvellaListaFinestre";
+const char *const Disponibile = "corvellaDisponibile";
+const char *const DirittoDisabilitato = "corvellaDirittoDisabilitato";
+const char *const PulsanteAttivo = "corvellaPulsanteAttivo";
+const char *const Dinamica = "corvellaListaFinestre";
 
-QString chiave(const QString& banda, const QString& voce) { return banda + QLatin1Char('/') + voce; }
+QString chiave(const QString &banda, const QString &voce)
+{
+    return banda + QLatin1Char('/') + voce;
+}
 
-QIcon icona(const Voce& v)
+QIcon icona(const Voce &v)
 {
     const QString nome = v.icona.isEmpty() ? iconaDi(v.nome) : v.icona;
     return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
 }
 } // namespace
 
-BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
+BarraComandiQt::BarraComandiQt(QMainWindow *finestra, QMdiArea *area)
     : QObject(finestra)
     , m_finestra(finestra)
     , m_area(area)
@@ -42,22 +45,22 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
     impostaTemaIcone();
 
     // Drop-down menus first, so that sub-menus and the menu bar can point at them.
-    for (const Banda& b : bande()) {
+    for (const Banda &b : bande()) {
         if (b.tipo != TipoBanda::Menu)
             continue;
-        auto* m = new QMenu(b.caption, finestra);
+        auto *m = new QMenu(b.caption, finestra);
         m->setObjectName(b.nome);
         m->setToolTipsVisible(true);
         m_menu.insert(b.nome, m);
     }
 
-    for (const Banda& b : bande()) {
-        QMenu* menu = nullptr;
-        QToolBar* barra = nullptr;
-        QMenuBar* barraMenu = nullptr;
+    for (const Banda &b : bande()) {
+        QMenu *menu = nullptr;
+        QToolBar *barra = nullptr;
+        QMenuBar *barraMenu = nullptr;
         switch (b.tipo) {
         case TipoBanda::Stato:
-            continue;   // the status band belongs to the main window
+            continue; // the status band belongs to the main window
         case TipoBanda::Menu:
             menu = m_menu.value(b.nome);
             break;
@@ -70,7 +73,7 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
             barra->setObjectName(b.nome);
             barra->setIconSize(QSize(22, 22));
             barra->setToolButtonStyle(b.nome == QLatin1String("tlbStandard") ? Qt::ToolButtonTextBesideIcon
-                                                                              : Qt::ToolButtonIconOnly);
+                                                                             : Qt::ToolButtonIconOnly);
             finestra->addToolBar(Qt::TopToolBarArea, barra);
             if (b.nome == QLatin1String("tlbStandard"))
                 finestra->addToolBarBreak(Qt::TopToolBarArea);
@@ -78,16 +81,16 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
             break;
         }
 
-        for (const Voce& v : b.voci) {
+        for (const Voce &v : b.voci) {
             if (v.inizioGruppo) {
                 if (menu)
                     menu->addSeparator();
                 if (barra)
                     barra->addSeparator();
             }
-            QAction* a = nullptr;
+            QAction *a = nullptr;
             if (v.tipo == TipoVoce::SottoMenu) {
-                QMenu* sotto = m_menu.value(v.sottomenu);
+                QMenu *sotto = m_menu.value(v.sottomenu);
                 if (!sotto)
                     continue;
                 sotto->setTitle(v.caption);
@@ -98,7 +101,7 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
             } else if (v.tipo == TipoVoce::Etichetta) {
                 if (!barra)
                     continue;
-                auto* l = new QLabel(QStringLiteral("  ") + v.caption + QStringLiteral("  "), barra);
+                auto *l = new QLabel(QStringLiteral("  ") + v.caption + QStringLiteral("  "), barra);
                 l->setObjectName(v.nome);
                 a = barra->addWidget(l);
             } else if (v.tipo == TipoVoce::ListaFinestre) {
@@ -135,18 +138,21 @@ BarraComandiQt::BarraComandiQt(QMainWindow* finestra, QMdiArea* area)
     }
 }
 
-void BarraComandiQt::impostaTemaIcone() { preparaTemaIcone(); }
+void BarraComandiQt::impostaTemaIcone()
+{
+    preparaTemaIcone();
+}
 
-QAction* BarraComandiQt::azione(const QString& banda, const QString& voce) const
+QAction *BarraComandiQt::azione(const QString &banda, const QString &voce) const
 {
     return m_azioni.value(chiave(banda, voce));
 }
 
-QList<QAction*> BarraComandiQt::azioni(const QString& voce) const
+QList<QAction *> BarraComandiQt::azioni(const QString &voce) const
 {
-    QList<QAction*> l;
-    for (const Banda& b : bande())
-        if (QAction* a = azione(b.nome, voce))
+    QList<QAction *> l;
+    for (const Banda &b : bande())
+        if (QAction *a = azione(b.nome, voce))
             l.append(a);
     return l;
 }
@@ -154,31 +160,31 @@ QList<QAction*> BarraComandiQt::azioni(const QString& voce) const
 void BarraComandiQt::mostraBande(bool visibili)
 {
     m_finestra->menuBar()->setVisible(visibili);
-    for (const QString& nome : {QStringLiteral("tlbStandard"), QStringLiteral("tlbAvvioVeloce")})
-        if (QToolBar* t = m_toolbar.value(nome))
+    for (const QString &nome : {QStringLiteral("tlbStandard"), QStringLiteral("tlbAvvioVeloce")})
+        if (QToolBar *t = m_toolbar.value(nome))
             t->setVisible(visibili);
 }
 
-void BarraComandiQt::impostaDisponibilita(const std::function<bool(const QString&)>& disponibile)
+void BarraComandiQt::impostaDisponibilita(const std::function<bool(const QString &)> &disponibile)
 {
-    for (const Banda& b : bande())
-        for (const Voce& v : b.voci)
+    for (const Banda &b : bande())
+        for (const Voce &v : b.voci)
             if (v.tipo == TipoVoce::Pulsante)
-                if (QAction* a = azione(b.nome, v.nome)) {
+                if (QAction *a = azione(b.nome, v.nome)) {
                     a->setProperty(Disponibile, disponibile(v.nome));
                     aggiorna(a);
                 }
 }
 
-void BarraComandiQt::applicaDiritti(const std::function<int(const QString&, const QString&)>& stato)
+void BarraComandiQt::applicaDiritti(const std::function<int(const QString &, const QString &)> &stato)
 {
-    for (const Banda& b : bande()) {
+    for (const Banda &b : bande()) {
         if (bandaSenzaDiritti(b))
             continue;
-        for (const Voce& v : b.voci) {
+        for (const Voce &v : b.voci) {
             if (pulsantePersonalizzato(v.nome))
                 continue;
-            QAction* a = azione(b.nome, v.nome);
+            QAction *a = azione(b.nome, v.nome);
             if (!a)
                 continue;
             switch (stato(b.nome, v.nome)) {
@@ -203,20 +209,21 @@ void BarraComandiQt::applicaDiritti(const std::function<int(const QString&, cons
 
 void BarraComandiQt::azzeraDiritti()
 {
-    applicaDiritti([](const QString&, const QString&) { return 0; });
+    applicaDiritti([](const QString &, const QString &) { return 0; });
 }
 
-void BarraComandiQt::applicaDirittiUtente(DatabaseAzienda& db, const QString& utente)
+void BarraComandiQt::applicaDirittiUtente(DatabaseAzienda &db, const QString &utente)
 {
     if (!db.aperto() || !db.esisteTabella(QStringLiteral("Tabella utenti autorizzazioni")))
         return;
     clsUtenti utenti(db);
-    applicaDiritti([&](const QString& banda, const QString& voce) { return utenti.GetStatoVoceMenu(utente, banda, voce); });
+    applicaDiritti(
+        [&](const QString &banda, const QString &voce) { return utenti.GetStatoVoceMenu(utente, banda, voce); });
 }
 
-void BarraComandiQt::impostaPulsantePersonalizzato(int numero, bool abilitato, const QString& descrizione)
+void BarraComandiQt::impostaPulsantePersonalizzato(int numero, bool abilitato, const QString &descrizione)
 {
-    QAction* a = azione(QStringLiteral("tlbStandard"), QStringLiteral("mnuP%1").arg(numero));
+    QAction *a = azione(QStringLiteral("tlbStandard"), QStringLiteral("mnuP%1").arg(numero));
     if (!a)
         return;
     a->setProperty(PulsanteAttivo, abilitato);
@@ -225,26 +232,26 @@ void BarraComandiQt::impostaPulsantePersonalizzato(int numero, bool abilitato, c
     aggiorna(a);
 }
 
-void BarraComandiQt::aggiorna(QAction* a)
+void BarraComandiQt::aggiorna(QAction *a)
 {
     a->setEnabled(a->property(Disponibile).toBool() && a->property(PulsanteAttivo).toBool()
                   && !a->property(DirittoDisabilitato).toBool());
 }
 
-void BarraComandiQt::riempiListaFinestre(QMenu* m)
+void BarraComandiQt::riempiListaFinestre(QMenu *m)
 {
-    for (QAction* a : m->actions())
+    for (QAction *a : m->actions())
         if (a->property(Dinamica).toBool())
             m->removeAction(a), a->deleteLater();
-    QAction* segnaposto = nullptr;
-    for (QAction* a : m->actions())
+    QAction *segnaposto = nullptr;
+    for (QAction *a : m->actions())
         if (a->objectName() == QLatin1String("mnuListaFinestre"))
             segnaposto = a;
     if (!m_area || !segnaposto || !segnaposto->isVisible())
         return;
     int n = 0;
-    for (QMdiSubWindow* s : m_area->subWindowList()) {
-        auto* a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(s->windowTitle()), m);
+    for (QMdiSubWindow *s : m_area->subWindowList()) {
+        auto *a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(s->windowTitle()), m);
         a->setProperty(Dinamica, true);
         a->setCheckable(true);
         a->setChecked(s == m_area->activeSubWindow());

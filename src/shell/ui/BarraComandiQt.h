@@ -22,40 +22,40 @@ class BarraComandiQt : public QObject
 {
     Q_OBJECT
 public:
-    BarraComandiQt(QMainWindow* finestra, QMdiArea* area);
+    BarraComandiQt(QMainWindow *finestra, QMdiArea *area);
 
     // The icon theme of the command bar (Adwaita when the session names none).
     static void impostaTemaIcone();
 
-    QAction* azione(const QString& banda, const QString& voce) const;
-    QList<QAction*> azioni(const QString& voce) const;
-    QMenu* menu(const QString& banda) const { return m_menu.value(banda); }
-    QToolBar* toolbar(const QString& banda) const { return m_toolbar.value(banda); }
+    QAction *azione(const QString &banda, const QString &voce) const;
+    QList<QAction *> azioni(const QString &voce) const;
+    QMenu *menu(const QString &banda) const { return m_menu.value(banda); }
+    QToolBar *toolbar(const QString &banda) const { return m_toolbar.value(banda); }
 
     // Hides or shows the menu bar, the toolbar and the quick-launch toolbar.
     void mostraBande(bool visibili);
     // Marks the tools whose command cannot run (no window yet) disabled.
-    void impostaDisponibilita(const std::function<bool(const QString&)>& disponibile);
+    void impostaDisponibilita(const std::function<bool(const QString &)> &disponibile);
     // Lays the user's rights on the bar: 0 enabled, 1 disabled, 2 hidden, other values leave the
     // tool as it is. The status band and the ten custom buttons are passed over.
-    void applicaDiritti(const std::function<int(const QString& banda, const QString& voce)>& stato);
+    void applicaDiritti(const std::function<int(const QString &banda, const QString &voce)> &stato);
     // Every tool back to visible and enabled by its rights (a company without the rights table).
     void azzeraDiritti();
     // Set_Layout_Autorizzazioni_Utente: the rights of the user from the company database, when
     // it has the rights table; otherwise every tool keeps its state.
-    void applicaDirittiUtente(DatabaseAzienda& db, const QString& utente);
-    void impostaPulsantePersonalizzato(int numero, bool abilitato, const QString& descrizione);
+    void applicaDirittiUtente(DatabaseAzienda &db, const QString &utente);
+    void impostaPulsantePersonalizzato(int numero, bool abilitato, const QString &descrizione);
 
 signals:
-    void comando(const QString& nome);
+    void comando(const QString &nome);
 
 private:
-    void aggiorna(QAction* a);
-    void riempiListaFinestre(QMenu* m);
+    void aggiorna(QAction *a);
+    void riempiListaFinestre(QMenu *m);
 
-    QMainWindow* m_finestra;
+    QMainWindow *m_finestra;
     QPointer<QMdiArea> m_area;
-    QHash<QString, QMenu*> m_menu;
-    QHash<QString, QToolBar*> m_toolbar;
-    QHash<QString, QAction*> m_azioni;   // "banda/voce"
+    QHash<QString, QMenu *> m_menu;
+    QHash<QString, QToolBar *> m_toolbar;
+    QHash<QString, QAction *> m_azioni; // "banda/voce"
 };

@@ -22,7 +22,7 @@
 using TabellaComandi::Comando;
 using TabellaComandi::Speciale;
 
-ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
+ComandiCorvella::ComandiCorvella(QMainWindow *finestra, QMdiArea *area)
     : QObject(finestra)
     , m_finestra(finestra)
     , m_area(area)
@@ -30,7 +30,7 @@ ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
     , m_esecutore(new EsecutoreComandi(finestra, area))
 {
     auto azione = [this](Speciale s, std::function<void()> f) {
-        m_esecutore->impostaAzione(s, [f](const Comando&) { f(); });
+        m_esecutore->impostaAzione(s, [f](const Comando &) { f(); });
     };
     // Tiled horizontally: full-width bands one above the other; vertically: side by side.
     azione(Speciale::DisponiOrizzontalmente, [this] { affianca(Qt::Vertical); });
@@ -38,21 +38,23 @@ ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
     azione(Speciale::Sovrapposte, [this] { m_area->cascadeSubWindows(); });
     azione(Speciale::Sommario, [] {
         // Any failure is ignored, as for the control panel.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Ambiente::cartellaProgramma() + QStringLiteral("/Manuale - Corvella.doc")));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(Ambiente::cartellaProgramma() + QStringLiteral("/Manuale - Corvella.doc")));
     });
     azione(Speciale::GestioneStampe, [this] { clsVelograf().ManageFilePrinted(m_finestra); });
     azione(Speciale::GestionePDF, [this] { clsVelograf().ManageFilePdf(m_finestra); });
     azione(Speciale::GestioneXML, [this] {
-        const Sessione& s = Sessione::corrente();
-        clsVelograf().ManageFileXML(
-            m_finestra, percorsoArchivioSDI(s.CodiceAziendaAttiva, s.PathArchiviAzienda,
-                                            LeggiRiferimento(QStringLiteral("Archivio SDI: Indice directory iniziale"),
-                                                             QStringLiteral("2"))));
+        const Sessione &s = Sessione::corrente();
+        clsVelograf().ManageFileXML(m_finestra,
+                                    percorsoArchivioSDI(s.CodiceAziendaAttiva,
+                                                        s.PathArchiviAzienda,
+                                                        LeggiRiferimento(QStringLiteral(
+                                                                             "Archivio SDI: Indice directory iniziale"),
+                                                                         QStringLiteral("2"))));
     });
     azione(Speciale::Norvatel, [this] { norvatel(); });
-    m_esecutore->impostaAzione(Speciale::PulsantePersonalizzato, [this](const Comando& c) {
-        ComandoPersonalizzato(c.nome.mid(4).toInt());
-    });
+    m_esecutore->impostaAzione(Speciale::PulsantePersonalizzato,
+                               [this](const Comando &c) { ComandoPersonalizzato(c.nome.mid(4).toInt()); });
     m_esecutore->dopoPulsanti = [this] {
         Set_Layout_Pulsanti_Personalizzati();
         Set_Layout_Autorizzazioni_Utente();
@@ -64,8 +66,8 @@ ComandiCorvella::ComandiCorvella(QMainWindow* finestra, QMdiArea* area)
 
 void ComandiCorvella::affianca(Qt::Orientation direzione)
 {
-    QList<QMdiSubWindow*> figlie;
-    for (QMdiSubWindow* f : m_area->subWindowList())
+    QList<QMdiSubWindow *> figlie;
+    for (QMdiSubWindow *f : m_area->subWindowList())
         if (!f->isMinimized())
             figlie.append(f);
     if (figlie.isEmpty())
@@ -83,14 +85,23 @@ void ComandiCorvella::affianca(Qt::Orientation direzione)
 
 void ComandiCorvella::aggiornaDisponibilita()
 {
-    m_barra->impostaDisponibilita([this](const QString& c) { return m_esecutore->disponibile(c); });
+    m_barra->impostaDisponibilita([this](const QString &c) { return m_esecutore->disponibile(c); });
 }
 
-QString ComandiCorvella::titolo() const { return m_finestra->windowTitle(); }
+QString ComandiCorvella::titolo() const
+{
+    return m_finestra->windowTitle();
+}
 
-void ComandiCorvella::Esegui_Comando_Form(const QString& comando) { m_esecutore->Esegui_Comando_Form(comando); }
+void ComandiCorvella::Esegui_Comando_Form(const QString &comando)
+{
+    m_esecutore->Esegui_Comando_Form(comando);
+}
 
-int ComandiCorvella::FormAperte() const { return m_esecutore->FormAperte(); }
+int ComandiCorvella::FormAperte() const
+{
+    return m_esecutore->FormAperte();
+}
 
 void ComandiCorvella::Set_Layout_Autorizzazioni_Utente()
 {
@@ -99,10 +110,12 @@ void ComandiCorvella::Set_Layout_Autorizzazioni_Utente()
 
 void ComandiCorvella::Set_Layout_Pulsanti_Personalizzati()
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
+    DatabaseAzienda &db = Sessione::corrente().database();
     for (int n = 1; n <= PulsantiPersonalizzati::Numero; ++n) {
         const auto p = db.aperto() ? PulsantiPersonalizzati::leggi(db, n) : PulsantiPersonalizzati::Pulsante{};
-        const auto d = PulsantiPersonalizzati::disposizione(p, n, Sessione::corrente().PathArchiviAzienda,
+        const auto d = PulsantiPersonalizzati::disposizione(p,
+                                                            n,
+                                                            Sessione::corrente().PathArchiviAzienda,
                                                             Ambiente::cartellaProgramma());
         m_barra->impostaPulsantePersonalizzato(n, d.abilitato, d.descrizione);
     }
@@ -110,26 +123,28 @@ void ComandiCorvella::Set_Layout_Pulsanti_Personalizzati()
 
 void ComandiCorvella::ComandoPersonalizzato(int numero)
 {
-    DatabaseAzienda& db = Sessione::corrente().database();
+    DatabaseAzienda &db = Sessione::corrente().database();
     if (numero < 1 || numero > PulsantiPersonalizzati::Numero || !db.aperto())
         return;
     const auto p = PulsantiPersonalizzati::leggi(db, numero);
     if (p.tipo == PulsantiPersonalizzati::Comando)
         EseguiComandoPersonalizzato(p.comando, p.parametro);
     else if (p.tipo == PulsantiPersonalizzati::Report)
-        EseguiReportPersonalizzato(PulsantiPersonalizzati::sostituisciSegnaposto(
-            p.comando, Sessione::corrente().PathArchiviAzienda, Ambiente::cartellaProgramma()));
+        EseguiReportPersonalizzato(PulsantiPersonalizzati::sostituisciSegnaposto(p.comando,
+                                                                                 Sessione::corrente().PathArchiviAzienda,
+                                                                                 Ambiente::cartellaProgramma()));
 }
 
-void ComandiCorvella::EseguiComandoPersonalizzato(const QString& comando, const QString& parametro)
+void ComandiCorvella::EseguiComandoPersonalizzato(const QString &comando, const QString &parametro)
 {
     const QString pa = Sessione::corrente().PathArchiviAzienda;
     const QString pp = Ambiente::cartellaProgramma();
-    (void)avvia(PulsantiPersonalizzati::sostituisciSegnaposto(comando, pa, pp),
-                PulsantiPersonalizzati::sostituisciSegnaposto(parametro, pa, pp), titolo());
+    (void) avvia(PulsantiPersonalizzati::sostituisciSegnaposto(comando, pa, pp),
+                 PulsantiPersonalizzati::sostituisciSegnaposto(parametro, pa, pp),
+                 titolo());
 }
 
-void ComandiCorvella::EseguiReportPersonalizzato(const QString& fileReport)
+void ComandiCorvella::EseguiReportPersonalizzato(const QString &fileReport)
 {
     if (!QFileInfo(QDir::fromNativeSeparators(fileReport)).isFile()) {
         avvisi().beep();
@@ -150,7 +165,7 @@ void ComandiCorvella::EseguiReportPersonalizzato(const QString& fileReport)
                  titolo());
 }
 
-QString ComandiCorvella::percorsoArchivioSDI(const QString& codiceAzienda, const QString& base, const QString& indice)
+QString ComandiCorvella::percorsoArchivioSDI(const QString &codiceAzienda, const QString &base, const QString &indice)
 {
     QString percorso;
     if (LeggiRiferimento(QStringLiteral("Archivio SDI: Usa path personalizzato")) == QLatin1String("1"))
@@ -165,7 +180,7 @@ QString ComandiCorvella::percorsoArchivioSDI(const QString& codiceAzienda, const
     return percorso;
 }
 
-bool ComandiCorvella::avvia(const QString& comando, const QString& parametro, const QString& titolo)
+bool ComandiCorvella::avvia(const QString &comando, const QString &parametro, const QString &titolo)
 {
     const QString c = comando.trimmed();
     if (c.isEmpty())
@@ -203,11 +218,12 @@ void ComandiCorvella::norvatel()
 {
     const QString codice = Sessione::corrente().CodiceAziendaAttiva;
     QString comando = LeggiRiferimento(QStringLiteral("Comando Norvatel"));
-    QString parametro = LeggiRiferimento(QStringLiteral("Parametro Norvatel")).replace(QStringLiteral("<azienda>"), codice);
+    QString parametro = LeggiRiferimento(QStringLiteral("Parametro Norvatel"))
+                            .replace(QStringLiteral("<azienda>"), codice);
     if (comando.isEmpty()) {
         comando = Ambiente::cartellaProgramma() + QStringLiteral("/Norvatel/Norvatel");
         parametro = QStringLiteral("-A:") + codice + QStringLiteral(" -P:")
-            + percorsoArchivioSDI(codice, Sessione::corrente().PathArchiviAzienda, QStringLiteral("0"));
+                    + percorsoArchivioSDI(codice, Sessione::corrente().PathArchiviAzienda, QStringLiteral("0"));
     }
     if (!QFileInfo(QDir::fromNativeSeparators(comando)).isFile()) {
         avvisi().beep();
@@ -217,5 +233,5 @@ void ComandiCorvella::norvatel()
                      titolo());
         return;
     }
-    (void)avvia(comando, parametro, titolo());
+    (void) avvia(comando, parametro, titolo());
 }

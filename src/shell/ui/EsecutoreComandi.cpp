@@ -16,16 +16,15 @@ using TabellaComandi::Comando;
 using TabellaComandi::Modo;
 using TabellaComandi::Speciale;
 
-EsecutoreComandi::EsecutoreComandi(QWidget* principale, QMdiArea* area)
+EsecutoreComandi::EsecutoreComandi(QWidget *principale, QMdiArea *area)
     : QObject(principale)
     , m_principale(principale)
     , m_area(area)
-{
-}
+{}
 
-bool EsecutoreComandi::disponibile(const QString& comando) const
+bool EsecutoreComandi::disponibile(const QString &comando) const
 {
-    const Comando* c = TabellaComandi::trova(comando);
+    const Comando *c = TabellaComandi::trova(comando);
     if (!c)
         return false;
     if (c->modo == Modo::Azione)
@@ -40,8 +39,8 @@ int EsecutoreComandi::FormAperte() const
     int n = 0;
     if (m_area)
         n += int(m_area->subWindowList().size());
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == m_principale || !w->isVisible() || qobject_cast<QMenu*>(w))
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == m_principale || !w->isVisible() || qobject_cast<QMenu *>(w))
             continue;
         const Qt::WindowType t = w->windowType();
         if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop || t == Qt::SplashScreen)
@@ -51,24 +50,24 @@ int EsecutoreComandi::FormAperte() const
     return n;
 }
 
-QWidget* EsecutoreComandi::istanzaCaricata(const QString& nomeFinestra) const
+QWidget *EsecutoreComandi::istanzaCaricata(const QString &nomeFinestra) const
 {
     if (m_area)
-        for (QMdiSubWindow* s : m_area->subWindowList())
+        for (QMdiSubWindow *s : m_area->subWindowList())
             if (s->widget() && s->widget()->objectName() == nomeFinestra)
                 return s->widget();
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == nomeFinestra && w != m_principale)
             return w;
     return nullptr;
 }
 
-QWidget* EsecutoreComandi::creaFinestra(const Comando& c)
+QWidget *EsecutoreComandi::creaFinestra(const Comando &c)
 {
-    QWidget* w = RegistroFinestre::crea(c.finestra);
+    QWidget *w = RegistroFinestre::crea(c.finestra);
     if (!w)
         return nullptr;
-    for (const auto& p : c.proprieta) {
+    for (const auto &p : c.proprieta) {
         // The archive operations read their operation from the session.
         if (p.first == "OperazioneArchivi")
             Sessione::corrente().OperazioneArchivi = p.second.toString();
@@ -79,10 +78,10 @@ QWidget* EsecutoreComandi::creaFinestra(const Comando& c)
     return w;
 }
 
-void EsecutoreComandi::mostraNonModale(QWidget* w, bool inPrimoPiano)
+void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
 {
     m_ultima = w;
-    if (QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+    if (QMdiSubWindow *s = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
         s->show();
         if (inPrimoPiano && m_area)
             m_area->setActiveSubWindow(s);
@@ -96,11 +95,11 @@ void EsecutoreComandi::mostraNonModale(QWidget* w, bool inPrimoPiano)
         return;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (qobject_cast<QDialog*>(w) || !m_area) {
+    if (qobject_cast<QDialog *>(w) || !m_area) {
         w->show();
         return;
     }
-    QMdiSubWindow* s = m_area->addSubWindow(w);
+    QMdiSubWindow *s = m_area->addSubWindow(w);
     s->setAttribute(Qt::WA_DeleteOnClose);
     s->setWindowIcon(w->windowIcon());
     w->show();
@@ -108,11 +107,11 @@ void EsecutoreComandi::mostraNonModale(QWidget* w, bool inPrimoPiano)
     m_area->setActiveSubWindow(s);
 }
 
-void EsecutoreComandi::mostraModale(QWidget* w, const QString& comando)
+void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
 {
     m_ultima = w;
     emit finestraAperta(w, comando);
-    if (auto* d = qobject_cast<QDialog*>(w)) {
+    if (auto *d = qobject_cast<QDialog *>(w)) {
         if (!d->parentWidget())
             d->setParent(m_principale, d->windowFlags() | Qt::Dialog);
         d->exec();
@@ -129,7 +128,7 @@ void EsecutoreComandi::mostraModale(QWidget* w, const QString& comando)
     attesa.exec(QEventLoop::DialogExec);
 }
 
-void EsecutoreComandi::controlloGenerazione(QWidget* w, bool controlloA)
+void EsecutoreComandi::controlloGenerazione(QWidget *w, bool controlloA)
 {
     // The document form reads its batch plan while loading and leaves ModoGenerazione at 0
     // when there is nothing to generate; then it closes without asking to save.
@@ -146,15 +145,15 @@ void EsecutoreComandi::controlloGenerazione(QWidget* w, bool controlloA)
     }
     if (!chiudi)
         return;
-    if (QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    if (QMdiSubWindow *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         s->close();
     else
         w->close();
 }
 
-void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
+void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
 {
-    const Comando* c = TabellaComandi::trova(comando);
+    const Comando *c = TabellaComandi::trova(comando);
     if (!c)
         return;
 
@@ -194,7 +193,7 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
     switch (c->modo) {
     case Modo::Nuova:
     case Modo::NuovaModale: {
-        QWidget* w = creaFinestra(*c);
+        QWidget *w = creaFinestra(*c);
         if (!w)
             break;
         if (c->speciale == Speciale::Aggiorna)
@@ -232,7 +231,7 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
     }
     case Modo::Singola:
     case Modo::SingolaMostrata: {
-        QWidget* w = istanzaCaricata(c->finestra);
+        QWidget *w = istanzaCaricata(c->finestra);
         const bool nuova = !w;
         if (nuova)
             w = creaFinestra(*c);
@@ -247,11 +246,11 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString& comando)
         return;
     }
     case Modo::Modale: {
-        QWidget* w = istanzaCaricata(c->finestra);
+        QWidget *w = istanzaCaricata(c->finestra);
         if (!w)
             w = creaFinestra(*c);
         else
-            for (const auto& p : c->proprieta)
+            for (const auto &p : c->proprieta)
                 w->setProperty(p.first.constData(), p.second);
         avvisi().cursoreAttesa(false);
         if (!w)

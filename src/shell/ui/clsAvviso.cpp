@@ -12,12 +12,11 @@
 
 clsAvviso::clsAvviso()
     : m_finestra(std::make_unique<frmAvviso>())
-{
-}
+{}
 
 clsAvviso::~clsAvviso() = default;
 
-void clsAvviso::CaricaFileAvviso(const QString& nomeFile)
+void clsAvviso::CaricaFileAvviso(const QString &nomeFile)
 {
     if (!EsisteFileApribile(nomeFile)) {
         avvisi().beep();
@@ -28,13 +27,13 @@ void clsAvviso::CaricaFileAvviso(const QString& nomeFile)
     avvisi().cursoreAttesa(true);
     QFile f(nomeFile);
     if (f.open(QIODevice::ReadOnly))
-        for (const QString& riga : TestoAnsi::righe(f.readAll()))
+        for (const QString &riga : TestoAnsi::righe(f.readAll()))
             m_testo += QStringLiteral("\r\n") + riga;
     avvisi().cursoreAttesa(false);
     mostraTesto();
 }
 
-void clsAvviso::AggiungiTestoAvviso(const QString& testo)
+void clsAvviso::AggiungiTestoAvviso(const QString &testo)
 {
     m_testo += testo;
     mostraTesto();
@@ -47,17 +46,17 @@ void clsAvviso::mostraTesto()
     m_finestra->txtAvviso()->setPlainText(t);
 }
 
-bool clsAvviso::MostraAvviso(const QString& titolo, bool chiediProsegui, bool modale, int larghezza, int altezza)
+bool clsAvviso::MostraAvviso(const QString &titolo, bool chiediProsegui, bool modale, int larghezza, int altezza)
 {
     avvisi().cursoreAttesa(false);
-    frmAvviso* f = m_finestra.get();
+    frmAvviso *f = m_finestra.get();
     f->setWindowTitle(titolo);
     // 15 twips to a pixel.
     if (larghezza > 0)
         f->resize(larghezza / 15, f->height());
     if (altezza > 0)
         f->resize(f->width(), altezza / 15);
-    if (QScreen* s = QGuiApplication::primaryScreen())
+    if (QScreen *s = QGuiApplication::primaryScreen())
         f->move(s->availableGeometry().center() - f->rect().center());
 
     if (chiediProsegui) {

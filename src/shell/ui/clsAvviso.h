@@ -16,13 +16,13 @@ public:
     ~clsAvviso();
 
     // True when the user chose Prosegui. Width and height in twips, 0 to keep them.
-    bool MostraAvviso(const QString& titolo, bool chiediProsegui, bool modale, int larghezza = 0, int altezza = 0);
-    void CaricaFileAvviso(const QString& nomeFile);
-    void AggiungiTestoAvviso(const QString& testo);
+    bool MostraAvviso(const QString &titolo, bool chiediProsegui, bool modale, int larghezza = 0, int altezza = 0);
+    void CaricaFileAvviso(const QString &nomeFile);
+    void AggiungiTestoAvviso(const QString &testo);
 
     // The text as kept (line breaks CR LF).
     QString testo() const { return m_testo; }
-    frmAvviso* finestra() const { return m_finestra.get(); }
+    frmAvviso *finestra() const { return m_finestra.get(); }
 
 private:
     void mostraTesto();

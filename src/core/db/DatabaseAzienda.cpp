@@ -4,6 +4,7 @@
 #include "core/db/Query.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
@@ -11,7 +12,16 @@
 
 namespace {
 QAtomicInteger<quint64> g_connessioni = 0;
+
+bool haIntestazioneSqlite(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // the engine reports why it cannot be read
+    static const QByteArray intestazione("SQLite format 3\0", 16);
+    return f.read(intestazione.size()) == intestazione;
 }
+} // namespace
 
 QHash<QString, QString> leggiTestoConnessione(const QString &testo)
 {
@@ -82,6 +92,13 @@ bool DatabaseAzienda::apriSqlite()
     const QFileInfo fi(m_parametri.percorso);
     if (m_parametri.percorso.isEmpty() || !fi.exists() || !fi.isFile()) {
         fallito(ErroreDb::FileNonTrovato, QStringLiteral("File non trovato: ") + m_parametri.percorso);
+        return false;
+    }
+    // SQLite takes an empty or foreign file for a new database and writes a header into it:
+    // anything that does not already start as a database is refused and left as it is.
+    if (!haIntestazioneSqlite(m_parametri.percorso)) {
+        fallito(ErroreDb::FormatoNonRiconosciuto,
+                QStringLiteral("Formato di database non riconosciuto: ") + m_parametri.percorso);
         return false;
     }
     QSqlDatabase db = connessione();

@@ -7,11 +7,6 @@
 
 #include <openssl/crypto.h>
 
-namespace {
-const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
-constexpr int Iterazioni = 60000;
-} // namespace
-
 clsUtenti::clsUtenti(DatabaseAzienda &db)
     : m_db(db)
 {}
@@ -170,7 +165,7 @@ clsUtenti::Accesso clsUtenti::verificaAccesso(const QString &utenteDigitato, con
     q.qt().finish();
     if (!passwordCorrisponde(memorizzata, password))
         return {Esito::PasswordErrata, {}};
-    if (inChiaro(memorizzata)
+    if ((inChiaro(memorizzata) || ProtezioneDb::improntaDaAggiornare(memorizzata))
         && !m_db.esegui(QStringLiteral("UPDATE \"Tabella utenti\" SET \"password\" = ? WHERE \"username\" = ?"),
                         {improntaPassword(password), nome}))
         qWarning("Impronta della password di %s non salvata", qPrintable(nome));
@@ -179,31 +174,20 @@ clsUtenti::Accesso clsUtenti::verificaAccesso(const QString &utenteDigitato, con
 
 QString clsUtenti::improntaPassword(const QString &password)
 {
-    const QByteArray sale = ProtezioneDb::nuovoSale();
-    return Prefisso + QString::number(Iterazioni) + QLatin1Char('$') + QString::fromLatin1(sale.toHex())
-           + QLatin1Char('$') + ProtezioneDb::impronta(password, sale, Iterazioni);
+    return ProtezioneDb::creaImpronta(password);
 }
 
 bool clsUtenti::inChiaro(const QString &memorizzata)
 {
-    return !memorizzata.startsWith(Prefisso);
+    return !memorizzata.startsWith(QLatin1String("pbkdf2-sha256$"));
 }
 
 bool clsUtenti::passwordCorrisponde(const QString &memorizzata, const QString &digitata)
 {
-    QString attesa = memorizzata;
-    QString calcolata = digitata;
-    if (!inChiaro(memorizzata)) {
-        const QStringList parti = memorizzata.mid(Prefisso.size()).split(QLatin1Char('$'));
-        bool numero = false;
-        const int iterazioni = parti.value(0).toInt(&numero);
-        if (parti.size() != 3 || !numero || iterazioni <= 0)
-            return false;
-        attesa = parti[2];
-        calcolata = ProtezioneDb::impronta(digitata, QByteArray::fromHex(parti[1].toLatin1()), iterazioni);
-    }
-    const QByteArray a = attesa.toUtf8();
-    const QByteArray c = calcolata.toUtf8();
+    if (!inChiaro(memorizzata))
+        return ProtezioneDb::improntaCorrisponde(memorizzata, digitata);
+    const QByteArray a = memorizzata.toUtf8();
+    const QByteArray c = digitata.toUtf8();
     return a.size() == c.size() && CRYPTO_memcmp(a.constData(), c.constData(), size_t(a.size())) == 0;
 }
 

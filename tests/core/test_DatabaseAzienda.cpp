@@ -307,19 +307,31 @@ TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)
     EXPECT_FALSE(QFileInfo::exists(p.percorso));
 }
 
-TEST_F(AperturaSqliteTest, FileThatIsNotADatabase)
+// An empty file or one without a database header is refused and left byte for byte as it was
+// (SQLite alone would write a header into it and the schema alignment would fill it).
+TEST_F(AperturaSqliteTest, FileThatIsNotADatabaseIsRefusedUntouched)
 {
     const QString percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    DatabaseAzienda db;
-    ParametriConnessione p;
-    p.percorso = percorso;
-    EXPECT_FALSE(db.apri(p));
-    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::FormatoNonRiconosciuto);
-    EXPECT_EQ(QFileInfo(percorso).size(), 4096);
+    const QList<QByteArray> contenuti = {QByteArray(),
+                                         QByteArray("x"),
+                                         QByteArray(4096, 'x'),
+                                         QByteArray("SQLite format 2\0") + QByteArray(4080, '\0')};
+    for (const QByteArray &contenuto : contenuti) {
+        {
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(contenuto);
+        }
+        DatabaseAzienda db;
+        ParametriConnessione p;
+        p.percorso = percorso;
+        EXPECT_FALSE(db.apri(p)) << contenuto.size();
+        EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::FormatoNonRiconosciuto) << contenuto.size();
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), contenuto);
+        EXPECT_FALSE(QFile::exists(percorso + QStringLiteral("-wal")));
+    }
 }
 
 TEST_F(AperturaSqliteTest, PasswordIsCheckedAgainstItsFingerprint)
@@ -344,6 +356,48 @@ TEST_F(AperturaSqliteTest, PasswordIsCheckedAgainstItsFingerprint)
     EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
     p.password = QStringLiteral("Segreta1");
     EXPECT_TRUE(db.apri(p));
+}
+
+// A fingerprint of fewer rounds (here the published one-round vector of "password" and "salt")
+// opens the database and is remade at the current count; a wrong password changes nothing.
+TEST_F(AperturaSqliteTest, OlderFingerprintIsUpgradedAtTheNextOpening)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    auto protezione = [&p] {
+        ParametriConnessione c = p;
+        c.password = QStringLiteral("password");
+        DatabaseAzienda db;
+        EXPECT_TRUE(db.apri(c));
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Sale\", \"Impronta\", \"Iterazioni\" FROM \"Protezione Database\""), {}));
+        EXPECT_TRUE(q.next());
+        return QStringList{q.testo(QStringLiteral("Sale")),
+                           q.testo(QStringLiteral("Impronta")),
+                           QString::number(q.intero(QStringLiteral("Iterazioni")))};
+    };
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Protezione Database\" (\"Sale\", \"Impronta\", "
+                                             "\"Iterazioni\") VALUES (?, ?, ?)"),
+                              {QStringLiteral("73616c74"),
+                               QStringLiteral("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"),
+                               1}));
+    }
+    {
+        DatabaseAzienda db;
+        p.password = QStringLiteral("Password");
+        EXPECT_FALSE(db.apri(p));
+        EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
+    }
+    const QStringList prima = protezione(); // this opening upgrades
+    const QStringList dopo = protezione();
+    EXPECT_EQ(prima, dopo);
+    EXPECT_EQ(dopo[2], QString::number(ProtezioneDb::iterazioniCorrenti()));
+    EXPECT_NE(dopo[0], QStringLiteral("73616c74"));
 }
 
 TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)

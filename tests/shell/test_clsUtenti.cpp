@@ -1,3 +1,4 @@
+#include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 #include "shell/clsUtenti.h"
 #include "support/DbTest.h"
@@ -67,6 +68,39 @@ TEST_P(clsUtentiTest, ClearPasswordOfOlderDatabaseIsHashedAtNextLogin)
     const QString dopo = passwordMemorizzata(QStringLiteral("Anna"));
     EXPECT_TRUE(dopo.startsWith(QStringLiteral("pbkdf2-sha256$"))) << dopo.toStdString();
     EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("vecchia")).esito, clsUtenti::Esito::Accettato);
+}
+
+// PBKDF2-HMAC-SHA256 of "password" with salt "salt", one round (the published test vector).
+const QString ImprontaUnGiro = QStringLiteral(
+    "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+
+TEST_P(clsUtentiTest, OlderFingerprintVerifiesAndIsRemadeAtTheCurrentCount)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella utenti\" (\"username\", \"password\") VALUES (?, ?)"),
+                          {QStringLiteral("Anna"), ImprontaUnGiro}));
+    clsUtenti u(db);
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("Password")).esito,
+              clsUtenti::Esito::PasswordErrata);
+    EXPECT_EQ(passwordMemorizzata(QStringLiteral("Anna")), ImprontaUnGiro);
+
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("password")).esito, clsUtenti::Esito::Accettato);
+    const QString dopo = passwordMemorizzata(QStringLiteral("Anna"));
+    EXPECT_TRUE(dopo.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(ProtezioneDb::iterazioniCorrenti())))
+        << dopo.toStdString();
+    EXPECT_EQ(u.verificaAccesso(QStringLiteral("Anna"), QStringLiteral("password")).esito, clsUtenti::Esito::Accettato);
+    EXPECT_EQ(passwordMemorizzata(QStringLiteral("Anna")), dopo);
+}
+
+TEST(ImprontaPassword, FuoriDalleProveSiUsanoSeicentomilaGiri)
+{
+    ProtezioneDb::impostaIterazioniPerProve(0);
+    const QString impronta = ProtezioneDb::creaImpronta(QStringLiteral("x"));
+    ProtezioneDb::impostaIterazioniPerProve(1000);
+    EXPECT_TRUE(impronta.startsWith(QStringLiteral("pbkdf2-sha256$600000$"))) << impronta.toStdString();
+    EXPECT_TRUE(ProtezioneDb::improntaCorrisponde(impronta, QStringLiteral("x")));
+    EXPECT_FALSE(ProtezioneDb::improntaDaAggiornare(impronta));
+    for (const char *nonImpronta : {"password", "pbkdf2-sha256$", "pbkdf2-sha256$0$73$00", "pbkdf2-sha256$x$73$00"})
+        EXPECT_FALSE(ProtezioneDb::improntaCorrisponde(QString::fromLatin1(nonImpronta), QString())) << nonImpronta;
 }
 
 TEST_P(clsUtentiTest, RightsDefaultToEnabledAndAreKeptPerBandAndTool)

@@ -1,5 +1,7 @@
 // Test entry point: a QApplication (widget tests run on the offscreen platform) around
 // GoogleTest.
+#include "core/db/ProtezioneDb.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     // Per-user settings (QSettings) of the tests never touch the real user's.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Password fingerprints at the real count take a third of a second each.
+    ProtezioneDb::impostaIterazioniPerProve(1000);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("CorvellaProve"));

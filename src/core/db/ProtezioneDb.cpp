@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
 
 #include <QSqlError>
 
@@ -10,8 +11,31 @@
 #include <openssl/rand.h>
 
 namespace {
-constexpr int IterazioniPredefinite = 60000;
+// OWASP's current advice for PBKDF2-HMAC-SHA256.
+constexpr int IterazioniPredefinite = 600000;
+int g_iterazioniProve = 0;
 const QString TabellaProtezione = QStringLiteral("Protezione Database");
+const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
+
+bool uguali(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+// The count of a stored fingerprint, 0 when the text is not one.
+int iterazioniDi(const QString &memorizzata, QStringList *parti = nullptr)
+{
+    if (!memorizzata.startsWith(Prefisso))
+        return 0;
+    const QStringList p = memorizzata.mid(Prefisso.size()).split(QLatin1Char('$'));
+    bool numero = false;
+    const int n = p.value(0).toInt(&numero);
+    if (p.size() != 3 || !numero || n <= 0)
+        return 0;
+    if (parti)
+        *parti = p;
+    return n;
+}
 } // namespace
 
 namespace ProtezioneDb {
@@ -38,6 +62,44 @@ QString impronta(const QString &password, const QByteArray &sale, int iterazioni
     return QString::fromLatin1(out.toHex());
 }
 
+int iterazioniCorrenti()
+{
+    return g_iterazioniProve > 0 ? g_iterazioniProve : IterazioniPredefinite;
+}
+
+void impostaIterazioniPerProve(int iterazioni)
+{
+    g_iterazioniProve = iterazioni;
+}
+
+QString creaImpronta(const QString &password)
+{
+    const QByteArray sale = nuovoSale();
+    const int n = iterazioniCorrenti();
+    return Prefisso + QString::number(n) + QLatin1Char('$') + QString::fromLatin1(sale.toHex()) + QLatin1Char('$')
+           + impronta(password, sale, n);
+}
+
+bool eImpronta(const QString &memorizzata)
+{
+    return iterazioniDi(memorizzata) > 0;
+}
+
+bool improntaCorrisponde(const QString &memorizzata, const QString &digitata)
+{
+    QStringList parti;
+    const int n = iterazioniDi(memorizzata, &parti);
+    if (n == 0)
+        return false;
+    return uguali(parti[2].toLatin1(), impronta(digitata, QByteArray::fromHex(parti[1].toLatin1()), n).toLatin1());
+}
+
+bool improntaDaAggiornare(const QString &memorizzata)
+{
+    const int n = iterazioniDi(memorizzata);
+    return n > 0 && n < iterazioniCorrenti();
+}
+
 bool protetto(DatabaseAzienda &db)
 {
     if (db.motore() != MotoreDb::Sqlite || !db.esisteTabella(TabellaProtezione))
@@ -60,22 +122,31 @@ bool verifica(DatabaseAzienda &db, const QString &password)
     if (attesa.isEmpty())
         return true;
     const QByteArray sale = QByteArray::fromHex(q.testo(QStringLiteral("Sale")).toLatin1());
-    const QString calcolata = impronta(password, sale, int(q.intero(QStringLiteral("Iterazioni"))));
-    return calcolata.size() == attesa.size()
-           && CRYPTO_memcmp(calcolata.toLatin1().constData(), attesa.toLatin1().constData(), size_t(calcolata.size()))
-                  == 0;
+    const int iterazioni = int(q.intero(QStringLiteral("Iterazioni")));
+    if (!uguali(impronta(password, sale, iterazioni).toLatin1(), attesa.toLatin1()))
+        return false;
+    q.qt().finish();
+    // A fingerprint made with fewer rounds is remade now that the password is known.
+    if (iterazioni < iterazioniCorrenti() && !imposta(db, password))
+        qWarning("database: password fingerprint not upgraded");
+    return true;
 }
 
 bool imposta(DatabaseAzienda &db, const QString &password)
 {
-    if (!db.esegui(QStringLiteral("DELETE FROM \"Protezione Database\"")))
-        return false;
-    if (password.isEmpty())
-        return true;
     const QByteArray sale = nuovoSale();
-    return db.esegui(
-        QStringLiteral("INSERT INTO \"Protezione Database\" (\"Sale\", \"Impronta\", \"Iterazioni\") VALUES (?, ?, ?)"),
-        {QString::fromLatin1(sale.toHex()), impronta(password, sale, IterazioniPredefinite), IterazioniPredefinite});
+    const int iterazioni = iterazioniCorrenti();
+    const QString calcolata = password.isEmpty() ? QString() : impronta(password, sale, iterazioni);
+    // The old fingerprint goes only together with the new one coming in.
+    TransazioneAzienda tr(db);
+    if (!tr.valida() || !db.esegui(QStringLiteral("DELETE FROM \"Protezione Database\"")))
+        return false;
+    if (!password.isEmpty()
+        && !db.esegui(QStringLiteral(
+                          "INSERT INTO \"Protezione Database\" (\"Sale\", \"Impronta\", \"Iterazioni\") VALUES (?, ?, ?)"),
+                      {QString::fromLatin1(sale.toHex()), calcolata, iterazioni}))
+        return false;
+    return tr.commit();
 }
 
 } // namespace ProtezioneDb

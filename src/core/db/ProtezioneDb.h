@@ -15,8 +15,20 @@ bool protetto(DatabaseAzienda &db);
 bool verifica(DatabaseAzienda &db, const QString &password);
 // Sets (or, with an empty password, removes) the fingerprint.
 [[nodiscard]] bool imposta(DatabaseAzienda &db, const QString &password);
-// The fingerprint of a password with the given salt, hex; shared with user passwords.
+// The PBKDF2-SHA256 fingerprint of a password with the given salt, hex.
 QString impronta(const QString &password, const QByteArray &sale, int iterazioni);
 QByteArray nuovoSale();
+
+// Stored fingerprints carry their own count: "pbkdf2-sha256$<iterations>$<salt>$<fingerprint>".
+// A new one uses the current count; an older, lower count still verifies and is upgraded by
+// the caller after a successful check.
+int iterazioniCorrenti();
+QString creaImpronta(const QString &password);
+// False for a text that is not a fingerprint.
+bool improntaCorrisponde(const QString &memorizzata, const QString &digitata);
+bool eImpronta(const QString &memorizzata);
+bool improntaDaAggiornare(const QString &memorizzata);
+// Tests only: a low count keeps the suite fast; 0 restores the real one.
+void impostaIterazioniPerProve(int iterazioni);
 
 } // namespace ProtezioneDb

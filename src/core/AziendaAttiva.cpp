@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -143,8 +147,18 @@ int LeggiAziendaAttiva()
         erroreNonGestito(QFile(aziAtti).error(), QStringLiteral("Funzione LeggiAziendaAttiva"));
         return AziendaErrore;
     }
-    if (righe.size() >= 2)
-        s.CodiceAziendaAttiva = righe[1].trimmed().toUpper();
+    if (righe.size() >= 2) {
+        const QString codice = righe[1].trimmed().toUpper();
+        // The code becomes part of file paths: anything but a company code is refused.
+        if (!IsCodiceAziendaValido(codice)) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Codice azienda \"") + codice + QStringLiteral("\" non valido nel file ") + aziAtti
+                             + u'.',
+                         TitoloParametri);
+            return AziendaErrore;
+        }
+        s.CodiceAziendaAttiva = codice;
+    }
 
     if (!EsisteCartella(CartellaDAzi())) {
         mostraAvviso(QStringLiteral("Directory ") + cartellaP() + QStringLiteral("/D_AZI assente."), TitoloParametri);
@@ -231,34 +245,77 @@ bool ScriviParametriAzienda(const QString &codice,
             QStringLiteral("[Password database]"),
             *codificata,
         };
-        ok = ScriviFileAtomico(RisolviNomeFile(dAzi + u'/' + codice.trimmed().toUpper() + QStringLiteral("PARAM.INI")),
+        ok = ScriviFileRiservato(RisolviNomeFile(dAzi + u'/' + codice.trimmed().toUpper() + QStringLiteral("PARAM.INI")),
                                TestoAnsi::unisciRighe(righe));
     }
     avvisi().cursoreAttesa(false);
     return ok;
 }
 
+bool IsCodiceAziendaValido(const QString &codice)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9]{1,3}$"));
+    return forma.match(codice).hasMatch();
+}
+
+namespace {
+
+// Copies a resource to a file that must not exist yet: the copy is made beside it and linked in
+// under its name, which fails rather than replace a file that appeared meanwhile.
+bool copiaSenzaSovrascrivere(const QString &origine, const QString &destinazione)
+{
+    const QString lavoro = destinazione + QStringLiteral(".nuovo");
+    QFile::remove(lavoro);
+    if (!QFile::copy(origine, lavoro))
+        return false;
+    QFile::setPermissions(lavoro, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    bool ok = ::link(QFile::encodeName(lavoro).constData(), QFile::encodeName(destinazione).constData()) == 0;
+    // A file system without hard links: a plain rename, the name checked just before.
+    if (!ok && errno != EEXIST && !QFileInfo::exists(destinazione))
+        ok = QFile::rename(lavoro, destinazione);
+    QFile::remove(lavoro);
+    return ok;
+}
+
+// False, after telling the user, when something that cannot be read stands where a sample
+// file would go: it may be the user's data and is never replaced.
+bool postoLibero(const QString &percorso, bool *presente)
+{
+    *presente = QFileInfo(percorso).exists() || QFileInfo(percorso).isSymLink();
+    if (!*presente || EsisteFileApribile(percorso))
+        return true;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Il file ") + percorso
+                     + QStringLiteral(" esiste ma non è accessibile: l'azienda di esempio non viene installata."),
+                 QStringLiteral("Funzione PreparaAziendaEsempio"));
+    return false;
+}
+
+} // namespace
+
 void PreparaAziendaEsempio()
 {
     const QString archivi = RisolviNomeFile(cartellaP() + QStringLiteral("/ARCHIVI"));
     const QString dbEsempio = RisolviNomeFile(archivi + QStringLiteral("/DIMARCHI.MDB"));
-    if (EsisteFileApribile(dbEsempio))
+    bool presente = false;
+    if (!postoLibero(dbEsempio, &presente) || presente)
         return;
     const QString risorse = Ambiente::cartellaRisorse();
     const QString consegnato = RisolviNomeFile(risorse + QStringLiteral("/DIMARCHI.MDB"));
     if (EsisteFileApribile(consegnato)) {
         QString a = archivi;
         NormalizzaPercorso(a);
-        CopiaFile(consegnato, dbEsempio);
-        QFile(dbEsempio).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        if (!copiaSenzaSovrascrivere(consegnato, dbEsempio))
+            erroreNonGestito(QFileDevice::CopyError, QStringLiteral("Funzione LeggiAziendaAttiva"));
     }
     const QString logo = RisolviNomeFile(risorse + QStringLiteral("/DIMLOGO.IMG"));
-    if (EsisteFileApribile(logo)) {
+    const QString logoArchivi = RisolviNomeFile(archivi + QStringLiteral("/DIMLOGO.IMG"));
+    bool logoPresente = false;
+    if (EsisteFileApribile(logo) && postoLibero(logoArchivi, &logoPresente) && !logoPresente) {
         QString a = archivi;
         NormalizzaPercorso(a);
-        const QString logoArchivi = RisolviNomeFile(archivi + QStringLiteral("/DIMLOGO.IMG"));
-        if (!EsisteFileApribile(logoArchivi))
-            CopiaFile(logo, logoArchivi);
+        if (!copiaSenzaSovrascrivere(logo, logoArchivi))
+            erroreNonGestito(QFileDevice::CopyError, QStringLiteral("Funzione LeggiAziendaAttiva"));
     }
     if (!ScriviParametriAzienda(CodiceAziendaEsempio,
                                 QString(),

@@ -32,8 +32,10 @@ void StoreAziendaAttiva();
                                           const QString &utenteDatabase,
                                           const QString &password);
 // Installs the sample company DIM from the resources while its database is missing from
-// ARCHIVI.
+// ARCHIVI; a file there that cannot be read is reported and left alone.
 void PreparaAziendaEsempio();
+// A company code: one to three letters or digits.
+bool IsCodiceAziendaValido(const QString &codice);
 
 // The contents of a parameter file (lines 2, 4, 6, 8, 10, 12; the password decoded).
 struct FileParametriAzienda

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <sys/vfs.h>
+
 QString RisolviNomeFile(const QString &percorso)
 {
     if (percorso.isEmpty() || QFileInfo::exists(percorso))
@@ -170,16 +172,35 @@ void CancellaFile(const QString &percorso)
     }
 }
 
-bool ScriviFileAtomico(const QString &percorso, const QByteArray &contenuto)
+namespace {
+
+bool scriviFile(const QString &percorso, const QByteArray &contenuto, bool riservato)
 {
     QSaveFile f(percorso);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Set on the new file before it takes the name: the secret is never readable by others.
+    if (riservato && !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     if (f.write(contenuto) != contenuto.size()) {
         f.cancelWriting();
         return false;
     }
     return f.commit();
+}
+
+} // namespace
+
+bool ScriviFileAtomico(const QString &percorso, const QByteArray &contenuto)
+{
+    return scriviFile(percorso, contenuto, false);
+}
+
+bool ScriviFileRiservato(const QString &percorso, const QByteArray &contenuto)
+{
+    return scriviFile(percorso, contenuto, true);
 }
 
 void CopiaFile(const QString &origine, const QString &destinazione)
@@ -276,4 +297,26 @@ int VerificaVersioneMetel(const QString &file)
     bool ok = false;
     const int v = riga.mid(125, 3).trimmed().toInt(&ok);
     return ok ? v : 0;
+}
+
+bool IsFileSystemDiRete(qint64 tipoStatfs)
+{
+    switch (quint32(tipoStatfs)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSuFileSystemDiRete(const QString &percorso)
+{
+    struct statfs info = {};
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    if (statfs(QFile::encodeName(cartella).constData(), &info) != 0)
+        return false;
+    return IsFileSystemDiRete(qint64(info.f_type));
 }

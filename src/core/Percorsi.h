@@ -41,5 +41,11 @@ bool ConvertiEncodingXMLInUtf8(const QString &percorso);
 QString GetPercorsoLogo(const QString &codiceAzienda);
 int VerificaVersioneMetel(const QString &file);
 
+// Whether a file lies on a network file system (NFS, SMB/CIFS): the statfs type of its folder.
+bool IsSuFileSystemDiRete(const QString &percorso);
+bool IsFileSystemDiRete(qint64 tipoStatfs);
+
 // Writes a whole file: a new file beside it, renamed over the old one in one step.
 [[nodiscard]] bool ScriviFileAtomico(const QString &percorso, const QByteArray &contenuto);
+// As above, the new file readable and writable by its owner only (it holds a secret).
+[[nodiscard]] bool ScriviFileRiservato(const QString &percorso, const QByteArray &contenuto);

@@ -1,6 +1,7 @@
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/PasswordDatabase.h"
+#include "core/Percorsi.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
@@ -158,8 +159,72 @@ INSTANTIATE_TEST_SUITE_P(
                                                   + "/ARCHIVI\r\n");
                                },
                                QStringLiteral("File %1/ARCHIVI/003ARCHI.MDB non trovato o non accessibile"),
+                               1},
+                    CasoErrore{"CodiceCheEsceDaDAzi",
+                               [](const QString &c) {
+                                   scriviFile(c + QStringLiteral("/AZIATTI.INI"), "[Azienda Attiva]\r\n../x\r\n");
+                                   QDir().mkpath(c + QStringLiteral("/D_AZI"));
+                                   scriviFile(c + QStringLiteral("/XPARAM.INI"), "[Archivi comuni]\r\n\r\n");
+                               },
+                               QStringLiteral("Codice azienda \"../X\" non valido nel file %1/AZIATTI.INI."),
                                1}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// Whatever stands where the sample database goes is the user's: never replaced, its mode kept.
+struct CasoPostoOccupato
+{
+    const char *nome;
+    bool cartella;                  // a folder in place of the file
+    QFileDevice::Permissions modo; // of the file
+};
+
+class PostoOccupato : public AziendaAttivaTest, public testing::WithParamInterface<CasoPostoOccupato>
+{};
+
+TEST_P(PostoOccupato, LEsempioNonSostituisceNulla)
+{
+    const QString db = p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"));
+    if (GetParam().cartella) {
+        ASSERT_TRUE(QDir().mkpath(db));
+    } else {
+        scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "dati dell'utente");
+        ASSERT_TRUE(QFile::setPermissions(db, GetParam().modo));
+    }
+    const QFileDevice::Permissions prima = QFileInfo(db).permissions();
+    const bool leggibile = EsisteFileApribile(db); // root reads a file of mode 000
+
+    EXPECT_EQ(LeggiAziendaAttiva(), AziendaNessunaAttiva);
+
+    EXPECT_EQ(QFileInfo(db).permissions(), prima);
+    if (!GetParam().cartella) {
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(leggi(QStringLiteral("ARCHIVI/DIMARCHI.MDB")), "dati dell'utente");
+    }
+    EXPECT_FALSE(QFile::exists(p(QStringLiteral("D_AZI/DIMPARAM.INI"))));
+    if (leggibile) {
+        EXPECT_TRUE(avvisi.voci.isEmpty());
+    } else {
+        ASSERT_EQ(avvisi.voci.size(), 1);
+        EXPECT_EQ(avvisi.voci[0].testo,
+                  QStringLiteral("Il file ") + db
+                      + QStringLiteral(" esiste ma non è accessibile: l'azienda di esempio non viene installata."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         PostoOccupato,
+                         testing::Values(CasoPostoOccupato{"Cartella", true, {}},
+                                         CasoPostoOccupato{"FileSenzaPermessi", false, {}},
+                                         CasoPostoOccupato{"FileLeggibile", false, QFile::ReadOwner}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(CodiceAzienda, LettereECifre)
+{
+    for (const char *buono : {"001", "DIM", "a1", "Z"})
+        EXPECT_TRUE(IsCodiceAziendaValido(QString::fromUtf8(buono))) << buono;
+    for (const char *cattivo : {"", "../X", "0011", "A B", "À1", "/", "A.1"})
+        EXPECT_FALSE(IsCodiceAziendaValido(QString::fromUtf8(cattivo))) << cattivo;
+}
 
 TEST_F(AziendaAttivaTest, DatabaseAssenteSvuotaIlPercorso)
 {
@@ -194,6 +259,14 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
     EXPECT_EQ(righe[7], QStringLiteral("1"));
     EXPECT_EQ(righe[11], CodificaPassword(QStringLiteral("abc")));
     EXPECT_FALSE(righe.join(u'\n').contains(QStringLiteral("abc")));
+    // The file gives the password back to whoever reads it: the owner alone may, also when
+    // it replaces a file that others could read.
+    const QFileDevice::Permissions soloProprietario = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                      | QFile::WriteUser;
+    EXPECT_EQ(QFileInfo(p(QStringLiteral("D_AZI/003PARAM.INI"))).permissions(), soloProprietario);
+    ASSERT_TRUE(QFile::setPermissions(p(QStringLiteral("D_AZI/002PARAM.INI")), soloProprietario | QFile::ReadOther));
+    ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("002"), {}, {}, {}, 0, {}, QStringLiteral("abc")));
+    EXPECT_EQ(QFileInfo(p(QStringLiteral("D_AZI/002PARAM.INI"))).permissions(), soloProprietario);
     // A password the stored form cannot carry is refused, and the old file kept.
     EXPECT_FALSE(ScriviParametriAzienda(QStringLiteral("003"),
                                         QString(),

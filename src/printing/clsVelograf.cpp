@@ -14,19 +14,34 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QString TitoloStampe = QStringLiteral("Gestione stampe");
 constexpr double MargineMinimo = 170.1; // 0.3 cm
 
-double leggiMargine(const QString &ini, const QString &chiave)
+constexpr double LarghezzaA4 = 11906; // twips, when the surface has no paper yet
+constexpr double AltezzaA4 = 16838;
+
+// A margin in twips, or the default when the text is no number, not above 0, not finite
+// ("inf", "1e999") or not inside the page (lato: the paper's length along that margin).
+double leggiMargine(const QString &ini, const QString &chiave, double lato)
 {
     QString t = GetKeyIni(ini, chiave, true);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double cm = t.toDouble(&ok);
-    return ok && cm > 0 ? cm * 567.0 : MargineMinimo;
+    const double twips = t.toDouble(&ok) * 567.0;
+    return ok && std::isfinite(twips) && twips > 0 && twips < lato ? twips : MargineMinimo;
+}
+
+// Two opposite margins that leave no room between them go back to the defaults.
+void limitaCoppia(double &primo, double &secondo, double lato)
+{
+    if (primo + secondo >= lato) {
+        primo = MargineMinimo;
+        secondo = MargineMinimo;
+    }
 }
 
 bool leggiSiNo(const QString &ini, const QString &chiave)
@@ -36,6 +51,8 @@ bool leggiSiNo(const QString &ini, const QString &chiave)
 
 QString scriviMargine(double twips)
 {
+    if (!std::isfinite(twips) || twips <= 0)
+        twips = MargineMinimo;
     return QString::number(twips / 567.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
@@ -72,10 +89,14 @@ void clsVelograf::leggiIni()
 {
     const QString ini = percorsoIni();
     SuperficieStampa &s = OggettoPrinter;
-    s.margineSuperiore = leggiMargine(ini, QStringLiteral("Margine superiore"));
-    s.margineInferiore = leggiMargine(ini, QStringLiteral("Margine inferiore"));
-    s.margineDestro = leggiMargine(ini, QStringLiteral("Margine destro"));
-    s.margineSinistro = leggiMargine(ini, QStringLiteral("Margine sinistro"));
+    const double larghezza = s.larghezzaPagina() > 0 ? s.larghezzaPagina() : LarghezzaA4;
+    const double altezza = s.altezzaPagina() > 0 ? s.altezzaPagina() : AltezzaA4;
+    s.margineSuperiore = leggiMargine(ini, QStringLiteral("Margine superiore"), altezza);
+    s.margineInferiore = leggiMargine(ini, QStringLiteral("Margine inferiore"), altezza);
+    s.margineDestro = leggiMargine(ini, QStringLiteral("Margine destro"), larghezza);
+    s.margineSinistro = leggiMargine(ini, QStringLiteral("Margine sinistro"), larghezza);
+    limitaCoppia(s.margineSuperiore, s.margineInferiore, altezza);
+    limitaCoppia(s.margineSinistro, s.margineDestro, larghezza);
     m_emailDiretto = leggiSiNo(ini, QStringLiteral("Email senza conferma"));
     Comprimi = leggiSiNo(ini, QStringLiteral("Comprimi allegati"));
     ClientPosta = GetKeyIni(ini, QStringLiteral("Client di posta"), true).toInt();

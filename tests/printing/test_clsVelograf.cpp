@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 void scriviFile(const QString &percorso, const QByteArray &contenuto)
@@ -73,8 +75,33 @@ INSTANTIATE_TEST_SUITE_P(Valori,
                                          CasoMargine{"Negativo", "-1,00", 170.1},
                                          CasoMargine{"Testo", "abc", 170.1},
                                          CasoMargine{"UnoVirgolaCinque", "1,50", 850.5},
-                                         CasoMargine{"Punto", "2.5", 1417.5}),
+                                         CasoMargine{"Punto", "2.5", 1417.5},
+                                         CasoMargine{"Infinito", "inf", 170.1},
+                                         CasoMargine{"NonNumero", "nan", 170.1},
+                                         CasoMargine{"OltreIlDouble", "1e999", 170.1},
+                                         CasoMargine{"OltreLaPagina", "100000,00", 170.1}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// Margins that leave no page between them are not kept, and never come back as "inf".
+TEST_F(StampaTest, MarginiFuoriPaginaTornanoPredefinitiESiRiscrivonoCosì)
+{
+    scriviFile(percorso(QStringLiteral("Velograf.ini")),
+               "Margine superiore=20,00\r\nMargine inferiore=20,00\r\nMargine destro=inf\r\n"
+               "Margine sinistro=1,00\r\n");
+    {
+        clsVelograf v;
+        const SuperficieStampa &s = v.OggettoPrinter;
+        EXPECT_DOUBLE_EQ(s.margineSuperiore, 170.1);
+        EXPECT_DOUBLE_EQ(s.margineInferiore, 170.1);
+        EXPECT_DOUBLE_EQ(s.margineDestro, 170.1);
+        EXPECT_DOUBLE_EQ(s.margineSinistro, 567.0);
+        v.OggettoPrinter.margineSinistro = std::numeric_limits<double>::infinity();
+    }
+    const QString testo = QString::fromUtf8(leggiFile(percorso(QStringLiteral("Velograf.ini"))));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Margine superiore=0,30\r\nMargine inferiore=0,30\r\n"
+                                              "Margine destro=0,30\r\nMargine sinistro=0,30\r\n")))
+        << testo.toStdString();
+}
 
 TEST_F(StampaTest, RilascioScriveLeTrediciChiaviInOrdine)
 {

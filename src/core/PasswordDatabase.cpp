@@ -106,6 +106,7 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
     db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
     if (db.apri(ConnessioneAziendaAttiva())) {
         RegistraPostazione(db);
+        AvvisaSeArchivioInRete(db.parametri());
         return true;
     }
     avvisi().cursoreAttesa(false);
@@ -118,6 +119,18 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
         mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero),
                      QStringLiteral("Corvella"));
     return false;
+}
+
+void AvvisaSeArchivioInRete(const ParametriConnessione &p)
+{
+    // SQLite's write-ahead log relies on shared memory that network file systems do not give.
+    if (p.motore != MotoreDb::Sqlite || !IsSuFileSystemDiRete(p.percorso))
+        return;
+    mostraAvviso(QStringLiteral("L'archivio ") + p.percorso
+                     + QStringLiteral(" si trova in una cartella di rete: un archivio SQLite è per una sola postazione "
+                                      "e in rete può danneggiarsi.\n"
+                                      "Per lavorare da più postazioni usare un server PostgreSQL."),
+                 QStringLiteral("Corvella"));
 }
 
 void IsTransazioniDisabilitate()

@@ -283,6 +283,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
         return EsitoApertura::NonAperta;
     }
     RegistraPostazione(db);
+    AvvisaSeArchivioInRete(db.parametri());
     impostaAzienda(s.CodiceAziendaAttiva);
     if (!EseguiLogin(this)) {
         terminaProgramma();

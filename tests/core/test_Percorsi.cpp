@@ -181,3 +181,12 @@ TEST_F(FileTest, SfogliaCartellaDaLaCartellaSceltaOVuotoSeAnnullato)
 }
 
 } // namespace
+
+TEST(FileSystemDiRete, TipiRiconosciuti)
+{
+    for (const qint64 rete : {0x6969LL, 0x517BLL, 0xFF534D42LL, 0xFE534D42LL})
+        EXPECT_TRUE(IsFileSystemDiRete(rete)) << rete;
+    for (const qint64 locale : {0xEF53LL /* ext4 */, 0x01021994LL /* tmpfs */, 0x58465342LL /* xfs */, 0LL})
+        EXPECT_FALSE(IsFileSystemDiRete(locale)) << locale;
+    EXPECT_FALSE(IsSuFileSystemDiRete(QDir::tempPath() + QStringLiteral("/x.mdb")));
+}

@@ -11,6 +11,7 @@
 #include "core/Sessione.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
+#include "core/ui/StrumentiFinestra.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,12 +102,8 @@ void frmAnagraficaBase::creaStrumenti()
 {
     QList<QAction *> tutti;
     for (const auto &d : strumentiStandard) {
-        auto *a = new QAction(QIcon::fromTheme(QLatin1String(d.icona), style()->standardIcon(d.riserva)),
-                              QString::fromUtf8(d.didascalia),
-                              this);
-        a->setObjectName(QLatin1String(d.nome));
+        QAction *a = aggiungiStrumento(m_barra, d.nome, QString::fromUtf8(d.didascalia), d.icona, d.riserva);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        m_barra->addAction(a);
         addAction(a);
         tutti << a;
     }
@@ -139,10 +136,7 @@ void frmAnagraficaBase::creaStrumenti()
 
 QAction *frmAnagraficaBase::strumento(const QString &nome) const
 {
-    for (QAction *a : m_barra->actions())
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
+    return strumentoPerNome(m_barra, nome);
 }
 
 QString frmAnagraficaBase::didascalia() const
@@ -644,25 +638,12 @@ void frmAnagraficaBase::showEvent(QShowEvent *e)
 
 void frmAnagraficaBase::closeEvent(QCloseEvent *e)
 {
-    if (m_variato && !chiave().isEmpty()) {
-        avvisi().beep();
-        const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
-                                        didascalia(),
-                                        Avvisi::Pulsanti::SiNoAnnulla,
-                                        Avvisi::Icona::Domanda,
-                                        Avvisi::Risposta::Si);
-        if (r == Avvisi::Risposta::Annulla) {
-            e->ignore();
-            return;
-        }
-        if (r == Avvisi::Risposta::Si) {
-            // A failed check or save keeps the window open with what was typed.
-            if (!ValidateControls() || !Verifica_campi_obbligatori() || !Salva_Record()) {
-                e->ignore();
-                return;
-            }
-        }
-    }
+    // A failed check or save keeps the window open with what was typed.
+    chiusuraConSalvataggio(e, m_variato && !chiave().isEmpty(), didascalia(), [this] {
+        return ValidateControls() && Verifica_campi_obbligatori() && Salva_Record();
+    });
+    if (!e->isAccepted())
+        return;
     SaveControlli();
     stato(QString());
     AbilitaFormPadre(this);

@@ -1,6 +1,6 @@
 #include "shell/frmAvviso.h"
 
-#include "shell/ui/StrumentiFinestra.h"
+#include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QIcon>

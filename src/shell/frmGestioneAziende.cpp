@@ -3,6 +3,7 @@
 #include "core/AziendaAttiva.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
+#include "core/ui/StrumentiFinestra.h"
 #include "shell/GestioneAziende.h"
 #include "shell/frmCorvella.h"
 
@@ -33,15 +34,13 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     m_tlbStandard = new QToolBar(this);
     m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto *ok = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok"),
-                                                         style()->standardIcon(QStyle::SP_DialogOkButton)),
-                                        QStringLiteral("&Ok"));
-    ok->setObjectName(QStringLiteral("mnuOk"));
+    auto *ok = aggiungiStrumento(m_tlbStandard, "mnuOk", QStringLiteral("&Ok"), "dialog-ok", QStyle::SP_DialogOkButton);
     ok->setToolTip(QStringLiteral("Salva i dati"));
-    auto *esci = m_tlbStandard->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
-                                                           style()->standardIcon(QStyle::SP_DialogCloseButton)),
-                                          QStringLiteral("&Esci"));
-    esci->setObjectName(QStringLiteral("mnuEsci"));
+    auto *esci = aggiungiStrumento(m_tlbStandard,
+                                   "mnuEsci",
+                                   QStringLiteral("&Esci"),
+                                   "application-exit",
+                                   QStyle::SP_DialogCloseButton);
     esci->setToolTip(QStringLiteral("Chiude il form"));
     connect(ok, &QAction::triggered, this, &frmGestioneAziende::Ok);
     connect(esci, &QAction::triggered, this, &QDialog::close);

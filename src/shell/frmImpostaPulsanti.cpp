@@ -6,7 +6,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/PulsantiPersonalizzati.h"
-#include "shell/ui/StrumentiFinestra.h"
+#include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QCloseEvent>

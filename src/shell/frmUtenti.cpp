@@ -6,7 +6,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/clsUtenti.h"
-#include "shell/ui/StrumentiFinestra.h"
+#include "core/ui/StrumentiFinestra.h"
 #include "shell/frmUtentiUtente.h"
 
 #include <QAction>

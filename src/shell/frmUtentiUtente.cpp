@@ -4,7 +4,7 @@
 #include "core/ui/ControlliForm.h"
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
-#include "shell/ui/StrumentiFinestra.h"
+#include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QApplication>

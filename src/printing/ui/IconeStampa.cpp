@@ -2,29 +2,8 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QStandardPaths>
 
 #include <algorithm>
-
-void preparaTemaIcone()
-{
-    static const bool pronto = [] {
-        // Sessions without a desktop of their own (a plain X server, a kiosk, offscreen) name no
-        // theme and no theme folders: take the system's icon folders and Adwaita.
-        QStringList percorsi = QIcon::themeSearchPaths();
-        for (const QString &p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                          QStringLiteral("icons"),
-                                                          QStandardPaths::LocateDirectory))
-            if (!percorsi.contains(p))
-                percorsi.append(p);
-        QIcon::setThemeSearchPaths(percorsi);
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    (void) pronto;
-}
 
 QIcon iconaStampa(const char *nomeTema, QStyle::StandardPixmap riserva)
 {

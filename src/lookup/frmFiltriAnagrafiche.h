@@ -4,9 +4,11 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
+#include <memory>
+
+namespace Ui {
+class frmFiltriAnagrafiche;
+}
 
 // The counterpart filter window: ten conditions combined by the counterpart lookup. Closing it
 // with the close box confirms nothing: its values stay those of the last confirmation.
@@ -15,6 +17,7 @@ class frmFiltriAnagrafiche final : public QDialog
     Q_OBJECT
 public:
     explicit frmFiltriAnagrafiche(QWidget *parent = nullptr);
+    ~frmFiltriAnagrafiche() override;
 
     void setFiltroIniziale(const QString &testo);
     const FiltriAnagrafiche &valori() const { return m_valori; }
@@ -25,16 +28,6 @@ protected:
 private:
     void conferma();
 
-    QLineEdit *txtCodice;
-    QLineEdit *txtRagioneSociale;
-    QLineEdit *txtPI;
-    QLineEdit *txtTelefono;
-    QLineEdit *txtFax;
-    QLineEdit *txtCellulare;
-    QLineEdit *txtContatto;
-    QLineEdit *txtLibero1;
-    QLineEdit *txtLibero2;
-    QCheckBox *chkIncludiObsoleti;
-    QLabel *lblMessaggi;
+    std::unique_ptr<Ui::frmFiltriAnagrafiche> ui;
     FiltriAnagrafiche m_valori;
 };

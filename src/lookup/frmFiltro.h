@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
 class clsRicerca;
+
+namespace Ui {
+class frmFiltro;
+}
 
 // The item filter window of the item and bill-of-materials lookups. The captions of the two
 // free fields are the user's own, kept in the settings store under the window's caption.
@@ -18,6 +20,7 @@ class frmFiltro final : public QDialog
     Q_OBJECT
 public:
     frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QWidget *parent = nullptr);
+    ~frmFiltro() override;
 
     void setFiltroIniziale(const QString &testo);
     void setCodiceListinoProposto(const QString &testo);
@@ -45,23 +48,9 @@ private:
     void cercaFornitore();
     void cercaListino();
 
+    std::unique_ptr<Ui::frmFiltro> ui;
     clsRicerca &m_ricerca;
     ParametriConnessione m_db;
-    QLineEdit *txtCodiceArticolo;
-    QLineEdit *txtDescrizioneArticolo;
-    QLineEdit *txtCodiceGruppo;
-    QLineEdit *txtCodiceSottogruppo;
-    QLineEdit *txtCodiceLinea;
-    QLineEdit *txtCodiceFornitore;
-    QLineEdit *txtLibero1;
-    QLineEdit *txtLibero2;
-    QLineEdit *txtCodiceListino;
-    QLabel *lblLibero1;
-    QLabel *lblLibero2;
-    QCheckBox *chkIncludiObsoleti;
-    QCheckBox *chkMostraGiacenza;
-    QPushButton *cmdIncludiNonCodificati;
-    QLabel *lblMessaggi;
     FiltriArticoli m_valori;
     bool m_ricercaInCorso = false;
     QString m_titoloCaricato;

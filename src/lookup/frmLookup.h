@@ -4,14 +4,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class ArchivioRicerca;
 class ModelloRicerca;
-class QAction;
-class QLabel;
-class QPlainTextEdit;
-class QTabWidget;
-class QTableView;
-class QToolBar;
+
+namespace Ui {
+class frmLookup;
+}
 
 // The result window of every lookup: the rows of one statement in a grid, sorted from the
 // header, chosen with Enter, double click or OK; Esc closes without a choice; the filter tool
@@ -48,15 +48,10 @@ protected:
 private:
     QString nomeLarghezza(int colonna) const;
 
+    std::unique_ptr<Ui::frmLookup> ui;
     ArchivioRicerca &m_archivio;
     IstruzioneRicerca m_istr;
     ModelloRicerca *m_modello = nullptr;
-    QToolBar *m_barra = nullptr;
-    QAction *m_filtri = nullptr;
-    QTabWidget *m_tab = nullptr;
-    QTableView *m_griglia = nullptr;
-    QPlainTextEdit *m_sql = nullptr;
-    QLabel *m_stato = nullptr;
     QString m_chiave;
     int m_colonnaCodice = 0;
     bool m_larghezzeFatte = false;

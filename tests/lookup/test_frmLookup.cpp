@@ -5,6 +5,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "support/DbTest.h"
+#include "support/OrdineFuoco.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -225,6 +226,10 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo"));
         auto *descrizione = f->findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"));
         EXPECT_EQ(codice->text(), QString());
+        EXPECT_EQ(ordineFuoco(f),
+                  "txtCodiceArticolo, txtDescrizioneArticolo, txtCodiceGruppo, txtCodiceSottogruppo, "
+                  "txtCodiceLinea, txtCodiceFornitore, txtLibero1, txtLibero2, txtCodiceListino, "
+                  "chkIncludiObsoleti, chkMostraGiacenza, cmdOk");
         QTest::keyClick(codice, Qt::Key_Tab);
         QTest::keyClicks(descrizione, QStringLiteral("vite"));
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
@@ -299,6 +304,9 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodice"));
         auto *nome = f->findChild<QLineEdit *>(QStringLiteral("txtRagioneSociale"));
         EXPECT_EQ(codice->text(), QStringLiteral("000012"));
+        EXPECT_EQ(ordineFuoco(f),
+                  "txtCodice, txtRagioneSociale, txtPI, txtTelefono, txtFax, txtCellulare, txtContatto, "
+                  "txtLibero1, txtLibero2, chkIncludiObsoleti, cmdOk");
         nome->setFocus();
         QTest::keyClicks(nome, QStringLiteral("& fig"));
         EXPECT_EQ(codice->text(), QString());

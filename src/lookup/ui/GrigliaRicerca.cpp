@@ -1,0 +1,10 @@
+#include "lookup/ui/GrigliaRicerca.h"
+
+#include <QFocusEvent>
+
+void GrigliaRicerca::focusInEvent(QFocusEvent *e)
+{
+    // The view's own handler would make the first cell current.
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}

@@ -7,93 +7,37 @@
 #include "printing/FileStampa.h"
 #include "printing/InterfacciaStampa.h"
 #include "printing/ui/IconeStampa.h"
+#include "ui_frmGestioneFileStampa.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 frmGestioneFileStampa::frmGestioneFileStampa(
     const QString &nome, const QString &didascalia, const QString &invito, bool decodifica, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmGestioneFileStampa>())
 {
+    preparaTemaIcone();
+    ui->setupUi(this);
     setObjectName(nome);
     setWindowTitle(didascalia);
-
-    tlbStandard = new QToolBar(QStringLiteral("Standard"), this);
-    tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
-    tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbStandard->setIconSize(QSize(18, 18));
-    auto strumento = [this](const char *n, const QString &caption, const QString &suggerimento, const QIcon &icona) {
-        QAction *a = tlbStandard->addAction(icona, caption);
-        a->setObjectName(QString::fromLatin1(n));
-        a->setToolTip(suggerimento);
-        return a;
-    };
-    QAction *ok = strumento("mnuOk",
-                            QStringLiteral("&Ok"),
-                            QStringLiteral("Apre il file selezionato"),
-                            iconaStampa("document-open", QStyle::SP_DialogOpenButton));
-    QAction *cancella = strumento("mnuCancella",
-                                  QStringLiteral("&Cancella"),
-                                  QStringLiteral("Cancella il file selezionato"),
-                                  iconaStampa("edit-delete", QStyle::SP_TrashIcon));
-    QAction *invia = strumento("mnuInvia",
-                               QStringLiteral("Invia"),
-                               QStringLiteral("Invia il file selezionato a mezzo email"),
-                               iconaStampa("mail-send", QStyle::SP_ArrowForward));
-    QAction *apri = strumento("mnuApri",
-                              QStringLiteral("Apri cartella"),
-                              QStringLiteral("Apri cartella"),
-                              iconaStampa("folder-open", QStyle::SP_DirOpenIcon));
-    QAction *p7m = nullptr;
-    if (decodifica)
-        p7m = strumento("mnuDecodificaP7M",
-                        QStringLiteral("Decodifica .p7m"),
-                        QStringLiteral("Decodifica i file firmati con estensione .P7M"),
-                        iconaStampa("dialog-password", QStyle::SP_FileDialogContentsView));
-    tlbStandard->addSeparator();
-    QAction *esci = strumento("mnuEsci",
-                              QStringLiteral("&Chiudi"),
-                              QStringLiteral("Chiude il form"),
-                              iconaStampa("window-close", QStyle::SP_DialogCloseButton));
-
-    m_invito = new QLabel(invito, this);
-    txtPercorso = new QLineEdit(this);
-    txtPercorso->setObjectName(QStringLiteral("txtPercorso"));
-    m_invito->setBuddy(txtPercorso);
-    cmdSfoglia = new QToolButton(this);
-    cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
-    cmdSfoglia->setIcon(iconaStampa("folder-open", QStyle::SP_DirOpenIcon));
-    cmdSfoglia->setToolTip(QStringLiteral("Scegli la cartella"));
-    filListaFile = new QListWidget(this);
-    filListaFile->setObjectName(QStringLiteral("filListaFile"));
-    filListaFile->setSelectionMode(QAbstractItemView::SingleSelection);
-    filListaFile->setAlternatingRowColors(true);
-
-    auto *riga = new QHBoxLayout;
-    riga->addWidget(txtPercorso, 1);
-    riga->addWidget(cmdSfoglia);
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(10, 8, 10, 10);
-    corpo->addWidget(m_invito);
-    corpo->addLayout(riga);
-    corpo->addWidget(filListaFile, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(tlbStandard);
-    layout->addLayout(corpo);
-    resize(600, 440);
+    ui->lblInvito->setText(invito);
+    if (!decodifica) {
+        delete ui->mnuDecodificaP7M;
+        ui->mnuDecodificaP7M = nullptr;
+    }
+    tlbStandard = ui->tlbStandard;
+    txtPercorso = ui->txtPercorso;
+    filListaFile = ui->filListaFile;
+    cmdSfoglia = ui->cmdSfoglia;
 
     ImpostaScorciatoieMenu(tlbStandard);
     // The tools' keys work wherever the focus is in the window.
@@ -102,7 +46,7 @@ frmGestioneFileStampa::frmGestioneFileStampa(
 
     sfogliaCartella = [this](const QString &inizio) {
         return QFileDialog::getExistingDirectory(this,
-                                                 m_invito->text().remove(QLatin1Char('&')),
+                                                 ui->lblInvito->text().remove(QLatin1Char('&')),
                                                  inizio,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     };
@@ -122,17 +66,19 @@ frmGestioneFileStampa::frmGestioneFileStampa(
             txtPercorso->setText(c);
     });
     connect(filListaFile, &QListWidget::itemDoubleClicked, this, [this] { Ok(); });
-    connect(ok, &QAction::triggered, this, &frmGestioneFileStampa::Ok);
-    connect(esci, &QAction::triggered, this, [this] {
+    connect(ui->mnuOk, &QAction::triggered, this, &frmGestioneFileStampa::Ok);
+    connect(ui->mnuEsci, &QAction::triggered, this, [this] {
         m_fileName.clear();
         reject();
     });
-    connect(cancella, &QAction::triggered, this, &frmGestioneFileStampa::cancella);
-    connect(invia, &QAction::triggered, this, &frmGestioneFileStampa::invia);
-    connect(apri, &QAction::triggered, this, [this] { (void) FileStampa::apriFile(txtPercorso->text()); });
-    if (p7m)
-        connect(p7m, &QAction::triggered, this, &frmGestioneFileStampa::decodificaP7M);
+    connect(ui->mnuCancella, &QAction::triggered, this, &frmGestioneFileStampa::cancella);
+    connect(ui->mnuInvia, &QAction::triggered, this, &frmGestioneFileStampa::invia);
+    connect(ui->mnuApri, &QAction::triggered, this, [this] { (void) FileStampa::apriFile(txtPercorso->text()); });
+    if (ui->mnuDecodificaP7M)
+        connect(ui->mnuDecodificaP7M, &QAction::triggered, this, &frmGestioneFileStampa::decodificaP7M);
 }
+
+frmGestioneFileStampa::~frmGestioneFileStampa() = default;
 
 QString frmGestioneFileStampa::CurrentDirectory() const
 {

@@ -3,12 +3,16 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QToolBar;
 class QToolButton;
+
+namespace Ui {
+class frmGestioneFileStampa;
+}
 
 // The one design of the three output-file managers: browse a folder, pick a file to open,
 // delete it, send it by e-mail or open the folder. The saved-prints manager also unwraps
@@ -35,6 +39,8 @@ public:
     QListWidget *filListaFile;
     QToolButton *cmdSfoglia;
 
+    ~frmGestioneFileStampa() override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     frmGestioneFileStampa(
@@ -46,7 +52,7 @@ private:
     void invia();
     void decodificaP7M();
 
-    QLabel *m_invito;
+    std::unique_ptr<Ui::frmGestioneFileStampa> ui;
     QString m_fileName;
     bool m_aggiornando = false;
 };

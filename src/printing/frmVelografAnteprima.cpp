@@ -6,21 +6,19 @@
 #include "printing/SuperficieStampa.h"
 #include "printing/ui/IconeStampa.h"
 #include "printing/ui/VistaPagine.h"
+#include "ui_frmVelografAnteprima.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -71,117 +69,48 @@ void frmVelografAnteprima::scarica()
 
 frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmVelografAnteprima>())
 {
-    setObjectName(QStringLiteral("frmVelografAnteprima"));
-    setWindowTitle(Didascalia);
+    preparaTemaIcone();
+    ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setSizeGripEnabled(true);
-
-    tlbStandard = new QToolBar(QStringLiteral("Standard"), this);
-    tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
-    tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbStandard->setIconSize(QSize(18, 18));
-    tlbStandard->setMovable(false);
-
-    QAction *stampa = strumento("mnuStampa",
-                                QStringLiteral("&Stampa"),
-                                QStringLiteral("Stampa tutte le pagine"),
-                                iconaStampa("document-print", QStyle::SP_DialogSaveButton));
-    QAction *pagina = strumento("mnuStampaPagina",
-                                QString(),
-                                QStringLiteral("Stampa la pagina corrente"),
-                                iconaStampa("document-print-preview", QStyle::SP_FileIcon));
-    tlbStandard->addSeparator();
-    QAction *prima = strumento("mnuPrima",
-                               QStringLiteral("Prima"),
-                               QStringLiteral("Passa alla prima pagina"),
-                               iconaStampa("go-first", QStyle::SP_MediaSkipBackward));
-    QAction *precedente = strumento("mnuPrecedente",
-                                    QString(),
-                                    QStringLiteral("Passa alla pagina precedente"),
-                                    iconaStampa("go-previous", QStyle::SP_ArrowLeft));
-    QAction *successiva = strumento("mnuSuccessiva",
-                                    QStringLiteral("Successiva"),
-                                    QStringLiteral("Passa alla pagina successiva"),
-                                    iconaStampa("go-next", QStyle::SP_ArrowRight));
-    QAction *ultima = strumento("mnuUltima",
-                                QStringLiteral("Ultima"),
-                                QStringLiteral("Passa all'ultima pagina"),
-                                iconaStampa("go-last", QStyle::SP_MediaSkipForward));
-    tlbStandard->addSeparator();
-    QAction *chiudi = strumento("mnuChiudi",
-                                QStringLiteral("Chiudi"),
-                                QStringLiteral("Chiudi"),
-                                iconaStampa("window-close", QStyle::SP_DialogCloseButton));
-    tlbStandard->addSeparator();
-
-    auto etichetta = [this](const QString &t) {
-        auto *l = new QLabel(t, tlbStandard);
-        l->setContentsMargins(6, 0, 4, 0);
-        tlbStandard->addWidget(l);
-    };
-    etichetta(QStringLiteral("Pagina"));
-    txtPagina = new QLineEdit(tlbStandard);
-    txtPagina->setObjectName(QStringLiteral("txtPagina"));
-    txtPagina->setToolTip(QStringLiteral("Imposta la pagina corrente"));
-    txtPagina->setFixedWidth(48);
-    txtPagina->setAlignment(Qt::AlignRight);
-    tlbStandard->addWidget(txtPagina);
-    etichetta(QStringLiteral("di"));
-    txtPagine = new QLineEdit(tlbStandard);
-    txtPagine->setObjectName(QStringLiteral("txtPagine"));
-    txtPagine->setToolTip(QStringLiteral("Numero di pagine"));
-    txtPagine->setReadOnly(true);
-    txtPagine->setFocusPolicy(Qt::NoFocus);
-    txtPagine->setFixedWidth(48);
-    txtPagine->setAlignment(Qt::AlignRight);
-    tlbStandard->addWidget(txtPagine);
-    etichetta(QStringLiteral("Zoom"));
-    cmbZoom = new QComboBox(tlbStandard);
-    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
-    cmbZoom->setToolTip(QStringLiteral("Imposta lo zoom"));
-    cmbZoom->setEditable(true);
-    cmbZoom->setInsertPolicy(QComboBox::NoInsert);
-    cmbZoom->setMinimumWidth(120);
-    tlbStandard->addWidget(cmbZoom);
-
-    vspAnteprima = new VistaPagine(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(tlbStandard);
-    layout->addWidget(vspAnteprima, 1);
+    vspAnteprima = ui->vspAnteprima;
+    tlbStandard = ui->tlbStandard;
+    txtPagina = ui->txtPagina;
+    txtPagine = ui->txtPagine;
+    cmbZoom = ui->cmbZoom;
 
     InitControlli();
     ImpostaScorciatoieMenu(tlbStandard);
     // The tools' keys work wherever the focus is in the window.
     addActions(tlbStandard->actions());
 
-    connect(stampa, &QAction::triggered, this, [this] {
+    connect(ui->mnuStampa, &QAction::triggered, this, [this] {
         txtPagina->clearFocus();
         Stampa();
     });
-    connect(pagina, &QAction::triggered, this, [this] { stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina()); });
-    connect(prima, &QAction::triggered, this, [this] {
+    connect(ui->mnuStampaPagina, &QAction::triggered, this, [this] {
+        stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina());
+    });
+    connect(ui->mnuPrima, &QAction::triggered, this, [this] {
         vspAnteprima->impostaPagina(1);
         AggiornaControlli();
     });
-    connect(precedente, &QAction::triggered, this, [this] {
+    connect(ui->mnuPrecedente, &QAction::triggered, this, [this] {
         if (vspAnteprima->pagina() - 1 > 0)
             vspAnteprima->impostaPagina(vspAnteprima->pagina() - 1);
         AggiornaControlli();
     });
-    connect(successiva, &QAction::triggered, this, [this] {
+    connect(ui->mnuSuccessiva, &QAction::triggered, this, [this] {
         if (vspAnteprima->pagine() >= vspAnteprima->pagina() + 1)
             vspAnteprima->impostaPagina(vspAnteprima->pagina() + 1);
         AggiornaControlli();
     });
-    connect(ultima, &QAction::triggered, this, [this] {
+    connect(ui->mnuUltima, &QAction::triggered, this, [this] {
         vspAnteprima->impostaPagina(vspAnteprima->pagine());
         AggiornaControlli();
     });
-    connect(chiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
+    connect(ui->mnuChiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
 
     // Leaving a box commits it after the focus has moved: no message inside a focus change.
     connect(txtPagina, &QLineEdit::editingFinished, this, [this] {
@@ -207,17 +136,7 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
     resize(std::min(1000, schermo.width()), std::min(900, schermo.height()));
 }
 
-QAction *frmVelografAnteprima::strumento(const char *nome,
-                                         const QString &caption,
-                                         const QString &suggerimento,
-                                         const QIcon &icona)
-{
-    QAction *a = tlbStandard->addAction(icona, caption);
-    a->setObjectName(QString::fromLatin1(nome));
-    a->setToolTip(suggerimento);
-    a->setStatusTip(suggerimento);
-    return a;
-}
+frmVelografAnteprima::~frmVelografAnteprima() = default;
 
 void frmVelografAnteprima::InitControlli()
 {

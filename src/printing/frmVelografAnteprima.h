@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -11,6 +12,10 @@ class QLineEdit;
 class QToolBar;
 class SuperficieStampa;
 class VistaPagine;
+
+namespace Ui {
+class frmVelografAnteprima;
+}
 
 // "Anteprima di stampa": the one shared window that shows the drawn document, pages through
 // it, zooms and prints. Closing it with the close box or "Chiudi" only hides it, so the
@@ -24,6 +29,7 @@ public:
     static frmVelografAnteprima &istanza();
     static bool caricata();
     static void scarica();
+    ~frmVelografAnteprima() override;
 
     // Shows the surface's document modally in the place of the calling window (maximised
     // without one); returns when the window is hidden or unloaded.
@@ -53,12 +59,12 @@ protected:
 
 private:
     explicit frmVelografAnteprima(QWidget *parent = nullptr);
-    QAction *strumento(const char *nome, const QString &caption, const QString &suggerimento, const QIcon &icona);
     void stampaSuStampante(int da, int a);
     void confermaPagina();
     void confermaZoom();
     void valoreNonConsentito();
 
+    std::unique_ptr<Ui::frmVelografAnteprima> ui;
     SuperficieStampa *m_superficie = nullptr;
     bool m_aggiornaZoom = false;
     bool m_daScaricare = false;

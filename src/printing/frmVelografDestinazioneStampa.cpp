@@ -7,29 +7,21 @@
 #include "core/ui/ControlliForm.h"
 #include "printing/FileStampa.h"
 #include "printing/ui/IconeStampa.h"
+#include "ui_frmVelografDestinazioneStampa.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
-
-const char *const Didascalie[9]
-    = {"Stampante", "Video", "File", "PDF ", "Email PDF", "HTML", "RTF", "Excel", "Fatt. XML"};
 
 QPixmap figuraDestinazione(int i)
 {
@@ -76,151 +68,43 @@ std::function<void(bool)> &frmVelografDestinazioneStampa::apriParametriMailer()
 
 frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmVelografDestinazioneStampa>())
 {
-    setObjectName(QStringLiteral("frmVelografDestinazioneStampa"));
-    setWindowTitle(QStringLiteral("Scelta destinazione di stampa"));
-
-    tlbStandard = new QToolBar(QStringLiteral("Standard"), this);
-    tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
-    tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbStandard->setIconSize(QSize(18, 18));
-    auto strumento = [this](const char *nome,
-                            const QString &caption,
-                            const QString &suggerimento,
-                            const QString &descrizione,
-                            const QIcon &icona) {
-        QAction *a = tlbStandard->addAction(icona, caption);
-        a->setObjectName(QString::fromLatin1(nome));
-        a->setToolTip(suggerimento);
-        a->setStatusTip(descrizione);
-        return a;
-    };
-    QAction *ok = strumento("mnuOk",
-                            QStringLiteral("&Ok"),
-                            QStringLiteral("OK"),
-                            QStringLiteral("Salva i dati"),
-                            iconaStampa("emblem-ok", QStyle::SP_DialogOkButton));
-    QAction *annulla = strumento("mnuAnnulla",
-                                 QStringLiteral("&Annulla"),
-                                 QStringLiteral("Annulla"),
-                                 QStringLiteral("Chiude il form"),
-                                 iconaStampa("window-close", QStyle::SP_DialogCancelButton));
-    tlbStandard->addSeparator();
-    QAction *stampante = strumento("mnuStampante",
-                                   QStringLiteral("&Stampante"),
-                                   QStringLiteral("Stampante"),
-                                   QStringLiteral("Stampante"),
-                                   iconaStampa("printer", QStyle::SP_ComputerIcon));
-    QAction *pagina = strumento("mnuPagina",
-                                QStringLiteral("&Imp. pagina"),
-                                QStringLiteral("Imposta pagina"),
-                                QStringLiteral("Imposta pagina"),
-                                iconaStampa("document-page-setup", QStyle::SP_FileDialogDetailedView));
-
-    // Destinations: a picture above each option, three to a row.
-    auto *gruppoDest = new QGroupBox(QStringLiteral("Destinazione"), this);
-    auto *griglia = new QGridLayout(gruppoDest);
-    griglia->setHorizontalSpacing(18);
-    griglia->setVerticalSpacing(4);
+    preparaTemaIcone();
+    ui->setupUi(this);
+    tlbStandard = ui->tlbStandard;
+    txtCopie = ui->txtCopie;
+    vscCopie = ui->vscCopie;
+    lblStampante = ui->lblStampante;
+    lblPercorso = ui->lblPercorso;
+    lblReport = ui->lblReport;
+    lblEmailLabel = ui->lblEmailLabel;
+    lblEmail = ui->lblEmail;
+    chkEmailDiretto = ui->chkEmailDiretto;
+    chkComprimi = ui->chkComprimi;
+    chkApriDocumento = ui->chkApriDocumento;
+    tabParametriEmail = ui->tabParametriEmail;
+    cmbClientPosta = ui->cmbClientPosta;
+    cmbClientPostaPEC = ui->cmbClientPostaPEC;
+    cmdConfiguraEmailSender = ui->cmdConfiguraEmailSender;
+    cmdConfiguraEmailSenderPEC = ui->cmdConfiguraEmailSenderPEC;
+    lblPriorita = ui->lblPriorita;
+    lblPrioritaPEC = ui->lblPrioritaPEC;
+    cmbPriorita = ui->cmbPriorita;
+    cmbPrioritaPEC = ui->cmbPrioritaPEC;
+    chkConfermaLettura = ui->chkConfermaLettura;
+    chkConfermaLetturaPEC = ui->chkConfermaLetturaPEC;
     for (int i = 0; i < 9; ++i) {
-        picOutput[i] = new QLabel(gruppoDest);
-        picOutput[i]->setObjectName(QStringLiteral("picOutput%1").arg(i));
+        optTipoStampa[i] = findChild<QRadioButton *>(QStringLiteral("optTipoStampa%1").arg(i));
+        picOutput[i] = findChild<QLabel *>(QStringLiteral("picOutput%1").arg(i));
         picOutput[i]->setPixmap(figuraDestinazione(i));
-        picOutput[i]->setAlignment(Qt::AlignCenter);
-        picOutput[i]->setCursor(Qt::PointingHandCursor);
         picOutput[i]->installEventFilter(this);
-        optTipoStampa[i] = new QRadioButton(QString::fromLatin1(Didascalie[i]), gruppoDest);
-        optTipoStampa[i]->setObjectName(QStringLiteral("optTipoStampa%1").arg(i));
-        const int r = (i / 3) * 2;
-        const int c = i % 3;
-        griglia->addWidget(picOutput[i], r, c, Qt::AlignCenter);
-        griglia->addWidget(optTipoStampa[i], r + 1, c, Qt::AlignCenter);
         connect(optTipoStampa[i], &QRadioButton::clicked, this, [this, i] { cliccaOpzione(i); });
     }
-
-    // Printer and copies.
-    auto *gruppoStampa = new QGroupBox(QStringLiteral("Stampa"), this);
-    auto *moduloStampa = new QGridLayout(gruppoStampa);
-    auto etichetta = [](const QString &t, QWidget *genitore) {
-        auto *l = new QLabel(t, genitore);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto valore = [](const char *nome, QWidget *genitore) {
-        auto *l = new QLabel(genitore);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setMinimumWidth(180);
-        return l;
-    };
-    lblStampante = valore("lblStampante", gruppoStampa);
-    lblPercorso = valore("lblPercorso", gruppoStampa);
-    lblReport = valore("lblReport", gruppoStampa);
-    moduloStampa->addWidget(etichetta(QStringLiteral("Stampante:"), gruppoStampa), 0, 0);
-    moduloStampa->addWidget(lblStampante, 0, 1, 1, 2);
-    moduloStampa->addWidget(etichetta(QStringLiteral("Percorso:"), gruppoStampa), 1, 0);
-    moduloStampa->addWidget(lblPercorso, 1, 1, 1, 2);
-    moduloStampa->addWidget(etichetta(QStringLiteral("Report:"), gruppoStampa), 2, 0);
-    moduloStampa->addWidget(lblReport, 2, 1, 1, 2);
-    txtCopie = new QLineEdit(QStringLiteral("1"), gruppoStampa);
-    txtCopie->setObjectName(QStringLiteral("txtCopie"));
-    txtCopie->setFixedWidth(56);
-    txtCopie->setAlignment(Qt::AlignRight);
-    vscCopie = new QScrollBar(Qt::Vertical, gruppoStampa);
-    vscCopie->setObjectName(QStringLiteral("vscCopie"));
-    vscCopie->setRange(1, 999);
-    vscCopie->setInvertedAppearance(true);
-    vscCopie->setInvertedControls(false);
     vscCopie->setFixedHeight(txtCopie->sizeHint().height());
-    vscCopie->setFocusPolicy(Qt::StrongFocus);
     vscCopie->installEventFilter(this);
-    auto *copie = new QHBoxLayout;
-    copie->setSpacing(2);
-    copie->addWidget(txtCopie);
-    copie->addWidget(vscCopie);
-    copie->addStretch();
-    moduloStampa->addWidget(etichetta(QStringLiteral("N. Copie:"), gruppoStampa), 3, 0);
-    moduloStampa->addLayout(copie, 3, 1);
-    chkApriDocumento = new QCheckBox(QStringLiteral("Apri il documento generato"), gruppoStampa);
-    chkApriDocumento->setObjectName(QStringLiteral("chkApriDocumento"));
-    moduloStampa->addWidget(chkApriDocumento, 4, 0, 1, 3);
-    moduloStampa->setColumnStretch(2, 1);
-    moduloStampa->setRowStretch(5, 1);
-
-    // E-mail.
-    auto *gruppoPosta = new QGroupBox(QStringLiteral("Email"), this);
-    auto *moduloPosta = new QGridLayout(gruppoPosta);
-    lblEmailLabel = etichetta(QStringLiteral("Email:"), gruppoPosta);
-    lblEmailLabel->setObjectName(QStringLiteral("lblEmailLabel"));
-    lblEmail = valore("lblEmail", gruppoPosta);
-    moduloPosta->addWidget(lblEmailLabel, 0, 0);
-    moduloPosta->addWidget(lblEmail, 0, 1);
-    chkEmailDiretto = new QCheckBox(QStringLiteral("Se possibile invia email senza conferma"), gruppoPosta);
-    chkEmailDiretto->setObjectName(QStringLiteral("chkEmailDiretto"));
-    chkComprimi = new QCheckBox(QStringLiteral("Comprimi gli allegati in formato .ZIP"), gruppoPosta);
-    chkComprimi->setObjectName(QStringLiteral("chkComprimi"));
-    chkComprimi->setToolTip(
-        QStringLiteral("Selezionare per attivare la compressione degli allegati alle email in formato .ZIP"));
-    moduloPosta->addWidget(chkEmailDiretto, 1, 0, 1, 2);
-    moduloPosta->addWidget(chkComprimi, 2, 0, 1, 2);
-    tabParametriEmail = new QTabWidget(gruppoPosta);
-    tabParametriEmail->setObjectName(QStringLiteral("tabParametriEmail"));
-    tabParametriEmail->addTab(creaSchedaPosta(false), QStringLiteral("Posta elettronica"));
-    tabParametriEmail->addTab(creaSchedaPosta(true), QStringLiteral("Posta certificata (PEC)"));
-    moduloPosta->addWidget(tabParametriEmail, 3, 0, 1, 2);
-    moduloPosta->setColumnStretch(1, 1);
-
-    auto *corpo = new QGridLayout;
-    corpo->setContentsMargins(10, 8, 10, 10);
-    corpo->setSpacing(10);
-    corpo->addWidget(gruppoDest, 0, 0);
-    corpo->addWidget(gruppoStampa, 0, 1);
-    corpo->addWidget(gruppoPosta, 1, 0, 1, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(tlbStandard);
-    layout->addLayout(corpo);
+    collegaSchedaPosta(false);
+    collegaSchedaPosta(true);
 
     ImpostaScorciatoieMenu(tlbStandard);
     // The tools' keys work wherever the focus is in the window.
@@ -229,16 +113,16 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
     cliccaClientPosta(false, 0);
     cliccaClientPosta(true, 0);
 
-    connect(ok, &QAction::triggered, this, [this] {
+    connect(ui->mnuOk, &QAction::triggered, this, [this] {
         leggiCopie();
         Ok();
     });
-    connect(annulla, &QAction::triggered, this, [this] { chiudiCon(0); });
-    connect(stampante, &QAction::triggered, this, [this] {
+    connect(ui->mnuAnnulla, &QAction::triggered, this, [this] { chiudiCon(0); });
+    connect(ui->mnuStampante, &QAction::triggered, this, [this] {
         leggiCopie();
         chiudiCon(-1);
     });
-    connect(pagina, &QAction::triggered, this, [this] {
+    connect(ui->mnuPagina, &QAction::triggered, this, [this] {
         leggiCopie();
         chiudiCon(-2);
     });
@@ -273,39 +157,14 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
     CentraForm(this);
 }
 
-QWidget *frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
-{
-    auto *scheda = new QWidget;
-    auto *g = new QGridLayout(scheda);
-    auto *cmbClient = new QComboBox(scheda);
-    cmbClient->setObjectName(pec ? QStringLiteral("cmbClientPostaPEC") : QStringLiteral("cmbClientPosta"));
-    cmbClient->addItems({QStringLiteral("Libr. MAPI base (Outlook Express, Live Messanger)"),
-                         QStringLiteral("Libr. MAPI avanzata (Microsoft Outlook/Exchange)"),
-                         QStringLiteral("Mail sender interno")});
-    cmbClient->setToolTip(QStringLiteral("Seleziona il client di posta da utilizzare per l'invio delle email"));
-    auto *cmdConfigura = new QPushButton(iconaStampa("preferences-system", QStyle::SP_FileDialogInfoView),
-                                         QString(),
-                                         scheda);
-    cmdConfigura->setObjectName(pec ? QStringLiteral("cmdConfiguraEmailSenderPEC")
-                                    : QStringLiteral("cmdConfiguraEmailSender"));
-    cmdConfigura->setToolTip(QStringLiteral("Configura mail sender interno"));
-    auto *lblPrio = new QLabel(QStringLiteral("Priorità:"), scheda);
-    lblPrio->setObjectName(pec ? QStringLiteral("lblPrioritaPEC") : QStringLiteral("lblPriorita"));
-    auto *cmbPrio = new QComboBox(scheda);
-    cmbPrio->setObjectName(pec ? QStringLiteral("cmbPrioritaPEC") : QStringLiteral("cmbPriorita"));
-    cmbPrio->addItems({QStringLiteral("Normale"), QStringLiteral("Alta"), QStringLiteral("Bassa")});
-    cmbPrio->setToolTip(QStringLiteral("Imposta la priorità del messaggio"));
-    auto *chkConferma = new QCheckBox(QStringLiteral("Richiedi conferma lettura"), scheda);
-    chkConferma->setObjectName(pec ? QStringLiteral("chkConfermaLetturaPEC") : QStringLiteral("chkConfermaLettura"));
-    chkConferma->setToolTip(QStringLiteral("Selezionare per richiedere la conferma di lettura"));
-    g->addWidget(new QLabel(QStringLiteral("Mail sender:"), scheda), 0, 0);
-    g->addWidget(cmbClient, 0, 1);
-    g->addWidget(cmdConfigura, 0, 2);
-    g->addWidget(lblPrio, 1, 0);
-    g->addWidget(cmbPrio, 1, 1);
-    g->addWidget(chkConferma, 2, 0, 1, 3);
-    g->setColumnStretch(1, 1);
+frmVelografDestinazioneStampa::~frmVelografDestinazioneStampa() = default;
 
+void frmVelografDestinazioneStampa::collegaSchedaPosta(bool pec)
+{
+    QComboBox *cmbClient = pec ? cmbClientPostaPEC : cmbClientPosta;
+    QComboBox *cmbPrio = pec ? cmbPrioritaPEC : cmbPriorita;
+    QCheckBox *chkConferma = pec ? chkConfermaLetturaPEC : chkConfermaLettura;
+    QPushButton *cmdConfigura = pec ? cmdConfiguraEmailSenderPEC : cmdConfiguraEmailSender;
     connect(cmbClient, &QComboBox::activated, this, [this, pec](int i) { cliccaClientPosta(pec, i); });
     connect(cmbPrio, &QComboBox::activated, this, [this, pec](int i) {
         const long v = i == 1 ? 1 : i == 2 ? 5 : 3;
@@ -319,20 +178,6 @@ QWidget *frmVelografDestinazioneStampa::creaSchedaPosta(bool pec)
             apriParametriMailer()(pec);
     });
     cmdConfigura->setEnabled(static_cast<bool>(apriParametriMailer()));
-    if (pec) {
-        cmbClientPostaPEC = cmbClient;
-        cmdConfiguraEmailSenderPEC = cmdConfigura;
-        lblPrioritaPEC = lblPrio;
-        cmbPrioritaPEC = cmbPrio;
-        chkConfermaLetturaPEC = chkConferma;
-    } else {
-        cmbClientPosta = cmbClient;
-        cmdConfiguraEmailSender = cmdConfigura;
-        lblPriorita = lblPrio;
-        cmbPriorita = cmbPrio;
-        chkConfermaLettura = chkConferma;
-    }
-    return scheda;
 }
 
 QString frmVelografDestinazioneStampa::CurrentPrinter() const

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,10 @@ class QScrollBar;
 class QTabWidget;
 class QToolBar;
 
+namespace Ui {
+class frmVelografDestinazioneStampa;
+}
+
 // "Scelta destinazione di stampa": where a print goes, how many copies, how an e-mail is
 // sent and whether the generated file is opened; asks the file name of the file destinations.
 // It draws and sends nothing: the print object fills it, shows it and reads it back.
@@ -23,6 +28,7 @@ class frmVelografDestinazioneStampa : public QDialog
 
 public:
     explicit frmVelografDestinazioneStampa(QWidget *parent = nullptr);
+    ~frmVelografDestinazioneStampa() override;
 
     void Ok();
     int DestinazioneStampa() const { return m_destinazione; }
@@ -107,13 +113,14 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    QWidget *creaSchedaPosta(bool pec);
+    void collegaSchedaPosta(bool pec);
     void cliccaOpzione(int indice);
     void cliccaClientPosta(bool pec, int indice);
     void leggiCopie();
     QString dialogoFile(const QString &cartella, const QString &filtro, const QString &proposto);
     void chiudiCon(int risultato);
 
+    std::unique_ptr<Ui::frmVelografDestinazioneStampa> ui;
     int m_destinazione = 0;
     int m_copie = 1;
     bool m_emailDiretto = false;

@@ -1,4 +1,5 @@
 #include "SupportoStampa.h"
+#include "support/OrdineFuoco.h"
 
 #include "printing/frmGestioneDocumentiPDF.h"
 #include "printing/frmVelografGestioneStampe.h"
@@ -44,7 +45,10 @@ protected:
     }
     void strumento(const char *nome)
     {
-        QAction *a = f.tlbStandard->findChild<QAction *>(QString::fromLatin1(nome));
+        QAction *a = nullptr;
+        for (QAction *x : f.tlbStandard->actions())
+            if (x->objectName() == QLatin1String(nome))
+                a = x;
         ASSERT_TRUE(a) << nome;
         a->trigger();
     }
@@ -201,6 +205,7 @@ TEST_F(StampaTest, GestionePdfSenzaDecodifica)
     frmGestioneDocumentiPDF f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione documenti PDF generati"));
     EXPECT_FALSE(f.findChild<QAction *>(QStringLiteral("mnuDecodificaP7M")));
+    EXPECT_EQ(ordineFuoco(&f), "txtPercorso, cmdSfoglia, filListaFile");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/AvvisiScriptati.h"
+#include "support/OrdineFuoco.h"
 
 #include "printing/SuperficieStampa.h"
 #include "printing/frmVelografAnteprima.h"
@@ -68,12 +69,12 @@ TEST_F(AnteprimaTest, ControlliDellaFinestra)
     EXPECT_EQ(
         voci,
         (QStringList{"500", "200", "150", "100", "75", "50", "25", "10", "Larghezza", "Pagina intera", "Due pagine"}));
-    auto *stampa = f->tlbStandard->findChild<QAction *>(QStringLiteral("mnuStampa"));
+    auto *stampa = f->findChild<QAction *>(QStringLiteral("mnuStampa"));
     ASSERT_TRUE(stampa);
     EXPECT_EQ(stampa->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_EQ(f->tlbStandard->findChild<QAction *>(QStringLiteral("mnuChiudi"))->shortcut(),
-              QKeySequence(QStringLiteral("Ctrl+H")));
+    EXPECT_EQ(f->findChild<QAction *>(QStringLiteral("mnuChiudi"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     EXPECT_EQ(frmVelografAnteprima::FormatZoom(150), QStringLiteral("150,00"));
+    EXPECT_EQ(ordineFuoco(f), "txtPagina, cmbZoom, vspAnteprima");
 }
 
 struct CasoPagina

@@ -1,5 +1,6 @@
 #include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
+#include "support/OrdineFuoco.h"
 
 #include "printing/frmVelografDestinazioneStampa.h"
 
@@ -216,6 +217,22 @@ TEST_F(DestinazioneTest, SceltaDelClientDiPosta)
     EXPECT_TRUE(f.chkConfermaLettura->isEnabled());
     QTest::keyClick(f.cmbClientPosta, Qt::Key_Up);
     EXPECT_FALSE(f.chkConfermaLettura->isEnabled());
+}
+
+// Tab reaches the chosen destination only (arrows move among them), then the print and mail
+// fields; the mail fields are those of the tab in front.
+TEST_F(DestinazioneTest, TabPercorreLaFinestraNellOrdineDeiCampi)
+{
+    mostra();
+    EXPECT_EQ(ordineFuoco(&f),
+              "optTipoStampa0, txtCopie, vscCopie, chkApriDocumento, chkEmailDiretto, chkComprimi, "
+              "tabParametriEmail, cmbClientPosta, cmdConfiguraEmailSender, cmbPriorita, chkConfermaLettura");
+    f.tabParametriEmail->setCurrentIndex(1);
+    QTest::mouseClick(f.optTipoStampa[4], Qt::LeftButton);
+    EXPECT_EQ(ordineFuoco(&f),
+              "optTipoStampa4, txtCopie, vscCopie, chkApriDocumento, chkEmailDiretto, chkComprimi, "
+              "tabParametriEmail, cmbClientPostaPEC, cmdConfiguraEmailSenderPEC, cmbPrioritaPEC, "
+              "chkConfermaLetturaPEC");
 }
 
 } // namespace

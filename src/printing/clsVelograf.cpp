@@ -712,12 +712,24 @@ void clsVelograf::SetFileNamePDFAuto()
 
 // Managers of the output files.
 
+namespace {
+
+// A manager opens on the program's own folder, made on a new installation, never on a missing
+// one (the window would then show the system's files).
+QString cartellaGestione(const QString &sottocartella)
+{
+    QString c = TogliBarraFinale(Ambiente::cartellaProgramma()) + sottocartella;
+    NormalizzaPercorso(c);
+    return c;
+}
+
+} // namespace
+
 void clsVelograf::ManageFilePrinted(QObject *hWnd)
 {
     avvisi().cursoreAttesa(false);
     const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::Stampe,
-                                                         TogliBarraFinale(Ambiente::cartellaProgramma())
-                                                             + QStringLiteral("/Stampe"),
+                                                         cartellaGestione(QStringLiteral("/Stampe")),
                                                          hWnd);
     if (scelto.isEmpty())
         return;
@@ -748,8 +760,7 @@ void clsVelograf::ManageFilePdf(QObject *hWnd)
 {
     avvisi().cursoreAttesa(false);
     const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::DocumentiPdf,
-                                                         TogliBarraFinale(Ambiente::cartellaProgramma())
-                                                             + QStringLiteral("/Documenti PDF"),
+                                                         cartellaGestione(QStringLiteral("/Documenti PDF")),
                                                          hWnd);
     if (scelto.isEmpty())
         return;
@@ -763,7 +774,9 @@ void clsVelograf::ManageFilePdf(QObject *hWnd)
 void clsVelograf::ManageFileXML(QObject *hWnd, const QString &pathArchiviSdi)
 {
     avvisi().cursoreAttesa(false);
-    const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::FattureXml, pathArchiviSdi, hWnd);
+    QString cartella = pathArchiviSdi;
+    NormalizzaPercorso(cartella);
+    const QString scelto = finestreStampa().gestioneFile(TipoGestioneFile::FattureXml, cartella, hWnd);
     if (!scelto.isEmpty())
         (void) FileStampa::apriFile(scelto);
 }

@@ -87,8 +87,18 @@ QString frmGestioneFileStampa::CurrentDirectory() const
 
 void frmGestioneFileStampa::setCurrentDirectory(const QString &v)
 {
+    if (m_cartellaPropria.isEmpty())
+        m_cartellaPropria = v;
     txtPercorso->setText(v);
     mostraCartella();
+}
+
+QString frmGestioneFileStampa::cartellaRiserva() const
+{
+    const QFileInfo propria(m_cartellaPropria);
+    if (!m_cartellaPropria.isEmpty() && propria.isDir() && propria.isReadable())
+        return m_cartellaPropria;
+    return Ambiente::cartellaProgramma();
 }
 
 void frmGestioneFileStampa::mostraCartella()
@@ -98,8 +108,9 @@ void frmGestioneFileStampa::mostraCartella()
     const QFileInfo fi(txtPercorso->text());
     QString cartella = txtPercorso->text();
     if (cartella.isEmpty() || !fi.isDir() || !fi.isReadable()) {
-        // A folder that cannot be shown falls back to the root of the file system.
-        cartella = QDir::rootPath();
+        // A folder that cannot be shown falls back to the manager's own folder (the program
+        // folder when that is gone too): never to the system's files beside a delete tool.
+        cartella = cartellaRiserva();
         m_aggiornando = true;
         txtPercorso->setText(cartella);
         m_aggiornando = false;

@@ -48,11 +48,14 @@ protected:
 
 private:
     void mostraCartella();
+    QString cartellaRiserva() const;
     void cancella();
     void invia();
     void decodificaP7M();
 
     std::unique_ptr<Ui::frmGestioneFileStampa> ui;
     QString m_fileName;
+    // The folder the caller opened the window on.
+    QString m_cartellaPropria;
     bool m_aggiornando = false;
 };

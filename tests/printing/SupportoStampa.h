@@ -24,6 +24,7 @@ public:
     int impostazioni = 0;
     QString fileScelto;
     QList<TipoGestioneFile> gestioni;
+    QStringList cartelleGestione;
 
     void sceltaDestinazione(SceltaDestinazione &s) override
     {
@@ -34,9 +35,10 @@ public:
     void sceltaStampante(SuperficieStampa &) override { ++stampanti; }
     void impostaPagina(SuperficieStampa &) override { ++impostazioni; }
     void anteprima(SuperficieStampa &, QObject *) override { ++anteprime; }
-    QString gestioneFile(TipoGestioneFile t, const QString &, QObject *) override
+    QString gestioneFile(TipoGestioneFile t, const QString &cartella, QObject *) override
     {
         gestioni.append(t);
+        cartelleGestione.append(cartella);
         return fileScelto;
     }
 };

@@ -701,6 +701,21 @@ TEST_F(StampaTest, StampaSalvataRiconsegnataSenzaToccareLOriginale)
     EXPECT_EQ(QFileInfo(ant).lastModified(), modificato);
 }
 
+// A new installation has none of the output folders: each manager makes its own and opens there.
+TEST_F(StampaTest, GestoriApronoLeProprieCartelleCreandole)
+{
+    const QString sdi = percorso(QStringLiteral("ARCHIVI/SDI_FILES/DIM/OUT_FAT/DaInviare"));
+    clsVelograf v;
+    v.ManageFilePrinted();
+    v.ManageFilePdf();
+    v.ManageFileXML(nullptr, sdi);
+    const QStringList attese{percorso(QStringLiteral("Stampe")), percorso(QStringLiteral("Documenti PDF")), sdi};
+    EXPECT_EQ(finestre.cartelleGestione, attese);
+    for (const QString &c : attese)
+        EXPECT_TRUE(QFileInfo(c).isDir()) << c.toStdString();
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
 TEST_F(StampaTest, GestionePdfSenzaProgramma)
 {
     finestre.fileScelto = percorso(QStringLiteral("a.pdf"));

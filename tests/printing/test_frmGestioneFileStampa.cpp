@@ -81,10 +81,17 @@ TEST_F(GestioneTest, ElencoEScelta)
     EXPECT_EQ(f.fileName(), stampe + QStringLiteral("/a.ant"));
 }
 
-TEST_F(GestioneTest, CartellaMancanteMostraLaRadice)
+// A folder that cannot be shown leads back to the manager's own folder, then to the program
+// folder; never to the root of the file system.
+TEST_F(GestioneTest, CartellaMancanteTornaAllaPropria)
 {
     f.setCurrentDirectory(percorso(QStringLiteral("non esiste")));
-    EXPECT_EQ(f.CurrentDirectory(), QDir::rootPath());
+    EXPECT_EQ(f.CurrentDirectory(), stampe);
+    EXPECT_EQ(f.filListaFile->count(), 2);
+
+    ASSERT_TRUE(QDir(stampe).removeRecursively());
+    f.txtPercorso->setText(percorso(QStringLiteral("altra")));
+    EXPECT_EQ(f.CurrentDirectory(), cartella.percorso());
 }
 
 TEST_F(GestioneTest, CancellaDopoLaDomanda)

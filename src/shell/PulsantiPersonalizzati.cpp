@@ -1,6 +1,7 @@
 #include "shell/PulsantiPersonalizzati.h"
 
 #include "core/Impostazioni.h"
+#include "core/db/TransazioneAzienda.h"
 
 #include <QDir>
 
@@ -28,6 +29,17 @@ bool scrivi(DatabaseAzienda &db, int n, const QString &tipo, const QString &coma
     return ScriviRiferimentoMemo(db, nomeRiferimento(n, "Tipo"), tipo)
            && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Comando"), comando)
            && ScriviRiferimentoMemo(db, nomeRiferimento(n, "Parametro"), parametro);
+}
+
+bool scriviTutti(DatabaseAzienda &db, const QList<Impostazione> &pulsanti)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    for (int i = 0; i < pulsanti.size(); ++i)
+        if (!scrivi(db, i + 1, pulsanti[i].tipo, pulsanti[i].comando, pulsanti[i].parametro))
+            return false;
+    return tr.commit();
 }
 
 QString sostituisciSegnaposto(QString testo, const QString &pathArchiviAzienda, const QString &cartellaProgramma)

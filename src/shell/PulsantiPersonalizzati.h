@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DatabaseAzienda;
@@ -29,6 +30,15 @@ QString nomeRiferimento(int n, const char *campo);
 Pulsante leggi(DatabaseAzienda &db, int n);
 [[nodiscard]] bool scrivi(
     DatabaseAzienda &db, int n, const QString &tipo, const QString &comando, const QString &parametro);
+
+struct Impostazione
+{
+    QString tipo;
+    QString comando;
+    QString parametro;
+};
+// The buttons from P1 on, all or none: one transaction; false when the database refused.
+[[nodiscard]] bool scriviTutti(DatabaseAzienda &db, const QList<Impostazione> &pulsanti);
 
 // "%pa" the company's archives folder, "%rp" its "ReportPersonalizzati" folder, "%pp" the
 // program folder; every occurrence, exact case.

@@ -114,13 +114,20 @@ bool frmImpostaPulsanti::eventFilter(QObject *o, QEvent *e)
 
 bool frmImpostaPulsanti::Ok()
 {
+    QList<PulsantiPersonalizzati::Impostazione> pulsanti;
     for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i) {
         const int indice = m_tipo[i]->currentIndex();
-        const QString tipo = indice < 0 ? m_tipoMemorizzato[i] : QString::number(indice);
-        if (!PulsantiPersonalizzati::scrivi(m_db, i + 1, tipo, m_comando[i]->text(), m_parametro[i]->text()))
-            return false;
-        m_tipoMemorizzato[i] = tipo;
+        pulsanti.append(
+            {indice < 0 ? m_tipoMemorizzato[i] : QString::number(indice), m_comando[i]->text(), m_parametro[i]->text()});
     }
+    m_db.azzeraErrore();
+    if (!PulsantiPersonalizzati::scriviTutti(m_db, pulsanti)) {
+        // Nothing was written: the window keeps what was typed and its changes flag.
+        erroreNonGestito(m_db.ultimoErrore().numero, windowTitle(), m_db.ultimoErrore().descrizione);
+        return false;
+    }
+    for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i)
+        m_tipoMemorizzato[i] = pulsanti[i].tipo;
     m_modificato = false;
     return true;
 }

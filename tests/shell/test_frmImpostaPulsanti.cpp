@@ -3,6 +3,7 @@
 #include "support/DbTest.h"
 
 #include <QLineEdit>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -43,6 +44,52 @@ TEST_P(frmImpostaPulsantiTest, CloseWithChangesAsksToSave)
         EXPECT_EQ(f.txtComando(1)->text(), QStringLiteral("/usr/bin/nuovo"));
         EXPECT_EQ(PulsantiPersonalizzati::leggi(db, 2).comando, QString::fromLatin1(c.salvato)) << int(c.risposta);
     }
+}
+
+// The database refuses the fifth button's command: nothing of the save is kept, the user is
+// told, and the window keeps what was typed, on Salva and on the close question alike.
+TEST_P(frmImpostaPulsantiTest, FailedSaveIsReportedAndWritesNothing)
+{
+    ASSERT_TRUE(PulsantiPersonalizzati::scrivi(db, 1, QStringLiteral("0"), QStringLiteral("vecchio"), QString()));
+    const QStringList rifiuto
+        = GetParam() == MotoreDb::Sqlite
+              ? QStringList{QStringLiteral("CREATE TRIGGER rifiuta_ins BEFORE INSERT ON \"Riferimenti standard\" "
+                                           "WHEN NEW.\"Nome riferimento\" = 'ToolButton P5 Comando' "
+                                           "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"),
+                            QStringLiteral("CREATE TRIGGER rifiuta_upd BEFORE UPDATE ON \"Riferimenti standard\" "
+                                           "WHEN NEW.\"Nome riferimento\" = 'ToolButton P5 Comando' "
+                                           "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")}
+              : QStringList{QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "$$ BEGIN RAISE EXCEPTION 'rifiutato'; END $$"),
+                            QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT OR UPDATE ON \"Riferimenti standard\" "
+                                           "FOR EACH ROW WHEN (NEW.\"Nome riferimento\" = 'ToolButton P5 Comando') "
+                                           "EXECUTE FUNCTION rifiuta()")};
+    for (const QString &sql : rifiuto)
+        ASSERT_TRUE(db.esegui(sql)) << sql.toStdString();
+
+    frmImpostaPulsanti f(db);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.txtComando(0)->selectAll();
+    QTest::keyClicks(f.txtComando(0), QStringLiteral("nuovo"));
+    QTest::keyClicks(f.txtComando(4), QStringLiteral("/usr/bin/quinto"));
+    auto *barra = f.findChild<QToolBar *>(QStringLiteral("tlbStandard"));
+    QTest::mouseClick(barra->widgetForAction(f.strumento(QStringLiteral("mnuSalva"))), Qt::LeftButton);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Errore non gestito. Codice: ")))
+        << avvisi.voci[0].testo.toStdString();
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Parametri barra degli strumenti"));
+    EXPECT_TRUE(f.modificato());
+    EXPECT_EQ(PulsantiPersonalizzati::leggi(db, 1).comando, QStringLiteral("vecchio"));
+    EXPECT_EQ(PulsantiPersonalizzati::leggi(db, 5).comando, QString());
+
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(avvisi.testi().size(), 2) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(f.txtComando(4)->text(), QStringLiteral("/usr/bin/quinto"));
+    EXPECT_EQ(PulsantiPersonalizzati::leggi(db, 1).comando, QStringLiteral("vecchio"));
 }
 
 } // namespace

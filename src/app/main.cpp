@@ -1,6 +1,7 @@
 #include "core/ui/AvvisiQt.h"
 #include "printing/ui/InterfacciaStampaQt.h"
 #include "shell/frmCorvella.h"
+#include "shell/ui/AspettoProgramma.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));
+    (void) ImpostaAspettoProgramma(app);
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
     installaFinestreStampaQt();

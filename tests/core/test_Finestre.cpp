@@ -1,5 +1,8 @@
+#include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
 
+#include <QDialog>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -33,6 +36,29 @@ TEST(PosizionaFormMDI, FiglieInCascataIgnorandoLeRidotte)
     EXPECT_EQ(terza->pos(), QPoint(345 / TwipsPerPixel, 345 / TwipsPerPixel));
     EXPECT_TRUE(IsFormCaricata(QStringLiteral("FRMTERZA")));
     EXPECT_FALSE(IsFormCaricata(QStringLiteral("frmQuarta")));
+}
+
+// A dialog opened by a dialog is centred on it on the screen, not placed by the opener's
+// inner coordinates; a dialog without an opener is centred on the main window.
+TEST(CentraForm, SulPrincipaleOSullaFinestraCheApre)
+{
+    QMainWindow principale;
+    principale.setGeometry(120, 60, 600, 500);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    const QPoint centro = principale.frameGeometry().center();
+
+    QDialog utenti;
+    utenti.resize(300, 260);
+    CentraForm(&utenti);
+    EXPECT_LE((utenti.frameGeometry().center() - centro).manhattanLength(), 2);
+    utenti.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&utenti));
+
+    QDialog editor(&utenti);
+    editor.resize(200, 120);
+    CentraForm(&editor);
+    EXPECT_LE((editor.frameGeometry().center() - utenti.frameGeometry().center()).manhattanLength(), 2);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace ColoriCampo {
 
@@ -241,15 +244,37 @@ void CentraForm(QWidget *finestra)
 {
     if (!finestra)
         return;
-    QRect area;
-    if (auto *p = finestra->parentWidget())
-        area = p->rect();
-    else if (auto *s = finestra->screen())
-        area = s->geometry();
-    else
+    if (!finestra->isWindow()) {
+        if (auto *p = finestra->parentWidget())
+            finestra->move((p->width() - finestra->width()) / 2, (p->height() - finestra->height()) / 2);
         return;
-    finestra->move(area.x() + (area.width() - finestra->width()) / 2,
-                   area.y() + (area.height() - finestra->height()) / 2);
+    }
+    // A dialog is centred on the window that opens it, else on the main window: its position is
+    // on the screen, never inside the parent (a dialog opened by a dialog went to the corner).
+    QWidget *riferimento = finestra->parentWidget() ? finestra->parentWidget()->window() : nullptr;
+    if (!riferimento)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != finestra && w->isVisible() && w->inherits("QMainWindow")) {
+                riferimento = w;
+                break;
+            }
+    const QScreen *schermo = riferimento ? riferimento->screen() : finestra->screen();
+    if (!schermo)
+        schermo = QGuiApplication::primaryScreen();
+    const QRect disponibile = schermo ? schermo->availableGeometry() : QRect();
+    const QRect area = riferimento && riferimento->isVisible() ? riferimento->frameGeometry() : disponibile;
+    if (area.isEmpty())
+        return;
+    QRect r(QPoint(), finestra->frameGeometry().size());
+    r.moveCenter(area.center());
+    // Never off the screen, whatever the size of the window it is centred on.
+    if (!disponibile.isEmpty()) {
+        r.moveRight(std::min(r.right(), disponibile.right()));
+        r.moveBottom(std::min(r.bottom(), disponibile.bottom()));
+        r.moveLeft(std::max(r.left(), disponibile.left()));
+        r.moveTop(std::max(r.top(), disponibile.top()));
+    }
+    finestra->move(r.topLeft());
 }
 
 void RinominaCampoLibero(QWidget *finestra, QLabel *etichetta)

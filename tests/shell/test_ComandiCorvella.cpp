@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -142,24 +143,61 @@ TEST_P(ComandiCorvellaTest, CustomButtonsFollowTheirSettings)
     }
 }
 
-TEST_P(ComandiCorvellaTest, ProgramGetsItsArgumentsWithoutAShell)
+// A program that writes each argument it gets on a line of `uscita`.
+void scriviRegistratore(const QString &script, const QString &uscita)
 {
-    const QString script = cartella() + QStringLiteral("/registra.sh");
-    const QString uscita = cartella() + QStringLiteral("/argomenti.txt");
+    QDir().mkpath(QFileInfo(script).path());
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(uscita).toUtf8());
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    pulsante(5, QStringLiteral("0"), QStringLiteral("%pp/registra.sh"), QStringLiteral("\"a b\" ;touch $HOME"));
+}
 
-    comandi->Esegui_Comando_Form(QStringLiteral("mnuP5"));
-    for (int i = 0; i < 200 && !QFile::exists(uscita); ++i)
+QString argomentiRicevuti(const QString &uscita)
+{
+    for (int i = 0; i < 300 && !QFile::exists(uscita); ++i)
         QTest::qWait(10);
     QFile letto(uscita);
-    ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(letto.readAll()), QStringLiteral("a b\n;touch\n$HOME\n"));
-    EXPECT_TRUE(avvisi.voci.isEmpty());
+    return letto.open(QIODevice::ReadOnly) ? QString::fromUtf8(letto.readAll()) : QStringLiteral("(nessun avvio)");
+}
+
+// Arguments are split before folders are put in: a folder with blanks arrives as one argument,
+// and nothing in a parameter reaches a shell.
+TEST_P(ComandiCorvellaTest, ProgramGetsItsArgumentsWithoutAShell)
+{
+    const QString uscita = cartella() + QStringLiteral("/argomenti.txt");
+    scriviRegistratore(cartella() + QStringLiteral("/registra.sh"), uscita);
+    Sessione::corrente().PathArchiviAzienda = cartella() + QStringLiteral("/Archivi ditta");
+    pulsante(5, QStringLiteral("0"), QStringLiteral("%pp/registra.sh"), QStringLiteral("\"a b\" ;touch $HOME -d:%pa"));
+
+    comandi->Esegui_Comando_Form(QStringLiteral("mnuP5"));
+    EXPECT_EQ(argomentiRicevuti(uscita),
+              QStringLiteral("a b\n;touch\n$HOME\n-d:") + cartella() + QStringLiteral("/Archivi ditta\n"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+TEST_P(ComandiCorvellaTest, NorvatelGetsTheSdiFolderAsOneArgument)
+{
+    const QString uscita = cartella() + QStringLiteral("/norvatel.txt");
+    scriviRegistratore(cartella() + QStringLiteral("/Norvatel/Norvatel"), uscita);
+    Sessione::corrente().PathArchiviAzienda = cartella() + QStringLiteral("/Archivi ditta");
+
+    comandi->Esegui_Comando_Form(QStringLiteral("mnuNorvatel"));
+    EXPECT_EQ(argomentiRicevuti(uscita),
+              QStringLiteral("-A:001\n-P:") + cartella() + QStringLiteral("/Archivi ditta/SDI_FILES/001\n"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+TEST_P(ComandiCorvellaTest, ManualThatIsNotInstalledIsReported)
+{
+    comandi->Esegui_Comando_Form(QStringLiteral("mnuSommario"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Il manuale non è installato: file '") + cartella()
+                  + QStringLiteral("/Manuale - Corvella.doc' non trovato."));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
+    EXPECT_EQ(avvisi.beep_, 1);
 }
 
 TEST_P(ComandiCorvellaTest, MissingProgramOrReportGivesAMessage)

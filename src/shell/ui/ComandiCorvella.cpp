@@ -36,11 +36,7 @@ ComandiCorvella::ComandiCorvella(QMainWindow *finestra, QMdiArea *area)
     azione(Speciale::DisponiOrizzontalmente, [this] { affianca(Qt::Vertical); });
     azione(Speciale::DisponiVerticalmente, [this] { affianca(Qt::Horizontal); });
     azione(Speciale::Sovrapposte, [this] { m_area->cascadeSubWindows(); });
-    azione(Speciale::Sommario, [] {
-        // Any failure is ignored, as for the control panel.
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(Ambiente::cartellaProgramma() + QStringLiteral("/Manuale - Corvella.doc")));
-    });
+    azione(Speciale::Sommario, [this] { apriManuale(); });
     azione(Speciale::GestioneStampe, [this] { clsVelograf().ManageFilePrinted(m_finestra); });
     azione(Speciale::GestionePDF, [this] { clsVelograf().ManageFilePdf(m_finestra); });
     azione(Speciale::GestioneXML, [this] {
@@ -139,9 +135,28 @@ void ComandiCorvella::EseguiComandoPersonalizzato(const QString &comando, const 
 {
     const QString pa = Sessione::corrente().PathArchiviAzienda;
     const QString pp = Ambiente::cartellaProgramma();
-    (void) avvia(PulsantiPersonalizzati::sostituisciSegnaposto(comando, pa, pp),
-                 PulsantiPersonalizzati::sostituisciSegnaposto(parametro, pa, pp),
-                 titolo());
+    // Split first: a folder put in for a placeholder stays one argument, blanks and all.
+    QStringList argomenti = QProcess::splitCommand(parametro);
+    for (QString &a : argomenti)
+        a = PulsantiPersonalizzati::sostituisciSegnaposto(a, pa, pp);
+    (void) avvia(PulsantiPersonalizzati::sostituisciSegnaposto(comando, pa, pp), argomenti, titolo());
+}
+
+void ComandiCorvella::apriManuale()
+{
+    const QString manuale = Ambiente::cartellaProgramma() + QStringLiteral("/Manuale - Corvella.doc");
+    if (!QFileInfo(manuale).isFile()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Il manuale non è installato: file '") + manuale + QStringLiteral("' non trovato."),
+                     titolo());
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manuale))) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Impossibile aprire il manuale '") + manuale
+                         + QStringLiteral("': nessun programma associato ai documenti di questo tipo."),
+                     titolo());
+    }
 }
 
 void ComandiCorvella::EseguiReportPersonalizzato(const QString &fileReport)
@@ -180,7 +195,7 @@ QString ComandiCorvella::percorsoArchivioSDI(const QString &codiceAzienda, const
     return percorso;
 }
 
-bool ComandiCorvella::avvia(const QString &comando, const QString &parametro, const QString &titolo)
+bool ComandiCorvella::avvia(const QString &comando, const QStringList &argomenti, const QString &titolo)
 {
     const QString c = comando.trimmed();
     if (c.isEmpty())
@@ -205,7 +220,7 @@ bool ComandiCorvella::avvia(const QString &comando, const QString &parametro, co
     }
     if (info.isFile() && info.isExecutable()) {
         // An argument list, never a shell: the parameter cannot run anything else.
-        if (QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parametro), info.absolutePath()))
+        if (QProcess::startDetached(info.absoluteFilePath(), argomenti, info.absolutePath()))
             return true;
         avvisi().beep();
         mostraAvviso(QStringLiteral("Impossibile avviare il programma '") + c + QStringLiteral("'."), titolo);
@@ -218,12 +233,16 @@ void ComandiCorvella::norvatel()
 {
     const QString codice = Sessione::corrente().CodiceAziendaAttiva;
     QString comando = LeggiRiferimento(QStringLiteral("Comando Norvatel"));
-    QString parametro = LeggiRiferimento(QStringLiteral("Parametro Norvatel"))
-                            .replace(QStringLiteral("<azienda>"), codice);
+    QStringList argomenti = QProcess::splitCommand(LeggiRiferimento(QStringLiteral("Parametro Norvatel")));
+    for (QString &a : argomenti)
+        a.replace(QStringLiteral("<azienda>"), codice);
     if (comando.isEmpty()) {
         comando = Ambiente::cartellaProgramma() + QStringLiteral("/Norvatel/Norvatel");
-        parametro = QStringLiteral("-A:") + codice + QStringLiteral(" -P:")
-                    + percorsoArchivioSDI(codice, Sessione::corrente().PathArchiviAzienda, QStringLiteral("0"));
+        argomenti = QStringList{QStringLiteral("-A:") + codice,
+                                QStringLiteral("-P:")
+                                    + percorsoArchivioSDI(codice,
+                                                          Sessione::corrente().PathArchiviAzienda,
+                                                          QStringLiteral("0"))};
     }
     if (!QFileInfo(QDir::fromNativeSeparators(comando)).isFile()) {
         avvisi().beep();
@@ -233,5 +252,5 @@ void ComandiCorvella::norvatel()
                      titolo());
         return;
     }
-    (void) avvia(comando, parametro, titolo());
+    (void) avvia(comando, argomenti, titolo());
 }

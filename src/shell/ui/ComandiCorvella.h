@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BarraComandiQt;
 class EsecutoreComandi;
@@ -35,10 +36,12 @@ public:
     static QString percorsoArchivioSDI(const QString &codiceAzienda, const QString &base, const QString &indice);
     // Starts a program with its arguments (no shell) or opens a document or address with its
     // program; a missing one gives a message. False when nothing was started.
-    static bool avvia(const QString &comando, const QString &parametro, const QString &titolo);
+    static bool avvia(const QString &comando, const QStringList &argomenti, const QString &titolo);
 
 private:
     void norvatel();
+    // The manual of the program folder; a missing manual is reported, not passed over.
+    void apriManuale();
     void affianca(Qt::Orientation direzione);
     QString titolo() const;
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -41,6 +42,7 @@
 namespace {
 frmCorvella *g_istanza = nullptr;
 const QString Caption = QStringLiteral("Corvella");
+const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da aprire");
 } // namespace
 
 frmCorvella::frmCorvella(QWidget *parent)
@@ -164,11 +166,19 @@ int frmCorvella::FormAperte() const
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         if (w->isVisible())
             ++n;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !w->inherits("QMenu") && w->windowType() != Qt::ToolTip
-            && !w->inherits("QMessageBox") && w->objectName() != QStringLiteral("frmGestioneAziende"))
+    for (QWidget *w : finestreProgramma())
+        if (!w->inherits("QMessageBox") && w->objectName() != QStringLiteral("frmGestioneAziende"))
             ++n;
     return n;
+}
+
+QList<QWidget *> frmCorvella::finestreProgramma() const
+{
+    QList<QWidget *> finestre;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && EsecutoreComandi::finestraDiProgramma(w))
+            finestre.append(w);
+    return finestre;
 }
 
 void frmCorvella::GestisciScoll()
@@ -214,7 +224,11 @@ bool frmCorvella::avvia()
     show();
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
 
-    switch (LeggiAziendaAttiva()) {
+    const int attiva = LeggiAziendaAttiva();
+    // While company management waits for a choice nothing is being connected.
+    if (attiva != AziendaLetta || !EsisteDatabaseAzienda(ConnessioneAziendaAttiva()))
+        messaggioBarraStato(TestoSceltaAzienda);
+    switch (attiva) {
     case AziendaErrore:
         avvisi().beep();
         mostraAvviso(QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
@@ -243,6 +257,7 @@ bool frmCorvella::avvia()
 frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
 {
     Sessione &s = Sessione::corrente();
+    messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
     VerificaVersioneArchivi(Ambiente::percorsoTemplate(), ConnessioneAziendaAttiva(), s.PathDatabaseAzienda);
 
     if (!VerificaPasswordDB(ConnessioneAziendaAttiva())) {
@@ -359,17 +374,33 @@ void frmCorvella::chiusuraFinale()
     m_chiuso = true;
 }
 
+bool frmCorvella::chiudiFinestre()
+{
+    // One window at a time: the first that stays open (its "Vuoi salvare?" answered Annulla, or
+    // its save failed) stops the close, and the others are not asked.
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        QPointer<QMdiSubWindow> figlia(w);
+        if (!w->close() && figlia && figlia->isVisible())
+            return false;
+    }
+    for (QWidget *w : finestreProgramma()) {
+        QPointer<QWidget> finestra(w);
+        if (!w->close() && finestra && finestra->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void frmCorvella::closeEvent(QCloseEvent *e)
 {
     if (m_chiuso) {
         e->accept();
         return;
     }
-    if (!chiusuraConsentita()) {
+    if (!chiusuraConsentita() || !chiudiFinestre()) {
         e->ignore();
         return;
     }
-    m_mdi->closeAllSubWindows();
     chiusuraFinale();
     e->accept();
 }

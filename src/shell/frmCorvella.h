@@ -62,7 +62,11 @@ private:
     void costruisciBarraStato();
     void impostaSfondo();
     bool chiusuraConsentita();
+    // Closes every window; false when one stays open.
+    bool chiudiFinestre();
     void chiusuraFinale();
+    // Top-level windows the user opened: no menus, tips or floating tool bars.
+    QList<QWidget *> finestreProgramma() const;
 
     QMdiArea *m_mdi = nullptr;
     ComandiCorvella *m_comandi = nullptr;

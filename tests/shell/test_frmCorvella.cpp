@@ -125,13 +125,17 @@ TEST_F(frmCorvellaTest, ParametriIlleggibiliDannoIMessaggiPoiLaGestioneAziende)
     f.write("[Azienda Attiva]\r\nxyz\r\n");
     f.close();
     bool gestioneAperta = false;
+    QString barraDuranteLaScelta;
+    frmCorvella w;
     quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget *g) {
         gestioneAperta = true;
+        barraDuranteLaScelta = w.testoBarraStato();
         QTest::keyClick(g->findChild<QListWidget *>(QStringLiteral("lstAziende")), Qt::Key_Escape);
     });
-    frmCorvella w;
     ASSERT_TRUE(w.avvia());
     EXPECT_TRUE(gestioneAperta);
+    // Nothing is being connected while the user picks a company.
+    EXPECT_EQ(barraDuranteLaScelta, QStringLiteral("Selezionare l'azienda da aprire"));
     ASSERT_GE(avvisi.voci.size(), 2);
     EXPECT_EQ(avvisi.voci[0].testo,
               QStringLiteral("File ") + p(QStringLiteral("D_AZI/XYZPARAM.INI")) + QStringLiteral(" non trovato."));

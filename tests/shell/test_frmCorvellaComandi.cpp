@@ -5,6 +5,7 @@
 #include "support/DbTest.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +110,76 @@ TEST_F(frmCorvellaComandiTest, UsersCommandOpensTheUsersWindow)
     // As a code field of another folder calls it (F3).
     RegistroFinestre::eseguiComando(QStringLiteral("mnuGestioneUtenti"));
     EXPECT_TRUE(aperta);
+}
+
+// A data window whose close the user may refuse ("Annulla" to "Vuoi salvare?", or a failed save).
+class FinestraDati : public QWidget
+{
+public:
+    explicit FinestraDati(const QString &nome) { setObjectName(nome); }
+    bool rifiuta = true;
+    int richieste = 0;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        ++richieste;
+        e->setAccepted(!rifiuta);
+    }
+};
+
+TEST_F(frmCorvellaComandiTest, ProgramCloseStopsAtTheFirstWindowThatStaysOpen)
+{
+    auto *prima = new FinestraDati(QStringLiteral("frmPrima"));
+    auto *seconda = new FinestraDati(QStringLiteral("frmSeconda"));
+    auto *dialogo = new FinestraDati(QStringLiteral("frmDialogo"));
+    finestra->areaMdi()->addSubWindow(prima)->show();
+    finestra->areaMdi()->addSubWindow(seconda)->show();
+    dialogo->setParent(finestra.get(), Qt::Dialog);
+    dialogo->show();
+    seconda->rifiuta = false;
+
+    struct Caso
+    {
+        FinestraDati *rifiuta;
+        int richiestePrima, richiesteSeconda, richiesteDialogo;
+    };
+    // First the MDI window refuses, then the top-level dialog does.
+    for (const Caso &c : {Caso{prima, 1, 0, 0}, Caso{dialogo, 2, 1, 1}}) {
+        prima->rifiuta = c.rifiuta == prima;
+        avvisi.rispondi(Avvisi::Risposta::Si); // "Programmi attivi." go on
+        EXPECT_FALSE(finestra->close());
+        EXPECT_TRUE(finestra->isVisible());
+        EXPECT_TRUE(c.rifiuta->isVisible());
+        EXPECT_EQ(prima->richieste, c.richiestePrima);
+        EXPECT_EQ(seconda->richieste, c.richiesteSeconda);
+        EXPECT_EQ(dialogo->richieste, c.richiesteDialogo);
+        EXPECT_TRUE(Sessione::corrente().database().aperto());
+    }
+    dialogo->rifiuta = false;
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_TRUE(finestra->close());
+    EXPECT_FALSE(Sessione::corrente().database().aperto());
+}
+
+TEST_F(frmCorvellaComandiTest, FloatingToolBarIsNotAnOpenProgram)
+{
+    for (const char *nome : {"tlbStandard", "tlbAvvioVeloce"}) {
+        QToolBar *barra = finestra->findChild<QToolBar *>(QString::fromLatin1(nome));
+        barra->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        barra->show();
+        ASSERT_TRUE(barra->isWindow() && barra->isVisible()) << nome;
+    }
+    EXPECT_EQ(finestra->FormAperte(), 0);
+    bool gestioneAperta = false;
+    quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [&](QWidget *g) {
+        gestioneAperta = true;
+        g->close();
+    });
+    finestra->Esegui_Comando_Form(QStringLiteral("mnuGestioneAziende"));
+    EXPECT_TRUE(gestioneAperta);
+    EXPECT_TRUE(finestra->close());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QWidget>
 
 using TabellaComandi::Comando;
@@ -39,15 +41,21 @@ int EsecutoreComandi::FormAperte() const
     int n = 0;
     if (m_area)
         n += int(m_area->subWindowList().size());
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == m_principale || !w->isVisible() || qobject_cast<QMenu *>(w))
-            continue;
-        const Qt::WindowType t = w->windowType();
-        if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop || t == Qt::SplashScreen)
-            continue;
-        ++n;
-    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != m_principale && finestraDiProgramma(w))
+            ++n;
     return n;
+}
+
+bool EsecutoreComandi::finestraDiProgramma(const QWidget *w)
+{
+    if (!w || !w->isWindow() || !w->isVisible() || qobject_cast<const QMenu *>(w))
+        return false;
+    // A tool bar or dock dragged off the main window is still part of it.
+    if (qobject_cast<const QToolBar *>(w) || qobject_cast<const QDockWidget *>(w))
+        return false;
+    const Qt::WindowType t = w->windowType();
+    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::Desktop && t != Qt::SplashScreen;
 }
 
 QWidget *EsecutoreComandi::istanzaCaricata(const QString &nomeFinestra) const

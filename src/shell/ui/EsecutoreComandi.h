@@ -24,6 +24,9 @@ public:
     void Esegui_Comando_Form(const QString &comando);
     // Loaded windows other than the main one.
     int FormAperte() const;
+    // A top-level window the user opened and must close: not a menu, a tip or a tool bar
+    // dragged off the main window.
+    static bool finestraDiProgramma(const QWidget *w);
     // Whether the command can run here: its window is registered, or its action is provided.
     bool disponibile(const QString &comando) const;
 

@@ -4,69 +4,39 @@
 #include "core/Percorsi.h"
 #include "core/PasswordDatabase.h"
 
+#include "core/ui/ControlliForm.h"
+#include "ui_frmPasswordDB.h"
+
 #include <QEvent>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
 
 frmPasswordDB::frmPasswordDB(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmPasswordDB>())
 {
-    setObjectName(QStringLiteral("frmPasswordDB"));
-    setWindowTitle(QStringLiteral("Password richiesta"));
-    auto *etichetta = new QLabel(QStringLiteral("Immettere la password del database:"), this);
-    m_lblNomeDatabase = new QLabel(this);
-    m_lblNomeDatabase->setObjectName(QStringLiteral("lblNomeDatabase"));
-    QFont grassetto = m_lblNomeDatabase->font();
-    grassetto.setBold(true);
-    m_lblNomeDatabase->setFont(grassetto);
-    m_txtPasswordDB = new QLineEdit(this);
-    m_txtPasswordDB->setObjectName(QStringLiteral("txtPasswordDB"));
-    m_txtPasswordDB->setEchoMode(QLineEdit::Password);
-    m_txtPasswordDB->installEventFilter(this);
-    m_cmdOk = new QPushButton(QStringLiteral("Ok"), this);
-    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setDefault(true);
-    m_cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    m_cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-
-    auto *griglia = new QGridLayout(this);
-    griglia->addWidget(etichetta, 0, 0, 1, 2);
-    griglia->addWidget(m_lblNomeDatabase, 1, 0, 1, 2);
-    griglia->addWidget(m_txtPasswordDB, 2, 0, 1, 2);
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(m_cmdOk);
-    pulsanti->addWidget(m_cmdAnnulla);
-    griglia->addLayout(pulsanti, 3, 0, 1, 2);
-    setMinimumWidth(340);
-
-    connect(m_cmdOk, &QPushButton::clicked, this, &frmPasswordDB::ok);
-    connect(m_cmdAnnulla, &QPushButton::clicked, this, &frmPasswordDB::annulla);
-
+    ui->setupUi(this);
+    ui->txtPasswordDB->installEventFilter(this);
+    connect(ui->cmdOk, &QPushButton::clicked, this, &frmPasswordDB::ok);
+    connect(ui->cmdAnnulla, &QPushButton::clicked, this, &frmPasswordDB::annulla);
     adjustSize();
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraForm(this);
 }
+
+frmPasswordDB::~frmPasswordDB() = default;
 
 void frmPasswordDB::impostaNomeDatabase(const QString &nome)
 {
-    m_lblNomeDatabase->setText(nome);
+    ui->lblNomeDatabase->setText(nome);
 }
 
 bool frmPasswordDB::eventFilter(QObject *o, QEvent *e)
 {
     // The field's focus look: yellow while in it, its text trimmed on entering and leaving.
-    if (o == m_txtPasswordDB && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
-        m_txtPasswordDB->setText(m_txtPasswordDB->text().trimmed());
-        m_txtPasswordDB->setStyleSheet(e->type() == QEvent::FocusIn ? QStringLiteral("background-color: #ffff00;")
-                                                                    : QString());
+    if (o == ui->txtPasswordDB && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        ui->txtPasswordDB->setText(ui->txtPasswordDB->text().trimmed());
+        ui->txtPasswordDB->setStyleSheet(e->type() == QEvent::FocusIn ? QStringLiteral("background-color: #ffff00;")
+                                                                      : QString());
         if (e->type() == QEvent::FocusIn)
-            m_txtPasswordDB->selectAll();
+            ui->txtPasswordDB->selectAll();
     }
     return QDialog::eventFilter(o, e);
 }
@@ -74,7 +44,7 @@ bool frmPasswordDB::eventFilter(QObject *o, QEvent *e)
 void frmPasswordDB::ok()
 {
     PremutoAnnulla = false;
-    PasswordDB = m_txtPasswordDB->text().trimmed();
+    PasswordDB = ui->txtPasswordDB->text().trimmed();
     accept();
 }
 

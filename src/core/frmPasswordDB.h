@@ -4,9 +4,11 @@
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class frmPasswordDB;
+}
 
 // Asks the database password: "Password richiesta".
 class frmPasswordDB : public QDialog
@@ -14,6 +16,7 @@ class frmPasswordDB : public QDialog
     Q_OBJECT
 public:
     explicit frmPasswordDB(QWidget *parent = nullptr);
+    ~frmPasswordDB() override;
 
     void impostaNomeDatabase(const QString &nome);
 
@@ -27,10 +30,7 @@ private:
     void ok();
     void annulla();
 
-    QLabel *m_lblNomeDatabase;
-    QLineEdit *m_txtPasswordDB;
-    QPushButton *m_cmdOk;
-    QPushButton *m_cmdAnnulla;
+    std::unique_ptr<Ui::frmPasswordDB> ui;
 };
 
 // Asks until a password that opens the database is typed (true, *password set) or the user

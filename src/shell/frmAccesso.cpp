@@ -4,95 +4,36 @@
 #include "core/Impostazioni.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/ui/StrumentiFinestra.h"
 #include "shell/clsUtenti.h"
+#include "ui_frmAccesso.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 frmAccesso::frmAccesso(DatabaseAzienda &db, const QString &codiceAzienda, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmAccesso>())
     , m_db(db)
     , m_codiceAzienda(codiceAzienda)
 {
-    setObjectName(QStringLiteral("frmAccesso"));
-    setWindowTitle(QStringLiteral("Accesso"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("dialog-password-symbolic")));
-
-    auto *pannello = new QFrame(this);
-    pannello->setObjectName(QStringLiteral("picAccesso"));
-    pannello->setFrameShape(QFrame::StyledPanel);
-
-    m_azienda = new QLabel(pannello);
-    m_azienda->setObjectName(QStringLiteral("lblAzienda7"));
-    QFont grassetto = m_azienda->font();
-    grassetto.setBold(true);
-    grassetto.setPointSizeF(grassetto.pointSizeF() * 1.2);
-    m_azienda->setFont(grassetto);
-
-    m_cmbUtente = new QComboBox(pannello);
-    m_cmbUtente->setObjectName(QStringLiteral("cmbUtente"));
-    m_cmbUtente->setEditable(true);
-    m_cmbUtente->setInsertPolicy(QComboBox::NoInsert);
-    m_cmbUtente->setMinimumWidth(220);
-    m_pwd = new QLineEdit(pannello);
-    m_pwd->setObjectName(QStringLiteral("txtPwd"));
-    m_pwd->setEchoMode(QLineEdit::Password);
-
-    auto *griglia = new QGridLayout;
-    griglia->addWidget(new QLabel(QStringLiteral("Utente"), pannello), 0, 0);
-    griglia->addWidget(m_cmbUtente, 0, 1, 1, 5);
-    griglia->addWidget(new QLabel(QStringLiteral("Password"), pannello), 1, 0);
-    griglia->addWidget(m_pwd, 1, 1, 1, 5);
-    griglia->addWidget(new QLabel(QStringLiteral("Data"), pannello), 2, 0);
-    griglia->addWidget(new QLabel(QStringLiteral("Ora"), pannello), 3, 0);
-    for (int i = 0; i < 6; ++i) {
-        m_data[i] = new QLineEdit(pannello);
-        m_data[i]->setObjectName(QStringLiteral("txtData%1").arg(i));
-        m_data[i]->setReadOnly(true);
-        m_data[i]->setFocusPolicy(Qt::NoFocus);
-        m_data[i]->setAlignment(Qt::AlignCenter);
-        m_data[i]->setFixedWidth(m_data[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-        griglia->addWidget(m_data[i], 2 + i / 3, 1 + i % 3);
-    }
-    griglia->setColumnStretch(5, 1);
-
-    m_ok = new QPushButton(QIcon::fromTheme(QStringLiteral("emblem-ok-symbolic")), QStringLiteral("&Ok"), pannello);
-    m_ok->setObjectName(QStringLiteral("cmdOk"));
-    m_ok->setDefault(true);
-    m_annulla = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop-symbolic")),
-                                QStringLiteral("&Annulla"),
-                                pannello);
-    m_annulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    m_annulla->setAutoDefault(false);
-    m_reset = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh-symbolic")), QString(), pannello);
-    m_reset->setObjectName(QStringLiteral("cmdReset"));
-    m_reset->setAutoDefault(false);
-    m_reset->setFocusPolicy(Qt::NoFocus);
-    m_reset->setToolTip(QStringLiteral("Aggiorna data e ora"));
-    griglia->addWidget(m_reset, 2, 4, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
-
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(m_ok);
-    pulsanti->addWidget(m_annulla);
-
-    auto *lp = new QVBoxLayout(pannello);
-    lp->addWidget(m_azienda);
-    lp->addSpacing(8);
-    lp->addLayout(griglia);
-    lp->addSpacing(8);
-    lp->addLayout(pulsanti);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(pannello);
+    preparaTemaIcone();
+    ui->setupUi(this);
+    m_azienda = ui->lblAzienda7;
+    m_cmbUtente = ui->cmbUtente;
+    m_pwd = ui->txtPwd;
+    m_ok = ui->cmdOk;
+    m_annulla = ui->cmdAnnulla;
+    m_reset = ui->cmdReset;
+    QLineEdit *const data[] = {ui->txtData0, ui->txtData1, ui->txtData2, ui->txtData3, ui->txtData4, ui->txtData5};
+    std::copy(std::begin(data), std::end(data), m_data);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("timAccesso"));
@@ -109,6 +50,8 @@ frmAccesso::frmAccesso(DatabaseAzienda &db, const QString &codiceAzienda, QWidge
     RefreshOra();
     m_timer->start();
 }
+
+frmAccesso::~frmAccesso() = default;
 
 void frmAccesso::showEvent(QShowEvent *e)
 {

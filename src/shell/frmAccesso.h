@@ -2,12 +2,18 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DatabaseAzienda;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+
+namespace Ui {
+class frmAccesso;
+}
 
 // The login to the company database, at every company opening. The third failed attempt,
 // Annulla and the close box end the program: the caller reads esito() and ends it.
@@ -18,6 +24,7 @@ public:
     enum class Esito { InCorso, Accesso, Annullato, TroppiTentativi };
 
     frmAccesso(DatabaseAzienda &db, const QString &codiceAzienda, QWidget *parent = nullptr);
+    ~frmAccesso() override;
 
     void ImpostaAzienda();
     bool VerificaPassword();
@@ -45,6 +52,7 @@ protected:
 private:
     void ok();
 
+    std::unique_ptr<Ui::frmAccesso> ui;
     DatabaseAzienda &m_db;
     QString m_codiceAzienda;
     QComboBox *m_cmbUtente;

@@ -1,21 +1,19 @@
 #include "shell/frmAvviso.h"
 
 #include "core/ui/StrumentiFinestra.h"
+#include "ui_frmAvviso.h"
 
 #include <QAction>
 #include <QIcon>
-#include <QPlainTextEdit>
+#include <QLayout>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 frmAvviso::frmAvviso(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmAvviso>())
 {
-    setObjectName(QStringLiteral("frmAvviso"));
-    setWindowTitle(QStringLiteral("Avviso"));
-    setSizeGripEnabled(true);
-    resize(640, 420);
-
+    ui->setupUi(this);
+    // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -38,17 +36,14 @@ frmAvviso::frmAvviso(QWidget *parent)
     });
     connect(chiudi, &QAction::triggered, this, &QWidget::close);
 
-    m_testo = new QPlainTextEdit(this);
-    m_testo->setObjectName(QStringLiteral("txtAvviso"));
-    m_testo->setReadOnly(true);
-    m_testo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_testo->setFont(QFont(QStringLiteral("Monospace")));
+    layout()->setMenuBar(m_barra);
+}
 
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(m_barra);
-    l->addWidget(m_testo);
+frmAvviso::~frmAvviso() = default;
+
+QPlainTextEdit *frmAvviso::txtAvviso() const
+{
+    return ui->txtAvviso;
 }
 
 QAction *frmAvviso::strumento(const QString &nome) const

@@ -5,18 +5,17 @@
 #include "core/Sessione.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "shell/GestioneAziende.h"
+#include "core/ui/ControlliForm.h"
 #include "shell/frmCorvella.h"
+#include "ui_frmGestioneAziende.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListWidget>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 const QString Caption = QStringLiteral("Aziende");
@@ -25,12 +24,12 @@ const QString TitoloProgramma = QStringLiteral("Aziende - Corvella");
 
 frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     : QDialog(principale)
+    , ui(std::make_unique<Ui::frmGestioneAziende>())
     , m_principale(principale)
 {
-    setObjectName(QStringLiteral("frmGestioneAziende"));
-    setWindowTitle(Caption);
-    setModal(true);
-
+    ui->setupUi(this);
+    m_lstAziende = ui->lstAziende;
+    // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_tlbStandard = new QToolBar(this);
     m_tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
     m_tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -45,21 +44,12 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     connect(ok, &QAction::triggered, this, &frmGestioneAziende::Ok);
     connect(esci, &QAction::triggered, this, &QDialog::close);
 
-    auto *fraAziende = new QGroupBox(QStringLiteral("Aziende"), this);
-    fraAziende->setObjectName(QStringLiteral("fraAziende"));
-    m_lstAziende = new QListWidget(fraAziende);
-    m_lstAziende->setObjectName(QStringLiteral("lstAziende"));
-    auto *interno = new QVBoxLayout(fraAziende);
-    interno->addWidget(m_lstAziende);
     connect(m_lstAziende, &QListWidget::itemDoubleClicked, this, [this] {
         setWindowTitle(Caption);
         Ok();
     });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(m_tlbStandard);
-    layout->addWidget(fraAziende);
-    resize(460, 320);
+    layout()->setMenuBar(m_tlbStandard);
 
     avvisi().cursoreAttesa(true);
     m_lstAziende->addItems(GestioneAziende::ElencoAziende(Caption));
@@ -73,9 +63,10 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     if (attiva >= 0)
         m_lstAziende->setCurrentRow(attiva);
     m_lstAziende->setFocus();
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraForm(this);
 }
+
+frmGestioneAziende::~frmGestioneAziende() = default;
 
 int frmGestioneAziende::AziendaSelezionata() const
 {

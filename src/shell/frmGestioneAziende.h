@@ -2,9 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QListWidget;
 class QToolBar;
 class frmCorvella;
+
+namespace Ui {
+class frmGestioneAziende;
+}
 
 // Company management, in its list mode: the companies found in D_AZI, one of which is chosen
 // and opened.
@@ -13,6 +19,7 @@ class frmGestioneAziende : public QDialog
     Q_OBJECT
 public:
     explicit frmGestioneAziende(frmCorvella *principale);
+    ~frmGestioneAziende() override;
 
     void Ok();
     int AziendaSelezionata() const;
@@ -25,6 +32,7 @@ protected:
 private:
     bool chiusuraConsentita();
 
+    std::unique_ptr<Ui::frmGestioneAziende> ui;
     frmCorvella *m_principale;
     QListWidget *m_lstAziende;
     QToolBar *m_tlbStandard;

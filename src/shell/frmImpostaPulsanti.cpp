@@ -7,17 +7,15 @@
 #include "core/ui/RegistroFinestre.h"
 #include "shell/PulsantiPersonalizzati.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "ui_frmImpostaPulsanti.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 RegistroFinestre::Registrazione registrazione(QStringLiteral("frmImpostaPulsanti"),
@@ -26,12 +24,22 @@ RegistroFinestre::Registrazione registrazione(QStringLiteral("frmImpostaPulsanti
 
 frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmImpostaPulsanti>())
     , m_db(db)
 {
-    setObjectName(QStringLiteral("frmImpostaPulsanti"));
-    setWindowTitle(QStringLiteral("Parametri barra degli strumenti"));
-    resize(820, 470);
+    ui->setupUi(this);
+    // The rows are control arrays of the form: P1 is row 0.
+    for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i) {
+        m_tipo[i] = findChild<QComboBox *>(QStringLiteral("cmbTipo%1").arg(i));
+        m_comando[i] = findChild<QLineEdit *>(QStringLiteral("txtComando%1").arg(i));
+        m_parametro[i] = findChild<QLineEdit *>(QStringLiteral("txtParametro%1").arg(i));
+        for (QWidget *w : {static_cast<QWidget *>(m_tipo[i]),
+                           static_cast<QWidget *>(m_comando[i]),
+                           static_cast<QWidget *>(m_parametro[i])})
+            w->installEventFilter(this);
+    }
 
+    // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -40,48 +48,7 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent)
     connect(salva, &QAction::triggered, this, [this] { (void) Ok(); });
     connect(esci, &QAction::triggered, this, &QWidget::close);
 
-    auto *frame = new QGroupBox(QStringLiteral("Impostazione pulsanti personalizzati"), this);
-    auto *g = new QGridLayout(frame);
-    int c = 0;
-    for (const char *titolo : {"ID", "TIPO", "COMANDO", "PARAMETRO"})
-        g->addWidget(new QLabel(QString::fromLatin1(titolo), frame), 0, c++);
-    for (int i = 0; i < PulsantiPersonalizzati::Numero; ++i) {
-        const int n = i + 1;
-        g->addWidget(new QLabel(QStringLiteral("P%1").arg(n), frame), n, 0);
-        m_tipo[i] = new QComboBox(frame);
-        m_tipo[i]->setObjectName(QStringLiteral("cmbTipo%1").arg(i));
-        m_tipo[i]->addItems({QStringLiteral("Comando"), QStringLiteral("Report")});
-        m_comando[i] = new QLineEdit(frame);
-        m_comando[i]->setObjectName(QStringLiteral("txtComando%1").arg(i));
-        m_parametro[i] = new QLineEdit(frame);
-        m_parametro[i]->setObjectName(QStringLiteral("txtParametro%1").arg(i));
-        g->addWidget(m_tipo[i], n, 1);
-        g->addWidget(m_comando[i], n, 2);
-        g->addWidget(m_parametro[i], n, 3);
-        m_tipo[i]->setProperty("suggerimento", QStringLiteral("Tipo funzione assiciata al pulsante %1").arg(n));
-        m_comando[i]->setProperty("suggerimento", QStringLiteral("Comando o nome report pulsante %1").arg(n));
-        m_parametro[i]->setProperty("suggerimento",
-                                    QStringLiteral("Parametro per comando associato al pulsante %1").arg(n));
-        for (QWidget *w : {static_cast<QWidget *>(m_tipo[i]),
-                           static_cast<QWidget *>(m_comando[i]),
-                           static_cast<QWidget *>(m_parametro[i])})
-            w->installEventFilter(this);
-    }
-    g->setColumnStretch(2, 3);
-    g->setColumnStretch(3, 2);
-    auto *nota = new QLabel(QStringLiteral("Variabili disponibili per comandi e parametri: %pa = path archivi, "
-                                           "%rp=path report personalizzati, %pp=path programma"),
-                            frame);
-    nota->setWordWrap(true);
-    g->addWidget(nota, PulsantiPersonalizzati::Numero + 1, 0, 1, 4);
-
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(m_barra);
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(8, 8, 8, 8);
-    corpo->addWidget(frame);
-    l->addLayout(corpo);
+    layout()->setMenuBar(m_barra);
 
     CentraForm(this);
     ImpostaScorciatoieMenu(m_barra);
@@ -99,6 +66,8 @@ frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent)
     }
     m_modificato = false;
 }
+
+frmImpostaPulsanti::~frmImpostaPulsanti() = default;
 
 QAction *frmImpostaPulsanti::strumento(const QString &nome) const
 {

@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DatabaseAzienda;
 class QAction;
 class QComboBox;
 class QLineEdit;
 class QToolBar;
+
+namespace Ui {
+class frmImpostaPulsanti;
+}
 
 // "Parametri barra degli strumenti": type, command and parameter of the ten custom buttons.
 class frmImpostaPulsanti : public QDialog
@@ -14,6 +20,7 @@ class frmImpostaPulsanti : public QDialog
     Q_OBJECT
 public:
     explicit frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent = nullptr);
+    ~frmImpostaPulsanti() override;
 
     // Saves the ten rows; false when the database refused.
     bool Ok();
@@ -31,6 +38,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    std::unique_ptr<Ui::frmImpostaPulsanti> ui;
     DatabaseAzienda &m_db;
     QComboBox *m_tipo[10];
     QLineEdit *m_comando[10];

@@ -8,6 +8,7 @@
 #include "shell/clsUtenti.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "shell/frmUtentiUtente.h"
+#include "ui_frmUtenti.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -16,8 +17,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTableWidget>
+#include <QLayout>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 RegistroFinestre::Registrazione registrazione(QStringLiteral("frmUtenti"), [] {
@@ -28,13 +29,16 @@ RegistroFinestre::Registrazione registrazione(QStringLiteral("frmUtenti"), [] {
 
 frmUtenti::frmUtenti(DatabaseAzienda &db, const QString &utenteCorrente, const QString &codiceAzienda, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmUtenti>())
     , m_db(db)
     , m_utenteCorrente(utenteCorrente)
 {
-    setObjectName(QStringLiteral("frmUtenti"));
-    setWindowTitle(QStringLiteral("Gestione utenti"));
-    resize(420, 440);
+    ui->setupUi(this);
+    m_frame = ui->fraUtenti;
+    m_griglia = ui->vsGriglia;
+    m_frame->setTitle(m_frame->title() + codiceAzienda);
 
+    // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("acbControlli"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -55,21 +59,9 @@ frmUtenti::frmUtenti(DatabaseAzienda &db, const QString &utenteCorrente, const Q
             this,
             &frmUtenti::Elimina);
 
-    m_frame = new QGroupBox(QStringLiteral("Utenti per l'azienda: ") + codiceAzienda, this);
-    m_frame->setObjectName(QStringLiteral("fraUtenti"));
-    m_griglia = new QTableWidget(m_frame);
-    m_griglia->setObjectName(QStringLiteral("vsGriglia"));
-    auto *lf = new QVBoxLayout(m_frame);
-    lf->addWidget(m_griglia);
     connect(m_griglia, &QTableWidget::cellDoubleClicked, this, &frmUtenti::Modifica);
 
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(m_barra);
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(8, 8, 8, 8);
-    corpo->addWidget(m_frame);
-    l->addLayout(corpo);
+    layout()->setMenuBar(m_barra);
 
     avvisi().barraStato(QStringLiteral(" Pronto"));
     CentraForm(this);
@@ -80,6 +72,8 @@ frmUtenti::frmUtenti(DatabaseAzienda &db, const QString &utenteCorrente, const Q
     if (!trovati.isEmpty())
         m_griglia->setCurrentItem(trovati.first());
 }
+
+frmUtenti::~frmUtenti() = default;
 
 QAction *frmUtenti::strumento(const QString &nome) const
 {

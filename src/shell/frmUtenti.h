@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DatabaseAzienda;
 class QAction;
 class QGroupBox;
 class QTableWidget;
 class QToolBar;
+
+namespace Ui {
+class frmUtenti;
+}
 
 // The users of the company: only "Supervisore" adds and deletes users and edits rights; any
 // other user may change only his own password. Passwords are never listed.
@@ -18,6 +24,7 @@ public:
               const QString &utenteCorrente,
               const QString &codiceAzienda,
               QWidget *parent = nullptr);
+    ~frmUtenti() override;
 
     void Init_Griglie();
     void Localizza_Record();
@@ -38,6 +45,7 @@ private:
     void avviso(const QString &testo);
     QString utenteSelezionato() const;
 
+    std::unique_ptr<Ui::frmUtenti> ui;
     DatabaseAzienda &m_db;
     QString m_utenteCorrente;
     qint32 m_token = 0;

@@ -5,22 +5,21 @@
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "ui_frmUtentiUtente.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QLayout>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -71,12 +70,16 @@ public:
 
 frmUtentiUtente::frmUtentiUtente(DatabaseAzienda &db, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::frmUtentiUtente>())
     , m_db(db)
 {
-    setObjectName(QStringLiteral("frmUtentiUtente"));
-    setWindowTitle(QStringLiteral("Utente"));
-    resize(860, 560);
+    ui->setupUi(this);
+    m_utente = ui->txtUtente;
+    m_pwd = ui->txtPwd;
+    m_conferma = ui->txtConfermaPwd;
+    m_voci = ui->vsVoci;
 
+    // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -104,59 +107,21 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda &db, QWidget *parent)
             [this] { impostaTutti(TestiStato[2]); });
     mostraStrumentiMassivi(false);
 
-    auto *nome = new QGroupBox(QStringLiteral("Nome e password"), this);
-    m_utente = new QLineEdit(nome);
-    m_utente->setObjectName(QStringLiteral("txtUtente"));
-    m_utente->setMaxLength(50);
-    m_pwd = new QLineEdit(nome);
-    m_pwd->setObjectName(QStringLiteral("txtPwd"));
-    m_pwd->setEchoMode(QLineEdit::Password);
-    m_conferma = new QLineEdit(nome);
-    m_conferma->setObjectName(QStringLiteral("txtConfermaPwd"));
-    m_conferma->setEchoMode(QLineEdit::Password);
-    auto *f = new QFormLayout(nome);
-    f->addRow(QStringLiteral("Nome"), m_utente);
-    f->addRow(QStringLiteral("Password"), m_pwd);
-    f->addRow(QStringLiteral("Conferma pwd"), m_conferma);
     for (QLineEdit *e : {m_utente, m_pwd, m_conferma})
         connect(e, &QLineEdit::textEdited, this, [this] { m_modificato = true; });
 
-    auto *diritti = new QGroupBox(QStringLiteral("Autorizzazioni voci menu"), this);
-    m_voci = new QTableWidget(0, 5, diritti);
-    m_voci->setObjectName(QStringLiteral("vsVoci"));
-    m_voci->setHorizontalHeaderLabels({QStringLiteral("BandName"),
-                                       QStringLiteral("ToolName"),
-                                       QStringLiteral("Banda"),
-                                       QStringLiteral("Voce menu"),
-                                       QStringLiteral("Stato")});
-    m_voci->verticalHeader()->hide();
-    m_voci->setWordWrap(false);
-    // A narrow face, as the grid always had, keeps the long tool names and the state in view.
-    QFont stretto(QStringLiteral("Liberation Sans Narrow"));
-    stretto.setPointSizeF(m_voci->font().pointSizeF());
-    m_voci->setFont(stretto);
-    m_voci->verticalHeader()->setDefaultSectionSize(QFontMetrics(stretto).height() + 8);
-    m_voci->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A narrow face keeps the long tool names and the state in view: rows as high as it needs.
+    m_voci->verticalHeader()->setDefaultSectionSize(m_voci->fontMetrics().height() + 8);
     for (int c = 0; c < ColonnaStato; ++c)
         m_voci->setColumnWidth(c, LarghezzaColonna);
-    m_voci->horizontalHeader()->setStretchLastSection(true);
     m_voci->setItemDelegateForColumn(ColonnaStato, new DelegatoStato(m_voci));
-    m_voci->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *ld = new QVBoxLayout(diritti);
-    ld->addWidget(m_voci);
-
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(m_barra);
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(8, 8, 8, 8);
-    corpo->addWidget(nome);
-    corpo->addWidget(diritti, 1);
-    l->addLayout(corpo);
+    layout()->setMenuBar(m_barra);
     avvisi().barraStato(QStringLiteral(" Pronto"));
     CentraForm(this);
     ImpostaScorciatoieMenu(m_barra);
 }
+
+frmUtentiUtente::~frmUtentiUtente() = default;
 
 QAction *frmUtentiUtente::strumento(const QString &nome) const
 {

@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DatabaseAzienda;
 class QAction;
 class QLineEdit;
 class QTableWidget;
 class QToolBar;
+
+namespace Ui {
+class frmUtentiUtente;
+}
 
 // The user editor: name, password and its confirmation, and for the supervisor the grid of the
 // user's rights on every tool of the command bar. A stored password is never shown: for an
@@ -16,6 +22,7 @@ class frmUtentiUtente : public QDialog
     Q_OBJECT
 public:
     explicit frmUtentiUtente(DatabaseAzienda &db, QWidget *parent = nullptr);
+    ~frmUtentiUtente() override;
 
     // Lists every band's tools with the state of the user named in the name field.
     void CaricaListaBande();
@@ -48,6 +55,7 @@ private:
     void avviso(const QString &testo);
     bool cellaInModifica() const;
 
+    std::unique_ptr<Ui::frmUtentiUtente> ui;
     DatabaseAzienda &m_db;
     QLineEdit *m_utente;
     QLineEdit *m_pwd;

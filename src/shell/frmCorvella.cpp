@@ -19,6 +19,7 @@
 #include "shell/ui/BarraComandiQt.h"
 #include "shell/ui/ComandiCorvella.h"
 #include "shell/ui/EsecutoreComandi.h"
+#include "ui_frmCorvella.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,20 +48,16 @@ const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da apri
 
 frmCorvella::frmCorvella(QWidget *parent)
     : QMainWindow(parent)
+    , ui(std::make_unique<Ui::frmCorvella>())
 {
     g_istanza = this;
-    setObjectName(QStringLiteral("frmCorvella"));
-    setWindowTitle(Caption);
+    ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
-    m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("mdiCorvella"));
-    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_mdi->setBackground(QColor(0x5a, 0x6e, 0x82));
-    setCentralWidget(m_mdi);
+    m_mdi = ui->mdiCorvella;
+    // Menus and tool bars come from the command table; the status band's panels are added to
+    // the form's status bar, as Designer cannot place them.
     costruisciBarraComandi();
     costruisciBarraStato();
-    resize(1024, 700);
 }
 
 frmCorvella::~frmCorvella()
@@ -94,9 +91,7 @@ void frmCorvella::Esegui_Comando_Form(const QString &comando)
 
 void frmCorvella::costruisciBarraStato()
 {
-    QStatusBar *barra = statusBar();
-    barra->setObjectName(QStringLiteral("staBarraStato"));
-    barra->setSizeGripEnabled(true);
+    QStatusBar *barra = ui->staBarraStato;
     auto etichetta = [this](const char *nome, const QString &testo) {
         auto *l = new QLabel(testo, this);
         l->setObjectName(QString::fromLatin1(nome));

@@ -2,11 +2,17 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class ComandiCorvella;
 class QLabel;
 class QMdiArea;
 class QMenuBar;
 class QToolBar;
+
+namespace Ui {
+class frmCorvella;
+}
 
 // The main window: the MDI frame that runs the program's start-up in avvia() and its close in
 // closeEvent(), and opens a company for itself and for company management.
@@ -60,6 +66,8 @@ protected:
 
 private:
     void costruisciBarraStato();
+
+    std::unique_ptr<Ui::frmCorvella> ui;
     void impostaSfondo();
     bool chiusuraConsentita();
     // Closes every window; false when one stays open.

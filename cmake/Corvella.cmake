@@ -69,8 +69,7 @@ function(corvella_cartella nome)
     if(prove)
       set(exe test_${nome})
       add_executable(${exe} ${prove})
-      corvella_collega_tutto(${exe} ${libui} ${lib})
-      target_link_libraries(${exe} PRIVATE corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
+      target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
       corvella_avvisi_compilatore(${exe})
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # One ctest entry per test executable keeps ctest's start-up cost small; GoogleTest
@@ -88,10 +87,4 @@ function(corvella_avvisi_compilatore t)
   target_compile_options(${t} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_compile_definitions(${t} PRIVATE
     CORVELLA_DIR_RISORSE_BUILD="${CORVELLA_DIR_RISORSE}")
-endfunction()
-
-# Links the folder libraries so that every one is loaded even when nothing refers to it by name:
-# windows register themselves with the dispatcher from static initialisers.
-function(corvella_collega_tutto t)
-  target_link_libraries(${t} PRIVATE -Wl,--no-as-needed ${ARGN} -Wl,--as-needed)
 endfunction()

@@ -1,7 +1,9 @@
 #include "core/ui/AvvisiQt.h"
-#include "printing/ui/InterfacciaStampaQt.h"
+#include "masterdata/ui/RegistrazioneFinestre.h"
+#include "printing/ui/RegistrazioneFinestre.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
+#include "shell/ui/RegistrazioneFinestre.h"
 
 #include <QApplication>
 
@@ -13,7 +15,10 @@ int main(int argc, char **argv)
     (void) ImpostaAspettoProgramma(app);
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
-    installaFinestreStampaQt();
+
+    RegistraFinestrePrinting();
+    RegistraFinestreMasterdata();
+    RegistraFinestreShell();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

@@ -32,8 +32,6 @@
 
 namespace {
 
-const RegistroFinestre::Registrazione registrazione(QStringLiteral("frmCodiciIva"), [] { return new frmCodiciIva; });
-
 QLabel *etichetta(const QString &testo, QWidget *padre, const QString &nome = {})
 {
     auto *l = new QLabel(testo, padre);

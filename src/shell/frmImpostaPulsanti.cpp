@@ -1,10 +1,9 @@
 #include "shell/frmImpostaPulsanti.h"
 
 #include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
 #include "core/BarraStato.h"
-#include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
-#include "core/ui/RegistroFinestre.h"
 #include "shell/PulsantiPersonalizzati.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "ui_frmImpostaPulsanti.h"
@@ -16,11 +15,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
-
-namespace {
-RegistroFinestre::Registrazione registrazione(QStringLiteral("frmImpostaPulsanti"),
-                                              [] { return new frmImpostaPulsanti(Sessione::corrente().database()); });
-}
 
 frmImpostaPulsanti::frmImpostaPulsanti(DatabaseAzienda &db, QWidget *parent)
     : QDialog(parent)

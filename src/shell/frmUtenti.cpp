@@ -1,10 +1,9 @@
 #include "shell/frmUtenti.h"
 
 #include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
 #include "core/RecordCondivisi.h"
-#include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
-#include "core/ui/RegistroFinestre.h"
 #include "shell/clsUtenti.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "shell/frmUtentiUtente.h"
@@ -19,13 +18,6 @@
 #include <QTableWidget>
 #include <QLayout>
 #include <QToolBar>
-
-namespace {
-RegistroFinestre::Registrazione registrazione(QStringLiteral("frmUtenti"), [] {
-    Sessione &s = Sessione::corrente();
-    return new frmUtenti(s.database(), s.UtenteCorrente, s.CodiceAziendaAttiva);
-});
-}
 
 frmUtenti::frmUtenti(DatabaseAzienda &db, const QString &utenteCorrente, const QString &codiceAzienda, QWidget *parent)
     : QDialog(parent)

@@ -4,6 +4,7 @@
 #include "core/db/Query.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "masterdata/ui/RegistrazioneFinestre.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 void FinestraDbTest::SetUp()
 {
+    RegistraFinestreMasterdata();
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;

@@ -6,6 +6,8 @@
 #include "shell/frmImpostaPulsanti.h"
 #include "shell/ui/BarraComandiQt.h"
 #include "shell/ui/ComandiCorvella.h"
+#include "shell/ui/RegistrazioneFinestre.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@ class ComandiCorvellaTest : public DbTest
 protected:
     void SetUp() override
     {
+        RegistraFinestreShell();
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -221,9 +224,7 @@ TEST_P(ComandiCorvellaTest, ButtonsSettingsWindowReLaysOutButtonsAndRights)
     EXPECT_FALSE(azione("tlbStandard", "mnuP4")->isEnabled());
     pulsante(9, QStringLiteral("7"), QStringLiteral("vecchio"));
     diritto("popVendite", "mnuFatture", 2);
-    QTimer::singleShot(50, [] {
-        auto *f = qobject_cast<frmImpostaPulsanti *>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    quandoAppare<frmImpostaPulsanti>([](frmImpostaPulsanti *f) {
         EXPECT_EQ(f->cmbTipo(8)->currentIndex(), -1);
         QTest::keyClicks(f->txtComando(3), QStringLiteral("/usr/bin/true"));
         EXPECT_TRUE(f->modificato());

@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/frmCorvella.h"
+#include "shell/ui/RegistrazioneFinestre.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
@@ -24,6 +25,7 @@ class frmCorvellaComandiTest : public testing::Test
 protected:
     void SetUp() override
     {
+        RegistraFinestreShell();
         Sessione::corrente().azzeraAzienda();
         quandoAppare(&contesto, QStringLiteral("frmGestioneAziende"), [](QWidget *g) {
             auto *lista = g->findChild<QListWidget *>(QStringLiteral("lstAziende"));

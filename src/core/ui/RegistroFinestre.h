@@ -6,10 +6,11 @@
 
 #include <functional>
 
-// Windows make themselves known by name ("frmCodiciIva"), so that the command dispatcher and
+// Windows are known by name ("frmCodiciIva"), so that the command dispatcher and
 // the linked-window (F3) protocol can create them without knowing their insides. Parameters go
 // in as Qt properties set on the new window before it is shown ("TipoForm", "DocVe", "DocGe",
-// "StampaRichiesta", and the LINK_ properties).
+// "StampaRichiesta", and the LINK_ properties). Each folder's ui/RegistrazioneFinestre.cpp
+// registers its windows, called from main(): a library nothing else names may be left unloaded.
 namespace RegistroFinestre {
 
 using Fabbrica = std::function<QWidget *()>;
@@ -25,11 +26,5 @@ QStringList nomi();
 void impostaEsecutoreComandi(std::function<void(const QString &)> esecutore);
 // False when no dispatcher is installed (the caller then opens what it needs itself).
 bool eseguiComando(const QString &comando);
-
-// Registers at start-up: `static RegistroFinestre::Registrazione r("frmX", [] { return new frmX; });`
-struct Registrazione
-{
-    Registrazione(const QString &nomeFinestra, Fabbrica fabbrica) { registra(nomeFinestra, std::move(fabbrica)); }
-};
 
 } // namespace RegistroFinestre

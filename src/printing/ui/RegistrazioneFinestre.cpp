@@ -1,0 +1,8 @@
+#include "printing/ui/RegistrazioneFinestre.h"
+
+#include "printing/ui/InterfacciaStampaQt.h"
+
+void RegistraFinestrePrinting()
+{
+    installaFinestreStampaQt();
+}

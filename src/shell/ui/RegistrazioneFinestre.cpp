@@ -1,0 +1,16 @@
+#include "shell/ui/RegistrazioneFinestre.h"
+
+#include "core/Sessione.h"
+#include "core/ui/RegistroFinestre.h"
+#include "shell/frmImpostaPulsanti.h"
+#include "shell/frmUtenti.h"
+
+void RegistraFinestreShell()
+{
+    RegistroFinestre::registra(QStringLiteral("frmUtenti"), [] {
+        Sessione &s = Sessione::corrente();
+        return new frmUtenti(s.database(), s.UtenteCorrente, s.CodiceAziendaAttiva);
+    });
+    RegistroFinestre::registra(QStringLiteral("frmImpostaPulsanti"),
+                               [] { return new frmImpostaPulsanti(Sessione::corrente().database()); });
+}

@@ -255,6 +255,8 @@ TEST_P(DueProgrammiTest, SulloStessoFileSqlite)
     QProcess altro;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CORVELLA_PROVA_AUSILIARIO"), parametri().percorso);
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     altro.setProcessEnvironment(env);
     altro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaAusiliario.*")});
     ASSERT_TRUE(altro.waitForFinished(60000));

@@ -4,19 +4,18 @@
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 #include "support/OrdineFuoco.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,32 +25,6 @@
 using DatiRicerca::inserisci;
 
 namespace {
-
-// Runs `azione` on the modal window named `nome` as soon as it is up; a window that never
-// comes up, or one left open, is closed so that a failing test cannot hang.
-void quandoAppare(const QString &nome, std::function<void(QWidget *)> azione)
-{
-    auto *t = new QTimer;
-    auto inizio = std::make_shared<QElapsedTimer>();
-    inizio->start();
-    QObject::connect(t, &QTimer::timeout, [t, nome, azione, inizio] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->objectName() == nome && w->isVisible()) {
-            t->stop();
-            t->deleteLater();
-            azione(w);
-            return;
-        }
-        if (inizio->elapsed() > 5000) {
-            t->stop();
-            t->deleteLater();
-            ADD_FAILURE() << "window " << nome.toStdString() << " never appeared";
-            if (w)
-                w->close();
-        }
-    });
-    t->start(10);
-}
 
 QTableView *griglia(QWidget *w)
 {

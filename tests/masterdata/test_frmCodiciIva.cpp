@@ -6,6 +6,7 @@
 #include "core/db/Query.h"
 #include "core/ui/ControlliForm.h"
 #include "masterdata/frmCodiciIva.h"
+#include "support/AttesaModale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "../controls/StampaQt.h"
@@ -427,12 +427,7 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
     auto *codice = campo(w, "txtCodiceIva");
     bool ricercaInCorso = false;
     bool scelto = false;
-    QTimer scegli;
-    scegli.setInterval(50);
-    QObject::connect(&scegli, &QTimer::timeout, [&] {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || !modale->inherits("frmLookup") || scelto)
-            return;
+    quandoAppare(QStringLiteral("frmLookup"), [&](QWidget *modale) {
         scelto = true;
         ricercaInCorso = Sessione::corrente().RicercaInCorso;
         auto *griglia = modale->findChild<QTableView *>(QStringLiteral("vsGriglia"));
@@ -441,9 +436,7 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
         griglia->setCurrentIndex(griglia->model()->index(0, 0));
         QTest::keyClick(griglia, Qt::Key_Return);
     });
-    scegli.start();
     QTest::keyClick(codice, Qt::Key_F4);
-    scegli.stop();
     QTest::qWait(50);
     ASSERT_TRUE(scelto);
     EXPECT_TRUE(ricercaInCorso);
@@ -488,21 +481,14 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
     auto *etichetta = campo<QLabel>(w, "lblLibero1");
     ASSERT_TRUE(etichetta->isEnabled());
     bool chiesto = false;
-    QTimer rispondi;
-    rispondi.setInterval(30);
-    QObject::connect(&rispondi, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!d || chiesto)
-            return;
+    quandoAppare<QInputDialog>([&](QInputDialog *d) {
         chiesto = true;
         EXPECT_EQ(d->labelText(), QStringLiteral("Inserire il nuovo titolo per il campo libero."));
         EXPECT_EQ(d->textValue(), QStringLiteral("Libero 2"));
         d->setTextValue(QStringLiteral("  Centro di costo  "));
         d->accept();
     });
-    rispondi.start();
     QTest::mouseClick(etichetta, Qt::LeftButton);
-    rispondi.stop();
     ASSERT_TRUE(chiesto);
     EXPECT_EQ(etichetta->text(), QStringLiteral("Centro di costo"));
     w->close();

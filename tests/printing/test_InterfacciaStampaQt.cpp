@@ -5,35 +5,16 @@
 #include "printing/frmVelografDestinazioneStampa.h"
 #include "printing/ui/InterfacciaStampaQt.h"
 #include "printing/ui/VistaPagine.h"
+#include "support/AttesaModale.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Runs f on the modal window of type T as soon as it is shown.
-template<typename T>
-void quandoAppare(std::function<void(T *)> f)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        f(w);
-    });
-    timer->start();
-}
 
 class FinestreVereTest : public StampaTest
 {

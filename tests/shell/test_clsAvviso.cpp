@@ -1,6 +1,7 @@
 #include "shell/frmAvviso.h"
 #include "shell/ui/clsAvviso.h"
 #include "support/AvvisiScriptati.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
 #include <QAction>
@@ -14,18 +15,6 @@
 #include <functional>
 
 namespace {
-
-// Once the notice window is up, does what the user does.
-void quandoVisibile(frmAvviso *f, std::function<void()> azione)
-{
-    QTimer::singleShot(0, f, [f, azione] {
-        if (!QTest::qWaitForWindowExposed(f)) {
-            f->close();
-            return;
-        }
-        azione();
-    });
-}
 
 void clicca(frmAvviso *f, const char *strumento)
 {
@@ -53,7 +42,7 @@ TEST_P(DomandaAvviso, ReturnsTheChoice)
     clsAvviso avviso;
     frmAvviso *f = avviso.finestra();
     bool chiudiVisibile = true, proseguiVisibile = false;
-    quandoVisibile(f, [&] {
+    quandoAppare<frmAvviso>([&](frmAvviso *) {
         chiudiVisibile = f->strumento(QStringLiteral("mnuChiudi"))->isVisible();
         proseguiVisibile = f->strumento(QStringLiteral("mnuProsegui"))->isVisible();
         GetParam().azione(f);

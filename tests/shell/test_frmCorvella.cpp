@@ -99,14 +99,14 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
 
     Sessione::corrente().azzeraAzienda();
     bool gestioneAperta = false;
-    quandoAppare(
+    seAppare(
         &contesto,
         QStringLiteral("frmGestioneAziende"),
         [&](QWidget *g) {
             gestioneAperta = true;
             g->close();
         },
-        20);
+        400);
     frmCorvella secondo;
     accedi();
     ASSERT_TRUE(secondo.avvia());

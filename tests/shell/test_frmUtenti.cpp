@@ -2,6 +2,7 @@
 #include "shell/clsUtenti.h"
 #include "shell/frmUtenti.h"
 #include "shell/frmUtentiUtente.h"
+#include "support/AttesaModale.h"
 #include "support/DbTest.h"
 
 #include <QAction>
@@ -17,20 +18,6 @@
 #include <functional>
 
 namespace {
-
-// Runs the steps on the user editor once it is up as the modal window.
-void nellEditor(std::function<void(frmUtentiUtente *)> passi, int tentativi = 50)
-{
-    QTimer::singleShot(10, [passi, tentativi] {
-        auto *e = qobject_cast<frmUtentiUtente *>(QApplication::activeModalWidget());
-        if (!e) {
-            if (tentativi > 0)
-                nellEditor(passi, tentativi - 1);
-            return;
-        }
-        passi(e);
-    });
-}
 
 void clicca(QToolBar *barra, QAction *a)
 {
@@ -126,7 +113,7 @@ TEST_P(frmUtentiTest, OtherUsersMayOnlyChangeTheirOwnPassword)
     seleziona(*f, QStringLiteral("Mario"));
     bool grigliaAbilitata = true, passwordMostrata = true;
     int righe = -1;
-    nellEditor([&](frmUtentiUtente *e) {
+    quandoAppare<frmUtentiUtente>([&](frmUtentiUtente *e) {
         grigliaAbilitata = e->vsVoci()->isEnabled();
         righe = e->vsVoci()->rowCount();
         passwordMostrata = !e->txtPwd()->text().isEmpty() || !e->txtConfermaPwd()->text().isEmpty();
@@ -148,7 +135,7 @@ TEST_P(frmUtentiTest, OtherUsersMayOnlyChangeTheirOwnPassword)
 TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
 {
     auto f = apri(QStringLiteral("Supervisore"));
-    nellEditor([&](frmUtentiUtente *e) {
+    quandoAppare<frmUtentiUtente>([&](frmUtentiUtente *e) {
         EXPECT_TRUE(e->strumento(QStringLiteral("mnuDisabilitaTutto"))->isVisible());
         // Band and tool names are shown whole, not cut by their column.
         const QFontMetrics fm(e->vsVoci()->font());

@@ -1,11 +1,19 @@
 // Test entry point: a QApplication (widget tests run on the offscreen platform) around
 // GoogleTest.
 #include "core/db/ProtezioneDb.h"
+#include "support/AttesaModale.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+class FineAttese : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override { AttesaModale::fineProva(); }
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -20,5 +28,6 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("CorvellaProve"));
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FineAttese);
     return RUN_ALL_TESTS();
 }

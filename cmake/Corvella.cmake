@@ -3,6 +3,7 @@
 # Sources are globbed so that adding a file needs no edit here. Schema declarations
 # (tabelle/*.tab) of every folder are collected into core's resources.
 set(CORVELLA_CARTELLE "" CACHE INTERNAL "")
+set(CORVELLA_SCHEGGE_TEST 4 CACHE STRING "ctest entries each folder's test executable is split into")
 
 function(corvella_cartella nome)
   cmake_parse_arguments(C "" "" "DIPENDE" ${ARGN})
@@ -72,12 +73,15 @@ function(corvella_cartella nome)
       target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
       corvella_avvisi_compilatore(${exe})
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      # One ctest entry per test executable keeps ctest's start-up cost small; GoogleTest
-      # prints every case and ctest -V shows them.
-      add_test(NAME ${nome} COMMAND ${exe} --gtest_brief=0)
-      set_tests_properties(${nome} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE}"
-        TIMEOUT 900)
+      # Several ctest entries per executable (GoogleTest sharding): a hang shows which part of
+      # a folder it is in, and ctest -j spreads a large folder over the cores.
+      foreach(i RANGE 1 ${CORVELLA_SCHEGGE_TEST})
+        math(EXPR indice "${i} - 1")
+        add_test(NAME ${nome}_${i} COMMAND ${exe} --gtest_brief=0)
+        set_tests_properties(${nome}_${i} PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};GTEST_TOTAL_SHARDS=${CORVELLA_SCHEGGE_TEST};GTEST_SHARD_INDEX=${indice}"
+          TIMEOUT 300)
+      endforeach()
       add_dependencies(${exe} corvella_risorse)
     endif()
   endif()

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -194,6 +196,60 @@ TEST_F(ControlliNumerici, CampiDiTestoGestiti)
     EXPECT_EQ(nota->text(), QStringLiteral("testo"));
     EXPECT_EQ(ColoriCampo::sfondo(nota), QColor(255, 255, 255));
     EXPECT_EQ(numero->selectedText(), QStringLiteral("12"));
+}
+
+// Numeric boxes and decimal or filtered text fields take the standard editing keys: a paste is
+// typed key by key, so it meets the field's own rules.
+TEST_F(ControlliNumerici, TastiDiModificaStandard)
+{
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *box = new ValutaBox(&w);
+    box->setDecimali(2);
+    box->setMaxLength(15);
+    auto *sconto = new QLineEdit(&w);
+    auto *numero = new QLineEdit(&w);
+    l->addWidget(box);
+    l->addWidget(sconto);
+    l->addWidget(numero);
+    GestoreCampi g(&w);
+    g.aggiungi(sconto, GestoreCampi::Aspetto::Decimali2);
+    g.aggiungi(numero, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
+    mostra(&w);
+
+    const struct
+    {
+        const char *nome;
+        QLineEdit *casella;
+        const char *digitato;
+        const char *appunti;
+        const char *incollato;
+    } casi[] = {
+        {"importo", box->casella(), "12", "1.234,5", "1.234,50"},
+        {"sconto", sconto, "3", "7,25", "7,25"},
+        {"numero", numero, "5", "12a3", "123"},
+    };
+    auto *appunti = QGuiApplication::clipboard();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.casella->setFocus();
+        QTest::keyClicks(c.casella, QString::fromLatin1(c.digitato));
+        const QString prima = c.casella->text();
+        QTest::keyClick(c.casella, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(c.casella->selectedText(), prima);
+        appunti->clear();
+        QTest::keyClick(c.casella, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(appunti->text(), prima);
+        EXPECT_EQ(c.casella->text(), prima);
+        appunti->clear();
+        QTest::keyClick(c.casella, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(appunti->text(), prima);
+        EXPECT_FALSE(c.casella->text().contains(QString::fromLatin1(c.digitato)));
+        appunti->setText(QString::fromLatin1(c.appunti));
+        QTest::keyClick(c.casella, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.casella, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.casella->text(), QString::fromLatin1(c.incollato));
+    }
 }
 
 // A tool's Control key reaches the tool even where a text box would take it for editing

@@ -1,5 +1,6 @@
 #include "controls/ui/BoxNumerico.h"
 
+#include "controls/ui/TastiModifica.h"
 #include "core/ui/ControlliForm.h"
 
 #include <QEvent>
@@ -135,8 +136,39 @@ void BoxNumerico::applica(const StatoCampo &s)
     setSelezione(s.selStart, s.selLength);
 }
 
+void BoxNumerico::digita(int codice)
+{
+    StatoCampo s = stato();
+    if (m_decimali > 0) {
+        EntrataBox::KeyPress_Reali(s, codice, m_decimali, m_tipo);
+        if (codice == 0)
+            applica(s);
+        else
+            txtValuta->insert(QString(QChar(codice)));
+        return;
+    }
+    EntrataBox::KeyPress_Valuta(s, codice, m_tipo);
+    if (codice != 0)
+        txtValuta->insert(QString(QChar(codice)));
+}
+
+void BoxNumerico::cancellaSelezione()
+{
+    if (m_decimali == 0) {
+        txtValuta->del();
+        return;
+    }
+    StatoCampo s = stato();
+    int codice = CodiceTasto::CancKeyDown;
+    EntrataBox::KeyDown_Reali(s, codice, m_decimali, m_tipo);
+    applica(s);
+}
+
 bool BoxNumerico::tasto(QKeyEvent *e)
 {
+    if (TastoModificaStandard(
+            txtValuta, e, [this](int codice) { digita(codice); }, [this] { cancellaSelezione(); }))
+        return true;
     const bool decimale = m_decimali > 0;
     // Key-down: Delete is the box's in decimal mode.
     int codiceGiu = e->key() == Qt::Key_Delete ? CodiceTasto::CancKeyDown : 0;

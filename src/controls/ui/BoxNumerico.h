@@ -79,6 +79,9 @@ protected:
 private:
     friend class CasellaNumerica;
     bool tasto(QKeyEvent *e);
+    // A pasted character through the box's key entry; Control+X's deletion.
+    void digita(int codice);
+    void cancellaSelezione();
     void entrata();
     void uscita();
     void testoCambiato();

@@ -3,6 +3,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/EntrataNumerica.h"
 #include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/TastiModifica.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 
@@ -211,25 +212,45 @@ bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
         return false;
 
     const bool decimali = c.aspetto == Aspetto::Decimali2 || c.aspetto == Aspetto::Decimali3;
+    if (decimali || c.filtro != Filtro::Nessuno) {
+        const bool usato = TastoModificaStandard(
+            le,
+            e,
+            [&](int codice) { applicaTasto(le, c, codice, false, true); },
+            [&] {
+                if (decimali)
+                    applicaTasto(le, c, CodiceTasto::CancKeyDown, true);
+                else
+                    le->del();
+            });
+        if (usato)
+            return true;
+    }
+    if (e->key() == Qt::Key_Delete) {
+        if (!decimali)
+            return false;
+        return applicaTasto(le, c, CodiceTasto::CancKeyDown, true);
+    }
+    const QString t = e->text();
+    if (t.size() != 1)
+        return false;
+    return applicaTasto(le, c, t.at(0).unicode(), false);
+}
+
+bool GestoreCampi::applicaTasto(QLineEdit *le, const Campo &c, int codice, bool giu, bool inserisci)
+{
+    const bool decimali = c.aspetto == Aspetto::Decimali2 || c.aspetto == Aspetto::Decimali3;
     StatoCampo s;
     s.testo = le->text();
     s.selStart = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
     s.selLength = le->hasSelectedText() ? int(le->selectedText().size()) : 0;
     s.maxLength = le->maxLength();
-    int codice = 0;
-    if (e->key() == Qt::Key_Delete) {
-        if (!decimali)
-            return false;
-        codice = CodiceTasto::CancKeyDown;
+    if (giu) {
         if (c.aspetto == Aspetto::Decimali2)
             EntrataDecimale::KeyDown_Valuta(s, codice);
         else
             EntrataDecimale::KeyDown_Quantita(s, codice);
     } else {
-        const QString t = e->text();
-        if (t.size() != 1)
-            return false;
-        codice = t.at(0).unicode();
         if (decimali) {
             if (c.aspetto == Aspetto::Decimali2)
                 EntrataDecimale::KeyPress_Valuta(s, codice);
@@ -252,6 +273,8 @@ bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
                 KeyPress_NumeroNegativo(s, codice);
                 break;
             }
+            if (codice != 0 && inserisci)
+                le->insert(QString(QChar(codice)));
             return codice == 0;
         }
     }
@@ -263,6 +286,8 @@ bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
         else
             le->setCursorPosition(s.selStart);
     }
+    if (codice != 0 && inserisci)
+        le->insert(QString(QChar(codice)));
     return codice == 0;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // The behaviour every field of a window shares, wired once per field: the yellow focus look
@@ -70,6 +71,9 @@ private:
     };
 
     bool tasto(QWidget *campo, QKeyEvent *e);
+    // One key through the field's key procedure (a key-down for Delete); with `inserisci` a
+    // character the procedure lets through is typed here (pasted text), else the box types it.
+    bool applicaTasto(QLineEdit *le, const Campo &c, int codice, bool giu, bool inserisci = false);
     // True when an enabled tool of the window has the key as its shortcut.
     bool strumentoDelTasto(const QKeyEvent *e) const;
     bool clic(QWidget *w);

@@ -5,6 +5,7 @@
 #include "core/ui/RegistroFinestre.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -60,7 +61,33 @@ QVariant oggetto(QWidget *w)
     return w ? QVariant::fromValue<QObject *>(w) : QVariant();
 }
 
+// The open, usable instance of a master for this caller: not the caller, not a window the caller
+// was opened from (it is disabled under the link), not a window waiting on a master of its own.
+QWidget *istanzaAperta(const QString &nomeFinestra, QWidget *padre)
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (w->objectName() != nomeFinestra || !(w->isWindow() || qobject_cast<QMdiSubWindow *>(w->parentWidget())))
+            continue;
+        if (!w->isVisible() || !cornice(w)->isEnabled() || w == padre || w->isAncestorOf(padre))
+            continue;
+        bool antenato = false;
+        for (QWidget *p = padre; p && !antenato; p = Link::formPadre(p))
+            antenato = p == w || w->isAncestorOf(p);
+        if (!antenato)
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool IstanzaNuovaPerCollegamento(const QString &nomeFinestra)
+{
+    static const QStringList nuove = {QStringLiteral("frmAnagraficaClienti"),
+                                      QStringLiteral("frmAgenti"),
+                                      QStringLiteral("frmPAContratti")};
+    return nuove.contains(nomeFinestra);
+}
 
 void ImpostaLinkForm(QWidget *master,
                      QWidget *padre,
@@ -161,24 +188,54 @@ void MostraFinestraMDI(QWidget *finestra, QWidget *vicino)
     }
 }
 
+void PortaInPrimoPiano(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(finestra->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    QWidget *w = finestra->window();
+    w->raise();
+    w->activateWindow();
+}
+
 QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
                                QWidget *padre,
                                QWidget *campoPadre,
                                const QString &nomeControlloFocus,
                                const QString &nomeChiave)
 {
+    auto collega = [&](QWidget *master) {
+        auto trova = [master](const QString &nome) -> QWidget * {
+            return nome.isEmpty() ? nullptr : master->findChild<QWidget *>(nome);
+        };
+        ImpostaLinkForm(master, padre, campoPadre, trova(nomeControlloFocus), trova(nomeChiave), Link::testo(campoPadre));
+    };
+    if (!IstanzaNuovaPerCollegamento(nomeFinestra)) {
+        QWidget *aperta = istanzaAperta(nomeFinestra, padre);
+        if (auto *c = dynamic_cast<FinestraCollegabile *>(aperta)) {
+            PortaInPrimoPiano(aperta);
+            if (!c->lasciaRecord())
+                return aperta;
+            // A caller that had it before is free again.
+            if (Link::attivo(aperta))
+                cornice(Link::formPadre(aperta))->setEnabled(true);
+            collega(aperta);
+            c->applicaLink();
+            return aperta;
+        }
+    }
     avvisi().cursoreAttesa(true);
     QWidget *master = RegistroFinestre::crea(nomeFinestra);
     if (!master) {
         avvisi().cursoreAttesa(false);
         return nullptr;
     }
-    auto trova = [master](const QString &nome) -> QWidget * {
-        if (nome.isEmpty())
-            return nullptr;
-        return master->findChild<QWidget *>(nome);
-    };
-    ImpostaLinkForm(master, padre, campoPadre, trova(nomeControlloFocus), trova(nomeChiave), Link::testo(campoPadre));
+    collega(master);
     avvisi().cursoreAttesa(false);
     MostraFinestraMDI(master, padre);
     return master;

@@ -26,6 +26,21 @@ QString testo(const QWidget *campo);
 void impostaTesto(QWidget *campo, const QString &testo);
 } // namespace Link
 
+// A master window that a further caller can take while it is open (the masters with a single
+// instance): it first leaves its record as the user chooses (false: the user stays on it), then
+// starts afresh under the new link (caption, Ritorno, the caller's code in its key field).
+class FinestraCollegabile
+{
+public:
+    virtual ~FinestraCollegabile() = default;
+    virtual bool lasciaRecord() = 0;
+    virtual void applicaLink() = 0;
+};
+
+// Whether callers take a new instance of the master each time (customers and suppliers, agents,
+// public-administration contracts); every other master is taken in its single instance.
+bool IstanzaNuovaPerCollegamento(const QString &nomeFinestra);
+
 void ImpostaLinkForm(QWidget *master,
                      QWidget *padre,
                      QWidget *campoPadre,
@@ -40,9 +55,11 @@ void RestituisciValoreLink(QWidget *master, QWidget *campoChiave);
 void AbilitaFormPadre(QWidget *master);
 QString TestoDopoFreccia(const QString &testo);
 
-// The calling field's side of F3: creates the master window by its registered name, links it
+// The calling field's side of F3: takes the master window by its registered name (the open
+// instance, brought to the front, for a single-instance master; else a new one), links it
 // (focus field and key field named as in the master), and shows it beside the caller (in the
-// caller's MDI area when it has one). Returns the master, or nullptr when no such window exists.
+// caller's MDI area when it has one). A caller never takes itself or a window it was opened
+// from: it gets a new instance. Returns the master, or nullptr when no such window exists.
 QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
                                QWidget *padre,
                                QWidget *campoPadre,
@@ -50,3 +67,5 @@ QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
                                const QString &nomeChiave);
 // Shows a window as a child of the MDI area that holds `vicino` (a top-level window when none).
 void MostraFinestraMDI(QWidget *finestra, QWidget *vicino);
+// Brings an open window (an MDI child or a top-level window) to the front and activates it.
+void PortaInPrimoPiano(QWidget *finestra);

@@ -633,6 +633,8 @@ void frmAnagraficaBase::showEvent(QShowEvent *e)
         return;
     m_aperta = true;
     PosizionaFormMDI(this, true, true);
+    // Once laid out at that size, the window grows to show all its fields where there is room.
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
     primaApertura();
 }
 

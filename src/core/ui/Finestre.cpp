@@ -66,6 +66,26 @@ void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza, bool adattaAltezz
         sub->resize(dim / TwipsPerPixel);
 }
 
+void MostraContenutoIntero(QWidget *finestra)
+{
+    QMdiSubWindow *sub = sottofinestra(finestra);
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    auto *vista = finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+    if (!vista || !vista->widget())
+        return;
+    const QSize contenuto = vista->widget()->sizeHint().expandedTo(vista->widget()->minimumSizeHint());
+    const QSize visibile = vista->viewport()->size();
+    const QSize manca(qMax(0, contenuto.width() - visibile.width()), qMax(0, contenuto.height() - visibile.height()));
+    if (manca.isNull())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QSize dimensione = (sub->size() + manca).boundedTo(area);
+    const QPoint pos(qBound(0, sub->x(), qMax(0, area.width() - dimensione.width())),
+                     qBound(0, sub->y(), qMax(0, area.height() - dimensione.height())));
+    sub->setGeometry(QRect(pos, dimensione));
+}
+
 void ScaricaForm(QWidget *finestra)
 {
     if (!finestra)

@@ -12,6 +12,10 @@ class QWidget;
 // state, sizable windows filling the area; optionally fitted to their scrollable content.
 // Errors are ignored: a window not (yet) in an MDI area is left where it is.
 void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza = false, bool adattaAltezza = false);
+// Grows an MDI child so that its scrolling background (vsSfondo) shows its whole content without
+// scroll bars, as far as the main area has room, moving it up and left rather than past the
+// area's edge.
+void MostraContenutoIntero(QWidget *finestra);
 // Closes and deletes a window, ignoring anything that goes wrong.
 void ScaricaForm(QWidget *finestra);
 // True when a window of that object name is open (letter case ignored).

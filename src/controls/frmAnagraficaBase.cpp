@@ -121,11 +121,22 @@ void frmAnagraficaBase::creaStrumenti()
     };
     collega("mnuPrecedente", &frmAnagraficaBase::Precedente);
     collega("mnuSuccessivo", &frmAnagraficaBase::Successivo);
-    collega("mnuNuovo", &frmAnagraficaBase::Nuovo);
     collega("mnuCancella", &frmAnagraficaBase::Cancella);
     collega("mnuRipristina", &frmAnagraficaBase::Ripristina);
     collega("mnuStampa", &frmAnagraficaBase::Stampa);
-    connect(strumento(QStringLiteral("mnuRitorno")), &QAction::triggered, this, &frmAnagraficaBase::Ritorno);
+    // Tools take no focus: the field being typed in is checked before its value is saved, as
+    // Enter and Tab check it.
+    connect(strumento(QStringLiteral("mnuNuovo")), &QAction::triggered, this, [this] {
+        QPointer<QWidget> attivo = QApplication::focusWidget();
+        if (!ValidateControls())
+            return;
+        Nuovo();
+        dopoStrumento(attivo);
+    });
+    connect(strumento(QStringLiteral("mnuRitorno")), &QAction::triggered, this, [this] {
+        if (ValidateControls())
+            Ritorno();
+    });
     connect(strumento(QStringLiteral("mnuEsci")), &QAction::triggered, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();

@@ -7,6 +7,7 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/Impostazioni.h"
 #include "core/BarraStato.h"
 #include "core/Sessione.h"
 #include "core/ui/Finestre.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +93,10 @@ frmAnagraficaBase::frmAnagraficaBase(const QString &nomeFinestra,
     InizializzaLayoutForm(this, m_sfondo, m_barra);
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (ora && isAncestorOf(ora))
+        if (ora && isAncestorOf(ora)) {
             GestisciScorrimento(this);
+            mostraSuggerimento(ora);
+        }
     });
 }
 
@@ -259,6 +263,20 @@ void frmAnagraficaBase::lega(QWidget *campo, const QString &colonna, GestoreCamp
         collegaVariazioni(campo);
 }
 
+QWidget *frmAnagraficaBase::campo(const QString &nome) const
+{
+    auto *w = findChild<QWidget *>(nome);
+    if (!w)
+        qWarning() << objectName() << "has no control" << nome;
+    return w;
+}
+
+void frmAnagraficaBase::lega(const QString &nomeCampo, const QString &colonna, GestoreCampi::Filtro filtro)
+{
+    if (QWidget *w = campo(nomeCampo))
+        lega(w, colonna, filtro);
+}
+
 void frmAnagraficaBase::osserva(QWidget *campo)
 {
     collegaVariazioni(campo);
@@ -275,8 +293,93 @@ void frmAnagraficaBase::codiceCollegato(QLineEdit *campo,
                                         const QString &campoChiave,
                                         GestoreCampi::Filtro filtro)
 {
-    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, filtro);
-    suTasto(campo, Qt::Key_F3, [=, this] { ApriFinestraCollegata(finestra, this, campo, campoFocus, campoChiave); });
+    CodiceCollegato c;
+    c.finestra = finestra;
+    c.campoFocus = campoFocus;
+    c.campoChiave = campoChiave;
+    c.filtro = filtro;
+    codiceCollegato(campo, std::move(c));
+}
+
+void frmAnagraficaBase::codiceCollegato(QLineEdit *campo, CodiceCollegato c)
+{
+    if (!campo)
+        return;
+    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, c.filtro);
+    suTasto(campo, Qt::Key_F3, [=, this] {
+        ApriFinestraCollegata(c.finestra, this, campo, c.campoFocus, c.campoChiave);
+    });
+    if (c.cerca)
+        suTasto(campo, Qt::Key_F4, [=, this] { cercaCodiceCollegato(campo, c); });
+    if (c.esiste || c.cerca)
+        m_campi->validazione(campo, [=, this] { return verificaCodiceCollegato(campo, c); });
+}
+
+bool frmAnagraficaBase::verificaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c)
+{
+    const QString testo = campo->text().trimmed();
+    if (c.cerca && c.filtro == GestoreCampi::Filtro::SoloNumeri && ContieneNonCifre(testo)) {
+        cercaCodiceCollegato(campo, c);
+        return true;
+    }
+    const QString codice = c.formatta ? c.formatta(campo->text()) : testo;
+    if (campo->text() != codice)
+        campo->setText(codice);
+    if (codice.isEmpty() || !c.esiste || c.esiste(codice))
+        return true;
+    avvisi().beep();
+    mostraAvviso(c.messaggio, didascalia());
+    return false;
+}
+
+void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c)
+{
+    LostFocus_Campo(campo);
+    QPointer<QLineEdit> p(campo);
+    c.cerca(campo, [this, p, c] {
+        if (!p)
+            return;
+        // The lookup window had the focus: the window takes it back, with the answer checked.
+        window()->activateWindow();
+        (void) verificaCodiceCollegato(p, c);
+        p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette)
+{
+    m_chiaveLibere = chiave;
+    m_libere.clear();
+    for (int i = 0; i < etichette.size(); ++i) {
+        QLabel *l = etichette.at(i);
+        if (!l)
+            continue;
+        l->setText(LeggiRiferimento(chiave + QString::number(i), l->text()));
+        l->installEventFilter(this);
+        m_libere << l;
+    }
+}
+
+void frmAnagraficaBase::SaveControlli()
+{
+    for (int i = 0; i < m_libere.size(); ++i)
+        if (m_libere.at(i))
+            (void) ScriviRiferimento(m_chiaveLibere + QString::number(i), m_libere.at(i)->text());
+}
+
+void frmAnagraficaBase::mostraSuggerimento(QWidget *ora)
+{
+    // The key and description fields say what to type through their own status texts.
+    for (QWidget *w = ora; w && w != this; w = w->parentWidget()) {
+        if (w == m_txtChiave || w == m_txtDescrizione)
+            return;
+        if (!w->statusTip().isEmpty()) {
+            stato(w->statusTip());
+            return;
+        }
+        if (w == m_contenuto)
+            return;
+    }
 }
 
 bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
@@ -624,6 +727,35 @@ void frmAnagraficaBase::primaApertura()
 {
     SalvaAbilitazioniInTag(this, std::nullopt, Sessione::corrente().DecimaliImporti);
     m_variato = false;
+    m_didascaliaPropria = windowTitle();
+    avviaChiave();
+}
+
+bool frmAnagraficaBase::lasciaRecord()
+{
+    if (!ChiediSalvataggio(m_variato && !chiave().isEmpty(), *this))
+        return false;
+    m_variato = false;
+    return true;
+}
+
+void frmAnagraficaBase::applicaLink()
+{
+    if (!m_aperta)
+        return; // not shown yet: its first showing applies the link
+    Azzera_Campi();
+    m_variato = false;
+    StatoForm::impostaTag(this, QString());
+    if (auto *r = strumento(QStringLiteral("mnuRitorno")))
+        r->setVisible(false);
+    setWindowTitle(m_didascaliaPropria);
+    if (m_txtChiave)
+        ColoreControlloAttivo(m_txtChiave);
+    avviaChiave();
+}
+
+void frmAnagraficaBase::avviaChiave()
+{
     stato(QString());
     ImpostaFormLink(this);
     if (m_txtChiave) {
@@ -665,6 +797,12 @@ void frmAnagraficaBase::closeEvent(QCloseEvent *e)
 
 bool frmAnagraficaBase::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonRelease)
+        for (const auto &l : m_libere)
+            if (o == l && l->isEnabled()) {
+                RinominaCampoLibero(this, l);
+                return true;
+            }
     if (o == m_lblChiave) {
         if (e->type() == QEvent::Enter && !inStatoDati())
             StatoForm::impostaTag(this, LockValidation);

@@ -3,6 +3,7 @@
 #include "controls/AnagraficaBase.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/FinestreCollegate.h"
 
 #include <QHash>
 #include <QPointer>
@@ -21,10 +22,11 @@ class QToolBar;
 
 // The base of every master window: a command bar (acbControlli) over a scrolling background
 // (vsSfondo), a key field and a description field, key-entry and data states, the standard
-// tools, the unsaved-changes question, record stamps, linked (F3) use and MDI placement. A
-// window builds its fields in its constructor, declares them (key, description, the columns
-// they show) and fills the hooks it needs; the base does the rest.
-class frmAnagraficaBase : public QWidget, public FinestraDati
+// tools, the unsaved-changes question, record stamps, linked (F3) use, status hints, free-field
+// captions and MDI placement. A window lays out its fields in its Designer form (set up on
+// contenuto()), binds them to their columns by object name, and fills the hooks it needs; the
+// base does the rest. A field's status hint is its statusTip, shown whenever it takes the focus.
+class frmAnagraficaBase : public QWidget, public FinestraDati, public FinestraCollegabile
 {
     Q_OBJECT
 
@@ -62,9 +64,22 @@ public:
     qint32 token();
     bool inStatoDati() const;
 
+    // A further caller takes this (single-instance) window: its record is left as the user
+    // chooses, then the new link starts it afresh with the caller's code.
+    bool lasciaRecord() override;
+    void applicaLink() override;
+
 protected:
     // The area where the window lays out its fields.
     QWidget *contenuto() const { return m_contenuto; }
+
+    // A control of the window by object name (nullptr, with a warning, when the form has none).
+    QWidget *campo(const QString &nome) const;
+    template<class T>
+    T *campo(const QString &nome) const
+    {
+        return qobject_cast<T *>(campo(nome));
+    }
 
     // Declarations, from the window's constructor.
     void dichiaraChiave(QLineEdit *campo, QLabel *etichetta);
@@ -73,17 +88,39 @@ protected:
     // boxes, date fields, multi-line texts. Text boxes and editable lists get the column's
     // width as MaxLength.
     void lega(QWidget *campo, const QString &colonna, GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    void lega(const QString &nomeCampo,
+              const QString &colonna,
+              GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // A field whose changes mark the record changed without showing a column by itself.
     void osserva(QWidget *campo);
     void suTasto(QWidget *campo, int tasto, std::function<void()> f);
-    // A code field of another archive: F3 opens that archive's master window linked to the
+    // A code field of another archive. F3 opens that archive's master window linked to the
     // field (its focus field and key field named as in that window), which returns its code.
-    // Codes of numeric archives pass their key filter (SoloNumeri); the default takes any key.
+    // Leaving the field formats the code and checks that the archive has it (beep and the
+    // message when not; an empty code passes); F4 runs the lookup, whose answer is checked in
+    // the same way. Codes of numeric archives pass their key filter, and text with other
+    // characters in them opens the lookup.
+    struct CodiceCollegato
+    {
+        QString finestra;
+        QString campoFocus;
+        QString campoChiave;
+        GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno;
+        std::function<QString(const QString &)> formatta; // unset: the trimmed text
+        std::function<bool(const QString &)> esiste;      // unset: no check
+        QString messaggio = QStringLiteral("Codice inesistente.");
+        // Opens the lookup on the field and calls `fatto` once its answer is in the field.
+        std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
+    };
+    void codiceCollegato(QLineEdit *campo, CodiceCollegato c);
     void codiceCollegato(QLineEdit *campo,
                          const QString &finestra,
                          const QString &campoFocus,
                          const QString &campoChiave,
                          GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    // Labels whose captions the user renames with a click; the captions live in the settings
+    // store under `chiave` followed by the label's index, the form's captions as defaults.
+    void didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette);
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 
@@ -105,8 +142,8 @@ protected:
     virtual void mostraSpeciali(const QVariantMap &riga) {}
     // Required checks; the default wants a key.
     virtual bool verificaObbligatori() { return !chiave().isEmpty(); }
-    // The window's settings written back when it closes.
-    virtual void SaveControlli() {}
+    // The window's settings written back when it closes (the free-field captions).
+    virtual void SaveControlli();
     // F3 in the key field: the window's own command.
     virtual void F3Chiave() {}
     // F4 in the key field (and a click on its caption): the lookup.
@@ -133,6 +170,10 @@ private:
 
     void creaStrumenti();
     void primaApertura();
+    void avviaChiave();
+    void mostraSuggerimento(QWidget *ora);
+    bool verificaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c);
+    void cercaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c);
     bool tastoFinestra(QKeyEvent *e);
     void entrataChiave();
     void entrataDescrizione();
@@ -143,6 +184,7 @@ private:
 
     QString m_nomeFinestra;
     QString m_didascalia;
+    QString m_didascaliaPropria; // without a caller's caption in front
     std::unique_ptr<AnagraficaBase> m_motore;
     GestoreCampi *m_campi;
     QToolBar *m_barra;
@@ -154,6 +196,8 @@ private:
     QLabel *m_lblDescrizione = nullptr;
     QList<Legame> m_legami;
     QSet<QWidget *> m_senzaAnteprima;
+    QString m_chiaveLibere;
+    QList<QPointer<QLabel>> m_libere;
     QHash<QWidget *, QHash<int, std::function<void()>>> m_tasti;
     bool m_variato = false;
     bool m_caricamento = false;

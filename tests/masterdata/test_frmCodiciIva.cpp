@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/FinestreCollegate.h"
 #include "masterdata/frmCodiciIva.h"
 #include "support/AttesaModale.h"
 
@@ -15,6 +16,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -525,6 +531,198 @@ TEST_P(FinestraIva, NotaETabulazione)
     for (const char *n : {"txtAliquota", "txtCodiceEDI", "txtNoteIVA", "txtLibero2", "cmbNaturaFatturePA"})
         EXPECT_TRUE(visitati.contains(QString::fromUtf8(n))) << n;
     EXPECT_FALSE(visitati.contains(QStringLiteral("txtCodiceIva"))); // locked in the data state
+}
+
+
+// A window of another archive with a VAT-code field: F3 takes the VAT codes window.
+class FinestraChiamante : public frmAnagraficaBase
+{
+public:
+    explicit FinestraChiamante(DatabaseAzienda &db)
+        : frmAnagraficaBase(QStringLiteral("frmProvaChiamante"),
+                            QStringLiteral("Prova"),
+                            std::make_unique<AnagraficaBase>(db,
+                                                             QStringLiteral("Codici Iva"),
+                                                             QStringLiteral("Codice IVA")))
+    {
+        iva = new QLineEdit(contenuto());
+        iva->setObjectName(QStringLiteral("txtCodiceIvaCliente"));
+        codiceCollegato(iva,
+                        QStringLiteral("frmCodiciIva"),
+                        QStringLiteral("txtDescrizioneIva"),
+                        QStringLiteral("txtCodiceIva"),
+                        GestoreCampi::Filtro::SoloNumeri);
+        auto *l = new QVBoxLayout(contenuto());
+        l->addWidget(iva);
+    }
+    QLineEdit *iva;
+};
+
+QList<frmCodiciIva *> finestreIvaAperte()
+{
+    QList<frmCodiciIva *> l;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<frmCodiciIva *>(t); f && f->isVisible())
+            l << f;
+    return l;
+}
+
+// The VAT codes window has one instance: F3 from another window's field takes the open one,
+// asks about its changed record, and starts it afresh on the typed code under the new link.
+TEST_P(FinestraIva, F3PrendeLIstanzaAperta)
+{
+    QPointer<frmCodiciIva> aperta = apri();
+    auto *codice = campo(aperta, "txtCodiceIva");
+    QTest::keyClicks(codice, QStringLiteral("4"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClicks(campo(aperta, "txtDescrizioneIva"), QStringLiteral(" cambiata"));
+
+    auto *chiamante = new FinestraChiamante(db);
+    chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
+    mostra(chiamante);
+    chiamante->iva->setFocus();
+    QTest::keyClicks(chiamante->iva, QStringLiteral("5"));
+    avvisi.rispondi(Avvisi::Risposta::No); // the open window's changes: not saved
+    QTest::keyClick(chiamante->iva, Qt::Key_F3);
+    QTest::qWait(50);
+
+    ASSERT_EQ(finestreIvaAperte().size(), 1);
+    ASSERT_EQ(finestreIvaAperte().constFirst(), aperta.data());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"));
+    EXPECT_EQ(valore(QStringLiteral("004"), QStringLiteral("Descrizione Iva")).toString(), QStringLiteral("IVA 4%"));
+    EXPECT_EQ(aperta->windowTitle(), QStringLiteral("Prova->Codici IVA"));
+    EXPECT_TRUE(aperta->strumento(QStringLiteral("mnuRitorno"))->isVisible());
+    EXPECT_FALSE(chiamante->isEnabled());
+    EXPECT_EQ(codice->text(), QStringLiteral("005"));
+    EXPECT_EQ(campo(aperta, "txtDescrizioneIva")->text(), QStringLiteral("IVA 5%"));
+
+    QTest::keyClick(campo(aperta, "txtDescrizioneIva"), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(aperta && aperta->isVisible());
+    EXPECT_EQ(chiamante->iva->text(), QStringLiteral("005"));
+    EXPECT_TRUE(chiamante->isEnabled());
+    delete aperta;
+    delete chiamante;
+}
+
+// Tools take no focus: "Nuovo" and "Ritorno", however given, check the field being typed in
+// first, so a refused value is never saved.
+TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
+{
+    enum Via { Clic, ControlN, ControlT };
+    struct Caso
+    {
+        const char *nome;
+        const char *campo;
+        const char *testo;
+        const char *messaggio;
+        Via via;
+    };
+    const Caso casi[] = {
+        {"Nuovo cliccato, aliquota 150", "txtAliquota", "150", "Valore errato.", Clic},
+        {"Control+N, aliquota 150", "txtAliquota", "150", "Valore errato.", ControlN},
+        {"Nuovo cliccato, codice inesistente", "txtCodIvaDetraibile", "99", "Codice Iva inesistente.", Clic},
+        {"Ritorno, aliquota 150", "txtAliquota", "150", "Valore errato.", ControlT},
+        {"Ritorno, codice inesistente", "txtCodIvaDetraibile", "99", "Codice Iva inesistente.", ControlT},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        QPointer<FinestraChiamante> chiamante;
+        QPointer<frmCodiciIva> w;
+        if (c.via == ControlT) {
+            chiamante = new FinestraChiamante(db);
+            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
+            mostra(chiamante);
+            chiamante->iva->setFocus();
+            QTest::keyClicks(chiamante->iva, QStringLiteral("61"));
+            QTest::keyClick(chiamante->iva, Qt::Key_F3);
+            ASSERT_EQ(finestreIvaAperte().size(), 1);
+            w = finestreIvaAperte().constFirst();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        } else {
+            w = apri();
+            QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
+            QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
+        }
+        QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Nuovo codice"));
+        if (QString::fromLatin1(c.campo) == QLatin1String("txtCodIvaDetraibile"))
+            QTest::mouseClick(campo<QRadioButton>(w, "optIndetraibilità1"), Qt::LeftButton);
+        auto *f = campo(w, c.campo);
+        f->setFocus();
+        QTest::keyClicks(f, QString::fromLatin1(c.testo));
+        avvisi.azzera();
+        switch (c.via) {
+        case Clic:
+            QTest::mouseClick(w->findChild<QToolBar *>()->widgetForAction(w->strumento(QStringLiteral("mnuNuovo"))),
+                              Qt::LeftButton);
+            break;
+        case ControlN:
+            QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+            break;
+        case ControlT:
+            QTest::keyClick(f, Qt::Key_T, Qt::ControlModifier);
+            break;
+        }
+        QTest::qWait(20);
+        ASSERT_EQ(avvisi.voci.size(), 1) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromLatin1(c.messaggio));
+        EXPECT_EQ(righe(QStringLiteral("Codici Iva"), QStringLiteral("\"Codice IVA\" = ?"), {QStringLiteral("061")}), 0);
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_TRUE(f->hasFocus());
+        if (chiamante) {
+            EXPECT_TRUE(chiamante->iva->text() == QStringLiteral("61") || chiamante->iva->text() == QStringLiteral("061"));
+            EXPECT_FALSE(chiamante->isEnabled());
+        }
+        avvisi.rispondi(Avvisi::Risposta::No);
+        delete w;
+        delete chiamante;
+    }
+}
+
+// Focus on a check box or a list shows its hint in the status band, as on a text field.
+TEST_P(FinestraIva, SuggerimentoAlFocus)
+{
+    frmCodiciIva *w = apri();
+    QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("22"));
+    QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
+    const struct
+    {
+        const char *campo;
+        const char *suggerimento;
+    } casi[] = {
+        {"chkMonteAcquisti", "Per aziende in ventilazione. Indica se concorre a formare il monte acquisti"},
+        {"cmbNaturaFatturePA",
+         "Indicatore la natura IVA da riportare nelle fatture elettroniche verso la Pubblica Amministrazione"},
+        {"optIndetraibilità2", "Scegliere la percentuale di indetraibilità da applicare all'aliquota IVA"},
+        {"txtAliquota", " Digitare la Percentuale Iva ( 0 per abilitare Esenzione Iva)"},
+        {"txtDescrizioneIva", " Digitare la Descrizione dell'Iva"},
+    };
+    for (const auto &c : casi) {
+        auto *f = campo<QWidget>(w, c.campo);
+        f->setFocus(Qt::TabFocusReason);
+        QTest::qWait(10);
+        EXPECT_EQ(avvisi.ultimaBarraStato, QString::fromUtf8(c.suggerimento)) << c.campo;
+    }
+}
+
+// At 1366x768 the window opens showing all its fields: no scroll bars in the main area.
+TEST_P(FinestraIva, ApreSenzaBarreDiScorrimento)
+{
+    QMdiArea area;
+    area.resize(1366, 768 - 140);
+    area.show();
+    auto *w = new frmCodiciIva;
+    MostraFinestraMDI(w, &area);
+    auto *sfondo = w->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+    ASSERT_NE(sfondo, nullptr);
+    // The window settles once laid out at its first size.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !sfondo->horizontalScrollBar()->isVisible() && !sfondo->verticalScrollBar()->isVisible(); }, 3000));
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry()));
 }
 
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.

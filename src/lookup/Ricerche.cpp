@@ -374,11 +374,10 @@ DefinizioneRicerca banche(const QString &testo, const QString &tipoArchivio)
                     QStringLiteral("Codice Agenzia"),
                     5,
                     testo,
-                    azienda ? QStringList{QStringLiteral("Descrizione")}
-                            : QStringList{QStringLiteral("Descrizione"),
-                                          QStringLiteral("Codice ABI"),
-                                          QStringLiteral("Codice CAB"),
-                                          QStringLiteral("Codice BIC")});
+                    {QStringLiteral("Descrizione"),
+                     QStringLiteral("Codice ABI"),
+                     QStringLiteral("Codice CAB"),
+                     QStringLiteral("Codice BIC")});
 }
 
 DefinizioneRicerca lavorazioni(const QString &testo)

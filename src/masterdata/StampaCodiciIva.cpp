@@ -66,8 +66,8 @@ bool stampa(CodiciIva &codici, QObject *finestra)
     v.setTitoloReport(Titolo);
     if (v.SelectPrintDestination() == 0)
         return false;
-    v.StartDoc();
-    // Margins of the page, as the program's text prints use them.
+    InizializzaStampante(v);
+    // This list keeps wider margins and a proportional font.
     v.setOffsetX(12);
     v.setOffsetY(10);
     v.setFontName(QStringLiteral("Liberation Sans"));

@@ -780,3 +780,15 @@ void clsVelograf::ManageFileXML(QObject *hWnd, const QString &pathArchiviSdi)
     if (!scelto.isEmpty())
         (void) FileStampa::apriFile(scelto);
 }
+
+void InizializzaStampante(clsVelograf &stampa)
+{
+    stampa.StartDoc();
+    stampa.setCurrentX(0);
+    stampa.setCurrentY(0);
+    stampa.setScaleMode(6);
+    stampa.setOffsetX(7);
+    stampa.setOffsetY(5);
+    stampa.setFontName(QStringLiteral("Courier New"));
+    stampa.setFontSize(10);
+}

@@ -191,3 +191,7 @@ private:
     int m_numeroFileLog = 0;
     QString m_fileAllegato;
 };
+
+// The start of every drawn print: a new document in millimetres, the position at the corner
+// of the printable area (7 mm across, 5 mm down) and the plain-text font, Courier New 10.
+void InizializzaStampante(clsVelograf &stampa);

@@ -166,6 +166,36 @@ TEST_F(StampaTest, UnitaEScostamenti)
     EXPECT_EQ(m.CurrentX(), 10);
 }
 
+// Whatever the print object held before, a drawn print starts from the same place and font.
+TEST_F(StampaTest, InizializzaStampanteRiparteDaCapo)
+{
+    clsVelograf v;
+    v.StartDoc();
+    v.setScaleMode(1);
+    v.setFontName(QStringLiteral("Arial"));
+    v.setFontSize(14);
+    v.setCurrentX(3000);
+    v.setCurrentY(3000);
+    v.DrawText(QStringLiteral("prima"));
+
+    InizializzaStampante(v);
+    EXPECT_TRUE(operazioni(v).isEmpty());
+    EXPECT_EQ(v.ScaleMode(), 6);
+    EXPECT_EQ(v.OffsetX(), 7);
+    EXPECT_EQ(v.OffsetY(), 5);
+    EXPECT_NEAR(v.OggettoPrinter.x, 7 * 56.7, 1e-6);
+    EXPECT_NEAR(v.OggettoPrinter.y, 5 * 56.7, 1e-6);
+    v.setCurrentX(10);
+    v.setCurrentY(20);
+    v.DrawText(QStringLiteral("dopo"));
+    ASSERT_EQ(operazioni(v).size(), 1);
+    const OperazioneStampa &op = operazioni(v).first();
+    EXPECT_NEAR(op.area.left(), 17 * 56.7, 1e-6);
+    EXPECT_NEAR(op.area.top(), 25 * 56.7, 1e-6);
+    EXPECT_EQ(op.font.nome, QStringLiteral("Courier New"));
+    EXPECT_EQ(op.font.punti, 10);
+}
+
 TEST_F(StampaTest, ProprietaConsegnateAllaSuperficie)
 {
     clsVelograf v;

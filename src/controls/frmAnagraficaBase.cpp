@@ -12,6 +12,7 @@
 #include "core/Sessione.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
+#include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 
 #include <QAbstractButton>
@@ -614,6 +615,29 @@ void frmAnagraficaBase::Successivo()
 }
 
 void frmAnagraficaBase::Stampa() {}
+
+void frmAnagraficaBase::F3Chiave()
+{
+    if (!m_comando.isEmpty() && RegistroFinestre::eseguiComando(m_comando))
+        return;
+    if (QWidget *w = RegistroFinestre::crea(objectName()))
+        MostraFinestraMDI(w, this);
+}
+
+void frmAnagraficaBase::F4Chiave()
+{
+    if (!m_cercaChiave || !m_txtChiave)
+        return;
+    LostFocus_Campo(m_txtChiave);
+    m_cercaChiave(m_txtChiave, [this] {
+        // The lookup window had the focus: the window takes it back before moving on.
+        window()->activateWindow();
+        if (!m_txtChiave->hasFocus())
+            m_txtChiave->setFocus(Qt::OtherFocusReason);
+        if (m_txtDescrizione)
+            m_campi->spostaFocus(m_txtDescrizione);
+    });
+}
 
 void frmAnagraficaBase::Ritorno()
 {

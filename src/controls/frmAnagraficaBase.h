@@ -144,10 +144,17 @@ protected:
     virtual bool verificaObbligatori() { return !chiave().isEmpty(); }
     // The window's settings written back when it closes (the free-field captions).
     virtual void SaveControlli();
-    // F3 in the key field: the window's own command.
-    virtual void F3Chiave() {}
-    // F4 in the key field (and a click on its caption): the lookup.
-    virtual void F4Chiave() {}
+    // F3 in the key field: the window's own command through the dispatcher (a further
+    // instance when no dispatcher runs).
+    virtual void F3Chiave();
+    // F4 in the key field (and a click on its caption): the lookup, then on to the description.
+    virtual void F4Chiave();
+    void comandoFinestra(const QString &comando) { m_comando = comando; }
+    // The key's lookup: opens it on the field and calls `fatto` once the answer is in the field.
+    void ricercaChiave(std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca)
+    {
+        m_cercaChiave = std::move(cerca);
+    }
 
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -196,6 +203,8 @@ private:
     QLabel *m_lblDescrizione = nullptr;
     QList<Legame> m_legami;
     QSet<QWidget *> m_senzaAnteprima;
+    QString m_comando;
+    std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;
     QString m_chiaveLibere;
     QList<QPointer<QLabel>> m_libere;
     QHash<QWidget *, QHash<int, std::function<void()>>> m_tasti;

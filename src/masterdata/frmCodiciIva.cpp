@@ -2,12 +2,9 @@
 #include "ui_frmCodiciIva.h"
 
 #include "controls/ConversioniCampi.h"
-#include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
-#include "core/ui/FinestreCollegate.h"
-#include "core/ui/RegistroFinestre.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaCodiciIva.h"
@@ -85,6 +82,8 @@ frmCodiciIva::frmCodiciIva(QWidget *parent)
         codiceCollegato(c, std::move(cc));
     }
     didascalieLibere(QStringLiteral("Codici IVA: Libero "), {ui->lblLibero0, ui->lblLibero1, ui->lblLibero2});
+    comandoFinestra(QStringLiteral("mnuCodiciIva"));
+    ricercaChiave(cercaCodiceIva);
 
     // Field rules.
     campi().validazione(ui->txtAliquota, [this] {
@@ -269,26 +268,6 @@ bool frmCodiciIva::verificaObbligatori()
         return false;
     }
     return false;
-}
-
-void frmCodiciIva::F3Chiave()
-{
-    if (RegistroFinestre::eseguiComando(QStringLiteral("mnuCodiciIva")))
-        return;
-    if (QWidget *w = RegistroFinestre::crea(QStringLiteral("frmCodiciIva")))
-        MostraFinestraMDI(w, this);
-}
-
-void frmCodiciIva::F4Chiave()
-{
-    LostFocus_Campo(ui->txtCodiceIva);
-    cercaCodiceIva(ui->txtCodiceIva, [this] {
-        // The lookup window had the focus: the window takes it back before moving on.
-        window()->activateWindow();
-        if (!ui->txtCodiceIva->hasFocus())
-            ui->txtCodiceIva->setFocus(Qt::OtherFocusReason);
-        campi().spostaFocus(ui->txtDescrizioneIva);
-    });
 }
 
 void frmCodiciIva::Stampa()

@@ -36,8 +36,6 @@ protected:
     void leggiSpeciali(QVariantMap &valori) const override;
     void mostraSpeciali(const QVariantMap &riga) override;
     bool verificaObbligatori() override;
-    void F3Chiave() override;
-    void F4Chiave() override;
 
 private:
     void regolaAliquota();

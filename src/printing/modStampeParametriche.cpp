@@ -1,0 +1,500 @@
+#include "printing/modStampeParametriche.h"
+
+#include "controls/ConversioniCampi.h"
+#include "core/ControlliCodici.h"
+#include "core/Formattazione.h"
+#include "core/Percorsi.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "printing/clsVelograf.h"
+
+#include <QImage>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kElenco = QStringLiteral("\"Stampe parametriche elenco\"");
+const QString kCampi = QStringLiteral("\"Stampe parametriche campi\"");
+const QString kGrafica = QStringLiteral("\"Stampe parametriche grafica\"");
+const QString kCampiBak = QStringLiteral("\"Stampe parametriche campi bak\"");
+const QString kGraficaBak = QStringLiteral("\"Stampe parametriche grafica bak\"");
+
+QString elencoColonne(const QStringList &colonne)
+{
+    QStringList out;
+    for (const auto &c : colonne)
+        out << QLatin1Char('"') + c + QLatin1Char('"');
+    return out.join(QStringLiteral(", "));
+}
+
+// The column of the current row, the default when Null; a missing column is the caller's fault
+// and is logged by Query.
+QVariant valoreCampo(const Query &q, const QString &colonna, const QVariant &predefinito)
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() ? predefinito : v;
+}
+
+double numero(const Query &q, const QString &colonna, double predefinito = 0)
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() ? predefinito : v.toDouble();
+}
+
+bool flag(const Query &q, const QString &colonna, bool predefinito = false)
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() ? predefinito : v.toLongLong() != 0;
+}
+
+QString testo(const Query &q, const QString &colonna, const QString &predefinito = {})
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() ? predefinito : v.toString();
+}
+
+// Runs statements in one transaction; false (rolled back) at the first failure.
+bool eseguiInTransazione(DatabaseAzienda &db, const QList<std::pair<QString, QVariantList>> &istruzioni)
+{
+    TransazioneAzienda t(db);
+    if (!t.valida())
+        return false;
+    for (const auto &[sql, valori] : istruzioni) {
+        Query q(db);
+        if (!q.esegui(sql, valori))
+            return false;
+    }
+    return t.commit();
+}
+
+struct Origini
+{
+    double x = 0;
+    double y = 0;
+};
+
+Origini origini(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    return {GetValoreStampaParametrica(db, nomeStampa, QStringLiteral("OrigineX"), 0).toDouble(),
+            GetValoreStampaParametrica(db, nomeStampa, QStringLiteral("OrigineY"), 0).toDouble()};
+}
+
+void impostaFont(clsVelograf &s, const QString &nome, double dimensione, bool grassetto, bool corsivo)
+{
+    s.setFontName(nome);
+    s.setFontSize(dimensione);
+    s.setFontBold(grassetto);
+    s.setFontItalic(corsivo);
+}
+
+QImage caricaImmagineGrafica(const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    if (EsisteFileApribile(file))
+        return QImage(file);
+    QString nome = file;
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString altrove = CartellaGraficaStampe() + EstraiNomeFile(nome);
+    if (EsisteFileApribile(altrove))
+        return QImage(altrove);
+    return {};
+}
+
+void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const Origini &o)
+{
+    const double x1 = numero(q, QStringLiteral("X1"));
+    const double y1 = numero(q, QStringLiteral("Y1"));
+    const double x2 = numero(q, QStringLiteral("X2"));
+    const double y2 = numero(q, QStringLiteral("Y2"));
+    if (tipo == QLatin1String("IMMAGINE")) {
+        const QImage img = caricaImmagineGrafica(testo(q, QStringLiteral("Testo")));
+        if (!img.isNull())
+            s.PaintPicture(img, o.x + x1, o.y + y1, x2, y2);
+    } else if (tipo == QLatin1String("REGIONE")) {
+        // The stored colour is the old RGB long: red in the low byte.
+        const qint64 c = q.valore(QStringLiteral("ColoreRiempimento")).toLongLong();
+        s.DrawLine(o.x + x1,
+                   o.y + y1,
+                   o.x + x2,
+                   o.y + y2,
+                   qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
+                   QStringLiteral("BF"));
+    } else if (tipo == QLatin1String("RETTANGOLO")) {
+        s.DrawLine(o.x + x1, o.y + y1, o.x + x2, o.y + y2, std::nullopt, QStringLiteral("B"));
+    } else if (tipo == QLatin1String("LINEA")) {
+        s.DrawLine(o.x + x1, o.y + y1, o.x + x2, o.y + y2);
+    } else if (tipo == QLatin1String("TEXTBOX")) {
+        const QRgb coloreTesto = s.TextColor();
+        const QRgb colorePennello = s.BrushColor();
+        const long stilePennello = s.BrushStyle();
+        const long allineamento = s.TextBoxAlign();
+        s.setTextColor(qRgb(0, 0, 0));
+        s.setBrushColor(qRgb(255, 255, 255));
+        s.setBrushStyle(1);
+        s.setTextBoxAlign(q.valore(QStringLiteral("Allineamento")).toInt());
+        impostaFont(s,
+                    testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
+                    numero(q, QStringLiteral("Dimensione"), 8),
+                    flag(q, QStringLiteral("Grassetto")),
+                    flag(q, QStringLiteral("Italico")));
+        s.DrawTextBox(testo(q, QStringLiteral("Testo")), o.x + x1, o.y + y1, x2, y2, false);
+        s.setTextColor(coloreTesto);
+        s.setBrushColor(colorePennello);
+        s.setBrushStyle(stilePennello);
+        s.setTextBoxAlign(allineamento);
+    } else if (tipo == QLatin1String("TESTO")) {
+        s.setCurrentX(o.x + x1);
+        s.setCurrentY(o.y + y1);
+        impostaFont(s,
+                    testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
+                    numero(q, QStringLiteral("Dimensione"), 8),
+                    flag(q, QStringLiteral("Grassetto")),
+                    flag(q, QStringLiteral("Italico")));
+        s.DrawText(testo(q, QStringLiteral("Testo")));
+    }
+}
+
+void stampaCampo(clsVelograf &s,
+                 DatabaseAzienda &db,
+                 const QString &nomeStampa,
+                 const QString &nomeCampo,
+                 const QVariant &valore,
+                 std::optional<double> scostamento)
+{
+    const Origini o = origini(db, nomeStampa);
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"nomeCampo\" = ? "
+                                 "ORDER BY \"Contatore\"")
+                      .arg(kCampi),
+                  {nomeStampa, nomeCampo}))
+        return;
+    while (q.next()) {
+        // The names compare without case in the database; a placement is printed only for
+        // the exact name asked.
+        if (testo(q, QStringLiteral("NomeStampa")) != nomeStampa || testo(q, QStringLiteral("nomeCampo")) != nomeCampo)
+            continue;
+        clsCampoParametrico campo;
+        CaricaCampoParametrico(campo, q);
+        if (scostamento)
+            campo.Y = *scostamento + campo.Y;
+        DisegnaCampoParametrico(campo, s, valore, o.x, o.y);
+    }
+}
+
+} // namespace
+
+const QStringList &ColonneCampiParametrici()
+{
+    static const QStringList c{QStringLiteral("NomeStampa"),
+                               QStringLiteral("Contatore"),
+                               QStringLiteral("nomeCampo"),
+                               QStringLiteral("X"),
+                               QStringLiteral("Y"),
+                               QStringLiteral("X2"),
+                               QStringLiteral("Y2"),
+                               QStringLiteral("CampoTextbox"),
+                               QStringLiteral("CampoCorpo"),
+                               QStringLiteral("NomeCarattere"),
+                               QStringLiteral("Dimensione"),
+                               QStringLiteral("Grassetto"),
+                               QStringLiteral("Italico"),
+                               QStringLiteral("Allineamento"),
+                               QStringLiteral("Lunghezza"),
+                               QStringLiteral("Maschera"),
+                               QStringLiteral("CarattereBarcode39"),
+                               QStringLiteral("NascondiZero")};
+    return c;
+}
+
+const QStringList &ColonneGraficaParametrica()
+{
+    static const QStringList c{QStringLiteral("NomeStampa"),
+                               QStringLiteral("Contatore"),
+                               QStringLiteral("TipoOggetto"),
+                               QStringLiteral("X1"),
+                               QStringLiteral("Y1"),
+                               QStringLiteral("X2"),
+                               QStringLiteral("Y2"),
+                               QStringLiteral("Colore"),
+                               QStringLiteral("ColoreRiempimento"),
+                               QStringLiteral("Testo"),
+                               QStringLiteral("NomeCarattere"),
+                               QStringLiteral("Dimensione"),
+                               QStringLiteral("Grassetto"),
+                               QStringLiteral("Italico"),
+                               QStringLiteral("Allineamento")};
+    return c;
+}
+
+bool EsisteStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa})
+           && q.next();
+}
+
+QVariant GetValoreStampaParametrica(DatabaseAzienda &db,
+                                    const QString &nomeStampa,
+                                    const QString &colonna,
+                                    const QVariant &predefinito)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa}) || !q.next())
+        return predefinito;
+    return valoreCampo(q, colonna, predefinito);
+}
+
+QVariant GetValoreCampoParametrico(DatabaseAzienda &db,
+                                   const QString &nomeStampa,
+                                   const QString &nomeCampo,
+                                   const QString &colonna,
+                                   const QVariant &predefinito)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"nomeCampo\" = ? "
+                                 "ORDER BY \"Contatore\"")
+                      .arg(kCampi),
+                  {nomeStampa, nomeCampo})
+        || !q.next())
+        return predefinito;
+    return valoreCampo(q, colonna, predefinito);
+}
+
+QStringList ElencoStampeParametriche(DatabaseAzienda &db, std::optional<int> tipoStampa)
+{
+    Query q(db);
+    const bool ok = tipoStampa
+                        ? q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 WHERE \"TipoStampa\" = ? "
+                                                  "ORDER BY \"NomeStampa\"")
+                                       .arg(kElenco),
+                                   {*tipoStampa})
+                        : q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 ORDER BY \"NomeStampa\"").arg(kElenco), {});
+    QStringList out;
+    while (ok && q.next())
+        out << testo(q, QStringLiteral("NomeStampa"));
+    return out;
+}
+
+bool IsElencoStampeParametricheVuoto(DatabaseAzienda &db)
+{
+    Query q(db);
+    return !(q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1").arg(kElenco), {}) && q.next());
+}
+
+void CaricaCampoParametrico(clsCampoParametrico &c, const Query &q)
+{
+    c.nomeCampo = testo(q, QStringLiteral("nomeCampo"));
+    c.X = numero(q, QStringLiteral("X"));
+    c.Y = numero(q, QStringLiteral("Y"));
+    c.NomeCarattere = testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New"));
+    c.Dimensione = numero(q, QStringLiteral("Dimensione"), 9);
+    c.Grassetto = flag(q, QStringLiteral("Grassetto"), true);
+    c.Italico = flag(q, QStringLiteral("Italico"));
+    c.Allineamento = q.valore(QStringLiteral("Allineamento")).toInt();
+    c.Lunghezza = q.valore(QStringLiteral("Lunghezza")).toInt();
+    c.Maschera = testo(q, QStringLiteral("Maschera"));
+    c.CarattereBarcode39 = flag(q, QStringLiteral("CarattereBarcode39"));
+    c.NascondiZero = flag(q, QStringLiteral("NascondiZero"));
+    c.X2 = numero(q, QStringLiteral("X2"));
+    c.Y2 = numero(q, QStringLiteral("Y2"));
+    c.CampoTextbox = flag(q, QStringLiteral("CampoTextbox"));
+}
+
+bool TrovaElementoStampaParametrica(DatabaseAzienda &db,
+                                    const QString &nomeStampa,
+                                    double x,
+                                    double y,
+                                    qint64 &contatore,
+                                    QString &tipo)
+{
+    contatore = 0;
+    tipo.clear();
+    {
+        Query q(db);
+        const QString yc = QStringLiteral("CASE WHEN c.\"CampoCorpo\" <> 0 THEN COALESCE(e.\"InizioCorpo\", 0) + "
+                                          "COALESCE(c.\"Y\", 0) ELSE COALESCE(c.\"Y\", 0) END");
+        if (q.esegui(QStringLiteral("SELECT c.\"Contatore\" FROM %1 c INNER JOIN %2 e ON c.\"NomeStampa\" = e.\"NomeStampa\" "
+                                    "WHERE c.\"NomeStampa\" = ? AND c.\"X\" BETWEEN ? AND ? AND %3 BETWEEN ? AND ? "
+                                    "ORDER BY c.\"Contatore\"")
+                         .arg(kCampi, kElenco, yc),
+                     {nomeStampa, x - 1, x + 1, y - 1, y + 1})
+            && q.next()) {
+            contatore = q.valore(0).toLongLong();
+            tipo = QStringLiteral("T");
+            return true;
+        }
+    }
+    Query q(db);
+    if (q.esegui(QStringLiteral("SELECT \"Contatore\" FROM %1 WHERE \"NomeStampa\" = ? AND \"X1\" BETWEEN ? AND ? "
+                                "AND \"Y1\" BETWEEN ? AND ? ORDER BY \"Contatore\"")
+                     .arg(kGrafica),
+                 {nomeStampa, x - 1, x + 1, y - 1, y + 1})
+        && q.next()) {
+        contatore = q.valore(0).toLongLong();
+        tipo = QStringLiteral("G");
+        return true;
+    }
+    return false;
+}
+
+bool EliminaStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ?");
+    return eseguiInTransazione(db,
+                               {{sql.arg(kElenco), {nomeStampa}},
+                                {sql.arg(kCampi), {nomeStampa}},
+                                {sql.arg(kGrafica), {nomeStampa}}});
+}
+
+bool BackupStampeParametriche(DatabaseAzienda &db, const QString &postazione)
+{
+    const QString campi = elencoColonne(ColonneCampiParametrici());
+    const QString grafica = elencoColonne(ColonneGraficaParametrica());
+    const QString copia = QStringLiteral("INSERT INTO %1 (\"Postazione\", %2) SELECT ?, %2 FROM %3");
+    return eseguiInTransazione(
+        db,
+        {{QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kCampiBak), {postazione}},
+         {copia.arg(kCampiBak, campi, kCampi), {postazione}},
+         {QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kGraficaBak), {postazione}},
+         {copia.arg(kGraficaBak, grafica, kGrafica), {postazione}}});
+}
+
+bool EsisteBackupStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa, const QString &postazione)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("SELECT COUNT(\"Contatore\") FROM %1 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?")
+                        .arg(kCampiBak),
+                    {postazione, nomeStampa})
+           && q.next() && q.valore(0).toLongLong() > 0;
+}
+
+bool RipristinaStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa, const QString &postazione)
+{
+    const QString campi = elencoColonne(ColonneCampiParametrici());
+    const QString grafica = elencoColonne(ColonneGraficaParametrica());
+    const QString elimina = QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ?");
+    const QString copia = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?");
+    QList<std::pair<QString, QVariantList>> istruzioni{
+        {elimina.arg(kCampi), {nomeStampa}},
+        {copia.arg(kCampi, campi, kCampiBak), {postazione, nomeStampa}},
+        {elimina.arg(kGrafica), {nomeStampa}},
+        {copia.arg(kGrafica, grafica, kGraficaBak), {postazione, nomeStampa}},
+    };
+    // The saved counters were written back: the next new element must number past them.
+    for (const auto &t : {QStringLiteral("Stampe parametriche campi"), QStringLiteral("Stampe parametriche grafica")}) {
+        const QString s = db.dialetto().riallineaContatore(t, QStringLiteral("Contatore"));
+        if (!s.isEmpty())
+            istruzioni.append({s, {}});
+    }
+    return eseguiInTransazione(db, istruzioni);
+}
+
+bool AzzeraYCampiCorpo(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    return eseguiInTransazione(
+        db,
+        {{QStringLiteral("UPDATE %1 SET \"Y\" = 0 WHERE \"CampoCorpo\" <> 0 AND \"NomeStampa\" = ?").arg(kCampi),
+          {nomeStampa}}});
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void StampaGraficaParametrica(clsVelograf &stampa, DatabaseAzienda &db, const QString &nomeStampa)
+{
+    const Origini o = origini(db, nomeStampa);
+    for (const QString &tipo : TipiOggettoGrafico()) {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"TipoOggetto\" = ? "
+                                     "ORDER BY \"Contatore\"")
+                          .arg(kGrafica),
+                      {nomeStampa, tipo}))
+            return;
+        while (q.next())
+            disegnaGrafica(stampa, q, tipo, o);
+    }
+}
+
+void StampaCampoParametrico(clsVelograf &stampa,
+                            DatabaseAzienda &db,
+                            const QString &nomeStampa,
+                            const QString &nomeCampo,
+                            const QVariant &valore)
+{
+    stampaCampo(stampa, db, nomeStampa, nomeCampo, valore, std::nullopt);
+}
+
+void StampaCampoParametricoCorpo(clsVelograf &stampa,
+                                 DatabaseAzienda &db,
+                                 const QString &nomeStampa,
+                                 const QString &nomeCampo,
+                                 const QVariant &valore,
+                                 double scostamento)
+{
+    stampaCampo(stampa, db, nomeStampa, nomeCampo, valore, scostamento);
+}
+
+void DisegnaCampoParametrico(clsCampoParametrico &campo,
+                             clsVelograf &stampa,
+                             const std::optional<QVariant> &valore,
+                             double origineX,
+                             double origineY)
+{
+    stampa.setCurrentX(origineX + campo.X);
+    stampa.setCurrentY(origineY + campo.Y);
+    impostaFont(stampa, campo.NomeCarattere, campo.Dimensione, campo.Grassetto, campo.Italico);
+    if (valore)
+        campo.valore = *valore;
+    if (!campo.Maschera.isEmpty())
+        campo.valore = FormattaConMaschera(TrimSpazi(valore ? valore->toString() : QString()), campo.Maschera);
+    QString testo = campo.valore.toString();
+    if (campo.CarattereBarcode39)
+        testo = QLatin1Char('*') + testo + QLatin1Char('*');
+    campo.valore = testo;
+
+    const QString spuntato = TrimSpazi(testo);
+    if ((spuntato.isEmpty() || IsTestoNumerico(spuntato)) && campo.NascondiZero && DblNullToZero(spuntato) == 0)
+        return;
+
+    if (!campo.CampoTextbox) {
+        QString t = spuntato;
+        switch (campo.Allineamento) {
+        case 1:
+            stampa.DrawText(AllineaTestoSinistra(t, campo.Lunghezza));
+            break;
+        case 2:
+            stampa.DrawText(AllineaTestoDestra(t, campo.Lunghezza));
+            break;
+        case 3:
+            stampa.DrawText(AllineaTestoCentro(t, campo.Lunghezza));
+            break;
+        default:
+            stampa.DrawText(testo);
+            break;
+        }
+        return;
+    }
+    const long allineamento = stampa.TextBoxAlign();
+    stampa.setTextBoxAlign(campo.Allineamento == 2 ? 1 : campo.Allineamento == 3 ? 2 : 0);
+    stampa.DrawTextBox(testo, origineX + campo.X, origineY + campo.Y, campo.X2, campo.Y2, false);
+    stampa.setTextBoxAlign(allineamento);
+}
+
+QString FormattaConMaschera(const QString &valore, const QString &maschera)
+{
+    if (!IsTestoNumerico(valore))
+        return valore;
+    return FormattaMaschera(valore, maschera).value_or(valore);
+}
+
+QString CartellaGraficaStampe()
+{
+    const Sessione &s = Sessione::corrente();
+    QString base = s.PathArchiviAzienda;
+    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + QStringLiteral("GraficaStampe/") + s.CodiceAziendaAttiva + QLatin1Char('/');
+}

@@ -10,7 +10,7 @@ PACCHETTI=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib sqlite3
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
-  poppler-utils xvfb xauth xdg-utils openssl
+  poppler-utils xvfb xauth xdg-utils openssl alsa-utils
 )
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

@@ -1,3 +1,5 @@
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
@@ -25,6 +27,8 @@ int main(int argc, char **argv)
     if (!finestra.avvia())
         return 0;
     const int esito = QApplication::exec();
+    // Before the static session goes: Qt's connection registry is gone by then.
+    Sessione::corrente().database().chiudi();
     installaAvvisi(nullptr);
     return esito;
 }

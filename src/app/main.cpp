@@ -7,7 +7,11 @@
 #include "shell/ui/AspettoProgramma.h"
 #include "shell/ui/RegistrazioneFinestre.h"
 
+#include "ProvaComandi.h"
+
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -17,6 +21,13 @@ int main(int argc, char **argv)
     (void) ImpostaAspettoProgramma(app);
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
+    std::unique_ptr<ProvaComandi> prova;
+    if (ProvaComandi::richiesta()) {
+        prova = std::make_unique<ProvaComandi>(qEnvironmentVariable("CORVELLA_PROVA_COMANDI"));
+        if (!prova->aperta())
+            return 2;
+        installaAvvisi(prova.get());
+    }
 
     RegistraFinestrePrinting();
     RegistraFinestreMasterdata();
@@ -25,7 +36,9 @@ int main(int argc, char **argv)
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };
     if (!finestra.avvia())
-        return 0;
+        return prova ? 3 : 0;
+    if (prova)
+        prova->avvia(&finestra);
     const int esito = QApplication::exec();
     // Before the static session goes: Qt's connection registry is gone by then.
     Sessione::corrente().database().chiudi();

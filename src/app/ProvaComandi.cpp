@@ -1,0 +1,222 @@
+#include "ProvaComandi.h"
+
+#include "shell/TabellaComandi.h"
+#include "shell/frmCorvella.h"
+#include "shell/ui/ComandiCorvella.h"
+#include "shell/ui/EsecutoreComandi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const char *Variabile = "CORVELLA_PROVA_COMANDI";
+
+void premi(QWidget *w, Qt::Key tasto)
+{
+    if (!w)
+        return;
+    QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier);
+    QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &giu);
+    QCoreApplication::sendEvent(w, &su);
+}
+
+void chiudi(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+QSet<QWidget *> finestreVisibili(frmCorvella *principale)
+{
+    QSet<QWidget *> s;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != principale && w->isWindow() && !qobject_cast<QMenu *>(w))
+            s.insert(w);
+    for (QMdiSubWindow *sotto : principale->areaMdi()->subWindowList())
+        if (sotto->isVisible())
+            s.insert(sotto);
+    return s;
+}
+
+QString nomeFinestra(QWidget *w)
+{
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(w); sotto && sotto->widget())
+        return sotto->widget()->objectName();
+    return w->objectName();
+}
+
+} // namespace
+
+ProvaComandi::ProvaComandi(const QString &fileUscita)
+    : m_uscita(fileUscita)
+{
+    if (!m_uscita.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    m_modali.setInterval(20);
+    QObject::connect(&m_modali, &QTimer::timeout, [this] { rispondiModale(); });
+    m_modali.start();
+}
+
+ProvaComandi::~ProvaComandi() = default;
+
+bool ProvaComandi::richiesta()
+{
+    return !qEnvironmentVariableIsEmpty(Variabile);
+}
+
+void ProvaComandi::scrivi(const QStringList &campi)
+{
+    QStringList puliti;
+    for (QString c : campi)
+        puliti << c.replace(u'\n', u' ').replace(u'\t', u' ');
+    m_uscita.write(puliti.join(u'\t').toUtf8() + '\n');
+    m_uscita.flush();
+}
+
+void ProvaComandi::messaggio(const QString &testo, const QString &titolo, Icona)
+{
+    if (m_messaggiAttesi > 0) {
+        --m_messaggiAttesi;
+        return;
+    }
+    scrivi({QStringLiteral("MESSAGGIO"), m_inGiro ? m_comando : QStringLiteral("(avvio)"), titolo + QStringLiteral(": ") + testo});
+}
+
+Avvisi::Risposta ProvaComandi::domanda(const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona, Risposta)
+{
+    messaggio(testo, titolo, Icona::Domanda);
+    switch (pulsanti) {
+    case Pulsanti::Ok:
+        return Risposta::Ok;
+    case Pulsanti::SiNo:
+    case Pulsanti::SiNoAnnulla:
+        return Risposta::No;
+    default:
+        return Risposta::Annulla;
+    }
+}
+
+void ProvaComandi::rispondiModale()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m || !m->isVisible())
+        return;
+    // Keys reach a modal window only once it is active.
+    if (!m->isActiveWindow()) {
+        m->activateWindow();
+        return;
+    }
+    if (m_inGiro) {
+        m_modaliViste << m->objectName();
+        chiudi(m);
+        return;
+    }
+    // Once per window; one still up after about five seconds did not take the answer.
+    if (m == m_risposta) {
+        if (++m_attese == 250) {
+            scrivi({QStringLiteral("BLOCCATA"), m->objectName()});
+            chiudi(m);
+        }
+        return;
+    }
+    m_risposta = m;
+    m_attese = 0;
+    // The answer runs outside this timer: a modal window it opens would stop the timer.
+    QMetaObject::invokeMethod(m, [this, m] { rispondiAvvio(m); }, Qt::QueuedConnection);
+}
+
+void ProvaComandi::rispondiAvvio(QWidget *m)
+{
+    const QString nome = m->objectName();
+    if (nome == QLatin1String("frmGestioneAziende")) {
+        auto *lista = m->findChild<QListWidget *>(QStringLiteral("lstAziende"));
+        premi(lista, Qt::Key_Home);
+        premi(lista, Qt::Key_Return);
+    } else if (nome == QLatin1String("frmAccesso")) {
+        const QString utente = qEnvironmentVariableIsSet("CORVELLA_PROVA_UTENTE")
+                                   ? qEnvironmentVariable("CORVELLA_PROVA_UTENTE")
+                                   : QStringLiteral("Supervisore");
+        if (auto *c = m->findChild<QComboBox *>(QStringLiteral("cmbUtente")))
+            c->setCurrentText(utente);
+        auto *password = m->findChild<QLineEdit *>(QStringLiteral("txtPwd"));
+        if (password)
+            password->setText(qEnvironmentVariable("CORVELLA_PROVA_PASSWORD"));
+        premi(password, Qt::Key_Return);
+    } else {
+        scrivi({QStringLiteral("INATTESA"), nome});
+        chiudi(m);
+    }
+}
+
+void ProvaComandi::avvia(frmCorvella *principale)
+{
+    m_principale = principale;
+    QTimer::singleShot(0, principale, [this] { giro(); });
+}
+
+void ProvaComandi::giro()
+{
+    m_inGiro = true;
+    frmCorvella *principale = m_principale;
+    EsecutoreComandi &esecutore = principale->comandi().esecutore();
+    for (const TabellaComandi::Comando &c : TabellaComandi::comandi()) {
+        if (c.finestra.isEmpty() || c.modo == TabellaComandi::Modo::Azione)
+            continue;
+        m_comando = c.nome;
+        if (!esecutore.disponibile(c.nome)) {
+            scrivi({QStringLiteral("NONREGISTRATA"), c.nome, c.finestra});
+            continue;
+        }
+        const QList<QAction *> azioni = principale->findChildren<QAction *>(c.nome);
+        if (!azioni.isEmpty()
+            && std::none_of(azioni.begin(), azioni.end(), [](QAction *a) { return a->isEnabled(); }))
+            scrivi({QStringLiteral("DISATTIVATA"), c.nome, c.finestra});
+
+        m_modaliViste.clear();
+        const QSet<QWidget *> prima = finestreVisibili(principale);
+        // The warning before the company parameters is the command's own first step.
+        m_messaggiAttesi = c.speciale == TabellaComandi::Speciale::AvvisoParametri ? 1 : 0;
+        principale->Esegui_Comando_Form(c.nome);
+        m_messaggiAttesi = 0;
+        QCoreApplication::processEvents();
+        QStringList aperte = m_modaliViste;
+        QList<QWidget *> daChiudere;
+        for (QWidget *w : finestreVisibili(principale))
+            if (!prima.contains(w)) {
+                aperte << nomeFinestra(w);
+                daChiudere << w;
+            }
+        scrivi({aperte.isEmpty() ? QStringLiteral("NONAPERTA") : QStringLiteral("APERTA"),
+                c.nome,
+                c.finestra,
+                aperte.join(u',')});
+        for (QWidget *w : daChiudere)
+            w->close();
+        QCoreApplication::processEvents();
+        for (QWidget *w : finestreVisibili(principale))
+            if (!prima.contains(w)) {
+                scrivi({QStringLiteral("NONCHIUSA"), c.nome, nomeFinestra(w)});
+                w->hide();
+            }
+    }
+    m_inGiro = false;
+    scrivi({QStringLiteral("FINE")});
+    m_modali.stop();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Avvisi.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class frmCorvella;
+class QWidget;
+
+// The program's own walk over its commands, for the smoke test of the built program: with
+// CORVELLA_PROVA_COMANDI naming an output file, the start-up's modal windows are answered as
+// a user would (the first company, the login of CORVELLA_PROVA_UTENTE, default "Supervisore",
+// with the password in CORVELLA_PROVA_PASSWORD), then every command that names a window runs
+// through the dispatcher and its window is closed again. Messages are written to the file
+// instead of being shown, one line per finding:
+//   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
+//   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
+class ProvaComandi final : public Avvisi
+{
+public:
+    explicit ProvaComandi(const QString &fileUscita);
+    ~ProvaComandi() override;
+
+    static bool richiesta();
+    bool aperta() const { return m_uscita.isOpen(); }
+    // After a successful start-up: runs the walk from the event loop, then quits.
+    void avvia(frmCorvella *principale);
+
+    void messaggio(const QString &testo, const QString &titolo, Icona icona) override;
+    Risposta domanda(
+        const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita) override;
+    void beep() override {}
+    void cursoreAttesa(bool) override {}
+
+private:
+    void scrivi(const QStringList &campi);
+    void rispondiModale();
+    void rispondiAvvio(QWidget *m);
+    void giro();
+
+    QFile m_uscita;
+    QTimer m_modali;
+    QPointer<frmCorvella> m_principale;
+    QPointer<QWidget> m_risposta;
+    int m_attese = 0;
+    QString m_comando;
+    QStringList m_modaliViste;
+    bool m_inGiro = false;
+    int m_messaggiAttesi = 0;
+};

@@ -1,0 +1,67 @@
+#include <QProcess>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program as built, on a fresh program folder: the sample company is installed at the
+// first start, the login is Supervisore with an empty password, then the program's own walk
+// runs every command that names a window and writes what it saw.
+TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
+{
+    const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
+    ASSERT_FALSE(programma.isEmpty());
+    const QStringList elenco = qEnvironmentVariable("CORVELLA_FINESTRE_COSTRUITE").split(u',', Qt::SkipEmptyParts);
+    const QSet<QString> costruite(elenco.begin(), elenco.end());
+
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString uscita = cartella.filePath(QStringLiteral("comandi.txt"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("CORVELLA_RISORSE"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVELLA_HOME"), cartella.filePath(QStringLiteral("programma")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), cartella.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), cartella.filePath(QStringLiteral("dati")));
+    env.insert(QStringLiteral("CORVELLA_PROVA_COMANDI"), uscita);
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(cartella.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programma, {});
+    ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+    const bool finito = p.waitForFinished(180000);
+    if (!finito) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    QFile f(uscita);
+    const QString righe = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    const std::string contesto = "program output:\n" + p.readAll().toStdString() + "\nwalk:\n" + righe.toStdString();
+    ASSERT_TRUE(finito) << "the program did not end within three minutes\n" << contesto;
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << contesto;
+    ASSERT_EQ(p.exitCode(), 0) << contesto;
+
+    bool fine = false;
+    int aperte = 0;
+    for (const QString &riga : righe.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList c = riga.split(u'\t');
+        if (c[0] == QLatin1String("FINE"))
+            fine = true;
+        else if (c[0] == QLatin1String("APERTA"))
+            ++aperte;
+        else if (c[0] == QLatin1String("NONREGISTRATA"))
+            EXPECT_FALSE(costruite.contains(c.value(2)))
+                << "built but not reachable from " << c.value(1).toStdString() << ": " << c.value(2).toStdString();
+        else
+            ADD_FAILURE() << riga.toStdString();
+    }
+    EXPECT_TRUE(fine) << contesto;
+    EXPECT_GT(aperte, 0) << contesto;
+}
+
+} // namespace

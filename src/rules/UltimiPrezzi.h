@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class DatabaseAzienda;
+
+// The last and second-last price of each party and item ([Ultimi prezzi]). The party letter
+// is "C" customer or "F" supplier; the key holds its upper-cased first letter.
+
+// Records a price: the stored last price moves to the second-last fields first. With the date
+// check on, a valid date earlier than the stored last date leaves the record as it is (true).
+// A date text that is no date stores a Null date. False after a database error, with the
+// message shown.
+[[nodiscard]] bool AggiornaUltimoPrezzo(DatabaseAzienda &db,
+                                        const QString &tipo,
+                                        const QString &codiceCliFor,
+                                        const QString &codiceArticolo,
+                                        const QString &data,
+                                        double prezzo,
+                                        double sconto1,
+                                        double sconto2,
+                                        bool controllaData,
+                                        qint32 token);
+
+// The party's "Proposta ultimi prezzi" ([Anagrafica Fornitori] for "F", customers otherwise).
+bool IsPropostaUltimiPrezzi(DatabaseAzienda &db, const QString &tipo, const QString &codice);
+
+// Readers: 0 (or "") when the record is missing or the field Null.
+double GetUltimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
+double GetPenultimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
+double GetSconto1UltimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
+double GetSconto2UltimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
+double GetSconto1PenultimoPrezzo(DatabaseAzienda &db,
+                                 const QString &tipo,
+                                 const QString &codice,
+                                 const QString &articolo);
+double GetSconto2PenultimoPrezzo(DatabaseAzienda &db,
+                                 const QString &tipo,
+                                 const QString &codice,
+                                 const QString &articolo);
+// "dd/mm/yyyy"; "" when Null or missing.
+QString GetDataUltimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
+QString GetDataPenultimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class DatabaseAzienda;
+
+// The agent's commission percentage of a bracket "0" to "9"; 0 when the agent is missing, the
+// bracket is anything else or the field is Null.
+double PercProvv(DatabaseAzienda &db, const QString &agente, const QString &scaglione);
+// The number for a new commission header: the highest + 1, or 1. Call inside the writing
+// transaction: the highest header stays locked until it ends, so two takers never share one.
+qint32 GetNuovoNumeroProvvigione(DatabaseAzienda &db);

@@ -1,0 +1,215 @@
+#include "rules/DistinteBase.h"
+
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercaChiave.h"
+
+namespace {
+
+const QString Distinte = QStringLiteral("Distinte basi");
+const QString Centri = QStringLiteral("Centri di Lavoro");
+
+bool inTransazione(DatabaseAzienda &db, const QList<std::pair<QString, QVariantList>> &istruzioni)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    for (const auto &[sql, valori] : istruzioni) {
+        Query q(db);
+        if (!q.esegui(sql, valori))
+            return false;
+    }
+    return tr.commit();
+}
+
+std::optional<RigaLetta> rigaUno(DatabaseAzienda &db, const QString &distinta, const QString &colonna)
+{
+    return RicercaChiave::leggi(db, Distinte, {distinta.trimmed(), 1}, {colonna});
+}
+
+// The processing row of a centre by its identifier ("Key Lavorazioni").
+std::optional<RigaLetta> lavorazione(DatabaseAzienda &db,
+                                     const QString &centro,
+                                     const QString &id,
+                                     const QString &colonna)
+{
+    return RicercaChiave::interroga(db,
+                                    QStringLiteral(
+                                        "SELECT %1 FROM \"Centri di Lavoro\" WHERE \"Codice centro\" = ? AND "
+                                        "\"ID Lavorazione\" = ?")
+                                        .arg(db.dialetto().id(colonna)),
+                                    {centro.trimmed(), id},
+                                    Centri);
+}
+
+} // namespace
+
+bool CancellaDistinta(DatabaseAzienda &db, const QString &distinta)
+{
+    return inTransazione(db,
+                         {{QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ?"), {distinta}}});
+}
+
+bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString &nuova)
+{
+    const QString altre = QStringLiteral(
+        "\"Numero riga\", \"Descrizione aggiuntiva\", \"Data creazione\", \"Inizio validità\", \"Fine validità\", "
+        "\"Codice scheda lavorazione\", \"Costo fisso\", \"Percentuale ricarico globale\", \"Codice componente\", "
+        "\"Unità di Misura\", \"Quantità\", \"Percentuale ricarico\", \"Tipo valorizzazione\", \"Tipo scarico\", "
+        "\"Sfrido\", \"ClientName\", \"HWnd\", \"Progressivo rete\"");
+    return inTransazione(db,
+                         {{QStringLiteral("INSERT INTO \"Distinte basi\" (\"Codice distinta\", %1) SELECT ?, %1 FROM "
+                                          "\"Distinte basi\" WHERE \"Codice distinta\" = ?")
+                               .arg(altre),
+                           {nuova, origine}}});
+}
+
+bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga)
+{
+    // Renumbered through negative numbers: the key never meets a row not yet moved.
+    return inTransazione(
+        db,
+        {{QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? AND \"Numero riga\" = ?"),
+          {distinta, riga}},
+         {QStringLiteral("UPDATE \"Distinte basi\" SET \"Numero riga\" = 1 - \"Numero riga\" WHERE \"Numero riga\" > ? "
+                         "AND \"Codice distinta\" = ?"),
+          {riga, distinta}},
+         {QStringLiteral(
+              "UPDATE \"Distinte basi\" SET \"Numero riga\" = -\"Numero riga\" WHERE \"Numero riga\" < 0 AND "
+              "\"Codice distinta\" = ?"),
+          {distinta}}});
+}
+
+bool SostituisciComponenteDistinte(DatabaseAzienda &db,
+                                   const QString &vecchio,
+                                   const QString &nuovo,
+                                   const QString &prima,
+                                   const QString &ultima,
+                                   const QString &gruppo,
+                                   const QString &sottogruppo,
+                                   bool ancheObsoleti)
+{
+    QStringList condizioni{QStringLiteral("\"Codice componente\" = ?")};
+    QVariantList valori{nuovo, vecchio};
+    if (!prima.isEmpty()) {
+        condizioni << QStringLiteral("\"Codice distinta\" >= ?");
+        valori << prima;
+    }
+    if (!ultima.isEmpty()) {
+        condizioni << QStringLiteral("\"Codice distinta\" <= ?");
+        valori << ultima;
+    }
+    // Group and subgroup choose bills by the item they produce.
+    QStringList articolo;
+    if (!gruppo.isEmpty()) {
+        articolo << QStringLiteral("\"Codice Gruppo\" = ?");
+        valori << gruppo;
+    }
+    if (!sottogruppo.isEmpty()) {
+        articolo << QStringLiteral("\"Codice Sottogruppo\" = ?");
+        valori << sottogruppo;
+    }
+    if (!articolo.isEmpty())
+        condizioni << QStringLiteral(
+                          "\"Codice distinta\" IN (SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE ")
+                          + articolo.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!ancheObsoleti)
+        condizioni << QStringLiteral(
+            "\"Codice distinta\" NOT IN (SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
+            "WHERE \"Obsoleto\" <> 0)");
+    return inTransazione(db,
+                         {{QStringLiteral("UPDATE \"Distinte basi\" SET \"Codice componente\" = ? WHERE ")
+                               + condizioni.join(QStringLiteral(" AND ")),
+                           valori}});
+}
+
+bool EsisteDistinta(DatabaseAzienda &db, const QString &distinta)
+{
+    return RicercaChiave::esiste(db, Distinte, {distinta.trimmed(), 1});
+}
+
+int GetUltimoNumeroRigaDistinta(DatabaseAzienda &db, const QString &distinta)
+{
+    const auto r = RicercaChiave::interroga(db,
+                                            QStringLiteral("SELECT MAX(\"Numero riga\") FROM \"Distinte basi\" WHERE "
+                                                           "\"Codice distinta\" = ?"),
+                                            {distinta});
+    return r ? int(r->N(0)) : 0;
+}
+
+QString GetSchedaLavorazioneDistinta(DatabaseAzienda &db, const QString &distinta)
+{
+    const auto r = RicercaChiave::leggi(db, Distinte, {distinta, 1}, {QStringLiteral("Codice scheda lavorazione")});
+    return r ? r->VT(0) : QString();
+}
+
+QString GetDescrizioneDistinta(DatabaseAzienda &db, const QString &distinta)
+{
+    const auto r = rigaUno(db, distinta, QStringLiteral("Descrizione aggiuntiva"));
+    return r ? r->T(0) : QString();
+}
+
+bool EsisteCentroLavoro(DatabaseAzienda &db, const QString &centro)
+{
+    return RicercaChiave::esiste(db, Centri, {centro});
+}
+
+bool EsisteLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &id)
+{
+    return lavorazione(db, centro, id, QStringLiteral("Codice centro")).has_value();
+}
+
+QString GetDescrizioneCentroLavoro(DatabaseAzienda &db, const QString &centro, int numero)
+{
+    const auto r = RicercaChiave::leggi(db, Centri, {centro.trimmed(), numero}, {QStringLiteral("Descrizione centro")});
+    return r ? r->T(0) : QString();
+}
+
+QString GetUnitaMisuraCentroLavoro(DatabaseAzienda &db, const QString &centro, int numero)
+{
+    const auto r = RicercaChiave::leggi(db, Centri, {centro.trimmed(), numero}, {QStringLiteral("Unità di Misura")});
+    return r ? r->T(0) : QString();
+}
+
+QString GetCostoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &id)
+{
+    const auto r = lavorazione(db, centro, id, QStringLiteral("Costo Lavorazione"));
+    return r ? FormattaNumero(r->N(0), Sessione::corrente().DecimaliImporti) : QString();
+}
+
+QString GetTipoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &id)
+{
+    const auto r = lavorazione(db, centro, id, QStringLiteral("Tipo lavorazione"));
+    return r ? r->T(0) : QString();
+}
+
+double GetCostiSchedaLavorazione(DatabaseAzienda &db, const QString &scheda, double &fisso, double &variabile)
+{
+    fisso = 0;
+    variabile = 0;
+    Query q(db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT s.\"Quantità\", s.\"Costo fisso\", c.\"Costo Lavorazione\" FROM "
+                      "\"Schede di Lavorazione\" s LEFT JOIN \"Centri di Lavoro\" c ON s.\"ID Lavorazione\" = "
+                      "c.\"ID Lavorazione\" AND s.\"Codice centro\" = c.\"Codice centro\" WHERE "
+                      "s.\"Codice Scheda\" = ? ORDER BY s.\"Numero Riga\""),
+                  {scheda}))
+        return 0;
+    bool primo = true;
+    while (q.next()) {
+        if (primo)
+            fisso = q.numero(QStringLiteral("Costo fisso"));
+        primo = false;
+        variabile += q.numero(QStringLiteral("Quantità")) * q.numero(QStringLiteral("Costo Lavorazione"));
+    }
+    return fisso + variabile;
+}
+
+double GetCostoSchedaLavorazione(DatabaseAzienda &db, const QString &scheda)
+{
+    double fisso = 0, variabile = 0;
+    return GetCostiSchedaLavorazione(db, scheda, fisso, variabile);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class DatabaseAzienda;
+
+// Edits of the bills of materials: each in one transaction, false (nothing changed, no
+// message) on any failure.
+[[nodiscard]] bool CancellaDistinta(DatabaseAzienda &db, const QString &distinta);
+// Copies every row (row numbers, header values, dates, stamps) under a new code; a code that
+// already has rows fails on the key.
+[[nodiscard]] bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString &nuova);
+// Deletes one row and closes the gap in the numbering.
+[[nodiscard]] bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga);
+// Replaces a component in the bills of a code range (either end may be empty) whose produced
+// item is of the group and subgroup given (when given), leaving out bills of obsolete items
+// unless asked.
+[[nodiscard]] bool SostituisciComponenteDistinte(DatabaseAzienda &db,
+                                                 const QString &vecchio,
+                                                 const QString &nuovo,
+                                                 const QString &primaDistinta,
+                                                 const QString &ultimaDistinta,
+                                                 const QString &gruppo,
+                                                 const QString &sottogruppo,
+                                                 bool ancheObsoleti);
+
+bool EsisteDistinta(DatabaseAzienda &db, const QString &distinta);
+int GetUltimoNumeroRigaDistinta(DatabaseAzienda &db, const QString &distinta); // 0 for none
+QString GetSchedaLavorazioneDistinta(DatabaseAzienda &db, const QString &distinta);
+QString GetDescrizioneDistinta(DatabaseAzienda &db, const QString &distinta);
+
+bool EsisteCentroLavoro(DatabaseAzienda &db, const QString &centro);
+bool EsisteLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &idLavorazione);
+QString GetDescrizioneCentroLavoro(DatabaseAzienda &db, const QString &centro, int numeroLavorazione);
+QString GetUnitaMisuraCentroLavoro(DatabaseAzienda &db, const QString &centro, int numeroLavorazione);
+// The processing cost as display text with the company's amount decimals.
+QString GetCostoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &idLavorazione);
+QString GetTipoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &idLavorazione);
+
+// A work card's cost: the sum over its phases of quantity x the centre's processing cost, plus
+// the card's fixed cost (from its first phase).
+double GetCostoSchedaLavorazione(DatabaseAzienda &db, const QString &scheda);
+double GetCostiSchedaLavorazione(DatabaseAzienda &db, const QString &scheda, double &fisso, double &variabile);

@@ -1,4 +1,5 @@
 #include "controls/Contatti.h"
+#include "controls/ui/CommandBrowse.h"
 #include "controls/ui/CommandMappe.h"
 #include "controls/ui/CommandPhone.h"
 #include "core/clsIni.h"
@@ -171,6 +172,37 @@ TEST_F(PulsantiContatto, MappaEPercorso)
               (QStringList{QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
                            QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
                            QStringLiteral("https://maps.google.com/maps?hl=it&f=q&saddr=Via+Po+2,Torino,&daddr=Milano,")}));
+}
+
+TEST_F(PulsantiContatto, PaginaWeb)
+{
+    QLineEdit sito, utente, chiave;
+    CommandBrowse web(&finestra);
+    web.apri = [this](const QUrl &u) {
+        aperti << u.toString();
+        return true;
+    };
+    finestra.layout()->addWidget(&web);
+    finestra.layout()->addWidget(&sito);
+    web.TextboxIndirizzo = &sito;
+    ASSERT_TRUE(scegli(web.pulsante(), QStringLiteral("mnuBrowse")));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Indicare l'indirizzo Web."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Metodo mnuBrowse"));
+    EXPECT_TRUE(sito.hasFocus());
+    EXPECT_TRUE(aperti.isEmpty());
+    sito.setText(QStringLiteral("www.example.it"));
+    ASSERT_TRUE(scegli(web.pulsante(), QStringLiteral("mnuBrowse")));
+    EXPECT_EQ(aperti, QStringList{QStringLiteral("http://www.example.it")});
+
+    // One script per record when a key field is bound, one for all records otherwise.
+    web.NomeScript = QStringLiteral("Script Autosubmit C/");
+    EXPECT_EQ(web.nomeImpostazioneScript(), QStringLiteral("Script Autosubmit C/"));
+    chiave.setText(QStringLiteral("000123"));
+    web.TextboxChiave1 = &chiave;
+    EXPECT_EQ(web.nomeImpostazioneScript(), QStringLiteral("Script Autosubmit C/000123"));
+    web.TextboxUser = &utente;
+    EXPECT_EQ(web.variabiliScript(), QStringLiteral("<User> = Valore indicato nel campo nome utente\r\n"));
 }
 
 } // namespace

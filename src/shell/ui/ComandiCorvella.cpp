@@ -4,6 +4,7 @@
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 #include "shell/PulsantiPersonalizzati.h"
 #include "shell/ui/BarraComandiQt.h"
@@ -161,23 +162,17 @@ void ComandiCorvella::apriManuale()
 
 void ComandiCorvella::EseguiReportPersonalizzato(const QString &fileReport)
 {
-    if (!QFileInfo(QDir::fromNativeSeparators(fileReport)).isFile()) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("File '") + fileReport + QStringLiteral("' non trovato."), titolo());
-        return;
-    }
     clsVelograf stampa;
     stampa.setMostraReport(true);
     stampa.setTitoloReport(QString());
-    stampa.setNomeReport(fileReport);
+    stampa.setNomeReport(QDir::fromNativeSeparators(fileReport));
     if (stampa.SelectPrintDestination() == 0)
         return;
-    // Report layouts are drawn by the print object once it can read them; until then the user
-    // is told instead of silently getting nothing.
-    avvisi().beep();
-    mostraAvviso(QStringLiteral("Impossibile eseguire il report ") + fileReport
-                     + QStringLiteral(": formato di report non gestito."),
-                 titolo());
+    // A missing layout is reported by the connection, after the destination as always.
+    ReportStampa report(stampa);
+    QString sql;
+    if (report.ConnectReportToDB(Sessione::corrente().database(), sql))
+        report.ShowReport(m_finestra);
 }
 
 QString ComandiCorvella::percorsoArchivioSDI(const QString &codiceAzienda, const QString &base, const QString &indice)

@@ -162,13 +162,17 @@ void ComandiCorvella::apriManuale()
 
 void ComandiCorvella::EseguiReportPersonalizzato(const QString &fileReport)
 {
+    if (!QFileInfo(QDir::fromNativeSeparators(fileReport)).isFile()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("File '") + fileReport + QStringLiteral("' non trovato."), titolo());
+        return;
+    }
     clsVelograf stampa;
     stampa.setMostraReport(true);
     stampa.setTitoloReport(QString());
     stampa.setNomeReport(QDir::fromNativeSeparators(fileReport));
     if (stampa.SelectPrintDestination() == 0)
         return;
-    // A missing layout is reported by the connection, after the destination as always.
     ReportStampa report(stampa);
     QString sql;
     if (report.ConnectReportToDB(Sessione::corrente().database(), sql))

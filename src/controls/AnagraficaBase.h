@@ -53,6 +53,8 @@ public:
     QString titoloErrori = QStringLiteral("Errore!");
 
 protected:
+    // Engines over several tables of one layout switch between them before the window opens.
+    void impostaTabella(const QString &tabella) { m_tabella = tabella; }
     // Engines add their own checks here; the default accepts every row.
     virtual bool prima_di_salvare(const QString &chiave, QVariantMap &valori) { return true; }
 

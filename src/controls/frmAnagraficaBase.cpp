@@ -668,6 +668,7 @@ void frmAnagraficaBase::entrataChiave()
     for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
         strumento(QLatin1String(n))->setEnabled(false);
     stato(testoStatoChiave());
+    dopoStatoChiave();
 }
 
 bool frmAnagraficaBase::validaChiave()
@@ -787,9 +788,12 @@ void frmAnagraficaBase::avviaChiave()
         if (QApplication::focusWidget() == m_txtChiave)
             entrataChiave();
         else
+        {
             StatoRicercaCodice(this,
                                m_txtChiave->objectName(),
                                m_txtDescrizione ? m_txtDescrizione->objectName() : QString());
+            dopoStatoChiave();
+        }
     }
 }
 

@@ -132,6 +132,8 @@ protected:
     // The same check without telling the user (the key field's validation tells).
     virtual bool chiaveAccettabile(const QString &chiave) const { return true; }
     virtual QString testoStatoChiave() const { return {}; }
+    // After the window entered key entry (controls that stay usable there besides the key).
+    virtual void dopoStatoChiave() {}
     virtual QString testoStatoDescrizione() const { return {}; }
     // After a stored row was shown (rules that depend on the values).
     virtual void dopoCaricamento(const QVariantMap &riga) {}

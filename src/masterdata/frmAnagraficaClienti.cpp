@@ -1,0 +1,992 @@
+#include "masterdata/frmAnagraficaClienti.h"
+#include "ui_frmAnagraficaClienti.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "core/Avvisi.h"
+#include "core/ControlliCodici.h"
+#include "core/Formattazione.h"
+#include "core/Impostazioni.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/FinestreCollegate.h"
+#include "core/ui/RegistroFinestre.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+using Db = clsRicerca::Db;
+
+Db parametri()
+{
+    return Sessione::corrente().database().parametri();
+}
+
+std::function<QString(const QString &)> cifre(int n)
+{
+    return [n](const QString &t) {
+        const QString s = t.trimmed();
+        if (s.isEmpty() || ContieneNonCifre(s))
+            return s;
+        return s.rightJustified(n, QLatin1Char('0')).right(qMax(n, int(s.size())));
+    };
+}
+
+QString maiuscolo(const QString &t)
+{
+    return t.trimmed().toUpper();
+}
+
+} // namespace
+
+frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
+    : frmAnagraficaBase(QStringLiteral("frmAnagraficaClienti"),
+                        QStringLiteral("Anagrafica clienti"),
+                        std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
+                        parent)
+    , ui(std::make_unique<Ui::frmAnagraficaClienti>())
+{
+    ui->setupUi(contenuto());
+    anagrafica().titoloErrori = didascalia();
+    ui->cmbTipoSoggetto->addItems(AnagraficaClienti::tipiSoggettoAllegati());
+    ui->cmbModalitaCorrisp->addItems(AnagraficaClienti::modalitaCorrispondenza());
+    ui->cmbTipoSoggettoFE->addItems(AnagraficaClienti::tipiSoggettoFE());
+    for (QComboBox *c : {ui->cmbTipoSoggetto, ui->cmbModalitaCorrisp, ui->cmbTipoSoggettoFE})
+        c->setFocusPolicy(Qt::StrongFocus); // the wheel does not change them in passing
+
+    dichiaraChiave(ui->txtCodiceCliente, ui->lblCod);
+    dichiaraDescrizione(ui->txtRagioneSociale, ui->lblDes);
+    campi().aggiungi(ui->txtCodiceCliente, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
+
+    const QList<std::pair<const char *, const char *>> colonne = {
+        {"txtRagioneSociale", "Ragione Sociale"},
+        {"txtRagioneSociale2", "Ragione Sociale 2"},
+        {"txtIndirizzo", "Indirizzo"},
+        {"txtLocalità", "Località"},
+        {"txtTelefono", "Telefono"},
+        {"txtFax", "Fax"},
+        {"txtCellulare", "Cellulare"},
+        {"txtTelefono2", "Telefono2"},
+        {"txtFax2", "Fax2"},
+        {"txtCellulare2", "Cellulare2"},
+        {"txtPI", "Partita Iva"},
+        {"txtIscrizioneAlbo", "NumeroIscrizioneAlbo"},
+        {"txtCF", "Codice Fiscale"},
+        {"chkPersonaFisica", "Persona Fisica"},
+        {"chkRichiestaDati", "Richiesta trattamento dati"},
+        {"chkAutorizzazioneDati", "Autorizzazione trattamento dati"},
+        {"chkFlagVettore", "FlagVettore"},
+        {"txtLibero1", "Libero1"},
+        {"txtLibero_0", "libero2"},
+        {"txtContatto", "Contatto"},
+        {"txtEmail", "E-mail"},
+        {"txtPEC", "PEC"},
+        {"txtWeb", "Sito Web"},
+        {"txtUtenteWeb", "User Web"},
+        {"txtPasswordWeb", "Password Web"},
+        {"txtCognome", "Cognome"},
+        {"txtNome", "Nome"},
+        {"txtLocalitàNascita", "Località nascita"},
+        {"txtDataNascita", "Data nascita"},
+        {"txtDescrizioneZona", "Descrizione Zona"},
+        {"txtDescrizioneSottozona", "Descrizione Sottozona"},
+        {"txtDescrizioneIva", "Descrizione Iva"},
+        {"txtNumeroEsenzione", "Numero Esenzione"},
+        {"txtDataEsenzione", "Data Esenzione"},
+        {"txtProtocolloEsenzione", "Protocollo Esenzione"},
+        {"txtDesPagamento", "Descrizione Pagamento"},
+        {"txt1MeseEs", "1 Mese Escluso"},
+        {"txt2MeseEs", "2 Mese Escluso"},
+        {"txtGiornoAl", "Scadenza al"},
+        {"txtDescrizioneBanca", "Descrizione Banca"},
+        {"txtDescrizioneAgenzia", "Descrizione Agenzia"},
+        {"txtNumeroCC", "Numero C/C"},
+        {"txtIBAN", "IBAN"},
+        {"txtBban", "BBAN"},
+        {"txtDescrizioneListino", "Descrizione Listino"},
+        {"txtSconto", "Sconto %"},
+        {"txtSconto2", "Sconto2 %"},
+        {"txtScontoArticolo", "Sconto articolo %"},
+        {"txtScontoArticolo2", "Sconto2 articolo %"},
+        {"txtSaldo", "Saldo"},
+        {"txtFido", "Fido"},
+        {"txtScaglioneProvvigioni", "Scaglione Provvigioni"},
+        {"txtScaglioneSubagente", "Scaglione provvigioni subagente"},
+        {"chkProvvigioniRicavo", "Provvigioni su ricavo"},
+        {"chkGesUltimiPrezzi", "Gestione ultimi prezzi"},
+        {"chkProUltimiPrezzi", "Proposta ultimi prezzi"},
+        {"txtRagAgente", "Rag agente"},
+        {"txtRagSubagente", "Rag Subagente"},
+        {"txtDesAspettoBeni", "Des Aspetto Beni"},
+        {"txtDesPorto", "Des Porto"},
+        {"txtDesMezzo", "Des Mezzo"},
+        {"txtFlagMezzo", "Mezzo di trasporto"},
+        {"txtRagVettore", "Rag Vettore"},
+        {"chkAddebitoSpese", "Addebito spese incasso"},
+        {"chkAddebitoBolli", "Addebito bolli in fattura"},
+        {"chkScorporoIva", "Scorporo iva"},
+        {"chkFattRiepilogativa", "Fattura riepilogativa"},
+        {"chkPrezziDDT", "Stampa prezzi in DDT"},
+        {"chkNoCodiciDocVe", "No stampa codart docven"},
+        {"txtNoteDocVen", "Note su documenti vendita"},
+        {"txtNote", "NOTE"},
+        {"txtNote2", "Note2"},
+        {"chkObsoleto", "Obsoleto"},
+        {"txtSottoconto0", "SottocontoApparten"},
+        {"txtSottoconto1", "ContrCostoRic"},
+        {"cmbTipoSoggetto", "Tipo soggetto allegati"},
+        {"chkNoSuAllegati", "No su allegati IVA"},
+        {"txtCodiceUnivocoPA", "Codice Univoco PA"},
+        {"cmbModalitaCorrisp", "IndModalitaCorrisp"},
+        {"cmbTipoSoggettoFE", "IndTipoSoggettoFE"},
+        // Codes of other tables, checked by their own rules below.
+        {"txtCodiceNazione", "Codice Nazione"},
+        {"txtCodiceNazioneNascita", "Nazione nascita"},
+        {"txtCodiceNazioneDomicilio", "Nazione domicilio"},
+        {"txtCodiceZona", "Codice Zona"},
+        {"txtCodiceSottozona", "Codice Sottozona"},
+        {"txtCodGruppoCliFor", "Codice Gruppo"},
+        {"txtCodiceIva", "Codice IVA"},
+        {"txtCodicePagamento", "Codice Pagamento"},
+        {"txtCodiceBanca", "Codice banca"},
+        {"txtCodiceAgenzia", "Codice Agenzia"},
+        {"txtCodiceBancaAz", "Codice Banca Azienda"},
+        {"txtCodiceAgenziaAz", "Codice Agenzia Azienda"},
+        {"txtNumeroListino", "Numero Listino"},
+        {"txtCodiceValuta", "Codice Valuta"},
+        {"txtCodAgente", "Cod agente"},
+        {"txtCodSubagente", "Cod SubAgente"},
+        {"txtCodAspettoBeni", "Cod Aspetto Beni"},
+        {"txtCodPorto", "Cod Porto"},
+        {"txtCodMezzo", "Cod Mezzo"},
+        {"txtCodVettore", "Cod Vettore"},
+    };
+    QSet<QString> legati;
+    for (const auto &[nome, colonna] : colonne) {
+        const QString n = QString::fromUtf8(nome);
+        if (legati.contains(n))
+            continue;
+        legati.insert(n);
+        lega(n, QString::fromUtf8(colonna));
+    }
+    for (int i = 1; i < 9; ++i)
+        lega(QStringLiteral("txtLibero_%1").arg(i), QStringLiteral("Libero%1").arg(i + 2));
+    lega(ui->txtCap, QStringLiteral("Cap"), GestoreCampi::Filtro::SoloNumeri);
+    lega(ui->txtProvincia, QStringLiteral("Provincia"));
+    lega(ui->txtProvinciaNascita, QStringLiteral("Provincia nascita"));
+    lega(ui->txtCodiceSelezione, QStringLiteral("Codice selezione"));
+    lega(ui->txtLingua, QStringLiteral("Lingua"), GestoreCampi::Filtro::SoloNumeri);
+    osserva(ui->optM);
+    osserva(ui->optF);
+    osserva(ui->txtAliquota);
+    ui->txtAliquota->setMaxLength(8);
+    for (QWidget *n : {static_cast<QWidget *>(ui->txtNoteDocVen), static_cast<QWidget *>(ui->txtNote),
+                       static_cast<QWidget *>(ui->txtNote2)})
+        senzaAnteprimaTasti(n);
+    for (QLineEdit *c : {ui->txtProvincia, ui->txtProvinciaNascita, ui->txtCodiceUnivocoPA, ui->txtCodiceSelezione})
+        campi().allUscita(c, [c] { c->setText(c->text().trimmed().toUpper()); });
+
+    // Code fields of other tables.
+    auto &a = anagrafica();
+    const auto nazione = [this](const char *messaggio, QLineEdit *descrizione) {
+        Codice c;
+        c.finestra = QStringLiteral("frmNazioni");
+        c.campoFocus = QStringLiteral("txtDescrizioneNazione");
+        c.campoChiave = QStringLiteral("txtCodiceNazione");
+        c.formatta = maiuscolo;
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"),
+                                 {QStringLiteral("Codice Nazione")}, {k});
+        };
+        c.descrizione = descrizione;
+        c.messaggio = QString::fromUtf8(messaggio);
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri()); };
+        return c;
+    };
+    codice(ui->txtCodiceNazione, nazione("Codice nazione non in archivio.", ui->txtDesNazione));
+    codice(ui->txtCodiceNazioneNascita, nazione("Codice nazione nascita non in archivio.", ui->txtDesNazioneNascita));
+    codice(ui->txtCodiceNazioneDomicilio,
+           nazione("Codice nazione Domicilio non in archivio.", ui->txtDesNazioneDomicilio));
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmCodiciIva");
+        c.campoFocus = QStringLiteral("txtDescrizioneIva");
+        c.campoChiave = QStringLiteral("txtCodiceIva");
+        c.cifre = true;
+        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            const auto r = anagrafica().riga(QStringLiteral("Codici Iva"), {QStringLiteral("Codice IVA")}, {k});
+            if (!r)
+                return std::nullopt;
+            ui->txtAliquota->setText(FormattaNumero(NumNullToZero(r->value(QStringLiteral("Aliquota"))), 2));
+            return r->value(QStringLiteral("Descrizione Iva")).toString();
+        };
+        c.descrizione = ui->txtDescrizioneIva;
+        c.messaggio = QStringLiteral("Codice non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
+        c.svuota = [this] { ui->txtAliquota->clear(); };
+        codice(ui->txtCodiceIva, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmPagamenti");
+        c.campoFocus = QStringLiteral("txtDescrizionePagamento");
+        c.campoChiave = QStringLiteral("txtCodicePagamento");
+        c.cifre = true;
+        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Pagamenti"), QStringLiteral("Descrizione Pagamento"),
+                                 {QStringLiteral("Codice Pagamento")}, {k});
+        };
+        c.descrizione = ui->txtDesPagamento;
+        c.messaggio = QStringLiteral("Codice pagamento non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Pagamenti(t, parametri()); };
+        codice(ui->txtCodicePagamento, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmGruppiCliFor");
+        c.campoFocus = QStringLiteral("txtDescrizioneGruppo");
+        c.campoChiave = QStringLiteral("txtCodiceGruppo");
+        c.cifre = true;
+        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Gruppi cli/for"), QStringLiteral("Descrizione gruppo"),
+                                 {QStringLiteral("Codice gruppo")}, {k});
+        };
+        c.descrizione = ui->txtDesGruppoCliFor;
+        c.messaggio = QStringLiteral("Codice gruppo cli/for non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametri()); };
+        codice(ui->txtCodGruppoCliFor, std::move(c));
+    }
+    {
+        Codice c;
+        c.comando = QStringLiteral("mnuZone");
+        c.formatta = maiuscolo;
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
+                                 {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")},
+                                 {k, QStringLiteral(" ")});
+        };
+        c.descrizione = ui->txtDescrizioneZona;
+        c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
+        c.ricerca = [this](const QString &t) {
+            const QString r = OggettoRicerca().F4Zone(t, parametri());
+            ui->txtCodiceSottozona->setText(r.mid(3, 3).trimmed());
+            return r.left(2).trimmed();
+        };
+        c.svuota = [this] {
+            ui->txtDescrizioneZona->clear();
+            ui->txtCodiceSottozona->clear();
+            ui->txtDescrizioneSottozona->clear();
+        };
+        codice(ui->txtCodiceZona, std::move(c));
+    }
+    {
+        Codice c;
+        c.comando = QStringLiteral("mnuZone");
+        c.formatta = maiuscolo;
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
+                                 {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")},
+                                 {ui->txtCodiceZona->text().trimmed(), k});
+        };
+        c.descrizione = ui->txtDescrizioneSottozona;
+        c.messaggio = QStringLiteral("Codice sottozona non in archivio.");
+        c.ricerca = [this](const QString &t) {
+            const QString r = OggettoRicerca().F4Zone(ui->txtCodiceZona->text(), parametri());
+            if (!r.isEmpty())
+                ui->txtCodiceZona->setText(r.left(2).trimmed());
+            return r.isEmpty() ? t : r.mid(3, 3).trimmed();
+        };
+        codice(ui->txtCodiceSottozona, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmValute");
+        c.campoFocus = QStringLiteral("txtDescrizioneValuta");
+        c.campoChiave = QStringLiteral("txtCodiceValuta");
+        c.cifre = true;
+        c.formatta = cifre(2);
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Valute"), QStringLiteral("Descrizione valuta"),
+                                 {QStringLiteral("Codice Valuta")}, {k});
+        };
+        c.descrizione = ui->txtDesValuta;
+        c.messaggio = QStringLiteral("Codice valuta non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Valute(t, parametri()); };
+        codice(ui->txtCodiceValuta, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmLingue");
+        c.campoFocus = QStringLiteral("txtDescrizione");
+        c.campoChiave = QStringLiteral("txtCodice");
+        c.formatta = [](const QString &t) { return t.trimmed().isEmpty() ? QString() : QString::number(NumNullToZero(t)); };
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            return GetDescrizioneLingua(anagrafica().db(), k);
+        };
+        c.descrizione = ui->txtDesLingua;
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Lingue(t, parametri()); };
+        codice(ui->txtLingua, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmAnagraficaListini");
+        c.campoFocus = QStringLiteral("txtDescrizioneListino");
+        c.campoChiave = QStringLiteral("txtNumeroListino");
+        c.cifre = true;
+        c.formatta = cifre(2);
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            if (!EsisteListino(anagrafica().db(), k))
+                return std::nullopt;
+            const QString valuta = GetValutaListino(anagrafica().db(), k);
+            // A list in its own currency sets the party's currency.
+            if (valuta.trimmed().isEmpty()) {
+                ColoreControlloAttivo(ui->txtCodiceValuta);
+                ui->lblValuta->setEnabled(true);
+            } else {
+                ui->txtCodiceValuta->setText(valuta.trimmed());
+                ui->txtDesValuta->setText(GetDescrizioneValuta(anagrafica().db(), valuta.trimmed()));
+                ColoreControlloInattivo(ui->txtCodiceValuta);
+                ui->lblValuta->setEnabled(false);
+            }
+            return GetDescrizioneListino(anagrafica().db(), k).trimmed();
+        };
+        c.descrizione = ui->txtDescrizioneListino;
+        c.messaggio = QStringLiteral("Codice listino non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); };
+        c.svuota = [this] {
+            ui->txtDescrizioneListino->clear();
+            if (inStatoDati()) {
+                ColoreControlloAttivo(ui->txtCodiceValuta);
+                ui->lblValuta->setEnabled(true);
+            }
+        };
+        codice(ui->txtNumeroListino, std::move(c));
+    }
+    const auto agente = [this](QLineEdit *descrizione) {
+        Codice c;
+        c.finestra = QStringLiteral("frmAgenti");
+        c.campoFocus = QStringLiteral("txtRagioneSociale");
+        c.campoChiave = QStringLiteral("txtCodiceAgente");
+        c.cifre = true;
+        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Anagrafica Agenti"), QStringLiteral("Ragione Sociale"),
+                                 {QStringLiteral("Codice Agente")}, {k});
+        };
+        c.descrizione = descrizione;
+        c.messaggio = QStringLiteral("Codice agente non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("A")); };
+        return c;
+    };
+    codice(ui->txtCodAgente, agente(ui->txtRagAgente));
+    codice(ui->txtCodSubagente, agente(ui->txtRagSubagente));
+    connect(ui->txtCodAgente, &QLineEdit::textChanged, this, [this] { regolaAgente(); });
+    {
+        Codice c;
+        c.comando = QStringLiteral("mnuBancheClienti");
+        c.formatta = cifre(5);
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            const auto r = anagrafica().riga(QStringLiteral("Banche Clienti"),
+                                             {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
+                                             {k, QStringLiteral(" ")});
+            if (!r)
+                return std::nullopt;
+            ui->txtABI->setText(r->value(QStringLiteral("Codice ABI")).toString());
+            return r->value(QStringLiteral("Descrizione")).toString();
+        };
+        c.descrizione = ui->txtDescrizioneBanca;
+        c.messaggio = QStringLiteral("Codice banca non in archivio.");
+        c.ricerca = [this](const QString &t) {
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(t), parametri(), QString());
+            if (!r.isEmpty())
+                ui->txtCodiceAgenzia->setText(r.mid(6, 5).trimmed());
+            return r.left(5).trimmed();
+        };
+        c.svuota = [this] {
+            for (QLineEdit *e : {ui->txtDescrizioneBanca, ui->txtCodiceAgenzia, ui->txtDescrizioneAgenzia, ui->txtABI,
+                                 ui->txtCAB})
+                e->clear();
+        };
+        codice(ui->txtCodiceBanca, std::move(c));
+    }
+    {
+        Codice c;
+        c.comando = QStringLiteral("mnuBancheClienti");
+        c.formatta = cifre(5);
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            const auto r = anagrafica().riga(QStringLiteral("Banche Clienti"),
+                                             {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
+                                             {ui->txtCodiceBanca->text().trimmed(), k});
+            if (!r)
+                return std::nullopt;
+            ui->txtCAB->setText(r->value(QStringLiteral("Codice CAB")).toString());
+            return r->value(QStringLiteral("Descrizione")).toString();
+        };
+        c.descrizione = ui->txtDescrizioneAgenzia;
+        c.messaggio = QStringLiteral("Codice agenzia non in archivio.");
+        c.ricerca = [this](const QString &t) {
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(ui->txtCodiceBanca->text()), parametri(), QString());
+            if (!r.isEmpty())
+                ui->txtCodiceBanca->setText(r.left(5).trimmed());
+            return r.isEmpty() ? t : r.mid(6, 5).trimmed();
+        };
+        c.svuota = [this] {
+            ui->txtDescrizioneAgenzia->clear();
+            ui->txtCAB->clear();
+        };
+        codice(ui->txtCodiceAgenzia, std::move(c));
+    }
+    {
+        Codice c;
+        c.formatta = cifre(5);
+        c.descrivi = [this](const QString &k) -> std::optional<QString> {
+            return descrizioneDi(QStringLiteral("Banche Azienda"), QStringLiteral("Descrizione"),
+                                 {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
+                                 {ui->txtCodiceBancaAz->text().trimmed(), k});
+        };
+        c.descrizione = ui->txtDesBancaAz;
+        c.messaggio = QStringLiteral("Codice banca non in archivio.");
+        c.ricerca = [this](const QString &t) {
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(ui->txtCodiceBancaAz->text()), parametri(),
+                                                        QStringLiteral("A"));
+            if (!r.isEmpty())
+                ui->txtCodiceBancaAz->setText(r.left(5).trimmed());
+            return r.isEmpty() ? t : r.mid(6, 5).trimmed();
+        };
+        codice(ui->txtCodiceAgenziaAz, std::move(c));
+        campi().aggiungi(ui->txtCodiceBancaAz, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
+        campi().allUscita(ui->txtCodiceBancaAz, [this] {
+            ui->txtCodiceBancaAz->setText(cifre(5)(ui->txtCodiceBancaAz->text()));
+            if (ui->txtCodiceBancaAz->text().isEmpty()) {
+                ui->txtCodiceAgenziaAz->clear();
+                ui->txtDesBancaAz->clear();
+            }
+        });
+    }
+    const auto spedizione = [this](const QString &tipo, QLineEdit *descrizione, bool zeriVuoti) {
+        Codice c;
+        c.comando = QStringLiteral("mnuDatiDDT");
+        c.cifre = true;
+        c.formatta = [zeriVuoti](const QString &t) {
+            const QString s = cifre(2)(t);
+            return zeriVuoti && s == QLatin1String("00") ? QString() : s;
+        };
+        c.descrivi = [this, tipo](const QString &k) {
+            return descrizioneDi(QStringLiteral("Spedizioni"), QStringLiteral("Descrizione"),
+                                 {QStringLiteral("Tipo record"), QStringLiteral("Codice")}, {tipo, k});
+        };
+        c.descrizione = descrizione;
+        c.messaggio = QStringLiteral("CODICE non in archivio.");
+        c.ricerca = [tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametri(), tipo); };
+        return c;
+    };
+    codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));
+    codice(ui->txtCodPorto, spedizione(QStringLiteral("P"), ui->txtDesPorto, false));
+    {
+        Codice c = spedizione(QStringLiteral("M"), ui->txtDesMezzo, true);
+        const auto descrivi = c.descrivi;
+        c.descrivi = [this, descrivi](const QString &k) -> std::optional<QString> {
+            const auto r = anagrafica().riga(QStringLiteral("Spedizioni"),
+                                             {QStringLiteral("Tipo record"), QStringLiteral("Codice")},
+                                             {QStringLiteral("M"), k});
+            if (r)
+                ui->txtFlagMezzo->setText(r->value(QStringLiteral("Mezzo di trasporto")).toString());
+            return descrivi(k);
+        };
+        c.svuota = [this] { ui->txtFlagMezzo->clear(); };
+        codice(ui->txtCodMezzo, std::move(c));
+    }
+    {
+        Codice c;
+        c.finestra = QStringLiteral("frmAnagraficaClienti");
+        c.campoFocus = QStringLiteral("txtRagioneSociale");
+        c.campoChiave = QStringLiteral("txtCodiceCliente");
+        c.cifre = true;
+        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
+        c.descrivi = [this](const QString &k) {
+            return descrizioneDi(QStringLiteral("Anagrafica Fornitori"), QStringLiteral("Ragione Sociale"),
+                                 {QStringLiteral("Codice Cliente")}, {k});
+        };
+        c.descrizione = ui->txtRagVettore;
+        c.messaggio = QStringLiteral("Codice vettore(fornitore) non in archivio.");
+        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametri()); };
+        codice(ui->txtCodVettore, std::move(c));
+    }
+    (void) a;
+
+    // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
+    ui->cmdGenera->setFocusPolicy(Qt::NoFocus);
+    connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });
+    connect(ui->cmdCalcolaBBAN, &QPushButton::clicked, this, [this] { calcolaBBAN(); });
+    connect(ui->chkPersonaFisica, &QCheckBox::toggled, this, [this] { regolaPersonaFisica(); });
+    connect(ui->cmbTipoSoggettoFE, &QComboBox::currentIndexChanged, this, [this] { regolaTipoSoggettoFE(); });
+    campi().validazione(ui->txtPI, [this] { return avvisoDoppione(ui->txtPI, true); });
+    campi().validazione(ui->txtCF, [this] { return avvisoDoppione(ui->txtCF, false); });
+
+    didascalieLibere(QStringLiteral("Libero Anagrafica clienti "),
+                     {ui->lblLibero_0, ui->lblLibero_1, ui->lblLibero_2, ui->lblLibero_3, ui->lblLibero_4, ui->lblLibero_5,
+                      ui->lblLibero_6, ui->lblLibero_7, ui->lblLibero_8});
+    setTipoForm(QStringLiteral("C"));
+    Azzera_Campi();
+}
+
+frmAnagraficaClienti::~frmAnagraficaClienti() = default;
+
+AnagraficaClienti &frmAnagraficaClienti::anagrafica() const
+{
+    return static_cast<AnagraficaClienti &>(motore());
+}
+
+void frmAnagraficaClienti::setTipoForm(const QString &tipo)
+{
+    m_tipoForm = tipo;
+    const bool fornitori = tipo == QLatin1String("F");
+    anagrafica().impostaTipo(tipo);
+    setWindowTitle(fornitori ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica clienti"));
+    anagrafica().titoloErrori = windowTitle();
+    ui->lblCod->setText(fornitori ? QStringLiteral("Cod. Fornit.") : QStringLiteral("Cod. cliente"));
+    ui->lblSconto->setText(fornitori ? QStringLiteral("Sconti forn.") : QStringLiteral("Sconti cliente"));
+    ui->lblSottoconto1->setText(fornitori ? QStringLiteral("C/costi") : QStringLiteral("C/ricavi"));
+    ui->txtSottoconto1->setStatusTip(fornitori ? QStringLiteral("Contropartita di costo. (F4=Lista)")
+                                               : QStringLiteral("Contropartita ricavo. (F4=Lista)"));
+    ui->chkFlagVettore->setVisible(fornitori);
+    Carica_Parametri_Predefiniti();
+    Aggiorna_ultimo_codice();
+}
+
+void frmAnagraficaClienti::Carica_Parametri_Predefiniti()
+{
+    m_proposte = anagrafica().leggiProposte();
+}
+
+void frmAnagraficaClienti::Aggiorna_ultimo_codice()
+{
+    ui->txtUltimoCodice->setText(anagrafica().ultimoCodice());
+}
+
+std::optional<QString> frmAnagraficaClienti::descrizioneDi(const QString &tabella,
+                                                           const QString &colonna,
+                                                           const QStringList &chiavi,
+                                                           const QVariantList &valori)
+{
+    const auto r = anagrafica().riga(tabella, chiavi, valori);
+    if (!r)
+        return std::nullopt;
+    for (auto it = r->cbegin(); it != r->cend(); ++it)
+        if (it.key().compare(colonna, Qt::CaseInsensitive) == 0)
+            return it.value().toString().trimmed();
+    return QString();
+}
+
+void frmAnagraficaClienti::codice(QLineEdit *campo, Codice c)
+{
+    CodiceCollegato cc;
+    cc.finestra = c.finestra;
+    cc.campoFocus = c.campoFocus;
+    cc.campoChiave = c.campoChiave;
+    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
+    cc.formatta = c.formatta;
+    if (c.descrivi)
+        cc.esiste = [c](const QString &k) {
+            const auto d = c.descrivi(k);
+            if (d && c.descrizione)
+                c.descrizione->setText(*d);
+            return d.has_value() || c.messaggio.isEmpty();
+        };
+    if (!c.messaggio.isEmpty())
+        cc.messaggio = c.messaggio;
+    if (c.ricerca) {
+        const auto ricerca = c.ricerca;
+        cc.cerca = [ricerca](QLineEdit *f, std::function<void()> fatto) {
+            ApriRicercaDaCampo(f, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
+        };
+    }
+    codiceCollegato(campo, std::move(cc));
+    if (!c.comando.isEmpty()) {
+        const QString comando = c.comando;
+        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
+    } else if (c.finestra.isEmpty()) {
+        suTasto(campo, Qt::Key_F3, [] {});
+    }
+    // An emptied code empties what it showed.
+    campi().allUscita(campo, [campo, c] {
+        if (!campo->text().trimmed().isEmpty())
+            return;
+        if (c.descrizione)
+            c.descrizione->clear();
+        if (c.svuota)
+            c.svuota();
+    });
+    m_codici.insert(campo, std::move(c));
+}
+
+QString frmAnagraficaClienti::formattaChiave(const QString &testo) const
+{
+    return AnagraficaClienti::formattaCodice(testo);
+}
+
+QString frmAnagraficaClienti::testoStatoChiave() const
+{
+    return QStringLiteral(" CAMPO OBBL. - Digitare il Codice del cliente/fornitore da inserire o da visualizzare. "
+                          "(Premere F4 per la lista dei codici) (Premere F3 per avere una ulteriore pagina)");
+}
+
+QString frmAnagraficaClienti::testoStatoDescrizione() const
+{
+    return QStringLiteral(" Digitare la Ragione Sociale del cliente/fornitore");
+}
+
+void frmAnagraficaClienti::dopoStatoChiave()
+{
+    ui->cmdGenera->setEnabled(true);
+}
+
+void frmAnagraficaClienti::Azzera_Campi()
+{
+    frmAnagraficaBase::Azzera_Campi();
+    for (QLineEdit *e : {ui->txtDesNazione, ui->txtDesNazioneNascita, ui->txtDesNazioneDomicilio, ui->txtDesLingua,
+                         ui->txtDesGruppoCliFor, ui->txtDesValuta, ui->txtDesSottoconto0, ui->txtDesSottoconto1,
+                         ui->txtABI, ui->txtCAB, ui->txtDesBancaAz, ui->txtAliquota})
+        e->clear();
+    ui->chkFattRiepilogativa->setChecked(true);
+    ui->chkPrezziDDT->setChecked(true);
+    ui->optM->setChecked(true);
+    if (ui->txtCodiceValuta->isEnabled() || inStatoDati())
+        ColoreControlloAttivo(ui->txtCodiceValuta);
+    azzeraVariato();
+}
+
+void frmAnagraficaClienti::nuovoRecord()
+{
+    m_nuovo = true;
+    ui->cmdGenera->setEnabled(false);
+    ui->txtScaglioneProvvigioni->setText(m_proposte.scaglione);
+    ui->txtScaglioneSubagente->setText(m_proposte.scaglione);
+    ui->chkPrezziDDT->setChecked(m_proposte.prezziDDT);
+    ui->chkScorporoIva->setChecked(m_proposte.scorporoIva);
+    ui->txtSottoconto0->setText(m_proposte.sottoconto);
+    regolaPersonaFisica();
+    regolaTipoSoggettoFE();
+    regolaAgente();
+    azzeraVariato();
+}
+
+void frmAnagraficaClienti::mostraSpeciali(const QVariantMap &riga)
+{
+    m_nuovo = false;
+    ui->cmdGenera->setEnabled(false);
+    const QString sesso = riga.value(QStringLiteral("Sesso")).toString();
+    if (sesso == QLatin1String("M"))
+        ui->optM->setChecked(true);
+    else if (sesso == QLatin1String("F"))
+        ui->optF->setChecked(true);
+    ui->txtAliquota->setText(FormattaNumero(NumNullToZero(riga.value(QStringLiteral("Aliquota"))), 2));
+    ui->txtLingua->setText(QString::number(NumNullToZero(riga.value(QStringLiteral("Lingua")))));
+    for (const char *n : {"1 Mese Escluso", "2 Mese Escluso", "Scadenza al"}) {
+        const double v = NumNullToZero(riga.value(QString::fromUtf8(n)));
+        QLineEdit *e = n[0] == '1' ? ui->txt1MeseEs : n[0] == '2' ? ui->txt2MeseEs : ui->txtGiornoAl;
+        e->setText(v == 0 ? QString() : FormattaMaschera(v, QStringLiteral("00")));
+    }
+}
+
+void frmAnagraficaClienti::dopoCaricamento(const QVariantMap &)
+{
+    mostraDescrizioni();
+    regolaPersonaFisica();
+    regolaTipoSoggettoFE();
+    regolaAgente();
+    azzeraVariato();
+}
+
+void frmAnagraficaClienti::mostraDescrizioni()
+{
+    // Descriptions the row does not keep come from their tables.
+    for (QLineEdit *campo : {ui->txtCodiceNazione, ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio,
+                             ui->txtLingua, ui->txtCodiceValuta, ui->txtNumeroListino, ui->txtCodiceBanca,
+                             ui->txtCodiceAgenzia, ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz}) {
+        const Codice &c = m_codici[campo];
+        const QString k = campo->text().trimmed();
+        if (k.isEmpty() || !c.descrivi)
+            continue;
+        const auto d = c.descrivi(k);
+        if (c.descrizione)
+            c.descrizione->setText(d.value_or(QString()));
+    }
+}
+
+void frmAnagraficaClienti::leggiSpeciali(QVariantMap &v) const
+{
+    if (ui->optM->isChecked())
+        v.insert(QStringLiteral("Sesso"), QStringLiteral("M"));
+    else if (ui->optF->isChecked())
+        v.insert(QStringLiteral("Sesso"), QStringLiteral("F"));
+    v.insert(QStringLiteral("Aliquota"), NumNullToZero(ui->txtAliquota->text()));
+    v.insert(QStringLiteral("Lingua"), NumNullToZero(ui->txtLingua->text()));
+    // A customer is never a carrier.
+    if (m_tipoForm != QLatin1String("F"))
+        v.insert(QStringLiteral("FlagVettore"), 0);
+    for (const char *n : {"NumeroIscrizioneAlbo", "Protocollo Esenzione", "SottocontoApparten", "ContrCostoRic"}) {
+        QLineEdit *e = campo<QLineEdit>(n[0] == 'N'   ? QStringLiteral("txtIscrizioneAlbo")
+                                        : n[0] == 'P' ? QStringLiteral("txtProtocolloEsenzione")
+                                        : n[0] == 'S' ? QStringLiteral("txtSottoconto0")
+                                                      : QStringLiteral("txtSottoconto1"));
+        if (e)
+            v.insert(QString::fromUtf8(n), e->text());
+    }
+}
+
+bool frmAnagraficaClienti::verificaObbligatori()
+{
+    AnagraficaClienti::Dati d;
+    d.codice = chiave();
+    d.ragioneSociale = ui->txtRagioneSociale->text();
+    d.nazione = ui->txtCodiceNazione->text();
+    d.partitaIva = ui->txtPI->text();
+    d.codiceFiscale = ui->txtCF->text();
+    d.indirizzo = ui->txtIndirizzo->text();
+    d.localita = ui->txtLocalità->text();
+    d.cap = ui->txtCap->text();
+    d.provincia = ui->txtProvincia->text();
+    d.tipoSoggettoFE = ui->cmbTipoSoggettoFE->currentIndex();
+    d.codiceSDI = ui->txtCodiceUnivocoPA->text();
+    d.pec = ui->txtPEC->text();
+    d.pagamento = ui->txtCodicePagamento->text();
+    d.abi = ui->txtABI->text();
+    d.cab = ui->txtCAB->text();
+    d.bancaAzienda = ui->txtCodiceBancaAz->text();
+    d.agenziaAzienda = ui->txtCodiceAgenziaAz->text();
+    d.subagente = ui->txtCodSubagente->text();
+    d.scaglioneSubagente = ui->txtScaglioneSubagente->text();
+    d.listino = ui->txtNumeroListino->text();
+    d.scorporoIva = ui->chkScorporoIva->isChecked();
+    d.valuta = ui->txtCodiceValuta->text();
+    using C = AnagraficaClienti::Campo;
+    const C esito = anagrafica().verificaObbligatori(d, didascalia());
+    QWidget *f = nullptr;
+    switch (esito) {
+    case C::Nessuno:
+        return true;
+    case C::Codice:
+        ColoreControlloAttivo(ui->txtCodiceCliente);
+        f = ui->txtCodiceCliente;
+        break;
+    case C::RagioneSociale: f = ui->txtRagioneSociale; break;
+    case C::Nazione: f = ui->txtCodiceNazione; break;
+    case C::PartitaIva: f = ui->txtPI; break;
+    case C::CodiceFiscale: f = ui->txtCF; break;
+    case C::Indirizzo: f = ui->txtIndirizzo; break;
+    case C::Localita: f = ui->txtLocalità; break;
+    case C::Cap: f = ui->txtCap; break;
+    case C::Provincia: f = ui->txtProvincia; break;
+    case C::TipoSoggettoFE: f = ui->cmbTipoSoggettoFE; break;
+    case C::CodiceSDI: f = ui->txtCodiceUnivocoPA; break;
+    case C::PEC: f = ui->txtPEC; break;
+    case C::Banca: f = ui->txtCodiceBanca; break;
+    case C::BancaAzienda: f = ui->txtCodiceBancaAz; break;
+    case C::Pagamento: f = ui->txtCodicePagamento; break;
+    case C::ScaglioneSubagente:
+        ColoreControlloAttivo(ui->txtScaglioneSubagente);
+        f = ui->txtScaglioneSubagente;
+        break;
+    case C::ScorporoIva: f = ui->chkScorporoIva; break;
+    case C::Valuta: f = ui->txtCodiceValuta; break;
+    }
+    if (f) {
+        // The field may sit on another page.
+        for (QWidget *p = f->parentWidget(); p; p = p->parentWidget())
+            if (ui->tabDati->indexOf(p) >= 0) {
+                ui->tabDati->setCurrentWidget(p);
+                break;
+            }
+        f->setFocus(Qt::OtherFocusReason);
+        if (auto *e = qobject_cast<QLineEdit *>(f))
+            e->selectAll();
+    }
+    return false;
+}
+
+bool frmAnagraficaClienti::Salva_Record()
+{
+    // A new code someone else saved meanwhile is never overwritten: the next free code is
+    // offered instead.
+    if (m_nuovo && anagrafica().esiste(chiave())) {
+        const QString libero = anagrafica().primoCodiceLibero();
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
+                                            "Vuoi salvare con il codice %2?")
+                                 .arg(chiave(), libero),
+                             didascalia(),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Domanda,
+                             Avvisi::Risposta::Si)
+            != Avvisi::Risposta::Si)
+            return false;
+        campoChiave()->setText(libero);
+    }
+    const QString k = chiave();
+    if (!frmAnagraficaBase::Salva_Record())
+        return false;
+    m_nuovo = false;
+    (void) ScriviRiferimento(anagrafica().db(),
+                             m_tipoForm == QLatin1String("F") ? QStringLiteral("Ultimo fornitore salvato")
+                                                              : QStringLiteral("Ultimo cliente salvato"),
+                             k);
+    if (k > ui->txtUltimoCodice->text())
+        ui->txtUltimoCodice->setText(k);
+    return true;
+}
+
+void frmAnagraficaClienti::genera()
+{
+    campoChiave()->setText(AnagraficaClienti::codiceSeguente(ui->txtUltimoCodice->text()));
+    campi().spostaFocus(ui->txtRagioneSociale);
+}
+
+void frmAnagraficaClienti::F3Chiave()
+{
+    const QString comando = m_tipoForm == QLatin1String("F")   ? QStringLiteral("mnuFornitori")
+                            : m_tipoForm == QLatin1String("C") ? QStringLiteral("mnuClienti")
+                                                               : QString();
+    if (comando.isEmpty() || RegistroFinestre::eseguiComando(comando))
+        return;
+    if (QWidget *w = RegistroFinestre::crea(QStringLiteral("frmAnagraficaClienti"))) {
+        w->setProperty("TipoForm", m_tipoForm);
+        MostraFinestraMDI(w, this);
+    }
+}
+
+void frmAnagraficaClienti::F4Chiave()
+{
+    LostFocus_Campo(ui->txtCodiceCliente);
+    const QString tipo = m_tipoForm;
+    ApriRicercaDaCampo(
+        ui->txtCodiceCliente,
+        [tipo](clsRicerca &r, const QString &t) {
+            bool filtri = true;
+            return r.F4CliFor(t, parametri(), tipo, &filtri);
+        },
+        [this] {
+            window()->activateWindow();
+            if (!ui->txtCodiceCliente->hasFocus())
+                ui->txtCodiceCliente->setFocus(Qt::OtherFocusReason);
+            campi().spostaFocus(ui->txtRagioneSociale);
+        });
+}
+
+void frmAnagraficaClienti::regolaPersonaFisica()
+{
+    const bool on = ui->chkPersonaFisica->isChecked();
+    if (!inStatoDati())
+        return;
+    for (QLineEdit *e : {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
+                         ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio}) {
+        if (on)
+            ColoreControlloAttivo(e);
+        else
+            ColoreControlloInattivo(e);
+    }
+    ui->txtDataNascita->setEnabled(on);
+    for (QWidget *w : {static_cast<QWidget *>(ui->lblCognome), static_cast<QWidget *>(ui->lblNome),
+                       static_cast<QWidget *>(ui->lblLocalitaNascita), static_cast<QWidget *>(ui->lblNazioneNascita),
+                       static_cast<QWidget *>(ui->lblDataNascita), static_cast<QWidget *>(ui->lblNazioneDomicilio),
+                       static_cast<QWidget *>(ui->lblSesso), static_cast<QWidget *>(ui->optM),
+                       static_cast<QWidget *>(ui->optF)})
+        w->setEnabled(on);
+}
+
+void frmAnagraficaClienti::regolaTipoSoggettoFE()
+{
+    if (!inStatoDati())
+        return;
+    const int k = ui->cmbTipoSoggettoFE->currentIndex();
+    const bool on = k == 1 || k == 2;
+    ui->lblCodiceUnivocoPA->setEnabled(on);
+    if (on)
+        ColoreControlloAttivo(ui->txtCodiceUnivocoPA);
+    else
+        ColoreControlloInattivo(ui->txtCodiceUnivocoPA);
+}
+
+void frmAnagraficaClienti::regolaAgente()
+{
+    if (!inStatoDati())
+        return;
+    const bool on = !ui->txtCodAgente->text().trimmed().isEmpty();
+    if (on) {
+        ColoreControlloAttivo(ui->txtCodSubagente);
+        ColoreControlloAttivo(ui->txtScaglioneSubagente);
+    } else {
+        if (!ui->txtCodSubagente->text().isEmpty()) {
+            ui->txtCodSubagente->clear();
+            ui->txtRagSubagente->clear();
+        }
+        ColoreControlloInattivo(ui->txtCodSubagente);
+        ColoreControlloInattivo(ui->txtScaglioneSubagente);
+    }
+    ui->lblSubagente->setEnabled(on);
+    ui->lblScaglioneSubagente->setEnabled(on);
+}
+
+bool frmAnagraficaClienti::avvisoDoppione(QLineEdit *campo, bool partitaIva)
+{
+    // Only a new row is warned.
+    if (!m_nuovo)
+        return true;
+    const QString v = campo->text().trimmed();
+    if (v.isEmpty() || !(partitaIva ? anagrafica().esistePartitaIva(v) : anagrafica().esisteCodiceFiscale(v)))
+        return true;
+    avvisi().beep();
+    const QString testo = partitaIva ? QStringLiteral("Attenzione la partita IVA è già esistente.")
+                                     : QStringLiteral("Attenzione il codice fiscale è già esistente.");
+    return avvisi().domanda(testo + QStringLiteral("\rVuoi proseguire?"),
+                            didascalia(),
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
+                            Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+void frmAnagraficaClienti::calcolaBBAN()
+{
+    auto &db = anagrafica().db();
+    const QString iso = GetCodiceISONazione(db, ui->txtCodiceNazione->text().trimmed()).trimmed();
+    const auto impossibile = [this](const QString &perche) {
+        avvisi().beep();
+        mostraInformazione(QStringLiteral("Impossibile calcolare i codici.\r") + perche, didascalia());
+    };
+    if (ui->txtCodiceNazione->text().trimmed().isEmpty() || iso.isEmpty()) {
+        impossibile(QStringLiteral("Non è stata specificata alcuna nazione oppure una nazione senza codice ISO."));
+        return;
+    }
+    if (ui->txtABI->text().trimmed().isEmpty() || ui->txtCAB->text().trimmed().isEmpty()
+        || ui->txtNumeroCC->text().trimmed().isEmpty()) {
+        impossibile(QStringLiteral("Per poter effettuare il calcolo dei codici IBAN e BBAN deveno essere specificati il "
+                                   "codice ABI, il codice CAB (banca/agenzia) ed il numero di conto corrente."));
+        return;
+    }
+    if (!ui->txtBban->text().trimmed().isEmpty()) {
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("Attenzione, verranno sovrascritti gli attuali codici IBAN e BBAN.\r"
+                                            "Vuoi continuare con il calcolo dei nuovi codici?"),
+                             didascalia(),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Informazione,
+                             Avvisi::Risposta::No)
+            != Avvisi::Risposta::Si)
+            return;
+    }
+    const QString bban = AnagraficaClienti::calcolaBBAN(ui->txtABI->text().trimmed(), ui->txtCAB->text().trimmed(),
+                                                        ui->txtNumeroCC->text().trimmed());
+    if (bban.isEmpty())
+        return;
+    ui->txtBban->setText(bban);
+    ui->txtIBAN->setText(CalcolaCheckIBAN(bban, iso));
+}

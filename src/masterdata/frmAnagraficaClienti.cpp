@@ -53,6 +53,11 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
 {
     ui->setupUi(contenuto());
     anagrafica().titoloErrori = didascalia();
+    // Every page's caption in view; what the window only shows stays greyed in every state.
+    ui->tabDati->setUsesScrollButtons(false);
+    for (QLineEdit *e : contenuto()->findChildren<QLineEdit *>())
+        if (e->isReadOnly())
+            e->setEnabled(false);
     ui->cmbTipoSoggetto->addItems(AnagraficaClienti::tipiSoggettoAllegati());
     ui->cmbModalitaCorrisp->addItems(AnagraficaClienti::modalitaCorrispondenza());
     ui->cmbTipoSoggettoFE->addItems(AnagraficaClienti::tipiSoggettoFE());

@@ -53,10 +53,31 @@ constexpr Livello Livelli[15] = {
 };
 constexpr int ValoriPerLivello = 6;
 
-// A level without a code also takes the rows whose code was left Null.
-QString uguale(const QString &colonna, bool vuoto)
+// A level without a code also takes the rows whose code was left Null, in a branch of its own
+// so that both stay seeks on the index. Every branch binds the same six values.
+QString uguale(const QString &colonna, bool nullo)
 {
-    return vuoto ? QStringLiteral("(%1 = ? OR %1 IS NULL)").arg(colonna) : colonna + QStringLiteral(" = ?");
+    return nullo ? QStringLiteral("(%1 IS NULL AND ? = '')").arg(colonna) : colonna + QStringLiteral(" = ?");
+}
+
+struct Ramo
+{
+    int livello;
+    bool articoloNullo;
+    bool cliForNullo;
+};
+
+const std::vector<Ramo> &rami()
+{
+    static const std::vector<Ramo> r = [] {
+        std::vector<Ramo> v;
+        for (int i = 0; i < 15; ++i)
+            for (int a = 0; a <= (Livelli[i].codiceArticolo == 4 ? 1 : 0); ++a)
+                for (int c = 0; c <= (Livelli[i].codiceCliFor == 2 ? 1 : 0); ++c)
+                    v.push_back({i, a == 1, c == 1});
+        return v;
+    }();
+    return r;
 }
 
 // One statement for all levels, each an equality seek on "Key Ricerca" joined to its valid
@@ -67,26 +88,28 @@ public:
     explicit IstruzioneContratti(DatabaseAzienda &db)
         : q(db.connessione())
     {
-        QStringList rami;
-        for (int i = 0; i < 15; ++i)
-            rami << QStringLiteral(
-                        "SELECT %1 AS \"Livello\", r.\"Codice contratto\", r.\"Quantità\", r.\"Prezzo Unitario\", "
-                        "r.\"Sconto 1\", r.\"Sconto 2\", r.\"Indicatore Provvigione\", r.\"Scaglione Provvigioni\", "
-                        "r.\"Perc Provvigioni\", r.\"Scaglione Provvigioni Sub\", r.\"Perc Provvigioni Sub\", "
-                        "t.\"Numero Listino\", t.\"Codice Valuta\" FROM \"Contratti Righe\" r INNER JOIN "
-                        "\"Contratti Testate\" t ON t.\"Codice contratto\" = r.\"Codice contratto\" WHERE "
-                        "r.\"Indicatore Articolo\" = '%2' AND %4 AND r.\"Indicatore clifor\" = '%3' "
-                        "AND %5 AND r.\"Tipo contratto\" = ? AND ? = 1 "
-                        "AND (t.\"Data inizio validità\" IS NULL OR t.\"Data inizio validità\" <= ?) "
-                        "AND (t.\"Data fine validità\" IS NULL OR t.\"Data fine validità\" >= ?)")
-                        .arg(i + 1)
-                        .arg(QLatin1String(Livelli[i].tipoArticolo),
-                             QLatin1String(Livelli[i].tipoCliFor),
-                             uguale(QStringLiteral("r.\"Codice Articolo\""), Livelli[i].codiceArticolo == 4),
-                             uguale(QStringLiteral("r.\"Codice clifor gruppo\""), Livelli[i].codiceCliFor == 2));
+        QStringList testi;
+        for (const auto &ramo : rami()) {
+            const int i = ramo.livello;
+            testi << QStringLiteral(
+                         "SELECT %1 AS \"Livello\", r.\"Codice contratto\", r.\"Quantità\", r.\"Prezzo Unitario\", "
+                         "r.\"Sconto 1\", r.\"Sconto 2\", r.\"Indicatore Provvigione\", r.\"Scaglione Provvigioni\", "
+                         "r.\"Perc Provvigioni\", r.\"Scaglione Provvigioni Sub\", r.\"Perc Provvigioni Sub\", "
+                         "t.\"Numero Listino\", t.\"Codice Valuta\" FROM \"Contratti Righe\" r INNER JOIN "
+                         "\"Contratti Testate\" t ON t.\"Codice contratto\" = r.\"Codice contratto\" WHERE "
+                         "r.\"Indicatore Articolo\" = '%2' AND %4 AND r.\"Indicatore clifor\" = '%3' "
+                         "AND %5 AND r.\"Tipo contratto\" = ? AND ? = 1 "
+                         "AND (t.\"Data inizio validità\" IS NULL OR t.\"Data inizio validità\" <= ?) "
+                         "AND (t.\"Data fine validità\" IS NULL OR t.\"Data fine validità\" >= ?)")
+                         .arg(i + 1)
+                         .arg(QLatin1String(Livelli[i].tipoArticolo),
+                              QLatin1String(Livelli[i].tipoCliFor),
+                              uguale(QStringLiteral("r.\"Codice Articolo\""), ramo.articoloNullo),
+                              uguale(QStringLiteral("r.\"Codice clifor gruppo\""), ramo.cliForNullo));
+        }
         q.setForwardOnly(true);
         pronta = q.prepare(
-            db.dialetto().sql(rami.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3")));
+            db.dialetto().sql(testi.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3")));
         if (!pronta)
             db.registraErrore(q.lastError(), QStringLiteral("Contratti Righe"));
     }
@@ -133,18 +156,19 @@ bool CercaPrezzoContratto(DatabaseAzienda &db,
     const QString codiciArticolo[5] = {codice, gruppo, chiaveGruppo, linea, vuoto};
     const QString codiciCliFor[3] = {codiceCliFor.trimmed(), gruppoCliFor, vuoto};
     const QVariant giorno = db.dialetto().valorePerDb(QVariant(data));
-    for (int i = 0; i < 15; ++i) {
-        const auto &l = Livelli[i];
+    int base = 0;
+    for (const auto &ramo : rami()) {
+        const auto &l = Livelli[ramo.livello];
         const QString &art = codiciArticolo[l.codiceArticolo];
         // A level that needs a group or line the item lacks matches nothing.
         const bool attivo = l.codiceArticolo == 0 || l.codiceArticolo == 4 || !art.trimmed().isEmpty();
-        const int base = i * ValoriPerLivello;
         q.bindValue(base, art);
         q.bindValue(base + 1, codiciCliFor[l.codiceCliFor]);
         q.bindValue(base + 2, tipoContratto);
         q.bindValue(base + 3, attivo ? 1 : 0);
         q.bindValue(base + 4, giorno);
         q.bindValue(base + 5, giorno);
+        base += ValoriPerLivello;
     }
     if (!q.exec()) {
         db.registraErrore(q.lastError(), QStringLiteral("Contratti Righe"));

@@ -56,8 +56,8 @@ LayoutReport layout()
     corpo.tipo = SezioneReport::Tipo::Corpo;
     corpo.nome = QStringLiteral("Corpo");
     corpo.altezza = 2.7;
-    corpo.controlli << campo("Codice", 0, 20) << campo("Descrizione", 22, 100) << campo("Quantita", 125, 25, 1, "#,##0.000")
-                    << campo("Importo", 155, 35, 1, "#,##0.00");
+    corpo.controlli << campo("Codice", 0, 20) << campo("Descrizione", 22, 100)
+                    << campo("Quantita", 125, 25, 1, "#,##0.000") << campo("Importo", 155, 35, 1, "#,##0.00");
     SezioneReport piede;
     piede.tipo = SezioneReport::Tipo::PiedeReport;
     piede.nome = QStringLiteral("PiedeReport");
@@ -72,7 +72,10 @@ LayoutReport layout()
 RigheReport righe()
 {
     RigheReport r;
-    r.colonne = {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"), QStringLiteral("Importo")};
+    r.colonne = {QStringLiteral("Codice"),
+                 QStringLiteral("Descrizione"),
+                 QStringLiteral("Quantita"),
+                 QStringLiteral("Importo")};
     for (int i = 0; i < Righe; ++i)
         r.righe << QVariantList{QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')),
                                 QStringLiteral("Articolo di prova numero %1").arg(i),

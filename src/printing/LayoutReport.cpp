@@ -83,8 +83,8 @@ ControlloReport leggiControllo(const QXmlStreamReader &x)
     const auto a = x.attributes();
     ControlloReport c;
     const auto n = x.name();
-    c.tipo = n == QLatin1String("etichetta") ? ControlloReport::Tipo::Etichetta
-             : n == QLatin1String("linea")   ? ControlloReport::Tipo::Linea
+    c.tipo = n == QLatin1String("etichetta")  ? ControlloReport::Tipo::Etichetta
+             : n == QLatin1String("linea")    ? ControlloReport::Tipo::Linea
              : n == QLatin1String("riquadro") ? ControlloReport::Tipo::Riquadro
                                               : ControlloReport::Tipo::Campo;
     c.nome = testo(a, "nome");
@@ -160,7 +160,8 @@ void scriviControllo(QXmlStreamWriter &w, const ControlloReport &c)
         w.writeAttribute(QStringLiteral("formato"), c.formato);
     if (c.funzione != ControlloReport::Funzione::Nessuna)
         w.writeAttribute(QStringLiteral("funzione"),
-                         c.funzione == ControlloReport::Funzione::Somma ? QStringLiteral("somma") : QStringLiteral("conteggio"));
+                         c.funzione == ControlloReport::Funzione::Somma ? QStringLiteral("somma")
+                                                                        : QStringLiteral("conteggio"));
     if (!c.speciale.isEmpty())
         w.writeAttribute(QStringLiteral("speciale"), c.speciale);
     w.writeAttribute(QStringLiteral("allineamento"), QLatin1String(nomeAllineamento(c.allineamento)));
@@ -249,7 +250,8 @@ bool LayoutReport::caricaDaTesto(const QByteArray &xml, QString *errore)
             const auto tipo = tipoSezione(a.value(QLatin1String("tipo")));
             if (!tipo)
                 return sbaglio(QStringLiteral("Tipo di sezione sconosciuto: %1.").arg(a.value(QLatin1String("tipo"))));
-            const bool diGruppo = *tipo == SezioneReport::Tipo::IntestazioneGruppo || *tipo == SezioneReport::Tipo::PiedeGruppo;
+            const bool diGruppo = *tipo == SezioneReport::Tipo::IntestazioneGruppo
+                                  || *tipo == SezioneReport::Tipo::PiedeGruppo;
             if (diGruppo != (gruppoAperto >= 0))
                 return sbaglio(QStringLiteral("La sezione %1 è fuori posto.").arg(testo(a, "nome")));
             SezioneReport s;
@@ -261,7 +263,8 @@ bool LayoutReport::caricaDaTesto(const QByteArray &xml, QString *errore)
             sezioneAperta = &nuovo.sezioni.last();
             if (diGruppo) {
                 auto &g = nuovo.gruppi[gruppoAperto];
-                (*tipo == SezioneReport::Tipo::IntestazioneGruppo ? g.intestazione : g.piede) = int(nuovo.sezioni.size()) - 1;
+                (*tipo == SezioneReport::Tipo::IntestazioneGruppo ? g.intestazione : g.piede) = int(nuovo.sezioni.size())
+                                                                                                - 1;
             }
         } else if (n == QLatin1String("script") && sezioneAperta) {
             sezioneAperta->script = x.readElementText();
@@ -288,7 +291,8 @@ QByteArray LayoutReport::inXml() const
     w.writeAttribute(QStringLiteral("versione"), QString::number(VersioneFormato));
     w.writeAttribute(QStringLiteral("titolo"), titolo);
     w.writeEmptyElement(QStringLiteral("pagina"));
-    w.writeAttribute(QStringLiteral("orientamento"), orizzontale ? QStringLiteral("orizzontale") : QStringLiteral("verticale"));
+    w.writeAttribute(QStringLiteral("orientamento"),
+                     orizzontale ? QStringLiteral("orizzontale") : QStringLiteral("verticale"));
     scriviNumero(w, "margineSinistro", margineSinistro);
     scriviNumero(w, "margineSuperiore", margineSuperiore);
     scriviNumero(w, "margineDestro", margineDestro);

@@ -30,11 +30,11 @@ struct ControlloReport
     Tipo tipo = Tipo::Campo;
     QString nome;
     double x = 0, y = 0, larghezza = 0, altezza = 0; // a line: x,y to x+larghezza,y+altezza
-    QString campo;   // the bound column
-    QString testo;   // a field's fixed text, a label's caption
-    QString formato; // display format of a field
+    QString campo;                                   // the bound column
+    QString testo;                                   // a field's fixed text, a label's caption
+    QString formato;                                 // display format of a field
     Funzione funzione = Funzione::Nessuna;
-    QString speciale; // "pagina": the page number; "data": today's date (after testo)
+    QString speciale;     // "pagina": the page number; "data": today's date (after testo)
     int allineamento = 0; // 0 left, 1 right, 2 centred (the text-box codes of the print object)
     QString carattere = QStringLiteral("Arial");
     double dimensione = 8;
@@ -45,7 +45,15 @@ struct ControlloReport
 
 struct SezioneReport
 {
-    enum class Tipo { IntestazioneReport, IntestazionePagina, IntestazioneGruppo, Corpo, PiedeGruppo, PiedePagina, PiedeReport };
+    enum class Tipo {
+        IntestazioneReport,
+        IntestazionePagina,
+        IntestazioneGruppo,
+        Corpo,
+        PiedeGruppo,
+        PiedePagina,
+        PiedeReport
+    };
     Tipo tipo = Tipo::Corpo;
     QString nome;
     double altezza = 0;

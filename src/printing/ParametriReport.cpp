@@ -14,7 +14,9 @@ int ParametroReport::tipoValore() const
     return t == 0 || t == 1 || t == 2 ? int(t) : -1;
 }
 
-void ParametriReport::CaricaFileIni(const QString &nomeFileParametri, QString &sqlstm, QList<ParametroReport> &matriceParametri)
+void ParametriReport::CaricaFileIni(const QString &nomeFileParametri,
+                                    QString &sqlstm,
+                                    QList<ParametroReport> &matriceParametri)
 {
     sqlstm.clear();
     matriceParametri.clear();
@@ -46,7 +48,8 @@ bool ParametriReport::CaricaDati(const QString &nomeFileIni)
 {
     if (!EsisteFileApribile(nomeFileIni)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("File %1 non trovato.").arg(nomeFileIni), QStringLiteral("Funzione CaricaParametri()"));
+        mostraAvviso(QStringLiteral("File %1 non trovato.").arg(nomeFileIni),
+                     QStringLiteral("Funzione CaricaParametri()"));
         return false;
     }
     CaricaFileIni(nomeFileIni, sql, parametri);

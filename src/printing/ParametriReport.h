@@ -32,7 +32,9 @@ public:
     QString sql;
     QList<ParametroReport> parametri;
 
-    static void CaricaFileIni(const QString &nomeFileParametri, QString &sqlstm, QList<ParametroReport> &matriceParametri);
+    static void CaricaFileIni(const QString &nomeFileParametri,
+                              QString &sqlstm,
+                              QList<ParametroReport> &matriceParametri);
     // False, after telling the user, when the file cannot be opened.
     bool CaricaDati(const QString &nomeFileIni);
 

@@ -222,7 +222,12 @@ private:
                 v.DrawLine(x0 + c.x, y + c.y, x0 + c.x + c.larghezza, y + c.y + c.altezza);
                 break;
             case ControlloReport::Tipo::Riquadro:
-                v.DrawLine(x0 + c.x, y + c.y, x0 + c.x + c.larghezza, y + c.y + c.altezza, std::nullopt, QStringLiteral("B"));
+                v.DrawLine(x0 + c.x,
+                           y + c.y,
+                           x0 + c.x + c.larghezza,
+                           y + c.y + c.altezza,
+                           std::nullopt,
+                           QStringLiteral("B"));
                 break;
             case ControlloReport::Tipo::Etichetta:
             case ControlloReport::Tipo::Campo: {
@@ -288,8 +293,7 @@ int RigheReport::indice(const QString &colonna) const
 
 ReportStampa::ReportStampa(clsVelograf &stampa)
     : m_stampa(stampa)
-{
-}
+{}
 
 QString ReportStampa::trovaLayout(const QString &nomeReport)
 {
@@ -349,7 +353,10 @@ bool ReportStampa::ConnectReportToDB(DatabaseAzienda &db, QString &sqlstm)
     return true;
 }
 
-bool ReportStampa::eseguiSolaLettura(DatabaseAzienda &db, const IstruzioneReport &istruzione, RigheReport &out, QString *errore)
+bool ReportStampa::eseguiSolaLettura(DatabaseAzienda &db,
+                                     const IstruzioneReport &istruzione,
+                                     RigheReport &out,
+                                     QString *errore)
 {
     out = {};
     DatabaseAzienda lettura;
@@ -408,8 +415,8 @@ bool ReportStampa::ShowReport(QObject *objFormCovering)
     if (destinazione == 6 || destinazione == 7) {
         // A report's page exports are written while it is drawn; an older file goes first.
         QFile::remove(m_stampa.fileName());
-        m_stampa.OggettoPrinter.esportazione =
-            destinazione == 6 ? SuperficieStampa::Esportazione::Html : SuperficieStampa::Esportazione::Rtf;
+        m_stampa.OggettoPrinter.esportazione = destinazione == 6 ? SuperficieStampa::Esportazione::Html
+                                                                 : SuperficieStampa::Esportazione::Rtf;
         m_stampa.OggettoPrinter.fileEsportazione = m_stampa.fileName();
     }
     m_stampa.StartDoc();

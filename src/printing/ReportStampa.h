@@ -36,11 +36,17 @@ public:
     bool ConnectReportToDB(DatabaseAzienda &db, QString &sqlstm);
 
     void SetTestoParametro(const QString &nome, const QString &testo) { m_layout.SetTestoParametro(nome, testo); }
-    void SetOutputFormatCampo(const QString &nome, const QString &formato) { m_layout.SetOutputFormatCampo(nome, formato); }
+    void SetOutputFormatCampo(const QString &nome, const QString &formato)
+    {
+        m_layout.SetOutputFormatCampo(nome, formato);
+    }
     void SetFieldNameCampo(const QString &nome, const QString &campoDb) { m_layout.SetFieldNameCampo(nome, campoDb); }
     void NascondiControllo(const QString &nome) { m_layout.NascondiControllo(nome); }
     void SetCaptionLabel(const QString &nome, const QString &testo) { m_layout.SetCaptionLabel(nome, testo); }
-    void SetScriptToSection(const QString &sezione, const QString &script) { m_layout.SetScriptToSection(sezione, script); }
+    void SetScriptToSection(const QString &sezione, const QString &script)
+    {
+        m_layout.SetScriptToSection(sezione, script);
+    }
     void AttivaPageBreakDopoSezione(const QString &sezione) { m_layout.AttivaPageBreakDopoSezione(sezione); }
 
     // Runs the report and delivers it to the print object's destination. False when the
@@ -56,7 +62,10 @@ public:
 
     // Runs a statement on a read-only connection to the same database. False with the
     // database's message in *errore.
-    static bool eseguiSolaLettura(DatabaseAzienda &db, const IstruzioneReport &istruzione, RigheReport &out, QString *errore);
+    static bool eseguiSolaLettura(DatabaseAzienda &db,
+                                  const IstruzioneReport &istruzione,
+                                  RigheReport &out,
+                                  QString *errore);
 
     // Draws the whole report on the print object (after StartDoc, before EndDoc).
     static void disegna(clsVelograf &stampa, const LayoutReport &layout, const RigheReport &righe);

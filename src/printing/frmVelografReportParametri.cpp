@@ -34,7 +34,9 @@ frmVelografReportParametri::frmVelografReportParametri(QWidget *parent)
     connect(ui->mnuOk, &QAction::triggered, this, [this] { Esegui_Comando_Form(QStringLiteral("OK")); });
     connect(ui->mnuAnnulla, &QAction::triggered, this, [this] { Esegui_Comando_Form(QStringLiteral("Chiudi")); });
     connect(ui->vsGriglia, &QTableWidget::cellChanged, this, &frmVelografReportParametri::valoreCambiato);
-    connect(ui->vsGriglia, &QTableWidget::currentCellChanged, this, [this](int riga, int, int, int) { rigaCorrente(riga); });
+    connect(ui->vsGriglia, &QTableWidget::currentCellChanged, this, [this](int riga, int, int, int) {
+        rigaCorrente(riga);
+    });
 }
 
 frmVelografReportParametri::~frmVelografReportParametri() = default;
@@ -135,7 +137,8 @@ void frmVelografReportParametri::Esegui_Comando_Form(const QString &comando)
     if (comando == QLatin1String("OK")) {
         // Every value must pass its check before the statement is made.
         for (int i = 0; i < m_parametri.parametri.size(); ++i)
-            if (!ParametriReport::erroreValore(m_parametri.parametri[i].tipoValore(), m_parametri.parametri[i].valore).isEmpty()) {
+            if (!ParametriReport::erroreValore(m_parametri.parametri[i].tipoValore(), m_parametri.parametri[i].valore)
+                     .isEmpty()) {
                 valoreCambiato(i, ColValore);
                 return;
             }

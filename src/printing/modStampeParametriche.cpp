@@ -271,7 +271,8 @@ QStringList ElencoStampeParametriche(DatabaseAzienda &db, std::optional<int> tip
                                                   "ORDER BY \"NomeStampa\"")
                                        .arg(kElenco),
                                    {*tipoStampa})
-                        : q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 ORDER BY \"NomeStampa\"").arg(kElenco), {});
+                        : q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 ORDER BY \"NomeStampa\"").arg(kElenco),
+                                   {});
     QStringList out;
     while (ok && q.next())
         out << testo(q, QStringLiteral("NomeStampa"));
@@ -303,12 +304,8 @@ void CaricaCampoParametrico(clsCampoParametrico &c, const Query &q)
     c.CampoTextbox = flag(q, QStringLiteral("CampoTextbox"));
 }
 
-bool TrovaElementoStampaParametrica(DatabaseAzienda &db,
-                                    const QString &nomeStampa,
-                                    double x,
-                                    double y,
-                                    qint64 &contatore,
-                                    QString &tipo)
+bool TrovaElementoStampaParametrica(
+    DatabaseAzienda &db, const QString &nomeStampa, double x, double y, qint64 &contatore, QString &tipo)
 {
     contatore = 0;
     tipo.clear();
@@ -316,9 +313,10 @@ bool TrovaElementoStampaParametrica(DatabaseAzienda &db,
         Query q(db);
         const QString yc = QStringLiteral("CASE WHEN c.\"CampoCorpo\" <> 0 THEN COALESCE(e.\"InizioCorpo\", 0) + "
                                           "COALESCE(c.\"Y\", 0) ELSE COALESCE(c.\"Y\", 0) END");
-        if (q.esegui(QStringLiteral("SELECT c.\"Contatore\" FROM %1 c INNER JOIN %2 e ON c.\"NomeStampa\" = e.\"NomeStampa\" "
-                                    "WHERE c.\"NomeStampa\" = ? AND c.\"X\" BETWEEN ? AND ? AND %3 BETWEEN ? AND ? "
-                                    "ORDER BY c.\"Contatore\"")
+        if (q.esegui(QStringLiteral(
+                         "SELECT c.\"Contatore\" FROM %1 c INNER JOIN %2 e ON c.\"NomeStampa\" = e.\"NomeStampa\" "
+                         "WHERE c.\"NomeStampa\" = ? AND c.\"X\" BETWEEN ? AND ? AND %3 BETWEEN ? AND ? "
+                         "ORDER BY c.\"Contatore\"")
                          .arg(kCampi, kElenco, yc),
                      {nomeStampa, x - 1, x + 1, y - 1, y + 1})
             && q.next()) {
@@ -354,18 +352,19 @@ bool BackupStampeParametriche(DatabaseAzienda &db, const QString &postazione)
     const QString campi = elencoColonne(ColonneCampiParametrici());
     const QString grafica = elencoColonne(ColonneGraficaParametrica());
     const QString copia = QStringLiteral("INSERT INTO %1 (\"Postazione\", %2) SELECT ?, %2 FROM %3");
-    return eseguiInTransazione(
-        db,
-        {{QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kCampiBak), {postazione}},
-         {copia.arg(kCampiBak, campi, kCampi), {postazione}},
-         {QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kGraficaBak), {postazione}},
-         {copia.arg(kGraficaBak, grafica, kGrafica), {postazione}}});
+    return eseguiInTransazione(db,
+                               {{QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kCampiBak), {postazione}},
+                                {copia.arg(kCampiBak, campi, kCampi), {postazione}},
+                                {QStringLiteral("DELETE FROM %1 WHERE \"Postazione\" = ?").arg(kGraficaBak),
+                                 {postazione}},
+                                {copia.arg(kGraficaBak, grafica, kGrafica), {postazione}}});
 }
 
 bool EsisteBackupStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa, const QString &postazione)
 {
     Query q(db);
-    return q.esegui(QStringLiteral("SELECT COUNT(\"Contatore\") FROM %1 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?")
+    return q.esegui(QStringLiteral(
+                        "SELECT COUNT(\"Contatore\") FROM %1 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?")
                         .arg(kCampiBak),
                     {postazione, nomeStampa})
            && q.next() && q.valore(0).toLongLong() > 0;
@@ -376,7 +375,8 @@ bool RipristinaStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa,
     const QString campi = elencoColonne(ColonneCampiParametrici());
     const QString grafica = elencoColonne(ColonneGraficaParametrica());
     const QString elimina = QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ?");
-    const QString copia = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?");
+    const QString copia = QStringLiteral(
+        "INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"Postazione\" = ? AND \"NomeStampa\" = ?");
     QList<std::pair<QString, QVariantList>> istruzioni{
         {elimina.arg(kCampi), {nomeStampa}},
         {copia.arg(kCampi, campi, kCampiBak), {postazione, nomeStampa}},

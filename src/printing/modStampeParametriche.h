@@ -79,12 +79,8 @@ void CaricaCampoParametrico(clsCampoParametrico &campo, const Query &riga);
 // The element whose first point lies within 1 mm of (x, y) (page coordinates without the
 // layout's origins): fields first (a body field at InizioCorpo + Y), then graphic objects.
 // Kind "T" for a field, "G" for a graphic object; false with 0 and "" when none.
-bool TrovaElementoStampaParametrica(DatabaseAzienda &db,
-                                    const QString &nomeStampa,
-                                    double x,
-                                    double y,
-                                    qint64 &contatore,
-                                    QString &tipo);
+bool TrovaElementoStampaParametrica(
+    DatabaseAzienda &db, const QString &nomeStampa, double x, double y, qint64 &contatore, QString &tipo);
 
 // The layout's row, fields and graphics, all or nothing. A name that does not exist is true.
 bool EliminaStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa);

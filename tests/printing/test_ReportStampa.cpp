@@ -102,8 +102,10 @@ TEST(LayoutReport, FileNonValidiRifiutati)
     const QList<std::pair<QByteArray, const char *>> casi{
         {"<report versione=\"1\"/>", "senza formato"},
         {"<report formato=\"corvella-report\" versione=\"2\"/>", "versione futura"},
-        {"<report formato=\"corvella-report\" versione=\"1\"><sezione tipo=\"Strano\"/></report>", "sezione sconosciuta"},
-        {"<report formato=\"corvella-report\" versione=\"1\"><sezione tipo=\"PiedeGruppo\"/></report>", "piede fuori gruppo"},
+        {"<report formato=\"corvella-report\" versione=\"1\"><sezione tipo=\"Strano\"/></report>",
+         "sezione sconosciuta"},
+        {"<report formato=\"corvella-report\" versione=\"1\"><sezione tipo=\"PiedeGruppo\"/></report>",
+         "piede fuori gruppo"},
         {"<report formato=\"corvella-report\" versione=\"1\"><sezione", "troncato"},
     };
     for (const auto &[xml, nome] : casi) {
@@ -140,8 +142,9 @@ TEST(ParametriReport, FileLettoESegnapostiLegati)
     ParametriReport p;
     ASSERT_TRUE(p.CaricaDati(ini));
     EXPECT_EQ(p.sql,
-              QStringLiteral("SELECT * FROM \"Codici Iva\"    WHERE \"Descrizione Iva\" = @des AND \"Aliquota\" >= @aliq "
-                             "[parametri]   AND \"Codice IVA\" <> @desc AND @data = @data AND @x = 1"));
+              QStringLiteral(
+                  "SELECT * FROM \"Codici Iva\"    WHERE \"Descrizione Iva\" = @des AND \"Aliquota\" >= @aliq "
+                  "[parametri]   AND \"Codice IVA\" <> @desc AND @data = @data AND @x = 1"));
     ASSERT_EQ(p.parametri.size(), 5);
     EXPECT_EQ(p.parametri[1].descrizione, QStringLiteral("Aliquota minima"));
     EXPECT_TRUE(p.parametri[1].valore.isEmpty());
@@ -173,7 +176,8 @@ TEST(ParametriReport, ValoriVuotiEControlli)
     EXPECT_EQ(s.valori[2].toDate(), QDate(1899, 12, 30));
 
     EXPECT_TRUE(ParametriReport::erroreValore(1, QStringLiteral("12,5")).isEmpty());
-    EXPECT_EQ(ParametriReport::erroreValore(1, QStringLiteral("abc")), QStringLiteral("Per questo campo è richiesto un valore numerico."));
+    EXPECT_EQ(ParametriReport::erroreValore(1, QStringLiteral("abc")),
+              QStringLiteral("Per questo campo è richiesto un valore numerico."));
     EXPECT_EQ(ParametriReport::erroreValore(2, QStringLiteral("32/13/2016")),
               QStringLiteral("Per questo campo è richiesto un valore di tipo data."));
     EXPECT_TRUE(ParametriReport::erroreValore(2, QString()).isEmpty());
@@ -209,12 +213,16 @@ protected:
         installaPostaStampa(&posta);
         installaFinestraParametriReport(&parametri);
         Sessione::corrente().PathArchiviAzienda = cartella() + QStringLiteral("/ARCHIVI");
-        const QList<std::tuple<const char *, const char *, const char *, double>> righe{
-            {"001", "A", "Prima", 10.5}, {"002", "A", "Seconda", 2}, {"003", "B", "Terza", 100}, {"004", "C", "Quarta", 0.25}};
+        const QList<std::tuple<const char *, const char *, const char *, double>> righe{{"001", "A", "Prima", 10.5},
+                                                                                        {"002", "A", "Seconda", 2},
+                                                                                        {"003", "B", "Terza", 100},
+                                                                                        {"004", "C", "Quarta", 0.25}};
         for (const auto &[c, g, d, a] : righe)
-            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Codice EDI\", \"Descrizione Iva\", "
-                                                 "\"Aliquota\") VALUES (?, ?, ?, ?)"),
-                                  {QString::fromLatin1(c), QString::fromLatin1(g), QString::fromLatin1(d), a}));
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral(
+                              "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Codice EDI\", \"Descrizione Iva\", "
+                              "\"Aliquota\") VALUES (?, ?, ?, ?)"),
+                          {QString::fromLatin1(c), QString::fromLatin1(g), QString::fromLatin1(d), a}));
         layout = cartella() + QStringLiteral("/Stampa prova.xml");
         scrivi(layout, LayoutProva);
     }
@@ -230,7 +238,8 @@ protected:
     int contaCodici()
     {
         Query q(db);
-        return q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Codici Iva\""), {}) && q.next() ? q.valore(0).toInt() : -1;
+        return q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Codici Iva\""), {}) && q.next() ? q.valore(0).toInt()
+                                                                                               : -1;
     }
 
     FinestreScriptate finestre;
@@ -258,18 +267,25 @@ TEST_P(ReportDb, IstruzioniCheScrivonoRifiutate)
     if (GetParam() == MotoreDb::Postgres) {
         RigheReport righe;
         QString errore;
-        EXPECT_FALSE(ReportStampa::eseguiSolaLettura(
-            db, {QStringLiteral("WITH d AS (DELETE FROM \"Codici Iva\" RETURNING *) SELECT * FROM d"), {}}, righe, &errore));
+        EXPECT_FALSE(
+            ReportStampa::eseguiSolaLettura(db,
+                                            {QStringLiteral(
+                                                 "WITH d AS (DELETE FROM \"Codici Iva\" RETURNING *) SELECT * FROM d"),
+                                             {}},
+                                            righe,
+                                            &errore));
         EXPECT_EQ(contaCodici(), prima);
     }
     RigheReport righe;
     QString errore;
-    ASSERT_TRUE(ReportStampa::eseguiSolaLettura(db,
-                                                {QStringLiteral("SELECT \"Descrizione Iva\" FROM \"Codici Iva\" WHERE \"Aliquota\" > ? "
-                                                                "ORDER BY \"Descrizione Iva\""),
-                                                 {5.0}},
-                                                righe,
-                                                &errore))
+    ASSERT_TRUE(
+        ReportStampa::eseguiSolaLettura(db,
+                                        {QStringLiteral(
+                                             "SELECT \"Descrizione Iva\" FROM \"Codici Iva\" WHERE \"Aliquota\" > ? "
+                                             "ORDER BY \"Descrizione Iva\""),
+                                         {5.0}},
+                                        righe,
+                                        &errore))
         << errore.toStdString();
     ASSERT_EQ(righe.righe.size(), 2);
     EXPECT_EQ(righe.righe[0][0].toString(), QStringLiteral("Prima"));
@@ -335,7 +351,11 @@ TEST_P(ReportDb, CopiaDellAziendaParametriEDestinazioni)
         int destinazione;
         const char *file;
     };
-    for (const Caso c : {Caso{4, "elenco.pdf"}, Caso{5, "posta.pdf"}, Caso{6, "elenco.html"}, Caso{7, "elenco.rtf"}, Caso{8, "elenco.xlsx"}}) {
+    for (const Caso c : {Caso{4, "elenco.pdf"},
+                         Caso{5, "posta.pdf"},
+                         Caso{6, "elenco.html"},
+                         Caso{7, "elenco.rtf"},
+                         Caso{8, "elenco.xlsx"}}) {
         const QString file = cartella() + QLatin1Char('/') + QString::fromLatin1(c.file);
         finestre.risposta = [&](SceltaDestinazione &s) {
             s.destinazione = c.destinazione;

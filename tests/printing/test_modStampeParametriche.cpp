@@ -59,7 +59,14 @@ void campo(DatabaseAzienda &db, const QString &stampa, const QString &nome, doub
     inserisci(db, QStringLiteral("Stampe parametriche campi"), altro);
 }
 
-void grafica(DatabaseAzienda &db, const QString &stampa, const QString &tipo, double x1, double y1, double x2, double y2, Valori altro = {})
+void grafica(DatabaseAzienda &db,
+             const QString &stampa,
+             const QString &tipo,
+             double x1,
+             double y1,
+             double x2,
+             double y2,
+             Valori altro = {})
 {
     altro.prepend({QStringLiteral("Y2"), y2});
     altro.prepend({QStringLiteral("X2"), x2});
@@ -110,12 +117,30 @@ TEST_P(StampeParametricheTest, LetturaDiLayoutECampi)
     EXPECT_TRUE(EsisteStampaParametrica(db, QStringLiteral("FATTURA_IMM")));
     EXPECT_FALSE(EsisteStampaParametrica(db, QStringLiteral("FATTURA_ACC")));
     // Columns without regard to case; a missing layout or a Null column gives the default.
-    EXPECT_DOUBLE_EQ(GetValoreStampaParametrica(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("IncrementoCorpo"), 0).toDouble(), 3);
-    EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("NESSUNA"), QStringLiteral("larghezzaDescrizione"), 58).toInt(), 58);
-    EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("LarghezzaDescrizione"), 58).toInt(), 58);
+    EXPECT_DOUBLE_EQ(GetValoreStampaParametrica(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("IncrementoCorpo"), 0)
+                         .toDouble(),
+                     3);
+    EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("NESSUNA"), QStringLiteral("larghezzaDescrizione"), 58)
+                  .toInt(),
+              58);
+    EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("LarghezzaDescrizione"), 58)
+                  .toInt(),
+              58);
     // The first placement answers.
-    EXPECT_EQ(GetValoreCampoParametrico(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("Descrizione"), QStringLiteral("Dimensione"), 9).toInt(), 11);
-    EXPECT_EQ(GetValoreCampoParametrico(db, QStringLiteral("FATTURA_IMM"), QStringLiteral("Totale"), QStringLiteral("Dimensione"), 9).toInt(), 9);
+    EXPECT_EQ(GetValoreCampoParametrico(db,
+                                        QStringLiteral("FATTURA_IMM"),
+                                        QStringLiteral("Descrizione"),
+                                        QStringLiteral("Dimensione"),
+                                        9)
+                  .toInt(),
+              11);
+    EXPECT_EQ(GetValoreCampoParametrico(db,
+                                        QStringLiteral("FATTURA_IMM"),
+                                        QStringLiteral("Totale"),
+                                        QStringLiteral("Dimensione"),
+                                        9)
+                  .toInt(),
+              9);
 
     EXPECT_EQ(ElencoStampeParametriche(db, 3), (QStringList{QStringLiteral("CIRCOLARE"), QStringLiteral("PRIVACY")}));
     EXPECT_EQ(ElencoStampeParametriche(db).size(), 3);
@@ -206,8 +231,9 @@ TEST_P(StampeParametricheTest, RipristinoDallaCopiaDellaPropriaPostazione)
     campo(db, QStringLiteral("DDT"), QStringLiteral("Numero"), 10, 10, {{QStringLiteral("CampoCorpo"), true}});
     campo(db, QStringLiteral("DDT"), QStringLiteral("Data"), 30, 10);
     grafica(db, QStringLiteral("DDT"), QStringLiteral("LINEA"), 0, 0, 100, 0);
-    const QString campi = QStringLiteral("SELECT \"Contatore\" || ':' || \"nomeCampo\" || ':' || CAST(\"Y\" AS INTEGER) "
-                                         "FROM \"Stampe parametriche campi\" ORDER BY \"Contatore\"");
+    const QString campi = QStringLiteral(
+        "SELECT \"Contatore\" || ':' || \"nomeCampo\" || ':' || CAST(\"Y\" AS INTEGER) "
+        "FROM \"Stampe parametriche campi\" ORDER BY \"Contatore\"");
     const QStringList originali = colonna(db, campi);
     ASSERT_EQ(originali.size(), 2);
 
@@ -228,10 +254,11 @@ TEST_P(StampeParametricheTest, RipristinoDallaCopiaDellaPropriaPostazione)
 
     ASSERT_TRUE(RipristinaStampaParametrica(db, QStringLiteral("DDT"), QStringLiteral("PC1")));
     QStringList ddt;
-    for (const auto &r : colonna(db,
-                                 QStringLiteral("SELECT \"Contatore\" || ':' || \"nomeCampo\" || ':' || CAST(\"Y\" AS INTEGER) "
-                                                "FROM \"Stampe parametriche campi\" WHERE \"NomeStampa\" = ? ORDER BY \"Contatore\""),
-                                 {QStringLiteral("DDT")}))
+    for (const auto &r :
+         colonna(db,
+                 QStringLiteral("SELECT \"Contatore\" || ':' || \"nomeCampo\" || ':' || CAST(\"Y\" AS INTEGER) "
+                                "FROM \"Stampe parametriche campi\" WHERE \"NomeStampa\" = ? ORDER BY \"Contatore\""),
+                 {QStringLiteral("DDT")}))
         ddt << r;
     EXPECT_EQ(ddt, originali);
     EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"TipoOggetto\" FROM \"Stampe parametriche grafica\"")),
@@ -244,8 +271,9 @@ TEST_P(StampeParametricheTest, RipristinoDallaCopiaDellaPropriaPostazione)
 
     // PC2's undo point still holds the state it saw.
     EXPECT_EQ(colonna(db,
-                      QStringLiteral("SELECT \"nomeCampo\" FROM \"Stampe parametriche campi bak\" WHERE \"Postazione\" = ? "
-                                     "ORDER BY \"Contatore\""),
+                      QStringLiteral(
+                          "SELECT \"nomeCampo\" FROM \"Stampe parametriche campi bak\" WHERE \"Postazione\" = ? "
+                          "ORDER BY \"Contatore\""),
                       {QStringLiteral("PC2")}),
               (QStringList{QStringLiteral("Numero"), QStringLiteral("Data"), QStringLiteral("Totale")}));
 }
@@ -298,8 +326,14 @@ TEST_P(DisegnoParametricoTest, ValoriFormattatiAllineatiONascosti)
         {"testo non nascosto", {{nz, true}}, QStringLiteral("abc"), {QStringLiteral("abc")}},
         {"zero tra stelle", {{nz, true}, {bc, true}}, QStringLiteral("0"), {QStringLiteral("*0*")}},
         {"maschera", {{ma, QStringLiteral("##,###,###,##0.00")}}, QStringLiteral("12,3"), {QStringLiteral("12,30")}},
-        {"maschera migliaia", {{ma, QStringLiteral("##,###,###,##0.00")}}, QStringLiteral("1234,5"), {QStringLiteral("1.234,50")}},
-        {"maschera su testo", {{ma, QStringLiteral("##,###,###,##0.00")}}, QStringLiteral("12/3"), {QStringLiteral("12/3")}},
+        {"maschera migliaia",
+         {{ma, QStringLiteral("##,###,###,##0.00")}},
+         QStringLiteral("1234,5"),
+         {QStringLiteral("1.234,50")}},
+        {"maschera su testo",
+         {{ma, QStringLiteral("##,###,###,##0.00")}},
+         QStringLiteral("12/3"),
+         {QStringLiteral("12/3")}},
         {"destra", {{al, 2}, {lu, 8}}, QStringLiteral("12,3"), {QStringLiteral("    12,3")}},
         {"destra tagliato", {{al, 2}, {lu, 8}}, QStringLiteral("ABCDEFGHIJ"), {QStringLiteral("ABCDEFGH")}},
         {"sinistra", {{al, 1}, {lu, 6}}, QStringLiteral(" ab "), {QStringLiteral("ab    ")}},
@@ -321,7 +355,14 @@ TEST_P(DisegnoParametricoTest, ValoriFormattatiAllineatiONascosti)
 TEST_P(DisegnoParametricoTest, GraficaInOrdineEStatoDellOggettoRipristinato)
 {
     layout(db, QStringLiteral("DDT"), 0, 5, 0);
-    grafica(db, QStringLiteral("DDT"), QStringLiteral("TESTO"), 20, 30, 0, 0, {{QStringLiteral("Testo"), QStringLiteral("Spett.le")}});
+    grafica(db,
+            QStringLiteral("DDT"),
+            QStringLiteral("TESTO"),
+            20,
+            30,
+            0,
+            0,
+            {{QStringLiteral("Testo"), QStringLiteral("Spett.le")}});
     grafica(db,
             QStringLiteral("DDT"),
             QStringLiteral("TEXTBOX"),
@@ -340,7 +381,14 @@ TEST_P(DisegnoParametricoTest, GraficaInOrdineEStatoDellOggettoRipristinato)
             20,
             {{QStringLiteral("ColoreRiempimento"), 0xFF}}); // red, as the old RGB long
     grafica(db, QStringLiteral("DDT"), QStringLiteral("RETTANGOLO"), 10, 60, 30, 70);
-    grafica(db, QStringLiteral("DDT"), QStringLiteral("IMMAGINE"), 0, 0, 10, 10, {{QStringLiteral("Testo"), QStringLiteral("/non/esiste.bmp")}});
+    grafica(db,
+            QStringLiteral("DDT"),
+            QStringLiteral("IMMAGINE"),
+            0,
+            0,
+            10,
+            10,
+            {{QStringLiteral("Testo"), QStringLiteral("/non/esiste.bmp")}});
 
     clsVelograf v;
     v.StartDoc();
@@ -385,7 +433,14 @@ TEST_P(DisegnoParametricoTest, ImmagineCercataNellaCartellaDellAzienda)
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(CartellaGraficaStampe() + QStringLiteral("logo.png")));
-    grafica(db, QStringLiteral("DDT"), QStringLiteral("IMMAGINE"), 5, 5, 40, 20, {{QStringLiteral("Testo"), QStringLiteral("C:\\Vecchia\\logo.png")}});
+    grafica(db,
+            QStringLiteral("DDT"),
+            QStringLiteral("IMMAGINE"),
+            5,
+            5,
+            40,
+            20,
+            {{QStringLiteral("Testo"), QStringLiteral("C:\\Vecchia\\logo.png")}});
     clsVelograf v;
     v.StartDoc();
     StampaGraficaParametrica(v, db, QStringLiteral("DDT"));

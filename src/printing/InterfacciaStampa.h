@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QObject;
+class DocumentoStampa;
 class SuperficieStampa;
 
 // What the print object hands the destination window and reads back from it.
@@ -51,6 +52,13 @@ public:
     virtual void chiudiAnteprima() {}
     // The chosen file's full path, empty when the user chose nothing.
     virtual QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) = 0;
+    // Pages da..a (from 1), copie times, on the named printer (empty: the system's default);
+    // false when the print failed.
+    virtual bool stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie)
+    {
+        (void) d, (void) stampante, (void) da, (void) a, (void) copie;
+        return false;
+    }
 };
 
 FinestreStampa &finestreStampa();

@@ -6,7 +6,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace {
 
@@ -54,16 +53,6 @@ QPen penna(const OperazioneStampa &op)
 {
     QPen pen(QColor::fromRgb(op.colore), op.spessore, stilePenna(op.stile_linea), Qt::FlatCap, Qt::MiterJoin);
     return pen;
-}
-
-QPageLayout impaginazione(const PaginaStampa &pagina)
-{
-    const QSizeF punti = pagina.formato / TwipsPerPunto;
-    const bool orizzontale = punti.width() > punti.height();
-    const QSizeF verticale = orizzontale ? punti.transposed() : punti;
-    return QPageLayout(QPageSize(verticale, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
 }
 
 } // namespace
@@ -138,43 +127,12 @@ bool RendererStampa::scriviPdf(const DocumentoStampa &d, const QString &percorso
     return p.end();
 }
 
-bool RendererStampa::stampa(const DocumentoStampa &d,
-                            const QString &stampante,
-                            int da,
-                            int a,
-                            int copie,
-                            const std::function<bool(int pagina)> &avanzamento)
+QPageLayout RendererStampa::impaginazione(const PaginaStampa &pagina)
 {
-    if (d.vuoto() || copie < 1)
-        return copie < 1;
-    const int primo = std::max(1, da);
-    const int ultimo = (a >= 1 && a <= d.numeroPagine()) ? a : d.numeroPagine();
-    for (int c = 0; c < copie; ++c) {
-        QPrinter pr(QPrinter::HighResolution);
-        if (!stampante.isEmpty())
-            pr.setPrinterName(stampante);
-        pr.setFullPage(true);
-        pr.setPageLayout(impaginazione(d.pagine[primo - 1]));
-        pr.setDocName(QStringLiteral("Corvella"));
-        QPainter p;
-        if (!p.begin(&pr))
-            return false;
-        const double scala = pr.resolution() / TwipsPerPollice;
-        for (int i = primo; i <= ultimo; ++i) {
-            if (avanzamento && !avanzamento(i)) {
-                pr.abort();
-                return true;
-            }
-            if (i > primo) {
-                pr.setPageLayout(impaginazione(d.pagine[i - 1]));
-                pr.newPage();
-            }
-            p.save();
-            p.scale(scala, scala);
-            disegnaPagina(p, d, i - 1);
-            p.restore();
-        }
-        p.end();
-    }
-    return true;
+    const QSizeF punti = pagina.formato / TwipsPerPunto;
+    const bool orizzontale = punti.width() > punti.height();
+    const QSizeF verticale = orizzontale ? punti.transposed() : punti;
+    return QPageLayout(QPageSize(verticale, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
 }

@@ -624,7 +624,7 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
         finestreStampa().anteprima(s, objFormCovering);
         return true;
     case 2:
-        if (!RendererStampa::stampa(s.documento(), s.nomeStampante, 1, s.pagine(), m_copies)) {
+        if (!finestreStampa().stampa(s.documento(), s.nomeStampante, 1, s.pagine(), m_copies)) {
             erroreNonGestito(482, TitoloStampe, QStringLiteral("Errore della stampante."));
             return false;
         }

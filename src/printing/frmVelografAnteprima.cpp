@@ -5,6 +5,7 @@
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/ui/IconeStampa.h"
+#include "printing/ui/StampaSuStampante.h"
 #include "printing/ui/VistaPagine.h"
 #include "ui_frmVelografAnteprima.h"
 
@@ -249,7 +250,7 @@ void frmVelografAnteprima::stampaSuStampante(int da, int a)
     avanzamento.setWindowModality(Qt::WindowModal);
     const QString intestazione = QStringLiteral("Stampante %1 su %2").arg(nome, m_superficie->portaStampante);
     // A print that fails stops silently, as every command of this window.
-    (void) RendererStampa::stampa(m_superficie->documento(), m_superficie->nomeStampante, da, a, 1, [&](int pagina) {
+    (void) StampaSuStampante(m_superficie->documento(), m_superficie->nomeStampante, da, a, 1, [&](int pagina) {
         avanzamento.setLabelText(intestazione + QLatin1Char('\n') + QStringLiteral("Pagina %1").arg(pagina));
         avanzamento.setValue(pagina);
         return !avanzamento.wasCanceled();

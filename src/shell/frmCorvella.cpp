@@ -14,7 +14,7 @@
 #include "core/frmPasswordDB.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/ConversioneArchivi.h"
-#include "shell/PassiAvvio.h"
+#include "shell/ui/PassiAvvio.h"
 #include "shell/frmGestioneAziende.h"
 #include "shell/ui/BarraComandiQt.h"
 #include "shell/ui/ComandiCorvella.h"

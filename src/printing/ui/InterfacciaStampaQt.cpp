@@ -1,4 +1,5 @@
 #include "printing/ui/InterfacciaStampaQt.h"
+#include "printing/ui/StampaSuStampante.h"
 
 #include "printing/SuperficieStampa.h"
 #include "printing/frmGestioneDocumentiPDF.h"
@@ -136,4 +137,9 @@ void installaFinestreStampaQt()
 {
     static InterfacciaStampaQt finestre;
     installaFinestreStampa(&finestre);
+}
+
+bool InterfacciaStampaQt::stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie)
+{
+    return StampaSuStampante(d, stampante, da, a, copie);
 }

@@ -13,6 +13,7 @@ public:
     void anteprima(SuperficieStampa &s, QObject *finestra) override;
     void chiudiAnteprima() override;
     QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) override;
+    bool stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie) override;
 };
 
 // Installs the windows above for every print object of the program.

@@ -1,4 +1,4 @@
-#include "shell/PassiAvvio.h"
+#include "shell/ui/PassiAvvio.h"
 
 #include "core/Sessione.h"
 #include "shell/frmAccesso.h"

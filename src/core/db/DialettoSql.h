@@ -64,6 +64,9 @@ public:
     // writers wait for each other instead of failing half-way.
     virtual QString inizioTransazione() const = 0;
     virtual QString perAggiornamento() const { return {}; } // " FOR UPDATE" where supported
+    // Takes a lock held until the transaction ends, named by one bound integer; empty where the
+    // write transaction already excludes every other writer (SQLite's BEGIN IMMEDIATE).
+    virtual QString bloccoTransazione() const { return {}; }
 
     // Expressions.
     virtual QString oraCorrente() const = 0;
@@ -143,6 +146,7 @@ public:
     QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const override;
     QString inizioTransazione() const override { return QStringLiteral("BEGIN"); }
     QString perAggiornamento() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString bloccoTransazione() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(?)"); }
     QString oraCorrente() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString anno(const QString &espr) const override;
     QString mese(const QString &espr) const override;

@@ -206,12 +206,11 @@ bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda &db, const QString &cau
                                          QStringLiteral("Valore Ordinato")});
     if (!r)
         return false;
+    // A Null operator is a blank one: it must not hide the others (a reason that moves the
+    // ordered quantity would otherwise look like one that moves nothing).
     QString insieme;
-    for (int i = 0; i < 4; ++i) {
-        if (r->nullo(i))
-            return false;
+    for (int i = 0; i < 4; ++i)
         insieme += r->VT(i);
-    }
     return !insieme.trimmed().isEmpty();
 }
 

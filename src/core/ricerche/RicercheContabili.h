@@ -44,7 +44,7 @@ QString GetCausaleMagazzinoDocumento(DatabaseAzienda &db,
 
 QString GetDesDocumentoRiferimentiCausale(DatabaseAzienda &db, const QString &causale);
 // True when any of the four committed/ordered operators of the reason is set (a Null one
-// makes the whole answer false).
+// counts as blank).
 bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda &db, const QString &causale);
 int GetMezzoTrasporto(DatabaseAzienda &db, const QString &codice);
 QString GetDescrizioneMezzoTrasporto(DatabaseAzienda &db, const QString &codice);

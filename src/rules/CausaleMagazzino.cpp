@@ -1,0 +1,101 @@
+#include "rules/CausaleMagazzino.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "rules/IstruzioniPreparate.h"
+
+const QStringList &CausaleMagazzino::colonneOperatori()
+{
+    static const QStringList colonne = {
+        QStringLiteral("Qta Giacenza Iniziale"),
+        QStringLiteral("Valore Giacenza Iniziale"),
+        QStringLiteral("Qta Carichi"),
+        QStringLiteral("Qta altri Carichi"),
+        QStringLiteral("Valore Carichi"),
+        QStringLiteral("Qta Scarichi"),
+        QStringLiteral("Qta altri Scarichi"),
+        QStringLiteral("Valore Scarichi"),
+        QStringLiteral("Qta Fisc Carichi"),
+        QStringLiteral("Val Fisc Carichi"),
+        QStringLiteral("Qta Impegnato"),
+        QStringLiteral("Valore Impegnato"),
+        QStringLiteral("Qta  Ordinato"),
+        QStringLiteral("Valore Ordinato"),
+        QStringLiteral("Data Ultimo Acquisto"),
+        QStringLiteral("Ultimo Costo Acquisto"),
+        QStringLiteral("Data Ultima Vendita"),
+    };
+    return colonne;
+}
+
+QChar CausaleMagazzino::normalizzaOperatore(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return QLatin1Char(' ');
+    const QChar c = t.at(0);
+    if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('=') || c == QLatin1Char('0'))
+        return c;
+    return QLatin1Char(' ');
+}
+
+namespace {
+
+QString elencoColonne()
+{
+    QStringList c;
+    c << QStringLiteral("\"Codice Causale\"");
+    for (const auto &n : CausaleMagazzino::colonneOperatori())
+        c << QLatin1Char('"') + n + QLatin1Char('"');
+    c << QStringLiteral("\"Creazione lotti automatica\"") << QStringLiteral("\"Funzionamento\"")
+      << QStringLiteral("\"Descrizione Causale\"");
+    return c.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString CausaleMagazzino::sqlTutte()
+{
+    return QStringLiteral("SELECT %1 FROM \"Causali di Magazzino\"").arg(elencoColonne());
+}
+
+CausaleMagazzino CausaleMagazzino::daQuery(const Query &q)
+{
+    CausaleMagazzino c;
+    c.esiste = true;
+    for (int i = 0; i < NumeroOperatori; ++i)
+        c.operatori[i] = normalizzaOperatore(q.valore(1 + i).toString());
+    const QVariant lotti = q.valore(1 + NumeroOperatori);
+    c.creazioneLottiAutomatica = !lotti.isNull() && lotti.toLongLong() != 0;
+    c.funzionamento = q.valore(2 + NumeroOperatori).toString();
+    c.descrizione = q.valore(3 + NumeroOperatori).toString();
+    return c;
+}
+
+CausaleMagazzino CausaleMagazzino::leggi(DatabaseAzienda &db, const QString &codice)
+{
+    static const QString sql = sqlTutte() + QStringLiteral(" WHERE \"Codice Causale\" = ?");
+    Query &q = istruzionePreparata(db, sql);
+    if (!eseguiPreparata(db, q, {codice.trimmed()}) || !q.next())
+        return {};
+    CausaleMagazzino c = daQuery(q);
+    q.qt().finish();
+    return c;
+}
+
+QString TipoMovimentoOperatori(const CausaleMagazzino &c, bool storno)
+{
+    const auto piu = [&](CausaleMagazzino::Operatore o) { return c.op(o) == QLatin1Char('+'); };
+    const auto meno = [&](CausaleMagazzino::Operatore o) { return c.op(o) == QLatin1Char('-'); };
+    using C = CausaleMagazzino;
+    QString tipo;
+    if (piu(C::GiacenzaIniziale) || piu(C::Carichi) || piu(C::AltriCarichi) || meno(C::Scarichi)
+        || meno(C::AltriScarichi))
+        tipo = QStringLiteral("CARICO");
+    else if (meno(C::GiacenzaIniziale) || meno(C::Carichi) || meno(C::AltriCarichi) || piu(C::Scarichi)
+             || piu(C::AltriScarichi))
+        tipo = QStringLiteral("SCARICO");
+    if (storno && !tipo.isEmpty())
+        tipo = tipo == QLatin1String("CARICO") ? QStringLiteral("SCARICO") : QStringLiteral("CARICO");
+    return tipo;
+}

@@ -1,0 +1,603 @@
+#include "rules/ProgressiviMagazzino.h"
+
+#include "core/Avvisi.h"
+#include "core/ControlliCodici.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheArticoli.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/RigaLetta.h"
+#include "rules/IstruzioniPreparate.h"
+#include "rules/LottiMagazzino.h"
+
+#include <QSqlRecord>
+
+using C = CausaleMagazzino;
+
+const QStringList &TotaliMagazzino::colonne()
+{
+    static const QStringList c = {
+        QStringLiteral("Quantità Giacenza Iniziale"),
+        QStringLiteral("Valore Giacenza Iniziale"),
+        QStringLiteral("Quantità Carichi"),
+        QStringLiteral("Quantità altri Carichi"),
+        QStringLiteral("Valore Carichi"),
+        QStringLiteral("Quantità Scarichi"),
+        QStringLiteral("Quantità altri Scarichi"),
+        QStringLiteral("Valore Scarichi"),
+        QStringLiteral("Quantità Impegnato"),
+        QStringLiteral("Valore Impegnato"),
+        QStringLiteral("Quantità Ordinato"),
+        QStringLiteral("Valore Ordinato"),
+        QStringLiteral("Data Ultimo Acquisto"),
+        QStringLiteral("Data Ultima Vendita"),
+    };
+    return c;
+}
+
+double TotaliMagazzino::esistenza() const
+{
+    return valore(0) + valore(2) + valore(3) - valore(5) - valore(6);
+}
+
+double TotaliMagazzino::disponibilita() const
+{
+    return esistenza() + valore(10) - valore(8);
+}
+
+const QStringList &AcquistiArticolo::colonne()
+{
+    static const QStringList c = {
+        QStringLiteral("Tot fiscale qta car"),
+        QStringLiteral("Tot fiscale val car"),
+        QStringLiteral("Data Ultimo Acquisto"),
+        QStringLiteral("Ultimo Costo Acquisto"),
+        QStringLiteral("Penultimo costo acquisto"),
+        QStringLiteral("Codice Fornitore 1"),
+        QStringLiteral("Codice Fornitore 2"),
+        QStringLiteral("Codice Fornitore 3"),
+        QStringLiteral("Codice Fornitore 4"),
+        QStringLiteral("Data Ultimo Acquisto 1"),
+        QStringLiteral("Data Ultimo Acquisto 2"),
+        QStringLiteral("Data Ultimo Acquisto 3"),
+        QStringLiteral("Data Ultimo Acquisto 4"),
+        QStringLiteral("Importo Ultimo Acquisto 1"),
+        QStringLiteral("Importo Ultimo Acquisto 2"),
+        QStringLiteral("Importo Ultimo Acquisto 3"),
+        QStringLiteral("Importo Ultimo Acquisto 4"),
+    };
+    return c;
+}
+
+namespace {
+
+// Stock row totals and the operator that drives each; true where the operand is the value.
+constexpr std::array<C::Operatore, TotaliMagazzino::NumeroTotali> OperatoreDelTotale = {
+    C::GiacenzaIniziale,
+    C::ValoreGiacenzaIniziale,
+    C::Carichi,
+    C::AltriCarichi,
+    C::ValoreCarichi,
+    C::Scarichi,
+    C::AltriScarichi,
+    C::ValoreScarichi,
+    C::Impegnato,
+    C::ValoreImpegnato,
+    C::Ordinato,
+    C::ValoreOrdinato,
+};
+constexpr std::array<bool, TotaliMagazzino::NumeroTotali> TotaleDiValore
+    = {false, true, false, false, true, false, false, true, false, true, false, true};
+
+void applicaNumero(QChar op, double operando, std::optional<double> &totale)
+{
+    switch (op.unicode()) {
+    case '+':
+        totale = totale.value_or(0) + operando;
+        break;
+    case '-':
+        totale = totale.value_or(0) - operando;
+        break;
+    case '=':
+        totale = operando;
+        break;
+    case '0':
+        totale = 0.0;
+        break;
+    default:
+        break;
+    }
+}
+
+void applicaData(QChar op, const QDate &data, QDate &stored)
+{
+    if (op == QLatin1Char('0'))
+        stored = QDate();
+    else if (op == QLatin1Char('=') && (!stored.isValid() || data > stored))
+        stored = data;
+}
+
+QVariant nullDouble()
+{
+    return QVariant(QMetaType::fromType<double>());
+}
+
+QVariant numeroODNull(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : nullDouble();
+}
+
+QVariant dataODNull(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+std::optional<double> numeroOpzionale(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+QString elenco(const QStringList &colonne)
+{
+    QStringList c;
+    for (const auto &n : colonne)
+        c << QLatin1Char('"') + n + QLatin1Char('"');
+    return c.join(QStringLiteral(", "));
+}
+
+QString assegnazioni(const QStringList &colonne)
+{
+    QStringList c;
+    for (const auto &n : colonne)
+        c << QLatin1Char('"') + n + QStringLiteral("\" = ?");
+    return c.join(QStringLiteral(", "));
+}
+
+void erroreMovimenta(DatabaseAzienda &db)
+{
+    const ErroreDb &e = db.ultimoErrore();
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Errore non gestito.\rCodice errore %1: %2").arg(e.numero).arg(e.descrizione),
+                 QStringLiteral("Funzione Movimenta Magazzino"));
+}
+
+// Key columns are never Null: an empty code is stored as the empty text.
+QString nonNullo(const QString &s)
+{
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
+double arrotondaImporto(double v)
+{
+    return ArrotondaMezzoSu(Valuta::daDouble(v).toDouble(), Sessione::corrente().DecimaliImporti);
+}
+
+} // namespace
+
+std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
+                                                 double quantita,
+                                                 double moltiplicatore,
+                                                 double importo,
+                                                 double cambio,
+                                                 bool storno,
+                                                 const QDate &data,
+                                                 const QString &controparte)
+{
+    const QString codice = articolo.trimmed();
+    if (quantita == 0 || codice.isEmpty() || codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    if (cambio == 0)
+        cambio = 1;
+    OperandiMovimento m;
+    m.importo = arrotondaImporto(importo / cambio);
+    m.quantita = moltiplicatore != 0 ? quantita / moltiplicatore : quantita;
+    if (storno) {
+        m.importo = -m.importo;
+        m.quantita = -m.quantita;
+    }
+    m.data = data.isValid() ? data : QDate::currentDate();
+    m.controparte = controparte;
+    return m;
+}
+
+void ApplicaOperatoriTotali(const CausaleMagazzino &c, const OperandiMovimento &m, bool guardia, TotaliMagazzino &t)
+{
+    for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+        applicaNumero(c.op(OperatoreDelTotale[i]), TotaleDiValore[i] ? m.importo : m.quantita, t.totali[i]);
+    if (!guardia)
+        applicaData(c.op(C::DataUltimoAcquisto), m.data, t.dataUltimoAcquisto);
+    applicaData(c.op(C::DataUltimaVendita), m.data, t.dataUltimaVendita);
+}
+
+void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento &m, AcquistiArticolo &a)
+{
+    applicaNumero(c.op(C::QtaFiscaleCarichi), m.quantita, a.fiscaleQta);
+    applicaNumero(c.op(C::ValoreFiscaleCarichi), m.importo, a.fiscaleValore);
+
+    int slot = -1;
+    for (int i = 0; i < 4; ++i)
+        if (a.fornitori[i] == m.controparte) {
+            slot = i;
+            break;
+        }
+
+    const QChar da = c.op(C::DataUltimoAcquisto);
+    if (da == QLatin1Char('0')) {
+        a.dataUltimoAcquisto = QDate();
+        if (slot >= 0)
+            a.dateFornitore[slot] = QDate();
+    } else if (da == QLatin1Char('=')) {
+        if (!a.dataUltimoAcquisto.isValid() || m.data > a.dataUltimoAcquisto)
+            a.dataUltimoAcquisto = m.data;
+        if (slot >= 0)
+            a.dateFornitore[slot] = m.data;
+    }
+
+    const QChar ca = c.op(C::UltimoCostoAcquisto);
+    if (ca == QLatin1Char('0')) {
+        a.penultimoCosto = a.ultimoCosto;
+        a.ultimoCosto = 0;
+        if (slot >= 0)
+            a.importiFornitore[slot] = 0;
+    } else if (ca == QLatin1Char('=')) {
+        const double costo = ArrotondaMezzoSu(m.importo / m.quantita, Sessione::corrente().DecimaliPrezziValutaConto);
+        a.penultimoCosto = a.ultimoCosto;
+        a.ultimoCosto = costo;
+        if (slot >= 0)
+            a.importiFornitore[slot] = costo;
+    }
+}
+
+namespace {
+
+struct TabelleProgressivi
+{
+    QString contabile;
+    QString articoli;
+    QString chiaveContabile; // extra key condition, ClientName in the work copies
+};
+
+TabelleProgressivi tabelle(bool lavoro)
+{
+    if (lavoro)
+        return {QStringLiteral("Contabile Articoli Bak"),
+                QStringLiteral("Anagrafica Articoli Bak"),
+                QStringLiteral("\"ClientName\" = ? AND ")};
+    return {QStringLiteral("Contabile Articoli"), QStringLiteral("Anagrafica Articoli"), QString()};
+}
+
+QVariantList chiave(const DestinazioneProgressivi &dove, const QVariantList &resto)
+{
+    QVariantList v;
+    if (dove.lavoro)
+        v << dove.postazione.trimmed();
+    v << resto;
+    return v;
+}
+
+// Reads the stock row under a lock, adding it first when missing. nullopt on a database error.
+std::optional<TotaliMagazzino> leggiTotali(DatabaseAzienda &db,
+                                           const DestinazioneProgressivi &dove,
+                                           const QString &deposito,
+                                           const QString &articolo,
+                                           const QString &lotto,
+                                           const QString &descrizione)
+{
+    const auto t = tabelle(dove.lavoro);
+    const QString sel = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND "
+                                       "\"Lotto\" = ?%4")
+                            .arg(elenco(TotaliMagazzino::colonne()),
+                                 t.contabile,
+                                 t.chiaveContabile,
+                                 db.dialetto().perAggiornamento());
+    const QVariantList k = chiave(dove, {deposito, articolo, lotto});
+    for (int tentativo = 0; tentativo < 2; ++tentativo) {
+        Query &q = istruzionePreparata(db, sel);
+        if (!eseguiPreparata(db, q, k))
+            return std::nullopt;
+        if (q.next()) {
+            TotaliMagazzino r;
+            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                r.totali[i] = numeroOpzionale(q.valore(i));
+            r.dataUltimoAcquisto = DialettoSql::dataDaDb(q.valore(12)).date();
+            r.dataUltimaVendita = DialettoSql::dataDaDb(q.valore(13)).date();
+            q.qt().finish();
+            return r;
+        }
+        q.qt().finish();
+        if (tentativo == 1)
+            break;
+        // Another writer may add the same row at the same moment: the insert then does nothing.
+        const QString ins = dove.lavoro
+                                ? QStringLiteral(
+                                      "INSERT INTO \"%1\" (\"ClientName\", \"Deposito\", \"Codice Articolo\", "
+                                      "\"Lotto\", \"Descrizione Articolo\") VALUES (?, ?, ?, ?, ?) "
+                                      "ON CONFLICT DO NOTHING")
+                                      .arg(t.contabile)
+                                : QStringLiteral("INSERT INTO \"%1\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                                                 "\"Descrizione Articolo\") VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING")
+                                      .arg(t.contabile);
+        Query &qi = istruzionePreparata(db, ins);
+        if (!eseguiPreparata(db, qi, chiave(dove, {deposito, articolo, lotto, descrizione})))
+            return std::nullopt;
+    }
+    db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("stock row not found after adding it")});
+    return std::nullopt;
+}
+
+bool scriviTotali(DatabaseAzienda &db,
+                  const DestinazioneProgressivi &dove,
+                  const QString &deposito,
+                  const QString &articolo,
+                  const QString &lotto,
+                  const TotaliMagazzino &r)
+{
+    const auto t = tabelle(dove.lavoro);
+    const bool marca = !dove.lavoro && dove.token;
+    QStringList col = TotaliMagazzino::colonne();
+    if (marca)
+        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND "
+                                       "\"Lotto\" = ?")
+                            .arg(t.contabile, assegnazioni(col), t.chiaveContabile);
+    QVariantList v;
+    for (const auto &x : r.totali)
+        v << numeroODNull(x);
+    v << dataODNull(r.dataUltimoAcquisto) << dataODNull(r.dataUltimaVendita);
+    if (marca)
+        v << *dove.token << Sessione::corrente().IdPostazione;
+    if (dove.lavoro)
+        v << dove.postazione.trimmed();
+    v << deposito << articolo << lotto;
+    return eseguiPreparata(db, istruzionePreparata(db, sql), v);
+}
+
+AcquistiArticolo acquistiDaQuery(const Query &q)
+{
+    AcquistiArticolo a;
+    a.fiscaleQta = numeroOpzionale(q.valore(0));
+    a.fiscaleValore = numeroOpzionale(q.valore(1));
+    a.dataUltimoAcquisto = DialettoSql::dataDaDb(q.valore(2)).date();
+    a.ultimoCosto = q.valore(3).toDouble();
+    a.penultimoCosto = q.valore(4).toDouble();
+    for (int i = 0; i < 4; ++i) {
+        a.fornitori[i] = q.valore(5 + i).toString();
+        a.dateFornitore[i] = DialettoSql::dataDaDb(q.valore(9 + i)).date();
+        a.importiFornitore[i] = q.valore(13 + i).toDouble();
+    }
+    return a;
+}
+
+QString descrizioneNuovoArticolo(const QString &codice, const QString &descrizione)
+{
+    const QString c = codice.trimmed().toUpper();
+    if (c == QLatin1String("-M"))
+        return QStringLiteral("Articolo fuori magazzino");
+    if (c == QLatin1String("-F"))
+        return QStringLiteral("Articolo calcolato a forfait");
+    return descrizione;
+}
+
+// Reads the item under a lock; a missing item is announced and added with minimal data.
+std::optional<AcquistiArticolo> leggiArticolo(DatabaseAzienda &db,
+                                              const DestinazioneProgressivi &dove,
+                                              const QString &articolo,
+                                              const QString &descrizione)
+{
+    const auto t = tabelle(dove.lavoro);
+    const QString sel = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Codice Articolo\" = ?%4")
+                            .arg(elenco(AcquistiArticolo::colonne()),
+                                 t.articoli,
+                                 t.chiaveContabile,
+                                 db.dialetto().perAggiornamento());
+    const QVariantList k = chiave(dove, {articolo});
+    for (int tentativo = 0; tentativo < 2; ++tentativo) {
+        Query &q = istruzionePreparata(db, sel);
+        if (!eseguiPreparata(db, q, k))
+            return std::nullopt;
+        if (q.next()) {
+            AcquistiArticolo a = acquistiDaQuery(q);
+            q.qt().finish();
+            return a;
+        }
+        q.qt().finish();
+        if (tentativo == 1)
+            break;
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("L'articolo %1 non e' presente in anagrafica articoli: verrà creato con i dati "
+                                    "minimi, annotare il codice e completarne i dati anagrafici manualmente.")
+                         .arg(articolo),
+                     QStringLiteral("Movimentazione magazzino"));
+        const QString colonne = QStringLiteral("\"Codice Articolo\", \"Descrizione Articolo\", \"Unità di Misura\", "
+                                               "\"Scaglione Provvigioni\", \"Flag su inventario\", "
+                                               "\"Flag su schede articoli\"");
+        const QString ins = dove.lavoro
+                                ? QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", %2) VALUES (?, ?, ?, ?, ?, "
+                                                 "?, ?) ON CONFLICT DO NOTHING")
+                                      .arg(t.articoli, colonne)
+                                : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT "
+                                                 "DO NOTHING")
+                                      .arg(t.articoli, colonne);
+        if (!eseguiPreparata(db,
+                             istruzionePreparata(db, ins),
+                             chiave(dove,
+                                    {articolo,
+                                     descrizioneNuovoArticolo(articolo, descrizione),
+                                     QStringLiteral("NR"),
+                                     0,
+                                     QStringLiteral("1"),
+                                     QStringLiteral("1")})))
+            return std::nullopt;
+    }
+    db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("item not found after adding it")});
+    return std::nullopt;
+}
+
+bool scriviArticolo(DatabaseAzienda &db,
+                    const DestinazioneProgressivi &dove,
+                    const QString &articolo,
+                    const AcquistiArticolo &a)
+{
+    const auto t = tabelle(dove.lavoro);
+    const bool marca = !dove.lavoro && dove.token;
+    QStringList col = AcquistiArticolo::colonne();
+    // The supplier codes are only read.
+    for (int i = 0; i < 4; ++i)
+        col.removeAt(5);
+    if (marca)
+        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Codice Articolo\" = ?")
+                            .arg(t.articoli, assegnazioni(col), t.chiaveContabile);
+    QVariantList v{numeroODNull(a.fiscaleQta),
+                   numeroODNull(a.fiscaleValore),
+                   dataODNull(a.dataUltimoAcquisto),
+                   a.ultimoCosto,
+                   a.penultimoCosto};
+    for (int i = 0; i < 4; ++i)
+        v << dataODNull(a.dateFornitore[i]);
+    for (int i = 0; i < 4; ++i)
+        v << a.importiFornitore[i];
+    if (marca)
+        v << *dove.token << Sessione::corrente().IdPostazione;
+    if (dove.lavoro)
+        v << dove.postazione.trimmed();
+    v << articolo;
+    return eseguiPreparata(db, istruzionePreparata(db, sql), v);
+}
+
+bool agisceSuArticolo(const CausaleMagazzino &c)
+{
+    return c.op(C::QtaFiscaleCarichi) != QLatin1Char(' ') || c.op(C::ValoreFiscaleCarichi) != QLatin1Char(' ')
+           || c.op(C::DataUltimoAcquisto) != QLatin1Char(' ') || c.op(C::UltimoCostoAcquisto) != QLatin1Char(' ');
+}
+
+} // namespace
+
+bool MovimentaMagazzino(DatabaseAzienda &db,
+                        const QString &causale,
+                        bool storno,
+                        const QString &deposito,
+                        const QString &articolo,
+                        const QString &lotto,
+                        const QString &descrizione,
+                        double quantita,
+                        double moltiplicatore,
+                        double importo,
+                        double cambio,
+                        const QString &controparte,
+                        const QDate &dataRegistrazione,
+                        const DestinazioneProgressivi &dove)
+{
+    const auto m
+        = PreparaOperandi(articolo, quantita, moltiplicatore, importo, cambio, storno, dataRegistrazione, controparte);
+    if (!m)
+        return true;
+    const Sessione &s = Sessione::corrente();
+    TransazioneAzienda tr(db);
+    if (!tr.valida()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    db.azzeraErrore();
+
+    const QString codiceArticolo = nonNullo(articolo.trimmed());
+    const QString produzione = s.CausaleCaricoProduzione.trimmed();
+    const bool guardia = !produzione.isEmpty() && causale.trimmed() == produzione
+                         && GetCostiAcqRifLavoraz(db, codiceArticolo);
+
+    const CausaleMagazzino c = CausaleMagazzino::leggi(db, causale);
+    if (db.ultimoErrore().presente()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    if (c.creazioneLottiAutomatica && !IsRigoDescrittivo(articolo))
+        CreaLottoSeNonEsiste(db, articolo, lotto, m->data);
+    if (db.ultimoErrore().presente()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    const QString codiceLotto = nonNullo(s.MovimentaPerLotti ? lotto.trimmed() : QString());
+    const QString codiceDeposito = nonNullo(deposito.trimmed());
+
+    auto totali = leggiTotali(db, dove, codiceDeposito, codiceArticolo, codiceLotto, descrizione);
+    if (!totali) {
+        erroreMovimenta(db);
+        return false;
+    }
+    ApplicaOperatoriTotali(c, *m, guardia, *totali);
+    if (!scriviTotali(db, dove, codiceDeposito, codiceArticolo, codiceLotto, *totali)) {
+        erroreMovimenta(db);
+        return false;
+    }
+
+    auto acquisti = leggiArticolo(db, dove, codiceArticolo, descrizione);
+    if (!acquisti) {
+        erroreMovimenta(db);
+        return false;
+    }
+    const bool cambia = !guardia && agisceSuArticolo(c);
+    if (!guardia)
+        ApplicaOperatoriArticolo(c, *m, *acquisti);
+    if ((cambia || (!dove.lavoro && dove.token)) && !scriviArticolo(db, dove, codiceArticolo, *acquisti)) {
+        erroreMovimenta(db);
+        return false;
+    }
+    if (!tr.commit()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    return true;
+}
+
+double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga)
+{
+    double importo = riga.importo.toDouble();
+    if (riga.scorporoIva) {
+        QString codice = riga.codiceIva;
+        const double aliquota = RigaLetta::numeroDaTesto(GetAliquotaIva(db, codice));
+        if (aliquota != 0)
+            importo = importo / (1 + aliquota / 100);
+    }
+    return importo;
+}
+
+bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,
+                                  const RigaMagazzino &riga,
+                                  bool inverti,
+                                  const DestinazioneProgressivi &dove)
+{
+    const bool storno = inverti ? !riga.storno : riga.storno;
+    return MovimentaMagazzino(db,
+                              riga.causale,
+                              storno,
+                              riga.deposito,
+                              riga.articolo,
+                              riga.lotto,
+                              riga.descrizione,
+                              riga.quantita,
+                              riga.moltiplicatore,
+                              ImportoNettoRiga(db, riga),
+                              riga.cambio,
+                              riga.controparte,
+                              riga.dataRegistrazione,
+                              dove);
+}
+
+QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, bool storno)
+{
+    const CausaleMagazzino c = CausaleMagazzino::leggi(db, causale);
+    if (!c.esiste) {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("CODICE CAUSALE DI MAGAZZINO non in archivio."),
+                     QStringLiteral("RICERCA TIPO DI CONTROPARTE"));
+        return {};
+    }
+    return TipoMovimentoOperatori(c, storno);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "rules/CausaleMagazzino.h"
+#include "rules/RigaMagazzino.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class DatabaseAzienda;
+
+// The totals of one stock row ([Contabile Articoli]) in the order of its columns; Null totals
+// stay Null until an operator touches them.
+struct TotaliMagazzino
+{
+    static constexpr int NumeroTotali = 12;
+    static const QStringList &colonne(); // the twelve totals, then the two dates
+    std::array<std::optional<double>, NumeroTotali> totali;
+    QDate dataUltimoAcquisto; // invalid: Null
+    QDate dataUltimaVendita;
+
+    double valore(int i) const { return totali[i].value_or(0); }
+    double esistenza() const;
+    double disponibilita() const;
+};
+
+// The purchase data of an item that the operators change ([Anagrafica Articoli]).
+struct AcquistiArticolo
+{
+    static const QStringList &colonne();
+    std::optional<double> fiscaleQta;
+    std::optional<double> fiscaleValore;
+    QDate dataUltimoAcquisto;
+    double ultimoCosto = 0;
+    double penultimoCosto = 0;
+    std::array<QString, 4> fornitori;
+    std::array<QDate, 4> dateFornitore;
+    std::array<double, 4> importiFornitore{};
+};
+
+// The operands of one movement row once prepared: quantity in the item's first unit and value
+// net of VAT in the account currency, both negated for a reversal.
+struct OperandiMovimento
+{
+    double quantita = 0;
+    double importo = 0;
+    QDate data;
+    QString controparte;
+};
+
+// Quantity 0, an empty item or "-D": nullopt (the row moves nothing). Otherwise the exchange
+// rate (0 read as 1) and the multiplier (0 left alone) are applied, the amount rounded to the
+// company's amount decimals, and both negated for a reversal.
+std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
+                                                 double quantita,
+                                                 double moltiplicatore,
+                                                 double importo,
+                                                 double cambio,
+                                                 bool storno,
+                                                 const QDate &data,
+                                                 const QString &controparte);
+
+// The reason's operators on a stock row; `guardia` (production load of an item whose costs are
+// outside processing) leaves the last-purchase date alone.
+void ApplicaOperatoriTotali(const CausaleMagazzino &c, const OperandiMovimento &m, bool guardia, TotaliMagazzino &t);
+// The fiscal totals and last-purchase data of the item (not called under the guard).
+void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento &m, AcquistiArticolo &a);
+
+// Where MovimentaMagazzino writes: the live tables, or a workstation's work copies.
+struct DestinazioneProgressivi
+{
+    bool lavoro = false;         // [Contabile Articoli Bak] and [Anagrafica Articoli Bak]
+    QString postazione;          // the work copies' ClientName
+    std::optional<qint32> token; // the window stamp written on the live rows; none: no stamp
+};
+
+// Applies one movement to the stock progressives of its deposit, item and lot and to the item's
+// purchase data, as the reason's operators say. Runs inside the caller's transaction (or its
+// own). A database error is shown ("Funzione Movimenta Magazzino") and gives false.
+[[nodiscard]] bool MovimentaMagazzino(DatabaseAzienda &db,
+                                      const QString &causale,
+                                      bool storno,
+                                      const QString &deposito,
+                                      const QString &articolo,
+                                      const QString &lotto,
+                                      const QString &descrizione,
+                                      double quantita,
+                                      double moltiplicatore,
+                                      double importo,
+                                      double cambio,
+                                      const QString &controparte,
+                                      const QDate &dataRegistrazione,
+                                      const DestinazioneProgressivi &dove = {});
+
+// One ledger row through MovimentaMagazzino: `inverti` undoes a row applied before. The value
+// is taken net of VAT when the row's amount includes it.
+[[nodiscard]] bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,
+                                                const RigaMagazzino &riga,
+                                                bool inverti = false,
+                                                const DestinazioneProgressivi &dove = {});
+
+// The row's value net of VAT when "Scorporo iva" says it includes it.
+double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga);
+
+// "CARICO", "SCARICO" or empty; a missing reason warns and gives empty.
+QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, bool storno = false);

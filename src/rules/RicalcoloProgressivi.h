@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class DatabaseAzienda;
+
+// Replays of the stock ledger through the operators of the reasons, row after row in the order
+// of registration date, movement number and row number (the order decides the last cost).
+
+// Rebuilds the live stock progressives from zero: every row of [Contabile Articoli] is dropped,
+// the purchase data of every item zeroed, and the whole ledger applied again. One transaction.
+[[nodiscard]] bool RicostruisciProgressivi(DatabaseAzienda &db);
+
+struct FiltroSelezioneArticoli
+{
+    QString articoloDa, articoloA;
+    QString gruppo, sottogruppo;
+    QString fornitore;
+    QString depositoDa, depositoA;
+};
+
+// The items moved up to `data` in the deposit range and matching the filters, copied into the
+// workstation's [Anagrafica Articoli Bak]; its [Contabile Articoli Bak] emptied.
+[[nodiscard]] bool CaricaSelezioneArticoli(DatabaseAzienda &db,
+                                           const QString &postazione,
+                                           const FiltroSelezioneArticoli &filtro,
+                                           const QDate &data);
+// Replays the selected items' ledger rows up to `data` into the workstation's work copies.
+[[nodiscard]] bool RicalcolaProgressiviAData(DatabaseAzienda &db,
+                                             const QString &postazione,
+                                             const QDate &data,
+                                             const QString &depositoDa = {},
+                                             const QString &depositoA = {});

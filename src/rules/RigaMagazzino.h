@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/Valuta.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <QVariantList>
+
+class QSqlRecord;
+
+// One row of the stock ledger [Movimenti Magazzino] as the engines hand it around: the
+// header values repeated on every row of a movement, the row's own values, and any other
+// column by name in `altri`. Null columns read as the defaults the writers use.
+struct RigaMagazzino
+{
+    qint32 numeroMovimento = 0;
+    int numeroRiga = 0;
+    qint64 numero = 0;
+    QString serie;
+    QString tipoDocumento = QStringLiteral("M");
+    bool storno = false;
+    QString deposito;
+    QDate dataRegistrazione; // invalid: Null
+    QDate dataDocumento;
+    QString causale;
+    QString descrizioneCausale;
+    QString tipoCliFor;
+    QString controparte;
+    QString ragioneSociale;
+    QString codiceValuta;
+    double cambio = 1;
+    QString note;
+    QString libero1;
+    qint32 numeroMovimentoCollegato = 0;
+
+    QString articolo;
+    QString descrizione;
+    QString descrizione2;
+    QString unitaMisura;
+    double quantita = 0;
+    double moltiplicatore = 1;
+    double prezzoUnitario = 0;
+    QString codiceIva;
+    Valuta importo;
+    bool scorporoIva = false;
+    double sconto1 = 0;
+    double sconto2 = 0;
+    QString lotto;
+    QString tipoOrim;
+    qint64 numeroOrim = 0;
+    QString serieOrim;
+    int rigaOrim = 0;
+    double quantitaEvasa = 0;
+    QString statoRigo;
+
+    QVariantHash altri;
+
+    // Column names and values in the same order, for an INSERT.
+    QStringList colonne() const;
+    QVariantList valori() const;
+    // The SELECT list that daRecord reads (every column above, "altri" left empty).
+    static QString elencoColonne(const QString &alias = {});
+    static RigaMagazzino daRecord(const QSqlRecord &r);
+};

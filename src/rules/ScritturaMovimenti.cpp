@@ -1,0 +1,121 @@
+#include "rules/ScritturaMovimenti.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "rules/IstruzioniPreparate.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+
+#include <QSqlRecord>
+
+QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok)
+{
+    QList<RigaMagazzino> righe;
+    Query q(db);
+    const bool riuscita = q.esegui(QStringLiteral(
+                                       "SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                       "ORDER BY \"Numero Riga\"")
+                                       .arg(RigaMagazzino::elencoColonne()),
+                                   {numero});
+    if (riuscita)
+        while (q.next())
+            righe.append(RigaMagazzino::daRecord(q.qt().record()));
+    if (ok)
+        *ok = riuscita;
+    return righe;
+}
+
+bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
+{
+    const QStringList colonne = riga.colonne();
+    QStringList nomi, segni;
+    for (const auto &c : colonne) {
+        nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    Query &q = istruzionePreparata(db,
+                                   QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) VALUES (%2)")
+                                       .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    return eseguiPreparata(db, q, riga.valori());
+}
+
+std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
+                                              std::optional<qint32> numero,
+                                              QList<RigaMagazzino> righe,
+                                              std::optional<qint32> token)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return std::nullopt;
+    DestinazioneProgressivi dove;
+    dove.token = token;
+    if (numero) {
+        bool ok = false;
+        const auto vecchie = LeggiMovimentoMagazzino(db, *numero, &ok);
+        if (!ok)
+            return std::nullopt;
+        for (const auto &r : vecchie)
+            if (!ApplicaMovimentoAProgressivi(db, r, true, dove))
+                return std::nullopt;
+        Query d(db);
+        if (!d.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"), {*numero}))
+            return std::nullopt;
+    } else {
+        numero = GetNuovoNumeroMovimento(db);
+        if (!numero)
+            return std::nullopt;
+    }
+    const RigaMagazzino testata = righe.isEmpty() ? RigaMagazzino() : righe.first();
+    const bool memorizza = righe.isEmpty() || GetFunzionamentoCausale(db, testata.causale) != QLatin1String("M");
+    const QString descrizioneCausale = righe.isEmpty() ? QString() : GetDescrizioneCausale(db, testata.causale);
+    for (int i = 0; i < righe.size(); ++i) {
+        RigaMagazzino &r = righe[i];
+        r.numeroMovimento = *numero;
+        r.numeroRiga = i;
+        r.tipoDocumento = QStringLiteral("M");
+        r.numero = testata.numero;
+        r.serie = testata.serie.trimmed();
+        r.storno = testata.storno;
+        r.deposito = testata.deposito;
+        r.dataRegistrazione = testata.dataRegistrazione;
+        r.dataDocumento = testata.dataDocumento;
+        r.causale = testata.causale;
+        r.descrizioneCausale = descrizioneCausale;
+        r.tipoCliFor = testata.tipoCliFor;
+        r.controparte = testata.controparte;
+        r.ragioneSociale = testata.ragioneSociale;
+        r.codiceValuta = testata.codiceValuta;
+        r.cambio = testata.cambio == 0 ? 1 : testata.cambio;
+        r.note = testata.note;
+        r.libero1 = testata.libero1;
+        if (memorizza && !InserisciRigaMagazzino(db, r))
+            return std::nullopt;
+        if (!ApplicaMovimentoAProgressivi(db, r, false, dove))
+            return std::nullopt;
+    }
+    if (!tr.commit())
+        return std::nullopt;
+    return numero;
+}
+
+bool EliminaMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, std::optional<qint32> token)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    DestinazioneProgressivi dove;
+    dove.token = token;
+    bool ok = false;
+    const auto righe = LeggiMovimentoMagazzino(db, numero, &ok);
+    if (!ok)
+        return false;
+    for (const auto &r : righe)
+        if (!ApplicaMovimentoAProgressivi(db, r, true, dove))
+            return false;
+    Query d(db);
+    if (!d.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"), {numero}))
+        return false;
+    return tr.commit();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "rules/RigaMagazzino.h"
+
+#include <QList>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// Writing a whole plain movement ("M" rows) the way every writer of a movement does, in one
+// transaction: a new movement takes its number under the numbering lock; the rows stored under
+// the number are applied in reverse and deleted; the new rows, numbered from 0 with the header
+// of the first row, are stored (unless their reason stores nothing) and applied. The number, or
+// nullopt when anything failed (nothing then changes).
+std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
+                                              std::optional<qint32> numero,
+                                              QList<RigaMagazzino> righe,
+                                              std::optional<qint32> token = std::nullopt);
+// Every row of the movement applied in reverse and deleted, in one transaction.
+[[nodiscard]] bool EliminaMovimentoMagazzino(DatabaseAzienda &db,
+                                             qint32 numero,
+                                             std::optional<qint32> token = std::nullopt);
+// The stored rows of a movement in row order (every row, whatever gaps the numbering has).
+QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok = nullptr);
+// Stores one ledger row as it is.
+[[nodiscard]] bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga);

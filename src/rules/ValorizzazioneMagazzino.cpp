@@ -1,0 +1,248 @@
+#include "rules/ValorizzazioneMagazzino.h"
+
+#include "core/Formattazione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString colonneStorico(const QString &alias)
+{
+    QStringList c;
+    for (const char *base :
+         {"Quantità LIFO anno ", "Valore LIFO anno ", "Quantità FIFO anno ", "Valore FIFO anno ", "Tipo Valorizzazione "})
+        for (int n = 1; n <= 10; ++n)
+            c << QStringLiteral("%1\"%2%3\"").arg(alias, QString::fromUtf8(base)).arg(n);
+    return c.join(QStringLiteral(", "));
+}
+
+StoricoLifoFifo storicoDaQuery(const Query &q, int primo)
+{
+    StoricoLifoFifo s;
+    for (int n = 1; n <= 10; ++n) {
+        s.lq[n] = q.valore(primo + n - 1).toDouble();
+        s.lv[n] = q.valore(primo + 10 + n - 1).toDouble();
+        s.fq[n] = q.valore(primo + 20 + n - 1).toDouble();
+        s.fv[n] = q.valore(primo + 30 + n - 1).toDouble();
+        s.tipi[n] = q.valore(primo + 40 + n - 1).toInt();
+    }
+    return s;
+}
+
+} // namespace
+
+StoricoLifoFifo CaricaStoricoLIFOFIFO(DatabaseAzienda &db, const QString &articolo)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Storico LIFO\" WHERE \"Codice Articolo\" = ?").arg(colonneStorico({})),
+                  {articolo})
+        || !q.next())
+        return {};
+    return storicoDaQuery(q, 0);
+}
+
+double CalcolaCostoUnitarioLIFO(double esistenza, double mediaCarichi, const StoricoLifoFifo &s)
+{
+    if (esistenza <= 0)
+        return 0;
+    double valore = 0;
+    if (esistenza > s.lq[1])
+        valore = mediaCarichi * (esistenza - s.lq[1]) + s.lv[1];
+    else if (s.lq[1] != 0)
+        valore = esistenza * s.lv[1] / s.lq[1];
+    return valore / esistenza;
+}
+
+double CalcolaCostoUnitarioFIFO(double esistenza, double carichi, double valoreCarichi, const StoricoLifoFifo &s)
+{
+    if (esistenza <= 0)
+        return 0;
+    // Each FIFO layer offers its loaded quantity at its own unit value, newest first, while the
+    // layer's closing stock says it is present.
+    const auto consuma = [&](double r) {
+        double ultimo = carichi > 0 ? valoreCarichi / carichi : 0;
+        double valore = 0;
+        for (int n = 1; n <= 10; ++n) {
+            if (s.lq[n] <= 0) {
+                valore += ultimo * r;
+                return valore;
+            }
+            if (r > s.fq[n]) {
+                valore += s.fq[n] * s.fv[n];
+                r -= s.fq[n];
+                if (s.fv[n] > 0)
+                    ultimo = s.fv[n];
+            } else {
+                valore += s.fv[n] * r;
+                return valore;
+            }
+        }
+        if (r > 0)
+            valore += ultimo * r;
+        return valore;
+    };
+    double valore = 0;
+    if (esistenza == s.lq[1])
+        valore = s.lq[1] * s.fv[1];
+    else if (esistenza < s.lq[1])
+        valore = consuma(esistenza);
+    else if (esistenza > carichi)
+        valore = consuma(esistenza - carichi) + (carichi != 0 ? valoreCarichi : 0);
+    else
+        valore = carichi != 0 ? esistenza * valoreCarichi / carichi : 0;
+    return valore / esistenza;
+}
+
+double CalcolaCostoUnitarioLIFOStrati(double esistenza,
+                                      double quantitaAnno,
+                                      double valoreAnno,
+                                      const std::array<double, 11> &quantita,
+                                      const std::array<double, 11> &costi)
+{
+    if (esistenza <= 0)
+        return 0;
+    std::array<double, 11> q = quantita;
+    std::array<double, 11> c = costi;
+    q[0] = quantitaAnno;
+    c[0] = quantitaAnno != 0 ? valoreAnno / quantitaAnno : 0;
+    double r = esistenza;
+    double valore = 0;
+    double ricordato = 0;
+    for (int n = 0; n <= 10 && r > 0; ++n) {
+        const double presa = r > q[n] ? q[n] : r;
+        valore += presa * c[n];
+        if (presa > 0)
+            ricordato = c[n];
+        r -= presa;
+    }
+    if (r > 0)
+        valore += r * ricordato;
+    return valore / esistenza;
+}
+
+double CalcolaCostoUnitarioLIFOAnnuale(double esistenza,
+                                       double costoCorrente,
+                                       std::array<double, 11> s,
+                                       const std::array<double, 11> &w)
+{
+    if (esistenza <= 0)
+        return 0;
+    s[0] = esistenza;
+    std::array<double, 11> incrementi{}, strati{}, presi{}, costi{};
+    for (int n = 0; n <= 9; ++n)
+        incrementi[n] = s[n] - s[n + 1];
+    incrementi[10] = s[10];
+    double somma = 0;
+    for (int n = 0; n <= 10; ++n) {
+        somma += incrementi[n];
+        if (somma > 0) {
+            strati[n] = somma;
+            somma = 0;
+        }
+    }
+    double resto = esistenza;
+    for (int n = 0; n <= 10 && resto > 0; ++n) {
+        if (strati[n] <= 0)
+            continue;
+        presi[n] = resto > strati[n] ? strati[n] : resto;
+        resto -= presi[n];
+    }
+    costi[10] = s[10] != 0 ? w[10] / s[10] : 0;
+    double q = presi[10];
+    double v = costi[10] * presi[10];
+    for (int n = 9; n >= 1; --n) {
+        if (s[n] <= 0) {
+            q = v = 0;
+        } else if (presi[n] > 0) {
+            costi[n] = s[n] != q ? (w[n] - v) / (s[n] - q) : 0;
+            q = presi[n];
+            v = costi[n] * presi[n];
+        }
+    }
+    double valore = presi[0] * costoCorrente;
+    for (int n = 1; n <= 10 && s[n] > 0; ++n)
+        valore += presi[n] * costi[n];
+    return valore / esistenza;
+}
+
+ValoriArticolo ValorizzaArticolo(const DatiValorizzazione &d, StoricoLifoFifo storico)
+{
+    ValoriArticolo r;
+    const double e = ArrotondaPari(d.giacenzaIniziale + d.carichi + d.altriCarichi - d.scarichi - d.altriScarichi, 9);
+    r.quantita = e;
+    const double caricato = d.giacenzaIniziale + d.carichi + d.altriCarichi;
+    r.valori[0] = caricato > 0 ? (d.valoreGiacenzaIniziale + d.valoreCarichi) / caricato : 0;
+    const double anno = d.carichi + d.altriCarichi;
+    const double media = anno > 0 ? d.valoreCarichi / anno : 0;
+    r.valori[1] = media;
+    r.valori[2] = std::max(d.penultimoCosto, d.ultimoCosto);
+    r.valori[3] = d.costoStandard;
+    r.valori[6] = d.qtaCaricoUltimoMese > 0 ? d.valCaricoUltimoMese / d.qtaCaricoUltimoMese : 0;
+    r.valori[7] = d.ultimoCosto;
+    // The last closed layer stands for the opening stock of the year.
+    storico.lq[1] = d.giacenzaIniziale;
+    storico.lv[1] = d.valoreGiacenzaIniziale;
+    r.valori[4] = CalcolaCostoUnitarioLIFO(e, media, storico);
+    r.valori[5] = CalcolaCostoUnitarioFIFO(e, d.carichi, d.valoreCarichi, storico);
+    for (auto &v : r.valori)
+        if (v < 0)
+            v = 0;
+    return r;
+}
+
+QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
+{
+    QList<ValorizzazioneArticolo> risultato;
+    if (ok)
+        *ok = false;
+    QHash<QString, StoricoLifoFifo> storici;
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
+                                     "\"Anagrafica Articoli Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" "
+                                     "WHERE b.\"ClientName\" = ?")
+                          .arg(colonneStorico(QStringLiteral("s."))),
+                      {postazione}))
+            return risultato;
+        while (q.next())
+            storici.insert(q.valore(0).toString(), storicoDaQuery(q, 1));
+    }
+    Query q(db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
+                      "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo "
+                      "mese\"), "
+                      "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
+                      "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
+                      "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
+                      "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) "
+                      "FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON "
+                      "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+                      "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\""),
+                  {postazione}))
+        return risultato;
+    while (q.next()) {
+        DatiValorizzazione d;
+        d.articolo = q.valore(0).toString();
+        d.costoStandard = q.valore(2).toDouble();
+        d.ultimoCosto = q.valore(3).toDouble();
+        d.penultimoCosto = q.valore(4).toDouble();
+        d.qtaCaricoUltimoMese = q.valore(5).toDouble();
+        d.valCaricoUltimoMese = q.valore(6).toDouble();
+        d.giacenzaIniziale = q.valore(7).toDouble();
+        d.carichi = q.valore(8).toDouble();
+        d.altriCarichi = q.valore(9).toDouble();
+        d.scarichi = q.valore(10).toDouble();
+        d.altriScarichi = q.valore(11).toDouble();
+        d.valoreGiacenzaIniziale = q.valore(12).toDouble();
+        d.valoreCarichi = q.valore(13).toDouble();
+        risultato.append({d.articolo, q.valore(1).toString(), ValorizzaArticolo(d, storici.value(d.articolo))});
+    }
+    if (ok)
+        *ok = true;
+    return risultato;
+}

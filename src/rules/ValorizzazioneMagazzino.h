@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class DatabaseAzienda;
+
+// The data of one item that its valuation reads: item costs and purchase totals, and the stock
+// totals summed over the deposits and lots the caller chose.
+struct DatiValorizzazione
+{
+    QString articolo;
+    double costoStandard = 0;
+    double ultimoCosto = 0;
+    double penultimoCosto = 0;
+    double qtaCaricoUltimoMese = 0;
+    double valCaricoUltimoMese = 0;
+    double giacenzaIniziale = 0;       // O
+    double carichi = 0;                // QC
+    double altriCarichi = 0;           // QA
+    double scarichi = 0;               // QS
+    double altriScarichi = 0;          // QAS
+    double valoreGiacenzaIniziale = 0; // VO
+    double valoreCarichi = 0;          // VC
+};
+
+// Ten yearly layers (index 1 the last closed year, index 0 unused) of [Storico LIFO].
+struct StoricoLifoFifo
+{
+    std::array<double, 11> lq{}, lv{}, fq{}, fv{};
+    std::array<int, 11> tipi{};
+};
+
+// The eight unit values: 0 weighted average with the opening stock, 1 the year's average load
+// cost, 2 the greater of the last two costs, 3 standard cost, 4 LIFO, 5 FIFO, 6 normal value
+// (last month's loads), 7 last cost. Negative values are given as 0.
+struct ValoriArticolo
+{
+    double quantita = 0; // stock on hand, rounded to 9 decimals
+    std::array<double, 8> valori{};
+};
+
+StoricoLifoFifo CaricaStoricoLIFOFIFO(DatabaseAzienda &db, const QString &articolo);
+ValoriArticolo ValorizzaArticolo(const DatiValorizzazione &d, StoricoLifoFifo storico);
+
+double CalcolaCostoUnitarioLIFO(double esistenza, double mediaCarichi, const StoricoLifoFifo &s);
+double CalcolaCostoUnitarioFIFO(double esistenza, double carichi, double valoreCarichi, const StoricoLifoFifo &s);
+// Eleven layers (0 the current year): quantities and unit costs of the older ones.
+double CalcolaCostoUnitarioLIFOStrati(double esistenza,
+                                      double quantitaAnno,
+                                      double valoreAnno,
+                                      const std::array<double, 11> &quantita,
+                                      const std::array<double, 11> &costi);
+// Eleven year-end stock levels and values (slot 0 takes the stock on hand).
+double CalcolaCostoUnitarioLIFOAnnuale(double esistenza,
+                                       double costoCorrente,
+                                       std::array<double, 11> quantita,
+                                       const std::array<double, 11> &valori);
+
+struct ValorizzazioneArticolo
+{
+    QString articolo;
+    QString descrizione;
+    ValoriArticolo valori;
+};
+
+// Values every item of the workstation's recompute ([Contabile Articoli Bak] summed over its
+// deposits and lots, with [Anagrafica Articoli Bak] and [Storico LIFO]), in item order.
+QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
+                                                           const QString &postazione,
+                                                           bool *ok = nullptr);

@@ -1,0 +1,171 @@
+#include "ProvaMagazzino.h"
+
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ScritturaMovimenti.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+// Random ledgers written, rewritten and deleted in random order: every total that the reasons
+// move by "+" and "-" must equal a replay of the surviving ledger from zero. Those are the
+// twelve totals of the stock rows and the two fiscal load totals of the items; "=", "0", the
+// dates and the last cost depend on the order of application and are tested on their own.
+class Invariante : public ProvaMagazzino
+{
+protected:
+    struct Stato
+    {
+        QHash<QString, QList<QVariant>> righe;    // stock row -> twelve totals
+        QHash<QString, QList<QVariant>> articoli; // item -> two fiscal totals
+    };
+
+    Stato leggi()
+    {
+        Stato s;
+        Query q(db);
+        QStringList col;
+        for (const auto &c : TotaliMagazzino::colonne().mid(0, TotaliMagazzino::NumeroTotali))
+            col << QLatin1Char('"') + c + QLatin1Char('"');
+        EXPECT_TRUE(q.esegui(QStringLiteral(
+                                 "SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", %1 FROM \"Contabile Articoli\"")
+                                 .arg(col.join(QStringLiteral(", "))),
+                             {}));
+        while (q.next()) {
+            QList<QVariant> v;
+            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                v << q.valore(3 + i);
+            s.righe.insert(q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString() + QLatin1Char('|')
+                               + q.valore(2).toString(),
+                           v);
+        }
+        Query a(db);
+        EXPECT_TRUE(
+            a.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Tot fiscale qta car\", \"Tot fiscale val car\" "
+                                    "FROM \"Anagrafica Articoli\""),
+                     {}));
+        while (a.next())
+            s.articoli.insert(a.valore(0).toString(), {a.valore(1), a.valore(2)});
+        return s;
+    }
+
+    static bool uguali(const QVariant &a, const QVariant &b)
+    {
+        // A stock row that no surviving movement reaches is missing from the replay: zero or
+        // Null both say "nothing moved".
+        return std::fabs(a.toDouble() - b.toDouble()) < 1e-6;
+    }
+
+    void confronta(const Stato &vivo, const Stato &rifatto)
+    {
+        int diversi = 0;
+        for (auto it = vivo.righe.cbegin(); it != vivo.righe.cend(); ++it) {
+            const auto r = rifatto.righe.value(it.key(), QList<QVariant>(TotaliMagazzino::NumeroTotali));
+            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                if (!uguali(it.value().at(i), r.at(i)) && ++diversi < 10)
+                    ADD_FAILURE() << it.key().toStdString() << " " << TotaliMagazzino::colonne().at(i).toStdString()
+                                  << ": live " << it.value().at(i).toDouble() << ", replay " << r.at(i).toDouble();
+        }
+        for (auto it = rifatto.righe.cbegin(); it != rifatto.righe.cend(); ++it)
+            EXPECT_TRUE(vivo.righe.contains(it.key())) << it.key().toStdString();
+        for (auto it = vivo.articoli.cbegin(); it != vivo.articoli.cend(); ++it)
+            for (int i = 0; i < 2; ++i)
+                if (!uguali(it.value().at(i), rifatto.articoli.value(it.key()).value(i)) && ++diversi < 10)
+                    ADD_FAILURE() << it.key().toStdString() << " fiscal total " << i << ": live "
+                                  << it.value().at(i).toDouble() << ", replay "
+                                  << rifatto.articoli.value(it.key()).value(i).toDouble();
+        EXPECT_EQ(diversi, 0);
+    }
+};
+
+TEST_P(Invariante, ProgressiviUgualiAllaRicostruzione)
+{
+    QRandomGenerator caso(20241213);
+    Sessione::corrente().MovimentaPerLotti = true;
+    const QStringList operatori = {QStringLiteral(" "), QStringLiteral("+"), QStringLiteral("-")};
+    const QStringList date = {QStringLiteral(" "), QStringLiteral("="), QStringLiteral("0")};
+    QStringList causali;
+    for (int c = 1; c <= 8; ++c) {
+        QMap<QString, QString> op;
+        const auto colonne = CausaleMagazzino::colonneOperatori();
+        for (int i = 0; i < 14; ++i)
+            op.insert(colonne.at(i), operatori.at(int(caso.bounded(3))));
+        for (int i = 14; i < 17; ++i)
+            op.insert(colonne.at(i), date.at(int(caso.bounded(3))));
+        causali << QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
+        causale(causali.last(), op);
+    }
+    causali << QStringLiteral("999"); // no such reason: rows still reach their stock row
+    QStringList articoli;
+    for (int a = 0; a < 25; ++a) {
+        articoli << QStringLiteral("ART%1").arg(a);
+        articolo(articoli.last(), {QStringLiteral("F00001"), QStringLiteral("F00002")});
+    }
+    esegui(QStringLiteral(
+        "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES ('010', 'Iva 10', 10)"));
+
+    const auto rigaCasuale = [&]() {
+        RigaMagazzino r = riga(causali.at(int(caso.bounded(causali.size()))),
+                               articoli.at(int(caso.bounded(articoli.size()))),
+                               double(caso.bounded(-300, 2000)) / 100,
+                               double(caso.bounded(-5000, 90000)) / 100,
+                               QDate(2024, 1, 1).addDays(caso.bounded(300)),
+                               QStringLiteral("00000%1").arg(caso.bounded(1, 4)));
+        r.lotto = caso.bounded(3) == 0 ? QString() : QStringLiteral("L%1").arg(caso.bounded(3));
+        r.moltiplicatore = QList<double>{0, 1, 2, 4}.at(int(caso.bounded(4)));
+        r.cambio = QList<double>{0, 1, 2, 0.5}.at(int(caso.bounded(4)));
+        r.storno = caso.bounded(5) == 0;
+        r.controparte = caso.bounded(2) ? QStringLiteral("F00001") : QStringLiteral("F00009");
+        if (caso.bounded(6) == 0) {
+            r.scorporoIva = true;
+            r.codiceIva = QStringLiteral("010");
+        }
+        if (caso.bounded(30) == 0)
+            r.articolo = QStringLiteral("-D");
+        return r;
+    };
+
+    QList<qint32> movimenti;
+    const int passi = GetParam() == MotoreDb::Sqlite ? 3000 : 1200;
+    for (int passo = 0; passo < passi; ++passo) {
+        const int azione = int(caso.bounded(100));
+        if (azione < 70 || movimenti.isEmpty()) {
+            QList<RigaMagazzino> righe;
+            for (int i = int(caso.bounded(1, 5)); i > 0; --i)
+                righe << rigaCasuale();
+            const auto n = SalvaMovimentoMagazzino(db, std::nullopt, righe);
+            ASSERT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
+            movimenti << *n;
+        } else if (azione < 85) {
+            QList<RigaMagazzino> righe;
+            for (int i = int(caso.bounded(1, 4)); i > 0; --i)
+                righe << rigaCasuale();
+            ASSERT_TRUE(SalvaMovimentoMagazzino(db, movimenti.at(int(caso.bounded(movimenti.size()))), righe));
+        } else if (azione < 95) {
+            const int i = int(caso.bounded(movimenti.size()));
+            ASSERT_TRUE(EliminaMovimentoMagazzino(db, movimenti.takeAt(i)));
+        } else {
+            const auto n = GetNuovoNumeroMovimento(db);
+            ASSERT_TRUE(n.has_value());
+            RigaMagazzino sorgente = rigaCasuale();
+            sorgente.prezzoUnitario = double(caso.bounded(1, 5000)) / 100;
+            sorgente.sconto1 = double(caso.bounded(0, 30));
+            ASSERT_TRUE(ScriviMovimentoMagazzino(db, QStringLiteral("Prova"), sorgente, *n, 0));
+            movimenti << *n;
+        }
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
+    const Stato vivo = leggi();
+    ASSERT_GT(vivo.righe.size(), 100);
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    confronta(vivo, leggi());
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(Invariante);

@@ -1,0 +1,201 @@
+#include "ProvaMagazzino.h"
+
+#include "core/db/TransazioneAzienda.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ScritturaMovimenti.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class Numerazione : public ProvaMagazzino
+{
+protected:
+    void SetUp() override
+    {
+        ProvaMagazzino::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        causale(QStringLiteral("001"),
+                {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Valore Carichi"), QStringLiteral("+")}});
+        articolo(QStringLiteral("ART"));
+    }
+    qint32 salva(double quantita = 1)
+    {
+        const auto n = SalvaMovimentoMagazzino(db,
+                                               std::nullopt,
+                                               {riga(QStringLiteral("001"), QStringLiteral("ART"), quantita, 10)});
+        EXPECT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
+        return n.value_or(0);
+    }
+};
+
+TEST_P(Numerazione, NumeriENavigazione)
+{
+    qint32 n = 5;
+    EXPECT_EQ(GetNuovoNumeroMovimento(db), 1);
+    EXPECT_FALSE(GetPrimoNumeroMovimento(db, n));
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(GetUltimoNumeroMovimento(db, n));
+    EXPECT_EQ(salva(), 1);
+    EXPECT_EQ(salva(), 2);
+    esegui(
+        QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero Movimento\" = 7 WHERE \"Numero Movimento\" = 2"));
+    EXPECT_EQ(salva(), 8);
+    ASSERT_TRUE(GetPrimoNumeroMovimento(db, n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(GetNumeroMovimentoSuccessivo(db, n));
+    EXPECT_EQ(n, 7);
+    ASSERT_TRUE(GetNumeroMovimentoPrecedente(db, n));
+    EXPECT_EQ(n, 1);
+    EXPECT_FALSE(GetNumeroMovimentoPrecedente(db, n));
+    EXPECT_EQ(n, 0);
+    n = 8;
+    EXPECT_FALSE(GetNumeroMovimentoSuccessivo(db, n));
+    EXPECT_EQ(n, 0);
+    ASSERT_TRUE(GetUltimoNumeroMovimento(db, n));
+    EXPECT_EQ(n, 8);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+
+    // Near the end of the range the number still comes, with the warning.
+    esegui(QStringLiteral(
+        "UPDATE \"Movimenti Magazzino\" SET \"Numero Movimento\" = 999999998 WHERE \"Numero Movimento\" = 8"));
+    EXPECT_EQ(GetNuovoNumeroMovimento(db), 999999999);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo,
+              QStringLiteral("Attenzione raggiunto il numero di movimento di magazzino 999.999.999"));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Corvella - Eseguire revisione archivi"));
+}
+
+// A save that fails after taking its number changes nothing, and the number is not lost.
+TEST_P(Numerazione, NessunNumeroPersoAlRollback)
+{
+    EXPECT_EQ(salva(2), 1);
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(tr.valida());
+        ASSERT_EQ(salva(3), 2);
+        // the outer save fails later: the guard rolls everything back
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 1);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("ART")), 2);
+    EXPECT_EQ(salva(4), 2);
+}
+
+// The unique key refuses a second row 0 of the same movement: a number can never be shared.
+TEST_P(Numerazione, ChiaveUnicaDelMovimento)
+{
+    const qint32 n = salva();
+    RigaMagazzino doppia = riga(QStringLiteral("001"), QStringLiteral("ART"), 1);
+    doppia.numeroMovimento = n;
+    doppia.numeroRiga = 0;
+    EXPECT_FALSE(InserisciRigaMagazzino(db, doppia));
+    // Plain movements without a document share number 0 and an empty series.
+    EXPECT_EQ(salva(), n + 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Numero\" = 0")), 2);
+}
+
+TEST_P(Numerazione, RiscritturaEdEliminazione)
+{
+    const qint32 n = salva(5);
+    ASSERT_EQ(SalvaMovimentoMagazzino(db,
+                                      n,
+                                      {riga(QStringLiteral("001"), QStringLiteral("ART"), 2, 4),
+                                       riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 3)}),
+              n);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("ART")), 3);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("ART")), 7);
+    const auto righe = LeggiMovimentoMagazzino(db, n);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe.at(1).numeroRiga, 1);
+    EXPECT_EQ(righe.at(1).descrizioneCausale, QStringLiteral("Causale 001"));
+    ASSERT_TRUE(EliminaMovimentoMagazzino(db, n));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("ART")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 0);
+}
+
+TEST_P(Numerazione, MovimentoAutomatico)
+{
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Qta Impegnato"), QStringLiteral("-")},
+             {QStringLiteral("Valore Impegnato"), QStringLiteral("-")}});
+    causale(QStringLiteral("003"), {{QStringLiteral("Qta Impegnato"), QStringLiteral("+")}}, QStringLiteral("M"));
+    RigaMagazzino sorgente = riga(QStringLiteral("001"), QStringLiteral("ART"), 99, 0);
+    sorgente.tipoDocumento = QStringLiteral("I");
+    sorgente.numero = 12;
+    sorgente.serie = QStringLiteral("B");
+    sorgente.prezzoUnitario = 5;
+    sorgente.sconto1 = 10;
+    sorgente.sconto2 = 5;
+    sorgente.cambio = 0;
+    sorgente.moltiplicatore = 1;
+    ASSERT_TRUE(
+        ScriviMovimentoMagazzino(db, QStringLiteral("Titolo"), sorgente, 40, 3, QStringLiteral("002"), false, 10.0));
+    const auto righe = LeggiMovimentoMagazzino(db, 40);
+    ASSERT_EQ(righe.size(), 1);
+    const RigaMagazzino &r = righe.first();
+    // 10 x 5 = 50, less 10% and 5% both of 50.
+    EXPECT_EQ(r.importo, Valuta::daTesto(QStringLiteral("42.50")));
+    EXPECT_EQ(r.tipoDocumento, QStringLiteral("M"));
+    EXPECT_EQ(r.numeroRiga, 3);
+    EXPECT_EQ(r.numero, 12);
+    EXPECT_EQ(r.cambio, 1);
+    EXPECT_EQ(r.note, QStringLiteral("Movim. automatico ripristino impegnato"));
+    EXPECT_EQ(r.descrizioneCausale, QStringLiteral("Causale 002"));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Impegnato"), QStringLiteral("ART")), -10);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Impegnato"), QStringLiteral("ART")), -42.5);
+
+    // A reason that stores nothing: the progressives move, no row is left.
+    ASSERT_TRUE(ScriviMovimentoMagazzino(db, QStringLiteral("Titolo"), sorgente, 41, 0, QStringLiteral("003")));
+    EXPECT_TRUE(LeggiMovimentoMagazzino(db, 41).isEmpty());
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Impegnato"), QStringLiteral("ART")), 89);
+
+    ASSERT_TRUE(CollegaMovimenti(db, 40, 77));
+    EXPECT_EQ(LeggiMovimentoMagazzino(db, 40).first().numeroMovimentoCollegato, 77);
+}
+
+// Two processes save movements on the same item at once: distinct numbers, no lost update.
+TEST_P(Numerazione, DueScrittoriInsieme)
+{
+    constexpr int PerScrittore = 60;
+    db.chiudi();
+    pid_t figli[2];
+    for (int f = 0; f < 2; ++f) {
+        figli[f] = fork();
+        ASSERT_GE(figli[f], 0);
+        if (figli[f] == 0) {
+            DatabaseAzienda mio;
+            bool ok = mio.apri(parametri());
+            for (int i = 0; ok && i < PerScrittore; ++i)
+                ok = SalvaMovimentoMagazzino(mio,
+                                             std::nullopt,
+                                             {riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 2),
+                                              riga(QStringLiteral("001"), QStringLiteral("ART"), 2, 3)})
+                         .has_value();
+            mio.chiudi();
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t figlio : figli) {
+        int stato = 0;
+        ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    }
+    ASSERT_TRUE(db.apri(parametri()));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\"")),
+              2 * PerScrittore);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(\"Numero Movimento\") FROM \"Movimenti Magazzino\"")), 2 * PerScrittore);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 4 * PerScrittore);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("ART")), 3 * 2 * PerScrittore);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("ART")), 5 * 2 * PerScrittore);
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("ART")), 3 * 2 * PerScrittore);
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(Numerazione);

@@ -1,0 +1,329 @@
+#include "ProvaMagazzino.h"
+
+#include "rules/ProgressiviMagazzino.h"
+
+#include <cmath>
+
+namespace {
+
+class Progressivi : public ProvaMagazzino
+{};
+
+const QString Carichi = QStringLiteral("Quantità Carichi");
+
+// Each character on "Qta Carichi" from a total of 3, with a row of 5 (and its reversal).
+TEST_P(Progressivi, OgniOperatoreSuUnTotaleDiQuantita)
+{
+    struct Caso
+    {
+        const char *op;
+        bool storno;
+        double atteso;
+    } casi[] = {{"+", false, 8},
+                {"-", false, -2},
+                {"=", false, 5},
+                {"0", false, 0},
+                {" ", false, 3},
+                {"", false, 3},
+                {"x", false, 3},
+                {"+", true, -2},
+                {"-", true, 8},
+                {"=", true, -5},
+                {"0", true, 0}};
+    int n = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string("operator '") + c.op + (c.storno ? "' reversed" : "'"));
+        const QString codice = QStringLiteral("A%1").arg(++n);
+        causale(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
+                {{QStringLiteral("Qta Carichi"), QString::fromLatin1(c.op)}});
+        articolo(codice);
+        esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                              "\"Quantità Carichi\") VALUES ('000001', ?, '', 3)"),
+               {codice});
+        RigaMagazzino r = riga(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), codice, 5);
+        r.storno = c.storno;
+        ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+        EXPECT_DOUBLE_EQ(numero(Carichi, codice), c.atteso);
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// Every stock total with its own operand: quantities after the multiplier, values after the
+// exchange rate and the VAT taken off.
+TEST_P(Progressivi, OgniTotaleColSuoOperando)
+{
+    QMap<QString, QString> tutti;
+    for (const auto &c : CausaleMagazzino::colonneOperatori().mid(0, 14))
+        tutti.insert(c, QStringLiteral("+"));
+    causale(QStringLiteral("010"), tutti);
+    articolo(QStringLiteral("ART"));
+    esegui(QStringLiteral(
+        "INSERT INTO \"Codici Iva\" (\"Codice Iva\", \"Descrizione Iva\", \"Aliquota\") VALUES ('022', 'Iva 22', 22)"));
+
+    RigaMagazzino r = riga(QStringLiteral("010"), QStringLiteral("ART"), 8, 2440);
+    r.moltiplicatore = 4;
+    r.cambio = 2;
+    r.scorporoIva = true;
+    r.codiceIva = QStringLiteral("022");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+    // 8 / 4 = 2; 2440 without 22% VAT is 2000, at rate 2 it is 1000.
+    for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i) {
+        const QString col = TotaliMagazzino::colonne().at(i);
+        SCOPED_TRACE(col.toStdString());
+        EXPECT_DOUBLE_EQ(numero(col, QStringLiteral("ART")), col.startsWith(QLatin1String("Valore")) ? 1000 : 2);
+    }
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("ART")).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale val car"), QStringLiteral("ART")).toDouble(), 1000);
+
+    // A multiplier of 0 leaves the quantity alone; a rate of 0 counts as 1.
+    RigaMagazzino z = riga(QStringLiteral("010"), QStringLiteral("ART"), 3, 7);
+    z.moltiplicatore = 0;
+    z.cambio = 0;
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, z));
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART")), 5);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("ART")), 1007);
+}
+
+TEST_P(Progressivi, RigheCheNonMuovonoNulla)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("0")},
+             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    articolo(QStringLiteral("ART"));
+    for (const auto &r : {riga(QStringLiteral("001"), QStringLiteral("ART"), 0, 10),
+                          riga(QStringLiteral("001"), QStringLiteral("-D"), 5, 10),
+                          riga(QStringLiteral("001"), QStringLiteral(" -d "), 5, 10),
+                          riga(QStringLiteral("001"), QString(), 5, 10)})
+        ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\"")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\"")), 1);
+}
+
+// Applying a row and undoing it: "+"/"-" totals come back, "=" keeps the negated operand and
+// the dates are not put back.
+TEST_P(Progressivi, AnnullareUnaRiga)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Qta Scarichi"), QStringLiteral("=")},
+             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    articolo(QStringLiteral("ART"));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("ART"), 4, 40)));
+    const RigaMagazzino r = riga(QStringLiteral("001"), QStringLiteral("ART"), 6, 66.5, QDate(2024, 5, 2));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r, true));
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART")), 4);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("ART")), 40);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("ART")), -6);
+    EXPECT_EQ(DialettoSql::dataDaDb(*totale(QStringLiteral("Data Ultima Vendita"), QStringLiteral("ART"))).date(),
+              QDate(2024, 5, 2));
+}
+
+TEST_P(Progressivi, DateSoloInAvanti)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")},
+             {QStringLiteral("Qta Scarichi"), QStringLiteral("+")}});
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Data Ultima Vendita"), QStringLiteral("0")},
+             {QStringLiteral("Qta Scarichi"), QStringLiteral("+")}});
+    articolo(QStringLiteral("ART"));
+    const auto vendita = [&]() {
+        return DialettoSql::dataDaDb(*totale(QStringLiteral("Data Ultima Vendita"), QStringLiteral("ART"))).date();
+    };
+    ASSERT_TRUE(
+        ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 0, QDate(2024, 5, 10))));
+    ASSERT_TRUE(
+        ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 0, QDate(2024, 4, 1))));
+    EXPECT_EQ(vendita(), QDate(2024, 5, 10));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("002"), QStringLiteral("ART"), 1)));
+    EXPECT_FALSE(vendita().isValid());
+    // A row without a date counts as today's.
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 0, QDate())));
+    EXPECT_EQ(vendita(), QDate::currentDate());
+}
+
+// Last purchase data: the general date only moves forward, the supplier slot takes every
+// purchase, the unit cost follows the order of application.
+TEST_P(Progressivi, DatiUltimoAcquisto)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("0")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("0")},
+             {QStringLiteral("Qta Carichi"), QStringLiteral("+")}});
+    articolo(QStringLiteral("ART"), {QStringLiteral("F00001"), QStringLiteral("F00002"), QStringLiteral("F00002")});
+    const QString art = QStringLiteral("ART");
+
+    RigaMagazzino r = riga(QStringLiteral("001"), art, 4, 10, QDate(2024, 6, 1));
+    r.controparte = QStringLiteral("F00002");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), art).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 2"), art).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 3"), art).toDouble(), 0);
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 2"), art), QDate(2024, 6, 1));
+
+    // Earlier purchase: the general date stays, the slot's date and both costs move.
+    RigaMagazzino prima = riga(QStringLiteral("001"), art, 3, 10, QDate(2024, 2, 1));
+    prima.controparte = QStringLiteral("F00002");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, prima));
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto"), art), QDate(2024, 6, 1));
+    EXPECT_EQ(DialettoSql::dataDaDb(*totale(QStringLiteral("Data Ultimo Acquisto"), art)).date(), QDate(2024, 6, 1));
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 2"), art), QDate(2024, 2, 1));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), art).toDouble(), 3.33);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), art).toDouble(), 2.5);
+
+    // A supplier that is none of the four: only the general fields.
+    RigaMagazzino altro = riga(QStringLiteral("001"), art, 1, 7, QDate(2024, 7, 1));
+    altro.controparte = QStringLiteral("F00009");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, altro));
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto"), art), QDate(2024, 7, 1));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 2"), art).toDouble(), 3.33);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), art).toDouble(), 7);
+
+    // "0": dates emptied, costs zeroed, the old cost kept as second-last.
+    RigaMagazzino zero = riga(QStringLiteral("002"), art, 1, 0);
+    zero.controparte = QStringLiteral("F00001");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, zero));
+    EXPECT_FALSE(dataArticolo(QStringLiteral("Data Ultimo Acquisto"), art).isValid());
+    EXPECT_TRUE(totale(QStringLiteral("Data Ultimo Acquisto"), art)->isNull());
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), art).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), art).toDouble(), 7);
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 2"), art), QDate(2024, 2, 1));
+}
+
+TEST_P(Progressivi, CaricoDiProduzioneSenzaDatiDiAcquisto)
+{
+    Sessione::corrente().CausaleCaricoProduzione = QStringLiteral("050");
+    causale(QStringLiteral("050"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    articolo(QStringLiteral("LAV"));
+    articolo(QStringLiteral("NOR"));
+    esegui(QStringLiteral(
+        "UPDATE \"Anagrafica Articoli\" SET \"CostiAcqRifLavoraz\" = 1 WHERE \"Codice Articolo\" = 'LAV'"));
+    for (const char *a : {"LAV", "NOR"})
+        ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("050"), QString::fromLatin1(a), 2, 20)));
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("LAV")), 2);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("LAV")), 20);
+    EXPECT_TRUE(totale(QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("LAV"))->isNull());
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("LAV")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("LAV")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("NOR")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("NOR")).toDouble(), 2);
+}
+
+TEST_P(Progressivi, ArticoloMancanteCreatoConDatiMinimi)
+{
+    causale(QStringLiteral("001"), {{QStringLiteral("Qta Carichi"), QStringLiteral("+")}});
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("NUOVO"), 1)));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("NUOVO"), 1)));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("-M"), 1)));
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_EQ(avvisi.voci.at(0).testo,
+              QStringLiteral("L'articolo NUOVO non e' presente in anagrafica articoli: verrà creato con i dati minimi, "
+                             "annotare il codice e completarne i dati anagrafici manualmente."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Movimentazione magazzino"));
+    EXPECT_EQ(campoArticolo(QStringLiteral("Unità di Misura"), QStringLiteral("NUOVO")).toString(),
+              QStringLiteral("NR"));
+    EXPECT_EQ(campoArticolo(QStringLiteral("Descrizione Articolo"), QStringLiteral("NUOVO")).toString(),
+              QStringLiteral("Descrizione NUOVO"));
+    EXPECT_EQ(campoArticolo(QStringLiteral("Descrizione Articolo"), QStringLiteral("-M")).toString(),
+              QStringLiteral("Articolo fuori magazzino"));
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("NUOVO")), 2);
+}
+
+TEST_P(Progressivi, CausaleMancanteCreaSoloLaRiga)
+{
+    articolo(QStringLiteral("ART"));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("999"), QStringLiteral("ART"), 5, 50)));
+    for (const auto &c : TotaliMagazzino::colonne()) {
+        const auto v = totale(c, QStringLiteral("ART"));
+        ASSERT_TRUE(v.has_value());
+        EXPECT_TRUE(v->isNull()) << c.toStdString();
+    }
+}
+
+TEST_P(Progressivi, Lotti)
+{
+    causale(QStringLiteral("001"), {{QStringLiteral("Qta Carichi"), QStringLiteral("+")}}, QStringLiteral("N"), true);
+    articolo(QStringLiteral("ART"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Giorni scadenza lotto\" = 30"));
+    RigaMagazzino a = riga(QStringLiteral("001"), QStringLiteral("ART"), 2);
+    a.lotto = QStringLiteral("A");
+    RigaMagazzino b = a;
+    b.lotto = QStringLiteral("B");
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, a));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, b));
+    // Without lots the rows meet in the empty lot, but the lots are still registered.
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART")), 4);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Lotti\"")), 2);
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Descrizione lotto\", \"Data Scadenza\" FROM \"Anagrafica Lotti\" WHERE "
+                                "\"Lotto\" = 'A'"),
+                 {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("Lotto: A"));
+    EXPECT_EQ(DialettoSql::dataDaDb(q.valore(1)).date(), QDate(2024, 3, 31));
+
+    Sessione::corrente().MovimentaPerLotti = true;
+    esegui(QStringLiteral("UPDATE \"Anagrafica Lotti\" SET \"Descrizione lotto\" = 'mia' WHERE \"Lotto\" = 'A'"));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, a));
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, b));
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART"), QStringLiteral("000001"), QStringLiteral("A")), 2);
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART"), QStringLiteral("000001"), QStringLiteral("B")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Lotti\" WHERE \"Descrizione lotto\" = 'mia'")), 1);
+}
+
+TEST_P(Progressivi, CopieDiLavoroSoltanto)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    articolo(QStringLiteral("ART"));
+    esegui(QStringLiteral(
+        "INSERT INTO \"Anagrafica Articoli Bak\" (\"ClientName\", \"Codice Articolo\") VALUES ('P2', 'ART')"));
+    DestinazioneProgressivi lavoro;
+    lavoro.lavoro = true;
+    lavoro.postazione = QStringLiteral("P2");
+    lavoro.token = 77;
+    ASSERT_TRUE(
+        ApplicaMovimentoAProgressivi(db, riga(QStringLiteral("001"), QStringLiteral("ART"), 2, 9), false, lavoro));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\"")), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("ART")).toDouble(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'P2' AND "
+                                   "\"Quantità Carichi\" = 2")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"Anagrafica Articoli Bak\" WHERE \"Ultimo Costo Acquisto\" = 4.5")),
+              1);
+}
+
+TEST_P(Progressivi, TipoMovimentoDellaCausale)
+{
+    causale(QStringLiteral("001"), {{QStringLiteral("Qta altri Carichi"), QStringLiteral("+")}});
+    causale(QStringLiteral("002"), {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")}});
+    causale(QStringLiteral("003"), {{QStringLiteral("Qta altri Scarichi"), QStringLiteral("-")}});
+    causale(QStringLiteral("004"), {{QStringLiteral("Qta Impegnato"), QStringLiteral("+")}});
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("001")), QStringLiteral("CARICO"));
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("002")), QStringLiteral("SCARICO"));
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("003")), QStringLiteral("CARICO"));
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("003"), true), QStringLiteral("SCARICO"));
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("004")), QString());
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("777")), QString());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("CODICE CAUSALE DI MAGAZZINO non in archivio."));
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(Progressivi);

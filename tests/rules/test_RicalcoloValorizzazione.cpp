@@ -1,0 +1,261 @@
+#include "ProvaMagazzino.h"
+
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ScritturaMovimenti.h"
+#include "rules/ValorizzazioneMagazzino.h"
+
+namespace {
+
+class Ricalcolo : public ProvaMagazzino
+{
+protected:
+    void SetUp() override
+    {
+        ProvaMagazzino::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        causale(QStringLiteral("001"),
+                {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+        causale(QStringLiteral("002"), {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")}});
+        articolo(QStringLiteral("A"));
+        articolo(QStringLiteral("B"));
+        articolo(QStringLiteral("C"));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 10, 100, QDate(2024, 1, 10), QStringLiteral("000001"));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 5, 60, QDate(2024, 2, 10), QStringLiteral("000002"));
+        movimento(QStringLiteral("002"), QStringLiteral("A"), 3, 0, QDate(2024, 3, 10), QStringLiteral("000001"));
+        movimento(QStringLiteral("001"), QStringLiteral("B"), 2, 10, QDate(2024, 6, 1), QStringLiteral("000001"));
+        // A reversal before the date.
+        movimento(QStringLiteral("002"), QStringLiteral("A"), 1, 0, QDate(2024, 3, 11), QStringLiteral("000001"), true);
+        movimento(QStringLiteral("001"), QStringLiteral("-D"), 1, 0, QDate(2024, 1, 1), QStringLiteral("000001"));
+    }
+    void movimento(
+        const QString &c, const QString &a, double q, double v, const QDate &d, const QString &dep, bool storno = false)
+    {
+        RigaMagazzino r = riga(c, a, q, v, d, dep);
+        r.storno = storno;
+        ASSERT_TRUE(SalvaMovimentoMagazzino(db, std::nullopt, {r}).has_value());
+    }
+    double bak(const QString &colonna, const QString &articolo, const QString &deposito, const QString &postazione)
+    {
+        Query q(db);
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = ? AND "
+                                    "\"Codice Articolo\" = ? AND \"Deposito\" = ?")
+                         .arg(colonna),
+                     {postazione, articolo, deposito}));
+        return q.next() ? q.valore(0).toDouble() : -99999;
+    }
+};
+
+TEST_P(Ricalcolo, AllaData)
+{
+    // Later purchase of A, after the date.
+    movimento(QStringLiteral("001"), QStringLiteral("A"), 4, 80, QDate(2024, 5, 1), QStringLiteral("000001"));
+    // Workstation P2 has work rows of its own that must survive.
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli Bak\" (\"ClientName\", \"Deposito\", \"Codice Articolo\", "
+                          "\"Lotto\", \"Quantità Carichi\") VALUES ('P2', '000001', 'A', '', 99)"));
+
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 3, 31)));
+    // B moved only after the date is not selected; neither is "-D".
+    EXPECT_EQ(conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = 'P1'")),
+              1);
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 6, 30)));
+    EXPECT_EQ(conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = 'P1'")),
+              2);
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 3, 31)));
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000001"),
+                         QStringLiteral("P1")),
+                     10);
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Scarichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000001"),
+                         QStringLiteral("P1")),
+                     2);
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Valore Carichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000002"),
+                         QStringLiteral("P1")),
+                     60);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'P1' AND "
+                                   "\"Codice Articolo\" = 'B'")),
+              0);
+    // The work copy of the item carries the last cost as it stood at the date.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli Bak\" WHERE \"ClientName\" = 'P1' AND "
+                                   "\"Codice Articolo\" = 'A' AND \"Ultimo Costo Acquisto\" = 12")),
+              1);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000001"),
+                         QStringLiteral("P2")),
+                     99);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Ricalcolo completato"));
+
+    // Only the upper end of the deposits: every deposit up to it.
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 3, 31)));
+    ASSERT_TRUE(
+        RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 3, 31), QString(), QStringLiteral("000001")));
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000001"),
+                         QStringLiteral("P1")),
+                     10);
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                         QStringLiteral("A"),
+                         QStringLiteral("000002"),
+                         QStringLiteral("P1")),
+                     -99999);
+
+    // Filters on the items.
+    FiltroSelezioneArticoli f;
+    f.articoloDa = QStringLiteral("B");
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), f, QDate(2024, 12, 31)));
+    EXPECT_EQ(conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = 'P1'")),
+              1);
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2023, 12, 31)));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli Bak\" WHERE \"ClientName\" = 'P1'")), 0);
+}
+
+TEST_P(Ricalcolo, RicostruzioneDaZero)
+{
+    esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = 1000"));
+    esegui(QStringLiteral(
+        "UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = 77, \"Tot fiscale qta car\" = 5"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A")), 10);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A")), 2);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A"), QStringLiteral("000002")), 5);
+    // Purchases replayed in date order: the last cost is that of the latest.
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("A")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("A")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 0);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// Same-day purchases: the last cost follows the movement number, whatever order they were written in.
+TEST_P(Ricalcolo, StessoGiornoPerNumeroDiMovimento)
+{
+    movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 7, QDate(2024, 9, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 9, QDate(2024, 9, 1), QStringLiteral("000001"));
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero Movimento\" = \"Numero Movimento\" + 100 WHERE "
+                          "\"Codice Articolo\" = 'C' AND \"IMPORTO\" = ?"),
+           {QVariant::fromValue(Valuta::daIntero(7))});
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 7);
+}
+
+TEST_P(Ricalcolo, ValorizzazioneDeiRicalcolati)
+{
+    esegui(QStringLiteral(
+        "INSERT INTO \"Storico LIFO\" (\"Codice Articolo\", \"Quantità LIFO anno 1\", \"Quantità FIFO anno 1\", "
+        "\"Valore FIFO anno 1\") VALUES ('A', 4, 4, 8)"));
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 12, 31)));
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 12, 31)));
+    bool ok = false;
+    const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("P1"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(valori.size(), 2);
+    EXPECT_EQ(valori.at(0).articolo, QStringLiteral("A"));
+    // A: loaded 15 for 160, sold 2: stock 13. Average 160 / 15; the year's loads value the
+    // stock (13 <= 15).
+    EXPECT_DOUBLE_EQ(valori.at(0).valori.quantita, 13);
+    EXPECT_DOUBLE_EQ(valori.at(0).valori.valori[1], 160.0 / 15);
+    EXPECT_DOUBLE_EQ(valori.at(0).valori.valori[5], 160.0 / 15);
+    EXPECT_DOUBLE_EQ(valori.at(0).valori.valori[7], 12);
+    EXPECT_DOUBLE_EQ(valori.at(1).valori.valori[0], 5);
+}
+
+TEST(Valorizzazione, EsempioDellaRegola)
+{
+    DatiValorizzazione d;
+    d.giacenzaIniziale = 10;
+    d.valoreGiacenzaIniziale = 1000;
+    d.carichi = 5;
+    d.altriCarichi = 5;
+    d.valoreCarichi = 600;
+    d.penultimoCosto = 12;
+    d.ultimoCosto = 10;
+    d.costoStandard = 9;
+    d.qtaCaricoUltimoMese = 4;
+    d.valCaricoUltimoMese = 30;
+    const auto r = ValorizzaArticolo(d, {});
+    EXPECT_DOUBLE_EQ(r.quantita, 20);
+    EXPECT_DOUBLE_EQ(r.valori[0], 80);
+    EXPECT_DOUBLE_EQ(r.valori[1], 60);
+    EXPECT_DOUBLE_EQ(r.valori[2], 12);
+    EXPECT_DOUBLE_EQ(r.valori[3], 9);
+    EXPECT_DOUBLE_EQ(r.valori[4], 80); // (60 x 10 + 1000) / 20
+    // FIFO without history: 20 > 10 and > 5: the 5 loaded at 600, the other 15 at 600 / 5.
+    EXPECT_DOUBLE_EQ(r.valori[5], (15 * 120.0 + 600) / 20);
+    EXPECT_DOUBLE_EQ(r.valori[6], 7.5);
+    EXPECT_DOUBLE_EQ(r.valori[7], 10);
+
+    DatiValorizzazione negativo;
+    negativo.scarichi = 3;
+    negativo.ultimoCosto = -4;
+    negativo.penultimoCosto = -5;
+    const auto n = ValorizzaArticolo(negativo, {});
+    EXPECT_DOUBLE_EQ(n.quantita, -3);
+    for (double v : n.valori)
+        EXPECT_DOUBLE_EQ(v, 0);
+}
+
+TEST(Valorizzazione, StratiFifo)
+{
+    StoricoLifoFifo s;
+    // Layers newest first: 6 at 5, 10 at 4, 8 at 3 (present while their closing stock is > 0).
+    s.lq = {0, 0, 12, 9, 0, 0, 0, 0, 0, 0, 0};
+    s.fq = {0, 6, 10, 8, 0, 0, 0, 0, 0, 0, 0};
+    s.fv = {0, 5, 4, 3, 0, 0, 0, 0, 0, 0, 0};
+    // Stock equal to the opening quantity: layer 1's unit cost.
+    s.lq[1] = 20;
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioFIFO(20, 0, 0, s), 5);
+    // Stock below the opening: 6 at 5, 10 at 4, 2 at 3 = 76 for 18.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioFIFO(18, 0, 0, s), 76.0 / 18);
+    // Above the opening and the year's loads (4 for 48): 30 - 4 = 26 from the history, layers
+    // run out after 24 and the last 2 go at the last layer's 3.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioFIFO(30, 4, 48, s), (30 + 40 + 24 + 6 + 48.0) / 30);
+    // Above the opening, within the year's loads.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioFIFO(25, 30, 300, s), 10);
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioFIFO(0, 30, 300, s), 0);
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFO(-1, 3, s), 0);
+    // LIFO below the opening: the opening unit value (lv 1 = 100 for 20).
+    s.lv[1] = 100;
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFO(8, 3, s), 5);
+}
+
+TEST(Valorizzazione, LifoPerStratiEAnnuale)
+{
+    std::array<double, 11> q{}, c{};
+    q[1] = 5;
+    c[1] = 2;
+    q[2] = 5;
+    c[2] = 1;
+    // Current year 3 at 4 each, then 5 at 2, then 2 of 5 at 1: 12 + 10 + 2 = 24 for 10.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFOStrati(10, 3, 12, q, c), 2.4);
+    // Beyond every layer: the rest at the last layer's cost.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFOStrati(15, 3, 12, q, c), (12 + 10 + 5 + 2.0) / 15);
+
+    // Year-end levels 10 (last year), 6 (the year before), values 50 and 24: increments 4 and
+    // 6; stock 12: 2 this year at 7, 4 of last year's layer, 6 of the older one.
+    std::array<double, 11> s{}, w{};
+    s[1] = 10;
+    s[2] = 6;
+    w[1] = 50;
+    w[2] = 24;
+    // U2 = 24 / 6 = 4; U1 = (50 - 6 x 4) / (10 - 6) = 6.5.
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFOAnnuale(12, 7, s, w), (2 * 7 + 4 * 6.5 + 6 * 4.0) / 12);
+    EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFOAnnuale(0, 7, s, w), 0);
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(Ricalcolo);

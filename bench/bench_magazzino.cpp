@@ -1,0 +1,505 @@
+// The stock engine on a company of 50,000 items and a ledger of 1,000,000 movement rows: rows
+// applied to the progressives, the progressives rebuilt from the ledger, and the FIFO/LIFO
+// valuation of every item at a date (recompute plus valuation). Each is printed beside the raw
+// rate of the same reads and writes run by hand on the same engine. SQLite always; PostgreSQL
+// when CORVELLA_TEST_PG names a server (the row-by-row application there on 100,000 rows).
+#include "core/Ambiente.h"
+#include "core/Sessione.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ValorizzazioneMagazzino.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int Articoli = 50000;
+constexpr int RigheLedger = 1000000;
+const QDate Inizio(2024, 1, 1);
+
+QString codiceArticolo(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Four reasons: supplier load (value, fiscal totals, last cost and date), sale, other unload,
+// customer commitment.
+const char *const Causali[] = {"001", "002", "003", "004"};
+
+bool riempi(DatabaseAzienda &db,
+            const QString &tabella,
+            const QStringList &colonne,
+            int n,
+            const std::function<QVariantList(int)> &riga)
+{
+    constexpr int Blocco = 100;
+    TransazioneAzienda tr(db);
+    QStringList nomi;
+    for (const auto &c : colonne)
+        nomi << db.dialetto().id(c);
+    const QString uno = QStringLiteral("(")
+                        + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                        + QStringLiteral(")");
+    for (int inizio = 0; inizio < n; inizio += Blocco) {
+        const int fine = std::min(n, inizio + Blocco);
+        QVariantList valori;
+        QStringList gruppi;
+        for (int i = inizio; i < fine; ++i) {
+            valori << riga(i);
+            gruppi << uno;
+        }
+        Query q(db);
+        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(db.dialetto().id(tabella),
+                               nomi.join(QStringLiteral(", ")),
+                               gruppi.join(QStringLiteral(", "))),
+                      valori))
+            return false;
+    }
+    return tr.commit();
+}
+
+// The ledger row i, the same on every run.
+RigaMagazzino rigaLedger(int i)
+{
+    QRandomGenerator caso(quint32(i) * 2654435761u + 7);
+    RigaMagazzino r;
+    const int c = int(caso.bounded(10));
+    r.causale = QString::fromLatin1(Causali[c < 5 ? 0 : c < 8 ? 1 : c < 9 ? 2 : 3]);
+    r.articolo = codiceArticolo(int(caso.bounded(Articoli)));
+    r.descrizione = QStringLiteral("Riga");
+    r.deposito = QStringLiteral("00000%1").arg(1 + int(caso.bounded(3)));
+    r.quantita = 1 + int(caso.bounded(20));
+    r.importo = Valuta::daIntero(r.quantita * (5 + int(caso.bounded(50))));
+    r.dataRegistrazione = Inizio.addDays(int(caso.bounded(360)));
+    r.controparte = QStringLiteral("F00001");
+    r.numeroMovimento = i / 4 + 1;
+    r.numeroRiga = i % 4;
+    return r;
+}
+
+struct Azienda
+{
+    std::unique_ptr<QTemporaryDir> cartella;
+    ParametriConnessione parametri;
+    std::unique_ptr<DatabaseAzienda> db;
+    bool pronta = false;
+};
+
+std::unique_ptr<Azienda> g_aziende[2];
+
+Azienda *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<Azienda>();
+    a->cartella = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
+    Sessione &s = Sessione::corrente();
+    s.DecimaliImporti = 2;
+    s.DecimaliPrezziValutaConto = 2;
+    s.IdPostazione = QStringLiteral("BENCH");
+    a->parametri.motore = motore;
+    if (motore == MotoreDb::Sqlite) {
+        a->parametri.percorso = a->cartella->path() + QStringLiteral("/BENARCHI.MDB");
+    } else {
+        a->parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
+        if (a->parametri.percorso.isEmpty())
+            return nullptr;
+        a->parametri.database = QStringLiteral("corvella_bench_mag_%1").arg(QCoreApplication::applicationPid());
+    }
+    QString errore;
+    if (!CreazioneDatabase::creaDaTemplate(a->parametri, Ambiente::percorsoTemplate(), &errore)) {
+        std::fprintf(stderr, "template: %s\n", qPrintable(errore));
+        return nullptr;
+    }
+    a->db = std::make_unique<DatabaseAzienda>();
+    if (!a->db->apri(a->parametri))
+        return nullptr;
+    DatabaseAzienda &db = *a->db;
+    bool ok = db.eseguiTutti({QStringLiteral("DELETE FROM \"Causali di Magazzino\""),
+                              QStringLiteral("DELETE FROM \"Anagrafica Articoli\"")});
+    const QStringList op = {QStringLiteral("Qta Carichi"),
+                            QStringLiteral("Valore Carichi"),
+                            QStringLiteral("Qta Fisc Carichi"),
+                            QStringLiteral("Val Fisc Carichi"),
+                            QStringLiteral("Data Ultimo Acquisto"),
+                            QStringLiteral("Ultimo Costo Acquisto"),
+                            QStringLiteral("Qta Scarichi"),
+                            QStringLiteral("Valore Scarichi"),
+                            QStringLiteral("Data Ultima Vendita"),
+                            QStringLiteral("Qta altri Scarichi"),
+                            QStringLiteral("Qta Impegnato"),
+                            QStringLiteral("Valore Impegnato")};
+    const QList<QStringList> valori = {
+        {"+", "+", "+", "+", "=", "=", " ", " ", " ", " ", " ", " "},
+        {" ", " ", " ", " ", " ", " ", "+", "+", "=", " ", " ", " "},
+        {" ", " ", " ", " ", " ", " ", " ", " ", " ", "+", " ", " "},
+        {" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", "+", "+"},
+    };
+    QStringList colonne = {QStringLiteral("Codice Causale"), QStringLiteral("Descrizione Causale")};
+    colonne << op;
+    ok = ok && riempi(db, QStringLiteral("Causali di Magazzino"), colonne, 4, [&](int i) {
+             QVariantList v = {QString::fromLatin1(Causali[i]), QStringLiteral("Causale")};
+             for (const auto &x : valori.at(i))
+                 v << x;
+             return v;
+         });
+    ok = ok
+         && riempi(db,
+                   QStringLiteral("Anagrafica Articoli"),
+                   {QStringLiteral("Codice Articolo"),
+                    QStringLiteral("Descrizione Articolo"),
+                    QStringLiteral("Codice Fornitore 1"),
+                    QStringLiteral("Costo Standard")},
+                   Articoli,
+                   [](int i) -> QVariantList {
+                       return {codiceArticolo(i),
+                               QStringLiteral("Articolo %1").arg(i),
+                               QStringLiteral("F00001"),
+                               1.5 + i % 100};
+                   });
+    ok = ok
+         && riempi(db,
+                   QStringLiteral("Storico LIFO"),
+                   {QStringLiteral("Codice Articolo"),
+                    QStringLiteral("Quantità LIFO anno 1"),
+                    QStringLiteral("Quantità FIFO anno 1"),
+                    QStringLiteral("Valore FIFO anno 1"),
+                    QStringLiteral("Quantità LIFO anno 2"),
+                    QStringLiteral("Quantità FIFO anno 2"),
+                    QStringLiteral("Valore FIFO anno 2")},
+                   Articoli / 2,
+                   [](int i) -> QVariantList {
+                       return {codiceArticolo(i * 2), 30, 40, 4.5, 20, 25, 3.75};
+                   });
+    ok = ok
+         && riempi(db,
+                   QStringLiteral("Movimenti Magazzino"),
+                   {QStringLiteral("Numero Movimento"),
+                    QStringLiteral("Numero Riga"),
+                    QStringLiteral("Tipo documento"),
+                    QStringLiteral("Causale Magazzino"),
+                    QStringLiteral("Deposito"),
+                    QStringLiteral("Codice Articolo"),
+                    QStringLiteral("Descrizione Articolo"),
+                    QStringLiteral("Quantità"),
+                    QStringLiteral("moltiplicatore"),
+                    QStringLiteral("IMPORTO"),
+                    QStringLiteral("Cambio"),
+                    QStringLiteral("Codice Cliente"),
+                    QStringLiteral("Data Registrazione"),
+                    QStringLiteral("Serie"),
+                    QStringLiteral("Lotto")},
+                   RigheLedger,
+                   [](int i) -> QVariantList {
+                       const RigaMagazzino r = rigaLedger(i);
+                       return {r.numeroMovimento,
+                               r.numeroRiga,
+                               QStringLiteral("M"),
+                               r.causale,
+                               r.deposito,
+                               r.articolo,
+                               r.descrizione,
+                               r.quantita,
+                               1,
+                               QVariant::fromValue(r.importo),
+                               1,
+                               r.controparte,
+                               r.dataRegistrazione,
+                               QStringLiteral(""),
+                               QStringLiteral("")};
+                   });
+    if (!ok) {
+        std::fprintf(stderr, "fill: %s\n", qPrintable(db.ultimoErrore().descrizione));
+        return nullptr;
+    }
+    if (motore == MotoreDb::Postgres) {
+        Query q(db);
+        (void) q.esegui(QStringLiteral("ANALYZE"), {});
+    }
+    a->pronta = true;
+    return a.get();
+}
+
+int righeApplicate(MotoreDb motore)
+{
+    return motore == MotoreDb::Sqlite ? RigheLedger : RigheLedger / 10;
+}
+
+Azienda *aziendaOSalta(benchmark::State &state)
+{
+    Azienda *a = prepara(MotoreDb(state.range(0)));
+    if (!a)
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    return a;
+}
+
+// Rows applied one by one through the engine, 10,000 to a transaction (a large document save).
+void BM_ApplicaMovimenti(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const int n = righeApplicate(db.motore());
+    for (auto _ : state) {
+        for (int inizio = 0; inizio < n; inizio += 10000) {
+            TransazioneAzienda tr(db);
+            for (int i = inizio; i < inizio + 10000 && i < n; ++i)
+                if (!ApplicaMovimentoAProgressivi(db, rigaLedger(i))) {
+                    state.SkipWithError("a row was not applied");
+                    return;
+                }
+            if (!tr.commit()) {
+                state.SkipWithError("commit failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The same reads and writes by hand: per row the reason, the stock row and the item read, the
+// stock row and the item written, through statements prepared once.
+void BM_ApplicaMovimentiGrezzo(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const DialettoSql &d = db.dialetto();
+    const int n = righeApplicate(db.motore());
+    auto prepara = [&](const QString &sql) {
+        auto q = std::make_unique<QSqlQuery>(db.connessione());
+        q->setForwardOnly(true);
+        q->prepare(d.sql(sql));
+        return q;
+    };
+    auto causale = prepara(
+        QStringLiteral("SELECT \"Qta Carichi\", \"Valore Carichi\" FROM \"Causali di Magazzino\" WHERE "
+                       "\"Codice Causale\" = ?"));
+    auto leggi = prepara(
+        QStringLiteral("SELECT \"Quantità Carichi\", \"Valore Carichi\" FROM \"Contabile Articoli\" WHERE "
+                       "\"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?")
+        + d.perAggiornamento());
+    auto scrivi = prepara(
+        QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = ?, \"Valore Carichi\" = ? "
+                       "WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?"));
+    auto articolo = prepara(QStringLiteral("SELECT \"Ultimo Costo Acquisto\" FROM \"Anagrafica Articoli\" WHERE "
+                                           "\"Codice Articolo\" = ?")
+                            + d.perAggiornamento());
+    auto scriviArticolo = prepara(
+        QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = ? WHERE "
+                       "\"Codice Articolo\" = ?"));
+    const QString vuoto = QStringLiteral("");
+    for (auto _ : state) {
+        for (int inizio = 0; inizio < n; inizio += 10000) {
+            TransazioneAzienda tr(db);
+            for (int i = inizio; i < inizio + 10000 && i < n; ++i) {
+                const RigaMagazzino r = rigaLedger(i);
+                causale->bindValue(0, r.causale);
+                causale->exec();
+                causale->next();
+                causale->finish();
+                leggi->bindValue(0, r.deposito);
+                leggi->bindValue(1, r.articolo);
+                leggi->bindValue(2, vuoto);
+                leggi->exec();
+                const double q = leggi->next() ? leggi->value(0).toDouble() : 0;
+                leggi->finish();
+                scrivi->bindValue(0, q + r.quantita);
+                scrivi->bindValue(1, q);
+                scrivi->bindValue(2, r.deposito);
+                scrivi->bindValue(3, r.articolo);
+                scrivi->bindValue(4, vuoto);
+                scrivi->exec();
+                articolo->bindValue(0, r.articolo);
+                articolo->exec();
+                articolo->next();
+                articolo->finish();
+                scriviArticolo->bindValue(0, 1.0);
+                scriviArticolo->bindValue(1, r.articolo);
+                scriviArticolo->exec();
+            }
+            (void) tr.commit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RicostruisciProgressivi(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    for (auto _ : state)
+        if (!RicostruisciProgressivi(*a->db)) {
+            state.SkipWithError("rebuild failed");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * RigheLedger);
+}
+
+// The floor of a rebuild: the whole ledger read once in replay order, the stock rows deleted
+// and written again (one per deposit and item), the items' purchase data zeroed.
+void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    for (auto _ : state) {
+        TransazioneAzienda tr(db);
+        Query q(db);
+        (void) q.esegui(QStringLiteral(
+                            "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", "
+                            "\"Lotto\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", "
+                            "\"Codice IVA\", \"Scorporo iva\", \"Cambio\", \"Codice Cliente\", "
+                            "\"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY \"Data Registrazione\", "
+                            "\"Numero Movimento\", \"Numero Riga\""),
+                        {});
+        QHash<QString, double> righe;
+        while (q.next())
+            righe[q.valore(2).toString() + QLatin1Char('|') + q.valore(3).toString()] += q.valore(6).toDouble();
+        q.qt().finish();
+        (void) db.eseguiTutti({QStringLiteral("DELETE FROM \"Contabile Articoli\""),
+                               QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = 0")});
+        QSqlQuery ins(db.connessione());
+        ins.prepare(
+            db.dialetto().sql(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
+                                             "\"Lotto\", \"Quantità Carichi\") VALUES (?, ?, '', ?)")));
+        for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+            ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
+            ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
+            ins.bindValue(2, it.value());
+            ins.exec();
+        }
+        // What the engine leaves must stay: put the engine's figures back.
+        (void) tr.commit();
+        state.PauseTiming();
+        (void) RicostruisciProgressivi(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * RigheLedger);
+}
+
+// Every item valued at the year's end: selection, recompute at the date and the eight unit
+// values (FIFO and LIFO among them) of each item.
+void BM_ValorizzazioneFifoLifo(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    for (auto _ : state) {
+        bool ok = CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31))
+                  && RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31));
+        const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok);
+        if (!ok || valori.size() < Articoli * 9 / 10) {
+            state.SkipWithError("valuation failed");
+            return;
+        }
+        benchmark::DoNotOptimize(valori.last().valori.valori[5]);
+    }
+    state.SetItemsProcessed(state.iterations() * Articoli);
+}
+
+// The floor of the valuation: the same ledger read joined with the selection, the work rows
+// written once per deposit and item, and the grouped read the valuation makes.
+void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    (void) CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
+    for (auto _ : state) {
+        TransazioneAzienda tr(db);
+        Query q(db);
+        (void) q.esegui(QStringLiteral(
+                            "SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Quantità\", m.\"IMPORTO\" FROM "
+                            "\"Elaborazioni selezione articoli\" s INNER JOIN \"Movimenti Magazzino\" m ON "
+                            "s.\"Codice Articolo\" = m.\"Codice Articolo\" WHERE m.\"Data Registrazione\" <= ? AND "
+                            "s.\"ClientName\" = ? ORDER BY m.\"Data Registrazione\", m.\"Numero Movimento\", "
+                            "m.\"Numero Riga\""),
+                        {QDate(2024, 12, 31), QStringLiteral("BENCH")});
+        QHash<QString, double> righe;
+        while (q.next())
+            righe[q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString()] += q.valore(2).toDouble();
+        q.qt().finish();
+        (void) db.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'BENCH'"));
+        QSqlQuery ins(db.connessione());
+        ins.prepare(db.dialetto().sql(
+            QStringLiteral("INSERT INTO \"Contabile Articoli Bak\" (\"ClientName\", \"Deposito\", "
+                           "\"Codice Articolo\", \"Lotto\", \"Quantità Carichi\") VALUES ('BENCH', ?, "
+                           "?, '', ?)")));
+        for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+            ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
+            ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
+            ins.bindValue(2, it.value());
+            ins.exec();
+        }
+        (void) tr.commit();
+        Query g(db);
+        (void) g.esegui(QStringLiteral(
+                            "SELECT b.\"Codice Articolo\", SUM(c.\"Quantità Carichi\") FROM \"Anagrafica Articoli "
+                            "Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
+                            "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY "
+                            "b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\""),
+                        {QStringLiteral("BENCH")});
+        double somma = 0;
+        while (g.next())
+            somma += g.valore(1).toDouble();
+        benchmark::DoNotOptimize(somma);
+    }
+    state.SetItemsProcessed(state.iterations() * Articoli);
+}
+
+void motori(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("motore")
+        ->Arg(int(MotoreDb::Sqlite))
+        ->Arg(int(MotoreDb::Postgres))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_ApplicaMovimenti)->Apply(motori);
+BENCHMARK(BM_ApplicaMovimentiGrezzo)->Apply(motori);
+BENCHMARK(BM_RicostruisciProgressivi)->Apply(motori);
+BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(motori);
+BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(motori);
+BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(motori);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto &a : g_aziende)
+        if (a && a->db && a->db->motore() == MotoreDb::Postgres) {
+            a->db->chiudi();
+            QString errore;
+            (void) CreazioneDatabase::eliminaDatabasePostgres(a->parametri, &errore);
+        }
+    return 0;
+}

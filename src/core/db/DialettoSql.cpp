@@ -148,7 +148,7 @@ QString DialettoSql::predefinitoSql(const Colonna &c) const
 
 QString DialettoSqlite::tipoDichiarato(const Colonna &c)
 {
-    // Declared types carry the original type back through the catalog; each keeps the
+    // Declared types carry the declared column type back through the catalog; each keeps the
     // storage affinity the values need (text stays text, currency stays integer).
     switch (c.tipo) {
     case TipoColonna::Testo:

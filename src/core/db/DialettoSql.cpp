@@ -235,7 +235,7 @@ QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella &t, const Colonna &
     if (copia.tipo == TipoColonna::Contatore)
         copia.tipo = TipoColonna::Lungo; // SQLite cannot add an auto-number to a live table
     QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoDichiarato(copia));
-    // SQLite refuses NOT NULL without a default on ALTER; the original engine left old rows
+    // SQLite refuses NOT NULL without a default on ALTER; existing company files keep old rows
     // Null, so the column is added nullable unless it has a default.
     QString pred = predefinitoSql(copia);
     if ((copia.obbligatoria || copia.tipo == TipoColonna::SiNo) && !pred.isEmpty())
@@ -540,7 +540,7 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
 
 QString DialettoPostgres::notaTipo(const Colonna &c)
 {
-    // Types that share an engine type keep the original one in the column's comment, so the
+    // Types that share an engine type keep the declared one in the column's comment, so the
     // catalog gives it back (text width, yes/no, byte).
     switch (c.tipo) {
     case TipoColonna::Testo:

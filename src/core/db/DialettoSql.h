@@ -50,7 +50,7 @@ public:
     virtual QString sql(const QString &testo) const { return testo; }
     // A quoted identifier for a table, column or index name.
     QString id(const QString &nome) const;
-    // The physical name of an index: index names are per table in the original engine and
+    // The physical name of an index: index names are per table in the schema declarations and
     // per database here.
     virtual QString nomeIndiceFisico(const QString &tabella, const QString &indice) const;
 

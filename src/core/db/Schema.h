@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Column types of the company database, one per type of the original engine.
+// Column types of the company database, one per declared column type of the schema.
 enum class TipoColonna {
     Testo, // text(n)
     Memo,

@@ -482,7 +482,7 @@ DefinizioneRicerca distinteEffetti(const QString &numero)
     if (!numero.isEmpty()) {
         bool ok = false;
         const qlonglong n = numero.trimmed().toLongLong(&ok);
-        // A number that is not a number finds no list (the original's statement failed).
+        // A number that is not a number finds no list rather than an SQL error.
         if (ok)
             i.condizione(qc(dis, QStringLiteral("Numero Distinta")) + QStringLiteral(" = ?"), {n});
         else

@@ -96,7 +96,7 @@ void virgola(StatoCampo &c, const Regole &r)
         c.caret(t.indexOf(QLatin1Char(',')) + 1);
     } else {
         // Three taken off for both decimal counts: with two decimals the caret lands before
-        // the comma, as it always did.
+        // the comma, where the user types the units.
         c.caret(qMax(0, int(t.size()) - 3));
         const int caret = c.selStart;
         t = modifica(t, r.d);

@@ -20,7 +20,7 @@ public:
         const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita)
         = 0;
     virtual void beep() = 0;
-    // Hourglass on (true) or off (false); calls do not nest: one call undoes any number of earlier ones.
+    // Hourglass on (true) or off (false); calls do not nest: one false ends any number of trues.
     virtual void cursoreAttesa(bool attivo) = 0;
     // Status-band text; empty means "Pronto".
     virtual void barraStato(const QString &testo) { (void) testo; }

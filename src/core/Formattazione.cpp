@@ -443,7 +443,7 @@ QString ConvertiInNumero(const QVariant &valore)
 
 double ArrotondaImporto(Valuta importo, const QString &codiceValuta)
 {
-    // Back through the displayed text, as the program always did.
+    // Back through the displayed text, so the amount is exactly the one the user sees.
     const QString t = FormattaImporto(importo, codiceValuta, false);
     return TestoInNumero(t).value_or(0);
 }

@@ -185,7 +185,7 @@ QString CriterioSQLData(const QVariant &valore, const QString &colonna, QVariant
 {
     if (valore.isNull())
         return QStringLiteral(" ((") + colonna + QStringLiteral(") Is Null)");
-    // Not a date: a value that matches nothing, as the literal of an invalid date did.
+    // Not a date: a value that matches nothing, so the search finds no row.
     const QDate d = DataDaValore(valore);
     valori->append(d.isValid() ? QVariant(d.startOfDay()) : QVariant(QDateTime(QDate(100, 1, 1), QTime(0, 0))));
     return QStringLiteral(" ((") + colonna + QStringLiteral(")=?)");

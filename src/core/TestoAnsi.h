@@ -8,7 +8,7 @@
 namespace TestoAnsi {
 
 QString decodifica(const QByteArray &byte);
-// Characters outside Windows-1252 become "?", the files other programs read stay in their code page.
+// Characters outside Windows-1252 become "?": ANSI files cannot hold them.
 QByteArray codifica(const QString &testo);
 
 // The lines of an ANSI text (CR LF, LF or CR line ends); a final line end adds no empty line.

@@ -9,7 +9,7 @@
 #include <optional>
 
 // The currency type: an exact fixed-point amount with four decimals, kept as a 64-bit count of
-// ten-thousandths, the precision stored amounts and exchange files carry. Currency columns hold the same count
+// ten-thousandths, so sums of amounts never drift. Currency columns hold the same count
 // (an integer column on both engines), so sums and comparisons in SQL stay exact; a value read
 // from such a column goes through daDb, a value bound to it through perDb.
 class Valuta
@@ -21,8 +21,8 @@ public:
     // Whole units (no rounding involved).
     static constexpr Valuta daIntero(std::int64_t unita) { return Valuta(unita * Scala); }
     static constexpr Valuta daGrezzo(std::int64_t decimillesimi) { return Valuta(decimillesimi); }
-    // From floating point: rounded to four decimals, ties to even, the rule every
-    // conversion to currency of the program follows.
+    // From floating point: rounded to four decimals, ties to even, so repeated conversions
+    // do not drift upwards.
     static Valuta daDouble(double v);
     // Exact decimal text: "1234.5", "-0,0001", "1.234,56" (a comma, when present, is the
     // decimal separator and points are then thousands separators). More than four decimals

@@ -51,7 +51,7 @@ public:
     // A condition with "?" placeholders and their values, in order.
     IstruzioneRicerca &condizione(const QString &sql, const QVariantList &valori);
     // expr contains testo / begins with testo, case-insensitive on both engines. An
-    // asterisk typed in testo still stands for any run of characters, as it always did.
+    // asterisk typed in testo stands for any run of characters, as users type it.
     IstruzioneRicerca &contiene(const QString &espr, const QString &testo);
     IstruzioneRicerca &iniziaCon(const QString &espr, const QString &testo);
     // The pattern clause alone, for conditions that combine several (a OR b).

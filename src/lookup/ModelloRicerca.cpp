@@ -111,7 +111,7 @@ QVariant ModelloRicerca::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return formatta(v, m_istr.formato(index.column()));
     if (role == Qt::TextAlignmentRole) {
-        // The first column is the key: left; numbers right, text left, as the grid did.
+        // The first column is the key: left; numbers right, text left, so digits line up.
         const auto t = v.typeId();
         const bool numero = m_istr.formato(index.column()) == FormatoColonna::Valuta || t == QMetaType::Int
                             || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt

@@ -13,7 +13,7 @@ struct Col
 };
 
 // Code or description contains the text; ordered by the one searched.
-DefinizioneRicerca famigliaA(const QString &titolo,
+DefinizioneRicerca codiceODescrizione(const QString &titolo,
                              const QString &tabella,
                              std::initializer_list<const char *> colonne,
                              const QString &da,
@@ -39,7 +39,7 @@ DefinizioneRicerca famigliaA(const QString &titolo,
     return d;
 }
 
-// Jet's "a & Space(n - Len(a)) & ' ' & b": a padded with blanks to n characters, a blank, b.
+// a padded with blanks to n characters, a blank, b: the two parts line up as columns.
 QString chiaveComposta(const QString &a, const QString &b, int n)
 {
     const QString ca = QStringLiteral("COALESCE(") + a + QStringLiteral(", '')");
@@ -82,7 +82,7 @@ QString makeSqlCondizione(const QStringList &condizioni)
 
 DefinizioneRicerca pagamenti(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca pagamenti"),
+    return codiceODescrizione(QStringLiteral("Ricerca pagamenti"),
                      QStringLiteral("Pagamenti"),
                      {"Codice Pagamento", "Descrizione Pagamento", "Tipo Pagamento"},
                      QStringLiteral("Pagamenti"),
@@ -93,7 +93,7 @@ DefinizioneRicerca pagamenti(const QString &t)
 
 DefinizioneRicerca contropartite(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca contropartite"),
+    return codiceODescrizione(QStringLiteral("Ricerca contropartite"),
                      QStringLiteral("Contropartite"),
                      {"Codice sottoconto", "Descrizione sottoconto"},
                      QStringLiteral("Contropartite"),
@@ -104,7 +104,7 @@ DefinizioneRicerca contropartite(const QString &t)
 
 DefinizioneRicerca gruppiCliFor(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca gruppi clienti/fornitori"),
+    return codiceODescrizione(QStringLiteral("Ricerca gruppi clienti/fornitori"),
                      QStringLiteral("Gruppi cli/for"),
                      {"Codice gruppo", "Descrizione gruppo"},
                      QStringLiteral("Gruppi cli/for"),
@@ -115,7 +115,7 @@ DefinizioneRicerca gruppiCliFor(const QString &t)
 
 DefinizioneRicerca contratti(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca contratti"),
+    return codiceODescrizione(QStringLiteral("Ricerca contratti"),
                      QStringLiteral("Contratti Testate"),
                      {"Codice contratto", "Descrizione contratto 1", "Descrizione contratto 2"},
                      QStringLiteral("Contratti Testate"),
@@ -126,7 +126,7 @@ DefinizioneRicerca contratti(const QString &t)
 
 DefinizioneRicerca linee(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca linee prodotti"),
+    return codiceODescrizione(QStringLiteral("Ricerca linee prodotti"),
                      QStringLiteral("Linee prodotti"),
                      {"Codice linea", "Descrizione linea"},
                      QStringLiteral("Linee prodotti"),
@@ -137,7 +137,7 @@ DefinizioneRicerca linee(const QString &t)
 
 DefinizioneRicerca causaliMagazzino(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca causali magazzino"),
+    return codiceODescrizione(QStringLiteral("Ricerca causali magazzino"),
                      QStringLiteral("Causali di Magazzino"),
                      {"Codice Causale", "Descrizione Causale"},
                      QStringLiteral("Causali di Magazzino"),
@@ -148,7 +148,7 @@ DefinizioneRicerca causaliMagazzino(const QString &t)
 
 DefinizioneRicerca codiciIva(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca codici IVA"),
+    return codiceODescrizione(QStringLiteral("Ricerca codici IVA"),
                      QStringLiteral("Codici Iva"),
                      {"Codice Iva", "Descrizione Iva", "Aliquota"},
                      QStringLiteral("Codici Iva"),
@@ -159,7 +159,7 @@ DefinizioneRicerca codiciIva(const QString &t)
 
 DefinizioneRicerca valute(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca valute"),
+    return codiceODescrizione(QStringLiteral("Ricerca valute"),
                      QStringLiteral("Valute"),
                      {"Codice valuta", "Descrizione valuta", "Simbolo valuta"},
                      QStringLiteral("Valute"),
@@ -170,7 +170,7 @@ DefinizioneRicerca valute(const QString &t)
 
 DefinizioneRicerca nazioni(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca nazioni"),
+    return codiceODescrizione(QStringLiteral("Ricerca nazioni"),
                      QStringLiteral("Nazioni"),
                      {"Codice Nazione", "Descrizione Nazione", "Codice ISO", "Area Nazione"},
                      QStringLiteral("Nazioni"),
@@ -181,7 +181,7 @@ DefinizioneRicerca nazioni(const QString &t)
 
 DefinizioneRicerca depositi(const QString &t)
 {
-    return famigliaA(QStringLiteral("Ricerca Depositi"),
+    return codiceODescrizione(QStringLiteral("Ricerca Depositi"),
                      QStringLiteral("Depositi"),
                      {"Deposito", "Descrizione", "Indirizzo", "Località", "Provincia", "Cap"},
                      QStringLiteral("Depositi"),
@@ -192,7 +192,7 @@ DefinizioneRicerca depositi(const QString &t)
 
 DefinizioneRicerca causaliContabili(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili Brunasco"),
+    auto d = codiceODescrizione(QStringLiteral("Ricerca Causali Contabili Brunasco"),
                        QStringLiteral("Causali Contabili"),
                        {"CodiceCausale", "DescrizioneCausale"},
                        QStringLiteral("Causali Contabili"),
@@ -205,7 +205,7 @@ DefinizioneRicerca causaliContabili(const QString &t)
 
 DefinizioneRicerca causaliContabiliColl(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca Causali Contabili"),
+    auto d = codiceODescrizione(QStringLiteral("Ricerca Causali Contabili"),
                        QStringLiteral("Causali Contabili Collegamento"),
                        {"Codice", "Descrizione"},
                        QStringLiteral("Causali Contabili Collegamento"),
@@ -218,7 +218,7 @@ DefinizioneRicerca causaliContabiliColl(const QString &t)
 
 DefinizioneRicerca listini(const QString &t)
 {
-    auto d = famigliaA(QStringLiteral("Ricerca listini"),
+    auto d = codiceODescrizione(QStringLiteral("Ricerca listini"),
                        QStringLiteral("Anagrafica Listini"),
                        {"Numero Listino", "Descrizione Listino", "Flag Prezzo Iva Inclusa"},
                        QStringLiteral("Anagrafica Listini"),
@@ -246,7 +246,7 @@ DefinizioneRicerca spedizioni(const QString &t, const QString &tipo)
         d.nessunaFinestra = true;
         return d;
     }
-    auto d = famigliaA(titolo,
+    auto d = codiceODescrizione(titolo,
                        QStringLiteral("Spedizioni"),
                        {"Codice", "Descrizione"},
                        QStringLiteral("Spedizioni"),
@@ -482,7 +482,7 @@ DefinizioneRicerca distinteEffetti(const QString &numero)
     if (!numero.isEmpty()) {
         bool ok = false;
         const qlonglong n = numero.trimmed().toLongLong(&ok);
-        // A number that is not a number finds no list rather than an SQL error.
+        // Text that is not a number finds no list.
         if (ok)
             i.condizione(qc(dis, QStringLiteral("Numero Distinta")) + QStringLiteral(" = ?"), {n});
         else
@@ -841,7 +841,7 @@ DefinizioneRicerca articoli(const FiltriArticoli &f, const QString &colonnaOrdin
         i.iniziaCon(col("Codice Articolo"), f.CodiceFin);
     condizioniArticolo(i, f);
     if (!f.Contiene.isEmpty())
-        // Jet's "+" joins to Null when a part is Null: such an item never matches.
+        // "||" joins to Null when a part is Null: such an item never matches.
         i.contiene(QStringLiteral("(%1 || %2 || %3)")
                        .arg(col("Codice Articolo"), col("Descrizione Articolo"), col("Descrizione Articolo 2")),
                    f.Contiene);

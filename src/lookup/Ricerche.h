@@ -63,7 +63,7 @@ QString formattaSottoconto(const QString &testo);
 // "WHERE (" + the conditions before the first empty one joined by " AND " + ")".
 QString makeSqlCondizione(const QStringList &condizioni);
 
-// Family A: the code or the description contains the text.
+// The code or the description contains the text.
 DefinizioneRicerca pagamenti(const QString &testo);
 DefinizioneRicerca contropartite(const QString &testo);
 DefinizioneRicerca gruppiCliFor(const QString &testo);
@@ -79,7 +79,7 @@ DefinizioneRicerca causaliContabiliColl(const QString &testo);
 DefinizioneRicerca listini(const QString &testo);
 DefinizioneRicerca spedizioni(const QString &testo, const QString &tipoArchivio);
 
-// Family B.
+// Searches with conditions of their own.
 // `dotted` receives the search text rewritten as a dotted key when it is a code.
 DefinizioneRicerca pianoDeiConti(const QString &testo, QString *dotted);
 // tipoRecord: "D" destinations, "S" other premises, "" both.

@@ -99,7 +99,7 @@ void frmAccesso::RefreshOra()
 
 bool frmAccesso::VerificaPassword()
 {
-    // Blanks around a typed password are dropped, as the password field always did.
+    // Blanks around a typed password are dropped: stored passwords never hold them.
     const clsUtenti::Accesso a = clsUtenti(m_db).verificaAccesso(m_cmbUtente->currentText(), m_pwd->text().trimmed());
     switch (a.esito) {
     case clsUtenti::Esito::Accettato:

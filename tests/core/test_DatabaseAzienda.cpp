@@ -446,8 +446,8 @@ void scriviFile(const QString &percorso, const QByteArray &testo)
 }
 } // namespace
 
-// A table whose name holds a "/" cannot name its seed file: the file's first line names it.
-TEST_P(DatabaseAziendaTest, SeedFileNamesItsTableOnTheFirstLine)
+// A table whose name holds a "/" cannot name its sample file: the file's first line names it.
+TEST_P(DatabaseAziendaTest, SampleFileNamesItsTableOnTheFirstLine)
 {
     const QString semi = cartella() + QStringLiteral("/semi");
     ASSERT_TRUE(QDir().mkpath(semi));
@@ -471,7 +471,7 @@ TEST_P(DatabaseAziendaTest, SeedFileNamesItsTableOnTheFirstLine)
     EXPECT_EQ(q.intero(QStringLiteral("n")), 1);
 }
 
-TEST_P(DatabaseAziendaTest, SeedFileNamingAnUndeclaredTableIsRefusedAndLoadsNothing)
+TEST_P(DatabaseAziendaTest, SampleFileNamingAnUndeclaredTableIsRefusedAndLoadsNothing)
 {
     const QString semi = cartella() + QStringLiteral("/semi");
     ASSERT_TRUE(QDir().mkpath(semi));

@@ -33,7 +33,7 @@ bool esisteDatabasePostgres(const ParametriConnessione &p);
 // Copies every row of the named tables from one open database to another (same columns).
 [[nodiscard]] bool copiaRighe(DatabaseAzienda &da, DatabaseAzienda &a, const QStringList &tabelle, QString *errore);
 
-// Loads seed rows: each <Tabella>.tsv of the folder holds a header line of column names and
+// Loads sample rows: each <Tabella>.tsv of the folder holds a header line of column names and
 // one tab-separated line per row ("\N" for Null; dates yyyy-MM-dd; decimals with a point).
 // A table whose name cannot be a file name is named by a first line "#TABLE <name>" instead.
 [[nodiscard]] bool caricaTsv(DatabaseAzienda &db, const QString &cartella, QString *errore);

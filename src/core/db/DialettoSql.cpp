@@ -148,7 +148,7 @@ QString DialettoSql::predefinitoSql(const Colonna &c) const
 
 QString DialettoSqlite::tipoDichiarato(const Colonna &c)
 {
-    // Declared types carry the declared column type back through the catalog; each keeps the
+    // Declared types carry the program's column type back through the catalog; each keeps the
     // storage affinity the values need (text stays text, currency stays integer).
     switch (c.tipo) {
     case TipoColonna::Testo:
@@ -235,8 +235,8 @@ QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella &t, const Colonna &
     if (copia.tipo == TipoColonna::Contatore)
         copia.tipo = TipoColonna::Lungo; // SQLite cannot add an auto-number to a live table
     QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(id(t.nome), id(c.nome), tipoDichiarato(copia));
-    // SQLite refuses NOT NULL without a default on ALTER; existing company files keep old rows
-    // Null, so the column is added nullable unless it has a default.
+    // SQLite refuses NOT NULL without a default on ALTER, and old rows have no value to give,
+    // so the column is added nullable unless it has a default.
     QString pred = predefinitoSql(copia);
     if ((copia.obbligatoria || copia.tipo == TipoColonna::SiNo) && !pred.isEmpty())
         d += QStringLiteral(" NOT NULL");
@@ -540,7 +540,7 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
 
 QString DialettoPostgres::notaTipo(const Colonna &c)
 {
-    // Types that share an engine type keep the declared one in the column's comment, so the
+    // Types that share an engine type keep the program's own in the column's comment, so the
     // catalog gives it back (text width, yes/no, byte).
     switch (c.tipo) {
     case TipoColonna::Testo:

@@ -50,8 +50,8 @@ public:
     virtual QString sql(const QString &testo) const { return testo; }
     // A quoted identifier for a table, column or index name.
     QString id(const QString &nome) const;
-    // The physical name of an index: index names are per table in the schema declarations and
-    // per database here.
+    // The physical name of an index: the schema names indexes per table, the engines
+    // per database.
     virtual QString nomeIndiceFisico(const QString &tabella, const QString &indice) const;
 
     // Data definition.
@@ -135,8 +135,8 @@ class DialettoPostgres final : public DialettoSql
 public:
     MotoreDb motore() const override { return MotoreDb::Postgres; }
     QString driverQt() const override { return QStringLiteral("QPSQL"); }
-    // Quoted identifiers are folded to lower case (names resolve case-insensitively, as on the
-    // original engine) and names over PostgreSQL's 63 bytes get a stable shorter form.
+    // Quoted identifiers are folded to lower case (names resolve case-insensitively, as they do
+    // on SQLite) and names over PostgreSQL's 63 bytes get a stable shorter form.
     QString sql(const QString &testo) const override;
     static QString nomeFisico(const QString &nome);
     // Changes the login's password, sent as a SCRAM-SHA-256 verifier so the password itself

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Engine errors as the stable numbers that the program reacts to. The dialect
+// Engine errors as the program's own numbers, the ones it reacts to. The dialect
 // of each engine maps its own codes to these; anything else keeps number ErroreGenerico with the
 // engine's text.
 struct ErroreDb

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Column types of the company database, one per declared column type of the schema.
+// Column types of the company database; each dialect maps them to its engine's types.
 enum class TipoColonna {
     Testo, // text(n)
     Memo,

@@ -15,7 +15,7 @@ QVariantList k(const QString &codice)
     return {codice.trimmed()};
 }
 
-// Variants D and F: an empty code returns at once; a code not in the table is told to the
+// An empty code returns at once; a code not in the table is told to the
 // user, titled with the function's name.
 QString causaleConAvviso(
     DatabaseAzienda &db, const QString &codice, const QString &colonna, const char *funzione, bool *trovata = nullptr)

@@ -18,7 +18,7 @@ QVariantList k(const QString &codice)
     return {codice.trimmed()};
 }
 
-// Variant E: a code past the end of the table puts the normal pointer back.
+// A code past the end of the table puts the normal pointer back.
 QString conPuntatore(DatabaseAzienda &db, const QString &tabella, const QString &codice, const QString &colonna)
 {
     const auto r = RicercaChiave::leggi(db, tabella, {codice}, {colonna});

@@ -7,7 +7,7 @@ class QWidget;
 
 // Window-side helpers of the status band and of child-window placement.
 
-// Places a child window of the main window's MDI area as the program always did: the first
+// Places a child window of the main window's MDI area so that each new one stays visible: the first
 // at 50, 50 twips, each next one 300 twips right and down of the furthest child in the normal
 // state, sizable windows filling the area; optionally fitted to their scrollable content.
 // Errors are ignored: a window not (yet) in an MDI area is left where it is.

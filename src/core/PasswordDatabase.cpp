@@ -103,7 +103,6 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
         RilasciaPostazione();
         db.chiudi();
     }
-    db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
     if (db.apri(ConnessioneAziendaAttiva())) {
         RegistraPostazione(db);
         AvvisaSeArchivioInRete(db.parametri());
@@ -143,7 +142,6 @@ void IsTransazioniDisabilitate()
     bool ok = false;
     const double n = QString(v).replace(u',', u'.').toDouble(&ok);
     Sessione::corrente().TransazioniDisabilitate = ok && n == 1;
-    Sessione::corrente().database().impostaTransazioniDisabilitate(Sessione::corrente().TransazioniDisabilitate);
 }
 
 void ConfermaTransazioneIgnoraErrori()

@@ -17,7 +17,7 @@
 // A SQLite company database on a network share: warns that it is for one workstation only.
 void AvvisaSeArchivioInRete(const ParametriConnessione &p);
 // Reads "TransazioniDisabilitaTutte" of Corvella.ini into the session: on only for "1"; an
-// empty value counts as the default.
+// empty value counts as the default. Kept for whoever asks; saves run in transactions anyway.
 void IsTransazioniDisabilitate();
 // Commits whatever is pending on the session's database, ignoring errors.
 void ConfermaTransazioneIgnoraErrori();

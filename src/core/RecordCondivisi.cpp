@@ -103,12 +103,11 @@ bool VerificaRecordVariato(DatabaseAzienda &db, const ChiaveRecord &r, qint32 to
 
 namespace {
 
-// The session's switch turns the engine call off; the locks are released either way.
+// Always on, whatever TransazioniDisabilitaTutte says: numbering under a lock, the record
+// stamp check and every save of several rows rely on it, and on these engines it costs nothing.
 bool suTransazione(DatabaseAzienda &db, bool (DatabaseAzienda::*operazione)())
 {
-    bool ok = true;
-    if (!Sessione::corrente().TransazioniDisabilitate)
-        ok = (db.*operazione)();
+    const bool ok = (db.*operazione)();
     DBIdle(db);
     return ok;
 }

@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <optional>
+
 class DatabaseAzienda;
 struct ErroreDb;
 
 // How windows of several programs and workstations share one company database: record
-// stamps, the transaction procedures that honour TransazioniDisabilitate, the computer's name
-// and the count of connected workstations.
+// stamps, the transaction procedures, the computer's name and the count of connected
+// workstations.
 
 // A window's stamp: a token given out by the database, so that it differs across every
 // program and workstation that shares it (the windows helper keeps one per window).

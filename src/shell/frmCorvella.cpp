@@ -273,7 +273,6 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
     DatabaseAzienda &db = s.database();
     RilasciaPostazione();
     db.chiudi();
-    db.impostaTransazioniDisabilitate(s.TransazioniDisabilitate);
     if (!db.apri(ConnessioneAziendaAttiva())) {
         const ErroreDb e = db.ultimoErrore();
         avvisi().cursoreAttesa(false);

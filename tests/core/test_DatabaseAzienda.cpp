@@ -165,16 +165,6 @@ TEST_P(DatabaseAziendaTest, ClosingRollsBackAnOpenTransaction)
     EXPECT_EQ(conta(), 0);
 }
 
-TEST_P(DatabaseAziendaTest, DisabledTransactionsWriteAtOnce)
-{
-    db.impostaTransazioniDisabilitate(true);
-    {
-        TransazioneAzienda tr(db);
-        ASSERT_TRUE(inserisci(QStringLiteral("Y"), {}));
-    }
-    EXPECT_EQ(conta(), 1);
-}
-
 TEST_P(DatabaseAziendaTest, CatalogGivesDeclaredNamesTypesAndIndexes)
 {
     EXPECT_TRUE(db.esisteTabella(QStringLiteral("prova articoli")));

@@ -67,9 +67,7 @@ TEST_P(TransazioniDisabilitate, LettaDaCorvellaIni)
     Sessione::corrente().TransazioniDisabilitate = !GetParam().disabilitate;
     IsTransazioniDisabilitate();
     EXPECT_EQ(Sessione::corrente().TransazioniDisabilitate, GetParam().disabilitate);
-    EXPECT_EQ(Sessione::corrente().database().transazioniDisabilitate(), GetParam().disabilitate);
     Sessione::corrente().TransazioniDisabilitate = false;
-    Sessione::corrente().database().impostaTransazioniDisabilitate(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(

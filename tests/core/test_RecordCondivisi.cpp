@@ -130,9 +130,9 @@ TEST_P(RecordCondivisiTest, AltraPostazioneOMaiMarcato)
     EXPECT_TRUE(RecordVariatoDaAltri(QVariant(), QVariant(), 0));
 }
 
-TEST_P(RecordCondivisiTest, TransazioniDisabilitateNonAnnullano)
+TEST_P(RecordCondivisiTest, SalvataggioFallitoAnnullatoAncheConTransazioniDisabilitate)
 {
-    // A failing two-row save: the first row stays when transactions are off.
+    // A failing two-row save leaves nothing, whatever TransazioniDisabilitaTutte says.
     auto salvataggio = [&] {
         if (!IniziaTransazione(db))
             return false;
@@ -153,7 +153,8 @@ TEST_P(RecordCondivisiTest, TransazioniDisabilitateNonAnnullano)
     EXPECT_EQ(db.livelloTransazione(), 0);
     Sessione::corrente().TransazioniDisabilitate = true;
     EXPECT_FALSE(salvataggio());
-    EXPECT_EQ(righe(), 2);
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(db.livelloTransazione(), 0);
 }
 
 TEST_P(RecordCondivisiTest, SecondoScrittoreAttendePoiBloccato)

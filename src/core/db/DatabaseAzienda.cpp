@@ -210,8 +210,6 @@ bool DatabaseAzienda::eseguiTutti(const QStringList &sql)
 
 bool DatabaseAzienda::iniziaTransazione()
 {
-    if (m_transazioniDisabilitate)
-        return true;
     QSqlQuery q(connessione());
     const QString comando = m_livello == 0 ? m_dialetto->inizioTransazione()
                                            : QStringLiteral("SAVEPOINT livello%1").arg(m_livello);
@@ -227,8 +225,6 @@ bool DatabaseAzienda::iniziaTransazione()
 
 bool DatabaseAzienda::confermaTransazione()
 {
-    if (m_transazioniDisabilitate)
-        return true;
     if (m_livello == 0)
         return false;
     QSqlQuery q(connessione());
@@ -258,8 +254,6 @@ bool DatabaseAzienda::confermaTransazione()
 
 bool DatabaseAzienda::annullaTransazione()
 {
-    if (m_transazioniDisabilitate)
-        return true;
     if (m_livello == 0)
         return false;
     QSqlQuery q(connessione());

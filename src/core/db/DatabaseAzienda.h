@@ -65,14 +65,11 @@ public:
     [[nodiscard]] bool eseguiTutti(const QStringList &sql);
 
     // Transactions nest: the outermost begins and commits; an inner level is a savepoint, so
-    // an inner rollback undoes only its own work. With transactions disabled
-    // (TransazioniDisabilitaTutte) all three succeed without doing anything.
+    // an inner rollback undoes only its own work.
     [[nodiscard]] bool iniziaTransazione();
     [[nodiscard]] bool confermaTransazione();
     bool annullaTransazione();
     int livelloTransazione() const { return m_livello; }
-    bool transazioniDisabilitate() const { return m_transazioniDisabilitate; }
-    void impostaTransazioniDisabilitate(bool d) { m_transazioniDisabilitate = d; }
     // Used by TransazioneAzienda: a joined guard that ended uncommitted.
     void segnaSoloAnnullamento() { m_soloAnnullamento = true; }
     bool soloAnnullamento() const { return m_soloAnnullamento; }
@@ -99,7 +96,6 @@ private:
     ErroreDb m_errore;
     int m_livello = 0;
     bool m_soloAnnullamento = false;
-    bool m_transazioniDisabilitate = false;
     std::map<QString, std::unique_ptr<RisorsaConnessione>> m_risorse;
 };
 

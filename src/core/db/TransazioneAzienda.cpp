@@ -5,10 +5,6 @@
 TransazioneAzienda::TransazioneAzienda(DatabaseAzienda &db)
     : m_db(db)
 {
-    if (db.transazioniDisabilitate()) {
-        m_valida = true;
-        return;
-    }
     if (db.livelloTransazione() > 0) {
         m_valida = true; // joins the caller's
         return;
@@ -19,7 +15,7 @@ TransazioneAzienda::TransazioneAzienda(DatabaseAzienda &db)
 
 TransazioneAzienda::~TransazioneAzienda()
 {
-    if (m_chiusa || !m_valida || m_db.transazioniDisabilitate())
+    if (m_chiusa || !m_valida)
         return;
     if (m_proprietaria)
         m_db.annullaTransazione();
@@ -32,7 +28,7 @@ bool TransazioneAzienda::commit()
     if (!m_valida || m_chiusa)
         return false;
     m_chiusa = true;
-    if (!m_proprietaria || m_db.transazioniDisabilitate())
+    if (!m_proprietaria)
         return true;
     return m_db.confermaTransazione();
 }

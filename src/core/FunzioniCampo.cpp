@@ -1,5 +1,6 @@
 #include "core/FunzioniCampo.h"
 
+#include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/Valuta.h"
 #include "core/db/Query.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 
 #include <cmath>
 
@@ -49,23 +51,19 @@ QString daTestoDecimale(QString t)
     return r;
 }
 
-// A double through a mask with min..max decimals: half away from zero, trailing zeros beyond
-// the minimum dropped.
-QString formattaDoppio(double v, int minimi, int massimi)
+// A single-precision value as its shortest decimal image ("2.675", not the double it widens
+// to), through the mask: the rounding sees the digits the user typed.
+QString formattaSingolo(float v, const QString &maschera)
 {
-    const double scala = std::pow(10.0, massimi);
-    const double arrotondato = std::round(v * scala) / scala; // std::round: half away from zero
-    QString t = QString::number(arrotondato, 'f', massimi);
-    if (massimi > minimi) {
-        qsizetype fine = t.size();
-        const qsizetype limite = t.indexOf(u'.') + 1 + minimi;
-        while (fine > limite && t[fine - 1] == u'0')
-            --fine;
-        t.truncate(fine);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return daTestoDecimale(t);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc() || !std::isfinite(v))
+        return FormattaMaschera(double(v), maschera);
+    QString t = QString::fromLatin1(buf, r.ptr - buf);
+    if (t.contains(u'e'))
+        return FormattaMaschera(double(v), maschera);
+    t.replace(u'.', u',');
+    return FormattaMaschera(t, maschera).value_or(FormattaMaschera(double(v), maschera));
 }
 
 QVariant perForzato(const QVariant &forzato)
@@ -124,9 +122,9 @@ QString TestoCampo(const Campo &c, const QString &predefinito, const QVariant &f
         return daTestoDecimale(Valuta::daDb(c.valore).testo(d));
     }
     case TipoColonna::Singolo:
-        return formattaDoppio(double(c.valore.toFloat()), 2, 2);
+        return formattaSingolo(c.valore.toFloat(), QStringLiteral("#,##0.00"));
     case TipoColonna::Doppio:
-        return formattaDoppio(c.valore.toDouble(), 3, 9);
+        return FormattaMaschera(c.valore.toDouble(), QStringLiteral("#,##0.000######"));
     case TipoColonna::DataOra: {
         const QDateTime d = DialettoSql::dataDaDb(c.valore);
         return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : c.valore.toString();

@@ -145,8 +145,9 @@ QString inLettere(const QString &formattato)
     QString t = formattato;
     if (t.endsWith(QLatin1Char(',')))
         t.chop(1);
+    // A negative amount has no words on a bill: refused, never printed as its opposite.
     if (t.startsWith(QLatin1Char('-')))
-        t.remove(0, 1);
+        return {};
     const qsizetype virgola = t.indexOf(QLatin1Char(','));
     const QString intera = virgola < 0 ? t : t.left(virgola);
     const QString decimali = virgola < 0 ? QString() : t.mid(virgola + 1);

@@ -80,6 +80,10 @@ TEST(ImportoInLettere, NumeriEValute)
 {
     EXPECT_EQ(NumeroInLettere(12.5), QStringLiteral("DODICI e CINQUE DECIMI"));
     EXPECT_EQ(NumeroInLettere(0.0), QString());
+    // A negative amount is refused, never spelt as its opposite.
+    EXPECT_EQ(NumeroInLettere(-12.5), QString());
+    EXPECT_EQ(NumeroInLettere(Valuta::daGrezzo(-1)), QString());
+    EXPECT_EQ(NumeroInLettere(QStringLiteral("-3")), QString());
     EXPECT_EQ(NumeroInLettere(Valuta::daGrezzo(1234500)), QStringLiteral("CENTOVENTITRE e QUARANTACINQUE CENTESIMI"));
     EXPECT_EQ(InteroInLettere(QStringLiteral("21")), QStringLiteral("ventuno"));
     EXPECT_EQ(InteroInLettere(QStringLiteral("05")), QStringLiteral("cinque"));

@@ -255,3 +255,11 @@ TEST_P(RicercheCausaliIvaTest, CausaleAssenteAvvisaCodiceVuotoNo)
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RicercheCausaliIvaTest);
+
+// A code typed with decimals becomes a whole number half to even, like every other conversion.
+TEST(FormattaCodiceIva, DecimaliAlPariPiuVicino)
+{
+    EXPECT_EQ(FormattaCodiceIva(QStringLiteral("2,5")), QStringLiteral("002"));
+    EXPECT_EQ(FormattaCodiceIva(QStringLiteral("3,5")), QStringLiteral("004"));
+    EXPECT_EQ(FormattaCodiceIva(QStringLiteral("21.6")), QStringLiteral("022"));
+}

@@ -1,6 +1,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 
 #include "core/Avvisi.h"
+#include "core/Formattazione.h"
 #include "core/ricerche/Lettori.h"
 
 #include <cmath>
@@ -165,7 +166,7 @@ QString FormattaCodiceIva(const QString &codice)
     decimale.replace(QLatin1Char(','), QLatin1Char('.'));
     const double d = decimale.toDouble(&ok);
     if (ok && std::isfinite(d) && qAbs(d) < 1e15)
-        return FormattaCodiceIva(QString::number(qRound64(d)));
+        return FormattaCodiceIva(QString::number(ArrotondaIntero(d)));
     return codice;
 }
 

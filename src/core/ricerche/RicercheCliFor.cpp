@@ -1,5 +1,6 @@
 #include "core/ricerche/RicercheCliFor.h"
 
+#include "core/Formattazione.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheTabelle.h"
 
@@ -123,7 +124,7 @@ QString GetLinguaCliFor(DatabaseAzienda &db, const QString &tp, const QString &c
     // The language is stored as a number: its code is the whole number ("1"), not the
     // two-decimal display text ("1,00") that no language row has.
     const auto r = riga(db, tp, c, R::Permissiva, {QStringLiteral("Lingua")});
-    return r && !r->nullo(0) ? QString::number(qRound64(r->N(0))) : QString();
+    return r && !r->nullo(0) ? QString::number(ArrotondaIntero(r->N(0))) : QString();
 }
 QString GetCodiceNazioneCliFor(DatabaseAzienda &db, const QString &tp, const QString &c)
 {

@@ -6,7 +6,7 @@
 
 QString q(const QString &nome)
 {
-    return QLatin1Char('"') + nome + QLatin1Char('"');
+    return DialettoSql::id(nome);
 }
 
 QString qc(const QString &tabella, const QString &colonna)

@@ -285,7 +285,7 @@ TEST_P(RicercheCliForTest, LettoriDiPiuCampi)
     EXPECT_EQ(cf, QStringLiteral("VRDMRA70A01H223K"));
     EXPECT_EQ(pi, QString());
 
-    PersonaFisicaCliFor pf;
+    DatiPersonaFisica pf;
     EXPECT_TRUE(GetDatiPersonaFisicaCliFor(db, QStringLiteral("000002"), QStringLiteral("C"), pf));
     EXPECT_EQ(pf.sesso, QStringLiteral("F"));
     EXPECT_TRUE(GetDatiPersonaFisicaCliFor(db, QStringLiteral("000001"), QStringLiteral("C"), pf));

@@ -42,13 +42,6 @@ private:
     bool m_ok = false;
 };
 
-QString idDatabase(const QString &nome)
-{
-    QString n = nome;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 } // namespace
 
 bool creaFileSqlite(const QString &percorso, const Schema &schema, QString *errore)
@@ -113,7 +106,7 @@ bool eliminaDatabasePostgres(const ParametriConnessione &p, QString *errore)
     Manutenzione m(p);
     if (!m.ok())
         return segnala(errore, m.db().ultimoErrore().descrizione);
-    if (!m.db().esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + idDatabase(p.database)
+    if (!m.db().esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + DialettoSql::id(p.database)
                        + QStringLiteral(" WITH (FORCE)")))
         return segnala(errore, m.db().ultimoErrore().descrizione);
     return true;
@@ -229,7 +222,7 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
         Manutenzione m(dest);
         if (!m.ok())
             return segnala(errore, m.db().ultimoErrore().descrizione);
-        if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + idDatabase(dest.database)))
+        if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + DialettoSql::id(dest.database)))
             return segnala(errore, m.db().ultimoErrore().descrizione);
     }
     if (riempiDatabasePostgres(dest, percorsoTemplate, errore))

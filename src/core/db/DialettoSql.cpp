@@ -18,7 +18,7 @@ std::unique_ptr<DialettoSql> DialettoSql::crea(MotoreDb motore)
     return std::make_unique<DialettoSqlite>();
 }
 
-QString DialettoSql::id(const QString &nome) const
+QString DialettoSql::id(const QString &nome)
 {
     QString n = nome;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));

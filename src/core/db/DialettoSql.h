@@ -49,7 +49,7 @@ public:
     // The SQL text as this engine must receive it (quoted identifiers mapped).
     virtual QString sql(const QString &testo) const { return testo; }
     // A quoted identifier for a table, column or index name.
-    QString id(const QString &nome) const;
+    static QString id(const QString &nome);
     // The physical name of an index: the schema names indexes per table, the engines
     // per database.
     virtual QString nomeIndiceFisico(const QString &tabella, const QString &indice) const;

@@ -112,7 +112,7 @@ bool GetDatiFiscaliCliFor(
     return r.has_value();
 }
 
-bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, PersonaFisicaCliFor &d)
+bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, DatiPersonaFisica &d)
 {
     const auto r = riga(db,
                         tp,
@@ -125,17 +125,7 @@ bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db, const QString &c, const QSt
                          QStringLiteral("Sesso"),
                          QStringLiteral("Località nascita"),
                          QStringLiteral("Provincia nascita")});
-    d = PersonaFisicaCliFor();
-    if (!r)
-        return false;
-    d.personaFisica = r->VT(0, QStringLiteral("0"));
-    d.nome = r->VT(1);
-    d.cognome = r->VT(2);
-    d.dataNascita = r->T(3);
-    d.sesso = r->VT(4, QStringLiteral("F"));
-    d.localitaNascita = r->VT(5);
-    d.provinciaNascita = r->VT(6);
-    return true;
+    return LeggiPersonaFisica(r, QStringLiteral("F"), d);
 }
 
 void GetContattiCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, ContattiCliFor &k)

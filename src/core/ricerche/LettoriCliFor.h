@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ricerche/PersonaFisica.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,17 +25,11 @@ bool GetDatiFiscaliCliFor(DatabaseAzienda &db,
                           QString &codiceFiscale,
                           QString &partitaIva);
 
-struct PersonaFisicaCliFor
-{
-    QString personaFisica = QStringLiteral("0");
-    QString nome, cognome, dataNascita;
-    QString sesso = QStringLiteral("F"); // a Null sex reads "F"; so does a missing record
-    QString localitaNascita, provinciaNascita;
-};
+// A Null sex reads "F"; so does a missing record.
 bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db,
                                 const QString &codice,
                                 const QString &tipo,
-                                PersonaFisicaCliFor &dati);
+                                DatiPersonaFisica &dati);
 
 struct ContattiCliFor
 {

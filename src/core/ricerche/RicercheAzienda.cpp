@@ -171,17 +171,7 @@ bool GetDatiPersonaFisicaAzienda(DatabaseAzienda &db, DatiPersonaFisica &d)
                                                QStringLiteral("Sesso"),
                                                QStringLiteral("LuogoDiNascita"),
                                                QStringLiteral("ProvinciaDiNascita")});
-    d = DatiPersonaFisica();
-    if (!r)
-        return false;
-    d.personaFisica = r->VT(0, QStringLiteral("0"));
-    d.nome = r->VT(1);
-    d.cognome = r->VT(2);
-    d.dataNascita = r->T(3);
-    d.sesso = r->VT(4, QStringLiteral("1"));
-    d.luogoNascita = r->VT(5);
-    d.provinciaNascita = r->VT(6);
-    return true;
+    return LeggiPersonaFisica(r, QStringLiteral("1"), d);
 }
 
 bool GetDatiREAAzienda(DatabaseAzienda &db, DatiREA &d)

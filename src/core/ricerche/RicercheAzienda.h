@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ricerche/PersonaFisica.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -36,13 +38,7 @@ bool GetDatiAzienda(DatabaseAzienda &db, DatiAzienda &dati);
 
 bool GetDatiFEAzienda(DatabaseAzienda &db, int &tipoSoggetto, QString &codiceUnivoco, QString &pec);
 
-struct DatiPersonaFisica
-{
-    QString personaFisica = QStringLiteral("0");
-    QString nome, cognome, dataNascita;
-    QString sesso = QStringLiteral("1");
-    QString luogoNascita, provinciaNascita;
-};
+// A Null sex reads "1"; so does a missing record.
 bool GetDatiPersonaFisicaAzienda(DatabaseAzienda &db, DatiPersonaFisica &dati);
 
 struct DatiREA

@@ -1,23 +1,15 @@
 #include "controls/AnagraficaBase.h"
 
-#include "controls/ConversioniCampi.h"
 #include "core/Avvisi.h"
-#include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaChiave.h"
 
 #include <QSqlRecord>
-
-namespace {
-QString q(const QString &nome)
-{
-    return QLatin1Char('"') + nome + QLatin1Char('"');
-}
-} // namespace
 
 AnagraficaBase::AnagraficaBase(DatabaseAzienda &db, QString tabella, QString colonnaChiave)
     : m_db(db)
@@ -42,48 +34,43 @@ QStringList AnagraficaBase::colonne() const
 
 QVariant AnagraficaBase::valorePerColonna(const QString &colonna, const QVariant &valore) const
 {
-    const Tabella *t = Schema::programma().tabella(m_tabella);
-    const Colonna *c = t ? t->colonna(colonna) : nullptr;
-    if (!c || valore.typeId() != QMetaType::QString)
-        return valore;
-    const QString testo = valore.toString();
-    switch (c->tipo) {
-    case TipoColonna::Byte:
-    case TipoColonna::Intero:
-    case TipoColonna::Lungo:
-    case TipoColonna::SiNo:
-        return LngNullToZero(testo);
-    case TipoColonna::Singolo:
-    case TipoColonna::Doppio:
-        return NumNullToZero(testo);
-    case TipoColonna::Valuta:
-        return QVariant::fromValue(MyCcur(testo));
-    case TipoColonna::DataOra: {
-        const QDate d = TestoInData(testo);
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
-    default:
-        return valore;
-    }
+    return ScritturaChiave::perColonna(m_tabella, colonna, valore);
 }
 
-std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave)
+QString AnagraficaBase::q(const QString &nome) const
+{
+    return m_db.dialetto().id(nome);
+}
+
+std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::optional<qint32> tokenFinestra)
 {
     m_errore = false;
-    Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()})) {
+    const QString k = chiave.trimmed();
+    TransazioneAzienda tr(m_db);
+    if (tokenFinestra && (!tr.valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, *tokenFinestra))) {
         m_errore = true;
         return std::nullopt;
     }
-    if (!qy.next())
+    Query qy(m_db);
+    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {k})) {
+        m_errore = true;
         return std::nullopt;
-    QVariantMap riga;
-    const QSqlRecord r = qy.qt().record();
-    const Tabella *t = Schema::programma().tabella(m_tabella);
-    for (int i = 0; i < r.count(); ++i) {
-        // Column names as declared, whatever case the engine gives back.
-        const QString nome = t ? Schema::programma().nomeDichiarato(r.fieldName(i)) : r.fieldName(i);
-        riga.insert(nome, qy.valore(i));
+    }
+    std::optional<QVariantMap> riga;
+    if (qy.next()) {
+        riga.emplace();
+        const QSqlRecord r = qy.qt().record();
+        const Tabella *t = Schema::programma().tabella(m_tabella);
+        for (int i = 0; i < r.count(); ++i) {
+            // Column names as declared, whatever case the engine gives back.
+            const QString nome = t ? Schema::programma().nomeDichiarato(r.fieldName(i)) : r.fieldName(i);
+            riga->insert(nome, qy.valore(i));
+        }
+    }
+    qy.qt().finish();
+    if (!tr.commit()) {
+        m_errore = true;
+        return std::nullopt;
     }
     return riga;
 }
@@ -96,64 +83,48 @@ bool AnagraficaBase::esiste(const QString &chiave)
     return qy.next();
 }
 
-bool AnagraficaBase::marca(const QString &chiave, qint32 tokenFinestra)
-{
-    return MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {chiave.trimmed()}}, tokenFinestra);
-}
-
 AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVariantMap &valoriDati, qint32 tokenFinestra)
 {
     const QString k = chiave.trimmed();
+    // What the fields hold is checked before it is converted: an amount out of range must
+    // not turn into another amount on the way.
+    ErroreDb rifiuto = ScritturaChiave::verificaValore(m_tabella, m_chiave, k);
+    for (auto it = valoriDati.cbegin(); it != valoriDati.cend() && !rifiuto; ++it)
+        rifiuto = ScritturaChiave::verificaValore(m_tabella, it.key(), it.value());
+    if (rifiuto) {
+        m_db.impostaErrore(rifiuto);
+        erroreNonGestito(rifiuto, titoloErrori);
+        return Esito::Errore;
+    }
     QVariantMap valori;
     for (auto it = valoriDati.cbegin(); it != valoriDati.cend(); ++it)
         if (it.key().compare(m_chiave, Qt::CaseInsensitive) != 0)
             valori.insert(it.key(), valorePerColonna(it.key(), it.value()));
     if (!prima_di_salvare(k, valori))
         return Esito::Errore;
-    const bool c = esiste(k);
-    if (c && VerificaRecordVariato(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, tokenFinestra))
-        return Esito::Rinunciato;
-    // The row and its stamp are written together.
-    valori.insert(QStringLiteral("hWnd"), ValoriMarca(tokenFinestra).value(0));
-    valori.insert(QStringLiteral("ClientName"), ValoriMarca(tokenFinestra).value(1));
-    const QStringList nomi = valori.keys();
-    QVariantList vals;
-    for (const QString &n : nomi)
-        vals << valori.value(n);
-    bool ok = false;
-    {
-        TransazioneAzienda tr(m_db);
-        if (tr.valida()) {
-            if (c) {
-                QStringList set;
-                for (const QString &n : nomi)
-                    set << q(n) + QStringLiteral(" = ?");
-                ok = nomi.isEmpty()
-                     || m_db.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                        .arg(q(m_tabella), set.join(QStringLiteral(", ")), q(m_chiave)),
-                                    vals + QVariantList{k});
-            } else {
-                QStringList cols{q(m_chiave)};
-                QStringList segni{QStringLiteral("?")};
-                for (const QString &n : nomi) {
-                    cols << q(n);
-                    segni << QStringLiteral("?");
-                }
-                ok = m_db.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(q(m_tabella),
-                                          cols.join(QStringLiteral(", ")),
-                                          segni.join(QStringLiteral(", "))),
-                                 QVariantList{k} + vals);
-            }
-            ok = ok && tr.commit();
+    QList<ScritturaChiave::Campo> campi{{m_chiave, k, true}};
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+        campi << ScritturaChiave::Campo{it.key(), it.value()};
+    const ChiaveRecord record{m_tabella, {m_chiave}, {k}};
+    for (;;) {
+        // The question comes before the write's transaction: nothing stays locked while the
+        // user answers. The write then holds only if the stamp is still the one read here.
+        const auto letta = LeggiMarca(m_db, record);
+        auto esito = ScritturaChiave::Esito::Errore;
+        if (letta) {
+            if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
+                return Esito::Rinunciato;
+            esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, {m_chiave}, {k}, campi, tokenFinestra, *letta);
         }
+        if (esito == ScritturaChiave::Esito::Scritto)
+            return Esito::Salvato;
+        if (esito == ScritturaChiave::Esito::Errore) {
+            avvisi().cursoreAttesa(false);
+            erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
+            return Esito::Errore;
+        }
+        // Someone saved in between: read the stamp again, and the user is asked.
     }
-    if (!ok) {
-        avvisi().cursoreAttesa(false);
-        erroreNonGestito(m_db.ultimoErrore().numero, titoloErrori);
-        return Esito::Errore;
-    }
-    return Esito::Salvato;
 }
 
 bool AnagraficaBase::elimina(const QString &chiave)

@@ -11,7 +11,8 @@ class DatabaseAzienda;
 // The engine under every master window: one table keyed by one text column, read and written
 // a row at a time. Loading stamps the row for the window that loaded it; saving first checks
 // that no other window or workstation stamped it since (the user may still overwrite), then
-// writes the row and its stamp in one transaction.
+// writes the row and its stamp in one transaction, on condition that the stamp is still the
+// one checked.
 class AnagraficaBase
 {
 public:
@@ -30,13 +31,12 @@ public:
     // 0), dates (empty is Null), texts as they are.
     QVariant valorePerColonna(const QString &colonna, const QVariant &valore) const;
 
-    // The row, nullopt when no row has that key (or the read failed: see errore()).
-    std::optional<QVariantMap> carica(const QString &chiave);
+    // The row, nullopt when no row has that key (or the read failed: see errore()). With a
+    // window's token the row is first stamped for that window, and read in the same
+    // transaction: what the window shows is what its stamp covers.
+    std::optional<QVariantMap> carica(const QString &chiave, std::optional<qint32> tokenFinestra = std::nullopt);
     bool esiste(const QString &chiave);
     bool errore() const { return m_errore; }
-
-    // The stamp of the window that loaded the row (its token) and of this workstation.
-    bool marca(const QString &chiave, qint32 tokenFinestra);
 
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
     // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
@@ -59,6 +59,7 @@ protected:
     virtual bool prima_di_salvare(const QString &chiave, QVariantMap &valori) { return true; }
 
 private:
+    QString q(const QString &nome) const; // a quoted name for the engine
     std::optional<QString> chiaveVicina(const QString &sql, const QVariantList &valori);
 
     DatabaseAzienda &m_db;

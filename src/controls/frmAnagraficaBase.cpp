@@ -438,8 +438,8 @@ QVariantMap frmAnagraficaBase::valoriCampi() const
             v.insert(l.colonna, qMax(0, c->currentIndex()));
         else if (auto *box = qobject_cast<BoxNumerico *>(w))
             v.insert(l.colonna,
-                     box->tipo() == TipoBoxNumerico::Valuta ? QVariant::fromValue(MyCcur(box->Text()))
-                                                            : QVariant(MyCdbl(box->Text())));
+                     // An amount goes as typed: the engine reads it exactly, or refuses it.
+                     box->tipo() == TipoBoxNumerico::Valuta ? QVariant(box->Text()) : QVariant(MyCdbl(box->Text())));
         else if (auto *d = qobject_cast<TextBoxDate *>(w))
             v.insert(l.colonna, d->data().isValid() ? QVariant(d->data()) : QVariant());
         else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
@@ -552,8 +552,10 @@ void frmAnagraficaBase::Cancella()
     avvisi().cursoreAttesa(false);
     if (!ok) {
         avvisi().beep();
+        const ErroreDb &e = m_motore->db().ultimoErrore();
         mostraErrore(QStringLiteral("Errore in fase di cancellazione.\nErrore non gestito. Codice: ")
-                         + QString::number(m_motore->db().ultimoErrore().numero),
+                         + QString::number(e.numero)
+                         + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione()),
                      didascalia());
         return;
     }
@@ -720,12 +722,12 @@ void frmAnagraficaBase::caricaRecord()
     avvisi().cursoreAttesa(true);
     const QString k = chiave();
     m_txtChiave->setText(k);
-    const auto riga = m_motore->carica(k);
+    const auto riga = m_motore->carica(k, token());
     if (m_motore->errore()) {
         avvisi().cursoreAttesa(false);
         m_caricamento = false;
         s.CaricamentoRecordInCorso = false;
-        erroreNonGestito(m_motore->db().ultimoErrore().numero, didascalia());
+        erroreNonGestito(m_motore->db().ultimoErrore(), didascalia());
         return;
     }
     if (!riga) {
@@ -740,7 +742,6 @@ void frmAnagraficaBase::caricaRecord()
         dopoCaricamento(*riga);
         strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
         m_variato = false;
-        (void) m_motore->marca(k, token());
     }
     avvisi().cursoreAttesa(false);
     strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);

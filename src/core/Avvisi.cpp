@@ -41,6 +41,17 @@ void mostraErrore(const QString &testo, const QString &titolo)
     avvisi().messaggio(testo, titolo, Avvisi::Icona::Critico);
 }
 
+void erroreNonGestito(const ErroreDb &errore, const QString &titolo)
+{
+    if (errore.valoreRifiutato()) {
+        avvisi().beep();
+        avvisi().cursoreAttesa(false);
+        avvisi().messaggio(errore.descrizione, titolo, Avvisi::Icona::Avviso);
+        return;
+    }
+    erroreNonGestito(errore.numero, titolo, errore.spiegazione());
+}
+
 void erroreNonGestito(int numero, const QString &titolo, const QString &descrizione)
 {
     avvisi().beep();

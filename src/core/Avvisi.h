@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/db/ErroreDb.h"
+
 // The one way engines and windows speak to the user: message boxes, questions, the beep and
 // the hourglass. The program installs the QMessageBox implementation (AvvisiQt); tests install
 // a scripted one that records every message and answers questions from a script.
@@ -39,4 +41,7 @@ void mostraErrore(const QString &testo, const QString &titolo);       // critica
 // Beep, then "Errore non gestito. Codice: <n>" with the warning icon (the shared handler of
 // the program's procedures); descrizione, when given, follows on a new line.
 void erroreNonGestito(int numero, const QString &titolo, const QString &descrizione = {});
+// A database failure: a value the program refused shows its own message; any other failure
+// shows its number and what happened (disk full, damaged archive, the engine's reason).
+void erroreNonGestito(const ErroreDb &errore, const QString &titolo);
 bool chiediSiNo(const QString &testo, const QString &titolo, bool predefinitoSi = true);

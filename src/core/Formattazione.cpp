@@ -266,7 +266,7 @@ std::optional<double> TestoInNumero(const QString &testo)
 std::optional<Valuta> TestoInValuta(const QString &testo)
 {
     const auto d = leggiRegionale(testo);
-    if (!d || d->intera.size() > 14)
+    if (!d)
         return std::nullopt;
     QString t = (d->negativo ? QStringLiteral("-") : QString())
                 + (d->intera.isEmpty() ? QStringLiteral("0") : d->intera);

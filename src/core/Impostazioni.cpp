@@ -71,7 +71,7 @@ bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &
         return true;
     avvisi().beep();
     avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: ") + QString::number(db.ultimoErrore().numero)
-                           + QLatin1Char('\n') + db.ultimoErrore().descrizione,
+                           + QLatin1Char('\n') + db.ultimoErrore().spiegazione(),
                        QStringLiteral("Errore"),
                        Avvisi::Icona::Avviso);
     return false;

@@ -115,7 +115,8 @@ bool ApriDatabaseAzienda(bool chiudiPrima)
         mostraAvviso(QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."),
                      QStringLiteral("Corvella"));
     else
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero),
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero)
+                         + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione()),
                      QStringLiteral("Corvella"));
     return false;
 }

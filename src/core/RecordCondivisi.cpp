@@ -73,23 +73,43 @@ bool RecordVariatoDaAltri(const QVariant &clientName, const QVariant &hWnd, qint
     return (hWnd.isNull() ? 0 : hWnd.toLongLong()) != token;
 }
 
-bool RecordVariatoDaAltri(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
+std::optional<MarcaRecordLetta> LeggiMarca(DatabaseAzienda &db, const ChiaveRecord &r)
 {
     Query q(db);
-    bool variato = true;
-    if (q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE %2")
-                     .arg(db.dialetto().id(r.tabella), condizione(db, r)),
-                 r.valori)
-        && q.next())
-        variato = RecordVariatoDaAltri(q.valore(QStringLiteral("ClientName")), q.valore(QStringLiteral("hWnd")), token);
+    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE %2")
+                      .arg(db.dialetto().id(r.tabella), condizione(db, r)),
+                  r.valori))
+        return std::nullopt;
+    MarcaRecordLetta m;
+    if (q.next()) {
+        m.esiste = true;
+        m.hWnd = q.intero(QStringLiteral("hWnd"));
+        m.clientName = q.testo(QStringLiteral("ClientName"));
+    }
     DBIdle(db);
-    return variato;
+    return m;
+}
+
+bool RecordVariatoDaAltri(const MarcaRecordLetta &m, qint32 token)
+{
+    return !m.esiste || m.clientName != Sessione::corrente().IdPostazione || m.hWnd != token;
+}
+
+bool RecordVariatoDaAltri(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
+{
+    const auto m = LeggiMarca(db, r);
+    return !m || RecordVariatoDaAltri(*m, token);
 }
 
 bool VerificaRecordVariato(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
     if (!RecordVariatoDaAltri(db, r, token))
         return false;
+    return ChiediSeNonSovrascrivere();
+}
+
+bool ChiediSeNonSovrascrivere()
+{
     avvisi().cursoreAttesa(false);
     avvisi().beep();
     const auto risposta = avvisi().domanda(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
@@ -146,10 +166,20 @@ void MostraErroreArchivi(const ErroreDb &errore, const QString &titolo)
     avvisi().beep();
     const bool bloccato = errore.numero == ErroreDb::BloccatoDaAltroUtente || errore.numero == ErroreDb::TabellaBloccata
                           || errore.numero == ErroreDb::DatabaseInUso;
-    avvisi().messaggio(bloccato ? QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente.")
-                                : QStringLiteral("Errore non gestito. Codice: ") + QString::number(errore.numero),
-                       titolo,
-                       Avvisi::Icona::Avviso);
+    if (bloccato) {
+        avvisi().messaggio(QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."),
+                           titolo,
+                           Avvisi::Icona::Avviso);
+        return;
+    }
+    if (errore.valoreRifiutato()) {
+        avvisi().messaggio(errore.descrizione, titolo, Avvisi::Icona::Avviso);
+        return;
+    }
+    QString testo = QStringLiteral("Errore non gestito. Codice: ") + QString::number(errore.numero);
+    if (const QString s = errore.spiegazione(); !s.isEmpty())
+        testo += QLatin1Char('\n') + s;
+    avvisi().messaggio(testo, titolo, Avvisi::Icona::Avviso);
 }
 
 QString NomeComputer()

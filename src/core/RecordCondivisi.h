@@ -33,18 +33,32 @@ struct ChiaveRecord
     QVariantList valori;
 };
 
+// The stamp a record carries, Null read as 0 and the empty text; esiste is false when no row
+// has the key.
+struct MarcaRecordLetta
+{
+    bool esiste = false;
+    qint64 hWnd = 0;
+    QString clientName;
+};
+
 // Stamps the record with the token and the workstation id, saved at once.
 [[nodiscard]] bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
 // For a caller that writes the row itself: the "hWnd" and "ClientName" values to set.
 QVariantList ValoriMarca(qint32 token);
+// The record's stamp as it is now; nullopt when the read failed (the error is on db).
+std::optional<MarcaRecordLetta> LeggiMarca(DatabaseAzienda &db, const ChiaveRecord &record);
 // True when the stamp is not this window's (another workstation, another window, never
 // stamped, or the record is gone).
 bool RecordVariatoDaAltri(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
 bool RecordVariatoDaAltri(const QVariant &clientName, const QVariant &hWnd, qint32 token);
+bool RecordVariatoDaAltri(const MarcaRecordLetta &marca, qint32 token);
 // Asks the user when the stamp is not this window's; true means the save must not go on.
 bool VerificaRecordVariato(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
+// The question alone: true unless the user chooses to overwrite.
+bool ChiediSeNonSovrascrivere();
 
-// Begin, commit, roll back on the session's database unless transactions are switched off.
+// Begin, commit, roll back on the session's database (TransazioniDisabilitate is not consulted).
 // False when the engine refused (a busy database after its bounded wait: 3261).
 [[nodiscard]] bool IniziaTransazione();
 [[nodiscard]] bool ConfermaTransazione();
@@ -54,7 +68,8 @@ bool AnnullaTransazione();
 bool AnnullaTransazione(DatabaseAzienda &db);
 
 // Beep and the message for a failed database operation: the archives-locked text for a lock,
-// else "Errore non gestito. Codice: " and the number.
+// a refused value's own message, else "Errore non gestito. Codice: ", the number and what
+// happened.
 void MostraErroreArchivi(const ErroreDb &errore, const QString &titolo = QStringLiteral("Corvella"));
 
 QString NomeComputer();

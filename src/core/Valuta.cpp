@@ -2,13 +2,24 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
+
+std::optional<Valuta> Valuta::daDoubleControllato(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    // long double holds v * 10000 exactly for every tie a double can carry, and llrintl
+    // rounds to even in the default rounding mode.
+    const long double scalato = std::nearbyintl(static_cast<long double>(v) * static_cast<long double>(Scala));
+    if (scalato < static_cast<long double>(std::numeric_limits<std::int64_t>::min())
+        || scalato > static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return Valuta(static_cast<std::int64_t>(std::llrintl(scalato)));
+}
 
 Valuta Valuta::daDouble(double v)
 {
-    // long double holds v * 10000 exactly for every tie a double can carry, and llrintl
-    // rounds to even in the default rounding mode.
-    const long double scalato = static_cast<long double>(v) * static_cast<long double>(Scala);
-    return Valuta(static_cast<std::int64_t>(std::llrintl(scalato)));
+    return daDoubleControllato(v).value_or(Valuta());
 }
 
 std::optional<Valuta> Valuta::daTesto(const QString &testo)
@@ -33,12 +44,15 @@ std::optional<Valuta> Valuta::daTesto(const QString &testo)
     for (const QChar c : intera + decimali)
         if (!c.isDigit() || c.unicode() > '9')
             return std::nullopt;
-    if (intera.size() > 14)
+    while (intera.size() > 1 && intera.startsWith(QLatin1Char('0')))
+        intera.remove(0, 1);
+    // Fifteen whole digits fit; beyond the type's range the text is refused, never wrapped.
+    if (intera.size() > 15)
         return std::nullopt;
     std::int64_t v = intera.isEmpty() ? 0 : intera.toLongLong();
-    v *= Scala;
     const QString quattro = (decimali + QStringLiteral("0000")).left(4);
-    v += quattro.toLongLong();
+    if (__builtin_mul_overflow(v, Scala, &v) || __builtin_add_overflow(v, quattro.toLongLong(), &v))
+        return std::nullopt;
     if (decimali.size() > 4) {
         // Ties to even on the digits beyond the fourth.
         const QString resto = decimali.mid(4);
@@ -47,8 +61,8 @@ std::optional<Valuta> Valuta::daTesto(const QString &testo)
         for (qsizetype i = 1; i < resto.size(); ++i)
             if (resto.at(i) != QLatin1Char('0'))
                 oltre = true;
-        if (primo > 5 || (primo == 5 && (oltre || (v % 2) != 0)))
-            ++v;
+        if ((primo > 5 || (primo == 5 && (oltre || (v % 2) != 0))) && __builtin_add_overflow(v, 1, &v))
+            return std::nullopt;
     }
     return Valuta(negativo ? -v : v);
 }

@@ -23,10 +23,14 @@ public:
     static constexpr Valuta daGrezzo(std::int64_t decimillesimi) { return Valuta(decimillesimi); }
     // From floating point: rounded to four decimals, ties to even, so repeated conversions
     // do not drift upwards.
+    // Not a number, infinite or beyond the type's range (about 922 thousand billion) gives
+    // nullopt; daDouble gives 0 for them, never a wrapped amount: outside input is checked
+    // with the first.
+    static std::optional<Valuta> daDoubleControllato(double v);
     static Valuta daDouble(double v);
     // Exact decimal text: "1234.5", "-0,0001", "1.234,56" (a comma, when present, is the
     // decimal separator and points are then thousands separators). More than four decimals
-    // round half to even. Empty or malformed text gives nullopt.
+    // round half to even. Empty or malformed text, or an amount beyond the range, gives nullopt.
     static std::optional<Valuta> daTesto(const QString &testo);
     // A value read from a currency column (or any numeric value, taken as scaled when it is
     // an integer from such a column): Null gives 0.

@@ -136,7 +136,7 @@ void frmAccesso::ok()
         avvisi().cursoreAttesa(false);
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: ") + QString::number(m_db.ultimoErrore().numero)
-                               + QLatin1Char('\n') + m_db.ultimoErrore().descrizione,
+                               + QLatin1Char('\n') + m_db.ultimoErrore().spiegazione(),
                            windowTitle(),
                            Avvisi::Icona::Critico);
         return;

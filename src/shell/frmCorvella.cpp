@@ -287,7 +287,8 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
             terminaProgramma();
             return EsitoApertura::FineProgramma;
         }
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero),
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero)
+                         + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione()),
                      QStringLiteral("Aziende - Corvella"));
         return EsitoApertura::NonAperta;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 namespace {
 
@@ -203,6 +204,50 @@ TEST(NumeriDigitati, ValoriNonTestuali)
     EXPECT_DOUBLE_EQ(NumNullToZero(QVariant::fromValue(Valuta::daIntero(3))), 3);
     EXPECT_EQ(TestoInValuta(QStringLiteral("1.234,5678")), Valuta::daGrezzo(12345678));
     EXPECT_FALSE(TestoInValuta(QStringLiteral("1,2x")).has_value());
+}
+
+struct CasoImporto
+{
+    const char *nome;
+    const char *testo;
+    std::optional<std::int64_t> decimillesimi; // nullopt: refused
+};
+
+class ImportiDigitati : public testing::TestWithParam<CasoImporto>
+{};
+
+// Amounts read whole up to the type's limit, refused beyond it: never wrapped, never cut short.
+TEST_P(ImportiDigitati, LettiInteriORifiutati)
+{
+    const auto &c = GetParam();
+    const auto v = TestoInValuta(QString::fromUtf8(c.testo));
+    ASSERT_EQ(v.has_value(), c.decimillesimi.has_value());
+    if (v) {
+        EXPECT_EQ(v->grezzo(), *c.decimillesimi);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabella,
+    ImportiDigitati,
+    testing::Values(CasoImporto{"QuindiciCifreConPunti", "100.000.000.000.000", 1000000000000000000LL},
+                    CasoImporto{"Massimo", "922.337.203.685.477,5807", 9223372036854775807LL},
+                    CasoImporto{"MinimoPiuUno", "-922.337.203.685.477,5807", -9223372036854775807LL},
+                    CasoImporto{"OltreIlMassimo", "922.337.203.685.477,5808", std::nullopt},
+                    CasoImporto{"SediciCifre", "1.000.000.000.000.000", std::nullopt},
+                    CasoImporto{"ZeriInTesta", "000.000.000.000.000.001,5", 15000},
+                    CasoImporto{"ArrotondamentoOltreIlMassimo", "922.337.203.685.477,58075", std::nullopt}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+TEST(ImportiDigitati, DaDoubleMaiAvvolto)
+{
+    EXPECT_FALSE(Valuta::daDoubleControllato(1e15).has_value());
+    EXPECT_FALSE(Valuta::daDoubleControllato(-1e15).has_value());
+    EXPECT_FALSE(Valuta::daDoubleControllato(std::numeric_limits<double>::quiet_NaN()).has_value());
+    EXPECT_FALSE(Valuta::daDoubleControllato(std::numeric_limits<double>::infinity()).has_value());
+    EXPECT_EQ(Valuta::daDouble(1e15), Valuta());
+    EXPECT_EQ(Valuta::daDoubleControllato(900000000000000.0), Valuta::daIntero(900000000000000));
+    EXPECT_EQ(Valuta::daDoubleControllato(-2.5), Valuta::daGrezzo(-25000));
 }
 
 struct CasoData

@@ -3,6 +3,7 @@
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
+#include "core/ricerche/ScritturaChiave.h"
 #include "support/DbTest.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,40 @@ TEST_P(RecordCondivisiTest, SecondaFinestraAvvisataENoAbbandona)
     avvisi.rispondi(Avvisi::Risposta::Si);
     EXPECT_TRUE(salva(db, finestraA, QStringLiteral("da A")));
     EXPECT_EQ(descrizione(db), QStringLiteral("da A"));
+}
+
+// The write carries the stamp it read: a save by someone else in between, or a row added in
+// between, makes it write nothing.
+TEST_P(RecordCondivisiTest, ScritturaSoloSeLaMarcaLettaRegge)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    const QList<ScritturaChiave::Campo> campi{{QStringLiteral("Descrizione"), QStringLiteral("mia")}};
+    const auto scrivi = [&](const QString &codice, const MarcaRecordLetta &letta) {
+        return ScritturaChiave::scriviSeInvariato(
+            db, QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {codice}, campi, 5, letta);
+    };
+
+    const auto letta = LeggiMarca(db, record);
+    ASSERT_TRUE(letta);
+    EXPECT_TRUE(letta->esiste);
+    ASSERT_TRUE(MarcaRecord(altra, record, 9));
+    EXPECT_EQ(scrivi(QStringLiteral("A1"), *letta), ScritturaChiave::Esito::Variato);
+    EXPECT_EQ(descrizione(db), QStringLiteral("prima"));
+    EXPECT_EQ(db.livelloTransazione(), 0);
+    const auto riletta = LeggiMarca(db, record);
+    ASSERT_TRUE(riletta);
+    EXPECT_EQ(riletta->hWnd, 9);
+    EXPECT_EQ(scrivi(QStringLiteral("A1"), *riletta), ScritturaChiave::Esito::Scritto);
+    EXPECT_EQ(descrizione(db), QStringLiteral("mia"));
+    EXPECT_FALSE(RecordVariatoDaAltri(db, record, 5));
+
+    const ChiaveRecord nuovo{QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {QStringLiteral("B1")}};
+    const auto assente = LeggiMarca(db, nuovo);
+    ASSERT_TRUE(assente);
+    EXPECT_FALSE(assente->esiste);
+    ASSERT_TRUE(altra.esegui(QStringLiteral("INSERT INTO \"Prova Marcati\" (\"Codice\") VALUES ('B1')")));
+    EXPECT_EQ(scrivi(QStringLiteral("B1"), *assente), ScritturaChiave::Esito::Variato);
 }
 
 TEST_P(RecordCondivisiTest, AltraPostazioneOMaiMarcato)

@@ -336,7 +336,7 @@ TEST_P(RicercheBancheTest, ScriviBancaClienteUnaRigaPerChiave)
     ASSERT_TRUE(ScriviBancaCliente(db,
                                    QStringLiteral("03069"),
                                    a,
-                                   QStringLiteral("Banca dell'Adriatico"),
+                                   QStringLiteral("Banca dell'Adr."),
                                    QStringLiteral("03069"),
                                    QString(),
                                    QString(),
@@ -369,7 +369,7 @@ TEST_P(RicercheBancheTest, ScriviBancaClienteUnaRigaPerChiave)
     ASSERT_TRUE(ScriviBancaCliente(db,
                                    QStringLiteral("00003"),
                                    vuota,
-                                   QStringLiteral("Intesa Sanpaolo Spa"),
+                                   QStringLiteral("Intesa SP Spa"),
                                    QStringLiteral("03069"),
                                    QString(),
                                    QString(),
@@ -384,8 +384,8 @@ TEST_P(RicercheBancheTest, ScriviBancaClienteUnaRigaPerChiave)
     QString c = QStringLiteral("12900");
     EXPECT_EQ(GetDescrizioneBancaCliente(db, QStringLiteral("03069"), c), QStringLiteral("Modena centro"));
     QString propria;
-    EXPECT_EQ(GetDescrizioneBancaCliente(db, QStringLiteral("03069"), propria), QStringLiteral("Banca dell'Adriatico"));
-    EXPECT_EQ(GetDescrizioneBancaCliente(db, QStringLiteral("00003"), propria), QStringLiteral("Intesa Sanpaolo Spa"));
+    EXPECT_EQ(GetDescrizioneBancaCliente(db, QStringLiteral("03069"), propria), QStringLiteral("Banca dell'Adr."));
+    EXPECT_EQ(GetDescrizioneBancaCliente(db, QStringLiteral("00003"), propria), QStringLiteral("Intesa SP Spa"));
 }
 
 } // namespace

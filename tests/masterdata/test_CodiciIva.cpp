@@ -73,9 +73,9 @@ TEST_P(MotoreIva, SalvaCaricaEliminaConLoStampo)
 TEST_P(MotoreIva, RigaVariataDaAltri)
 {
     inserisci(QStringLiteral("010"), 10);
-    ASSERT_TRUE(iva->marca(QStringLiteral("010"), 7));
+    ASSERT_TRUE(iva->carica(QStringLiteral("010"), 7).has_value());
     CodiciIva altra(db);
-    ASSERT_TRUE(altra.marca(QStringLiteral("010"), 8)); // another window loads it
+    ASSERT_TRUE(altra.carica(QStringLiteral("010"), 8).has_value()); // another window loads it
 
     QVariantMap v{{QStringLiteral("Descrizione Iva"), QStringLiteral("Mia")}};
     avvisi.rispondi(Avvisi::Risposta::No);

@@ -275,11 +275,18 @@ ErroreDb DialettoSqlite::errore(const QSqlError &e) const
     if (e.type() == QSqlError::NoError)
         return {};
     const QString testo = e.text();
-    const int codice = e.nativeErrorCode().toInt();
+    // The primary result code: the low byte of an extended one.
+    const int esteso = e.nativeErrorCode().toInt();
+    const int codice = esteso & 0xff;
+    constexpr int ScritturaSenzaSpazio = 10 | (13 << 8); // an I/O error for want of space
     const QString db = e.databaseText().toLower();
     int n = ErroreDb::ErroreGenerico;
     if (codice == 5 || codice == 6 || db.contains(QLatin1String("database is locked")))
         n = ErroreDb::TabellaBloccata;
+    else if (codice == 13 || esteso == ScritturaSenzaSpazio || db.contains(QLatin1String("disk is full")))
+        n = ErroreDb::DiscoPieno;
+    else if (codice == 11 || db.contains(QLatin1String("malformed")))
+        n = ErroreDb::ArchivioDanneggiato;
     else if (codice == 26 || db.contains(QLatin1String("not a database")))
         n = ErroreDb::FormatoNonRiconosciuto;
     else if (codice == 14)
@@ -614,6 +621,13 @@ ErroreDb DialettoPostgres::errore(const QSqlError &e) const
         n = ErroreDb::DatabaseInUso;
     else if (stato == QLatin1String("42501"))
         n = ErroreDb::BloccatoDaAltroUtente;
+    else if (stato == QLatin1String("53100"))
+        n = ErroreDb::DiscoPieno;
+    else if (stato == QLatin1String("XX001") || stato == QLatin1String("XX002"))
+        n = ErroreDb::ArchivioDanneggiato;
+    else if (stato.startsWith(QLatin1String("08")) || stato == QLatin1String("57P01")
+             || basso.contains(QLatin1String("server closed the connection")))
+        n = ErroreDb::ConnessioneInterrotta;
     return {n, testo};
 }
 

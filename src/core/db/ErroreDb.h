@@ -13,7 +13,12 @@ struct ErroreDb
         NessunRecordCorrente = 3021,
         ChiaveDuplicata = 3022,
         FileNonTrovato = 3024,
+        DiscoPieno = 3026,
         PasswordNonValida = 3031,
+        ArchivioDanneggiato = 3049,
+        ConnessioneInterrotta = 3151,
+        ValoreTroppoLungo = 3163, // a text longer than its column's declared width
+        ValoreNonValido = 3421,   // a value the column cannot hold (a NUL character, an amount out of range)
         TabellaBloccata = 3261,        // lock wait ran out: retry or give up
         FormatoNonRiconosciuto = 3343, // the file is not a database
         DatabaseInUso = 3356,
@@ -25,5 +30,26 @@ struct ErroreDb
     QString descrizione;
 
     bool presente() const { return numero != Nessuno; }
+    // A value the program refused before the engine saw it: the description is the message.
+    bool valoreRifiutato() const { return numero == ValoreTroppoLungo || numero == ValoreNonValido; }
+    // What happened, in words for the user: the kind of failure and the engine's reason, for
+    // failures that no number of their own tells apart (empty for the others).
+    QString spiegazione() const
+    {
+        switch (numero) {
+        case DiscoPieno:
+            return QStringLiteral("Disco pieno: l'archivio non può crescere.\n") + descrizione;
+        case ArchivioDanneggiato:
+            return QStringLiteral("Archivio danneggiato.\n") + descrizione;
+        case ConnessioneInterrotta:
+            return QStringLiteral("Connessione al database interrotta.\n") + descrizione;
+        case ErroreGenerico:
+        case ValoreTroppoLungo:
+        case ValoreNonValido:
+            return descrizione;
+        default:
+            return {}; // the number alone says it, as the messages of the program expect
+        }
+    }
     explicit operator bool() const { return presente(); }
 };

@@ -23,20 +23,33 @@ Query::Query(DatabaseAzienda &db, const QString &sql)
 
 bool Query::prepara(const QString &sql)
 {
+    m_nul = false;
     m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
     if (!m_preparata)
         m_db.registraErrore(m_q.lastError(), sql);
     return m_preparata;
 }
 
+namespace {
+
+// PostgreSQL cannot store a NUL character in text and SQLite can: refused on both alike.
+bool contieneNul(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0));
+}
+
+} // namespace
+
 Query &Query::bind(const QString &segnaposto, const QVariant &v)
 {
+    m_nul = m_nul || contieneNul(v);
     m_q.bindValue(segnaposto, m_db.dialetto().valorePerDb(v));
     return *this;
 }
 
 Query &Query::aggiungi(const QVariant &v)
 {
+    m_nul = m_nul || contieneNul(v);
     m_q.addBindValue(m_db.dialetto().valorePerDb(v));
     return *this;
 }
@@ -45,6 +58,14 @@ bool Query::esegui()
 {
     if (!m_preparata)
         return false;
+    if (m_nul) {
+        m_nul = false;
+        m_q.finish();
+        m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è stato "
+                                           "salvato.")});
+        return false;
+    }
     if (!m_q.exec()) {
         m_db.registraErrore(m_q.lastError(), m_q.lastQuery());
         return false;

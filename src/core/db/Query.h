@@ -11,7 +11,8 @@ class DatabaseAzienda;
 
 // A statement on a company database: SQL text with double-quoted names and bound values
 // (":nome" or "?"), mapped for the engine, run forward-only. Failures are recorded on the
-// database (ultimoErrore) and logged; the typed readers are Null-safe.
+// database (ultimoErrore) and logged; the typed readers are Null-safe. A bound text holding a
+// NUL character is refused before the engine sees it (ValoreNonValido).
 class Query
 {
 public:
@@ -49,4 +50,5 @@ private:
     DatabaseAzienda &m_db;
     QSqlQuery m_q;
     bool m_preparata = false;
+    bool m_nul = false; // a bound text holds a NUL character
 };

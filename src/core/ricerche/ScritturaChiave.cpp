@@ -1,5 +1,6 @@
 #include "core/ricerche/ScritturaChiave.h"
 
+#include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
@@ -14,7 +15,7 @@ namespace {
 double comeNumero(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString)
-        return RigaLetta::numeroDaTesto(v.toString());
+        return NumNullToZero(v);
     if (v.userType() == qMetaTypeId<Valuta>())
         return v.value<Valuta>().toDouble();
     return v.toDouble();
@@ -41,20 +42,73 @@ QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colo
     case TipoColonna::SiNo:
         if (v.typeId() == QMetaType::Bool)
             return v.toBool() ? 1 : 0;
-        return qlonglong(qRound64(comeNumero(v)));
+        return qlonglong(ArrotondaIntero(comeNumero(v)));
     case TipoColonna::Singolo:
     case TipoColonna::Doppio:
         return comeNumero(v);
     case TipoColonna::Valuta:
         if (v.userType() == qMetaTypeId<Valuta>())
             return v;
+        if (v.typeId() == QMetaType::QString)
+            if (const auto e = TestoInValuta(v.toString().trimmed()))
+                return QVariant::fromValue(*e);
         return QVariant::fromValue(Valuta::daDouble(comeNumero(v)));
     case TipoColonna::DataOra: {
         const QDateTime d = DialettoSql::dataDaDb(v);
-        return d.isValid() ? QVariant(d) : QVariant();
+        if (d.isValid())
+            return d;
+        // A date as typed in a field ("12/03/2024"); anything else is no date.
+        const QDate g = TestoInData(v);
+        return g.isValid() ? QVariant(QDateTime(g, QTime(0, 0))) : QVariant();
     }
     default:
         return v;
+    }
+}
+
+ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &colonna, const QVariant &v)
+{
+    const Tabella *t = Schema::programma().tabella(tabella);
+    const Colonna *c = t ? t->colonna(colonna) : nullptr;
+    if (!c || v.isNull() || !v.isValid())
+        return {};
+    switch (c->tipo) {
+    case TipoColonna::Testo: {
+        const qsizetype n = perColonna(tabella, colonna, v).toString().size();
+        if (c->dimensione > 0 && n > c->dimensione)
+            return {ErroreDb::ValoreTroppoLungo,
+                    QStringLiteral("Il campo \"%1\" ammette al massimo %2 caratteri: il testo immesso ne ha %3.")
+                        .arg(c->nome)
+                        .arg(c->dimensione)
+                        .arg(n)};
+        return {};
+    }
+    case TipoColonna::Valuta: {
+        if (v.userType() == qMetaTypeId<Valuta>())
+            return {};
+        bool valido = true;
+        if (v.typeId() == QMetaType::QString) {
+            // Text that reads as a number must read as an amount; other text keeps the rule of
+            // the fields (the number it begins with).
+            const QString testo = v.toString().trimmed();
+            if (TestoInValuta(testo))
+                valido = true;
+            else if (TestoInNumero(testo))
+                valido = false; // a number, beyond the range
+            else
+                valido = Valuta::daDoubleControllato(NumNullToZero(v)).has_value();
+        } else {
+            valido = Valuta::daDoubleControllato(NumNullToZero(v)).has_value();
+        }
+        if (!valido)
+            return {ErroreDb::ValoreNonValido,
+                    QStringLiteral("Importo non valido nel campo \"%1\": il valore deve essere un numero compreso "
+                                   "tra -922.337.203.685.477 e 922.337.203.685.477.")
+                        .arg(c->nome)};
+        return {};
+    }
+    default:
+        return {};
     }
 }
 
@@ -65,10 +119,43 @@ bool ScritturaChiave::scrivi(DatabaseAzienda &db,
                              const QList<Campo> &campi,
                              qint32 hWnd)
 {
+    return scriviRiga(db, tabella, colonneChiave, chiave, campi, hWnd, nullptr) == Esito::Scritto;
+}
+
+ScritturaChiave::Esito ScritturaChiave::scriviSeInvariato(DatabaseAzienda &db,
+                                                          const QString &tabella,
+                                                          const QStringList &colonneChiave,
+                                                          const QVariantList &chiave,
+                                                          const QList<Campo> &campi,
+                                                          qint32 hWnd,
+                                                          const MarcaRecordLetta &letta)
+{
+    return scriviRiga(db, tabella, colonneChiave, chiave, campi, hWnd, &letta);
+}
+
+ScritturaChiave::Esito ScritturaChiave::scriviRiga(DatabaseAzienda &db,
+                                                   const QString &tabella,
+                                                   const QStringList &colonneChiave,
+                                                   const QVariantList &chiave,
+                                                   const QList<Campo> &campi,
+                                                   qint32 hWnd,
+                                                   const MarcaRecordLetta *letta)
+{
+    for (int i = 0; i < chiave.size() && i < colonneChiave.size(); ++i)
+        if (const ErroreDb e = verificaValore(tabella, colonneChiave.at(i), chiave.at(i))) {
+            db.impostaErrore(e);
+            return Esito::Errore;
+        }
+    for (const auto &c : campi)
+        if (const ErroreDb e = verificaValore(tabella, c.colonna, c.valore)) {
+            db.impostaErrore(e);
+            return Esito::Errore;
+        }
+
     const DialettoSql &d = db.dialetto();
     TransazioneAzienda tr(db);
     if (!tr.valida())
-        return false;
+        return Esito::Errore;
 
     QStringList condizioni;
     for (const auto &k : colonneChiave)
@@ -77,13 +164,15 @@ bool ScritturaChiave::scrivi(DatabaseAzienda &db,
 
     Query cerca(db);
     if (!cerca.prepara(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3").arg(d.id(tabella), dove, d.perAggiornamento())))
-        return false;
+        return Esito::Errore;
     for (int i = 0; i < chiave.size(); ++i)
         cerca.aggiungi(perColonna(tabella, colonneChiave.at(i), chiave.at(i)));
     if (!cerca.esegui())
-        return false;
+        return Esito::Errore;
     const bool esiste = cerca.next();
     cerca.qt().finish();
+    if (letta && letta->esiste != esiste)
+        return Esito::Variato;
 
     QList<Campo> tutti;
     for (const auto &c : campi)
@@ -97,13 +186,19 @@ bool ScritturaChiave::scrivi(DatabaseAzienda &db,
         QStringList assegna;
         for (const auto &c : tutti)
             assegna << d.id(c.colonna) + QStringLiteral(" = ?");
-        if (!scrivi.prepara(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(d.id(tabella), assegna.join(QStringLiteral(", ")), dove)))
-            return false;
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(d.id(tabella), assegna.join(QStringLiteral(", ")), dove);
+        // The stamp read before is part of the condition: the rows counted tell whether it held.
+        if (letta)
+            sql += QStringLiteral(" AND COALESCE(\"hWnd\", 0) = ? AND COALESCE(\"ClientName\", '') = ?");
+        if (!scrivi.prepara(sql))
+            return Esito::Errore;
         for (const auto &c : tutti)
             scrivi.aggiungi(perColonna(tabella, c.colonna, c.valore));
         for (int i = 0; i < chiave.size(); ++i)
             scrivi.aggiungi(perColonna(tabella, colonneChiave.at(i), chiave.at(i)));
+        if (letta)
+            scrivi.aggiungi(letta->hWnd).aggiungi(letta->clientName);
     } else {
         QStringList nomi, segni;
         for (const auto &c : tutti) {
@@ -112,11 +207,13 @@ bool ScritturaChiave::scrivi(DatabaseAzienda &db,
         }
         if (!scrivi.prepara(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(d.id(tabella), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
-            return false;
+            return Esito::Errore;
         for (const auto &c : tutti)
             scrivi.aggiungi(perColonna(tabella, c.colonna, c.valore));
     }
     if (!scrivi.esegui())
-        return false;
-    return tr.commit();
+        return Esito::Errore;
+    if (letta && esiste && scrivi.righeInteressate() != 1)
+        return Esito::Variato;
+    return tr.commit() ? Esito::Scritto : Esito::Errore;
 }

@@ -182,7 +182,7 @@ void frmAnagraficaBase::stato(const QString &testo)
 
 void frmAnagraficaBase::segnaVariato()
 {
-    if (!m_caricamento && !Sessione::corrente().CaricamentoRecordInCorso)
+    if (!m_caricamento && !Sessione::corrente().consegna.CaricamentoRecordInCorso)
         m_variato = true;
 }
 
@@ -716,7 +716,7 @@ void frmAnagraficaBase::entrataDescrizione()
 void frmAnagraficaBase::caricaRecord()
 {
     Sessione &s = Sessione::corrente();
-    s.CaricamentoRecordInCorso = true;
+    s.consegna.CaricamentoRecordInCorso = true;
     m_caricamento = true;
     ColoraControlliInattivi(m_txtChiave);
     avvisi().cursoreAttesa(true);
@@ -726,13 +726,13 @@ void frmAnagraficaBase::caricaRecord()
     if (m_motore->errore()) {
         avvisi().cursoreAttesa(false);
         m_caricamento = false;
-        s.CaricamentoRecordInCorso = false;
+        s.consegna.CaricamentoRecordInCorso = false;
         erroreNonGestito(m_motore->db().ultimoErrore(), didascalia());
         return;
     }
     if (!riga) {
         m_caricamento = false;
-        s.CaricamentoRecordInCorso = false;
+        s.consegna.CaricamentoRecordInCorso = false;
         m_variato = false;
         nuovoRecord();
         strumento(QStringLiteral("mnuCancella"))->setEnabled(false);
@@ -746,12 +746,12 @@ void frmAnagraficaBase::caricaRecord()
     avvisi().cursoreAttesa(false);
     strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
     strumento(QStringLiteral("mnuRipristina"))->setEnabled(true);
-    s.CaricamentoRecordInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
 }
 
 void frmAnagraficaBase::primaApertura()
 {
-    SalvaAbilitazioniInTag(this, std::nullopt, Sessione::corrente().DecimaliImporti);
+    SalvaAbilitazioniInTag(this, std::nullopt, Sessione::corrente().azienda.DecimaliImporti);
     m_variato = false;
     m_didascaliaPropria = windowTitle();
     avviaChiave();

@@ -382,9 +382,9 @@ QString FormattaImporto(Valuta importo, const QString &codiceValuta, bool prezzo
 {
     const ParametriFormato &p = parametriFormato();
     const Sessione &s = Sessione::corrente();
-    int decimali = prezzo ? s.DecimaliPrezziValutaConto : s.DecimaliImporti;
+    int decimali = prezzo ? s.azienda.DecimaliPrezziValutaConto : s.azienda.DecimaliImporti;
     if (!codiceValuta.trimmed().isEmpty()) {
-        decimali = s.DecimaliImporti;
+        decimali = s.azienda.DecimaliImporti;
         if (p.decimaliValuta)
             if (const auto d = p.decimaliValuta(codiceValuta))
                 decimali = *d;
@@ -399,12 +399,12 @@ QString FormattaNumero(double numero, int decimali)
 
 QString FormattaQuantita(double numero, std::optional<int> decimali)
 {
-    return FormattaNumero(numero, decimali ? *decimali : Sessione::corrente().DecimaliQuantita);
+    return FormattaNumero(numero, decimali ? *decimali : Sessione::corrente().azienda.DecimaliQuantita);
 }
 
 QString FormattaCambio(double cambio)
 {
-    return FormattaNumero(cambio, Sessione::corrente().DecimaliCambi);
+    return FormattaNumero(cambio, Sessione::corrente().azienda.DecimaliCambi);
 }
 
 QString FormattaInteroOVuoto(const QVariant &numero)

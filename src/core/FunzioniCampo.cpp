@@ -118,7 +118,7 @@ QString TestoCampo(const Campo &c, const QString &predefinito, const QVariant &f
     case TipoColonna::Contatore:
         return daTestoDecimale(QString::number(c.valore.toLongLong()));
     case TipoColonna::Valuta: {
-        const int d = std::clamp(decimali.value_or(Sessione::corrente().DecimaliImporti), 0, 4);
+        const int d = std::clamp(decimali.value_or(Sessione::corrente().azienda.DecimaliImporti), 0, 4);
         return daTestoDecimale(Valuta::daDb(c.valore).testo(d));
     }
     case TipoColonna::Singolo:

@@ -191,11 +191,11 @@ void LeggiParametriStampa()
     s.beginGroup(GruppoStampa);
     Sessione &ss = Sessione::corrente();
     const QString font = s.value(QStringLiteral("FontName")).toString();
-    ss.FontNameStampa = font.isEmpty() ? QStringLiteral("Courier New") : font;
-    ss.FontSizeStampa = intero(s, QStringLiteral("FontSize"), 7);
-    ss.FontBoldStampa = intero(s, QStringLiteral("FontBold"), 0) == 1;
-    ss.FontItalicStampa = intero(s, QStringLiteral("FontItalic"), 0) == 1;
-    ss.RighePaginaStampa = intero(s, QStringLiteral("RighePagina"), 110);
+    ss.stampa.FontNameStampa = font.isEmpty() ? QStringLiteral("Courier New") : font;
+    ss.stampa.FontSizeStampa = intero(s, QStringLiteral("FontSize"), 7);
+    ss.stampa.FontBoldStampa = intero(s, QStringLiteral("FontBold"), 0) == 1;
+    ss.stampa.FontItalicStampa = intero(s, QStringLiteral("FontItalic"), 0) == 1;
+    ss.stampa.RighePaginaStampa = intero(s, QStringLiteral("RighePagina"), 110);
 }
 
 void ScriviParametriStampa(const QString &fontName, int fontSize, bool grassetto, bool corsivo, int righePagina)

@@ -22,23 +22,23 @@ QString cinqueCaratteri(const QString &s)
 
 void valoriSenzaRiga(Sessione &s)
 {
-    s.OrigineXStampe = 0;
-    s.OrigineYStampe = 0;
-    s.ValutaDiConto = QStringLiteral("L");
-    s.SimboloValutaConto = QStringLiteral("Lit. ");
-    s.DecimaliImporti = 0;
-    s.CodiceValutaLire.clear();
-    s.CodiceValutaEuro.clear();
-    s.CambioFissoLireEuro = 1;
-    s.DecimaliCambi = 7;
-    s.DecimaliQuantita = 3;
-    s.DecimaliPrezziValutaConto = 2;
-    s.MovimentaPerLotti = false;
-    s.GestioneCostiLavorazione = false;
-    s.CausaleCaricoProduzione.clear();
-    s.ArchivioContropartite = 0;
-    s.LunghezzaCodiceArticolo = 13;
-    s.LunghezzaDesArticolo = 30;
+    s.azienda.OrigineXStampe = 0;
+    s.azienda.OrigineYStampe = 0;
+    s.azienda.ValutaDiConto = QStringLiteral("L");
+    s.azienda.SimboloValutaConto = QStringLiteral("Lit. ");
+    s.azienda.DecimaliImporti = 0;
+    s.azienda.CodiceValutaLire.clear();
+    s.azienda.CodiceValutaEuro.clear();
+    s.azienda.CambioFissoLireEuro = 1;
+    s.azienda.DecimaliCambi = 7;
+    s.azienda.DecimaliQuantita = 3;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    s.azienda.GestioneCostiLavorazione = false;
+    s.azienda.CausaleCaricoProduzione.clear();
+    s.azienda.ArchivioContropartite = 0;
+    s.azienda.LunghezzaCodiceArticolo = 13;
+    s.azienda.LunghezzaDesArticolo = 30;
 }
 
 } // namespace
@@ -66,41 +66,41 @@ EsitoCaricamento CaricaParametriAzienda()
                 auto intero = [&](const char *nome, int predefinito) {
                     return ValoreCampo(campo(nome), predefinito).toInt();
                 };
-                s.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0"))
+                s.azienda.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0"))
                                        .remove(u'.')
                                        .replace(u',', u'.')
                                        .toFloat();
-                s.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0"))
+                s.azienda.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0"))
                                        .remove(u'.')
                                        .replace(u',', u'.')
                                        .toFloat();
-                s.ValutaDiConto
+                s.azienda.ValutaDiConto
                     = ValoreCampo(campo("Valuta di conto"), QStringLiteral("L")).toString().leftJustified(1, u' ', true);
-                s.SimboloValutaConto = cinqueCaratteri(TestoCampo(campo("Simbolo valuta conto"), QString()));
-                s.DescrizioneValutaConto = ValoreCampo(campo("Descrizione valuta conto"), QString()).toString();
-                s.DecimaliImporti = intero("Decimali Importi", 0);
-                s.CodiceValutaLire = ValoreCampo(campo("Codice valuta LIRE"), QString()).toString();
-                s.CodiceValutaEuro = ValoreCampo(campo("Codice valuta EURO"), QString()).toString();
-                s.CambioFissoLireEuro = ValoreCampo(campo("Cambio fisso LIRE/EURO"), 1.0).toDouble();
-                s.DecimaliCambi = intero("Decimali Cambi", 7);
-                s.DecimaliQuantita = intero("Decimali quantità", 3);
-                s.DecimaliPrezziValutaConto = intero("Decimali prezzi valuta conto", 3);
-                s.MovimentaPerLotti = ValoreCampo(campo("Movimenta per lotti"), false).toBool();
-                s.CausaleCaricoProduzione = ValoreCampo(campo("Codice causale carico produzione"), QString()).toString();
-                s.ArchivioContropartite = ValoreCampo(campo("ArchivioContropartite"), 0).toInt();
+                s.azienda.SimboloValutaConto = cinqueCaratteri(TestoCampo(campo("Simbolo valuta conto"), QString()));
+                s.azienda.DescrizioneValutaConto = ValoreCampo(campo("Descrizione valuta conto"), QString()).toString();
+                s.azienda.DecimaliImporti = intero("Decimali Importi", 0);
+                s.azienda.CodiceValutaLire = ValoreCampo(campo("Codice valuta LIRE"), QString()).toString();
+                s.azienda.CodiceValutaEuro = ValoreCampo(campo("Codice valuta EURO"), QString()).toString();
+                s.azienda.CambioFissoLireEuro = ValoreCampo(campo("Cambio fisso LIRE/EURO"), 1.0).toDouble();
+                s.azienda.DecimaliCambi = intero("Decimali Cambi", 7);
+                s.azienda.DecimaliQuantita = intero("Decimali quantità", 3);
+                s.azienda.DecimaliPrezziValutaConto = intero("Decimali prezzi valuta conto", 3);
+                s.azienda.MovimentaPerLotti = ValoreCampo(campo("Movimenta per lotti"), false).toBool();
+                s.azienda.CausaleCaricoProduzione = ValoreCampo(campo("Codice causale carico produzione"), QString()).toString();
+                s.azienda.ArchivioContropartite = ValoreCampo(campo("ArchivioContropartite"), 0).toInt();
                 const bool codiciEstesi = ValoreCampo(campo("Codici articolo estesi"), false).toBool();
                 const bool desEstese = ValoreCampo(campo("Des articolo estese"), false).toBool();
-                s.GestioneCostiLavorazione = LeggiRiferimento(db,
+                s.azienda.GestioneCostiLavorazione = LeggiRiferimento(db,
                                                               QStringLiteral("Gestione costi lavorazione su articoli"),
                                                               QStringLiteral("0"))
                                                  .trimmed()
                                              == QStringLiteral("1");
-                if (s.DecimaliCambi == 0)
-                    s.DecimaliCambi = 7;
-                if (s.DecimaliPrezziValutaConto == 0)
-                    s.DecimaliPrezziValutaConto = s.DecimaliImporti;
-                s.LunghezzaCodiceArticolo = codiciEstesi ? 23 : 13;
-                s.LunghezzaDesArticolo = desEstese ? 255 : 30;
+                if (s.azienda.DecimaliCambi == 0)
+                    s.azienda.DecimaliCambi = 7;
+                if (s.azienda.DecimaliPrezziValutaConto == 0)
+                    s.azienda.DecimaliPrezziValutaConto = s.azienda.DecimaliImporti;
+                s.azienda.LunghezzaCodiceArticolo = codiciEstesi ? 23 : 13;
+                s.azienda.LunghezzaDesArticolo = desEstese ? 255 : 30;
                 return EsitoCaricamento::Caricato;
             }
         }

@@ -177,7 +177,7 @@ QString GetUnitaMisuraCentroLavoro(DatabaseAzienda &db, const QString &centro, i
 QString GetCostoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &id)
 {
     const auto r = lavorazione(db, centro, id, QStringLiteral("Costo Lavorazione"));
-    return r ? FormattaNumero(r->N(0), Sessione::corrente().DecimaliImporti) : QString();
+    return r ? FormattaNumero(r->N(0), Sessione::corrente().azienda.DecimaliImporti) : QString();
 }
 
 QString GetTipoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, const QString &id)

@@ -334,8 +334,8 @@ void frmCorvella::terminaProgramma()
 bool frmCorvella::chiusuraConsentita()
 {
     Sessione &s = Sessione::corrente();
-    if (s.FormMessaggioEmail) {
-        if (auto *w = qobject_cast<QWidget *>(s.FormMessaggioEmail.data()))
+    if (s.consegna.FormMessaggioEmail) {
+        if (auto *w = qobject_cast<QWidget *>(s.consegna.FormMessaggioEmail.data()))
             w->close();
     }
     if (FormAperte() > 0) {

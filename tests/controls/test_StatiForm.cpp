@@ -65,7 +65,7 @@ struct FinestraStati
 
 TEST(StatiForm, RicercaCodiceEPoiDati)
 {
-    Sessione::corrente().DecimaliPrezziValutaConto = 3;
+    Sessione::corrente().azienda.DecimaliPrezziValutaConto = 3;
     FinestraStati f;
     SalvaAbilitazioniInTag(&f.w);
     EXPECT_EQ(f.codice->height(), daTwips(315));
@@ -119,7 +119,7 @@ TEST(StatiForm, RicercaConMatrice)
 
 TEST(StatiForm, AltezzaEDecimaliDiSessione)
 {
-    Sessione::corrente().DecimaliImporti = 2;
+    Sessione::corrente().azienda.DecimaliImporti = 2;
     FinestraStati f;
     ImpostaAltezzaDecimali(&f.w, 295);
     EXPECT_EQ(f.importo->Decimali(), 2);
@@ -172,10 +172,10 @@ TEST(ControlliForm, SelezioneNonDuranteIlCaricamento)
     QWidget w;
     auto *c = new QLineEdit(QStringLiteral("abc"), &w);
     c->setEnabled(false);
-    Sessione::corrente().CaricamentoRecordInCorso = true;
+    Sessione::corrente().consegna.CaricamentoRecordInCorso = true;
     SelezionaTestoControllo(c);
     EXPECT_FALSE(c->isEnabled());
-    Sessione::corrente().CaricamentoRecordInCorso = false;
+    Sessione::corrente().consegna.CaricamentoRecordInCorso = false;
     SelezionaTestoControllo(c);
     EXPECT_TRUE(c->isEnabled());
     EXPECT_EQ(c->selectedText(), QStringLiteral("abc"));

@@ -62,7 +62,7 @@ void dati(DatabaseAzienda &db)
 TEST_P(CodiciAggiuntiviTest, RisoluzioneDelCodice)
 {
     dati(db);
-    Sessione::corrente().LunghezzaCodiceArticolo = 13;
+    Sessione::corrente().azienda.LunghezzaCodiceArticolo = 13;
     verificaCasi(
         db,
         {

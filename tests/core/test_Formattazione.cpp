@@ -15,10 +15,10 @@ public:
     DecimaliAzienda(int importi, int prezzi, int quantita, int cambi)
     {
         auto &s = Sessione::corrente();
-        s.DecimaliImporti = importi;
-        s.DecimaliPrezziValutaConto = prezzi;
-        s.DecimaliQuantita = quantita;
-        s.DecimaliCambi = cambi;
+        s.azienda.DecimaliImporti = importi;
+        s.azienda.DecimaliPrezziValutaConto = prezzi;
+        s.azienda.DecimaliQuantita = quantita;
+        s.azienda.DecimaliCambi = cambi;
         parametriFormato().decimaliValuta = [](const QString &codice) -> std::optional<int> {
             if (codice == QLatin1String("JPY"))
                 return 0;
@@ -32,10 +32,10 @@ public:
     ~DecimaliAzienda()
     {
         auto &s = Sessione::corrente();
-        s.DecimaliImporti = 0;
-        s.DecimaliPrezziValutaConto = 2;
-        s.DecimaliQuantita = 3;
-        s.DecimaliCambi = 7;
+        s.azienda.DecimaliImporti = 0;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.azienda.DecimaliQuantita = 3;
+        s.azienda.DecimaliCambi = 7;
         parametriFormato() = ParametriFormato();
     }
 };

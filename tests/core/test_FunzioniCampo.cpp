@@ -24,10 +24,10 @@ class TestoCampoCasi : public testing::TestWithParam<CasoTesto>
 TEST_P(TestoCampoCasi, TestoPerTipo)
 {
     const CasoTesto &c = GetParam();
-    const int prima = Sessione::corrente().DecimaliImporti;
-    Sessione::corrente().DecimaliImporti = c.decimaliImporti;
+    const int prima = Sessione::corrente().azienda.DecimaliImporti;
+    Sessione::corrente().azienda.DecimaliImporti = c.decimaliImporti;
     EXPECT_EQ(TestoCampo(c.campo, c.predefinito, c.forzato, c.decimali), c.atteso);
-    Sessione::corrente().DecimaliImporti = prima;
+    Sessione::corrente().azienda.DecimaliImporti = prima;
 }
 
 const QVariant Nullo = QVariant(QMetaType(QMetaType::QString));

@@ -125,26 +125,26 @@ TEST(ParametriStampa, PredefinitiValoriEValoriGuasti)
     s.sync();
     LeggiParametriStampa();
     const Sessione &ss = Sessione::corrente();
-    EXPECT_EQ(ss.FontNameStampa, QStringLiteral("Courier New"));
-    EXPECT_EQ(ss.FontSizeStampa, 7);
-    EXPECT_FALSE(ss.FontBoldStampa);
-    EXPECT_FALSE(ss.FontItalicStampa);
-    EXPECT_EQ(ss.RighePaginaStampa, 110);
+    EXPECT_EQ(ss.stampa.FontNameStampa, QStringLiteral("Courier New"));
+    EXPECT_EQ(ss.stampa.FontSizeStampa, 7);
+    EXPECT_FALSE(ss.stampa.FontBoldStampa);
+    EXPECT_FALSE(ss.stampa.FontItalicStampa);
+    EXPECT_EQ(ss.stampa.RighePaginaStampa, 110);
 
     ScriviParametriStampa(QStringLiteral("Arial"), 9, true, false, 72);
     LeggiParametriStampa();
-    EXPECT_EQ(ss.FontNameStampa, QStringLiteral("Arial"));
-    EXPECT_EQ(ss.FontSizeStampa, 9);
-    EXPECT_TRUE(ss.FontBoldStampa);
-    EXPECT_FALSE(ss.FontItalicStampa);
-    EXPECT_EQ(ss.RighePaginaStampa, 72);
+    EXPECT_EQ(ss.stampa.FontNameStampa, QStringLiteral("Arial"));
+    EXPECT_EQ(ss.stampa.FontSizeStampa, 9);
+    EXPECT_TRUE(ss.stampa.FontBoldStampa);
+    EXPECT_FALSE(ss.stampa.FontItalicStampa);
+    EXPECT_EQ(ss.stampa.RighePaginaStampa, 72);
 
     s.setValue(QStringLiteral("Parametri Stampa/FontSize"), QStringLiteral("grande"));
     s.setValue(QStringLiteral("Parametri Stampa/RighePagina"), QString());
     s.sync();
     LeggiParametriStampa();
-    EXPECT_EQ(ss.FontSizeStampa, 7);
-    EXPECT_EQ(ss.RighePaginaStampa, 110);
+    EXPECT_EQ(ss.stampa.FontSizeStampa, 7);
+    EXPECT_EQ(ss.stampa.RighePaginaStampa, 110);
     s.remove(QStringLiteral("Parametri Stampa"));
 }
 

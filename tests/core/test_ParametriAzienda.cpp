@@ -131,17 +131,17 @@ TEST_P(ParametriAziendaMotori, CaricaParametriAzienda)
         ASSERT_TRUE(db.apri(parametri()));
         caricaRiga(c);
         Sessione &s = Sessione::corrente();
-        s.DecimaliImporti = 99;
+        s.azienda.DecimaliImporti = 99;
         EXPECT_EQ(CaricaParametriAzienda(), EsitoCaricamento::Caricato);
-        EXPECT_EQ(s.DecimaliImporti, c.decimaliImporti);
-        EXPECT_EQ(s.DecimaliPrezziValutaConto, c.decimaliPrezzi);
-        EXPECT_EQ(s.DecimaliQuantita, c.decimaliQuantita);
-        EXPECT_EQ(s.DecimaliCambi, c.decimaliCambi);
-        EXPECT_EQ(s.SimboloValutaConto, c.simbolo);
-        EXPECT_EQ(s.ValutaDiConto, c.valuta);
-        EXPECT_EQ(s.LunghezzaCodiceArticolo, c.lunghezzaCodice);
-        EXPECT_EQ(s.LunghezzaDesArticolo, c.lunghezzaDes);
-        EXPECT_EQ(s.GestioneCostiLavorazione, c.costi);
+        EXPECT_EQ(s.azienda.DecimaliImporti, c.decimaliImporti);
+        EXPECT_EQ(s.azienda.DecimaliPrezziValutaConto, c.decimaliPrezzi);
+        EXPECT_EQ(s.azienda.DecimaliQuantita, c.decimaliQuantita);
+        EXPECT_EQ(s.azienda.DecimaliCambi, c.decimaliCambi);
+        EXPECT_EQ(s.azienda.SimboloValutaConto, c.simbolo);
+        EXPECT_EQ(s.azienda.ValutaDiConto, c.valuta);
+        EXPECT_EQ(s.azienda.LunghezzaCodiceArticolo, c.lunghezzaCodice);
+        EXPECT_EQ(s.azienda.LunghezzaDesArticolo, c.lunghezzaDes);
+        EXPECT_EQ(s.azienda.GestioneCostiLavorazione, c.costi);
         EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
         Sessione::corrente().database().chiudi();
     }
@@ -152,12 +152,12 @@ TEST_P(ParametriAziendaMotori, TabellaMancanteDaLErrore)
     ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"Tabella Azienda\"")));
     db.chiudi();
     ASSERT_TRUE(Sessione::corrente().database().apri(parametri()));
-    Sessione::corrente().DecimaliImporti = 4;
+    Sessione::corrente().azienda.DecimaliImporti = 4;
     EXPECT_EQ(CaricaParametriAzienda(), EsitoCaricamento::Errore);
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Errore non gestito. Codice: ")));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
-    EXPECT_EQ(Sessione::corrente().DecimaliImporti, 4);
+    EXPECT_EQ(Sessione::corrente().azienda.DecimaliImporti, 4);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ParametriAziendaMotori);

@@ -95,7 +95,7 @@ void tabelle(DatabaseAzienda &db)
 TEST_P(RicercheTabelleTest, LettureDiUnCampo)
 {
     tabelle(db);
-    Sessione::corrente().DecimaliImporti = 2;
+    Sessione::corrente().azienda.DecimaliImporti = 2;
     verificaCasi(
         db,
         {

@@ -191,7 +191,7 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_EQ(deposito->text(), QStringLiteral("01"));
     EXPECT_EQ(convalide, QStringList{QStringLiteral("01")});
-    EXPECT_FALSE(Sessione::corrente().RicercaInCorso);
+    EXPECT_FALSE(Sessione::corrente().consegna.RicercaInCorso);
 
     // The item lookup asks its filters first; the description narrows it.
     articolo->setFocus();
@@ -224,11 +224,11 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     EXPECT_EQ(convalide.last(), QString());
 
     // Opened while another lookup runs (from its filter window): the flag stays up for that one.
-    Sessione::corrente().RicercaInCorso = true;
+    Sessione::corrente().consegna.RicercaInCorso = true;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
     QTest::keyClick(deposito, Qt::Key_F4);
-    EXPECT_TRUE(Sessione::corrente().RicercaInCorso);
-    Sessione::corrente().RicercaInCorso = false;
+    EXPECT_TRUE(Sessione::corrente().consegna.RicercaInCorso);
+    Sessione::corrente().consegna.RicercaInCorso = false;
 }
 
 TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)

@@ -20,9 +20,9 @@ void FinestraDbTest::SetUp()
     s.database().chiudi();
     ASSERT_TRUE(s.database().apri(parametri()));
     s.IdPostazione = QStringLiteral("POSTAZIONE1");
-    s.RicercaInCorso = false;
-    s.CaricamentoRecordInCorso = false;
-    s.ValoreLinkRestituito = false;
+    s.consegna.RicercaInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
+    s.consegna.ValoreLinkRestituito = false;
 }
 
 void FinestraDbTest::TearDown()

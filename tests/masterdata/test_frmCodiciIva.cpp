@@ -153,10 +153,10 @@ TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
 {
     frmCodiciIva *w = apri();
     auto *codice = campo(w, "txtCodiceIva");
-    Sessione::corrente().RicercaInCorso = true;
+    Sessione::corrente().consegna.RicercaInCorso = true;
     QTest::keyClicks(codice, QStringLiteral("105"));
     QTest::keyClick(codice, Qt::Key_Tab);
-    Sessione::corrente().RicercaInCorso = false;
+    Sessione::corrente().consegna.RicercaInCorso = false;
     EXPECT_TRUE(avvisi.voci.isEmpty());
     EXPECT_FALSE(codice->hasFocus());
 }
@@ -366,7 +366,7 @@ TEST_P(FinestraIva, F3RestituisceIlCodice)
     QApplication::setActiveWindow(chiamante);
     QTest::qWait(50);
     EXPECT_TRUE(detraibile->hasFocus());
-    EXPECT_FALSE(Sessione::corrente().ValoreLinkRestituito);
+    EXPECT_FALSE(Sessione::corrente().consegna.ValoreLinkRestituito);
     EXPECT_FALSE(CampoInvariato(detraibile));
     delete master;
 }
@@ -435,7 +435,7 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
     bool scelto = false;
     quandoAppare(QStringLiteral("frmLookup"), [&](QWidget *modale) {
         scelto = true;
-        ricercaInCorso = Sessione::corrente().RicercaInCorso;
+        ricercaInCorso = Sessione::corrente().consegna.RicercaInCorso;
         auto *griglia = modale->findChild<QTableView *>(QStringLiteral("vsGriglia"));
         ASSERT_NE(griglia, nullptr);
         EXPECT_EQ(griglia->model()->rowCount(), 3);
@@ -446,7 +446,7 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
     QTest::qWait(50);
     ASSERT_TRUE(scelto);
     EXPECT_TRUE(ricercaInCorso);
-    EXPECT_FALSE(Sessione::corrente().RicercaInCorso);
+    EXPECT_FALSE(Sessione::corrente().consegna.RicercaInCorso);
     EXPECT_EQ(codice->text(), QStringLiteral("004"));
     EXPECT_TRUE(campo(w, "txtDescrizioneIva")->hasFocus());
     EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 4%"));

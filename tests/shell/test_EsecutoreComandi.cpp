@@ -76,13 +76,13 @@ protected:
             if (qobject_cast<QDialog *>(w))
                 QTimer::singleShot(0, w, [w] { static_cast<QDialog *>(w)->accept(); });
         });
-        Sessione::corrente().ModoGenerazione = 1;
+        Sessione::corrente().consegna.ModoGenerazione = 1;
     }
 
     void TearDown() override
     {
         area->closeAllSubWindows();
-        Sessione::corrente().ModoGenerazione = 0;
+        Sessione::corrente().consegna.ModoGenerazione = 0;
     }
 
     struct Aperta
@@ -183,7 +183,7 @@ TEST_F(EsecutoreComandiTest, ArchiveOperationHandedThroughSession)
 {
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuAzzeramentoVendite"));
     ASSERT_EQ(aperte.size(), 1);
-    EXPECT_EQ(Sessione::corrente().OperazioneArchivi, QStringLiteral("AZZERA VENDITE"));
+    EXPECT_EQ(Sessione::corrente().consegna.OperazioneArchivi, QStringLiteral("AZZERA VENDITE"));
 
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatture"));
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuAzzeramentoVendite"));
@@ -205,16 +205,16 @@ TEST_F(EsecutoreComandiTest, NamesOutsideTheTableOrSubMenusDoNothing)
 
 TEST_F(EsecutoreComandiTest, GenerationWithNothingToGenerateClosesTheForm)
 {
-    Sessione::corrente().ModoGenerazione = 0;
+    Sessione::corrente().consegna.ModoGenerazione = 0;
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuFattureDifferite"));
     ASSERT_EQ(aperte.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestreMdi(), 0);
-    Sessione::corrente().ModoGenerazione = QString();
+    Sessione::corrente().consegna.ModoGenerazione = QString();
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuImpegniDaPreventivi")); // check A: empty counts as 0
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestreMdi(), 0);
-    Sessione::corrente().ModoGenerazione = 3;
+    Sessione::corrente().consegna.ModoGenerazione = 3;
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuFatturaDaImpegno"));
     EXPECT_EQ(finestreMdi(), 1);
 }

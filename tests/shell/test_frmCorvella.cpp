@@ -74,8 +74,8 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("DIM"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Corvella"));
         EXPECT_TRUE(Sessione::corrente().database().aperto());
-        EXPECT_EQ(Sessione::corrente().DecimaliImporti, 2);
-        EXPECT_EQ(Sessione::corrente().SimboloValutaConto, QStringLiteral("EUR  "));
+        EXPECT_EQ(Sessione::corrente().azienda.DecimaliImporti, 2);
+        EXPECT_EQ(Sessione::corrente().azienda.SimboloValutaConto, QStringLiteral("EUR  "));
         // The open program counts among the workstations connected to the company.
         EXPECT_EQ(UtentiConnessi(Sessione::corrente().database()), 1);
         // The sample company is aligned without asking and recorded as aligned.

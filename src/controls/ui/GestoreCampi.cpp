@@ -81,7 +81,7 @@ bool GestoreCampi::valida(QWidget *campo)
 {
     if (!campo || !m_campi.contains(campo))
         return true;
-    if (m_inValidazione || Sessione::corrente().RicercaInCorso)
+    if (m_inValidazione || Sessione::corrente().consegna.RicercaInCorso)
         return true;
     const auto &v = m_campi.value(campo).valida;
     if (!v)

@@ -119,8 +119,8 @@ void GotFocus_SalvaValore(QWidget *campo)
     if (!campo)
         return;
     Sessione &s = Sessione::corrente();
-    if (s.ValoreLinkRestituito) {
-        s.ValoreLinkRestituito = false;
+    if (s.consegna.ValoreLinkRestituito) {
+        s.consegna.ValoreLinkRestituito = false;
         CampoSalvato::salva(campo->objectName(), QString());
     } else {
         CampoSalvato::salva(campo->objectName(), testoCampo(campo).trimmed());

@@ -53,13 +53,13 @@ void altezzaEDecimali(QWidget *finestra, int altezza, std::optional<int> decimal
                 box->setDecimali(decimaliValuta.value_or(0));
                 break;
             case TipoBoxNumerico::Cambio:
-                box->setDecimali(s.DecimaliCambi);
+                box->setDecimali(s.azienda.DecimaliCambi);
                 break;
             case TipoBoxNumerico::Prezzo:
-                box->setDecimali(s.DecimaliPrezziValutaConto);
+                box->setDecimali(s.azienda.DecimaliPrezziValutaConto);
                 break;
             case TipoBoxNumerico::Quantita:
-                box->setDecimali(s.DecimaliQuantita);
+                box->setDecimali(s.azienda.DecimaliQuantita);
                 break;
             }
         }
@@ -128,7 +128,7 @@ void SalvaAbilitazioniInTag(QWidget *finestra, std::optional<int> altezzaTwips, 
 
 void ImpostaAltezzaDecimali(QWidget *finestra, int altezzaTwips, std::optional<int> decimaliImporti)
 {
-    altezzaEDecimali(finestra, altezzaTwips, decimaliImporti.value_or(Sessione::corrente().DecimaliImporti));
+    altezzaEDecimali(finestra, altezzaTwips, decimaliImporti.value_or(Sessione::corrente().azienda.DecimaliImporti));
 }
 
 namespace {

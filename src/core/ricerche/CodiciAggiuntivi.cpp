@@ -51,7 +51,7 @@ std::optional<RigaLetta> q3(DatabaseAzienda &db, const QString &codice)
 
 QString comeArticolo(const QString &codice)
 {
-    return codice.left(Sessione::corrente().LunghezzaCodiceArticolo).toUpper().trimmed();
+    return codice.left(Sessione::corrente().azienda.LunghezzaCodiceArticolo).toUpper().trimmed();
 }
 
 // The resolutions trap database errors: a beep, and the item found so far.

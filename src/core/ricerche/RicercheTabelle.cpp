@@ -75,7 +75,7 @@ QString GetSimboloValuta(DatabaseAzienda &db, const QString &c)
 int GetDecimaliValuta(DatabaseAzienda &db, const QString &c)
 {
     const auto r = RicercaChiave::leggi(db, Valute, k(c), {QStringLiteral("Numero decimali valuta")});
-    return r ? intero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().DecimaliImporti;
+    return r ? intero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().azienda.DecimaliImporti;
 }
 
 double GetCambioValuta(DatabaseAzienda &db, const QString &c)

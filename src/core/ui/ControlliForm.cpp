@@ -204,7 +204,7 @@ void ColoraControlliInattivi(QWidget *w, bool svuota)
 
 void SelezionaTestoControllo(QWidget *w)
 {
-    if (!w || Sessione::corrente().CaricamentoRecordInCorso)
+    if (!w || Sessione::corrente().consegna.CaricamentoRecordInCorso)
         return;
     w->setEnabled(true);
     if (QLineEdit *le = casellaDi(w); le && !qobject_cast<QComboBox *>(w)) {

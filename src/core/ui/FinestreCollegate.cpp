@@ -139,7 +139,7 @@ void RestituisciValoreLink(QWidget *master, QWidget *campoChiave)
         return;
     if (QWidget *campo = Link::controllo(master, Link::CONTROLPADRE))
         Link::impostaTesto(campo, Link::testo(campoChiave));
-    Sessione::corrente().ValoreLinkRestituito = true;
+    Sessione::corrente().consegna.ValoreLinkRestituito = true;
     master->setProperty("chiusuraDaRitorno", true);
     cornice(master)->close();
 }

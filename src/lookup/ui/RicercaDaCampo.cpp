@@ -61,10 +61,10 @@ void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const 
     QPointer<QLineEdit> c(campo);
     Sessione &s = Sessione::corrente();
     // A lookup opened from another lookup's filter window leaves the flag up for the outer one.
-    const bool prima = s.RicercaInCorso;
-    s.RicercaInCorso = true;
+    const bool prima = s.consegna.RicercaInCorso;
+    s.consegna.RicercaInCorso = true;
     const QString risposta = ricerca(OggettoRicerca(), campo->text());
-    s.RicercaInCorso = prima;
+    s.consegna.RicercaInCorso = prima;
     if (!c)
         return;
     c->setText(risposta);

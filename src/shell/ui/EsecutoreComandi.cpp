@@ -78,7 +78,7 @@ QWidget *EsecutoreComandi::creaFinestra(const Comando &c)
     for (const auto &p : c.proprieta) {
         // The archive operations read their operation from the session.
         if (p.first == "OperazioneArchivi")
-            Sessione::corrente().OperazioneArchivi = p.second.toString();
+            Sessione::corrente().consegna.OperazioneArchivi = p.second.toString();
         w->setProperty(p.first.constData(), p.second);
     }
     if (!c.caption.isEmpty())
@@ -140,7 +140,7 @@ void EsecutoreComandi::controlloGenerazione(QWidget *w, bool controlloA)
 {
     // The document form reads its batch plan while loading and leaves ModoGenerazione at 0
     // when there is nothing to generate; then it closes without asking to save.
-    const QVariant modo = Sessione::corrente().ModoGenerazione;
+    const QVariant modo = Sessione::corrente().consegna.ModoGenerazione;
     bool chiudi = false;
     if (controlloA) {
         chiudi = modo.toString().trimmed().isEmpty() || modo.toDouble() == 0;
@@ -266,7 +266,7 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
         QPointer<QWidget> p(w);
         mostraModale(w, comando);
         if (c->speciale == Speciale::DopoEmail && p)
-            Sessione::corrente().FormMessaggioEmail = p.data();
+            Sessione::corrente().consegna.FormMessaggioEmail = p.data();
         if (p)
             p->deleteLater();
         if (c->speciale == Speciale::DopoPulsanti && dopoPulsanti)

@@ -46,10 +46,14 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
 {
     m_errore = false;
     const QString k = chiave.trimmed();
-    TransazioneAzienda tr(m_db);
-    if (tokenFinestra && (!tr.valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, *tokenFinestra))) {
-        m_errore = true;
-        return std::nullopt;
+    // A plain read takes no lock; stamping does, and the read stays inside it.
+    std::optional<TransazioneAzienda> tr;
+    if (tokenFinestra) {
+        tr.emplace(m_db);
+        if (!tr->valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, *tokenFinestra)) {
+            m_errore = true;
+            return std::nullopt;
+        }
     }
     Query qy(m_db);
     if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {k})) {
@@ -68,7 +72,7 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
         }
     }
     qy.qt().finish();
-    if (!tr.commit()) {
+    if (tr && !tr->commit()) {
         m_errore = true;
         return std::nullopt;
     }

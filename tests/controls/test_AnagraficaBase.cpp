@@ -71,6 +71,9 @@ TEST_P(SalvataggiConcorrenti, NessunSalvataggioPerso)
     for (const char *postazione : {"PC01", "PC02"}) {
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The helper runs whole, whatever shard of the suite this test runs in.
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
         env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
         env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");

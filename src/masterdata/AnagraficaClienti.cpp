@@ -294,7 +294,7 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
                 QStringLiteral("Con i listini IVA esclusa non si deve impostare lo scorporo IVA a fine fattura.")))
             return Campo::ScorporoIva;
     }
-    const QString euro = Sessione::corrente().CodiceValutaEuro.trimmed();
+    const QString euro = Sessione::corrente().azienda.CodiceValutaEuro.trimmed();
     if (!d.valuta.trimmed().isEmpty() && d.valuta.trimmed() == euro) {
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("Il codice valuta indicato è uguale al codice della 'Valuta di conto', in "

@@ -19,7 +19,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Sessione::corrente().IdPostazione = QStringLiteral("POSTAZIONE1");
-        Sessione::corrente().CodiceValutaEuro = QStringLiteral("01");
+        Sessione::corrente().azienda.CodiceValutaEuro = QStringLiteral("01");
         for (const auto &[codice, iso, area] : {std::tuple{"IT", "IT", 0}, std::tuple{"FR", "FR", 1},
                                                 std::tuple{"RSM", "SM", 1}})
             ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Codice ISO\", "

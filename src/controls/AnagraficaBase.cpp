@@ -37,7 +37,7 @@ QVariant AnagraficaBase::valorePerColonna(const QString &colonna, const QVariant
     return ScritturaChiave::perColonna(m_tabella, colonna, valore);
 }
 
-QString AnagraficaBase::q(const QString &nome) const
+QString AnagraficaBase::idSql(const QString &nome) const
 {
     return m_db.dialetto().id(nome);
 }
@@ -56,7 +56,7 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
         }
     }
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {k})) {
+    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {k})) {
         m_errore = true;
         return std::nullopt;
     }
@@ -82,7 +82,7 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
 bool AnagraficaBase::esiste(const QString &chiave)
 {
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()}))
+    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {chiave.trimmed()}))
         return false;
     return qy.next();
 }
@@ -134,7 +134,7 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
 bool AnagraficaBase::elimina(const QString &chiave)
 {
     TransazioneAzienda tr(m_db);
-    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_tabella), q(m_chiave)), {chiave.trimmed()})
+    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {chiave.trimmed()})
            && tr.commit();
 }
 
@@ -149,23 +149,23 @@ std::optional<QString> AnagraficaBase::chiaveVicina(const QString &sql, const QV
 std::optional<QString> AnagraficaBase::precedente(const QString &chiave)
 {
     return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 < ? ORDER BY %2 DESC LIMIT 1")
-                            .arg(q(m_tabella), q(m_chiave)),
+                            .arg(idSql(m_tabella), idSql(m_chiave)),
                         {chiave.trimmed()});
 }
 
 std::optional<QString> AnagraficaBase::successivo(const QString &chiave)
 {
     return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1")
-                            .arg(q(m_tabella), q(m_chiave)),
+                            .arg(idSql(m_tabella), idSql(m_chiave)),
                         {chiave.trimmed()});
 }
 
 std::optional<QString> AnagraficaBase::primo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT 1").arg(q(m_tabella), q(m_chiave)), {});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT 1").arg(idSql(m_tabella), idSql(m_chiave)), {});
 }
 
 std::optional<QString> AnagraficaBase::ultimo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(q(m_tabella), q(m_chiave)), {});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(idSql(m_tabella), idSql(m_chiave)), {});
 }

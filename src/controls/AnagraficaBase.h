@@ -59,7 +59,7 @@ protected:
     virtual bool prima_di_salvare(const QString &chiave, QVariantMap &valori) { return true; }
 
 private:
-    QString q(const QString &nome) const; // a quoted name for the engine
+    QString idSql(const QString &nome) const; // a quoted name for the engine
     std::optional<QString> chiaveVicina(const QString &sql, const QVariantList &valori);
 
     DatabaseAzienda &m_db;

@@ -110,8 +110,8 @@ Azienda *prepara(MotoreDb motore)
     a->cartella = std::make_unique<QTemporaryDir>();
     qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
     Sessione &s = Sessione::corrente();
-    s.DecimaliImporti = 2;
-    s.DecimaliPrezziValutaConto = 2;
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
     s.IdPostazione = QStringLiteral("BENCH");
     a->parametri.motore = motore;
     if (motore == MotoreDb::Sqlite) {

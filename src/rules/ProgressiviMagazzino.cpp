@@ -174,7 +174,7 @@ QString nonNullo(const QString &s)
 
 double arrotondaImporto(double v)
 {
-    return ArrotondaMezzoSu(Valuta::daDouble(v).toDouble(), Sessione::corrente().DecimaliImporti);
+    return ArrotondaMezzoSu(Valuta::daDouble(v).toDouble(), Sessione::corrente().azienda.DecimaliImporti);
 }
 
 } // namespace
@@ -245,7 +245,7 @@ void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento
         if (slot >= 0)
             a.importiFornitore[slot] = 0;
     } else if (ca == QLatin1Char('=')) {
-        const double costo = ArrotondaMezzoSu(m.importo / m.quantita, Sessione::corrente().DecimaliPrezziValutaConto);
+        const double costo = ArrotondaMezzoSu(m.importo / m.quantita, Sessione::corrente().azienda.DecimaliPrezziValutaConto);
         a.penultimoCosto = a.ultimoCosto;
         a.ultimoCosto = costo;
         if (slot >= 0)
@@ -507,7 +507,7 @@ bool MovimentaMagazzino(DatabaseAzienda &db,
     db.azzeraErrore();
 
     const QString codiceArticolo = nonNullo(articolo.trimmed());
-    const QString produzione = s.CausaleCaricoProduzione.trimmed();
+    const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
     const bool guardia = !produzione.isEmpty() && causale.trimmed() == produzione
                          && GetCostiAcqRifLavoraz(db, codiceArticolo);
 
@@ -522,7 +522,7 @@ bool MovimentaMagazzino(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     }
-    const QString codiceLotto = nonNullo(s.MovimentaPerLotti ? lotto.trimmed() : QString());
+    const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
     const QString codiceDeposito = nonNullo(deposito.trimmed());
 
     auto totali = leggiTotali(db, dove, codiceDeposito, codiceArticolo, codiceLotto, descrizione);

@@ -150,11 +150,11 @@ public:
             }
         }
         const QString deposito = nonNullo(q.valore(2).toString().trimmed());
-        const QString codiceLotto = nonNullo(s.MovimentaPerLotti ? lotto.trimmed() : QString());
+        const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
 
         auto ita = m_articoli.find(codice);
-        const bool guardia = !s.CausaleCaricoProduzione.trimmed().isEmpty()
-                             && causale == s.CausaleCaricoProduzione.trimmed() && ita != m_articoli.end()
+        const bool guardia = !s.azienda.CausaleCaricoProduzione.trimmed().isEmpty()
+                             && causale == s.azienda.CausaleCaricoProduzione.trimmed() && ita != m_articoli.end()
                              && ita->costiLavorazione;
 
         const QString chiave = deposito + QChar(0x1f) + codice + QChar(0x1f) + codiceLotto;

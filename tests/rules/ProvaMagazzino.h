@@ -24,15 +24,15 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Sessione &s = Sessione::corrente();
-        m_precedente = {s.DecimaliImporti,
-                        s.DecimaliPrezziValutaConto,
-                        s.MovimentaPerLotti,
-                        s.CausaleCaricoProduzione,
+        m_precedente = {s.azienda.DecimaliImporti,
+                        s.azienda.DecimaliPrezziValutaConto,
+                        s.azienda.MovimentaPerLotti,
+                        s.azienda.CausaleCaricoProduzione,
                         s.IdPostazione};
-        s.DecimaliImporti = 2;
-        s.DecimaliPrezziValutaConto = 2;
-        s.MovimentaPerLotti = false;
-        s.CausaleCaricoProduzione.clear();
+        s.azienda.DecimaliImporti = 2;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.azienda.MovimentaPerLotti = false;
+        s.azienda.CausaleCaricoProduzione.clear();
         s.IdPostazione = QStringLiteral("POSTO1");
         esegui(QStringLiteral("DELETE FROM \"Causali di Magazzino\""));
         esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
@@ -42,10 +42,10 @@ protected:
     void TearDown() override
     {
         Sessione &s = Sessione::corrente();
-        s.DecimaliImporti = m_precedente.decimaliImporti;
-        s.DecimaliPrezziValutaConto = m_precedente.decimaliPrezzi;
-        s.MovimentaPerLotti = m_precedente.lotti;
-        s.CausaleCaricoProduzione = m_precedente.produzione;
+        s.azienda.DecimaliImporti = m_precedente.decimaliImporti;
+        s.azienda.DecimaliPrezziValutaConto = m_precedente.decimaliPrezzi;
+        s.azienda.MovimentaPerLotti = m_precedente.lotti;
+        s.azienda.CausaleCaricoProduzione = m_precedente.produzione;
         s.IdPostazione = m_precedente.postazione;
         DbTest::TearDown();
     }

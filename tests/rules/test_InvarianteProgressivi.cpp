@@ -86,7 +86,7 @@ protected:
 TEST_P(Invariante, ProgressiviUgualiAllaRicostruzione)
 {
     QRandomGenerator caso(20241213);
-    Sessione::corrente().MovimentaPerLotti = true;
+    Sessione::corrente().azienda.MovimentaPerLotti = true;
     const QStringList operatori = {QStringLiteral(" "), QStringLiteral("+"), QStringLiteral("-")};
     const QStringList date = {QStringLiteral(" "), QStringLiteral("="), QStringLiteral("0")};
     QStringList causali;

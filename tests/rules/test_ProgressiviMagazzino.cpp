@@ -198,7 +198,7 @@ TEST_P(Progressivi, DatiUltimoAcquisto)
 
 TEST_P(Progressivi, CaricoDiProduzioneSenzaDatiDiAcquisto)
 {
-    Sessione::corrente().CausaleCaricoProduzione = QStringLiteral("050");
+    Sessione::corrente().azienda.CausaleCaricoProduzione = QStringLiteral("050");
     causale(QStringLiteral("050"),
             {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
              {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
@@ -274,7 +274,7 @@ TEST_P(Progressivi, Lotti)
     EXPECT_EQ(q.valore(0).toString(), QStringLiteral("Lotto: A"));
     EXPECT_EQ(DialettoSql::dataDaDb(q.valore(1)).date(), QDate(2024, 3, 31));
 
-    Sessione::corrente().MovimentaPerLotti = true;
+    Sessione::corrente().azienda.MovimentaPerLotti = true;
     esegui(QStringLiteral("UPDATE \"Anagrafica Lotti\" SET \"Descrizione lotto\" = 'mia' WHERE \"Lotto\" = 'A'"));
     ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, a));
     ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, b));

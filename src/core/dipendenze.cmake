@@ -1,5 +1,8 @@
 # Core: OpenSSL for the password fingerprints; the schema declarations of every folder as
 # resources under :/schema/<folder>/tabelle/.
 target_link_libraries(corvella_core PUBLIC OpenSSL::Crypto)
+# SQLite itself (the library Qt's driver uses) for the text collation and like().
+find_package(SQLite3 REQUIRED)
+target_link_libraries(corvella_core PRIVATE SQLite::SQLite3)
 file(GLOB_RECURSE _tab CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/tabelle/*.tab)
 qt_add_resources(corvella_core schema_corvella PREFIX /schema BASE ${CMAKE_SOURCE_DIR}/src FILES ${_tab})

@@ -1,6 +1,7 @@
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -81,6 +82,74 @@ TEST_P(DatabaseAziendaTest, NamesAndTextCompareIgnoreCase)
                          {QStringLiteral("%l'acc%")}));
     ASSERT_TRUE(l.next());
     EXPECT_EQ(l.intero(QStringLiteral("n")), 1);
+}
+
+// Accented letters fold like the others, on both engines, in keys, "=", LIKE and ORDER BY; an
+// accent still counts ("e" is not "è").
+TEST_P(DatabaseAziendaTest, AccentedKeysDifferingOnlyInCaseAreDuplicates)
+{
+    ASSERT_TRUE(inserisci(QStringLiteral("PERCHÉ"), QString()));
+    EXPECT_FALSE(inserisci(QStringLiteral("perché"), QString()));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+    EXPECT_TRUE(inserisci(QStringLiteral("perche"), QString()));
+}
+
+TEST_P(DatabaseAziendaTest, AccentedTextComparesWithoutCase)
+{
+    const QList<std::pair<const char *, const char *>> righe = {{"A1", "CITTÀ DI CASTELLO"},
+                                                                {"A2", "città alta"},
+                                                                {"A3", "Citta senza accento"},
+                                                                {"È", "Èlite"},
+                                                                {"é", "élan"},
+                                                                {"Z", "zebra"},
+                                                                {"B", "Beta"},
+                                                                {"ΣΟΦΙΑ", "ΣΟΦΊΑ"}};
+    for (const auto &[codice, descrizione] : righe)
+        ASSERT_TRUE(inserisci(QString::fromUtf8(codice), QString::fromUtf8(descrizione)));
+    struct Caso
+    {
+        const char *nome;
+        const char *condizione;
+        const char *valore;
+        QStringList attesi;
+    };
+    const QList<Caso> casi = {
+        {"UgualeMaiuscola", "\"Codice Articolo\" = ?", "è", {QStringLiteral("È")}},
+        {"UgualeGreco", "\"Codice Articolo\" = ?", "σοφια", {QStringLiteral("ΣΟΦΙΑ")}},
+        {"AccentoConta", "\"Codice Articolo\" = ?", "e", {}},
+        {"LikeAccentato", "\"Descrizione\" LIKE ?", "%CITTÀ%", {QStringLiteral("A1"), QStringLiteral("A2")}},
+        {"LikeSenzaAccento", "\"Descrizione\" LIKE ?", "citta%", {QStringLiteral("A3")}},
+        {"LikeUnCarattere", "\"Descrizione\" LIKE ?", "_LAN", {QStringLiteral("é")}},
+        {"LikeGreco", "\"Descrizione\" LIKE ?", "σοφί%", {QStringLiteral("ΣΟΦΙΑ")}},
+        {"Intervallo", "\"Descrizione\" >= ? AND \"Descrizione\" < 'ÉM'", "èlite", {QStringLiteral("È"), QStringLiteral("é")}},
+    };
+    for (const Caso &c : casi) {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Prova Articoli\" WHERE %1 "
+                                            "ORDER BY \"Codice Articolo\"")
+                                 .arg(QString::fromUtf8(c.condizione)),
+                             {QString::fromUtf8(c.valore)}))
+            << c.nome;
+        QStringList trovati;
+        while (q.next())
+            trovati << q.testo(QStringLiteral("Codice Articolo"));
+        EXPECT_EQ(trovati, c.attesi) << c.nome;
+    }
+    // Ordered by the folded letters' code points: accented Latin after z, Greek after Latin.
+    Query o(db);
+    ASSERT_TRUE(o.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Prova Articoli\" ORDER BY \"Descrizione\""), {}));
+    QStringList ordine;
+    while (o.next())
+        ordine << o.testo(QStringLiteral("Descrizione"));
+    EXPECT_EQ(ordine,
+              QStringList({QStringLiteral("Beta"),
+                           QStringLiteral("Citta senza accento"),
+                           QStringLiteral("città alta"),
+                           QStringLiteral("CITTÀ DI CASTELLO"),
+                           QStringLiteral("zebra"),
+                           QStringLiteral("Èlite"),
+                           QStringLiteral("élan"),
+                           QStringLiteral("ΣΟΦΊΑ")}));
 }
 
 TEST_P(DatabaseAziendaTest, ValuesRoundTripExactly)
@@ -286,6 +355,91 @@ class AperturaSqliteTest : public testing::Test
 protected:
     CartellaProgramma cartella;
 };
+
+// A database of an older version declares its text NOCASE (ASCII folding only): the schema
+// alignment brings it to the accent-aware comparison, or leaves it whole when two of its keys
+// would become one.
+TEST_F(AperturaSqliteTest, OlderNocaseDatabaseIsBroughtToTheNewComparison)
+{
+    const Tabella t = tabellaDiProva();
+    QString errore;
+    const auto schema = Schema::leggi(QString::fromUtf8(Dichiarazione), QStringLiteral("prova"), &errore);
+    ASSERT_TRUE(schema.has_value());
+    for (const bool chiaviDoppie : {false, true}) {
+        ParametriConnessione p;
+        p.percorso = cartella.percorso() + QStringLiteral("/%1ARCHI.MDB").arg(chiaviDoppie ? 2 : 1);
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        for (QString ddl : db.dialetto().ddlTabella(t))
+            ASSERT_TRUE(db.esegui(ddl.replace(FunzioniSqlite::Collazione, QStringLiteral("NOCASE"))));
+        QStringList codici = {QStringLiteral("PERCHÉ"), QStringLiteral("b")};
+        if (chiaviDoppie)
+            codici << QStringLiteral("perché");
+        for (const QString &c : codici)
+            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\") "
+                                                 "VALUES (?, ?)"),
+                                  {c, c}));
+
+        ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *schema));
+
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Prova Articoli\" "
+                                            "WHERE \"Codice Articolo\" = ?"),
+                             {QStringLiteral("perché")}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toString(), chiaviDoppie ? QStringLiteral("perché") : QStringLiteral("PERCHÉ"));
+        Query m(db);
+        ASSERT_TRUE(m.esegui(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Prova Articoli'"), {}));
+        ASSERT_TRUE(m.next());
+        EXPECT_EQ(m.valore(0).toString().contains(QStringLiteral("NOCASE")), chiaviDoppie);
+        Query n(db);
+        ASSERT_TRUE(n.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Prova Articoli\""), {}));
+        ASSERT_TRUE(n.next());
+        EXPECT_EQ(n.valore(0).toInt(), codici.size());
+        Query i(db);
+        ASSERT_TRUE(i.esegui(QStringLiteral("PRAGMA integrity_check"), {}));
+        ASSERT_TRUE(i.next());
+        EXPECT_EQ(i.valore(0).toString(), QStringLiteral("ok"));
+        if (!chiaviDoppie) {
+            EXPECT_FALSE(db.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\") VALUES (?)"),
+                                   {QStringLiteral("perché")}));
+        }
+    }
+}
+
+struct CasoLike
+{
+    const char *testo;
+    const char *modello;
+    char32_t escape;
+    bool atteso;
+};
+
+TEST(FunzioniSqliteLike, ModelliEScappamento)
+{
+    const CasoLike casi[] = {
+        {"abc", "a%c", 0, true},
+        {"abc", "a_c", 0, true},
+        {"ac", "a_c", 0, false},
+        {"abc", "%abcd", 0, false},
+        {"", "%", 0, true},
+        {"", "_", 0, false},
+        {"mississippi", "%iss%ipp%", 0, true},
+        {"mississippi", "%iss%ipx%", 0, false},
+        {"a%c", "a!%c", U'!', true},
+        {"abc", "a!%c", U'!', false},
+        {"a_c", "a!_c", U'!', true},
+        {"a!c", "a!!c", U'!', true},
+        {"ÀRBORE", "àr%", 0, true},
+        {"ÀRBORE", "ar%", 0, false},
+        {"città", "CITT_", 0, true},
+    };
+    for (const CasoLike &c : casi)
+        EXPECT_EQ(FunzioniSqlite::corrisponde(QString::fromUtf8(c.testo), QString::fromUtf8(c.modello), c.escape),
+                  c.atteso)
+            << c.testo << " LIKE " << c.modello;
+}
 
 TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)
 {

@@ -1,5 +1,6 @@
 #include "core/db/CreazioneDatabase.h"
 
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/Valuta.h"
@@ -57,7 +58,7 @@ bool creaFileSqlite(const QString &percorso, const Schema &schema, QString *erro
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         db.setDatabaseName(lavoro);
-        if (!db.open()) {
+        if (!db.open() || !FunzioniSqlite::registra(db)) {
             ok = false;
             testoErrore = db.lastError().text();
         }
@@ -222,7 +223,11 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
         Manutenzione m(dest);
         if (!m.ok())
             return segnala(errore, m.db().ultimoErrore().descrizione);
-        if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + DialettoSql::id(dest.database)))
+        // citext folds case through the database's character classes: C.UTF-8 folds accented
+        // letters too and orders by code point, as the SQLite collation does, whatever locale
+        // the server's cluster was made with.
+        if (!m.db().esegui(QStringLiteral("CREATE DATABASE ") + DialettoSql::id(dest.database)
+                           + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'")))
             return segnala(errore, m.db().ultimoErrore().descrizione);
     }
     if (riempiDatabasePostgres(dest, percorsoTemplate, errore))
@@ -236,6 +241,10 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
 
 bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiunte)
 {
+    QString errore;
+    // A database that cannot take the new comparison keeps the old one and still works.
+    if (db.livelloTransazione() == 0 && !db.dialetto().aggiornaConfrontoTesto(db.connessione(), &errore))
+        qWarning().noquote() << "database: text comparison not upgraded:" << errore;
     const QStringList presenti = db.tabelle();
     TransazioneAzienda tr(db);
     for (const auto &t : schema.tabelle()) {

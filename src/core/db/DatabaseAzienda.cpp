@@ -1,5 +1,6 @@
 #include "core/db/DatabaseAzienda.h"
 
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 
@@ -107,6 +108,10 @@ bool DatabaseAzienda::apriSqlite()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         registraErrore(db.lastError(), m_parametri.percorso);
+        return false;
+    }
+    if (!FunzioniSqlite::registra(db)) {
+        fallito(ErroreDb::ErroreGenerico, QStringLiteral("Funzioni di testo non registrate: ") + m_parametri.percorso);
         return false;
     }
     QSqlQuery q(db);

@@ -2,6 +2,7 @@
 
 #include "core/Valuta.h"
 
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 
 #include <QCryptographicHash>
@@ -152,9 +153,9 @@ QString DialettoSqlite::tipoDichiarato(const Colonna &c)
     // storage affinity the values need (text stays text, currency stays integer).
     switch (c.tipo) {
     case TipoColonna::Testo:
-        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.dimensione);
+        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(c.dimensione).arg(FunzioniSqlite::Collazione);
     case TipoColonna::Memo:
-        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+        return QStringLiteral("LONGTEXT COLLATE ") + FunzioniSqlite::Collazione;
     case TipoColonna::Byte:
         return QStringLiteral("TINYINT");
     case TipoColonna::Intero:
@@ -417,6 +418,51 @@ QList<InfoIndice> DialettoSqlite::indici(const QSqlDatabase &db, const QString &
 QString DialettoSqlite::riallineaContatore(const QString &, const QString &) const
 {
     return {}; // AUTOINCREMENT follows the highest row id by itself
+}
+
+bool DialettoSqlite::aggiornaConfrontoTesto(const QSqlDatabase &db, QString *errore) const
+{
+    // Older databases declare text columns NOCASE, which folds ASCII letters only. SQLite
+    // cannot alter a column, but a collation is not part of the stored rows: the declarations
+    // are rewritten in the catalog and every index is rebuilt in the new order, all in one
+    // transaction.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE "
+                               "'%COLLATE NOCASE%'"))
+        || !q.next()) {
+        *errore = q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toInt() == 0)
+        return true;
+    q.finish();
+    auto fallito = [&](QSqlQuery &c) {
+        *errore = c.lastError().text();
+        QSqlQuery r(db);
+        r.exec(QStringLiteral("ROLLBACK"));
+        r.exec(QStringLiteral("PRAGMA writable_schema=RESET"));
+        return false;
+    };
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fallito(q);
+    if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next())
+        return fallito(q);
+    const qint64 versione = q.value(0).toLongLong();
+    q.finish();
+    const QStringList passi = {
+        QStringLiteral("PRAGMA writable_schema=ON"),
+        QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'COLLATE NOCASE', 'COLLATE %1') "
+                       "WHERE type = 'table' AND sql LIKE '%COLLATE NOCASE%'")
+            .arg(FunzioniSqlite::Collazione),
+        QStringLiteral("PRAGMA schema_version=%1").arg(versione + 1),
+        QStringLiteral("PRAGMA writable_schema=RESET"),
+        QStringLiteral("REINDEX"),
+        QStringLiteral("COMMIT"),
+    };
+    for (const QString &passo : passi)
+        if (!q.exec(passo))
+            return fallito(q);
+    return true;
 }
 
 // ---------------------------------------------------------------- PostgreSQL

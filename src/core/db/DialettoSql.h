@@ -93,6 +93,11 @@ public:
     virtual QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const = 0;
     virtual QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const = 0;
 
+    // Brings the text columns of a database made by an older version to the current
+    // case-insensitive comparison, in one transaction of its own; false, with the database
+    // unchanged, when its rows do not allow it (two keys that differ only by accented case).
+    virtual bool aggiornaConfrontoTesto(const QSqlDatabase &, QString *) const { return true; }
+
     // After rows with explicit auto-numbers were copied in, move the counter past them.
     virtual QString riallineaContatore(const QString &tabella, const QString &colonna) const;
 
@@ -126,6 +131,7 @@ public:
     QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const override;
     QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const override;
     QString riallineaContatore(const QString &tabella, const QString &colonna) const override;
+    bool aggiornaConfrontoTesto(const QSqlDatabase &db, QString *errore) const override;
 
     static QString tipoDichiarato(const Colonna &c);
 };

@@ -1,0 +1,160 @@
+#include "core/db/FunzioniSqlite.h"
+
+#include <QSqlDriver>
+#include <QStringDecoder>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Simple Unicode case folding, one code point to one: the same length and order for any text.
+inline char32_t piega(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// UTF-8 decoding without allocation; an invalid byte counts as itself.
+inline char32_t prossimo(const unsigned char *&p, const unsigned char *fine)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int resto = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = resto == 3 ? b & 0x07 : resto == 2 ? b & 0x0F : b & 0x1F;
+    if (resto == 0)
+        return b;
+    while (resto-- > 0 && p < fine && (*p & 0xC0) == 0x80)
+        c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+int confrontaUtf8(void *, int na, const void *a, int nb, const void *b)
+{
+    auto pa = static_cast<const unsigned char *>(a);
+    auto pb = static_cast<const unsigned char *>(b);
+    const unsigned char *fa = pa + na;
+    const unsigned char *fb = pb + nb;
+    while (pa < fa && pb < fb) {
+        const char32_t ca = piega(prossimo(pa, fa));
+        const char32_t cb = piega(prossimo(pb, fb));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return pa < fa ? 1 : pb < fb ? -1 : 0;
+}
+
+// Code points of a UTF-8 text, folded.
+std::u32string piegato(const unsigned char *t, int n)
+{
+    std::u32string s;
+    s.reserve(size_t(n));
+    const unsigned char *fine = t + n;
+    while (t < fine)
+        s.push_back(piega(prossimo(t, fine)));
+    return s;
+}
+
+std::u32string piegato(QStringView t)
+{
+    std::u32string s;
+    s.reserve(size_t(t.size()));
+    for (const char32_t c : t.toUcs4())
+        s.push_back(piega(c));
+    return s;
+}
+
+// LIKE on folded code points: % any run, _ one character, the escape character makes the
+// next one literal. Backtracks only to the last %, so it stays linear on ordinary patterns.
+bool corrispondePiegati(const std::u32string &t, const std::u32string &m, char32_t escape)
+{
+    size_t it = 0, im = 0;
+    size_t ritornoT = std::u32string::npos, ritornoM = 0;
+    while (it < t.size()) {
+        if (im < m.size()) {
+            char32_t c = m[im];
+            if (c == U'%' && !(escape && c == escape)) {
+                ritornoM = ++im;
+                ritornoT = it;
+                continue;
+            }
+            bool letterale = false;
+            if (escape && c == escape && im + 1 < m.size()) {
+                c = m[im + 1];
+                letterale = true;
+            }
+            if ((!letterale && c == U'_') || c == t[it]) {
+                im += letterale ? 2 : 1;
+                ++it;
+                continue;
+            }
+        }
+        if (ritornoT == std::u32string::npos)
+            return false;
+        it = ++ritornoT;
+        im = ritornoM;
+    }
+    while (im < m.size() && m[im] == U'%' && !(escape && escape == U'%'))
+        ++im;
+    return im == m.size();
+}
+
+void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text[, escape]): "text LIKE pattern ESCAPE e".
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    const auto *m = sqlite3_value_text(argv[0]);
+    const int nm = sqlite3_value_bytes(argv[0]);
+    const auto *t = sqlite3_value_text(argv[1]);
+    const int nt = sqlite3_value_bytes(argv[1]);
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto *e = sqlite3_value_text(argv[2]);
+        const int ne = sqlite3_value_bytes(argv[2]);
+        const unsigned char *p = e;
+        if (ne == 0 || (prossimo(p, e + ne), p != e + ne)) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        p = e;
+        escape = piega(prossimo(p, e + ne));
+    }
+    sqlite3_result_int(ctx, corrispondePiegati(piegato(t, nt), piegato(m, nm), escape) ? 1 : 0);
+}
+
+} // namespace
+
+namespace FunzioniSqlite {
+
+bool registra(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *s = *static_cast<sqlite3 *const *>(h.constData());
+    if (!s)
+        return false;
+    const QByteArray nome = Collazione.toLatin1();
+    const int flag = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_collation_v2(s, nome.constData(), SQLITE_UTF8, nullptr, confrontaUtf8, nullptr) == SQLITE_OK
+           && sqlite3_create_function(s, "like", 2, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
+           && sqlite3_create_function(s, "like", 3, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK;
+}
+
+int confronta(QStringView a, QStringView b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    return confrontaUtf8(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
+}
+
+bool corrisponde(QStringView testo, QStringView modello, char32_t escape)
+{
+    return corrispondePiegati(piegato(testo), piegato(modello), escape ? piega(escape) : 0);
+}
+
+} // namespace FunzioniSqlite

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Case-insensitive text on SQLite, accented letters included: SQLite's own NOCASE and LIKE fold
+// ASCII letters only. Text columns are declared with the collation below, and every connection
+// registers it together with a like() that folds the same way.
+namespace FunzioniSqlite {
+
+// The collation name text columns are declared with.
+inline const QString Collazione = QStringLiteral("MAIUSCOLEMINUSCOLE");
+
+// Registers the collation and like() on an open connection; false when the driver gives no
+// SQLite handle.
+bool registra(const QSqlDatabase &db);
+
+// The two comparisons themselves (the collation's order, the pattern match with % and _).
+int confronta(QStringView a, QStringView b);
+bool corrisponde(QStringView testo, QStringView modello, char32_t escape = 0);
+
+} // namespace FunzioniSqlite

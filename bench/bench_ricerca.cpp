@@ -1,5 +1,7 @@
 // How fast a lookup window opens on a large archive: from the F4 call until the grid has
-// painted its first rows, on a company of 200,000 items (SQLite).
+// painted its first rows, on a company of 200,000 items (SQLite). And the first page of a
+// contains-search on 200,000 and 1,000,000 items, through the trigram index and by the pattern
+// alone as before it.
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
@@ -20,9 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 constexpr int Articoli = 200000;
+// One item in this many has the rare word in its description.
+constexpr int OgniRaro = 20000;
 
 // Stops the clock at the grid's first paint with rows, then closes the window.
 class Cronometro final : public QObject
@@ -52,7 +59,7 @@ struct Azienda
     QTemporaryDir cartella;
     ParametriConnessione parametri;
 
-    Azienda()
+    explicit Azienda(int articoli = Articoli)
     {
         cartella.setAutoRemove(qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI"));
         qputenv("CORVELLA_HOME", cartella.path().toUtf8());
@@ -83,10 +90,11 @@ struct Azienda
                 QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
                                "\"Descrizione Articolo 2\", \"Codice Gruppo\", \"Obsoleto\") VALUES (?, ?, ?, ?, ?)")))
             qFatal("prepare");
-        for (int i = 0; i < Articoli; ++i) {
+        for (int i = 0; i < articoli; ++i) {
             q.aggiungi(QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0')))
                 .aggiungi(nomi.at(caso.bounded(nomi.size()))
-                          + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200)))
+                          + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200))
+                          + (i % OgniRaro == 7 ? QStringLiteral(" filettatura speciale") : QString()))
                 .aggiungi(finiture.at(caso.bounded(finiture.size())))
                 .aggiungi(QString::number(caso.bounded(1, 20)))
                 .aggiungi(i % 50 == 0 ? 1 : 0);
@@ -98,10 +106,13 @@ struct Azienda
     }
 };
 
-Azienda &azienda()
+Azienda &azienda(int articoli = Articoli)
 {
-    static Azienda a;
-    return a;
+    static std::map<int, std::unique_ptr<Azienda>> aziende;
+    auto &a = aziende[articoli];
+    if (!a)
+        a = std::make_unique<Azienda>(articoli);
+    return *a;
 }
 
 void apertura(benchmark::State &state, const QString &testo)
@@ -161,6 +172,53 @@ void BM_PrimaPagina_ParolaComune(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PrimaPagina_ParolaComune)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+const char *const Parole[] = {"vite", "speciale", "introvabile"};
+
+// The item lookup's contains-search as it was before the trigram index: the pattern alone.
+IstruzioneRicerca senzaIndice(const QString &parola)
+{
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    IstruzioneRicerca i;
+    for (const char *c : {"Codice Articolo", "Descrizione Articolo", "Descrizione Articolo 2", "Obsoleto"})
+        i.colonna(art, QString::fromUtf8(c));
+    i.da(QStringLiteral("FROM ") + q(art));
+    i.condizione(IstruzioneRicerca::like(QStringLiteral("(%1 || %2 || %3)")
+                                             .arg(qc(art, QStringLiteral("Codice Articolo")),
+                                                  qc(art, QStringLiteral("Descrizione Articolo")),
+                                                  qc(art, QStringLiteral("Descrizione Articolo 2"))),
+                                         false),
+                 {IstruzioneRicerca::modello(parola, true, true)});
+    i.condizione(qc(art, QStringLiteral("Obsoleto")) + QStringLiteral(" = 0"));
+    i.ordina(qc(art, QStringLiteral("Descrizione Articolo")));
+    return i;
+}
+
+// args: thousands of items; the word (0 common, 1 rare, 2 none); 1 through the index.
+void BM_PrimaPaginaContiene(benchmark::State &state)
+{
+    const int articoli = int(state.range(0)) * 1000;
+    const QString parola = QString::fromUtf8(Parole[state.range(1)]);
+    ArchivioRicerca archivio;
+    if (!archivio.apri(azienda(articoli).parametri))
+        qFatal("open");
+    FiltriArticoli f;
+    f.Contiene = parola;
+    const IstruzioneRicerca istr = state.range(2) ? Ricerche::articoli(f, {}).istruzione : senzaIndice(parola);
+    int righe = 0;
+    for (auto _ : state) {
+        ModelloRicerca m(archivio);
+        if (!m.esegui(istr))
+            qFatal("search");
+        righe = m.rowCount();
+    }
+    state.counters["righe_prima_pagina"] = righe;
+}
+BENCHMARK(BM_PrimaPaginaContiene)
+    ->ArgNames({"migliaia", "parola", "indice"})
+    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 BENCHMARK(BM_F4Articoli_ParolaComune)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_F4Articoli_Tutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

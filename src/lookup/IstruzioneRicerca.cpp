@@ -1,6 +1,7 @@
 #include "lookup/IstruzioneRicerca.h"
 
 #include "core/db/DialettoSql.h"
+#include "core/db/IndiciTrigrammi.h"
 
 #include <QRegularExpression>
 
@@ -17,6 +18,7 @@ QString qc(const QString &tabella, const QString &colonna)
 namespace {
 
 const QChar Marca(0x1F);
+const QChar MarcaTrigrammi(0x1E);
 
 FormatoColonna formatoDichiarato(const QString &tabella, const QString &nome)
 {
@@ -98,14 +100,33 @@ QString IstruzioneRicerca::modello(const QString &testo, bool inizio, bool fine)
     return m;
 }
 
+QString IstruzioneRicerca::trigrammi(const QString &espr)
+{
+    // Rendered for the engine when the statement is written (see sql()).
+    return IndiciTrigrammi::per(espr) ? MarcaTrigrammi + espr + MarcaTrigrammi : QString();
+}
+
+QString IstruzioneRicerca::trigrammiModello(const QString &modello)
+{
+    return IndiciTrigrammi::modelloSenzaEscape(modello);
+}
+
 IstruzioneRicerca &IstruzioneRicerca::contiene(const QString &espr, const QString &testo)
 {
-    return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, true, true)});
+    const QString m = modello(testo, true, true);
+    condizione(like(espr, colonnaSemplice(espr)), {m});
+    if (const QString t = trigrammi(espr); !t.isEmpty())
+        condizione(t, {trigrammiModello(m)});
+    return *this;
 }
 
 IstruzioneRicerca &IstruzioneRicerca::iniziaCon(const QString &espr, const QString &testo)
 {
-    return condizione(like(espr, colonnaSemplice(espr)), {modello(testo, false, true)});
+    const QString m = modello(testo, false, true);
+    condizione(like(espr, colonnaSemplice(espr)), {m});
+    if (const QString t = trigrammi(espr); !t.isEmpty())
+        condizione(t, {trigrammiModello(m)});
+    return *this;
 }
 
 QStringList IstruzioneRicerca::nomiColonne() const
@@ -139,6 +160,14 @@ QString IstruzioneRicerca::sql(const QString &ordinamento, const DialettoSql *di
         const QString espr = s.mid(i + 1, fine - i - 1);
         const QString resa = dialetto ? dialetto->likeSenzaMaiuscole(espr, QStringLiteral("?"))
                                       : QStringLiteral("LOWER(") + espr + QStringLiteral(") LIKE LOWER(?)");
+        s.replace(i, fine - i + 1, resa);
+        i += resa.size();
+    }
+    for (qsizetype i = s.indexOf(MarcaTrigrammi); i >= 0; i = s.indexOf(MarcaTrigrammi, i)) {
+        const qsizetype fine = s.indexOf(MarcaTrigrammi, i + 1);
+        const IndiceTrigrammi *indice = IndiciTrigrammi::per(s.mid(i + 1, fine - i - 1));
+        const QString resa = dialetto && indice ? QLatin1Char('(') + dialetto->filtroTrigrammi(*indice) + QLatin1Char(')')
+                                                : QStringLiteral("(? IS NOT NULL)");
         s.replace(i, fine - i + 1, resa);
         i += resa.size();
     }

@@ -56,6 +56,10 @@ public:
     IstruzioneRicerca &iniziaCon(const QString &espr, const QString &testo);
     // The pattern clause alone, for conditions that combine several (a OR b).
     static QString like(const QString &espr, bool colonnaSemplice);
+    // The condition that narrows a pattern search on espr through its trigram index (one
+    // value: trigrammiModello(modello)); empty when espr has none.
+    static QString trigrammi(const QString &espr);
+    static QString trigrammiModello(const QString &modello);
     static QString modello(const QString &testo, bool inizio, bool fine);
 
     int numeroColonne() const { return m_colonne.size(); }

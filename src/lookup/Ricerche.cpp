@@ -641,6 +641,12 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche &f, const QString &tipo)
         i.condizione(QLatin1Char('(') + IstruzioneRicerca::like(col("Ragione Sociale"), true) + QStringLiteral(" OR ")
                          + IstruzioneRicerca::like(col("Ragione Sociale 2"), true) + QLatin1Char(')'),
                      {m, m});
+        const QString t1 = IstruzioneRicerca::trigrammi(col("Ragione Sociale"));
+        const QString t2 = IstruzioneRicerca::trigrammi(col("Ragione Sociale 2"));
+        if (!t1.isEmpty() && !t2.isEmpty()) {
+            const QString mt = IstruzioneRicerca::trigrammiModello(m);
+            i.condizione(QLatin1Char('(') + t1 + QStringLiteral(" OR ") + t2 + QLatin1Char(')'), {mt, mt});
+        }
     }
     if (!f.Partita_Iva.isEmpty())
         i.contiene(col("Partita Iva"), f.Partita_Iva);

@@ -5,6 +5,8 @@
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
 #include "support/DbTest.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/IndiciTrigrammi.h"
 #include "core/db/ProtezioneDb.h"
 
 #include <functional>
@@ -372,6 +374,83 @@ TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(righe(c.ricerca(), c.colonne), c.attese);
     }
+}
+
+// Contains-searches narrowed by the trigram index find exactly what the pattern alone finds:
+// accented text, a literal "%" or "_", texts under three letters; and the index follows the
+// items as they are changed, removed and added.
+TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
+{
+    articoli();
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2")};
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("CITTA1"), QStringLiteral("Stemma CITTÀ di Castello"), QStringLiteral("ottone")}));
+    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("PCT50"), QStringLiteral("Sconto 50% netto"), QStringLiteral("x")}));
+    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("TUBO"), QStringLiteral("Tubo_1/2 zincato"), QStringLiteral("inox")}));
+    const auto contiene = [](const char *t) {
+        return Ricerche::articoli(filtri([t](auto &f) { f.Contiene = QString::fromUtf8(t); }), {});
+    };
+    struct CasoTrigrammi
+    {
+        const char *nome;
+        DefinizioneRicerca ricerca;
+        QStringList attese;
+    };
+    const CasoTrigrammi casi[] = {
+        {"Accentato", contiene("città"), {"CITTA1"}},
+        {"PercentualeLetterale", contiene("50%"), {"PCT50"}},
+        {"SottolineaturaLetterale", contiene("o_1"), {"TUBO"}},
+        {"SuDueColonne", contiene("ZINCATO"), {"DADO", "TUBO"}},
+        {"DueLettere", contiene("vi"), {"DADO", "VITE10"}},
+        {"Nessuno", contiene("introvabile"), {}},
+        {"DescrizioniUnite",
+         Ricerche::articoli(filtri([](auto &f) { f.DescrizioneFin = QStringLiteral("castelloOT"); }), {}),
+         {"CITTA1"}},
+    };
+    for (const CasoTrigrammi &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString sql = c.ricerca.istruzione.sql({}, &archivio.database().dialetto());
+        EXPECT_TRUE(sql.contains(QStringLiteral("__trigrammi_")) || sql.contains(QStringLiteral("ILIKE")))
+            << sql.toStdString();
+        EXPECT_EQ(righe(c.ricerca), c.attese);
+    }
+
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo\" = ? "
+                                         "WHERE \"Codice Articolo\" = ?"),
+                          {QStringLiteral("Dado esagonale"), QStringLiteral("DADO")}));
+    EXPECT_EQ(righe(contiene("vite")), QStringList{QStringLiteral("VITE10")});
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+                          {QStringLiteral("VITE10")}));
+    EXPECT_EQ(righe(contiene("vite")), QStringList());
+    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
+    EXPECT_EQ(righe(contiene("vite")), QStringList{QStringLiteral("VITE20")});
+}
+
+// A company database of an older version gets its trigram indexes from the schema alignment,
+// filled with the rows it already has.
+TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
+{
+    articoli();
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art)) {
+        if (GetParam() == MotoreDb::Sqlite) {
+            for (const char *s : {"_ins", "_del", "_upd"})
+                ASSERT_TRUE(db.esegui(QStringLiteral("DROP TRIGGER \"%1%2\"").arg(i->nomeFisico(), QLatin1String(s))));
+            ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"%1\"").arg(i->nomeFisico())));
+        } else {
+            ASSERT_TRUE(db.esegui(QStringLiteral("DROP INDEX \"%1\"").arg(i->nomeFisico())));
+        }
+        EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *i));
+    }
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
+        EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *i)) << i->nome.toStdString();
+    EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {})),
+              QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10")}));
 }
 
 // Every lookup's statement names only tables and columns the company database has, with a

@@ -176,7 +176,8 @@ bool riempiDatabasePostgres(const ParametriConnessione &dest, const QString &per
     DatabaseAzienda nuovo;
     if (!nuovo.apri(dest))
         return segnala(errore, nuovo.ultimoErrore().descrizione);
-    if (!nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+    if (!nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"))
+        || !nuovo.esegui(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")))
         return segnala(errore, nuovo.ultimoErrore().descrizione);
     DatabaseAzienda modello;
     ParametriConnessione pm;
@@ -280,6 +281,15 @@ bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiu
                 if (aggiunte)
                     *aggiunte << t.nome + QLatin1Char('.') + i.nome;
             }
+        }
+        // Trigram indexes a database of an older version lacks, filled from its rows.
+        for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome)) {
+            if (db.dialetto().haTrigrammi(db.connessione(), *tri))
+                continue;
+            if (!db.eseguiTutti(db.dialetto().ddlTrigrammi(*tri)) || !db.eseguiTutti(db.dialetto().riempiTrigrammi(*tri)))
+                return false;
+            if (aggiunte)
+                *aggiunte << t.nome + QLatin1Char('.') + tri->nome;
         }
     }
     return tr.commit();

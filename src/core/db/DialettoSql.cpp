@@ -227,6 +227,8 @@ QStringList DialettoSqlite::ddlTabella(const Tabella &t) const
                        .arg(id(t.nome + QStringLiteral("__") + c.nome + QStringLiteral("__contatore")),
                             id(t.nome),
                             id(c.nome));
+    for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome))
+        out << ddlTrigrammi(*tri);
     return out;
 }
 
@@ -308,7 +310,8 @@ QStringList DialettoSqlite::tabelle(const QSqlDatabase &db) const
     q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
                           "'\\' ORDER BY name"));
     while (q.next())
-        l << Schema::programma().nomeDichiarato(q.value(0).toString());
+        if (!IndiciTrigrammi::eOggettoTrigrammi(q.value(0).toString()))
+            l << Schema::programma().nomeDichiarato(q.value(0).toString());
     return l;
 }
 
@@ -465,6 +468,50 @@ bool DialettoSqlite::aggiornaConfrontoTesto(const QSqlDatabase &db, QString *err
     return true;
 }
 
+QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
+{
+    // The FTS table shares the rowids of its table; the triggers keep it in step.
+    const QString fts = id(i.nomeFisico());
+    const QString t = id(i.tabella);
+    QStringList colonne;
+    for (const QString &c : i.colonne)
+        colonne << id(c);
+    const QString inserisci = QStringLiteral("INSERT INTO %1 (rowid, \"testo\") VALUES (new.rowid, %2);")
+                                  .arg(fts, i.espressione(QStringLiteral("new.")));
+    const QString elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid;").arg(fts);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(\"testo\", tokenize = 'trigram')").arg(fts),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END")
+            .arg(id(i.nomeFisico() + QStringLiteral("_ins")), t, inserisci),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END")
+            .arg(id(i.nomeFisico() + QStringLiteral("_del")), t, elimina),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+            .arg(id(i.nomeFisico() + QStringLiteral("_upd")), colonne.join(QStringLiteral(", ")), t, elimina, inserisci),
+    };
+}
+
+bool DialettoSqlite::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?)"));
+    for (const char *suffisso : {"", "_ins", "_del", "_upd"})
+        q.addBindValue(i.nomeFisico() + QLatin1String(suffisso));
+    return q.exec() && q.next() && q.value(0).toInt() == 4;
+}
+
+QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
+{
+    return {QStringLiteral("DELETE FROM %1").arg(id(i.nomeFisico())),
+            QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT rowid, %2 FROM %3")
+                .arg(id(i.nomeFisico()), i.espressione(QString()), id(i.tabella))};
+}
+
+QString DialettoSqlite::filtroTrigrammi(const IndiceTrigrammi &i) const
+{
+    return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE \"testo\" LIKE ?)")
+        .arg(id(i.tabella), id(i.nomeFisico()));
+}
+
 // ---------------------------------------------------------------- PostgreSQL
 
 QString DialettoPostgres::nomeFisico(const QString &nome)
@@ -588,6 +635,8 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
             commenti << sql(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(id(t.nome), id(c.nome), n));
     if (!commenti.isEmpty())
         out << commenti.join(QStringLiteral("; ")); // one round trip
+    for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome))
+        out << ddlTrigrammi(*tri);
     return out;
 }
 
@@ -810,6 +859,28 @@ QString DialettoPostgres::postazioniConnesse() const
     // A computer is its host name or address; local socket connections count as one.
     return QStringLiteral("SELECT COUNT(DISTINCT COALESCE(client_hostname, host(client_addr), '')) "
                           "FROM pg_stat_activity WHERE datname = current_database() AND application_name = ?");
+}
+
+QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
+{
+    // citext has no trigram operator class: the index is on the text, searched with ILIKE.
+    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+            sql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
+                    .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
+}
+
+bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+                             "WHERE s.nspname = current_schema() AND c.relname = ?"));
+    q.addBindValue(nomeFisico(i.nomeFisico()));
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
+
+QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const
+{
+    return QStringLiteral("CAST(%1 AS text) ILIKE ?").arg(i.espressione(id(i.tabella) + QLatin1Char('.')));
 }
 
 QString DialettoPostgres::sqlCambioPassword(const QString &password)

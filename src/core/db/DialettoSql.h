@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/ErroreDb.h"
+#include "core/db/IndiciTrigrammi.h"
 #include "core/db/Schema.h"
 
 #include <QDateTime>
@@ -93,6 +94,14 @@ public:
     virtual QList<InfoColonna> colonne(const QSqlDatabase &db, const QString &tabella) const = 0;
     virtual QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const = 0;
 
+    // Trigram indexes: what makes one (after its table exists), whether a database has it,
+    // what fills it from rows already there, and the condition that narrows a search by it
+    // (one bound value: the pattern of IndiciTrigrammi::modelloSenzaEscape).
+    virtual QStringList ddlTrigrammi(const IndiceTrigrammi &i) const = 0;
+    virtual bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const = 0;
+    virtual QStringList riempiTrigrammi(const IndiceTrigrammi &) const { return {}; }
+    virtual QString filtroTrigrammi(const IndiceTrigrammi &i) const = 0;
+
     // Brings the text columns of a database made by an older version to the current
     // case-insensitive comparison, in one transaction of its own; false, with the database
     // unchanged, when its rows do not allow it (two keys that differ only by accented case).
@@ -132,6 +141,10 @@ public:
     QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const override;
     QString riallineaContatore(const QString &tabella, const QString &colonna) const override;
     bool aggiornaConfrontoTesto(const QSqlDatabase &db, QString *errore) const override;
+    QStringList ddlTrigrammi(const IndiceTrigrammi &i) const override;
+    bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
+    QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
+    QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
 
     static QString tipoDichiarato(const Colonna &c);
 };
@@ -165,6 +178,9 @@ public:
     QList<InfoIndice> indici(const QSqlDatabase &db, const QString &tabella) const override;
     QString riallineaContatore(const QString &tabella, const QString &colonna) const override;
     QString postazioniConnesse() const override;
+    QStringList ddlTrigrammi(const IndiceTrigrammi &i) const override;
+    bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
+    QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
 
 private:
     static QString tipoPostgres(const Colonna &c);

@@ -381,7 +381,6 @@ TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
 // items as they are changed, removed and added.
 TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
 {
-    articoli();
     const QStringList a{QStringLiteral("Codice Articolo"),
                         QStringLiteral("Descrizione Articolo"),
                         QStringLiteral("Descrizione Articolo 2")};
@@ -432,7 +431,6 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
 // filled with the rows it already has.
 TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
 {
-    articoli();
     const QString art = QStringLiteral("Anagrafica Articoli");
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art)) {
         if (GetParam() == MotoreDb::Sqlite) {

@@ -10,7 +10,7 @@ PACCHETTI=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib sqlite3
   fonts-liberation fonts-dejavu-core adwaita-icon-theme
-  poppler-utils xvfb xauth xdg-utils openssl alsa-utils
+  poppler-utils xvfb xauth xdg-utils openssl alsa-utils python3-aiosmtpd
 )
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

@@ -133,7 +133,12 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
 
 bool AnagraficaBase::elimina(const QString &chiave)
 {
+    m_rifiutata = false;
     TransazioneAzienda tr(m_db);
+    if (!prima_di_eliminare(chiave.trimmed())) {
+        m_rifiutata = true;
+        return false;
+    }
     return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {chiave.trimmed()})
            && tr.commit();
 }

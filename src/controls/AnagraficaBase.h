@@ -41,7 +41,10 @@ public:
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
     // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
     [[nodiscard]] Esito salva(const QString &chiave, const QVariantMap &valori, qint32 tokenFinestra);
+    // False, with nothing deleted, when the engine's own check refuses (the user has been told:
+    // eliminazioneRifiutata()) or the delete failed.
     [[nodiscard]] bool elimina(const QString &chiave);
+    bool eliminazioneRifiutata() const { return m_rifiutata; }
 
     // Navigation along the key: the neighbour of a key, the first and the last.
     std::optional<QString> precedente(const QString &chiave);
@@ -57,6 +60,9 @@ protected:
     void impostaTabella(const QString &tabella) { m_tabella = tabella; }
     // Engines add their own checks here; the default accepts every row.
     virtual bool prima_di_salvare(const QString &chiave, QVariantMap &valori) { return true; }
+    // Run inside the deleting transaction: false keeps the row (rows elsewhere still need it),
+    // after telling the user why.
+    virtual bool prima_di_eliminare(const QString &chiave) { return true; }
 
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine
@@ -66,4 +72,5 @@ private:
     QString m_tabella;
     QString m_chiave;
     bool m_errore = false;
+    bool m_rifiutata = false;
 };

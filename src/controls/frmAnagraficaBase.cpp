@@ -550,6 +550,8 @@ void frmAnagraficaBase::Cancella()
     avvisi().cursoreAttesa(true);
     const bool ok = m_motore->elimina(chiave());
     avvisi().cursoreAttesa(false);
+    if (!ok && m_motore->eliminazioneRifiutata())
+        return;
     if (!ok) {
         avvisi().beep();
         const ErroreDb &e = m_motore->db().ultimoErrore();

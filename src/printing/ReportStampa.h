@@ -35,6 +35,8 @@ public:
     // layout is missing or unreadable or the user cancelled the parameters: nothing is printed.
     bool ConnectReportToDB(DatabaseAzienda &db, QString &sqlstm);
 
+    // Values bound to the "?" of the statement given to ConnectReportToDB.
+    void ImpostaValori(const QVariantList &valori) { m_istruzione.valori = valori; }
     void SetTestoParametro(const QString &nome, const QString &testo) { m_layout.SetTestoParametro(nome, testo); }
     void SetOutputFormatCampo(const QString &nome, const QString &formato)
     {

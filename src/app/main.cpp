@@ -6,6 +6,7 @@
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
 #include "shell/ui/RegistrazioneFinestre.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
 
 #include "ProvaComandi.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     RegistraFinestrePrinting();
     RegistraFinestreMasterdata();
     RegistraFinestreShell();
+    RegistraFinestreWarehouse();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the warehouse windows with the window registry.
+void RegistraFinestreWarehouse();

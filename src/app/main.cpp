@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
+#include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
 #include "shell/frmCorvella.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     }
 
     RegistraFinestrePrinting();
+    RegistraFinestreMail();
     RegistraFinestreMasterdata();
     RegistraFinestreShell();
     RegistraFinestreWarehouse();

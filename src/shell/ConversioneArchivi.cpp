@@ -6,6 +6,7 @@
 #include "core/PasswordDatabase.h"
 #include "core/Impostazioni.h"
 #include "core/db/CreazioneDatabase.h"
+#include "warehouse/TabelleStandardMagazzino.h"
 
 #include <QFileInfo>
 
@@ -55,6 +56,8 @@ bool EseguiAllineamentoArchivi(const ParametriConnessione &database, const QStri
     bool ok = db.apri(database);
     QStringList aggiunte;
     ok = ok && CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte);
+    // The head-office deposit and the standard reasons every company is given.
+    ok = ok && TabelleStandardMagazzino::AllineaDatiMagazzino(db);
     avvisi().cursoreAttesa(false);
     if (ok) {
         if (!aggiunte.isEmpty())

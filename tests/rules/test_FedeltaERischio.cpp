@@ -86,8 +86,6 @@ TEST_P(FedeltaERischio, ScontoSoloQuandoCambia)
 // The turnover levels and the card credit read the warehouse movements.
 TEST_P(FedeltaERischio, LivelliDiScontoECreditoSulFatturato)
 {
-    if (!db.esisteTabella(QStringLiteral("Movimenti Magazzino")))
-        GTEST_SKIP() << "the warehouse movements table is not in this schema yet";
     cliente(QStringLiteral("000001"), QStringLiteral("si"), QStringLiteral("10/01/2023"), 3);
     imposta("Sconto fedelta attivo", "1");
     imposta("Sconto fedelta importo limite 1", "500");

@@ -15,6 +15,11 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using C = CausaleMagazzino;
 
 const QStringList &TotaliMagazzino::colonne()
@@ -172,9 +177,45 @@ QString nonNullo(const QString &s)
     return s.isNull() ? QString(QLatin1String("")) : s;
 }
 
+// Half away from zero at `decimali` places, as ArrotondaMezzoSu gives it on the value's shortest
+// decimal form. Away from a tie the double's own rounding agrees with it and costs a fraction
+// of the text round trip; near a tie the decimal form decides.
+double mezzoSu(double v, int decimali)
+{
+    if (decimali < 0 || decimali > 9 || !std::isfinite(v))
+        return ArrotondaMezzoSu(v, decimali);
+    double scala = 1;
+    for (int i = 0; i < decimali; ++i)
+        scala *= 10;
+    const double scalato = v * scala;
+    if (std::fabs(scalato) >= 1e15)
+        return ArrotondaMezzoSu(v, decimali);
+    const double parte = std::fabs(scalato - std::trunc(scalato));
+    const double margine = std::max(1e-6, std::fabs(scalato) * 8 * std::numeric_limits<double>::epsilon());
+    if (std::fabs(parte - 0.5) < margine)
+        return ArrotondaMezzoSu(v, decimali);
+    return double(std::llround(scalato)) / scala;
+}
+
 double arrotondaImporto(double v)
 {
-    return ArrotondaMezzoSu(Valuta::daDouble(v).toDouble(), Sessione::corrente().azienda.DecimaliImporti);
+    const Valuta x = Valuta::daDouble(v);
+    const int decimali = Sessione::corrente().azienda.DecimaliImporti;
+    if (decimali < 0)
+        return ArrotondaMezzoSu(x.toDouble(), decimali);
+    if (decimali >= 4)
+        return x.toDouble();
+    // The amount is exact in ten-thousandths: half away from zero in whole units, as the
+    // general rounding does on the same decimal value, without going through text.
+    std::int64_t passo = 1;
+    for (int i = decimali; i < 4; ++i)
+        passo *= 10;
+    const std::int64_t g = x.grezzo();
+    const std::int64_t resto = g % passo;
+    std::int64_t base = g - resto;
+    if (2 * (resto < 0 ? -resto : resto) >= passo)
+        base += g < 0 ? -passo : passo;
+    return Valuta::daGrezzo(base).toDouble();
 }
 
 } // namespace
@@ -245,7 +286,7 @@ void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento
         if (slot >= 0)
             a.importiFornitore[slot] = 0;
     } else if (ca == QLatin1Char('=')) {
-        const double costo = ArrotondaMezzoSu(m.importo / m.quantita, Sessione::corrente().azienda.DecimaliPrezziValutaConto);
+        const double costo = mezzoSu(m.importo / m.quantita, Sessione::corrente().azienda.DecimaliPrezziValutaConto);
         a.penultimoCosto = a.ultimoCosto;
         a.ultimoCosto = costo;
         if (slot >= 0)
@@ -304,8 +345,8 @@ std::optional<TotaliMagazzino> leggiTotali(DatabaseAzienda &db,
             TotaliMagazzino r;
             for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
                 r.totali[i] = numeroOpzionale(q.valore(i));
-            r.dataUltimoAcquisto = DialettoSql::dataDaDb(q.valore(12)).date();
-            r.dataUltimaVendita = DialettoSql::dataDaDb(q.valore(13)).date();
+            r.dataUltimoAcquisto = GiornoDaDb(q.valore(12));
+            r.dataUltimaVendita = GiornoDaDb(q.valore(13));
             q.qt().finish();
             return r;
         }
@@ -362,12 +403,12 @@ AcquistiArticolo acquistiDaQuery(const Query &q)
     AcquistiArticolo a;
     a.fiscaleQta = numeroOpzionale(q.valore(0));
     a.fiscaleValore = numeroOpzionale(q.valore(1));
-    a.dataUltimoAcquisto = DialettoSql::dataDaDb(q.valore(2)).date();
+    a.dataUltimoAcquisto = GiornoDaDb(q.valore(2));
     a.ultimoCosto = q.valore(3).toDouble();
     a.penultimoCosto = q.valore(4).toDouble();
     for (int i = 0; i < 4; ++i) {
         a.fornitori[i] = q.valore(5 + i).toString();
-        a.dateFornitore[i] = DialettoSql::dataDaDb(q.valore(9 + i)).date();
+        a.dateFornitore[i] = GiornoDaDb(q.valore(9 + i));
         a.importiFornitore[i] = q.valore(13 + i).toDouble();
     }
     return a;
@@ -600,4 +641,29 @@ QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, boo
         return {};
     }
     return TipoMovimentoOperatori(c, storno);
+}
+
+QDate GiornoDaDb(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const auto numero = [&s](int da, int cifre, int &out) {
+            out = 0;
+            for (int i = da; i < da + cifre; ++i) {
+                const char16_t c = s.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return false;
+                out = out * 10 + (c - u'0');
+            }
+            return true;
+        };
+        int anno = 0, mese = 0, giorno = 0;
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && numero(0, 4, anno)
+            && numero(5, 2, mese) && numero(8, 2, giorno)) {
+            const QDate d(anno, mese, giorno);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return DialettoSql::dataDaDb(v).date();
 }

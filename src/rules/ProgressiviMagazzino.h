@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -106,3 +107,8 @@ double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga);
 
 // "CARICO", "SCARICO" or empty; a missing reason warns and gives empty.
 QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, bool storno = false);
+
+// The day of a date read from the database. SQLite hands dates back as text: its usual
+// "yyyy-MM-dd[ HH:mm:ss]" form is read digit by digit, which the ledger replays need (the
+// general parser costs more than the rest of a row); any other form goes through the dialect.
+QDate GiornoDaDb(const QVariant &v);

@@ -78,12 +78,12 @@ public:
                                                            : std::optional<double>(a.valore(1).toDouble());
             art.acquisti.fiscaleValore = a.valore(2).isNull() ? std::nullopt
                                                               : std::optional<double>(a.valore(2).toDouble());
-            art.acquisti.dataUltimoAcquisto = DialettoSql::dataDaDb(a.valore(3)).date();
+            art.acquisti.dataUltimoAcquisto = GiornoDaDb(a.valore(3));
             art.acquisti.ultimoCosto = a.valore(4).toDouble();
             art.acquisti.penultimoCosto = a.valore(5).toDouble();
             for (int i = 0; i < 4; ++i) {
                 art.acquisti.fornitori[i] = a.valore(6 + i).toString();
-                art.acquisti.dateFornitore[i] = DialettoSql::dataDaDb(a.valore(10 + i)).date();
+                art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
                 art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
             }
             art.costiLavorazione = !a.valore(18).isNull() && a.valore(18).toLongLong() != 0;
@@ -129,7 +129,7 @@ public:
                                        importo,
                                        q.valore(11).toDouble(),
                                        q.valore(1).toLongLong() != 0,
-                                       DialettoSql::dataDaDb(q.valore(13)).date(),
+                                       GiornoDaDb(q.valore(13)),
                                        q.valore(12).toString());
         if (!m)
             return true;
@@ -223,7 +223,7 @@ public:
             v << r.deposito << r.articolo << r.lotto << r.descrizione;
             for (const auto &t : r.totali.totali)
                 v << numeroODNull(t);
-            v << dataODNull(r.totali.dataUltimoAcquisto) << dataODNull(r.totali.dataUltimaVendita);
+            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita);
             if (!eseguiPreparata(m_db, ins, v))
                 return false;
         }
@@ -308,12 +308,24 @@ private:
 
     double aliquota(const QString &codice) const { return m_aliquote.value(ChiaveCodiceIva(codice)); }
 
+    // A ledger spans few distinct days: each is converted for the engine once.
+    QVariant dataPerDb(const QDate &d)
+    {
+        if (!d.isValid())
+            return dataODNull(d);
+        auto it = m_datePerDb.constFind(d);
+        if (it == m_datePerDb.cend())
+            it = m_datePerDb.insert(d, m_db.dialetto().valorePerDb(QVariant(d)));
+        return *it;
+    }
+
     DatabaseAzienda &m_db;
     bool m_lavoro;
     QString m_postazione;
     QHash<QString, CausaleMagazzino> m_causali;
     QHash<QString, Articolo> m_articoli;
     QHash<QString, double> m_aliquote;
+    QHash<QDate, QVariant> m_datePerDb;
     QSet<QString> m_lottiNoti;
     struct LottoNuovo
     {
@@ -499,10 +511,10 @@ bool RicalcolaProgressiviAData(DatabaseAzienda &db,
     while (q.next()) {
         if (++n % 10000 == 0)
             avvisi().barraStato(QStringLiteral("Calcolo saldi articoli al ")
-                                + DialettoSql::dataDaDb(q.valore(13)).date().toString(QStringLiteral("dd/MM/yyyy")));
+                                + GiornoDaDb(q.valore(13)).toString(QStringLiteral("dd/MM/yyyy")));
         if (!r.applica(q))
             avvisi().barraStato(QStringLiteral("Errore durante il ricalcolo dei movimenti a data ")
-                                + DialettoSql::dataDaDb(q.valore(13)).date().toString(QStringLiteral("dd/MM/yyyy")));
+                                + GiornoDaDb(q.valore(13)).toString(QStringLiteral("dd/MM/yyyy")));
     }
     q.qt().finish();
     if (!r.scrivi())

@@ -327,3 +327,26 @@ TEST_P(Progressivi, TipoMovimentoDellaCausale)
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(Progressivi);
+
+// The ledger's day reader: the text SQLite gives back and every other form read alike.
+TEST(GiornoDaDb, FormeDelleDate)
+{
+    struct Caso
+    {
+        QVariant valore;
+        QDate atteso;
+    } casi[] = {
+        {QStringLiteral("2024-02-29 00:00:00"), QDate(2024, 2, 29)},
+        {QStringLiteral("2024-03-01"), QDate(2024, 3, 1)},
+        {QStringLiteral("2024-03-01T18:30:00"), QDate(2024, 3, 1)},
+        {QStringLiteral(" 2024-03-02 10:00:00"), QDate(2024, 3, 2)}, // through the dialect
+        {QStringLiteral("2023-02-29"), QDate()},
+        {QStringLiteral("2024-13-01 00:00:00"), QDate()},
+        {QStringLiteral(""), QDate()},
+        {QVariant(QDate(2025, 12, 31)), QDate(2025, 12, 31)},
+        {QVariant(QDateTime(QDate(2025, 1, 2), QTime(23, 59))), QDate(2025, 1, 2)},
+        {QVariant(), QDate()},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(GiornoDaDb(c.valore), c.atteso) << c.valore.toString().toStdString();
+}

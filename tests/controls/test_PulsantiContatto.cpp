@@ -126,7 +126,8 @@ TEST_F(PulsantiContatto, SenzaNumeroAvvisa)
         ASSERT_EQ(avvisi.voci.size(), 1) << c.voce;
         EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromLatin1(c.messaggio));
         EXPECT_EQ(avvisi.voci.at(0).titolo, QString::fromLatin1(c.titolo));
-        EXPECT_TRUE(telefono->hasFocus());
+        // The window's focus child, not hasFocus(): under load the window may not be active again yet.
+        EXPECT_EQ(finestra.focusWidget(), telefono);
     }
     EXPECT_TRUE(aperti.isEmpty());
 }
@@ -189,7 +190,7 @@ TEST_F(PulsantiContatto, PaginaWeb)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Indicare l'indirizzo Web."));
     EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Metodo mnuBrowse"));
-    EXPECT_TRUE(sito.hasFocus());
+    EXPECT_EQ(finestra.focusWidget(), &sito);
     EXPECT_TRUE(aperti.isEmpty());
     sito.setText(QStringLiteral("www.example.it"));
     ASSERT_TRUE(scegli(web.pulsante(), QStringLiteral("mnuBrowse")));

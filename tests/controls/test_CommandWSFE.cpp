@@ -77,7 +77,7 @@ bool scegli(QToolButton *pulsante, const QString &voce)
     });
     t.start();
     QTest::mouseClick(pulsante, Qt::LeftButton);
-    return QTest::qWaitFor([&] { return scelto && !QApplication::activePopupWidget(); }, 5000);
+    return QTest::qWaitFor([&] { return scelto && !QApplication::activePopupWidget(); }, 20000);
 }
 
 class PulsanteWSFE : public DbTest

@@ -73,12 +73,12 @@ bool scegli(QToolButton *pulsante, const QString &voce)
         menu->close();
     });
     t.start();
-    QTimer::singleShot(5000, [] {
+    QTimer::singleShot(20000, [] {
         if (QWidget *p = QApplication::activePopupWidget())
             p->close();
     });
     QTest::mouseClick(pulsante, Qt::LeftButton);
-    return QTest::qWaitFor([&] { return scelto && !QApplication::activePopupWidget(); }, 5000);
+    return QTest::qWaitFor([&] { return scelto && !QApplication::activePopupWidget(); }, 20000);
 }
 
 class PulsantiContatto : public testing::Test

@@ -42,6 +42,14 @@ QString AnagraficaBase::idSql(const QString &nome) const
     return m_db.dialetto().id(nome);
 }
 
+QString AnagraficaBase::condizioneAmbito() const
+{
+    QString s;
+    for (const QString &c : m_colonneAmbito)
+        s += idSql(c) + QStringLiteral(" = ? AND ");
+    return s;
+}
+
 std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::optional<qint32> tokenFinestra)
 {
     m_errore = false;
@@ -50,13 +58,14 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
     std::optional<TransazioneAzienda> tr;
     if (tokenFinestra) {
         tr.emplace(m_db);
-        if (!tr->valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, {m_chiave}, {k}}, *tokenFinestra)) {
+        if (!tr->valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, colonneChiave(), valoriChiave(k)}, *tokenFinestra)) {
             m_errore = true;
             return std::nullopt;
         }
     }
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {k})) {
+    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                   valoriChiave(k))) {
         m_errore = true;
         return std::nullopt;
     }
@@ -82,7 +91,8 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
 bool AnagraficaBase::esiste(const QString &chiave)
 {
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {chiave.trimmed()}))
+    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                   valoriChiave(chiave.trimmed())))
         return false;
     return qy.next();
 }
@@ -106,10 +116,13 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
             valori.insert(it.key(), valorePerColonna(it.key(), it.value()));
     if (!prima_di_salvare(k, valori))
         return Esito::Errore;
-    QList<ScritturaChiave::Campo> campi{{m_chiave, k, true}};
+    QList<ScritturaChiave::Campo> campi;
+    for (int i = 0; i < m_colonneAmbito.size(); ++i)
+        campi << ScritturaChiave::Campo{m_colonneAmbito.at(i), m_valoriAmbito.value(i), true};
+    campi << ScritturaChiave::Campo{m_chiave, k, true};
     for (auto it = valori.cbegin(); it != valori.cend(); ++it)
         campi << ScritturaChiave::Campo{it.key(), it.value()};
-    const ChiaveRecord record{m_tabella, {m_chiave}, {k}};
+    const ChiaveRecord record{m_tabella, colonneChiave(), valoriChiave(k)};
     for (;;) {
         // The question comes before the write's transaction: nothing stays locked while the
         // user answers. The write then holds only if the stamp is still the one read here.
@@ -118,7 +131,7 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
         if (letta) {
             if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
                 return Esito::Rinunciato;
-            esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, {m_chiave}, {k}, campi, tokenFinestra, *letta);
+            esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, colonneChiave(), valoriChiave(k), campi, tokenFinestra, *letta);
         }
         if (esito == ScritturaChiave::Esito::Scritto)
             return Esito::Salvato;
@@ -139,7 +152,8 @@ bool AnagraficaBase::elimina(const QString &chiave)
         m_rifiutata = true;
         return false;
     }
-    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(idSql(m_tabella), idSql(m_chiave)), {chiave.trimmed()})
+    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                       valoriChiave(chiave.trimmed()))
            && tr.commit();
 }
 
@@ -153,24 +167,28 @@ std::optional<QString> AnagraficaBase::chiaveVicina(const QString &sql, const QV
 
 std::optional<QString> AnagraficaBase::precedente(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 < ? ORDER BY %2 DESC LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave)),
-                        {chiave.trimmed()});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3%2 < ? ORDER BY %2 DESC LIMIT 1")
+                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                        valoriChiave(chiave.trimmed()));
 }
 
 std::optional<QString> AnagraficaBase::successivo(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave)),
-                        {chiave.trimmed()});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3%2 > ? ORDER BY %2 LIMIT 1")
+                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                        valoriChiave(chiave.trimmed()));
 }
 
 std::optional<QString> AnagraficaBase::primo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT 1").arg(idSql(m_tabella), idSql(m_chiave)), {});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3 1 = 1 ORDER BY %2 LIMIT 1")
+                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                        m_valoriAmbito);
 }
 
 std::optional<QString> AnagraficaBase::ultimo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(idSql(m_tabella), idSql(m_chiave)), {});
+    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3 1 = 1 ORDER BY %2 DESC LIMIT 1")
+                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
+                        m_valoriAmbito);
 }

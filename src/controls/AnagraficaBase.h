@@ -52,6 +52,14 @@ public:
     std::optional<QString> primo();
     std::optional<QString> ultimo();
 
+    // Leading key columns the window fixes (the rows of one party): every read, write, delete
+    // and move stays among the rows that hold these values.
+    void impostaAmbito(const QStringList &colonne, const QVariantList &valori)
+    {
+        m_colonneAmbito = colonne;
+        m_valoriAmbito = valori;
+    }
+
     // Title of the error messages of saving ("Errore non gestito. Codice: ...").
     QString titoloErrori = QStringLiteral("Errore!");
 
@@ -67,10 +75,16 @@ protected:
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine
     std::optional<QString> chiaveVicina(const QString &sql, const QVariantList &valori);
+    // "c1" = ? AND ... for the fixed columns (empty without them), and the key's values.
+    QString condizioneAmbito() const;
+    QVariantList valoriChiave(const QString &chiave) const { return m_valoriAmbito + QVariantList{chiave}; }
+    QStringList colonneChiave() const { return m_colonneAmbito + QStringList{m_chiave}; }
 
     DatabaseAzienda &m_db;
     QString m_tabella;
     QString m_chiave;
+    QStringList m_colonneAmbito;
+    QVariantList m_valoriAmbito;
     bool m_errore = false;
     bool m_rifiutata = false;
 };

@@ -329,7 +329,7 @@ bool frmAnagraficaBase::verificaCodiceCollegato(QLineEdit *campo, const CodiceCo
     if (codice.isEmpty() || !c.esiste || c.esiste(codice))
         return true;
     avvisi().beep();
-    mostraAvviso(c.messaggio, didascalia());
+    mostraAvviso(c.messaggio, didascalia() + c.suffissoTitolo);
     return false;
 }
 

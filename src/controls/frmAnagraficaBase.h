@@ -46,8 +46,8 @@ public:
     void Nuovo();
     void Cancella();
     void Ripristina();
-    void Precedente();
-    void Successivo();
+    virtual void Precedente();
+    virtual void Successivo();
     virtual void Stampa();
     void Ritorno();
 
@@ -109,6 +109,7 @@ protected:
         std::function<QString(const QString &)> formatta; // unset: the trimmed text
         std::function<bool(const QString &)> esiste;      // unset: no check
         QString messaggio = QStringLiteral("Codice inesistente.");
+        QString suffissoTitolo; // after the window's caption in the message's title
         // Opens the lookup on the field and calls `fatto` once its answer is in the field.
         std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
     };

@@ -96,6 +96,11 @@ int frmMessaggioEmail::sorgenteSelezionata() const
     return ui->cmbArchiviEmail->currentIndex();
 }
 
+QString frmMessaggioEmail::testoSorgente() const
+{
+    return ui->cmbArchiviEmail->currentText();
+}
+
 void frmMessaggioEmail::impostaDestinatario(const QString &v)
 {
     ui->txtDestinatario->setText(v);

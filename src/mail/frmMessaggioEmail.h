@@ -42,6 +42,7 @@ public:
 
     QListWidget *listaDestinatari() const;
     int sorgenteSelezionata() const;
+    QString testoSorgente() const;
     QToolBar *barra() const { return m_barra; }
 
     // The recipient picker (the composer is its caller); nullptr leaves the button silent.

@@ -1,0 +1,182 @@
+#include "mail/cUnzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+QString nomeMetodo(zip_uint16_t m)
+{
+    switch (m) {
+    case ZIP_CM_STORE:
+        return QStringLiteral("Stored");
+    case ZIP_CM_DEFLATE:
+        return QStringLiteral("Deflated");
+    case ZIP_CM_BZIP2:
+        return QStringLiteral("BZip2");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+// The entry's path inside the folder, or empty when it would leave it.
+QString destinazione(const QDir &cartella, const QString &voce)
+{
+    const QString pulito = QDir::cleanPath(voce);
+    if (pulito.isEmpty() || QDir::isAbsolutePath(pulito) || pulito == QLatin1String("..") ||
+        pulito.startsWith(QLatin1String("../")))
+        return {};
+    return cartella.absoluteFilePath(pulito);
+}
+
+} // namespace
+
+const cUnzip::Voce &cUnzip::voce(int i) const
+{
+    static const Voce vuota;
+    return i >= 1 && i <= m_voci.size() ? m_voci[i - 1] : vuota;
+}
+
+int cUnzip::FileCompressionRatio(int i) const
+{
+    const Voce &v = voce(i);
+    return v.dimensione > 0 ? static_cast<int>(v.compressa * 100 / v.dimensione) : 0;
+}
+
+void cUnzip::Directory()
+{
+    int errore = 0;
+    zip_t *z = zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
+    if (!z)
+        return;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+            continue;
+        const QString percorso = QString::fromUtf8(st.name);
+        const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
+        Voce v;
+        v.cartella = barra >= 0 ? percorso.left(barra) : QString();
+        v.nome = percorso.mid(barra + 1);
+        if (v.nome.isEmpty())
+            continue;
+        v.dimensione = static_cast<qint64>(st.size);
+        v.compressa = static_cast<qint64>(st.comp_size);
+        v.data = QDateTime::fromSecsSinceEpoch(st.mtime);
+        v.data.setTime(QTime(v.data.time().hour(), v.data.time().minute()));
+        v.crc = st.crc;
+        v.metodo = nomeMetodo(st.comp_method);
+        v.cifrata = st.encryption_method != ZIP_EM_NONE;
+        m_voci.append(v);
+    }
+    zip_discard(z);
+}
+
+bool cUnzip::Unzip()
+{
+    if (m_archivio.isEmpty())
+        return false;
+    QStringList scelte;
+    bool tutte = true;
+    for (const Voce &v : std::as_const(m_voci)) {
+        if (v.selezionata)
+            scelte << (v.cartella.isEmpty() ? v.nome : v.cartella + QLatin1Char('/') + v.nome);
+        else
+            tutte = false;
+    }
+    if (tutte)
+        scelte.clear();
+    int errore = 0;
+    zip_t *z = zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
+    if (!z)
+        return false;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archivio(z, zip_discard);
+    const QDir cartella(UnzipFolder.isEmpty() ? QDir::currentPath() : UnzipFolder);
+    bool riuscito = true;
+    bool passwordChiesta = false;
+    QString password;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+            continue;
+        const QString nomeVoce = QString::fromUtf8(st.name);
+        if (nomeVoce.endsWith(QLatin1Char('/')) || (!scelte.isEmpty() && !scelte.contains(nomeVoce)))
+            continue;
+        bool stop = false;
+        if (Cancel)
+            Cancel(nomeVoce, stop);
+        if (stop)
+            return false;
+        QString relativo = UseFolderNames ? nomeVoce : QFileInfo(nomeVoce).fileName();
+        if (SpaceToUnderScore)
+            relativo.replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString percorso = destinazione(cartella, relativo);
+        if (percorso.isEmpty()) {
+            riuscito = false;
+            continue;
+        }
+        if (st.encryption_method != ZIP_EM_NONE && !passwordChiesta) {
+            passwordChiesta = true;
+            bool annulla = false;
+            if (PasswordRequest)
+                PasswordRequest(password, annulla);
+            if (!PasswordRequest || annulla || password.trimmed().isEmpty())
+                return false;
+        }
+        const QFileInfo esistente(percorso);
+        if (!TestZip && esistente.exists()) {
+            if (ExtractOnlyNewer && esistente.lastModified().toSecsSinceEpoch() >= st.mtime)
+                continue;
+            if (!OverwriteExisting) {
+                int risposta = 100;
+                if (OverwritePrompt)
+                    OverwritePrompt(percorso, risposta);
+                if (risposta == 100)
+                    continue;
+            }
+        }
+        zip_file_t *f = st.encryption_method != ZIP_EM_NONE
+                            ? zip_fopen_index_encrypted(z, static_cast<zip_uint64_t>(i), 0, password.toUtf8().constData())
+                            : zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (!f) {
+            riuscito = false;
+            continue;
+        }
+        QByteArray dati;
+        char blocco[65536];
+        zip_int64_t letti;
+        while ((letti = zip_fread(f, blocco, sizeof blocco)) > 0)
+            dati.append(blocco, static_cast<qsizetype>(letti));
+        zip_fclose(f);
+        if (letti < 0) {
+            riuscito = false;
+            continue;
+        }
+        if (Progress)
+            Progress(1, (TestZip ? QStringLiteral("    testing: ") : QStringLiteral("  inflating: ")) + relativo);
+        if (TestZip)
+            continue;
+        QDir().mkpath(QFileInfo(percorso).absolutePath());
+        QSaveFile uscita(percorso);
+        if (!uscita.open(QIODevice::WriteOnly) || uscita.write(dati) != dati.size() || !uscita.commit())
+            riuscito = false;
+    }
+    return riuscito;
+}
+
+void cUnzip::GetVersion(int &principale, int &secondaria, int &revisione, QString &extra) const
+{
+    const QStringList parti = QString::fromLatin1(zip_libzip_version()).split(QLatin1Char('.'));
+    principale = parti.value(0).toInt();
+    secondaria = parti.value(1).toInt();
+    revisione = parti.value(2).toInt();
+    extra.clear();
+}

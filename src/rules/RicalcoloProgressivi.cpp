@@ -207,24 +207,45 @@ public:
             << QStringLiteral("\"Descrizione Articolo\"");
         for (const auto &c : TotaliMagazzino::colonne())
             col << QLatin1Char('"') + c + QLatin1Char('"');
-        QStringList segni;
-        for (int i = 0; i < col.size(); ++i)
-            segni << QStringLiteral("?");
-        Query &ins = istruzionePreparata(m_db,
-                                         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                             .arg(tab,
-                                                  col.join(QStringLiteral(", ")),
-                                                  segni.join(QStringLiteral(", "))));
+        const int chiavi = int(col.size()) - TotaliMagazzino::NumeroTotali - 2;
+        // A total or date no operator touched stays Null: it is left out of the row (the
+        // columns have no default), so a row binds only what it holds; one statement per
+        // set of columns present.
+        QHash<quint32, QString> istruzioni;
         QVariantList v;
         for (const auto &r : m_righe) {
+            quint32 presenti = 0;
+            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                if (r.totali.totali[size_t(i)])
+                    presenti |= 1u << i;
+            if (r.totali.dataUltimoAcquisto.isValid())
+                presenti |= 1u << TotaliMagazzino::NumeroTotali;
+            if (r.totali.dataUltimaVendita.isValid())
+                presenti |= 1u << (TotaliMagazzino::NumeroTotali + 1);
+            auto it = istruzioni.constFind(presenti);
+            if (it == istruzioni.cend()) {
+                QStringList nomi = col.mid(0, chiavi);
+                for (int i = 0; i < TotaliMagazzino::NumeroTotali + 2; ++i)
+                    if (presenti & (1u << i))
+                        nomi << col.at(chiavi + i);
+                it = istruzioni.insert(presenti,
+                                       QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                           .arg(tab,
+                                                nomi.join(QStringLiteral(", ")),
+                                                QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+            }
             v.clear();
             if (m_lavoro)
                 v << m_postazione;
             v << r.deposito << r.articolo << r.lotto << r.descrizione;
             for (const auto &t : r.totali.totali)
-                v << numeroODNull(t);
-            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita);
-            if (!eseguiPreparata(m_db, ins, v))
+                if (t)
+                    v << *t;
+            if (r.totali.dataUltimoAcquisto.isValid())
+                v << dataPerDb(r.totali.dataUltimoAcquisto);
+            if (r.totali.dataUltimaVendita.isValid())
+                v << dataPerDb(r.totali.dataUltimaVendita);
+            if (!eseguiPreparata(m_db, istruzionePreparata(m_db, *it), v))
                 return false;
         }
 

@@ -2,6 +2,7 @@
 #include "controls/ui/CommandWSFE.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "support/Finestre.h"
 #include "support/DbTest.h"
 
 #include <QApplication>
@@ -105,9 +106,7 @@ protected:
         wsfe->TextboxContatto = contatto;
         l->addWidget(tipo);
         l->addWidget(wsfe);
-        finestra.show();
-        QApplication::setActiveWindow(&finestra);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        mostra(&finestra);
     }
     void TearDown() override
     {
@@ -163,14 +162,18 @@ TEST_P(PulsanteWSFE, CompilaDalServizio)
     avvisi.azzera();
     ASSERT_TRUE(scegli(wsfe->pulsante(), QStringLiteral("mnuWizard")));
     EXPECT_EQ(eseguito,
-              (QStringList{strumento, ServizioWSFE::fileRisposta(), QStringLiteral("WS06"), QStringLiteral("HUDELMAK"),
+              (QStringList{strumento,
+                           ServizioWSFE::fileRisposta(),
+                           QStringLiteral("WS06"),
+                           QStringLiteral("HUDELMAK"),
                            QStringLiteral("UF1234")}));
     EXPECT_EQ(ragione->text(), QStringLiteral("COMUNE DI PROVA"));
     EXPECT_EQ(telefono->text(), QStringLiteral("0541 1"));
     EXPECT_EQ(contatto->text(), QStringLiteral("ANNA NERI"));
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo,
-              QStringLiteral("Dati anagrafici caricati/aggiornati correttamente dal Web Service, si consiglia di verificarli."));
+              QStringLiteral(
+                  "Dati anagrafici caricati/aggiornati correttamente dal Web Service, si consiglia di verificarli."));
 }
 
 TEST_P(PulsanteWSFE, CodiciConvenzionaliEAuthId)

@@ -4,6 +4,7 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "support/Finestre.h"
 #include "support/AvvisiScriptati.h"
 
 #include <QApplication>
@@ -60,12 +61,6 @@ class ControlliNumerici : public testing::Test
 {
 protected:
     void SetUp() override { avvisi.azzera(); }
-    void mostra(QWidget *w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
     AvvisiScriptati avvisi;
 };
 

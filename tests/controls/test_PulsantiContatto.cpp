@@ -3,6 +3,7 @@
 #include "controls/ui/CommandMappe.h"
 #include "controls/ui/CommandPhone.h"
 #include "core/clsIni.h"
+#include "support/Finestre.h"
 #include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
 
@@ -96,9 +97,7 @@ protected:
             return true;
         };
         l->addWidget(phone);
-        finestra.show();
-        QApplication::setActiveWindow(&finestra);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        mostra(&finestra);
     }
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;
@@ -172,7 +171,8 @@ TEST_F(PulsantiContatto, MappaEPercorso)
     EXPECT_EQ(aperti,
               (QStringList{QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
                            QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
-                           QStringLiteral("https://maps.google.com/maps?hl=it&f=q&saddr=Via+Po+2,Torino,&daddr=Milano,")}));
+                           QStringLiteral(
+                               "https://maps.google.com/maps?hl=it&f=q&saddr=Via+Po+2,Torino,&daddr=Milano,")}));
 }
 
 TEST_F(PulsantiContatto, PaginaWeb)

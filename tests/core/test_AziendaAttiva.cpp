@@ -24,17 +24,14 @@ protected:
         qputenv("CORVELLA_RISORSE", m_risorse);
     }
 
-    QString p(const QString &nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString &nome, const QByteArray &dati) { scriviFile(p(nome), dati); }
-    QByteArray leggi(const QString &nome) const { return leggiFile(p(nome), "<manca>"); }
     // The resources without a sample database: nothing to install.
     void risorseVuote() { qputenv("CORVELLA_RISORSE", m_vuota.path().toUtf8()); }
     // A company 001 in ARCHIVI whose database is an empty file.
     void azienda001(const QByteArray &parametri)
     {
-        scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
-        scrivi(QStringLiteral("D_AZI/001PARAM.INI"), parametri);
-        scrivi(QStringLiteral("ARCHIVI/001ARCHI.MDB"), "x");
+        cartella.scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n001\r\n");
+        cartella.scrivi(QStringLiteral("D_AZI/001PARAM.INI"), parametri);
+        cartella.scrivi(QStringLiteral("ARCHIVI/001ARCHI.MDB"), "x");
     }
 
     CartellaProgramma cartella;
@@ -47,44 +44,47 @@ TEST_F(AziendaAttivaTest, SenzaAziattiInstallaLEsempioESenzaMessaggi)
 {
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaNessunaAttiva);
     EXPECT_TRUE(avvisi.voci.isEmpty());
-    EXPECT_TRUE(QFile::exists(p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
-    const QByteArray atteso = "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + p(QStringLiteral("ARCHIVI")).toUtf8()
-                              + "\r\n[Nodo ID]\r\n" + NomeComputer().toUpper().toUtf8()
+    EXPECT_TRUE(QFile::exists(cartella.percorso(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
+    const QByteArray atteso = "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n"
+                              + cartella.percorso(QStringLiteral("ARCHIVI")).toUtf8() + "\r\n[Nodo ID]\r\n"
+                              + NomeComputer().toUpper().toUtf8()
                               + "\r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n"
                                 "[Password database]\r\n\r\n";
-    EXPECT_EQ(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), atteso);
+    EXPECT_EQ(cartella.leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), atteso);
 }
 
 TEST_F(AziendaAttivaTest, ParametriDellEsempioRiscrittiFinchéManca)
 {
     risorseVuote();
     (void) LeggiAziendaAttiva();
-    ASSERT_TRUE(QFile::exists(p(QStringLiteral("D_AZI/DIMPARAM.INI"))));
-    scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
+    ASSERT_TRUE(QFile::exists(cartella.percorso(QStringLiteral("D_AZI/DIMPARAM.INI"))));
+    cartella.scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
     (void) LeggiAziendaAttiva();
-    EXPECT_NE(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
+    EXPECT_NE(cartella.leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
 
-    scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "x");
-    scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
+    cartella.scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "x");
+    cartella.scrivi(QStringLiteral("D_AZI/DIMPARAM.INI"), "cambiato");
     (void) LeggiAziendaAttiva();
-    EXPECT_EQ(leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("D_AZI/DIMPARAM.INI")), QByteArray("cambiato"));
 }
 
 TEST_F(AziendaAttivaTest, CodiceMinuscoloEFileConMaiuscoleDiverse)
 {
     risorseVuote();
-    scrivi(QStringLiteral("aziatti.ini"), "[Azienda Attiva]\r\n 001 \r\n");
-    scrivi(QStringLiteral("D_AZI/001param.ini"),
-           "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n  " + p(QStringLiteral("Dati")).toUtf8()
-               + "  \r\n[Nodo ID]\r\n pc3 \r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password "
-                 "database]\r\n"
-               + CodificaPassword(QStringLiteral("abc")).toUtf8() + "\r\n");
-    scrivi(QStringLiteral("Dati/001ARCHI.MDB"), "x");
+    cartella.scrivi(QStringLiteral("aziatti.ini"), "[Azienda Attiva]\r\n 001 \r\n");
+    cartella.scrivi(QStringLiteral("D_AZI/001param.ini"),
+                    "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n  "
+                        + cartella.percorso(QStringLiteral("Dati")).toUtf8()
+                        + "  \r\n[Nodo ID]\r\n pc3 \r\n[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password "
+                          "database]\r\n"
+                        + CodificaPassword(QStringLiteral("abc")).toUtf8() + "\r\n");
+    cartella.scrivi(QStringLiteral("Dati/001ARCHI.MDB"), "x");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaLetta) << avvisi.testi().join(u'|').toStdString();
     const Sessione &s = Sessione::corrente();
     EXPECT_EQ(s.CodiceAziendaAttiva, QStringLiteral("001"));
-    EXPECT_EQ(s.PathArchiviAzienda, QStringLiteral("  ") + p(QStringLiteral("Dati")) + QStringLiteral("  "));
-    EXPECT_EQ(s.PathDatabaseAzienda, p(QStringLiteral("Dati/001ARCHI.MDB")));
+    EXPECT_EQ(s.PathArchiviAzienda,
+              QStringLiteral("  ") + cartella.percorso(QStringLiteral("Dati")) + QStringLiteral("  "));
+    EXPECT_EQ(s.PathDatabaseAzienda, cartella.percorso(QStringLiteral("Dati/001ARCHI.MDB")));
     EXPECT_EQ(s.IdPostazione, QStringLiteral("PC3"));
     EXPECT_EQ(s.TipoDatabase, QStringLiteral(" 0 "));
     EXPECT_EQ(s.PasswordDatabase, QStringLiteral("abc"));
@@ -96,9 +96,10 @@ TEST_F(AziendaAttivaTest, FileParametriTroncatoLasciaIValoriPrecedenti)
     Sessione &s = Sessione::corrente();
     s.IdPostazione = QStringLiteral("PRIMA");
     s.PasswordDatabase = QStringLiteral("vecchia");
-    azienda001("[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + p(QStringLiteral("ARCHIVI")).toUtf8() + "\r\n");
+    azienda001("[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n" + cartella.percorso(QStringLiteral("ARCHIVI")).toUtf8()
+               + "\r\n");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaLetta);
-    EXPECT_EQ(s.PathDatabaseAzienda, p(QStringLiteral("ARCHIVI/001ARCHI.MDB")));
+    EXPECT_EQ(s.PathDatabaseAzienda, cartella.percorso(QStringLiteral("ARCHIVI/001ARCHI.MDB")));
     EXPECT_EQ(s.IdPostazione, QStringLiteral("PRIMA"));
     EXPECT_EQ(s.PasswordDatabase, QStringLiteral("vecchia"));
 }
@@ -106,7 +107,7 @@ TEST_F(AziendaAttivaTest, FileParametriTroncatoLasciaIValoriPrecedenti)
 TEST_F(AziendaAttivaTest, AziattiDiUnaRigaLasciaIlCodicePrecedente)
 {
     risorseVuote();
-    scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n");
+    cartella.scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n");
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("DIM");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaErrore); // DIM's database is not there
     EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("DIM"));
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CasoPostoOccupato
 {
     const char *nome;
-    bool cartella;                  // a folder in place of the file
+    bool cartella;                 // a folder in place of the file
     QFileDevice::Permissions modo; // of the file
 };
 
@@ -183,11 +184,11 @@ class PostoOccupato : public AziendaAttivaTest, public testing::WithParamInterfa
 
 TEST_P(PostoOccupato, LEsempioNonSostituisceNulla)
 {
-    const QString db = p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"));
+    const QString db = cartella.percorso(QStringLiteral("ARCHIVI/DIMARCHI.MDB"));
     if (GetParam().cartella) {
         ASSERT_TRUE(QDir().mkpath(db));
     } else {
-        scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "dati dell'utente");
+        cartella.scrivi(QStringLiteral("ARCHIVI/DIMARCHI.MDB"), "dati dell'utente");
         ASSERT_TRUE(QFile::setPermissions(db, GetParam().modo));
     }
     const QFileDevice::Permissions prima = QFileInfo(db).permissions();
@@ -198,9 +199,9 @@ TEST_P(PostoOccupato, LEsempioNonSostituisceNulla)
     EXPECT_EQ(QFileInfo(db).permissions(), prima);
     if (!GetParam().cartella) {
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_EQ(leggi(QStringLiteral("ARCHIVI/DIMARCHI.MDB")), "dati dell'utente");
+        EXPECT_EQ(cartella.leggi(QStringLiteral("ARCHIVI/DIMARCHI.MDB")), "dati dell'utente");
     }
-    EXPECT_FALSE(QFile::exists(p(QStringLiteral("D_AZI/DIMPARAM.INI"))));
+    EXPECT_FALSE(QFile::exists(cartella.percorso(QStringLiteral("D_AZI/DIMPARAM.INI"))));
     if (leggibile) {
         EXPECT_TRUE(avvisi.voci.isEmpty());
     } else {
@@ -229,8 +230,9 @@ TEST(CodiceAzienda, LettereECifre)
 TEST_F(AziendaAttivaTest, DatabaseAssenteSvuotaIlPercorso)
 {
     risorseVuote();
-    scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n003\r\n");
-    scrivi(QStringLiteral("D_AZI/003PARAM.INI"), "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n/non/esiste\r\n");
+    cartella.scrivi(QStringLiteral("AZIATTI.INI"), "[Azienda Attiva]\r\n003\r\n");
+    cartella.scrivi(QStringLiteral("D_AZI/003PARAM.INI"),
+                    "[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n/non/esiste\r\n");
     EXPECT_EQ(LeggiAziendaAttiva(), AziendaErrore);
     EXPECT_TRUE(Sessione::corrente().PathDatabaseAzienda.isEmpty());
 }
@@ -244,7 +246,7 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
                                        0,
                                        QStringLiteral("admin"),
                                        QString()));
-    EXPECT_EQ(leggi(QStringLiteral("D_AZI/002PARAM.INI")),
+    EXPECT_EQ(cartella.leggi(QStringLiteral("D_AZI/002PARAM.INI")),
               QByteArray("[Archivi comuni]\r\n\r\n[Archivi azienda]\r\n/Dati/Ditta\r\n[Nodo ID]\r\nPC3\r\n"
                          "[Tipo database]\r\n 0 \r\n[User database]\r\nadmin\r\n[Password database]\r\n\r\n"));
     // A type handed over as text is written unchanged; the password is stored encoded.
@@ -255,7 +257,7 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
                                        QStringLiteral("1"),
                                        QStringLiteral("mario"),
                                        QStringLiteral("abc")));
-    const QStringList righe = TestoAnsi::righe(leggi(QStringLiteral("D_AZI/003PARAM.INI")));
+    const QStringList righe = TestoAnsi::righe(cartella.leggi(QStringLiteral("D_AZI/003PARAM.INI")));
     EXPECT_EQ(righe[7], QStringLiteral("1"));
     EXPECT_EQ(righe[11], CodificaPassword(QStringLiteral("abc")));
     EXPECT_FALSE(righe.join(u'\n').contains(QStringLiteral("abc")));
@@ -263,10 +265,11 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
     // it replaces a file that others could read.
     const QFileDevice::Permissions soloProprietario = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                       | QFile::WriteUser;
-    EXPECT_EQ(QFileInfo(p(QStringLiteral("D_AZI/003PARAM.INI"))).permissions(), soloProprietario);
-    ASSERT_TRUE(QFile::setPermissions(p(QStringLiteral("D_AZI/002PARAM.INI")), soloProprietario | QFile::ReadOther));
+    EXPECT_EQ(QFileInfo(cartella.percorso(QStringLiteral("D_AZI/003PARAM.INI"))).permissions(), soloProprietario);
+    ASSERT_TRUE(QFile::setPermissions(cartella.percorso(QStringLiteral("D_AZI/002PARAM.INI")),
+                                      soloProprietario | QFile::ReadOther));
     ASSERT_TRUE(ScriviParametriAzienda(QStringLiteral("002"), {}, {}, {}, 0, {}, QStringLiteral("abc")));
-    EXPECT_EQ(QFileInfo(p(QStringLiteral("D_AZI/002PARAM.INI"))).permissions(), soloProprietario);
+    EXPECT_EQ(QFileInfo(cartella.percorso(QStringLiteral("D_AZI/002PARAM.INI"))).permissions(), soloProprietario);
     // A password the stored form cannot carry is refused, and the old file kept.
     EXPECT_FALSE(ScriviParametriAzienda(QStringLiteral("003"),
                                         QString(),
@@ -275,11 +278,11 @@ TEST_F(AziendaAttivaTest, ScriviParametriAziendaEStoreAziendaAttiva)
                                         1,
                                         QStringLiteral("mario"),
                                         QString(50, u'x')));
-    EXPECT_EQ(TestoAnsi::righe(leggi(QStringLiteral("D_AZI/003PARAM.INI"))), righe);
+    EXPECT_EQ(TestoAnsi::righe(cartella.leggi(QStringLiteral("D_AZI/003PARAM.INI"))), righe);
 
     Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("002");
     StoreAziendaAttiva();
-    EXPECT_EQ(leggi(QStringLiteral("AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n002\r\n"));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n002\r\n"));
 }
 
 TEST(ConnessioneAzienda, TipoDatabaseSceglieIlMotore)
@@ -323,12 +326,12 @@ TEST_F(AziendaAttivaTest, ApriDatabaseAziendaMancanteLoDice)
 {
     Sessione &s = Sessione::corrente();
     s.CodiceAziendaAttiva = QStringLiteral("009");
-    s.PathArchiviAzienda = p(QStringLiteral("ARCHIVI"));
+    s.PathArchiviAzienda = cartella.percorso(QStringLiteral("ARCHIVI"));
     s.TipoDatabase = QStringLiteral(" 0 ");
     EXPECT_FALSE(ApriDatabaseAzienda(true));
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Errore non gestito. Codice: 3024")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Corvella"));
-    EXPECT_FALSE(QFile::exists(p(QStringLiteral("ARCHIVI/009ARCHI.MDB"))));
+    EXPECT_FALSE(QFile::exists(cartella.percorso(QStringLiteral("ARCHIVI/009ARCHI.MDB"))));
 }
 
 } // namespace

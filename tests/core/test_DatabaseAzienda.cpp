@@ -6,6 +6,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,12 +58,7 @@ protected:
                         {codice, descrizione, QVariant::fromValue(prezzo)});
     }
 
-    int conta()
-    {
-        Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) AS n FROM \"Prova Articoli\""), {}));
-        return q.next() ? int(q.intero(QStringLiteral("n"))) : -1;
-    }
+    int conta() { return contaRighe(db, QStringLiteral("Prova Articoli")); }
 };
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DatabaseAziendaTest);
@@ -516,7 +512,8 @@ TEST_F(AperturaSqliteTest, OlderFingerprintIsUpgradedAtTheNextOpening)
         DatabaseAzienda db;
         EXPECT_TRUE(db.apri(c));
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Sale\", \"Impronta\", \"Iterazioni\" FROM \"Protezione Database\""), {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Sale\", \"Impronta\", \"Iterazioni\" FROM \"Protezione Database\""), {}));
         EXPECT_TRUE(q.next());
         return QStringList{q.testo(QStringLiteral("Sale")),
                            q.testo(QStringLiteral("Impronta")),
@@ -579,15 +576,6 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
     EXPECT_NE(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
 }
 
-} // namespace
-
-namespace {
-void scriviFile(const QString &percorso, const QByteArray &testo)
-{
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
 } // namespace
 
 // A table whose name holds a "/" cannot name its sample file: the file's first line names it.

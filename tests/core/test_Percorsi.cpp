@@ -70,114 +70,116 @@ INSTANTIATE_TEST_SUITE_P(
 class FileTest : public testing::Test
 {
 protected:
-    QString p(const QString &nome) const { return cartella.percorso() + u'/' + nome; }
-    void scrivi(const QString &nome, const QByteArray &dati) { scriviFile(p(nome), dati); }
-    QByteArray leggi(const QString &nome) const { return leggiFile(p(nome), "<manca>"); }
-
     CartellaProgramma cartella;
     AvvisiScriptati avvisi;
 };
 
 TEST_F(FileTest, TestDiEsistenza)
 {
-    scrivi(QStringLiteral("a/AZIATTI.INI"), "x");
-    EXPECT_TRUE(EsisteFileApribile(p(QStringLiteral("a/AZIATTI.INI"))));
-    EXPECT_FALSE(EsisteFileApribile(p(QStringLiteral("a"))));
+    cartella.scrivi(QStringLiteral("a/AZIATTI.INI"), "x");
+    EXPECT_TRUE(EsisteFileApribile(cartella.percorso(QStringLiteral("a/AZIATTI.INI"))));
+    EXPECT_FALSE(EsisteFileApribile(cartella.percorso(QStringLiteral("a"))));
     EXPECT_FALSE(EsisteFileApribile(QString()));
-    EXPECT_TRUE(EsisteFile(p(QStringLiteral("a/*.INI"))));
-    EXPECT_FALSE(EsisteFile(p(QStringLiteral("a/*.MDB"))));
-    EXPECT_TRUE(EsisteCartella(p(QStringLiteral("a"))));
-    EXPECT_TRUE(IsAccessibleToWritePath(p(QStringLiteral("a/"))));
-    EXPECT_FALSE(QFile::exists(p(QStringLiteral("a/~IsAccessibleToWritePath.txt"))));
-    EXPECT_TRUE(IsPercorsoValido(p(QStringLiteral("a"))));
+    EXPECT_TRUE(EsisteFile(cartella.percorso(QStringLiteral("a/*.INI"))));
+    EXPECT_FALSE(EsisteFile(cartella.percorso(QStringLiteral("a/*.MDB"))));
+    EXPECT_TRUE(EsisteCartella(cartella.percorso(QStringLiteral("a"))));
+    EXPECT_TRUE(IsAccessibleToWritePath(cartella.percorso(QStringLiteral("a/"))));
+    EXPECT_FALSE(QFile::exists(cartella.percorso(QStringLiteral("a/~IsAccessibleToWritePath.txt"))));
+    EXPECT_TRUE(IsPercorsoValido(cartella.percorso(QStringLiteral("a"))));
     EXPECT_FALSE(IsPercorsoValido(QString()));
     EXPECT_FALSE(IsPercorsoValido(QStringLiteral("a")));
-    EXPECT_FALSE(IsPercorsoValido(p(QStringLiteral("manca"))));
-    EXPECT_EQ(RisolviNomeFile(p(QStringLiteral("a/aziatti.ini"))), p(QStringLiteral("a/AZIATTI.INI")));
-    EXPECT_EQ(RisolviNomeFile(p(QStringLiteral("a/nessuno.ini"))), p(QStringLiteral("a/nessuno.ini")));
+    EXPECT_FALSE(IsPercorsoValido(cartella.percorso(QStringLiteral("manca"))));
+    EXPECT_EQ(RisolviNomeFile(cartella.percorso(QStringLiteral("a/aziatti.ini"))),
+              cartella.percorso(QStringLiteral("a/AZIATTI.INI")));
+    EXPECT_EQ(RisolviNomeFile(cartella.percorso(QStringLiteral("a/nessuno.ini"))),
+              cartella.percorso(QStringLiteral("a/nessuno.ini")));
 }
 
 TEST_F(FileTest, NormalizzaPercorsoCreaOgniLivelloETieneLeMaiuscole)
 {
-    QString percorso = QStringLiteral("  ") + p(QStringLiteral("Uno/Due/")) + QStringLiteral(" ");
+    QString percorso = QStringLiteral("  ") + cartella.percorso(QStringLiteral("Uno/Due/")) + QStringLiteral(" ");
     NormalizzaPercorso(percorso);
-    EXPECT_EQ(percorso, p(QStringLiteral("Uno/Due")));
-    EXPECT_TRUE(EsisteCartella(p(QStringLiteral("Uno/Due"))));
+    EXPECT_EQ(percorso, cartella.percorso(QStringLiteral("Uno/Due")));
+    EXPECT_TRUE(EsisteCartella(cartella.percorso(QStringLiteral("Uno/Due"))));
 }
 
 TEST_F(FileTest, CopiaFileAvvisaUnaVoltaESostituisce)
 {
-    scrivi(QStringLiteral("origine.txt"), "nuovo");
-    scrivi(QStringLiteral("destinazione.txt"), "vecchio");
-    CopiaFile(p(QStringLiteral("origine.txt")), p(QStringLiteral("destinazione.txt")));
-    EXPECT_EQ(leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
+    cartella.scrivi(QStringLiteral("origine.txt"), "nuovo");
+    cartella.scrivi(QStringLiteral("destinazione.txt"), "vecchio");
+    CopiaFile(cartella.percorso(QStringLiteral("origine.txt")), cartella.percorso(QStringLiteral("destinazione.txt")));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione il file di destinazione ") + p(QStringLiteral("destinazione.txt"))
+              QStringList{QStringLiteral("Attenzione il file di destinazione ")
+                          + cartella.percorso(QStringLiteral("destinazione.txt"))
                           + QStringLiteral(" è già esistente, il file di destinazione verrà sovrascritto")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Metodo CopiaFile"));
 
     avvisi.azzera();
-    CopiaFile(p(QStringLiteral("manca.txt")), p(QStringLiteral("destinazione.txt")));
+    CopiaFile(cartella.percorso(QStringLiteral("manca.txt")), cartella.percorso(QStringLiteral("destinazione.txt")));
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione il file di origine ") + p(QStringLiteral("manca.txt"))
+              QStringList{QStringLiteral("Attenzione il file di origine ")
+                          + cartella.percorso(QStringLiteral("manca.txt"))
                           + QStringLiteral(" non è accessibile, impossibile proseguire con la copia")});
-    EXPECT_EQ(leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("destinazione.txt")), QByteArray("nuovo"));
 
     avvisi.azzera();
-    CancellaFile(p(QStringLiteral("manca.txt")));
+    CancellaFile(cartella.percorso(QStringLiteral("manca.txt")));
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione il file ") + p(QStringLiteral("manca.txt"))
+              QStringList{QStringLiteral("Attenzione il file ") + cartella.percorso(QStringLiteral("manca.txt"))
                           + QStringLiteral(" non è accessibile, impossibile proseguire con la sua rimozione")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Metodo CancellaFile"));
 }
 
 TEST_F(FileTest, XmlUtf16EMetel)
 {
-    scrivi(QStringLiteral("a.xml"), "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a/>\n");
-    scrivi(QStringLiteral("b.xml"), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a/>\n");
-    EXPECT_TRUE(IsFileXMLUnicode(p(QStringLiteral("a.xml"))));
-    EXPECT_TRUE(IsFileXMLUnicode(p(QStringLiteral("b.xml"))));
-    EXPECT_TRUE(ConvertiEncodingXMLInUtf8(p(QStringLiteral("a.xml"))));
-    EXPECT_TRUE(ConvertiEncodingXMLInUtf8(p(QStringLiteral("b.xml"))));
-    EXPECT_EQ(leggi(QStringLiteral("a.xml")), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a/>\n"));
-    EXPECT_EQ(leggi(QStringLiteral("b.xml")), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a/>\n"));
+    cartella.scrivi(QStringLiteral("a.xml"), "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a/>\n");
+    cartella.scrivi(QStringLiteral("b.xml"), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a/>\n");
+    EXPECT_TRUE(IsFileXMLUnicode(cartella.percorso(QStringLiteral("a.xml"))));
+    EXPECT_TRUE(IsFileXMLUnicode(cartella.percorso(QStringLiteral("b.xml"))));
+    EXPECT_TRUE(ConvertiEncodingXMLInUtf8(cartella.percorso(QStringLiteral("a.xml"))));
+    EXPECT_TRUE(ConvertiEncodingXMLInUtf8(cartella.percorso(QStringLiteral("b.xml"))));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("a.xml")), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a/>\n"));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("b.xml")),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a/>\n"));
 
-    scrivi(QStringLiteral("listino.txt"), QByteArray(125, ' ') + "021" + "\r\nresto\r\n");
-    EXPECT_EQ(VerificaVersioneMetel(p(QStringLiteral("listino.txt"))), 21);
-    EXPECT_EQ(VerificaVersioneMetel(p(QStringLiteral("manca.txt"))), 0);
+    cartella.scrivi(QStringLiteral("listino.txt"), QByteArray(125, ' ') + "021" + "\r\nresto\r\n");
+    EXPECT_EQ(VerificaVersioneMetel(cartella.percorso(QStringLiteral("listino.txt"))), 21);
+    EXPECT_EQ(VerificaVersioneMetel(cartella.percorso(QStringLiteral("manca.txt"))), 0);
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Impossibile trovare il file ") + p(QStringLiteral("manca.txt")) + u'.'});
+              QStringList{QStringLiteral("Impossibile trovare il file ")
+                          + cartella.percorso(QStringLiteral("manca.txt")) + u'.'});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Funzione VerificaVersioneMetel()"));
 }
 
 TEST_F(FileTest, LogoDellaCartellaProgrammaSpostatoInQuellaDellAzienda)
 {
-    QDir().mkpath(p(QStringLiteral("ARCHIVI")));
-    Sessione::corrente().PathArchiviAzienda = p(QStringLiteral("ARCHIVI"));
-    scrivi(QStringLiteral("001logo.img"), "logo");
-    EXPECT_EQ(GetPercorsoLogo(QStringLiteral("001")), p(QStringLiteral("ARCHIVI/001logo.img")));
-    EXPECT_FALSE(QFile::exists(p(QStringLiteral("001logo.img"))));
-    EXPECT_EQ(leggi(QStringLiteral("ARCHIVI/001logo.img")), QByteArray("logo"));
+    QDir().mkpath(cartella.percorso(QStringLiteral("ARCHIVI")));
+    Sessione::corrente().PathArchiviAzienda = cartella.percorso(QStringLiteral("ARCHIVI"));
+    cartella.scrivi(QStringLiteral("001logo.img"), "logo");
+    EXPECT_EQ(GetPercorsoLogo(QStringLiteral("001")), cartella.percorso(QStringLiteral("ARCHIVI/001logo.img")));
+    EXPECT_FALSE(QFile::exists(cartella.percorso(QStringLiteral("001logo.img"))));
+    EXPECT_EQ(cartella.leggi(QStringLiteral("ARCHIVI/001logo.img")), QByteArray("logo"));
     EXPECT_EQ(GetPercorsoLogo(QStringLiteral("002")), QString());
     Sessione::corrente().PathArchiviAzienda.clear();
 }
 
 TEST_F(FileTest, SfogliaCartellaDaLaCartellaSceltaOVuotoSeAnnullato)
 {
-    QDir().mkpath(p(QStringLiteral("Dati/Ditta")));
+    QDir().mkpath(cartella.percorso(QStringLiteral("Dati/Ditta")));
     QObject contesto;
     QString titolo;
     quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [&](QWidget *w) {
         titolo = w->windowTitle();
         QTest::keyClick(w, Qt::Key_Return);
     });
-    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati/Ditta")), nullptr, QStringLiteral("Archivi")),
-              p(QStringLiteral("Dati/Ditta")));
+    EXPECT_EQ(SfogliaCartella(cartella.percorso(QStringLiteral("Dati/Ditta")), nullptr, QStringLiteral("Archivi")),
+              cartella.percorso(QStringLiteral("Dati/Ditta")));
     EXPECT_EQ(titolo, QStringLiteral("Archivi"));
     quandoAppare(&contesto, QStringLiteral("dlgSfogliaCartella"), [](QWidget *w) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(SfogliaCartella(p(QStringLiteral("Dati")), nullptr, QStringLiteral("Archivi")), QString());
+    EXPECT_EQ(SfogliaCartella(cartella.percorso(QStringLiteral("Dati")), nullptr, QStringLiteral("Archivi")), QString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/DatabaseAzienda.h"
+#include "support/Righe.h"
 
 #include <QString>
 #include <QVariantList>
@@ -8,8 +9,6 @@
 // Rows for the lookup tests, written through the fixture's connection.
 namespace DatiRicerca {
 
-// INSERT of one row: columns and values in the same order.
-bool inserisci(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori);
 // Deposits 01 "Magazzino centrale", 02 "Deposito dell'Orso", 03 "Merce al 50% di sconto",
 // 12 "Conto_visione", 21 "magazzino esterno".
 bool depositi(DatabaseAzienda &db);

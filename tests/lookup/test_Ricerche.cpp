@@ -11,8 +11,6 @@
 
 #include <functional>
 
-using DatiRicerca::inserisci;
-
 namespace {
 
 class RicercheTest : public DbTest
@@ -31,122 +29,126 @@ protected:
                               QStringLiteral("Partita Iva"),
                               QStringLiteral("Telefono"),
                               QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Clienti"),
-                              cli,
-                              {QStringLiteral("000100"),
-                               QStringLiteral("Rossi Mario"),
-                               QString(),
-                               QStringLiteral("01234567890"),
-                               QStringLiteral("0721 55"),
-                               0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Clienti"),
-                              cli,
-                              {QStringLiteral("000101"),
-                               QStringLiteral("Bianchi srl"),
-                               QStringLiteral("c/o D'Angelo"),
-                               QStringLiteral("09876543210"),
-                               QStringLiteral("0721 44"),
-                               0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Clienti"),
+                                  cli,
+                                  {QStringLiteral("000100"),
+                                   QStringLiteral("Rossi Mario"),
+                                   QString(),
+                                   QStringLiteral("01234567890"),
+                                   QStringLiteral("0721 55"),
+                                   0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Clienti"),
+                                  cli,
+                                  {QStringLiteral("000101"),
+                                   QStringLiteral("Bianchi srl"),
+                                   QStringLiteral("c/o D'Angelo"),
+                                   QStringLiteral("09876543210"),
+                                   QStringLiteral("0721 44"),
+                                   0}));
+        ASSERT_TRUE(inserisciRiga(
+            db,
+            QStringLiteral("Anagrafica Clienti"),
+            cli,
+            {QStringLiteral("000102"), QStringLiteral("Rossini vecchio"), QString(), QString(), QString(), 1}));
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Anagrafica Clienti"),
-                      cli,
-                      {QStringLiteral("000102"), QStringLiteral("Rossini vecchio"), QString(), QString(), QString(), 1}));
-        ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Anagrafica Clienti"),
-                      cli,
-                      {QStringLiteral("001000"), QStringLiteral("ARANCIO spa"), QString(), QString(), QString(), 0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Agenti"),
-                              {QStringLiteral("Codice Agente"),
-                               QStringLiteral("Ragione Sociale"),
-                               QStringLiteral("Libero2"),
-                               QStringLiteral("Note"),
-                               QStringLiteral("Obsoleto")},
-                              {QStringLiteral("000001"),
-                               QStringLiteral("Verdi"),
-                               QStringLiteral("zona nord"),
-                               QStringLiteral("solo sud"),
-                               0}));
+            inserisciRiga(db,
+                          QStringLiteral("Anagrafica Clienti"),
+                          cli,
+                          {QStringLiteral("001000"), QStringLiteral("ARANCIO spa"), QString(), QString(), QString(), 0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Agenti"),
+                                  {QStringLiteral("Codice Agente"),
+                                   QStringLiteral("Ragione Sociale"),
+                                   QStringLiteral("Libero2"),
+                                   QStringLiteral("Note"),
+                                   QStringLiteral("Obsoleto")},
+                                  {QStringLiteral("000001"),
+                                   QStringLiteral("Verdi"),
+                                   QStringLiteral("zona nord"),
+                                   QStringLiteral("solo sud"),
+                                   0}));
         const QStringList gr{QStringLiteral("Codice Gruppo"),
                              QStringLiteral("Codice Sottogruppo"),
                              QStringLiteral("Descrizione")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Gruppi Merceologici"),
-                              gr,
-                              {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Gruppi Merceologici"),
-                              gr,
-                              {QStringLiteral("10"), QStringLiteral("A"), QStringLiteral("Bulloni")}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Gruppi Merceologici"),
-                              gr,
-                              {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dadi")}));
-        ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Banche Clienti"),
-                      {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                      {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
-        ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Banche Clienti"),
-                      {QStringLiteral("Codice Banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                      {QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Piccola")}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Banche Azienda"),
-                              {QStringLiteral("Codice banca"),
-                               QStringLiteral("Codice Agenzia"),
-                               QStringLiteral("descrizione"),
-                               QStringLiteral("Codice ABI"),
-                               QStringLiteral("Codice CAB"),
-                               QStringLiteral("Codice BIC")},
-                              {QStringLiteral("05034"),
-                               QStringLiteral("11701"),
-                               QStringLiteral("Banco BPM"),
-                               QStringLiteral("05034"),
-                               QStringLiteral("11701"),
-                               QStringLiteral("BAPPIT21")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Gruppi Merceologici"),
+                                  gr,
+                                  {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Gruppi Merceologici"),
+                                  gr,
+                                  {QStringLiteral("10"), QStringLiteral("A"), QStringLiteral("Bulloni")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Gruppi Merceologici"),
+                                  gr,
+                                  {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dadi")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Banche Clienti"),
+                                  {QStringLiteral("Codice Banca"),
+                                   QStringLiteral("Codice Agenzia"),
+                                   QStringLiteral("Descrizione")},
+                                  {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Banche Clienti"),
+                                  {QStringLiteral("Codice Banca"),
+                                   QStringLiteral("Codice Agenzia"),
+                                   QStringLiteral("Descrizione")},
+                                  {QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("Piccola")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Banche Azienda"),
+                                  {QStringLiteral("Codice banca"),
+                                   QStringLiteral("Codice Agenzia"),
+                                   QStringLiteral("descrizione"),
+                                   QStringLiteral("Codice ABI"),
+                                   QStringLiteral("Codice CAB"),
+                                   QStringLiteral("Codice BIC")},
+                                  {QStringLiteral("05034"),
+                                   QStringLiteral("11701"),
+                                   QStringLiteral("Banco BPM"),
+                                   QStringLiteral("05034"),
+                                   QStringLiteral("11701"),
+                                   QStringLiteral("BAPPIT21")}));
         const QStringList li{QStringLiteral("Numero Listino"),
                              QStringLiteral("Descrizione Listino"),
                              QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(
-            inserisci(db, QStringLiteral("Anagrafica Listini"), li, {QStringLiteral("01"), QStringLiteral("Base"), 0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Listini"),
-                              li,
-                              {QStringLiteral("02"), QStringLiteral("Vecchio"), 1}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Listini"),
+                                  li,
+                                  {QStringLiteral("01"), QStringLiteral("Base"), 0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Listini"),
+                                  li,
+                                  {QStringLiteral("02"), QStringLiteral("Vecchio"), 1}));
         const QStringList sp{QStringLiteral("Tipo record"), QStringLiteral("Codice"), QStringLiteral("Descrizione")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Spedizioni"),
-                              sp,
-                              {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("Franco")}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Spedizioni"),
-                              sp,
-                              {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Vettore")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Spedizioni"),
+                                  sp,
+                                  {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("Franco")}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Spedizioni"),
+                                  sp,
+                                  {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Vettore")}));
         const QStringList pc{QStringLiteral("Gruppo"),
                              QStringLiteral("Conto"),
                              QStringLiteral("Sottoconto"),
                              QStringLiteral("Descrizione")};
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Piano Dei Conti"),
-                      pc,
-                      {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
+            inserisciRiga(db,
+                          QStringLiteral("Piano Dei Conti"),
+                          pc,
+                          {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Piano Dei Conti"),
-                      pc,
-                      {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("Liquidità")}));
+            inserisciRiga(db,
+                          QStringLiteral("Piano Dei Conti"),
+                          pc,
+                          {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("Liquidità")}));
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Piano Dei Conti"),
-                      pc,
-                      {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Banca")}));
+            inserisciRiga(db,
+                          QStringLiteral("Piano Dei Conti"),
+                          pc,
+                          {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Banca")}));
         articoli();
     }
 
@@ -158,51 +160,53 @@ protected:
                             QStringLiteral("Codice Gruppo"),
                             QStringLiteral("Codice Fornitore 2"),
                             QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("VITE10"),
-                               QStringLiteral("Vite a testa piana"),
-                               QStringLiteral("M10"),
-                               QStringLiteral("1"),
-                               QString(),
-                               0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("VITE12"),
-                               QStringLiteral("Vite 12"),
-                               QVariant(),
-                               QStringLiteral("1"),
-                               QStringLiteral("000200"),
-                               0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("DADO"),
-                               QStringLiteral("Dado per vite"),
-                               QStringLiteral("zincato"),
-                               QStringLiteral("2"),
-                               QString(),
-                               0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("VITEOLD"),
-                               QStringLiteral("Vite fuori produzione"),
-                               QString(),
-                               QStringLiteral("1"),
-                               QString(),
-                               1}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("VITE10"),
+                                   QStringLiteral("Vite a testa piana"),
+                                   QStringLiteral("M10"),
+                                   QStringLiteral("1"),
+                                   QString(),
+                                   0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("VITE12"),
+                                   QStringLiteral("Vite 12"),
+                                   QVariant(),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("000200"),
+                                   0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("DADO"),
+                                   QStringLiteral("Dado per vite"),
+                                   QStringLiteral("zincato"),
+                                   QStringLiteral("2"),
+                                   QString(),
+                                   0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("VITEOLD"),
+                                   QStringLiteral("Vite fuori produzione"),
+                                   QString(),
+                                   QStringLiteral("1"),
+                                   QString(),
+                                   1}));
         const QStringList p{QStringLiteral("Codice Articolo"),
                             QStringLiteral("Numero Listino"),
                             QStringLiteral("Prezzo")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Prezzi Di Listino"),
-                              p,
-                              {QStringLiteral("VITE10"), QStringLiteral("01"), 1.5}));
-        ASSERT_TRUE(
-            inserisci(db, QStringLiteral("Prezzi Di Listino"), p, {QStringLiteral("DADO"), QStringLiteral("02"), 0.5}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  p,
+                                  {QStringLiteral("VITE10"), QStringLiteral("01"), 1.5}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  p,
+                                  {QStringLiteral("DADO"), QStringLiteral("02"), 0.5}));
         const QStringList c{QStringLiteral("Deposito"),
                             QStringLiteral("Codice Articolo"),
                             QStringLiteral("Lotto"),
@@ -213,25 +217,25 @@ protected:
                             QStringLiteral("Quantità Impegnato")};
         // Deposit 12 holds goods that are not the firm's: they never count.
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Contabile Articoli"),
-                      c,
-                      {QStringLiteral("01"), QStringLiteral("VITE10"), QStringLiteral(""), 10.0, 5.0, 3.0, 4.0, 1.0}));
+            inserisciRiga(db,
+                          QStringLiteral("Contabile Articoli"),
+                          c,
+                          {QStringLiteral("01"), QStringLiteral("VITE10"), QStringLiteral(""), 10.0, 5.0, 3.0, 4.0, 1.0}));
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Contabile Articoli"),
-                      c,
-                      {QStringLiteral("02"), QStringLiteral("VITE10"), QStringLiteral(""), 0.0, 2.0, 0.0, 0.0, 0.0}));
+            inserisciRiga(db,
+                          QStringLiteral("Contabile Articoli"),
+                          c,
+                          {QStringLiteral("02"), QStringLiteral("VITE10"), QStringLiteral(""), 0.0, 2.0, 0.0, 0.0, 0.0}));
+        ASSERT_TRUE(inserisciRiga(
+            db,
+            QStringLiteral("Contabile Articoli"),
+            c,
+            {QStringLiteral("12"), QStringLiteral("VITE10"), QStringLiteral(""), 100.0, 0.0, 0.0, 0.0, 0.0}));
         ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Contabile Articoli"),
-                      c,
-                      {QStringLiteral("12"), QStringLiteral("VITE10"), QStringLiteral(""), 100.0, 0.0, 0.0, 0.0, 0.0}));
-        ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Contabile Articoli"),
-                      c,
-                      {QStringLiteral("01"), QStringLiteral("DADO"), QStringLiteral(""), 7.0, 0.0, 0.0, 0.0, 0.0}));
+            inserisciRiga(db,
+                          QStringLiteral("Contabile Articoli"),
+                          c,
+                          {QStringLiteral("01"), QStringLiteral("DADO"), QStringLiteral(""), 7.0, 0.0, 0.0, 0.0, 0.0}));
     }
 
     // Every row the lookup would show, as the texts of the columns asked.
@@ -385,9 +389,9 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
                         QStringLiteral("Descrizione Articolo"),
                         QStringLiteral("Descrizione Articolo 2")};
     const QString art = QStringLiteral("Anagrafica Articoli");
-    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("CITTA1"), QStringLiteral("Stemma CITTÀ di Castello"), QStringLiteral("ottone")}));
-    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("PCT50"), QStringLiteral("Sconto 50% netto"), QStringLiteral("x")}));
-    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("TUBO"), QStringLiteral("Tubo_1/2 zincato"), QStringLiteral("inox")}));
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("CITTA1"), QStringLiteral("Stemma CITTÀ di Castello"), QStringLiteral("ottone")}));
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("PCT50"), QStringLiteral("Sconto 50% netto"), QStringLiteral("x")}));
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("TUBO"), QStringLiteral("Tubo_1/2 zincato"), QStringLiteral("inox")}));
     const auto contiene = [](const char *t) {
         return Ricerche::articoli(filtri([t](auto &f) { f.Contiene = QString::fromUtf8(t); }), {});
     };
@@ -423,7 +427,7 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
                           {QStringLiteral("VITE10")}));
     EXPECT_EQ(righe(contiene("vite")), QStringList());
-    ASSERT_TRUE(inserisci(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
     EXPECT_EQ(righe(contiene("vite")), QStringList{QStringLiteral("VITE20")});
 }
 
@@ -530,11 +534,11 @@ TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)
 TEST_P(RicercheTest, LeRigheArrivanoAPagineMentreSiScorre)
 {
     for (int i = 0; i < 250; ++i)
-        ASSERT_TRUE(
-            inserisci(db,
-                      QStringLiteral("Nazioni"),
-                      {QStringLiteral("Codice Nazione"), QStringLiteral("Descrizione Nazione")},
-                      {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nazione %1").arg(i)}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Nazioni"),
+                                  {QStringLiteral("Codice Nazione"), QStringLiteral("Descrizione Nazione")},
+                                  {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Nazione %1").arg(i)}));
     ModelloRicerca m(archivio);
     ASSERT_TRUE(m.esegui(Ricerche::nazioni({}).istruzione));
     EXPECT_EQ(m.rowCount(), ModelloRicerca::PrimaPagina);

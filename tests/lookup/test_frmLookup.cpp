@@ -4,6 +4,7 @@
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "support/Finestre.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
 #include "support/OrdineFuoco.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-
-using DatiRicerca::inserisci;
 
 namespace {
 
@@ -44,18 +43,18 @@ protected:
                             QStringLiteral("Descrizione Articolo"),
                             QStringLiteral("Descrizione Articolo 2"),
                             QStringLiteral("Obsoleto")};
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
-        ASSERT_TRUE(inserisci(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              a,
-                              {QStringLiteral("VITE12"), QStringLiteral("Vite M12"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("BULL8"), QStringLiteral("Bullone M8"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("VITE10"), QStringLiteral("Vite M10"), QStringLiteral(""), 0}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("VITE12"), QStringLiteral("Vite M12"), QStringLiteral(""), 0}));
     }
 
     void TearDown() override
@@ -178,8 +177,7 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     const ParametriConnessione p = parametri();
     CollegaF4(campi, deposito, [p](clsRicerca &r, const QString &t) { return r.F4Depositi(t, p); });
     CollegaF4(campi, articolo, [p](clsRicerca &r, const QString &t) { return r.F4Articoli(t, p); });
-    finestra.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    mostra(&finestra);
 
     deposito->setFocus();
     QTest::keyClicks(deposito, QStringLiteral("magazz"));
@@ -268,10 +266,10 @@ TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
 TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
 {
     ASSERT_TRUE(
-        inserisci(db,
-                  QStringLiteral("Anagrafica Clienti"),
-                  {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Obsoleto")},
-                  {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
+        inserisciRiga(db,
+                      QStringLiteral("Anagrafica Clienti"),
+                      {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Obsoleto")},
+                      {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
     clsRicerca r;
     quandoAppare(QStringLiteral("frmFiltriAnagrafiche"), [](QWidget *f) {
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodice"));
@@ -297,27 +295,29 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
 // Keys come back in the forms the callers take apart.
 TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
 {
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Gruppi Merceologici"),
+                              {QStringLiteral("Codice Gruppo"),
+                               QStringLiteral("Codice Sottogruppo"),
+                               QStringLiteral("Descrizione")},
+                              {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
     ASSERT_TRUE(
-        inserisci(db,
-                  QStringLiteral("Gruppi Merceologici"),
-                  {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo"), QStringLiteral("Descrizione")},
-                  {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("Viti")}));
+        inserisciRiga(db,
+                      QStringLiteral("Banche Azienda"),
+                      {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Lotti"),
+                              {QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")},
+                              {QStringLiteral("VITE10"), QStringLiteral("L2024")}));
     ASSERT_TRUE(
-        inserisci(db,
-                  QStringLiteral("Banche Azienda"),
-                  {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia"), QStringLiteral("Descrizione")},
-                  {QStringLiteral("03069"), QStringLiteral("1"), QStringLiteral("Intesa")}));
-    ASSERT_TRUE(inserisci(db,
-                          QStringLiteral("Anagrafica Lotti"),
-                          {QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")},
-                          {QStringLiteral("VITE10"), QStringLiteral("L2024")}));
-    ASSERT_TRUE(inserisci(db,
-                          QStringLiteral("Piano Dei Conti"),
-                          {QStringLiteral("Gruppo"),
-                           QStringLiteral("Conto"),
-                           QStringLiteral("Sottoconto"),
-                           QStringLiteral("Descrizione")},
-                          {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
+        inserisciRiga(db,
+                      QStringLiteral("Piano Dei Conti"),
+                      {QStringLiteral("Gruppo"),
+                       QStringLiteral("Conto"),
+                       QStringLiteral("Sottoconto"),
+                       QStringLiteral("Descrizione")},
+                      {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
     clsRicerca r;
     const auto primaRiga = [] {
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {

@@ -1,14 +1,12 @@
 #include "SupportoFinestre.h"
 
 #include "core/Sessione.h"
-#include "core/db/Query.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QTest>
 
 void FinestraDbTest::SetUp()
 {
@@ -37,24 +35,4 @@ void FinestraDbTest::TearDown()
     OggettoRicerca().ChiudiArchivio();
     Sessione::corrente().database().chiudi();
     DbTest::TearDown();
-}
-
-void FinestraDbTest::mostra(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    // A display without a window manager (Xvfb) may never activate it: shown is enough there.
-    if (!QTest::qWaitForWindowActive(w, 2000)) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
-}
-
-int FinestraDbTest::righe(const QString &tabella, const QString &dove, const QVariantList &valori)
-{
-    Query q(db);
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabella)
-                        + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove);
-    if (!q.esegui(sql, valori) || !q.next())
-        return -1;
-    return q.valore(0).toInt();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/DbTest.h"
+#include "support/Finestre.h"
+#include "support/Righe.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,8 +14,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Shows a window and waits until it is active.
-    static void mostra(QWidget *w);
     // A row count of a table, through the fixture's own connection.
-    int righe(const QString &tabella, const QString &dove = {}, const QVariantList &valori = {});
+    int righe(const QString &tabella, const QString &dove = {}, const QVariantList &valori = {})
+    {
+        return contaRighe(db, tabella, dove, valori);
+    }
 };

@@ -48,20 +48,8 @@ protected:
                 {QString::fromLatin1(codice), QString::fromLatin1(descrizione), aliquota}));
     }
 
-    frmCodiciIva *apri()
-    {
-        auto *w = new frmCodiciIva;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
+    // The fixture's TearDown closes every program window, this one too.
+    frmCodiciIva *apri() { return ::apri<frmCodiciIva>().release(); }
     static bool giallo(QWidget *c) { return ColoriCampo::sfondo(c) == QColor(255, 255, 0); }
     QVariant valore(const QString &codice, const QString &colonna)
     {
@@ -533,7 +521,6 @@ TEST_P(FinestraIva, NotaETabulazione)
     EXPECT_FALSE(visitati.contains(QStringLiteral("txtCodiceIva"))); // locked in the data state
 }
 
-
 // A window of another archive with a VAT-code field: F3 takes the VAT codes window.
 class FinestraChiamante : public frmAnagraficaBase
 {
@@ -672,7 +659,8 @@ TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
         ASSERT_TRUE(w && w->isVisible());
         EXPECT_TRUE(f->hasFocus());
         if (chiamante) {
-            EXPECT_TRUE(chiamante->iva->text() == QStringLiteral("61") || chiamante->iva->text() == QStringLiteral("061"));
+            EXPECT_TRUE(chiamante->iva->text() == QStringLiteral("61")
+                        || chiamante->iva->text() == QStringLiteral("061"));
             EXPECT_FALSE(chiamante->isEnabled());
         }
         avvisi.rispondi(Avvisi::Risposta::No);

@@ -17,13 +17,6 @@
 
 namespace {
 
-void scrivi(const QString &percorso, const QByteArray &testo)
-{
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
-
 // Rows grouped by "Gruppo" with a group footer summing "Importo", a page header with the page
 // number and a report footer with the count and the grand total.
 const QByteArray LayoutProva = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -124,21 +117,21 @@ TEST(ParametriReport, FileLettoESegnapostiLegati)
 {
     CartellaProgramma cartella;
     const QString ini = cartella.percorso() + QStringLiteral("/Stampa prova.ini");
-    scrivi(ini,
-           "riga prima di ogni sezione\n"
-           "[Istruzione di selezione]\n"
-           "SELECT * FROM \"Codici Iva\"\n"
-           "' un commento\n"
-           "   WHERE \"Descrizione Iva\" = @des AND \"Aliquota\" >= @aliq\n"
-           "\n"
-           "[parametri]\n"
-           "  AND \"Codice IVA\" <> @desc AND @data = @data AND @x = 1\n"
-           "[Parametri]\n"
-           "@des|0||Descrizione|l'IVA\n"
-           "@aliq|1|4|Aliquota minima\n"
-           "@desc|0|X|Codice escluso\n"
-           "@data|2||Data|31/12/2016\n"
-           "@x|5|1|Tipo sconosciuto\n");
+    scriviFile(ini,
+               "riga prima di ogni sezione\n"
+               "[Istruzione di selezione]\n"
+               "SELECT * FROM \"Codici Iva\"\n"
+               "' un commento\n"
+               "   WHERE \"Descrizione Iva\" = @des AND \"Aliquota\" >= @aliq\n"
+               "\n"
+               "[parametri]\n"
+               "  AND \"Codice IVA\" <> @desc AND @data = @data AND @x = 1\n"
+               "[Parametri]\n"
+               "@des|0||Descrizione|l'IVA\n"
+               "@aliq|1|4|Aliquota minima\n"
+               "@desc|0|X|Codice escluso\n"
+               "@data|2||Data|31/12/2016\n"
+               "@x|5|1|Tipo sconosciuto\n");
     ParametriReport p;
     ASSERT_TRUE(p.CaricaDati(ini));
     EXPECT_EQ(p.sql,
@@ -224,7 +217,7 @@ protected:
                               "\"Aliquota\") VALUES (?, ?, ?, ?)"),
                           {QString::fromLatin1(c), QString::fromLatin1(g), QString::fromLatin1(d), a}));
         layout = cartella() + QStringLiteral("/Stampa prova.xml");
-        scrivi(layout, LayoutProva);
+        scriviFile(layout, LayoutProva);
     }
     void TearDown() override
     {
@@ -338,13 +331,13 @@ TEST_P(ReportDb, CopiaDellAziendaParametriEDestinazioni)
     ASSERT_TRUE(QDir().mkpath(personale));
     QByteArray proprio = LayoutProva;
     proprio.replace("Etichetta", "Copia dell'azienda");
-    scrivi(personale + QStringLiteral("/Stampa personale.xml"), proprio);
-    scrivi(personale + QStringLiteral("/Stampa personale.ini"),
-           "[Istruzione di selezione]\n"
-           "SELECT \"Codice EDI\" AS \"Gruppo\", \"Descrizione Iva\" AS \"Voce\", \"Aliquota\" AS \"Importo\"\n"
-           "FROM \"Codici Iva\" WHERE \"Aliquota\" >= @min ORDER BY \"Codice EDI\"\n"
-           "[Parametri]\n"
-           "@min|1|0|Aliquota minima\n");
+    scriviFile(personale + QStringLiteral("/Stampa personale.xml"), proprio);
+    scriviFile(personale + QStringLiteral("/Stampa personale.ini"),
+               "[Istruzione di selezione]\n"
+               "SELECT \"Codice EDI\" AS \"Gruppo\", \"Descrizione Iva\" AS \"Voce\", \"Aliquota\" AS \"Importo\"\n"
+               "FROM \"Codici Iva\" WHERE \"Aliquota\" >= @min ORDER BY \"Codice EDI\"\n"
+               "[Parametri]\n"
+               "@min|1|0|Aliquota minima\n");
 
     struct Caso
     {
@@ -392,8 +385,8 @@ TEST_P(ReportDb, AnnullareIParametriAnnullaLaStampa)
 {
     const QString dir = cartella() + QStringLiteral("/ARCHIVI/ReportPersonalizzati");
     ASSERT_TRUE(QDir().mkpath(dir));
-    scrivi(dir + QStringLiteral("/Stampa prova.ini"), "[Istruzione di selezione]\nSELECT 1\n");
-    scrivi(dir + QStringLiteral("/Stampa prova.xml"), LayoutProva);
+    scriviFile(dir + QStringLiteral("/Stampa prova.ini"), "[Istruzione di selezione]\nSELECT 1\n");
+    scriviFile(dir + QStringLiteral("/Stampa prova.xml"), LayoutProva);
     parametri.conferma = false;
     clsVelograf v;
     v.setNomeReport(layout);
@@ -417,7 +410,7 @@ TEST_P(ReportDb, ReportCheScriveNonStampaENonCambiaNulla)
     const qsizetype da = cattivo.indexOf("<dati>");
     const qsizetype a = cattivo.indexOf("</dati>");
     cattivo.replace(da, a - da, "<dati>DELETE FROM \"Codici Iva\"");
-    scrivi(layout, cattivo);
+    scriviFile(layout, cattivo);
     const QString pdf = cartella() + QStringLiteral("/no.pdf");
     finestre.risposta = [&](SceltaDestinazione &s) {
         s.destinazione = 4;

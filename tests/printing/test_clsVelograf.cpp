@@ -15,19 +15,6 @@
 
 namespace {
 
-void scriviFile(const QString &percorso, const QByteArray &contenuto)
-{
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contenuto);
-}
-
-QByteArray leggiFile(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 using Operazioni = QList<OperazioneStampa>;
 
 const Operazioni &operazioni(const clsVelograf &v, int pagina = 0)

@@ -17,28 +17,14 @@
 
 namespace {
 
-void scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
-
-QByteArray leggi(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class GestioneTest : public StampaTest
 {
 protected:
     void SetUp() override
     {
         stampe = percorso(QStringLiteral("Stampe"));
-        scrivi(stampe + QStringLiteral("/a.ant"), "uno");
-        scrivi(stampe + QStringLiteral("/b.pdf"), "due");
+        scriviFile(stampe + QStringLiteral("/a.ant"), "uno");
+        scriviFile(stampe + QStringLiteral("/b.pdf"), "due");
         f.setCurrentDirectory(stampe);
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -133,7 +119,7 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
 {
     // A signed envelope made with the OpenSSL tool, as a signed invoice arrives.
     const QString xml = percorso(QStringLiteral("firma/fattura.xml"));
-    scrivi(xml, "<?xml version=\"1.0\"?><Fattura>123</Fattura>");
+    scriviFile(xml, "<?xml version=\"1.0\"?><Fattura>123</Fattura>");
     const QString chiave = percorso(QStringLiteral("firma/k.pem"));
     const QString cert = percorso(QStringLiteral("firma/c.pem"));
     QProcess::execute(QStringLiteral("openssl"),
@@ -168,20 +154,20 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
                        p7m});
     ASSERT_TRUE(QFileInfo::exists(p7m));
     const QString vecchio = percorso(QStringLiteral("Temp/fattura.xml"));
-    scrivi(vecchio, "vecchio");
+    scriviFile(vecchio, "vecchio");
 
     f.scegliFileFirmato = [&p7m](const QString &filtro) {
         EXPECT_EQ(filtro, QStringLiteral("Tutti Files (*.*);;File firmato p7m (*.p7m)"));
         return p7m;
     };
     strumento("mnuDecodificaP7M");
-    EXPECT_EQ(leggi(vecchio), QByteArray("<?xml version=\"1.0\"?><Fattura>123</Fattura>"));
+    EXPECT_EQ(leggiFile(vecchio), QByteArray("<?xml version=\"1.0\"?><Fattura>123</Fattura>"));
     EXPECT_EQ(aperti, QStringList{vecchio});
     EXPECT_TRUE(avvisi.voci.isEmpty());
 
     // Not an envelope: the long message, nothing opened.
     const QString falso = percorso(QStringLiteral("firma/falso.xml.p7m"));
-    scrivi(falso, "nessuna firma");
+    scriviFile(falso, "nessuna firma");
     f.scegliFileFirmato = [&falso](const QString &) { return falso; };
     strumento("mnuDecodificaP7M");
     ASSERT_EQ(avvisi.voci.size(), 1);
@@ -193,13 +179,13 @@ TEST_F(GestioneTest, FileUtf16MostratoSenzaRiscrivereLOriginale)
 {
     const QString xml = percorso(QStringLiteral("archivio/fattura.xml"));
     const QByteArray contenuto("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Fattura/>\n");
-    scrivi(xml, contenuto);
+    scriviFile(xml, contenuto);
     f.scegliFileFirmato = [&xml](const QString &) { return xml; };
     strumento("mnuDecodificaP7M");
-    EXPECT_EQ(leggi(xml), contenuto);
+    EXPECT_EQ(leggiFile(xml), contenuto);
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_NE(aperti[0], xml);
-    EXPECT_TRUE(leggi(aperti[0]).contains("encoding=\"utf-8\""));
+    EXPECT_TRUE(leggiFile(aperti[0]).contains("encoding=\"utf-8\""));
 
     f.scegliFileFirmato = [this](const QString &) { return percorso(QStringLiteral("manca.p7m")); };
     strumento("mnuDecodificaP7M");

@@ -1,5 +1,6 @@
 #include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
+#include "support/Finestre.h"
 #include "support/OrdineFuoco.h"
 
 #include "printing/frmVelografDestinazioneStampa.h"
@@ -28,11 +29,6 @@ protected:
             return rispostaDialogo;
         };
     }
-    void mostra()
-    {
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    }
 
     struct Dialogo
     {
@@ -47,7 +43,7 @@ protected:
 
 TEST_F(DestinazioneTest, EscAnnulla)
 {
-    mostra();
+    mostra(&f);
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.DestinazioneStampa(), 0);
@@ -55,7 +51,7 @@ TEST_F(DestinazioneTest, EscAnnulla)
 
 TEST_F(DestinazioneTest, CopieDigitatePerLaStampante)
 {
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.optTipoStampa[0], Qt::LeftButton);
     EXPECT_TRUE(f.txtCopie->isEnabled());
     f.txtCopie->setFocus();
@@ -71,7 +67,7 @@ TEST_F(DestinazioneTest, CopieDigitatePerLaStampante)
 TEST_F(DestinazioneTest, AltraDestinazioneRiportaUnaCopia)
 {
     f.setCopies(5);
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.optTipoStampa[0], Qt::LeftButton);
     EXPECT_EQ(f.txtCopie->text(), QStringLiteral("5"));
     QTest::mouseClick(f.optTipoStampa[3], Qt::LeftButton);
@@ -81,7 +77,7 @@ TEST_F(DestinazioneTest, AltraDestinazioneRiportaUnaCopia)
 
 TEST_F(DestinazioneTest, PdfChiedeIlNomeEAnnullatoResta)
 {
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.picOutput[3], Qt::LeftButton); // the picture selects its option
     EXPECT_TRUE(f.optTipoStampa[3]->isChecked());
     QTest::keyClick(&f, Qt::Key_Return);
@@ -117,7 +113,7 @@ TEST_P(DialoghiFile, FiltroECartella)
     const CasoFile &c = GetParam();
     f.setReport(QString::fromLatin1(c.report));
     rispostaDialogo = cartella.percorso() + QStringLiteral("/uscita");
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.optTipoStampa[c.opzione], Qt::LeftButton);
     QTest::keyClick(&f, Qt::Key_Return);
     ASSERT_EQ(dialoghi.size(), 1);
@@ -140,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DestinazioneTest, EmailPdfNomeAutomatico)
 {
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.optTipoStampa[4], Qt::LeftButton);
     QTest::keyClick(&f, Qt::Key_Return);
     EXPECT_FALSE(f.isVisible());
@@ -164,7 +160,7 @@ class ApriDocumento : public DestinazioneTest, public testing::WithParamInterfac
 TEST_P(ApriDocumento, AbilitatoPerLaDestinazione)
 {
     f.setStampaMultidocumenti(GetParam().multidocumenti);
-    mostra();
+    mostra(&f);
     QTest::mouseClick(f.optTipoStampa[GetParam().opzione], Qt::LeftButton);
     EXPECT_EQ(f.chkApriDocumento->isEnabled(), GetParam().abilitato);
 }
@@ -204,7 +200,7 @@ TEST_F(DestinazioneTest, ProprietaDellaFinestra)
 
 TEST_F(DestinazioneTest, SceltaDelClientDiPosta)
 {
-    mostra();
+    mostra(&f);
     f.cmbClientPosta->setFocus();
     QTest::keyClick(f.cmbClientPosta, Qt::Key_Down);
     QTest::keyClick(f.cmbClientPosta, Qt::Key_Down);
@@ -223,7 +219,7 @@ TEST_F(DestinazioneTest, SceltaDelClientDiPosta)
 // fields; the mail fields are those of the tab in front.
 TEST_F(DestinazioneTest, TabPercorreLaFinestraNellOrdineDeiCampi)
 {
-    mostra();
+    mostra(&f);
     EXPECT_EQ(ordineFuoco(&f),
               "optTipoStampa0, txtCopie, vscCopie, chkApriDocumento, chkEmailDiretto, chkComprimi, "
               "tabParametriEmail, cmbClientPosta, cmdConfiguraEmailSender, cmbPriorita, chkConfermaLettura");

@@ -4,6 +4,7 @@
 #include "printing/clsVelograf.h"
 #include "printing/modStampeParametriche.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,36 +19,19 @@ constexpr double TwipMm = 56.7;
 
 using Valori = QList<std::pair<QString, QVariant>>;
 
-void inserisci(DatabaseAzienda &db, const QString &tabella, const Valori &valori)
-{
-    QStringList colonne;
-    QStringList segnaposti;
-    QVariantList v;
-    for (const auto &[c, x] : valori) {
-        colonne << QLatin1Char('"') + c + QLatin1Char('"');
-        segnaposti << QStringLiteral("?");
-        v << x;
-    }
-    Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                             .arg(tabella, colonne.join(QLatin1Char(',')), segnaposti.join(QLatin1Char(','))),
-                         v))
-        << db.ultimoErrore().descrizione.toStdString();
-}
-
 void layout(DatabaseAzienda &db, const QString &nome, int tipo = 0, double origineX = 0, double origineY = 0)
 {
-    inserisci(db,
-              QStringLiteral("Stampe parametriche elenco"),
-              {{QStringLiteral("NomeStampa"), nome},
-               {QStringLiteral("TipoStampa"), tipo},
-               {QStringLiteral("AltezzaPagina"), 27.9},
-               {QStringLiteral("LarghezzaPagina"), 21},
-               {QStringLiteral("OrigineX"), origineX},
-               {QStringLiteral("OrigineY"), origineY},
-               {QStringLiteral("RigheCorpo"), 43},
-               {QStringLiteral("InizioCorpo"), 80},
-               {QStringLiteral("incrementoCorpo"), 3}});
+    inserisciRiga(db,
+                  QStringLiteral("Stampe parametriche elenco"),
+                  {{QStringLiteral("NomeStampa"), nome},
+                   {QStringLiteral("TipoStampa"), tipo},
+                   {QStringLiteral("AltezzaPagina"), 27.9},
+                   {QStringLiteral("LarghezzaPagina"), 21},
+                   {QStringLiteral("OrigineX"), origineX},
+                   {QStringLiteral("OrigineY"), origineY},
+                   {QStringLiteral("RigheCorpo"), 43},
+                   {QStringLiteral("InizioCorpo"), 80},
+                   {QStringLiteral("incrementoCorpo"), 3}});
 }
 
 void campo(DatabaseAzienda &db, const QString &stampa, const QString &nome, double x, double y, Valori altro = {})
@@ -56,7 +40,7 @@ void campo(DatabaseAzienda &db, const QString &stampa, const QString &nome, doub
     altro.prepend({QStringLiteral("X"), x});
     altro.prepend({QStringLiteral("nomeCampo"), nome});
     altro.prepend({QStringLiteral("NomeStampa"), stampa});
-    inserisci(db, QStringLiteral("Stampe parametriche campi"), altro);
+    inserisciRiga(db, QStringLiteral("Stampe parametriche campi"), altro);
 }
 
 void grafica(DatabaseAzienda &db,
@@ -74,7 +58,7 @@ void grafica(DatabaseAzienda &db,
     altro.prepend({QStringLiteral("X1"), x1});
     altro.prepend({QStringLiteral("TipoOggetto"), tipo});
     altro.prepend({QStringLiteral("NomeStampa"), stampa});
-    inserisci(db, QStringLiteral("Stampe parametriche grafica"), altro);
+    inserisciRiga(db, QStringLiteral("Stampe parametriche grafica"), altro);
 }
 
 QStringList colonna(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})

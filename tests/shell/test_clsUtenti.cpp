@@ -2,6 +2,7 @@
 #include "core/db/Query.h"
 #include "shell/clsUtenti.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ protected:
 
     int righe(const QString &tabella, const QString &utente)
     {
-        Query q(db);
-        EXPECT_TRUE(
-            q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"username\" = ?").arg(tabella), {utente}));
-        return q.next() ? q.valore(0).toInt() : -1;
+        return contaRighe(db, tabella, QStringLiteral("\"username\" = ?"), {utente});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/db/Query.h"
 #include "shell/clsUtenti.h"
 #include "shell/frmAccesso.h"
+#include "support/Finestre.h"
 #include "support/DbTest.h"
 
 #include <QComboBox>
@@ -16,13 +17,7 @@ namespace {
 class frmAccessoTest : public DbTest
 {
 protected:
-    std::unique_ptr<frmAccesso> apri()
-    {
-        auto f = std::make_unique<frmAccesso>(db, QStringLiteral("DIM"));
-        f->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
-        return f;
-    }
+    std::unique_ptr<frmAccesso> apri() { return ::apri<frmAccesso>(db, QStringLiteral("DIM")); }
 
     void prova(frmAccesso &f, const QString &utente, const QString &password)
     {

@@ -2,8 +2,10 @@
 #include "shell/clsUtenti.h"
 #include "shell/frmUtenti.h"
 #include "shell/frmUtentiUtente.h"
+#include "support/Finestre.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,10 +46,7 @@ protected:
 
     std::unique_ptr<frmUtenti> apri(const QString &utente)
     {
-        auto f = std::make_unique<frmUtenti>(db, utente, QStringLiteral("001"));
-        f->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        return f;
+        return ::apri<frmUtenti>(db, utente, QStringLiteral("001"));
     }
 
     void seleziona(frmUtenti &f, const QString &nome)
@@ -69,14 +68,11 @@ protected:
 
     int righeDiritti(const QString &utente)
     {
-        Query q(db);
-        EXPECT_TRUE(
-            q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Tabella utenti autorizzazioni\" WHERE \"username\" = ?"),
-                     {utente}));
-        return q.next() ? q.valore(0).toInt() : -1;
+        return contaRighe(db,
+                          QStringLiteral("Tabella utenti autorizzazioni"),
+                          QStringLiteral("\"username\" = ?"),
+                          {utente});
     }
-
-    QToolBar *barra(QWidget *w, const char *nome) { return w->findChild<QToolBar *>(QString::fromLatin1(nome)); }
 };
 
 TEST_P(frmUtentiTest, ListsUsersWithoutPasswordsAndSelectsTheCurrentOne)
@@ -147,11 +143,11 @@ TEST_P(frmUtentiTest, SupervisorCreatesUserWithOneRowPerListedTool)
         // Blanks around the password are dropped, as at the login.
         QTest::keyClicks(e->txtPwd(), QStringLiteral(" l1"));
         QTest::keyClicks(e->txtConfermaPwd(), QStringLiteral("l1 "));
-        clicca(barra(e, "tlbStandard"), e->strumento(QStringLiteral("mnuDisabilitaTutto")));
+        clicca(campo<QToolBar>(e, "tlbStandard"), e->strumento(QStringLiteral("mnuDisabilitaTutto")));
         e->vsVoci()->item(0, 4)->setText(QStringLiteral("Nascosto"));
-        clicca(barra(e, "tlbStandard"), e->strumento(QStringLiteral("mnuSalva")));
+        clicca(campo<QToolBar>(e, "tlbStandard"), e->strumento(QStringLiteral("mnuSalva")));
     });
-    clicca(barra(f.get(), "acbControlli"), f->strumento(QStringLiteral("mnuNuovo")));
+    clicca(campo<QToolBar>(f.get(), "acbControlli"), f->strumento(QStringLiteral("mnuNuovo")));
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f->vsGriglia()->item(f->vsGriglia()->currentRow(), 0)->text(), QStringLiteral("Luca"));
     EXPECT_EQ(stato(QStringLiteral("Luca"), "tlbStandard", "mnuGestioneAziende"), 2);

@@ -21,17 +21,6 @@ QString serverPostgresDiProva()
     return qEnvironmentVariable("CORVELLA_TEST_PG");
 }
 
-CartellaProgramma::CartellaProgramma()
-    : m_precedente(qgetenv("CORVELLA_HOME"))
-{
-    qputenv("CORVELLA_HOME", m_dir.path().toUtf8());
-}
-
-CartellaProgramma::~CartellaProgramma()
-{
-    qputenv("CORVELLA_HOME", m_precedente);
-}
-
 void DbTest::SetUp()
 {
     if (GetParam() == MotoreDb::Postgres && serverPostgresDiProva().isEmpty()

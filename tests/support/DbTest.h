@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "support/AvvisiScriptati.h"
+#include "support/FileProva.h"
 
 #include <QTemporaryDir>
 
@@ -41,16 +42,3 @@ std::string nomeMotore(const testing::TestParamInfo<MotoreDb> &info);
 
 // The server named by CORVELLA_TEST_PG, empty when not set.
 QString serverPostgresDiProva();
-
-// A program folder alone (no database): sets CORVELLA_HOME for the test's lifetime.
-class CartellaProgramma
-{
-public:
-    CartellaProgramma();
-    ~CartellaProgramma();
-    QString percorso() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_precedente;
-};

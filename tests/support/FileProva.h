@@ -5,21 +5,41 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+// Files and folders of the tests.
 
-// A whole test file, its folders made first.
-inline void scriviFile(const QString &percorso, const QByteArray &dati)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << percorso.toStdString();
-    ASSERT_EQ(f.write(dati), dati.size()) << percorso.toStdString();
-}
-
+// A whole test file, its folders made first; a file that cannot be written fails the test.
+void scriviFile(const QString &percorso, const QByteArray &dati);
 // The bytes of a file; seManca when it cannot be read.
-inline QByteArray leggiFile(const QString &percorso, const QByteArray &seManca = {})
+QByteArray leggiFile(const QString &percorso, const QByteArray &seManca = {});
+
+// A temporary folder, removed with everything in it when the test ends.
+class CartellaProva
 {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : seManca;
-}
+public:
+    QString percorso() const { return m_dir.path(); }
+    // A path inside the folder ("D_AZI/001PARAM.INI").
+    QString percorso(const QString &nome) const { return m_dir.path() + u'/' + nome; }
+    void scrivi(const QString &nome, const QByteArray &dati) const { scriviFile(percorso(nome), dati); }
+    QByteArray leggi(const QString &nome, const QByteArray &seManca = "<manca>") const
+    {
+        return leggiFile(percorso(nome), seManca);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A program folder alone (no database): CORVELLA_HOME names it for the test's lifetime.
+class CartellaProgramma : public CartellaProva
+{
+public:
+    CartellaProgramma();
+    ~CartellaProgramma();
+    CartellaProgramma(const CartellaProgramma &) = delete;
+    CartellaProgramma &operator=(const CartellaProgramma &) = delete;
+
+private:
+    QByteArray m_precedente;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+// Windows of the widget tests.
+
+// Shows a window and waits until it is active. On a real display without a window manager
+// (Xvfb) a window may never become active: there, shown on screen is enough.
+void mostra(QWidget *w);
+
+// A new window of class T built from the arguments, shown and active; the test owns it, so it
+// goes when the test's scope ends even if the window would delete itself on closing.
+template<class T, class... Argomenti>
+std::unique_ptr<T> apri(Argomenti &&...argomenti)
+{
+    auto w = std::make_unique<T>(std::forward<Argomenti>(argomenti)...);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    mostra(w.get());
+    return w;
+}
+
+// The control of class T named `nome` inside a window; a missing one fails the test.
+template<class T = QLineEdit>
+T *campo(const QWidget *finestra, const char *nome)
+{
+    auto *c = finestra->findChild<T *>(QString::fromUtf8(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}

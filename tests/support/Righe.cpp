@@ -1,0 +1,46 @@
+#include "support/Righe.h"
+
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+
+#include <gtest/gtest.h>
+
+bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori)
+{
+    QStringList nomi;
+    QStringList segni;
+    for (const QString &c : colonne) {
+        nomi << db.dialetto().id(c);
+        segni << QStringLiteral("?");
+    }
+    Query q(db);
+    const bool ok = q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(db.dialetto().id(tabella),
+                                      nomi.join(QStringLiteral(", ")),
+                                      segni.join(QStringLiteral(", "))),
+                             valori);
+    if (!ok)
+        ADD_FAILURE() << tabella.toStdString() << ": " << db.ultimoErrore().descrizione.toStdString();
+    return ok;
+}
+
+bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QList<std::pair<QString, QVariant>> &valori)
+{
+    QStringList colonne;
+    QVariantList v;
+    for (const auto &[c, x] : valori) {
+        colonne << c;
+        v << x;
+    }
+    return inserisciRiga(db, tabella, colonne, v);
+}
+
+int contaRighe(DatabaseAzienda &db, const QString &tabella, const QString &dove, const QVariantList &valori)
+{
+    Query q(db);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + db.dialetto().id(tabella)
+                        + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove);
+    if (!q.esegui(sql, valori) || !q.next())
+        return -1;
+    return q.valore(0).toInt();
+}

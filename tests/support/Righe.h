@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/db/DatabaseAzienda.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+// Test rows written and counted through a test's own connection, every value bound.
+
+// One row: columns and values in the same order. A failed insert fails the test (with the
+// engine's message) and returns false.
+bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori);
+// The same, column by column: inserisciRiga(db, "Depositi", {{"Codice Deposito", "01"}, ...}).
+bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QList<std::pair<QString, QVariant>> &valori);
+
+// Rows of a table, all or those matching a condition with its bound values; -1 on an error.
+int contaRighe(DatabaseAzienda &db, const QString &tabella, const QString &dove = {}, const QVariantList &valori = {});

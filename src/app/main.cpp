@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
+#include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     RegistraFinestrePrinting();
     RegistraFinestreMail();
     RegistraFinestreMasterdata();
+    RegistraFinestreItems();
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
 

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] Esito salva(const QString &chiave, const QVariantMap &valori, qint32 tokenFinestra);
     // False, with nothing deleted, when the engine's own check refuses (the user has been told:
     // eliminazioneRifiutata()) or the delete failed.
-    [[nodiscard]] bool elimina(const QString &chiave);
+    [[nodiscard]] virtual bool elimina(const QString &chiave);
     bool eliminazioneRifiutata() const { return m_rifiutata; }
 
     // Navigation along the key: the neighbour of a key, the first and the last.

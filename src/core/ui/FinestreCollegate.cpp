@@ -85,6 +85,7 @@ bool IstanzaNuovaPerCollegamento(const QString &nomeFinestra)
 {
     static const QStringList nuove = {QStringLiteral("frmAnagraficaClienti"),
                                       QStringLiteral("frmAgenti"),
+                                      QStringLiteral("frmAnagraficaArticoli"),
                                       QStringLiteral("frmPAContratti")};
     return nuove.contains(nomeFinestra);
 }

@@ -1,0 +1,265 @@
+#include "SupportoArticoli.h"
+
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/StatiForm.h"
+#include "core/Sessione.h"
+#include "items/frmAnagraficaArticoli.h"
+#include "support/AttesaModale.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class FinestraArticoli : public ArticoliDbTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (righe(QStringLiteral("Tabella Azienda")) == 0)
+            eseguiOk(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\") VALUES ('Prova')"));
+        eseguiOk(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Unità di Misura prop\" = 'PZ', \"Codice Iva Standard\" = "
+                                "'022', \"Scaglione provvigioni prop\" = '2', \"Ricarico Standard\" = 30"));
+    }
+    frmAnagraficaArticoli *apri()
+    {
+        auto *w = new frmAnagraficaArticoli;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        mostra(w);
+        return w;
+    }
+    template<class T = QLineEdit>
+    static T *campo(QWidget *w, const char *nome)
+    {
+        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    void articolo(const QString &codice, const QString &descrizione)
+    {
+        eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                                "\"Unità di Misura\", \"Codice IVA\") VALUES (?, ?, 'NR', '010')"),
+                 {codice, descrizione});
+    }
+    static void tab(QWidget *w, const char *pagina)
+    {
+        auto *t = campo<QTabWidget>(w, "tabDati");
+        t->setCurrentWidget(campo<QWidget>(w, pagina));
+    }
+};
+
+// A new item: the code is upper-cased, the company's defaults fill it, a price is put in the
+// grid with the keys, and Enter saves it all and goes back to the code.
+TEST_P(FinestraArticoli, NuovoArticoloConPrezzoDaTastiera)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    ASSERT_TRUE(codice->hasFocus());
+    QTest::keyClicks(codice, QStringLiteral("ab1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    auto *descrizione = campo(w, "txtDescrizioneArticolo");
+    EXPECT_TRUE(descrizione->hasFocus());
+    EXPECT_EQ(codice->text(), QStringLiteral("AB1"));
+    EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    EXPECT_EQ(campo(w, "txtUnitaMisura")->text(), QStringLiteral("PZ"));
+    EXPECT_EQ(campo(w, "txtCodiceIva")->text(), QStringLiteral("022"));
+    EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 22%"));
+    EXPECT_EQ(campo(w, "txtAliquota")->text(), QStringLiteral("22,00"));
+    EXPECT_EQ(campo(w, "txtScaglioneProvvigioni")->text(), QStringLiteral("2"));
+    EXPECT_EQ(campo(w, "txtRicaricoStandard")->text(), QStringLiteral("30,00"));
+    EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+    QTest::keyClicks(descrizione, QStringLiteral("Vite zincata"));
+
+    tab(w, "tabPrezzi");
+    auto *listino = campo(w, "txtNumeroListino");
+    listino->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(listino, QStringLiteral("5"));
+    QTest::keyClick(listino, Qt::Key_Tab);
+    EXPECT_EQ(listino->text(), QStringLiteral("05"));
+    EXPECT_EQ(campo(w, "txtDescrizioneListino")->text(), QStringLiteral("Estero"));
+    EXPECT_EQ(campo(w, "txtCodValuta")->text(), QStringLiteral("09"));
+    auto *prezzo = campo<BoxNumerico>(w, "txtPrezzoListino");
+    EXPECT_TRUE(prezzo->casella()->hasFocus());
+    QTest::keyClicks(prezzo->casella(), QStringLiteral("2,5"));
+    QTest::keyClick(prezzo->casella(), Qt::Key_Tab);
+    QTest::keyClicks(campo(w, "txtSconto1"), QStringLiteral("10"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    auto *griglia = campo<QTableWidget>(w, "vsPrezzi");
+    ASSERT_EQ(griglia->rowCount(), 1);
+    EXPECT_EQ(griglia->item(0, 0)->text(), QStringLiteral("05"));
+    EXPECT_EQ(griglia->item(0, 4)->text(), QStringLiteral("2,500"));
+    EXPECT_EQ(griglia->item(0, 5)->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(listino->hasFocus());
+    EXPECT_TRUE(w->variato());
+
+    // The same list again replaces its row in place.
+    QTest::keyClicks(listino, QStringLiteral("05"));
+    QTest::keyClick(listino, Qt::Key_Tab);
+    EXPECT_EQ(prezzo->Text(), QStringLiteral("2,500"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    EXPECT_EQ(griglia->rowCount(), 1);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_TRUE(codice->text().isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\" = 'AB1'")), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Unità di Misura\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'AB1'"))
+                  .toString(),
+              QStringLiteral("PZ"));
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB1'"))
+                         .toDouble(),
+                     2.5);
+    EXPECT_EQ(righe(QStringLiteral("Descrizioni Lingua Articoli"), QStringLiteral("\"Codice Articolo\" = 'AB1'")), 9);
+
+    // Loaded again: the grid shows the price, the item is unchanged.
+    QTest::keyClicks(codice, QStringLiteral("AB1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Vite zincata"));
+    EXPECT_EQ(griglia->rowCount(), 1);
+    EXPECT_FALSE(w->variato());
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+}
+
+// A barcode typed in the code field is the item it belongs to.
+TEST_P(FinestraArticoli, BarcodeNelCodiceTrovaLArticolo)
+{
+    articolo(QStringLiteral("A1"), QStringLiteral("Martello"));
+    eseguiOk(QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+                            "\"Codice Aggiuntivo\") VALUES ('A1', 0, 1, '8001234567890')"));
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("8001234567890"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    EXPECT_EQ(codice->text(), QStringLiteral("A1"));
+    EXPECT_EQ(campo(w, "txtDescrizioneArticolo")->text(), QStringLiteral("Martello"));
+    EXPECT_EQ(campo(w, "txtDescrizioneIva")->text(), QStringLiteral("IVA 10%"));
+}
+
+TEST_P(FinestraArticoli, CaratteriNonValidiNelCodice)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("A'B"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Inseriti caratteri non validi nel codice articolo."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Anagrafica articoli"));
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
+    EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli")), 0);
+}
+
+// The required fields, in their order, each sending the focus to its field.
+TEST_P(FinestraArticoli, CampiObbligatoriEMoltiplicatore)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    auto *descrizione = campo(w, "txtDescrizioneArticolo");
+    QTest::keyClick(descrizione, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("La descrizione articolo e' un campo obbligatorio."));
+    EXPECT_TRUE(descrizione->hasFocus());
+
+    QTest::keyClicks(descrizione, QStringLiteral("Pinza"));
+    auto *molt = campo<BoxNumerico>(w, "txtMoltiplicatore");
+    auto *unita2 = campo(w, "txtUnitaMisura2");
+    molt->casella()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(molt->casella(), QStringLiteral("12"));
+    QTest::keyClick(molt->casella(), Qt::Key_Tab);
+    EXPECT_TRUE(unita2->isEnabled());
+    avvisi.azzera();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("La seconda unità di misura e' un campo obbligatorio."));
+    EXPECT_TRUE(unita2->hasFocus());
+    QTest::keyClicks(unita2, QStringLiteral("CF"));
+    // Back to 0: the second unit is emptied and locked.
+    molt->casella()->setFocus(Qt::MouseFocusReason);
+    molt->setText(QString());
+    QTest::keyClicks(molt->casella(), QStringLiteral("0"));
+    QTest::keyClick(molt->casella(), Qt::Key_Tab);
+    EXPECT_TRUE(unita2->text().isEmpty());
+    avvisi.azzera();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Unità di Misura 2\" FROM \"Anagrafica Articoli\"")).toString(), QString());
+}
+
+// The commission band takes digits and N ("n" becomes "N"); other keys beep.
+TEST_P(FinestraArticoli, ScaglioneProvvigioni)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    auto *s = campo(w, "txtScaglioneProvvigioni");
+    s->setFocus(Qt::MouseFocusReason);
+    s->selectAll();
+    const int beep = avvisi.beep_;
+    QTest::keyClicks(s, QStringLiteral("x"));
+    EXPECT_EQ(avvisi.beep_, beep + 1);
+    QTest::keyClicks(s, QStringLiteral("n"));
+    EXPECT_EQ(s->text(), QStringLiteral("N"));
+}
+
+// Closing with changes and Cancel keeps the window and what was typed.
+TEST_P(FinestraArticoli, ChiusuraAnnullataTieneIDati)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    QTest::keyClicks(campo(w, "txtDescrizioneArticolo"), QStringLiteral("Tenaglia"));
+    avvisi.rispondi(Avvisi::Risposta::Annulla);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(campo(w, "txtDescrizioneArticolo")->text(), QStringLiteral("Tenaglia"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
+    EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli")), 0);
+}
+
+// F4 on a unit opens the coded list on the unit's entry; cancelling empties the field.
+TEST_P(FinestraArticoli, ListaUnitaMisura)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    auto *u = campo(w, "txtUnitaMisura");
+    u->setFocus(Qt::MouseFocusReason);
+    u->setText(QStringLiteral("BA"));
+    QString corrente;
+    quandoAppare(QStringLiteral("frmLookupUnitaMisura"), [&corrente](QWidget *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("lstUnitaMisura"));
+        corrente = l->currentItem() ? l->currentItem()->text() : QString();
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Return);
+    });
+    QTest::keyClick(u, Qt::Key_F4);
+    EXPECT_EQ(corrente, QStringLiteral("BA Barre"));
+    EXPECT_EQ(u->text(), QStringLiteral("PA"));
+    mostra(w);
+    ASSERT_TRUE(u->hasFocus());
+    quandoAppare(QStringLiteral("frmLookupUnitaMisura"), [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QTest::keyClick(u, Qt::Key_F4);
+    EXPECT_TRUE(u->text().isEmpty());
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraArticoli);
+
+} // namespace

@@ -34,8 +34,8 @@ public:
     // The row, nullopt when no row has that key (or the read failed: see errore()). With a
     // window's token the row is first stamped for that window, and read in the same
     // transaction: what the window shows is what its stamp covers.
-    std::optional<QVariantMap> carica(const QString &chiave, std::optional<qint32> tokenFinestra = std::nullopt);
-    bool esiste(const QString &chiave);
+    virtual std::optional<QVariantMap> carica(const QString &chiave, std::optional<qint32> tokenFinestra = std::nullopt);
+    virtual bool esiste(const QString &chiave);
     bool errore() const { return m_errore; }
 
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
@@ -47,10 +47,10 @@ public:
     bool eliminazioneRifiutata() const { return m_rifiutata; }
 
     // Navigation along the key: the neighbour of a key, the first and the last.
-    std::optional<QString> precedente(const QString &chiave);
-    std::optional<QString> successivo(const QString &chiave);
-    std::optional<QString> primo();
-    std::optional<QString> ultimo();
+    virtual std::optional<QString> precedente(const QString &chiave);
+    virtual std::optional<QString> successivo(const QString &chiave);
+    virtual std::optional<QString> primo();
+    virtual std::optional<QString> ultimo();
 
     // Leading key columns the window fixes (the rows of one party): every read, write, delete
     // and move stays among the rows that hold these values.

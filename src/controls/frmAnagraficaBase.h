@@ -44,7 +44,7 @@ public:
     QString didascalia() const override;
     virtual void Azzera_Campi();
     void Nuovo();
-    void Cancella();
+    virtual void Cancella();
     void Ripristina();
     virtual void Precedente();
     virtual void Successivo();

@@ -16,6 +16,11 @@
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "items/frmAnagraficaArticoliDesLingue.h"
+#include "items/frmCodiciAggiuntivi.h"
+#include "items/frmConfiguratoreCodici.h"
+#include "items/frmStampaArticoli.h"
+#include "items/frmDatiContabili.h"
+#include "items/frmDuplicaArticolo.h"
 #include "items/ui/clsUnitaMisuraHelper.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
@@ -389,10 +394,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
     }
 
     // Buttons of windows this program does not have yet stay off.
-    for (const auto &[b, f] : {std::pair{ui->cmdCodiciAgg, "frmCodiciAggiuntivi"}, std::pair{ui->cmdDatiContabili, "frmDatiContabili"},
-                               std::pair{ui->cmdUltimiPrezzi, "frmLookupUltimiPrezzi"}})
-        if (!RegistroFinestre::registrata(QString::fromLatin1(f)))
-            b->setEnabled(false);
+    if (!RegistroFinestre::registrata(QStringLiteral("frmLookupUltimiPrezzi")))
+        ui->cmdUltimiPrezzi->setEnabled(false);
     QList<QLabel *> libere;
     for (int i = 0; i < 10; ++i)
         libere << campo<QLabel>(QStringLiteral("lblLibero%1").arg(i));
@@ -1079,21 +1082,12 @@ bool frmAnagraficaArticoli::eventFilter(QObject *o, QEvent *e)
 
 void frmAnagraficaArticoli::genera()
 {
-    if (EsisteStrutturaCodici(articoli().db()) && RegistroFinestre::registrata(QStringLiteral("frmConfiguratoreCodici"))) {
-        QWidget *w = RegistroFinestre::crea(QStringLiteral("frmConfiguratoreCodici"));
-        auto *d = qobject_cast<QDialog *>(w);
-        if (!d) {
-            delete w;
+    if (EsisteStrutturaCodici(articoli().db())) {
+        frmConfiguratoreCodici d(window());
+        d.exec();
+        if (!d.premutoOk)
             return;
-        }
-        d->setParent(window(), Qt::Dialog);
-        d->exec();
-        const bool ok = d->property("premutoOk").toBool();
-        const QString codice = d->property("codiceArticolo").toString();
-        delete d;
-        if (!ok)
-            return;
-        campoChiave()->setText(codice);
+        campoChiave()->setText(d.codiceArticolo);
     } else {
         campoChiave()->setText(GetNuovoCodiceArticolo(articoli().db()));
     }
@@ -1102,26 +1096,16 @@ void frmAnagraficaArticoli::genera()
 
 void frmAnagraficaArticoli::duplica()
 {
-    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDuplicaArticolo"));
-    auto *d = qobject_cast<QDialog *>(w);
-    if (!d) {
-        delete w;
+    frmDuplicaArticolo d(window());
+    d.exec();
+    if (!d.premutoOk)
         return;
-    }
-    d->setParent(window(), Qt::Dialog);
-    d->exec();
-    const bool ok = d->property("premutoOk").toBool();
-    const QString da = d->property("ArticoloPartenza").toString();
-    const QString a = d->property("ArticoloDestinazione").toString();
-    delete d;
-    if (!ok)
-        return;
-    if (!articoli().duplica(da, a)) {
+    if (!articoli().duplica(d.ArticoloPartenza, d.ArticoloDestinazione)) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Errore in fase di duplicazione dell'articolo."), didascalia());
         return;
     }
-    campoChiave()->setText(a);
+    campoChiave()->setText(d.ArticoloDestinazione);
     campi().spostaFocus(ui->txtDescrizioneArticolo);
 }
 
@@ -1162,26 +1146,16 @@ void frmAnagraficaArticoli::apriCodiciAggiuntivi()
 {
     if (!salvaPrimaDi(QStringLiteral("Per accedere ai codici aggiuntivi il record deve essere salvato.")))
         return;
-    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmCodiciAggiuntivi"));
-    if (!w)
-        return;
-    w->setProperty("codiceArticoloIniziale", chiave());
+    auto *w = new frmCodiciAggiuntivi;
     MostraFinestraMDI(w, this);
+    w->apriArticolo(chiave());
 }
 
 void frmAnagraficaArticoli::apriDatiContabili()
 {
-    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDatiContabili"));
-    auto *d = qobject_cast<QDialog *>(w);
-    if (!d) {
-        delete w;
-        return;
-    }
-    d->setProperty("objFormPadre", QVariant::fromValue(static_cast<QObject *>(this)));
-    d->setParent(window(), Qt::Dialog);
-    QMetaObject::invokeMethod(d, "CaricaDati");
-    d->exec();
-    delete d;
+    frmDatiContabili d(this);
+    d.CaricaDati();
+    d.exec();
 }
 
 void frmAnagraficaArticoli::apriUltimiPrezzi()
@@ -1202,13 +1176,8 @@ void frmAnagraficaArticoli::apriUltimiPrezzi()
 
 void frmAnagraficaArticoli::Stampa()
 {
-    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmStampaArticoli"));
-    auto *d = qobject_cast<QDialog *>(w);
-    if (!d) {
-        delete w;
-        return;
-    }
-    d->setParent(window(), Qt::Dialog);
-    d->exec();
-    delete d;
+    avvisi().cursoreAttesa(true);
+    frmStampaArticoli d(window());
+    avvisi().cursoreAttesa(false);
+    d.exec();
 }

@@ -1,0 +1,103 @@
+#include "items/GruppiMerceologici.h"
+
+#include "core/Avvisi.h"
+#include "core/RecordCondivisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaChiave.h"
+
+namespace {
+
+const QStringList chiavi = {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")};
+
+} // namespace
+
+GruppiMerceologici::GruppiMerceologici(DatabaseAzienda &db)
+    : AnagraficaBase(db, QStringLiteral("Gruppi Merceologici"), QStringLiteral("Codice Gruppo"))
+{}
+
+void GruppiMerceologici::impostaSottogruppo(const QString &sottogruppo)
+{
+    const QString s = formattaCodice(sottogruppo);
+    m_sottogruppo = s.isEmpty() ? QStringLiteral(" ") : s;
+}
+
+std::optional<QVariantMap> GruppiMerceologici::carica(const QString &gruppo, std::optional<qint32> tokenFinestra)
+{
+    const QString g = formattaCodice(gruppo);
+    std::optional<TransazioneAzienda> tr;
+    if (tokenFinestra) {
+        tr.emplace(db());
+        if (!tr->valida() || !MarcaRecord(db(), ChiaveRecord{tabella(), chiavi, {g, m_sottogruppo}}, *tokenFinestra))
+            return std::nullopt;
+    }
+    Query q(db());
+    if (!q.esegui(QStringLiteral("SELECT \"Descrizione\", \"Note 1\", \"Note 2\" FROM \"Gruppi Merceologici\" WHERE "
+                                 "\"Codice Gruppo\" = ? AND \"Codice Sottogruppo\" = ?"),
+                  {g, m_sottogruppo}))
+        return std::nullopt;
+    std::optional<QVariantMap> riga;
+    if (q.next())
+        riga = QVariantMap{{QStringLiteral("Descrizione"), q.valore(0)},
+                           {QStringLiteral("Note 1"), q.valore(1)},
+                           {QStringLiteral("Note 2"), q.valore(2)}};
+    q.qt().finish();
+    if (tr && !tr->commit())
+        return std::nullopt;
+    return riga;
+}
+
+AnagraficaBase::Esito GruppiMerceologici::salvaRiga(const QString &gruppo,
+                                                     const QString &descrizione,
+                                                     const QString &nota1,
+                                                     const QString &nota2,
+                                                     qint32 tokenFinestra)
+{
+    const QString g = formattaCodice(gruppo);
+    const QVariantList chiave{g, m_sottogruppo};
+    const QList<ScritturaChiave::Campo> campi{{QStringLiteral("Codice Gruppo"), g, true},
+                                             {QStringLiteral("Codice Sottogruppo"), m_sottogruppo, true},
+                                             {QStringLiteral("Descrizione"), descrizione.trimmed()},
+                                             {QStringLiteral("Note 1"), nota1.trimmed()},
+                                             {QStringLiteral("Note 2"), nota2.trimmed()}};
+    for (const auto &c : campi)
+        if (const ErroreDb e = ScritturaChiave::verificaValore(tabella(), c.colonna, c.valore)) {
+            erroreNonGestito(e, titoloErrori);
+            return Esito::Errore;
+        }
+    const ChiaveRecord record{tabella(), chiavi, chiave};
+    for (;;) {
+        const auto letta = LeggiMarca(db(), record);
+        auto esito = ScritturaChiave::Esito::Errore;
+        if (letta) {
+            if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
+                return Esito::Rinunciato;
+            esito = ScritturaChiave::scriviSeInvariato(db(), tabella(), chiavi, chiave, campi, tokenFinestra, *letta);
+        }
+        if (esito == ScritturaChiave::Esito::Scritto)
+            return Esito::Salvato;
+        if (esito == ScritturaChiave::Esito::Errore) {
+            erroreNonGestito(db().ultimoErrore(), titoloErrori);
+            return Esito::Errore;
+        }
+    }
+}
+
+bool GruppiMerceologici::elimina(const QString &gruppo)
+{
+    TransazioneAzienda tr(db());
+    return db().esegui(QStringLiteral("DELETE FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND \"Codice "
+                                      "Sottogruppo\" = ?"),
+                       {formattaCodice(gruppo), m_sottogruppo})
+           && tr.commit();
+}
+
+bool GruppiMerceologici::haSottogruppi(const QString &gruppo)
+{
+    Query q(db());
+    return q.esegui(QStringLiteral("SELECT 1 FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND \"Codice "
+                                   "Sottogruppo\" <> ' ' AND \"Codice Sottogruppo\" <> ''"),
+                    {formattaCodice(gruppo)})
+           && q.next();
+}

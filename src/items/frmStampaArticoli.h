@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class frmStampaArticoli;
+}
+class GestoreCampi;
+
+// The item list print: by group, subgroup, item range and supplier; accounting data, short or
+// full; by code or by description.
+class frmStampaArticoli final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmStampaArticoli(QWidget *parent = nullptr);
+    ~frmStampaArticoli() override;
+
+    void Stampa();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool validaGruppo();
+    bool validaSottogruppo();
+    bool validaFornitore();
+    void f4Gruppo();
+
+    std::unique_ptr<Ui::frmStampaArticoli> ui;
+    GestoreCampi *m_campi;
+};

@@ -1,0 +1,66 @@
+#include "items/ui/CampiStampaArticoli.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheArticoli.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+void CollegaCodiceArticoloStampa(GestoreCampi &campi, QLineEdit *codice, QLineEdit *descrizione, bool beepSeManca)
+{
+    campi.aggiungi(codice, GestoreCampi::Aspetto::Campo);
+    campi.validazione(codice, [codice, descrizione, beepSeManca] {
+        if (Sessione::corrente().consegna.RicercaInCorso)
+            return true;
+        ConvertiBarcodeCampo(codice);
+        codice->setText(codice->text().trimmed().toUpper());
+        const QString k = codice->text();
+        auto &db = Sessione::corrente().database();
+        if (k.isEmpty() || !EsisteArticolo(db, k)) {
+            if (!k.isEmpty() && beepSeManca)
+                avvisi().beep();
+            descrizione->clear();
+            return true;
+        }
+        descrizione->setText(GetDescrizioneArticolo(db, k));
+        return true;
+    });
+    CollegaF4(campi, codice, [](clsRicerca &r, const QString &t) {
+        return r.F4Articoli(t, Sessione::corrente().database().parametri());
+    });
+}
+
+void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::function<void()> &stampa)
+{
+    campi.tastiFinestra([finestra, &campi, stampa](QKeyEvent *e) {
+        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
+            return false;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (campi.validaCampoAttivo())
+                stampa();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            finestra->reject();
+            return true;
+        }
+        return false;
+    });
+}
+
+bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo)
+{
+    const QString d = da->text().trimmed(), f = a->text().trimmed();
+    if (d.isEmpty() || f.isEmpty() || f >= d)
+        return true;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Valore inferiore al precedente."), titolo + QStringLiteral(" - a codice articolo"));
+    a->setFocus(Qt::OtherFocusReason);
+    return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class GestoreCampi;
+class QDialog;
+class QLineEdit;
+
+// The item range of the item prints: F4 opens the item lookup, leaving a field converts a
+// barcode and shows the item's description (a code that is no item beeps, for the from-code,
+// and is kept as a bound); Enter prints, Esc closes.
+void CollegaCodiceArticoloStampa(GestoreCampi &campi, QLineEdit *codice, QLineEdit *descrizione, bool beepSeManca);
+void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::function<void()> &stampa);
+// False, after telling the user, when the to-code comes before the from-code.
+bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo);

@@ -98,7 +98,8 @@ AnagraficaBase::Esito CodiciAggiuntivi::salvaLista(const QString &articolo,
                                         "Codice\", \"Codice Aggiuntivo\", \"Codice CliFor\", \"Quantità\", \"Codice "
                                         "selezione\", \"Ind Prezzo Peso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, "
                                         "?, ?, ?, ?, ?, ?)"),
-                         {k, numero, r.tipo, codice, r.cliFor.trimmed(), r.quantita, r.selezione.trimmed(),
+                         {k, numero, r.tipo, codice, QStringLiteral("") + r.cliFor.trimmed(), r.quantita,
+                          QStringLiteral("") + r.selezione.trimmed(),
                           r.indicatore, marca.value(0), marca.value(1)})) {
             qWarning() << "additional codes:" << db().ultimoErrore().descrizione;
             erroreNonGestito(db().ultimoErrore(), titoloErrori);

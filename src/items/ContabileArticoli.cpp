@@ -46,8 +46,13 @@ QString ContabileArticoli::formattaDeposito(const QString &testo)
 
 void ContabileArticoli::impostaDepositoLotto(const QString &deposito, const QString &lotto)
 {
-    m_deposito = deposito.trimmed();
-    m_lotto = lotto.trimmed();
+    // Blank keys are empty texts, never Null: the key columns hold ''.
+    m_deposito = deposito.trimmed() + QStringLiteral("");
+    m_lotto = lotto.trimmed() + QStringLiteral("");
+    if (m_deposito.isNull())
+        m_deposito = QStringLiteral("");
+    if (m_lotto.isNull())
+        m_lotto = QStringLiteral("");
 }
 
 std::optional<QVariantMap> ContabileArticoli::carica(const QString &articolo, std::optional<qint32> tokenFinestra)
@@ -97,8 +102,7 @@ std::optional<QString> ContabileArticoli::vai(const QString &sql, const QVariant
                   valori)
         || !q.next())
         return std::nullopt;
-    m_deposito = q.valore(0).toString().trimmed();
-    m_lotto = q.valore(2).toString().trimmed();
+    impostaDepositoLotto(q.valore(0).toString(), q.valore(2).toString());
     return q.valore(1).toString();
 }
 

@@ -135,7 +135,6 @@ void frmGruppiMerceologici::dopoCaricamento(const QVariantMap &)
     azzeraVariato();
     if (gruppi().sottogruppo().trimmed().isEmpty()) {
         sottogruppoAttivo(true);
-        ColoreControlloInattivo(ui->txtDescrizioneSottogruppo);
         QTimer::singleShot(0, this, [this] {
             if (ui->txtCodiceSottogruppo->isEnabled() && ui->txtCodiceSottogruppo->text().isEmpty())
                 ui->txtCodiceSottogruppo->setFocus(Qt::OtherFocusReason);

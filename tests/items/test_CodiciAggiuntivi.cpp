@@ -85,7 +85,9 @@ TEST_P(CodiciAgg, SalvataggioRiscriveLaListaEScartaIDoppioni)
                                {1, {}, QStringLiteral("DI-B2"), 0, {}, 0},
                                {2, QStringLiteral("000001"), QStringLiteral("F-1"), 2.5, {}, 0}};
     QStringList scartati;
-    ASSERT_EQ(c.salvaLista(QStringLiteral("A1"), nuove, NuovoTokenFinestra(db), &scartati), AnagraficaBase::Esito::Salvato);
+    const qint32 t = NuovoTokenFinestra(db);
+    ASSERT_TRUE(c.carica(QStringLiteral("A1"), t)); // the window's load stamps the list
+    ASSERT_EQ(c.salvaLista(QStringLiteral("A1"), nuove, t, &scartati), AnagraficaBase::Esito::Salvato);
     EXPECT_EQ(scartati, (QStringList{QStringLiteral("8000000000019"), QStringLiteral("DI-B2")}));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Record eliminato: Codice 8000000000019 già esistente.")));
     EXPECT_EQ(codiciDi(QStringLiteral("A1")), (QStringList{QStringLiteral("8000000000019"), QStringLiteral("F-1")}));

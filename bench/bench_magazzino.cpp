@@ -3,9 +3,9 @@
 // valuation of every item at a date (recompute plus valuation). Each is printed beside the raw
 // rate of the same reads and writes run by hand on the same engine. SQLite always; PostgreSQL
 // when CORVELLA_TEST_PG names a server (the row-by-row application there on 100,000 rows).
-#include "core/Ambiente.h"
+#include "AziendaBench.h"
+
 #include "core/Sessione.h"
-#include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -13,15 +13,11 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ValorizzazioneMagazzino.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -38,39 +34,6 @@ QString codiceArticolo(int i)
 // Four reasons: supplier load (value, fiscal totals, last cost and date), sale, other unload,
 // customer commitment.
 const char *const Causali[] = {"001", "002", "003", "004"};
-
-bool riempi(DatabaseAzienda &db,
-            const QString &tabella,
-            const QStringList &colonne,
-            int n,
-            const std::function<QVariantList(int)> &riga)
-{
-    constexpr int Blocco = 100;
-    TransazioneAzienda tr(db);
-    QStringList nomi;
-    for (const auto &c : colonne)
-        nomi << db.dialetto().id(c);
-    const QString uno = QStringLiteral("(")
-                        + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                        + QStringLiteral(")");
-    for (int inizio = 0; inizio < n; inizio += Blocco) {
-        const int fine = std::min(n, inizio + Blocco);
-        QVariantList valori;
-        QStringList gruppi;
-        for (int i = inizio; i < fine; ++i) {
-            valori << riga(i);
-            gruppi << uno;
-        }
-        Query q(db);
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(db.dialetto().id(tabella),
-                               nomi.join(QStringLiteral(", ")),
-                               gruppi.join(QStringLiteral(", "))),
-                      valori))
-            return false;
-    }
-    return tr.commit();
-}
 
 // The ledger row i, the same on every run.
 RigaMagazzino rigaLedger(int i)
@@ -91,13 +54,8 @@ RigaMagazzino rigaLedger(int i)
     return r;
 }
 
-struct Azienda
-{
-    std::unique_ptr<QTemporaryDir> cartella;
-    ParametriConnessione parametri;
-    std::unique_ptr<DatabaseAzienda> db;
-    bool pronta = false;
-};
+struct Azienda : AziendaBench
+{};
 
 std::unique_ptr<Azienda> g_aziende[2];
 
@@ -107,28 +65,11 @@ Azienda *prepara(MotoreDb motore)
     if (a)
         return a->pronta ? a.get() : nullptr;
     a = std::make_unique<Azienda>();
-    a->cartella = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
     Sessione &s = Sessione::corrente();
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
     s.IdPostazione = QStringLiteral("BENCH");
-    a->parametri.motore = motore;
-    if (motore == MotoreDb::Sqlite) {
-        a->parametri.percorso = a->cartella->path() + QStringLiteral("/BENARCHI.MDB");
-    } else {
-        a->parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
-        if (a->parametri.percorso.isEmpty())
-            return nullptr;
-        a->parametri.database = QStringLiteral("corvella_bench_mag_%1").arg(QCoreApplication::applicationPid());
-    }
-    QString errore;
-    if (!CreazioneDatabase::creaDaTemplate(a->parametri, Ambiente::percorsoTemplate(), &errore)) {
-        std::fprintf(stderr, "template: %s\n", qPrintable(errore));
-        return nullptr;
-    }
-    a->db = std::make_unique<DatabaseAzienda>();
-    if (!a->db->apri(a->parametri))
+    if (!a->crea(motore, QStringLiteral("corvella_bench_mag")))
         return nullptr;
     DatabaseAzienda &db = *a->db;
     bool ok = db.eseguiTutti({QStringLiteral("DELETE FROM \"Causali di Magazzino\""),
@@ -153,85 +94,93 @@ Azienda *prepara(MotoreDb motore)
     };
     QStringList colonne = {QStringLiteral("Codice Causale"), QStringLiteral("Descrizione Causale")};
     colonne << op;
-    ok = ok && riempi(db, QStringLiteral("Causali di Magazzino"), colonne, 4, [&](int i) {
-             QVariantList v = {QString::fromLatin1(Causali[i]), QStringLiteral("Causale")};
-             for (const auto &x : valori.at(i))
-                 v << x;
-             return v;
-         });
     ok = ok
-         && riempi(db,
-                   QStringLiteral("Anagrafica Articoli"),
-                   {QStringLiteral("Codice Articolo"),
-                    QStringLiteral("Descrizione Articolo"),
-                    QStringLiteral("Codice Fornitore 1"),
-                    QStringLiteral("Costo Standard")},
-                   Articoli,
-                   [](int i) -> QVariantList {
-                       return {codiceArticolo(i),
-                               QStringLiteral("Articolo %1").arg(i),
-                               QStringLiteral("F00001"),
-                               1.5 + i % 100};
-                   });
+         && riempi(
+             db,
+             QStringLiteral("Causali di Magazzino"),
+             colonne,
+             4,
+             [&](int i) {
+                 QVariantList v = {QString::fromLatin1(Causali[i]), QStringLiteral("Causale")};
+                 for (const auto &x : valori.at(i))
+                     v << x;
+                 return v;
+             },
+             0);
     ok = ok
-         && riempi(db,
-                   QStringLiteral("Storico LIFO"),
-                   {QStringLiteral("Codice Articolo"),
-                    QStringLiteral("Quantità LIFO anno 1"),
-                    QStringLiteral("Quantità FIFO anno 1"),
-                    QStringLiteral("Valore FIFO anno 1"),
-                    QStringLiteral("Quantità LIFO anno 2"),
-                    QStringLiteral("Quantità FIFO anno 2"),
-                    QStringLiteral("Valore FIFO anno 2")},
-                   Articoli / 2,
-                   [](int i) -> QVariantList {
-                       return {codiceArticolo(i * 2), 30, 40, 4.5, 20, 25, 3.75};
-                   });
+         && riempi(
+             db,
+             QStringLiteral("Anagrafica Articoli"),
+             {QStringLiteral("Codice Articolo"),
+              QStringLiteral("Descrizione Articolo"),
+              QStringLiteral("Codice Fornitore 1"),
+              QStringLiteral("Costo Standard")},
+             Articoli,
+             [](int i) -> QVariantList {
+                 return {codiceArticolo(i),
+                         QStringLiteral("Articolo %1").arg(i),
+                         QStringLiteral("F00001"),
+                         1.5 + i % 100};
+             },
+             0);
     ok = ok
-         && riempi(db,
-                   QStringLiteral("Movimenti Magazzino"),
-                   {QStringLiteral("Numero Movimento"),
-                    QStringLiteral("Numero Riga"),
-                    QStringLiteral("Tipo documento"),
-                    QStringLiteral("Causale Magazzino"),
-                    QStringLiteral("Deposito"),
-                    QStringLiteral("Codice Articolo"),
-                    QStringLiteral("Descrizione Articolo"),
-                    QStringLiteral("Quantità"),
-                    QStringLiteral("moltiplicatore"),
-                    QStringLiteral("IMPORTO"),
-                    QStringLiteral("Cambio"),
-                    QStringLiteral("Codice Cliente"),
-                    QStringLiteral("Data Registrazione"),
-                    QStringLiteral("Serie"),
-                    QStringLiteral("Lotto")},
-                   RigheLedger,
-                   [](int i) -> QVariantList {
-                       const RigaMagazzino r = rigaLedger(i);
-                       return {r.numeroMovimento,
-                               r.numeroRiga,
-                               QStringLiteral("M"),
-                               r.causale,
-                               r.deposito,
-                               r.articolo,
-                               r.descrizione,
-                               r.quantita,
-                               1,
-                               QVariant::fromValue(r.importo),
-                               1,
-                               r.controparte,
-                               r.dataRegistrazione,
-                               QStringLiteral(""),
-                               QStringLiteral("")};
-                   });
-    if (!ok) {
-        std::fprintf(stderr, "fill: %s\n", qPrintable(db.ultimoErrore().descrizione));
+         && riempi(
+             db,
+             QStringLiteral("Storico LIFO"),
+             {QStringLiteral("Codice Articolo"),
+              QStringLiteral("Quantità LIFO anno 1"),
+              QStringLiteral("Quantità FIFO anno 1"),
+              QStringLiteral("Valore FIFO anno 1"),
+              QStringLiteral("Quantità LIFO anno 2"),
+              QStringLiteral("Quantità FIFO anno 2"),
+              QStringLiteral("Valore FIFO anno 2")},
+             Articoli / 2,
+             [](int i) -> QVariantList {
+                 return {codiceArticolo(i * 2), 30, 40, 4.5, 20, 25, 3.75};
+             },
+             0);
+    ok = ok
+         && riempi(
+             db,
+             QStringLiteral("Movimenti Magazzino"),
+             {QStringLiteral("Numero Movimento"),
+              QStringLiteral("Numero Riga"),
+              QStringLiteral("Tipo documento"),
+              QStringLiteral("Causale Magazzino"),
+              QStringLiteral("Deposito"),
+              QStringLiteral("Codice Articolo"),
+              QStringLiteral("Descrizione Articolo"),
+              QStringLiteral("Quantità"),
+              QStringLiteral("moltiplicatore"),
+              QStringLiteral("IMPORTO"),
+              QStringLiteral("Cambio"),
+              QStringLiteral("Codice Cliente"),
+              QStringLiteral("Data Registrazione"),
+              QStringLiteral("Serie"),
+              QStringLiteral("Lotto")},
+             RigheLedger,
+             [](int i) -> QVariantList {
+                 const RigaMagazzino r = rigaLedger(i);
+                 return {r.numeroMovimento,
+                         r.numeroRiga,
+                         QStringLiteral("M"),
+                         r.causale,
+                         r.deposito,
+                         r.articolo,
+                         r.descrizione,
+                         r.quantita,
+                         1,
+                         QVariant::fromValue(r.importo),
+                         1,
+                         r.controparte,
+                         r.dataRegistrazione,
+                         QStringLiteral(""),
+                         QStringLiteral("")};
+             },
+             0);
+    if (!ok)
         return nullptr;
-    }
-    if (motore == MotoreDb::Postgres) {
-        Query q(db);
-        (void) q.esegui(QStringLiteral("ANALYZE"), {});
-    }
+    a->analizza();
     a->pronta = true;
     return a.get();
 }
@@ -241,18 +190,10 @@ int righeApplicate(MotoreDb motore)
     return motore == MotoreDb::Sqlite ? RigheLedger : RigheLedger / 10;
 }
 
-Azienda *aziendaOSalta(benchmark::State &state)
-{
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a)
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
-    return a;
-}
-
 // Rows applied one by one through the engine, 10,000 to a transaction (a large document save).
 void BM_ApplicaMovimenti(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
@@ -278,18 +219,13 @@ void BM_ApplicaMovimenti(benchmark::State &state)
 // stock row and the item written, through statements prepared once.
 void BM_ApplicaMovimentiGrezzo(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
     const DialettoSql &d = db.dialetto();
     const int n = righeApplicate(db.motore());
-    auto prepara = [&](const QString &sql) {
-        auto q = std::make_unique<QSqlQuery>(db.connessione());
-        q->setForwardOnly(true);
-        q->prepare(d.sql(sql));
-        return q;
-    };
+    auto prepara = [&](const QString &sql) { return preparaGrezza(db, sql); };
     auto causale = prepara(
         QStringLiteral("SELECT \"Qta Carichi\", \"Valore Carichi\" FROM \"Causali di Magazzino\" WHERE "
                        "\"Codice Causale\" = ?"));
@@ -344,7 +280,7 @@ void BM_ApplicaMovimentiGrezzo(benchmark::State &state)
 
 void BM_RicostruisciProgressivi(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     for (auto _ : state)
@@ -359,7 +295,7 @@ void BM_RicostruisciProgressivi(benchmark::State &state)
 // and written again (one per deposit and item), the items' purchase data zeroed.
 void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
@@ -402,7 +338,7 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
 // values (FIFO and LIFO among them) of each item.
 void BM_ValorizzazioneFifoLifo(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
@@ -423,7 +359,7 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
 // written once per deposit and item, and the grouped read the valuation makes.
 void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
 {
-    Azienda *a = aziendaOSalta(state);
+    Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
@@ -470,36 +406,19 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Articoli);
 }
 
-void motori(benchmark::internal::Benchmark *b)
-{
-    b->ArgName("motore")
-        ->Arg(int(MotoreDb::Sqlite))
-        ->Arg(int(MotoreDb::Postgres))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_ApplicaMovimenti)->Apply(motori);
-BENCHMARK(BM_ApplicaMovimentiGrezzo)->Apply(motori);
-BENCHMARK(BM_RicostruisciProgressivi)->Apply(motori);
-BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(motori);
-BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(motori);
-BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(motori);
+BENCHMARK(BM_ApplicaMovimenti)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ApplicaMovimentiGrezzo)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_RicostruisciProgressivi)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto &a : g_aziende)
-        if (a && a->db && a->db->motore() == MotoreDb::Postgres) {
-            a->db->chiudi();
-            QString errore;
-            (void) CreazioneDatabase::eliminaDatabasePostgres(a->parametri, &errore);
-        }
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {
+        for (auto &a : g_aziende)
+            a.reset();
+    });
 }

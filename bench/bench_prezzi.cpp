@@ -3,24 +3,19 @@
 // brackets at every level (item, group, line, all items; party, party group, everyone), beside
 // the raw rate of the lookups it makes, run by hand through prepared statements. SQLite always;
 // PostgreSQL when CORVELLA_TEST_PG names a server.
-#include "core/Ambiente.h"
-#include "core/db/CreazioneDatabase.h"
+#include "AziendaBench.h"
+
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
-#include "core/db/TransazioneAzienda.h"
 #include "rules/ContrattiPrezzo.h"
 #include "rules/DeterminaPrezzo.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -53,39 +48,6 @@ QString linea(int i)
 QString gruppoCliente(int i)
 {
     return QStringLiteral("%1").arg(i % 100, 6, 10, QLatin1Char('0'));
-}
-
-bool riempi(DatabaseAzienda &db,
-            const QString &tabella,
-            const QStringList &colonne,
-            int n,
-            const std::function<QVariantList(int)> &riga)
-{
-    constexpr int Blocco = 200;
-    TransazioneAzienda tr(db);
-    QStringList nomi;
-    for (const auto &c : colonne)
-        nomi << db.dialetto().id(c);
-    const QString uno = QStringLiteral("(")
-                        + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                        + QStringLiteral(")");
-    for (int inizio = 1; inizio <= n; inizio += Blocco) {
-        const int fine = std::min(n, inizio + Blocco - 1);
-        QVariantList valori;
-        QStringList gruppi;
-        for (int i = inizio; i <= fine; ++i) {
-            valori << riga(i);
-            gruppi << uno;
-        }
-        Query q(db);
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(db.dialetto().id(tabella),
-                               nomi.join(QStringLiteral(", ")),
-                               gruppi.join(QStringLiteral(", "))),
-                      valori))
-            return false;
-    }
-    return tr.commit();
 }
 
 // Contract i: its kind of item and party, and the codes of both.
@@ -132,14 +94,10 @@ QVariantList rigaContratto(int riga)
             double(i % 10)};
 }
 
-struct Azienda
+struct Azienda : AziendaBench
 {
-    std::unique_ptr<QTemporaryDir> cartella;
-    ParametriConnessione parametri;
-    std::unique_ptr<DatabaseAzienda> db;
     QStringList articoli, clienti;
     QList<double> quantita;
-    bool pronta = false;
 };
 std::unique_ptr<Azienda> g_aziende[2];
 
@@ -149,24 +107,7 @@ Azienda *prepara(MotoreDb motore)
     if (a)
         return a->pronta ? a.get() : nullptr;
     a = std::make_unique<Azienda>();
-    a->cartella = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
-    a->parametri.motore = motore;
-    if (motore == MotoreDb::Sqlite) {
-        a->parametri.percorso = a->cartella->path() + QStringLiteral("/BENARCHI.MDB");
-    } else {
-        a->parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
-        if (a->parametri.percorso.isEmpty())
-            return nullptr;
-        a->parametri.database = QStringLiteral("corvella_bench_prezzi_%1").arg(QCoreApplication::applicationPid());
-    }
-    QString errore;
-    if (!CreazioneDatabase::creaDaTemplate(a->parametri, Ambiente::percorsoTemplate(), &errore)) {
-        std::fprintf(stderr, "template: %s\n", qPrintable(errore));
-        return nullptr;
-    }
-    a->db = std::make_unique<DatabaseAzienda>();
-    if (!a->db->apri(a->parametri))
+    if (!a->crea(motore, QStringLiteral("corvella_bench_prezzi")))
         return nullptr;
     DatabaseAzienda &db = *a->db;
     const bool ok = riempi(db,
@@ -232,14 +173,9 @@ Azienda *prepara(MotoreDb motore)
                                QStringLiteral("Sconto 1")},
                               Contratti * 3,
                               rigaContratto);
-    if (!ok) {
-        std::fprintf(stderr, "fill: %s\n", qPrintable(db.ultimoErrore().descrizione));
+    if (!ok)
         return nullptr;
-    }
-    if (motore == MotoreDb::Postgres) {
-        Query q(db);
-        (void) q.esegui(QStringLiteral("ANALYZE"), {});
-    }
+    a->analizza();
     QRandomGenerator caso(20261213);
     for (int i = 0; i < Righe; ++i) {
         a->articoli << codiceArticolo(1 + int(caso.bounded(Articoli)));
@@ -253,11 +189,9 @@ Azienda *prepara(MotoreDb motore)
 // Each row: the contract search; without a contract, the list price of the document.
 void BM_PrezzoConContratti(benchmark::State &state)
 {
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
         return;
-    }
     DatabaseAzienda &db = *a->db;
     const QDate oggi(2024, 6, 15);
     qint64 contratti = 0, prezzi = 0;
@@ -290,20 +224,11 @@ void BM_PrezzoConContratti(benchmark::State &state)
 // party's group, the contract rows of the fifteen levels (one seek each), the list price.
 void BM_LettureGrezze(benchmark::State &state)
 {
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
         return;
-    }
     DatabaseAzienda &db = *a->db;
-    const DialettoSql &d = db.dialetto();
-    auto prepara = [&](const QString &sql) {
-        auto q = std::make_unique<QSqlQuery>(db.connessione());
-        q->setForwardOnly(true);
-        if (!q->prepare(d.sql(sql)))
-            std::fprintf(stderr, "prepare: %s\n", qPrintable(sql));
-        return q;
-    };
+    auto prepara = [&](const QString &sql) { return preparaGrezza(db, sql); };
     auto articolo = prepara(QStringLiteral("SELECT \"Codice Gruppo\", \"Codice Sottogruppo\", \"Codice linea\" FROM "
                                            "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"));
     auto cliente = prepara(
@@ -355,39 +280,15 @@ void BM_LettureGrezze(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
-void motori(benchmark::internal::Benchmark *b)
-{
-    b->ArgName("motore")
-        ->Arg(int(MotoreDb::Sqlite))
-        ->Arg(int(MotoreDb::Postgres))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_PrezzoConContratti)->Apply(motori);
-BENCHMARK(BM_LettureGrezze)->Apply(motori);
+BENCHMARK(BM_PrezzoConContratti)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_LettureGrezze)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto &a : g_aziende)
-        a.reset();
-    // The PostgreSQL database made for the run is dropped.
-    const QString server = qEnvironmentVariable("CORVELLA_TEST_PG");
-    if (!server.isEmpty()) {
-        ParametriConnessione p;
-        p.motore = MotoreDb::Postgres;
-        p.percorso = server;
-        p.database = QStringLiteral("corvella_bench_prezzi_%1").arg(QCoreApplication::applicationPid());
-        QString errore;
-        if (CreazioneDatabase::esisteDatabasePostgres(p))
-            (void) CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
-    }
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {
+        for (auto &a : g_aziende)
+            a.reset();
+    });
 }

@@ -11,23 +11,14 @@ namespace {
 
 using R = RegolaCliFor;
 
-std::optional<RigaLetta> riga(
-    DatabaseAzienda &db, const QString &tipo, const QString &codice, R regola, const QStringList &colonne)
-{
-    const QString t = TabellaCliFor(db, tipo, regola);
-    if (t.isEmpty())
-        return std::nullopt;
-    return RicercaChiave::leggi(db, t, {codice.trimmed()}, colonne);
-}
-
 bool bancaAzienda(
     DatabaseAzienda &db, const QString &tipo, const QString &codice, R regola, QString &banca, QString &agenzia)
 {
-    const auto r = riga(db,
-                        tipo,
-                        codice,
-                        regola,
-                        {QStringLiteral("Codice Banca Azienda"), QStringLiteral("Codice Agenzia Azienda")});
+    const auto r = RigaCliFor(db,
+                              tipo,
+                              codice,
+                              regola,
+                              {QStringLiteral("Codice Banca Azienda"), QStringLiteral("Codice Agenzia Azienda")});
     banca = r ? r->T(0) : QString();
     agenzia = r ? r->T(1) : QString();
     return r.has_value();
@@ -63,13 +54,13 @@ bool GetBancaAziendaCliForBis(DatabaseAzienda &db, const QString &tp, const QStr
 bool GetABICABContoCliFor(
     DatabaseAzienda &db, const QString &tp, const QString &c, QString &abi, QString &cab, QString &conto)
 {
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Stretta,
-                        {QStringLiteral("Codice banca"),
-                         QStringLiteral("Codice Agenzia"),
-                         QStringLiteral("Numero C/C")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Stretta,
+                              {QStringLiteral("Codice banca"),
+                               QStringLiteral("Codice Agenzia"),
+                               QStringLiteral("Numero C/C")});
     abi.clear();
     cab.clear();
     conto.clear();
@@ -83,11 +74,11 @@ bool GetABICABContoCliFor(
 bool GetAccessoWebCliFor(
     DatabaseAzienda &db, const QString &c, const QString &tp, QString &email, QString &utente, QString &password)
 {
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Permissiva,
-                        {QStringLiteral("E-mail"), QStringLiteral("User Web"), QStringLiteral("Password Web")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Permissiva,
+                              {QStringLiteral("E-mail"), QStringLiteral("User Web"), QStringLiteral("Password Web")});
     email = r ? r->T(0) : QString();
     utente = r ? r->T(1) : QString();
     password = r ? r->T(2) : QString();
@@ -97,14 +88,14 @@ bool GetAccessoWebCliFor(
 bool GetDatiFiscaliCliFor(
     DatabaseAzienda &db, const QString &c, const QString &tp, QString &rs, QString &rs2, QString &cf, QString &pi)
 {
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Permissiva,
-                        {QStringLiteral("Ragione Sociale"),
-                         QStringLiteral("Ragione Sociale 2"),
-                         QStringLiteral("Codice Fiscale"),
-                         QStringLiteral("Partita Iva")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Permissiva,
+                              {QStringLiteral("Ragione Sociale"),
+                               QStringLiteral("Ragione Sociale 2"),
+                               QStringLiteral("Codice Fiscale"),
+                               QStringLiteral("Partita Iva")});
     rs = r ? r->VT(0) : QString();
     rs2 = r ? r->VT(1) : QString();
     cf = r ? r->VT(2) : QString();
@@ -114,23 +105,23 @@ bool GetDatiFiscaliCliFor(
 
 bool GetDatiPersonaFisicaCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, DatiPersonaFisica &d)
 {
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Permissiva,
-                        {QStringLiteral("Persona Fisica"),
-                         QStringLiteral("Nome"),
-                         QStringLiteral("Cognome"),
-                         QStringLiteral("Data nascita"),
-                         QStringLiteral("Sesso"),
-                         QStringLiteral("Località nascita"),
-                         QStringLiteral("Provincia nascita")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Permissiva,
+                              {QStringLiteral("Persona Fisica"),
+                               QStringLiteral("Nome"),
+                               QStringLiteral("Cognome"),
+                               QStringLiteral("Data nascita"),
+                               QStringLiteral("Sesso"),
+                               QStringLiteral("Località nascita"),
+                               QStringLiteral("Provincia nascita")});
     return LeggiPersonaFisica(r, QStringLiteral("F"), d);
 }
 
 void GetContattiCliFor(DatabaseAzienda &db, const QString &c, const QString &tp, ContattiCliFor &k)
 {
-    contatti(riga(db, tp, c, R::Permissiva, ColonneContatti), k);
+    contatti(RigaCliFor(db, tp, c, R::Permissiva, ColonneContatti), k);
 }
 
 void GetContattiAnagraficaComune(DatabaseAzienda &db, const QString &c, ContattiCliFor &k)
@@ -140,20 +131,20 @@ void GetContattiAnagraficaComune(DatabaseAzienda &db, const QString &c, Contatti
 
 bool GetCampiLiberiCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, QStringList &liberi)
 {
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Permissiva,
-                        {QStringLiteral("Libero1"),
-                         QStringLiteral("libero2"),
-                         QStringLiteral("libero3"),
-                         QStringLiteral("Libero4"),
-                         QStringLiteral("Libero5"),
-                         QStringLiteral("Libero6"),
-                         QStringLiteral("Libero7"),
-                         QStringLiteral("Libero8"),
-                         QStringLiteral("Libero9"),
-                         QStringLiteral("Libero10")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Permissiva,
+                              {QStringLiteral("Libero1"),
+                               QStringLiteral("libero2"),
+                               QStringLiteral("libero3"),
+                               QStringLiteral("Libero4"),
+                               QStringLiteral("Libero5"),
+                               QStringLiteral("Libero6"),
+                               QStringLiteral("Libero7"),
+                               QStringLiteral("Libero8"),
+                               QStringLiteral("Libero9"),
+                               QStringLiteral("Libero10")});
     liberi.clear();
     for (int i = 0; i < 10; ++i)
         liberi << (r ? r->VT(i) : QString());
@@ -212,11 +203,11 @@ void GetDatiVettore(DatabaseAzienda &db, const QString &c, DatiVettore &d)
 QString GetIndirizzoInvioDocumentiCliFor(DatabaseAzienda &db, const QString &tp, const QString &c, bool &pec)
 {
     pec = false;
-    const auto r = riga(db,
-                        tp,
-                        c,
-                        R::Permissiva,
-                        {QStringLiteral("IndModalitaCorrisp"), QStringLiteral("E-mail"), QStringLiteral("PEC")});
+    const auto r = RigaCliFor(db,
+                              tp,
+                              c,
+                              R::Permissiva,
+                              {QStringLiteral("IndModalitaCorrisp"), QStringLiteral("E-mail"), QStringLiteral("PEC")});
     if (!r)
         return {};
     switch (int(r->N(0))) {

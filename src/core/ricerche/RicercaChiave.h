@@ -38,6 +38,9 @@ public:
                                               const QVariantList &valori,
                                               const QString &tabellaTipi = {});
 
+    // The key of a one-column code: the code as typed, without surrounding blanks.
+    static QVariantList codice(const QString &c) { return {c.trimmed()}; }
+
     // How many statements the connection keeps prepared (for tests).
     static int istruzioniInCache(DatabaseAzienda &db);
 };

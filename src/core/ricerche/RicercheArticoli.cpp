@@ -7,13 +7,9 @@ namespace {
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 const QString Lingue = QStringLiteral("Descrizioni Lingua Articoli");
 
-QVariantList k(const QString &codice)
-{
-    return {codice.trimmed()};
-}
 QString t(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 {
-    return Lettore::T(db, Articoli, k(codice), colonna);
+    return Lettore::T(db, Articoli, RicercaChiave::codice(codice), colonna);
 }
 
 // Fits a text to a width: cut when longer, blanks added when shorter.
@@ -36,7 +32,7 @@ QString descrizioneLingua(DatabaseAzienda &db, const QString &codice, const QStr
 
 bool EsisteArticolo(DatabaseAzienda &db, const QString &c)
 {
-    return RicercaChiave::esiste(db, Articoli, k(c));
+    return RicercaChiave::esiste(db, Articoli, RicercaChiave::codice(c));
 }
 QString GetDescrizioneArticolo(DatabaseAzienda &db, const QString &c)
 {
@@ -97,57 +93,65 @@ QString GetLibero10Articolo(DatabaseAzienda &db, const QString &c)
 
 QString GetMoltiplicatore(DatabaseAzienda &db, const QString &c)
 {
-    const QString m
-        = Lettore::T(db, Articoli, k(c), QStringLiteral("moltiplicatore"), QStringLiteral("0"), QStringLiteral("1"));
+    const QString m = Lettore::T(db,
+                                 Articoli,
+                                 RicercaChiave::codice(c),
+                                 QStringLiteral("moltiplicatore"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("1"));
     return RigaLetta::numeroDaTesto(m) == 0 ? QStringLiteral("1") : m;
 }
 
 QVariant GetCostoStandardArticolo(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::V(db, Articoli, k(c), QStringLiteral("Costo Standard"), 0, QString());
+    return Lettore::V(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Costo Standard"), 0, QString());
 }
 
 double GetUltimoCostoAcquisto(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::N(db, Articoli, k(c), QStringLiteral("Ultimo Costo Acquisto"));
+    return Lettore::N(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Ultimo Costo Acquisto"));
 }
 double GetPenultimoCostoAcquisto(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::N(db, Articoli, k(c), QStringLiteral("Penultimo costo acquisto"));
+    return Lettore::N(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Penultimo costo acquisto"));
 }
 double GetPrezzoMinimoVendita(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::N(db, Articoli, k(c), QStringLiteral("Prezzo minimo vendita"));
+    return Lettore::N(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Prezzo minimo vendita"));
 }
 double GetPezziConfezioneArticolo(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::N(db, Articoli, k(c), QStringLiteral("Pezzi confezione"));
+    return Lettore::N(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Pezzi confezione"));
 }
 
 float GetRicaricoStandard(DatabaseAzienda &db, const QString &c)
 {
-    return float(RigaLetta::numeroDaTesto(
-        Lettore::T(db, Articoli, k(c), QStringLiteral("Ricarico Standard"), QStringLiteral("0"), QStringLiteral("0"))));
+    return float(RigaLetta::numeroDaTesto(Lettore::T(db,
+                                                     Articoli,
+                                                     RicercaChiave::codice(c),
+                                                     QStringLiteral("Ricarico Standard"),
+                                                     QStringLiteral("0"),
+                                                     QStringLiteral("0"))));
 }
 
 bool IsGestioneLotti(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::F(db, Articoli, k(c), QStringLiteral("Gestione lotti"));
+    return Lettore::F(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Gestione lotti"));
 }
 bool IsRichiediQuantitaBarcode(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::F(db, Articoli, k(c), QStringLiteral("Richiedi quantità per barcode"));
+    return Lettore::F(db, Articoli, RicercaChiave::codice(c), QStringLiteral("Richiedi quantità per barcode"));
 }
 bool GetCostiAcqRifLavoraz(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::F(db, Articoli, k(c), QStringLiteral("CostiAcqRifLavoraz"));
+    return Lettore::F(db, Articoli, RicercaChiave::codice(c), QStringLiteral("CostiAcqRifLavoraz"));
 }
 
 bool IsArticoloSuInventario(DatabaseAzienda &db, const QString &c)
 {
     return Lettore::TUguale(db,
                             Articoli,
-                            k(c),
+                            RicercaChiave::codice(c),
                             QStringLiteral("Flag su inventario"),
                             QStringLiteral("0"),
                             QStringLiteral("1"));
@@ -157,7 +161,7 @@ QString GetChiaveGruppoSottogruppoArticolo(DatabaseAzienda &db, const QString &c
 {
     const auto r = RicercaChiave::leggi(db,
                                         Articoli,
-                                        k(c),
+                                        RicercaChiave::codice(c),
                                         {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
     return r ? allinea(r->T(0), 2) + QLatin1Char(' ') + allinea(r->T(1), 3) : QString();
 }
@@ -166,7 +170,7 @@ QString GetGruppoSottogruppoArticolo(DatabaseAzienda &db, const QString &c)
 {
     const auto r = RicercaChiave::leggi(db,
                                         Articoli,
-                                        k(c),
+                                        RicercaChiave::codice(c),
                                         {QStringLiteral("Codice Gruppo"), QStringLiteral("Codice Sottogruppo")});
     if (!r)
         return {};
@@ -178,7 +182,7 @@ QString GetCodiceArticoloFornitore(DatabaseAzienda &db, const QString &c, const 
 {
     const auto r = RicercaChiave::leggi(db,
                                         Articoli,
-                                        k(c),
+                                        RicercaChiave::codice(c),
                                         {QStringLiteral("Codice Fornitore 1"),
                                          QStringLiteral("Codice Fornitore 2"),
                                          QStringLiteral("Codice Fornitore 3"),
@@ -198,7 +202,7 @@ bool GetCodiceTipoValoreArticolo(DatabaseAzienda &db, const QString &c, QString 
 {
     const auto r = RicercaChiave::leggi(db,
                                         Articoli,
-                                        k(c),
+                                        RicercaChiave::codice(c),
                                         {QStringLiteral("codiceTipo1"), QStringLiteral("codiceValore1")});
     tipo = r ? r->VT(0) : QString();
     valore = r ? r->VT(1) : QString();
@@ -210,7 +214,7 @@ bool GetCampiLiberiArticolo(DatabaseAzienda &db, const QString &c, QStringList &
     QStringList colonne;
     for (int i = 1; i <= 10; ++i)
         colonne << QStringLiteral("Libero%1").arg(i);
-    const auto r = RicercaChiave::leggi(db, Articoli, k(c), colonne);
+    const auto r = RicercaChiave::leggi(db, Articoli, RicercaChiave::codice(c), colonne);
     liberi.clear();
     for (int i = 0; i < 10; ++i)
         liberi << (r ? r->VT(i) : QString());

@@ -11,11 +11,6 @@ namespace {
 const QString Causali = QStringLiteral("Causali di Magazzino");
 const QString Iva = QStringLiteral("Codici Iva");
 
-QVariantList k(const QString &codice)
-{
-    return {codice.trimmed()};
-}
-
 // An empty code returns at once; a code not in the table is told to the
 // user, titled with the function's name.
 QString causaleConAvviso(
@@ -25,7 +20,7 @@ QString causaleConAvviso(
         *trovata = false;
     if (codice.isEmpty())
         return {};
-    const auto r = RicercaChiave::leggi(db, Causali, k(codice), {colonna});
+    const auto r = RicercaChiave::leggi(db, Causali, RicercaChiave::codice(codice), {colonna});
     if (!r) {
         if (db.ultimoErrore().presente())
             return {};
@@ -91,39 +86,47 @@ bool flagIva(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 
 bool EsisteCausaleMagazzino(DatabaseAzienda &db, const QString &c)
 {
-    return RicercaChiave::esiste(db, Causali, k(c));
+    return RicercaChiave::esiste(db, Causali, RicercaChiave::codice(c));
 }
 QString GetDescrizioneCausale(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Causali, k(c), QStringLiteral("Descrizione Causale"));
+    return Lettore::T(db, Causali, RicercaChiave::codice(c), QStringLiteral("Descrizione Causale"));
 }
 QString GetSerieProposta(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Causali, k(c), QStringLiteral("Serie Proposta"));
+    return Lettore::T(db, Causali, RicercaChiave::codice(c), QStringLiteral("Serie Proposta"));
 }
 QString GetNomeStampaParametricaCausale(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Causali, k(c), QStringLiteral("Nome stampa parametrica"));
+    return Lettore::T(db, Causali, RicercaChiave::codice(c), QStringLiteral("Nome stampa parametrica"));
 }
 QString GetFunzionamentoCausale(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Causali, k(c), QStringLiteral("Funzionamento"));
+    return Lettore::T(db, Causali, RicercaChiave::codice(c), QStringLiteral("Funzionamento"));
 }
 QString GetCausaleContabilePropostaCausale(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Causali, k(c), QStringLiteral("Causale Contabile Proposta"));
+    return Lettore::T(db, Causali, RicercaChiave::codice(c), QStringLiteral("Causale Contabile Proposta"));
 }
 
 int GetTipoFatturaCausale(DatabaseAzienda &db, const QString &c)
 {
-    return int(RigaLetta::numeroDaTesto(
-        Lettore::T(db, Causali, k(c), QStringLiteral("Tipo fattura"), QStringLiteral("0"), QStringLiteral("0"))));
+    return int(RigaLetta::numeroDaTesto(Lettore::T(db,
+                                                   Causali,
+                                                   RicercaChiave::codice(c),
+                                                   QStringLiteral("Tipo fattura"),
+                                                   QStringLiteral("0"),
+                                                   QStringLiteral("0"))));
 }
 
 bool IsCausaleDDT(DatabaseAzienda &db, const QString &c)
 {
-    const double t = RigaLetta::numeroDaTesto(
-        Lettore::T(db, Causali, k(c), QStringLiteral("Tipo ddt"), QStringLiteral("0"), QStringLiteral("0")));
+    const double t = RigaLetta::numeroDaTesto(Lettore::T(db,
+                                                         Causali,
+                                                         RicercaChiave::codice(c),
+                                                         QStringLiteral("Tipo ddt"),
+                                                         QStringLiteral("0"),
+                                                         QStringLiteral("0")));
     return t == 1 || t == 2;
 }
 

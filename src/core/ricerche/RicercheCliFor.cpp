@@ -18,15 +18,6 @@ void tipoNonValido(DatabaseAzienda &db, const QString &tipo)
     qWarning().noquote() << "lookup:" << e.descrizione;
 }
 
-std::optional<RigaLetta> riga(
-    DatabaseAzienda &db, const QString &tipo, const QString &codice, RegolaCliFor regola, const QStringList &colonne)
-{
-    const QString t = TabellaCliFor(db, tipo, regola);
-    if (t.isEmpty())
-        return std::nullopt;
-    return RicercaChiave::leggi(db, t, {codice.trimmed()}, colonne);
-}
-
 QString t(DatabaseAzienda &db,
           const QString &tipo,
           const QString &codice,
@@ -34,13 +25,13 @@ QString t(DatabaseAzienda &db,
           const QString &colonna,
           const QString &nullo = {})
 {
-    const auto r = riga(db, tipo, codice, regola, {colonna});
+    const auto r = RigaCliFor(db, tipo, codice, regola, {colonna});
     return r ? r->T(0, nullo) : QString();
 }
 
 double n(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &colonna)
 {
-    const auto r = riga(db, tipo, codice, RegolaCliFor::Permissiva, {colonna});
+    const auto r = RigaCliFor(db, tipo, codice, RegolaCliFor::Permissiva, {colonna});
     return r ? r->N(0) : 0;
 }
 
@@ -78,6 +69,15 @@ bool esisteValore(DatabaseAzienda &db, const QString &tabella, const QString &co
 }
 
 } // namespace
+
+std::optional<RigaLetta> RigaCliFor(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, RegolaCliFor regola, const QStringList &colonne)
+{
+    const QString t = TabellaCliFor(db, tipo, regola);
+    if (t.isEmpty())
+        return std::nullopt;
+    return RicercaChiave::leggi(db, t, RicercaChiave::codice(codice), colonne);
+}
 
 QString TabellaCliFor(DatabaseAzienda &db, const QString &tipo, RegolaCliFor regola)
 {
@@ -123,7 +123,7 @@ QString GetLinguaCliFor(DatabaseAzienda &db, const QString &tp, const QString &c
 {
     // The language is stored as a number: its code is the whole number ("1"), not the
     // two-decimal display text ("1,00") that no language row has.
-    const auto r = riga(db, tp, c, R::Permissiva, {QStringLiteral("Lingua")});
+    const auto r = RigaCliFor(db, tp, c, R::Permissiva, {QStringLiteral("Lingua")});
     return r && !r->nullo(0) ? QString::number(ArrotondaIntero(r->N(0))) : QString();
 }
 QString GetCodiceNazioneCliFor(DatabaseAzienda &db, const QString &tp, const QString &c)
@@ -161,7 +161,7 @@ QString GetBBANCliFor(DatabaseAzienda &db, const QString &tp, const QString &c)
 
 QString GetIBANBBANCliFor(DatabaseAzienda &db, const QString &tp, const QString &c)
 {
-    const auto r = riga(db, tp, c, R::StrettaVuota, {QStringLiteral("IBAN"), QStringLiteral("BBAN")});
+    const auto r = RigaCliFor(db, tp, c, R::StrettaVuota, {QStringLiteral("IBAN"), QStringLiteral("BBAN")});
     return r ? (r->T(0) + QLatin1Char(' ') + r->T(1)).trimmed() : QString();
 }
 
@@ -218,7 +218,7 @@ bool GetNazioneCliFor(DatabaseAzienda &db,
                       QString &descrizioneNazione,
                       QString &codiceISO)
 {
-    const auto r = riga(db, tp, c, R::Stretta, {QStringLiteral("Codice Nazione")});
+    const auto r = RigaCliFor(db, tp, c, R::Stretta, {QStringLiteral("Codice Nazione")});
     codiceNazione = r ? r->T(0) : QString();
     descrizioneNazione = r ? GetDescrizioneNazione(db, codiceNazione) : QString();
     codiceISO = r ? GetCodiceISONazione(db, codiceNazione) : QString();
@@ -227,7 +227,7 @@ bool GetNazioneCliFor(DatabaseAzienda &db,
 
 bool EsisteCliFor(DatabaseAzienda &db, const QString &c, const QString &tp)
 {
-    return riga(db, tp, c, R::Permissiva, {}).has_value();
+    return RigaCliFor(db, tp, c, R::Permissiva, {}).has_value();
 }
 bool EsisteAnagraficaComune(DatabaseAzienda &db, const QString &c)
 {

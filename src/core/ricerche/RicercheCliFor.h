@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QString>
-
 #include "core/Valuta.h"
+#include "core/ricerche/RigaLetta.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class DatabaseAzienda;
 
@@ -14,6 +18,10 @@ class DatabaseAzienda;
 enum class RegolaCliFor { Permissiva, StrettaVuota, Stretta };
 // The table of a type letter under a rule; empty when the rule gives none.
 QString TabellaCliFor(DatabaseAzienda &db, const QString &tipo, RegolaCliFor regola);
+// The named columns of a customer's or supplier's row; nullopt when the rule gives no table or
+// no row has the code.
+std::optional<RigaLetta> RigaCliFor(
+    DatabaseAzienda &db, const QString &tipo, const QString &codice, RegolaCliFor regola, const QStringList &colonne);
 
 QString GetRagioneSocialeCliFor(DatabaseAzienda &db, const QString &codice, const QString &tipo);
 QString GetRagioneSocialeCliForBis(DatabaseAzienda &db, const QString &codice, const QString &tipo);

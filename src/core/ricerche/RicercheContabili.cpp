@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/RicercheCliFor.h"
 
 namespace {
 
@@ -267,9 +268,7 @@ bool GetDatiEsenzioneCliente(
 
 QString GetCodiceIvaCliFor(DatabaseAzienda &db, const QString &tipo, const QString &codice)
 {
-    const QString tabella = tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori")
-                                                       : QStringLiteral("Anagrafica Clienti");
-    return Lettore::T(db, tabella, {codice}, QStringLiteral("Codice IVA"));
+    return Lettore::T(db, TabellaCliFor(db, tipo, RegolaCliFor::Permissiva), {codice}, QStringLiteral("Codice IVA"));
 }
 
 void GetLocalitaDaID(DatabaseAzienda &db, qint64 id, QString &localita, QString &provincia, QString &cap)

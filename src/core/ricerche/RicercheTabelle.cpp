@@ -13,11 +13,6 @@ const QString Depositi = QStringLiteral("Depositi");
 const QString Nazioni = QStringLiteral("Nazioni");
 const QString Lingue = QStringLiteral("Lingue");
 
-QVariantList k(const QString &codice)
-{
-    return {codice.trimmed()};
-}
-
 // A code past the end of the table puts the normal pointer back.
 QString conPuntatore(DatabaseAzienda &db, const QString &tabella, const QString &codice, const QString &colonna)
 {
@@ -38,7 +33,7 @@ int intero(const QString &testo)
 
 bool EsisteListino(DatabaseAzienda &db, const QString &n)
 {
-    return RicercaChiave::esiste(db, Listini, k(n));
+    return RicercaChiave::esiste(db, Listini, RicercaChiave::codice(n));
 }
 QString GetDescrizioneListino(DatabaseAzienda &db, const QString &n)
 {
@@ -46,7 +41,7 @@ QString GetDescrizioneListino(DatabaseAzienda &db, const QString &n)
 }
 QString GetValutaListino(DatabaseAzienda &db, const QString &n)
 {
-    return Lettore::T(db, Listini, k(n), QStringLiteral("Codice Valuta"));
+    return Lettore::T(db, Listini, RicercaChiave::codice(n), QStringLiteral("Codice Valuta"));
 }
 
 QString GetValutaListinoBis(DatabaseAzienda &db, const QString &n)
@@ -56,40 +51,44 @@ QString GetValutaListinoBis(DatabaseAzienda &db, const QString &n)
 
 bool IsListinoIvaInclusa(DatabaseAzienda &db, const QString &n)
 {
-    return Lettore::VT(db, Listini, k(n), QStringLiteral("Flag Prezzo Iva Inclusa")) == QLatin1String("1");
+    return Lettore::VT(db, Listini, RicercaChiave::codice(n), QStringLiteral("Flag Prezzo Iva Inclusa"))
+           == QLatin1String("1");
 }
 
 bool EsisteValuta(DatabaseAzienda &db, const QString &c)
 {
-    return RicercaChiave::esiste(db, Valute, k(c));
+    return RicercaChiave::esiste(db, Valute, RicercaChiave::codice(c));
 }
 QString GetDescrizioneValuta(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Valute, k(c), QStringLiteral("Descrizione valuta"));
+    return Lettore::T(db, Valute, RicercaChiave::codice(c), QStringLiteral("Descrizione valuta"));
 }
 QString GetSimboloValuta(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Valute, k(c), QStringLiteral("Simbolo valuta"));
+    return Lettore::T(db, Valute, RicercaChiave::codice(c), QStringLiteral("Simbolo valuta"));
 }
 
 int GetDecimaliValuta(DatabaseAzienda &db, const QString &c)
 {
-    const auto r = RicercaChiave::leggi(db, Valute, k(c), {QStringLiteral("Numero decimali valuta")});
+    const auto r = RicercaChiave::leggi(db,
+                                        Valute,
+                                        RicercaChiave::codice(c),
+                                        {QStringLiteral("Numero decimali valuta")});
     return r ? intero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().azienda.DecimaliImporti;
 }
 
 double GetCambioValuta(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::N(db, Valute, k(c), QStringLiteral("Cambio"), 1, 1);
+    return Lettore::N(db, Valute, RicercaChiave::codice(c), QStringLiteral("Cambio"), 1, 1);
 }
 
 bool EsistePagamento(DatabaseAzienda &db, const QString &c)
 {
-    return RicercaChiave::esiste(db, Pagamenti, k(c));
+    return RicercaChiave::esiste(db, Pagamenti, RicercaChiave::codice(c));
 }
 QString GetDescrizionePagamento(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, Pagamenti, k(c), QStringLiteral("Descrizione Pagamento"));
+    return Lettore::T(db, Pagamenti, RicercaChiave::codice(c), QStringLiteral("Descrizione Pagamento"));
 }
 QString GetTipoPagamento(DatabaseAzienda &db, const QString &c)
 {
@@ -98,20 +97,25 @@ QString GetTipoPagamento(DatabaseAzienda &db, const QString &c)
 
 int GetNumeroRatePagamento(DatabaseAzienda &db, const QString &c)
 {
-    return intero(
-        Lettore::T(db, Pagamenti, k(c), QStringLiteral("Numero Rate"), QStringLiteral("1"), QStringLiteral("1")));
+    return intero(Lettore::T(db,
+                             Pagamenti,
+                             RicercaChiave::codice(c),
+                             QStringLiteral("Numero Rate"),
+                             QStringLiteral("1"),
+                             QStringLiteral("1")));
 }
 
 bool IsMaturazioneProvvigioniAutomatica(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::VT(db, Pagamenti, k(c), QStringLiteral("Flag maturazione provvigioni")) == QLatin1String("AU");
+    return Lettore::VT(db, Pagamenti, RicercaChiave::codice(c), QStringLiteral("Flag maturazione provvigioni"))
+           == QLatin1String("AU");
 }
 
 bool GetDatiPagamento(DatabaseAzienda &db, const QString &c, DatiPagamento &d)
 {
     const auto r = RicercaChiave::leggi(db,
                                         Pagamenti,
-                                        k(c),
+                                        RicercaChiave::codice(c),
                                         {QStringLiteral("Descrizione Pagamento"),
                                          QStringLiteral("Tipo Pagamento"),
                                          QStringLiteral("Numero Rate"),
@@ -159,21 +163,21 @@ QString GetProvinciaDeposito(DatabaseAzienda &db, const QString &c)
 
 int GetAreaNazione(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::V(db, Nazioni, k(c), QStringLiteral("Area Nazione"), 0, 0).toInt();
+    return Lettore::V(db, Nazioni, RicercaChiave::codice(c), QStringLiteral("Area Nazione"), 0, 0).toInt();
 }
 QString GetDescrizioneNazione(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Descrizione Nazione"));
+    return Lettore::VT(db, Nazioni, RicercaChiave::codice(c), QStringLiteral("Descrizione Nazione"));
 }
 QString GetCodiceISONazione(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::VT(db, Nazioni, k(c), QStringLiteral("Codice ISO"));
+    return Lettore::VT(db, Nazioni, RicercaChiave::codice(c), QStringLiteral("Codice ISO"));
 }
 
 QString GetDescrizioneLingua(DatabaseAzienda &db, const QString &c)
 {
     const QString mancante = c == QLatin1String("0") ? QStringLiteral("Italiano") : QString();
-    return Lettore::T(db, Lingue, k(c), QStringLiteral("descrizione"), {}, mancante);
+    return Lettore::T(db, Lingue, RicercaChiave::codice(c), QStringLiteral("descrizione"), {}, mancante);
 }
 
 QString GetTestoNotaAggiuntiva(DatabaseAzienda &db, const QString &c)
@@ -182,7 +186,10 @@ QString GetTestoNotaAggiuntiva(DatabaseAzienda &db, const QString &c)
 }
 QString GetDescrizioneLinea(DatabaseAzienda &db, const QString &c)
 {
-    return Lettore::T(db, QStringLiteral("Linee prodotti"), k(c), QStringLiteral("Descrizione linea"));
+    return Lettore::T(db,
+                      QStringLiteral("Linee prodotti"),
+                      RicercaChiave::codice(c),
+                      QStringLiteral("Descrizione linea"));
 }
 
 QString GetDescrizioneGruppoSottogruppo(DatabaseAzienda &db, const QString &gruppo, QString &sottogruppo)

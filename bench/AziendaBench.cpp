@@ -1,0 +1,121 @@
+#include "AziendaBench.h"
+
+#include "core/Ambiente.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+AziendaBench::~AziendaBench()
+{
+    if (!db)
+        return;
+    db->chiudi();
+    if (parametri.motore == MotoreDb::Postgres) {
+        QString errore;
+        if (CreazioneDatabase::esisteDatabasePostgres(parametri))
+            (void) CreazioneDatabase::eliminaDatabasePostgres(parametri, &errore);
+    }
+}
+
+bool AziendaBench::crea(MotoreDb motore, const QString &nome)
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELLA_HOME", cartella->path().toUtf8());
+    parametri.motore = motore;
+    if (motore == MotoreDb::Sqlite) {
+        parametri.percorso = cartella->path() + QStringLiteral("/BENARCHI.MDB");
+    } else {
+        parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
+        if (parametri.percorso.isEmpty())
+            return false;
+        parametri.database = QStringLiteral("%1_%2").arg(nome).arg(QCoreApplication::applicationPid());
+    }
+    QString errore;
+    if (!CreazioneDatabase::creaDaTemplate(parametri, Ambiente::percorsoTemplate(), &errore)) {
+        std::fprintf(stderr, "template: %s\n", qPrintable(errore));
+        return false;
+    }
+    db = std::make_unique<DatabaseAzienda>();
+    if (db->apri(parametri))
+        return true;
+    std::fprintf(stderr, "open: %s\n", qPrintable(db->ultimoErrore().descrizione));
+    return false;
+}
+
+void AziendaBench::analizza()
+{
+    if (parametri.motore == MotoreDb::Postgres)
+        (void) db->esegui(QStringLiteral("ANALYZE"));
+}
+
+bool riempi(DatabaseAzienda &db,
+            const QString &tabella,
+            const QStringList &colonne,
+            int n,
+            const std::function<QVariantList(int)> &riga,
+            int da)
+{
+    // Well inside the bound values one statement may carry on either engine.
+    const int blocco = std::clamp(20000 / int(colonne.size()), 1, 200);
+    TransazioneAzienda tr(db);
+    QStringList nomi;
+    for (const auto &c : colonne)
+        nomi << db.dialetto().id(c);
+    const QString uno = QStringLiteral("(")
+                        + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                        + QStringLiteral(")");
+    const int oltre = da + n;
+    for (int inizio = da; inizio < oltre; inizio += blocco) {
+        const int fine = std::min(oltre, inizio + blocco);
+        QVariantList valori;
+        QStringList gruppi;
+        for (int i = inizio; i < fine; ++i) {
+            valori << riga(i);
+            gruppi << uno;
+        }
+        Query q(db);
+        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(db.dialetto().id(tabella),
+                               nomi.join(QStringLiteral(", ")),
+                               gruppi.join(QStringLiteral(", "))),
+                      valori)) {
+            std::fprintf(stderr, "fill %s: %s\n", qPrintable(tabella), qPrintable(db.ultimoErrore().descrizione));
+            return false;
+        }
+    }
+    return tr.commit();
+}
+
+std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql)
+{
+    auto q = std::make_unique<QSqlQuery>(db.connessione());
+    q->setForwardOnly(true);
+    if (!q->prepare(db.dialetto().sql(sql)))
+        std::fprintf(stderr, "prepare: %s\n", qPrintable(sql));
+    return q;
+}
+
+void suEntrambiIMotori(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("motore")
+        ->Arg(int(MotoreDb::Sqlite))
+        ->Arg(int(MotoreDb::Postgres))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
+int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fine();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "core/Ambiente.h"
 #include "masterdata/AnagraficheComuni.h"
+#include "masterdata/StampaListe.h"
 #include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 
@@ -19,7 +20,7 @@ bool stampa(AnagraficheComuni &anagrafiche, QObject *finestra)
     QString sql = AnagraficheComuni::sqlStampa();
     if (!report.ConnectReportToDB(anagrafiche.db(), sql))
         return false;
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), QString());
+    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(anagrafiche.db(), QStringLiteral(" P.IVA: ")));
     return report.ShowReport(finestra);
 }
 

@@ -46,6 +46,10 @@ frmAnagraficheComuni::frmAnagraficheComuni(QWidget *parent)
     , ui(std::make_unique<Ui::frmAnagraficheComuni>())
 {
     ui->setupUi(contenuto());
+    // What the window only shows stays greyed in every state.
+    for (QLineEdit *e : contenuto()->findChildren<QLineEdit *>())
+        if (e->isReadOnly())
+            e->setEnabled(false);
     anagrafiche().titoloErrori = Didascalia;
     dichiaraChiave(ui->txtCodiceAnagrafico, ui->lblCod);
     dichiaraDescrizione(ui->txtRagioneSociale, ui->lblDes);

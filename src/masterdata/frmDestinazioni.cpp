@@ -10,6 +10,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/AnagraficheComuni.h"
+#include "masterdata/frmStampaDestinazioniCliFor.h"
 
 #include <QTimer>
 
@@ -30,6 +31,10 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
     , ui(std::make_unique<Ui::frmDestinazioni>())
 {
     ui->setupUi(contenuto());
+    // What the window only shows stays greyed in every state.
+    for (QLineEdit *e : contenuto()->findChildren<QLineEdit *>())
+        if (e->isReadOnly())
+            e->setEnabled(false);
     motore().titoloErrori = didascalia();
     ui->cmbTipoCliFor->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbTipo->addItems({QStringLiteral("Destinazione"), QStringLiteral("Sede diversa")});
@@ -296,4 +301,10 @@ void frmDestinazioni::Successivo()
     vai(false);
 }
 
-void frmDestinazioni::Stampa() {}
+void frmDestinazioni::Stampa()
+{
+    avvisi().cursoreAttesa(true);
+    frmStampaDestinazioniCliFor w(this);
+    avvisi().cursoreAttesa(false);
+    w.exec();
+}

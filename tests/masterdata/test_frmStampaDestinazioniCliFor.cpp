@@ -32,7 +32,7 @@ TEST_P(FinestraStampaDestinazioni, CodiciEIntervallo)
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
                                          "VALUES ('NO', ' ', 'Nord'), ('NO', 'A', 'Nord A')")));
     frmStampaDestinazioniCliFor w;
-    FinestraDbTest::mostra(&w);
+    mostra(&w);
     // A customer's code that only a supplier has.
     scrivi(&w, "txtDaCodice", QStringLiteral("7"));
     ASSERT_EQ(avvisi.voci.size(), 1);

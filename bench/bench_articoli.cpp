@@ -171,6 +171,8 @@ void BM_ApriFinestraECaricaArticolo(benchmark::State &state)
     for (auto _ : state) {
         auto *w = new frmAnagraficaArticoli;
         w->show();
+        // Offscreen, a shown window is not active by itself: the focus moves only in an active one.
+        QApplication::setActiveWindow(w);
         auto *codice = w->findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo"));
         auto *descrizione = w->findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"));
         codice->setFocus();

@@ -71,8 +71,18 @@ clsVelograf::clsVelograf()
     OggettoPrinter.avviaDocumento();
 }
 
+clsVelograf::clsVelograf(SuperficieStampa &propria)
+    : OggettoPrinter(propria)
+    , m_superficiePropria(true)
+{
+    OggettoPrinter.spessoreLinea = 0;
+    OggettoPrinter.avviaDocumento();
+}
+
 clsVelograf::~clsVelograf()
 {
+    if (m_superficiePropria)
+        return;
     scriviIni();
     // The surface is shared: releasing any print object ends whatever was drawn on it.
     // and the next print object finds a fresh surface, as when the preview window is loaded anew.

@@ -18,6 +18,9 @@ class clsVelograf
 {
 public:
     clsVelograf();
+    // A print object on a surface of the caller's (the designer's preview): the shared surface,
+    // the preview window and Velograf.ini are left alone.
+    explicit clsVelograf(SuperficieStampa &propria);
     ~clsVelograf();
     clsVelograf(const clsVelograf &) = delete;
     clsVelograf &operator=(const clsVelograf &) = delete;
@@ -190,6 +193,7 @@ private:
     int m_numeroErroriFileLog = 0;
     int m_numeroFileLog = 0;
     QString m_fileAllegato;
+    bool m_superficiePropria = false;
 };
 
 // The start of every drawn print: a new document in millimetres, the position at the corner

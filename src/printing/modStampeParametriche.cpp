@@ -1,6 +1,7 @@
 #include "printing/modStampeParametriche.h"
 
 #include "controls/ConversioniCampi.h"
+#include "core/Avvisi.h"
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/Percorsi.h"
@@ -184,7 +185,159 @@ void stampaCampo(clsVelograf &s,
     }
 }
 
+struct RigheCopiate
+{
+    QStringList colonne;
+    QList<QVariantList> righe;
+};
+
+// The rows are read whole before anything is written: source and target may be one database.
+bool leggiRighe(DatabaseAzienda &db,
+                const QString &tabella,
+                const QStringList &colonne,
+                const QString &condizione,
+                const QVariantList &valori,
+                const QString &ordine,
+                RigheCopiate &out)
+{
+    out.colonne = colonne;
+    out.righe.clear();
+    Query q(db);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(elencoColonne(colonne), tabella);
+    if (!condizione.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condizione;
+    if (!ordine.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + ordine;
+    if (!q.esegui(sql, valori))
+        return false;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < colonne.size(); ++i)
+            r << q.valore(i);
+        out.righe << r;
+    }
+    return true;
+}
+
+bool scriviRighe(DatabaseAzienda &db, const QString &tabella, const RigheCopiate &r, const QString &nuovoNome)
+{
+    QStringList segnaposto;
+    for (int i = 0; i < r.colonne.size(); ++i)
+        segnaposto << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tabella, elencoColonne(r.colonne), segnaposto.join(QStringLiteral(", ")));
+    const qsizetype colonnaNome = r.colonne.indexOf(QStringLiteral("NomeStampa"));
+    for (QVariantList valori : r.righe) {
+        if (!nuovoNome.isEmpty() && colonnaNome >= 0)
+            valori[colonnaNome] = nuovoNome;
+        Query q(db);
+        if (!q.esegui(sql, valori))
+            return false;
+    }
+    return true;
+}
+
+QStringList senzaContatore(QStringList colonne)
+{
+    colonne.removeAll(QStringLiteral("Contatore"));
+    return colonne;
+}
+
+// Copies the three layout tables, those rows only that the condition picks.
+bool copiaStampe(DatabaseAzienda &origine,
+                 DatabaseAzienda &destinazione,
+                 const QString &condizione,
+                 const QVariantList &valori,
+                 const QString &nuovoNome)
+{
+    RigheCopiate elenco, campi, grafica;
+    if (!leggiRighe(origine, kElenco, ColonneElencoStampeParametriche(), condizione, valori, {}, elenco)
+        || !leggiRighe(origine,
+                       kCampi,
+                       senzaContatore(ColonneCampiParametrici()),
+                       condizione,
+                       valori,
+                       QStringLiteral("\"Contatore\""),
+                       campi)
+        || !leggiRighe(origine,
+                       kGrafica,
+                       senzaContatore(ColonneGraficaParametrica()),
+                       condizione,
+                       valori,
+                       QStringLiteral("\"Contatore\""),
+                       grafica)) {
+        erroreNonGestito(origine.ultimoErrore(), QStringLiteral("Stampe parametriche"));
+        return false;
+    }
+    TransazioneAzienda t(destinazione);
+    if (!t.valida() || !scriviRighe(destinazione, kElenco, elenco, nuovoNome)
+        || !scriviRighe(destinazione, kCampi, campi, nuovoNome)
+        || !scriviRighe(destinazione, kGrafica, grafica, nuovoNome)) {
+        erroreNonGestito(destinazione.ultimoErrore(), QStringLiteral("Stampe parametriche"));
+        return false;
+    }
+    return t.commit();
+}
+
 } // namespace
+
+const QStringList &ColonneElencoStampeParametriche()
+{
+    static const QStringList c{QStringLiteral("NomeStampa"),
+                               QStringLiteral("TipoStampa"),
+                               QStringLiteral("AltezzaPagina"),
+                               QStringLiteral("LarghezzaPagina"),
+                               QStringLiteral("OrigineX"),
+                               QStringLiteral("OrigineY"),
+                               QStringLiteral("RigheCorpo"),
+                               QStringLiteral("InizioCorpo"),
+                               QStringLiteral("incrementoCorpo"),
+                               QStringLiteral("NoRiga2Corpo"),
+                               QStringLiteral("DesEstesaACorpo"),
+                               QStringLiteral("larghezzaDescrizione")};
+    return c;
+}
+
+bool CopiaStampaParametrica(DatabaseAzienda &origine,
+                            DatabaseAzienda &destinazione,
+                            const QString &nomeStampa,
+                            const QString &nuovoNome)
+{
+    return copiaStampe(origine, destinazione, QStringLiteral("\"NomeStampa\" = ?"), {nomeStampa}, nuovoNome);
+}
+
+bool CopiaTutteStampeParametriche(DatabaseAzienda &origine, DatabaseAzienda &destinazione)
+{
+    return copiaStampe(origine, destinazione, {}, {}, {});
+}
+
+bool AggiornaCampiDisponibiliStampe(DatabaseAzienda &origine, DatabaseAzienda &destinazione)
+{
+    const QString disponibili = QStringLiteral("\"Stampe parametriche campi disponibili\"");
+    const QString oggetti = QStringLiteral("\"Stampe parametriche oggetti\"");
+    RigheCopiate campi, tipi;
+    if (!leggiRighe(origine,
+                    disponibili,
+                    {QStringLiteral("TipoStampa"), QStringLiteral("nomeCampo")},
+                    {},
+                    {},
+                    {},
+                    campi)
+        || !leggiRighe(origine, oggetti, {QStringLiteral("TipoOggetto")}, {}, {}, {}, tipi)) {
+        erroreNonGestito(origine.ultimoErrore(), QStringLiteral("Stampe parametriche"));
+        return false;
+    }
+    TransazioneAzienda t(destinazione);
+    Query q(destinazione);
+    if (!t.valida() || !q.esegui(QStringLiteral("DELETE FROM %1").arg(disponibili), {})
+        || !scriviRighe(destinazione, disponibili, campi, {})
+        || !q.esegui(QStringLiteral("DELETE FROM %1").arg(oggetti), {})
+        || !scriviRighe(destinazione, oggetti, tipi, {})) {
+        erroreNonGestito(destinazione.ultimoErrore(), QStringLiteral("Stampe parametriche"));
+        return false;
+    }
+    return t.commit();
+}
 
 const QStringList &ColonneCampiParametrici()
 {

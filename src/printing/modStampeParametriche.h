@@ -51,6 +51,7 @@ inline const QStringList &TipiOggettoGrafico()
 // The columns of the layout tables, in declaration order (copies name them all).
 const QStringList &ColonneCampiParametrici();
 const QStringList &ColonneGraficaParametrica();
+const QStringList &ColonneElencoStampeParametriche();
 
 // ---- Store ------------------------------------------------------------------------------
 // Reads let a database error pass (they answer the default); writes run in one transaction
@@ -92,6 +93,19 @@ bool EsisteBackupStampaParametrica(DatabaseAzienda &db, const QString &nomeStamp
 // counters included; the layout's page row is not touched.
 bool RipristinaStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa, const QString &postazione);
 bool AzzeraYCampiCorpo(DatabaseAzienda &db, const QString &nomeStampa);
+
+// ---- Copies between databases (the template, another company, the same company) ----------
+// Each runs in one transaction on the target and joins the caller's, so a delete of the old
+// layout and its copy stand or fall together. Every column is copied as it is, Nulls
+// included; counters are numbered anew by the target, in the source's order. An existing
+// layout of the target name makes the copy fail: the caller deletes it first.
+bool CopiaStampaParametrica(DatabaseAzienda &origine,
+                            DatabaseAzienda &destinazione,
+                            const QString &nomeStampa,
+                            const QString &nuovoNome = {});
+bool CopiaTutteStampeParametriche(DatabaseAzienda &origine, DatabaseAzienda &destinazione);
+// The target's catalogues of field names and object kinds become copies of the source's.
+bool AggiornaCampiDisponibiliStampe(DatabaseAzienda &origine, DatabaseAzienda &destinazione);
 
 // ---- Drawing on the print object (its ScaleMode must be millimetres) ----------------------
 

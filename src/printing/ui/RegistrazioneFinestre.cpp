@@ -1,5 +1,7 @@
 #include "printing/ui/RegistrazioneFinestre.h"
 
+#include "core/ui/RegistroFinestre.h"
+#include "printing/frmStampeParametriche.h"
 #include "printing/frmVelografReportParametri.h"
 #include "printing/ui/InterfacciaStampaQt.h"
 
@@ -7,4 +9,5 @@ void RegistraFinestrePrinting()
 {
     installaFinestreStampaQt();
     installaFinestraParametriReportQt();
+    RegistroFinestre::registra(QStringLiteral("frmStampeParametriche"), [] { return new frmStampeParametriche; });
 }

@@ -120,12 +120,9 @@ void VistaPagine::paintEvent(QPaintEvent *)
     const double s = scala();
     const int colonne = m_modo == DuePagine ? 2 : 1;
     const QSizeF f = formatoPagina(m_pagina - 1);
-    const int larghezzaTotale = static_cast<int>(f.width() * s) * colonne + (colonne - 1) * Spazio;
-    // Centred when the pages are narrower than the window.
-    int x0 = Bordo - horizontalScrollBar()->value();
-    if (larghezzaTotale + 2 * Bordo < viewport()->width())
-        x0 = (viewport()->width() - larghezzaTotale) / 2;
-    const int y0 = Bordo - verticalScrollBar()->value();
+    const QPoint o = origineFoglio();
+    const int x0 = o.x();
+    const int y0 = o.y();
     for (int c = 0; c < colonne; ++c) {
         const int indice = m_pagina - 1 + c;
         if (indice >= m_documento->numeroPagine())
@@ -157,8 +154,33 @@ void VistaPagine::resizeEvent(QResizeEvent *e)
         emit zoomCambiato(m_zoom);
 }
 
+QPoint VistaPagine::origineFoglio() const
+{
+    const double s = scala();
+    const int colonne = m_modo == DuePagine ? 2 : 1;
+    const QSizeF f = formatoPagina(m_pagina - 1);
+    const int larghezzaTotale = static_cast<int>(f.width() * s) * colonne + (colonne - 1) * Spazio;
+    // Centred when the pages are narrower than the window.
+    int x0 = Bordo - horizontalScrollBar()->value();
+    if (larghezzaTotale + 2 * Bordo < viewport()->width())
+        x0 = (viewport()->width() - larghezzaTotale) / 2;
+    return {x0, Bordo - verticalScrollBar()->value()};
+}
+
+QPointF VistaPagine::inTwips(QPoint punto) const
+{
+    const double s = scala();
+    if (s <= 0)
+        return {};
+    return QPointF(punto - origineFoglio()) / s;
+}
+
 void VistaPagine::mousePressEvent(QMouseEvent *e)
 {
+    if (m_clicSuPagina && e->button() == Qt::LeftButton) {
+        emit clicPagina(inTwips(e->position().toPoint()), e->modifiers());
+        return;
+    }
     const double z = m_zoom;
     if (e->button() == Qt::RightButton) {
         const auto it = std::find_if(std::begin(Zoom), std::end(Zoom), [z](double v) { return v > z + 0.01; });

@@ -24,10 +24,15 @@ public:
     void impostaZoom(double percento);
     ModoZoom modoZoom() const { return m_modo; }
     void impostaModoZoom(ModoZoom m);
+    // The designer: a left click reports its place on the page instead of zooming out.
+    void impostaClicSuPagina(bool attivo) { m_clicSuPagina = attivo; }
+    // A point of the viewport in twips from the shown page's top-left corner.
+    QPointF inTwips(QPoint punto) const;
 
 signals:
     void paginaCambiata(int pagina);
     void zoomCambiato(double percento);
+    void clicPagina(QPointF twips, Qt::KeyboardModifiers modificatori);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -39,9 +44,11 @@ private:
     QSizeF formatoPagina(int indice) const; // twips
     double scala() const;                   // pixels per twip
     void ricalcola();
+    QPoint origineFoglio() const;
 
     const DocumentoStampa *m_documento = nullptr;
     int m_pagina = 1;
     double m_zoom = 100;
     ModoZoom m_modo = PaginaIntera;
+    bool m_clicSuPagina = false;
 };

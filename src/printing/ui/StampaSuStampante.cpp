@@ -12,7 +12,8 @@ bool StampaSuStampante(const DocumentoStampa &d,
                        int da,
                        int a,
                        int copie,
-                       const std::function<bool(int pagina)> &avanzamento)
+                       const std::function<bool(int pagina)> &avanzamento,
+                       const QString &fileStampante)
 {
     if (d.vuoto() || copie < 1)
         return copie < 1;
@@ -22,6 +23,8 @@ bool StampaSuStampante(const DocumentoStampa &d,
         QPrinter pr(QPrinter::HighResolution);
         if (!stampante.isEmpty())
             pr.setPrinterName(stampante);
+        if (!fileStampante.isEmpty())
+            pr.setOutputFileName(fileStampante);
         pr.setFullPage(true);
         pr.setPageLayout(RendererStampa::impaginazione(d.pagine[primo - 1]));
         pr.setDocName(QStringLiteral("Corvella"));

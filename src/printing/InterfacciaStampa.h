@@ -48,6 +48,8 @@ public:
     virtual void impostaPagina(SuperficieStampa &s) = 0;
     // Shows the surface's document modally; finestra is the caller's window (or nullptr).
     virtual void anteprima(SuperficieStampa &s, QObject *finestra) = 0;
+    // The same for a report run from a stored report layout (its own preview window).
+    virtual void anteprimaReport(SuperficieStampa &s, QObject *finestra) { anteprima(s, finestra); }
     // Unloads the shared preview window (the print object is released).
     virtual void chiudiAnteprima() {}
     // The chosen file's full path, empty when the user chose nothing.

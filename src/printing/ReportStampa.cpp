@@ -6,7 +6,9 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/Valuta.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
@@ -15,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +60,7 @@ bool numerico(const QVariant &v)
     }
 }
 
-QString testoValore(const QVariant &v, const QString &formato)
+QString testoValore(const QVariant &v, const QString &formato, bool importo = false)
 {
     if (v.isNull())
         return {};
@@ -72,6 +77,8 @@ QString testoValore(const QVariant &v, const QString &formato)
             return FormattaMaschera(*n, formato);
         return v.toString();
     }
+    if (importo && numerico(v))
+        return FormattaNumero(v.toDouble(), 2);
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return TestoData(v.toDate());
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -258,9 +265,9 @@ private:
         if (c.funzione == ControlloReport::Funzione::Conteggio)
             return testoValore(ambito ? ambito->righe : 0, c.formato);
         if (c.funzione == ControlloReport::Funzione::Somma)
-            return testoValore(ambito && col >= 0 ? ambito->somme.value(col) : 0.0, c.formato);
+            return testoValore(ambito && col >= 0 ? ambito->somme.value(col) : 0.0, c.formato, r.valute.contains(col));
         if (col >= 0)
-            return riga ? testoValore(riga->value(col), c.formato) : QString();
+            return riga ? testoValore(riga->value(col), c.formato, r.valute.contains(col)) : QString();
         return c.testo;
     }
 
@@ -383,14 +390,48 @@ bool ReportStampa::eseguiSolaLettura(DatabaseAzienda &db,
     const QSqlRecord rec = q.qt().record();
     for (int i = 0; i < rec.count(); ++i)
         out.colonne << rec.fieldName(i);
+    out.valute = colonneValuta(istruzione.sql, out.colonne);
     while (q.next()) {
         QVariantList riga;
         riga.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            riga << q.valore(i);
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = q.valore(i);
+            if (out.valute.contains(i) && !v.isNull())
+                v = Valuta::daDb(v).toDouble();
+            riga << v;
+        }
         out.righe << riga;
     }
     return true;
+}
+
+QSet<int> ReportStampa::colonneValuta(const QString &sql, const QStringList &colonne)
+{
+    // Every quoted or bracketed name of the statement that is a declared table.
+    static const QRegularExpression nomi(QStringLiteral("\"([^\"]+)\"|\\[([^\\]]+)\\]"));
+    const Schema &schema = Schema::programma();
+    QList<const Tabella *> tabelle;
+    for (auto it = nomi.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        const QString nome = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        if (const Tabella *t = schema.tabella(nome); t && !tabelle.contains(t))
+            tabelle << t;
+    }
+    QSet<int> out;
+    for (int i = 0; i < colonne.size(); ++i) {
+        const QString nome = colonne[i].section(QLatin1Char('.'), -1);
+        for (const Tabella *t : tabelle) {
+            const auto c = std::find_if(t->colonne.begin(), t->colonne.end(), [&](const Colonna &x) {
+                return x.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (c != t->colonne.end()) {
+                if (c->tipo == TipoColonna::Valuta)
+                    out.insert(i);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 void ReportStampa::disegna(clsVelograf &stampa, const LayoutReport &layout, const RigheReport &righe)
@@ -421,5 +462,8 @@ bool ReportStampa::ShowReport(QObject *objFormCovering)
     }
     m_stampa.StartDoc();
     disegna(m_stampa, m_layout, righe);
-    return m_stampa.EndDoc(objFormCovering);
+    m_stampa.setEsecuzioneReport(true);
+    const bool consegnato = m_stampa.EndDoc(objFormCovering);
+    m_stampa.setEsecuzioneReport(false);
+    return consegnato;
 }

@@ -4,6 +4,7 @@
 #include "printing/ParametriReport.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,9 @@ struct RigheReport
 {
     QStringList colonne;
     QList<QVariantList> righe;
+    // Columns read from currency columns: their values are amounts (the stored ten-thousandths
+    // divided out) and print with two decimals.
+    QSet<int> valute;
     int indice(const QString &colonna) const; // without regard to case; -1 when missing
 };
 
@@ -68,6 +72,11 @@ public:
                                   const IstruzioneReport &istruzione,
                                   RigheReport &out,
                                   QString *errore);
+
+    // The result columns that take a currency column of the tables the statement reads: the
+    // column of the same name, its type as the schema declares it. A computed column under a
+    // name of its own is not one.
+    static QSet<int> colonneValuta(const QString &sql, const QStringList &colonne);
 
     // Draws the whole report on the print object (after StartDoc, before EndDoc).
     static void disegna(clsVelograf &stampa, const LayoutReport &layout, const RigheReport &righe);

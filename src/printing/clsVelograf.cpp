@@ -631,7 +631,10 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
         return true;
     case 1:
         avvisi().cursoreAttesa(false);
-        finestreStampa().anteprima(s, objFormCovering);
+        if (m_esecuzioneReport)
+            finestreStampa().anteprimaReport(s, objFormCovering);
+        else
+            finestreStampa().anteprima(s, objFormCovering);
         return true;
     case 2:
         if (!finestreStampa().stampa(s.documento(), s.nomeStampante, 1, s.pagine(), m_copies)) {

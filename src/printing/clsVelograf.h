@@ -98,6 +98,9 @@ public:
     void setTitoloReport(const QString &v) { m_titoloReport = v; }
     QString ReportNameSaved() const { return m_reportNameSaved; }
     void setReportNameSaved(const QString &v) { m_reportNameSaved = v; }
+    // Set while a report layout is delivered: the screen shows it in the report preview.
+    bool esecuzioneReport() const { return m_esecuzioneReport; }
+    void setEsecuzioneReport(bool v) { m_esecuzioneReport = v; }
     bool MostraReport() const { return m_mostraReport; }
     void setMostraReport(bool v) { m_mostraReport = v; }
     QString EmailDestinatario() const { return m_emailDestinatario; }
@@ -194,6 +197,7 @@ private:
     int m_numeroFileLog = 0;
     QString m_fileAllegato;
     bool m_superficiePropria = false;
+    bool m_esecuzioneReport = false;
 };
 
 // The start of every drawn print: a new document in millimetres, the position at the corner

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 frmVelografAnteprima *g_istanza = nullptr;
@@ -69,8 +71,13 @@ void frmVelografAnteprima::scarica()
 }
 
 frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
+    : frmVelografAnteprima(parent, false)
+{}
+
+frmVelografAnteprima::frmVelografAnteprima(QWidget *parent, bool report)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmVelografAnteprima>())
+    , m_report(report)
 {
     preparaTemaIcone();
     ui->setupUi(this);
@@ -151,8 +158,9 @@ void frmVelografAnteprima::InitControlli()
                        QStringLiteral("25"),
                        QStringLiteral("10"),
                        QStringLiteral("Larghezza"),
-                       QStringLiteral("Pagina intera"),
-                       QStringLiteral("Due pagine")});
+                       QStringLiteral("Pagina intera")});
+    if (!m_report)
+        cmbZoom->addItem(QStringLiteral("Due pagine"));
 }
 
 QString frmVelografAnteprima::FormatZoom(double ZoomValue)
@@ -207,7 +215,7 @@ void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
             vspAnteprima->impostaModoZoom(VistaPagine::Larghezza);
         } else if (testo == QLatin1String("Pagina intera")) {
             vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
-        } else if (testo == QLatin1String("Due pagine")) {
+        } else if (testo == QLatin1String("Due pagine") && !m_report) {
             vspAnteprima->impostaModoZoom(VistaPagine::DuePagine);
             cmbZoom->setEditText(testo);
             m_aggiornaZoom = false;
@@ -222,7 +230,8 @@ void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
     }
     const double p = numero(testo);
     if (p != 0) {
-        vspAnteprima->impostaZoom(p);
+        // The report viewer takes whole percentages, halves to the even one.
+        vspAnteprima->impostaZoom(m_report ? std::nearbyint(p) : p);
     } else {
         vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
         cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
@@ -281,7 +290,7 @@ void frmVelografAnteprima::mostra(SuperficieStampa &s, QObject *finestraChiamant
     }
     vspAnteprima->setFocus();
     exec();
-    if (m_daScaricare) {
+    if (m_daScaricare && g_istanza == this) {
         m_daScaricare = false;
         scarica();
     }

@@ -53,6 +53,8 @@ public:
     QComboBox *cmbZoom;
 
 protected:
+    // report: the report preview (no two-page view, whole-number zoom, one per print).
+    explicit frmVelografAnteprima(QWidget *parent, bool report);
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -68,4 +70,5 @@ private:
     SuperficieStampa *m_superficie = nullptr;
     bool m_aggiornaZoom = false;
     bool m_daScaricare = false;
+    bool m_report = false;
 };

@@ -20,6 +20,7 @@ public:
     std::function<void(SceltaDestinazione &)> risposta;
     QList<SceltaDestinazione> mostrate;
     int anteprime = 0;
+    int anteprimeReport = 0;
     int stampanti = 0;
     int impostazioni = 0;
     QString fileScelto;
@@ -35,6 +36,7 @@ public:
     void sceltaStampante(SuperficieStampa &) override { ++stampanti; }
     void impostaPagina(SuperficieStampa &) override { ++impostazioni; }
     void anteprima(SuperficieStampa &, QObject *) override { ++anteprime; }
+    void anteprimaReport(SuperficieStampa &, QObject *) override { ++anteprimeReport; }
     QString gestioneFile(TipoGestioneFile t, const QString &cartella, QObject *) override
     {
         gestioni.append(t);

@@ -430,3 +430,76 @@ TEST_P(ReportDb, ReportCheScriveNonStampaENonCambiaNulla)
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ReportDb);
 
 } // namespace
+
+namespace {
+
+TEST_P(ReportDb, ImportiDelleColonneValutaStampatiComeImporti)
+{
+    for (const auto &[codice, spese] : {std::pair{"R1", qint64(12345000)}, std::pair{"R2", qint64(22500)}})
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Spese incasso\", "
+                                             "\"Numero Rate\") VALUES (?, ?, 3)"),
+                              {QString::fromLatin1(codice), spese}));
+    scrivi(layout, R"(<?xml version="1.0" encoding="UTF-8"?>
+<report formato="corvella-report" versione="1" titolo="PAGAMENTI">
+  <dati>SELECT "Codice Pagamento", p."Spese incasso", "Numero Rate" FROM "Pagamenti" p ORDER BY "Codice Pagamento"</dati>
+  <sezione nome="Corpo" tipo="Corpo" altezza="5">
+    <campo nome="txtCodice" x="0" y="0" larghezza="20" altezza="5" campo="Codice Pagamento"/>
+    <campo nome="txtSpese" x="30" y="0" larghezza="40" altezza="5" campo="Spese incasso"/>
+    <campo nome="txtRate" x="80" y="0" larghezza="20" altezza="5" campo="Numero Rate"/>
+  </sezione>
+  <sezione nome="PiedeReport" tipo="PiedeReport" altezza="5">
+    <campo nome="txtTotale" x="30" y="0" larghezza="40" altezza="5" campo="Spese incasso" funzione="somma"/>
+    <campo nome="txtTotaleFormato" x="80" y="0" larghezza="40" altezza="5" campo="Spese incasso" funzione="somma" formato="0.0"/>
+  </sezione>
+</report>
+)");
+    clsVelograf v;
+    v.setNomeReport(layout);
+    QString sql;
+    ReportStampa r(v);
+    ASSERT_TRUE(r.ConnectReportToDB(db, sql));
+    RigheReport righe;
+    QString errore;
+    ASSERT_TRUE(ReportStampa::eseguiSolaLettura(db, r.istruzione(), righe, &errore)) << errore.toStdString();
+    EXPECT_EQ(righe.valute, QSet<int>{1});
+    v.StartDoc();
+    ReportStampa::disegna(v, r.layout(), righe);
+    EXPECT_EQ(testoDocumento(v), QStringLiteral("R1\n1.234,50\n3\nR2\n2,25\n3\n1.236,75\n1236,8"));
+}
+
+TEST(ReportStampa, ColonneValutaDalloSchema)
+{
+    const QStringList colonne{QStringLiteral("Spese incasso"),
+                              QStringLiteral("Codice Pagamento"),
+                              QStringLiteral("Totale"),
+                              QStringLiteral("SPESE INCASSO")};
+    EXPECT_EQ(ReportStampa::colonneValuta(QStringLiteral("SELECT * FROM \"Pagamenti\""), colonne), (QSet<int>{0, 3}));
+    EXPECT_EQ(ReportStampa::colonneValuta(QStringLiteral("SELECT * FROM [Pagamenti]"), colonne), (QSet<int>{0, 3}));
+    // A name no table of the statement declares is left as it is.
+    EXPECT_TRUE(ReportStampa::colonneValuta(QStringLiteral("SELECT * FROM \"Codici Iva\""), colonne).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(ReportDb, VideoNellAnteprimaDeiReport)
+{
+    finestre.risposta = [](SceltaDestinazione &s) { s.destinazione = 1; };
+    clsVelograf v;
+    v.setNomeReport(layout);
+    ASSERT_EQ(v.SelectPrintDestination(), 1);
+    ReportStampa r(v);
+    QString sql;
+    ASSERT_TRUE(r.ConnectReportToDB(db, sql));
+    ASSERT_TRUE(r.ShowReport());
+    EXPECT_EQ(finestre.anteprimeReport, 1);
+    EXPECT_EQ(finestre.anteprime, 0);
+    // A drawn print on the same object goes to the page preview.
+    v.StartDoc();
+    v.DrawText(QStringLiteral("testo"));
+    ASSERT_TRUE(v.EndDoc());
+    EXPECT_EQ(finestre.anteprime, 1);
+}
+
+} // namespace

@@ -206,3 +206,49 @@ TEST_F(AnteprimaTest, ChiudiNascondeEscScarica)
 }
 
 } // namespace
+
+#include "printing/frmVelografReport.h"
+
+namespace {
+
+// The report preview: the same commands, no two-page view, whole-number zooms.
+TEST(AnteprimaReport, ZoomSenzaDuePagineEInteri)
+{
+    AvvisiScriptati avvisi;
+    SuperficieStampa s;
+    s.avviaDocumento();
+    s.x = 1000;
+    s.y = 1000;
+    s.testo(QStringLiteral("Riga"));
+    s.terminaDocumento();
+    frmVelografReport f;
+    f.prepara(s);
+    f.resize(900, 700);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.objectName(), QStringLiteral("frmVelografReport"));
+    EXPECT_EQ(f.vspAnteprima->objectName(), QStringLiteral("arAnteprima"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Anteprima di stampa"));
+    ASSERT_EQ(f.cmbZoom->count(), 10);
+    EXPECT_EQ(f.cmbZoom->findText(QStringLiteral("Due pagine")), -1);
+
+    auto scrivi = [&](const QString &t) {
+        f.cmbZoom->setFocus();
+        QTest::keyClick(f.cmbZoom, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.cmbZoom, Qt::Key_Delete);
+        QTest::keyClicks(f.cmbZoom, t);
+        QTest::keyClick(f.cmbZoom, Qt::Key_Return);
+    };
+    scrivi(QStringLiteral("62,5"));
+    EXPECT_EQ(f.cmbZoom->currentText(), QStringLiteral("62,50"));
+    EXPECT_EQ(f.vspAnteprima->zoom(), 62);
+    scrivi(QStringLiteral("75"));
+    EXPECT_EQ(f.vspAnteprima->zoom(), 75);
+    scrivi(QStringLiteral("Due pagine"));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Valore non consentito.")});
+    EXPECT_EQ(f.vspAnteprima->modoZoom(), VistaPagine::PaginaIntera);
+    // Leaving the report window never unloads the shared page preview.
+    EXPECT_FALSE(frmVelografAnteprima::caricata());
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "printing/frmVelografAnteprima.h"
 #include "printing/frmVelografDestinazioneStampa.h"
 #include "printing/frmVelografGestioneStampe.h"
+#include "printing/frmVelografReport.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -106,6 +107,12 @@ void InterfacciaStampaQt::impostaPagina(SuperficieStampa &s)
 void InterfacciaStampaQt::anteprima(SuperficieStampa &s, QObject *finestra)
 {
     frmVelografAnteprima::istanza().mostra(s, finestra);
+}
+
+void InterfacciaStampaQt::anteprimaReport(SuperficieStampa &s, QObject *finestra)
+{
+    frmVelografReport f;
+    f.mostra(s, finestra);
 }
 
 void InterfacciaStampaQt::chiudiAnteprima()

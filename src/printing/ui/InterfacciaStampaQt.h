@@ -11,6 +11,7 @@ public:
     void sceltaStampante(SuperficieStampa &s) override;
     void impostaPagina(SuperficieStampa &s) override;
     void anteprima(SuperficieStampa &s, QObject *finestra) override;
+    void anteprimaReport(SuperficieStampa &s, QObject *finestra) override;
     void chiudiAnteprima() override;
     QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) override;
     bool stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie) override;

@@ -131,7 +131,7 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget *parent, bool report)
     connect(vspAnteprima, &VistaPagine::zoomCambiato, this, [this](double z) {
         // "Due pagine" stays in the box while the view keeps two pages.
         if (!m_aggiornaZoom && vspAnteprima->modoZoom() != VistaPagine::DuePagine)
-            cmbZoom->setEditText(FormatZoom(z));
+            cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(z) : z));
     });
     connect(vspAnteprima, &VistaPagine::paginaCambiata, this, [this](int p) { txtPagina->setText(QString::number(p)); });
 
@@ -172,7 +172,7 @@ void frmVelografAnteprima::AggiornaControlli()
 {
     txtPagina->setText(QString::number(vspAnteprima->pagina()));
     txtPagine->setText(QString::number(vspAnteprima->pagine()));
-    cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+    cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(vspAnteprima->zoom()) : vspAnteprima->zoom()));
 }
 
 void frmVelografAnteprima::valoreNonConsentito()
@@ -224,7 +224,7 @@ void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
             valoreNonConsentito();
             vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
         }
-        cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+        cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(vspAnteprima->zoom()) : vspAnteprima->zoom()));
         m_aggiornaZoom = false;
         return;
     }
@@ -234,7 +234,7 @@ void frmVelografAnteprima::AggiornaZoom(std::optional<QString> z)
         vspAnteprima->impostaZoom(m_report ? std::nearbyint(p) : p);
     } else {
         vspAnteprima->impostaModoZoom(VistaPagine::PaginaIntera);
-        cmbZoom->setEditText(FormatZoom(vspAnteprima->zoom()));
+        cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(vspAnteprima->zoom()) : vspAnteprima->zoom()));
     }
     m_aggiornaZoom = false;
 }

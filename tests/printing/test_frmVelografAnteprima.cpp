@@ -247,6 +247,8 @@ TEST(AnteprimaReport, ZoomSenzaDuePagineEInteri)
     scrivi(QStringLiteral("Due pagine"));
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Valore non consentito.")});
     EXPECT_EQ(f.vspAnteprima->modoZoom(), VistaPagine::PaginaIntera);
+    // The viewer's zoom is read back as a whole number.
+    EXPECT_TRUE(f.cmbZoom->currentText().endsWith(QStringLiteral(",00"))) << f.cmbZoom->currentText().toStdString();
     // Leaving the report window never unloads the shared page preview.
     EXPECT_FALSE(frmVelografAnteprima::caricata());
 }

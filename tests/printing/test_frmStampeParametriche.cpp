@@ -356,6 +356,39 @@ TEST_P(Designer, StampeDalModelloEDaUnAltraAzienda)
               QStringLiteral("Importato"));
 }
 
+TEST_P(Designer, EliminazioneENomiRiservati)
+{
+    // Names compare without case in the archive: "ddt" stands alone, and only the exact
+    // reserved spelling is protected.
+    layout(db, QStringLiteral("ORDINE"));
+    layout(db, QStringLiteral("ddt"));
+    campo(db, QStringLiteral("ddt"), QStringLiteral("Cliente"), 1, 1);
+    apri();
+    auto *elenco = c<QComboBox>(w, "cmbElencoStampe");
+    elenco->setCurrentIndex(elenco->findText(QStringLiteral("ORDINE")));
+    // Modify with nothing chosen only beeps.
+    const int beep = avvisi.beep_;
+    QTest::mouseClick(c<QPushButton>(w, "cmdModificaV"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.beep_, beep + 1);
+
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::mouseClick(c<QPushButton>(w, "cmdCancTab"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi().last(), QStringLiteral("Impossibile eliminare le stampe parametriche predefinite."));
+    EXPECT_TRUE(EsisteStampaParametrica(db, QStringLiteral("ORDINE")));
+
+    elenco->setCurrentIndex(elenco->findText(QStringLiteral("ddt"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::mouseClick(c<QPushButton>(w, "cmdCancTab"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi().last(),
+              QStringLiteral("Cancellazione della stampa 'ddt' dall'archivio.\nVuoi cancellare?"));
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"NomeStampa\" FROM \"Stampe parametriche elenco\"")),
+              QStringList{QStringLiteral("ORDINE")});
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT COUNT(*) FROM \"Stampe parametriche campi\"")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(elenco->count(), 1);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(Designer);
 
 } // namespace

@@ -412,7 +412,6 @@ void frmStampeParametriche::cmdModTab_Click()
         mostraModale(f);
     }
     CaricaStampe(false);
-    impostaStampaCorrente(nome);
 }
 
 void frmStampeParametriche::cmdDuplicaStampa_Click()

@@ -439,7 +439,7 @@ TEST_P(ReportDb, ImportiDelleColonneValutaStampatiComeImporti)
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Spese incasso\", "
                                              "\"Numero Rate\") VALUES (?, ?, 3)"),
                               {QString::fromLatin1(codice), spese}));
-    scrivi(layout, R"(<?xml version="1.0" encoding="UTF-8"?>
+    scriviFile(layout, R"(<?xml version="1.0" encoding="UTF-8"?>
 <report formato="corvella-report" versione="1" titolo="PAGAMENTI">
   <dati>SELECT "Codice Pagamento", p."Spese incasso", "Numero Rate" FROM "Pagamenti" p ORDER BY "Codice Pagamento"</dati>
   <sezione nome="Corpo" tipo="Corpo" altezza="5">

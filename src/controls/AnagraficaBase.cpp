@@ -14,10 +14,54 @@
 AnagraficaBase::AnagraficaBase(DatabaseAzienda &db, QString tabella, QString colonnaChiave)
     : m_db(db)
     , m_tabella(std::move(tabella))
-    , m_chiave(std::move(colonnaChiave))
+    , m_chiave(colonnaChiave)
+    , m_colonne{colonnaChiave}
 {}
 
+AnagraficaBase::AnagraficaBase(DatabaseAzienda &db, QString tabella, const QStringList &colonneChiave, int indiceChiave)
+    : m_db(db)
+    , m_tabella(std::move(tabella))
+    , m_colonne(colonneChiave)
+    , m_indice(indiceChiave < 0 ? int(colonneChiave.size()) - 1 : indiceChiave)
+{
+    m_chiave = m_colonne.value(m_indice);
+    for (int i = 1; i < m_colonne.size(); ++i)
+        m_altre << QString();
+}
+
 AnagraficaBase::~AnagraficaBase() = default;
+
+void AnagraficaBase::impostaAmbito(const QStringList &colonne, const QVariantList &valori)
+{
+    m_colonne = colonne + QStringList{m_chiave};
+    m_indice = int(colonne.size());
+    m_altre.clear();
+    for (const QVariant &v : valori)
+        m_altre << v.toString();
+    m_ambito = true;
+}
+
+QString AnagraficaBase::chiaveDb(const QString &chiave) const
+{
+    const QString k = chiave.trimmed();
+    return k.isEmpty() && m_colonne.size() > 1 ? QStringLiteral(" ") : k;
+}
+
+QVariantList AnagraficaBase::valoriChiave(const QString &chiave) const
+{
+    QVariantList v;
+    for (int i = 0, altra = 0; i < m_colonne.size(); ++i)
+        v << chiaveDb(i == m_indice ? chiave : m_altre.value(altra++));
+    return v;
+}
+
+QString AnagraficaBase::dove() const
+{
+    QStringList parti;
+    for (const QString &c : colonneChiave())
+        parti << idSql(c) + QStringLiteral(" = ?");
+    return parti.join(QStringLiteral(" AND "));
+}
 
 int AnagraficaBase::larghezza(const QString &colonna) const
 {
@@ -42,30 +86,21 @@ QString AnagraficaBase::idSql(const QString &nome) const
     return m_db.dialetto().id(nome);
 }
 
-QString AnagraficaBase::condizioneAmbito() const
-{
-    QString s;
-    for (const QString &c : m_colonneAmbito)
-        s += idSql(c) + QStringLiteral(" = ? AND ");
-    return s;
-}
-
 std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::optional<qint32> tokenFinestra)
 {
     m_errore = false;
-    const QString k = chiave.trimmed();
+    const QVariantList chiavi = valoriChiave(chiave);
     // A plain read takes no lock; stamping does, and the read stays inside it.
     std::optional<TransazioneAzienda> tr;
     if (tokenFinestra) {
         tr.emplace(m_db);
-        if (!tr->valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, colonneChiave(), valoriChiave(k)}, *tokenFinestra)) {
+        if (!tr->valida() || !MarcaRecord(m_db, ChiaveRecord{m_tabella, colonneChiave(), chiavi}, *tokenFinestra)) {
             m_errore = true;
             return std::nullopt;
         }
     }
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                   valoriChiave(k))) {
+    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(idSql(m_tabella), dove()), chiavi)) {
         m_errore = true;
         return std::nullopt;
     }
@@ -75,8 +110,10 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
         const QSqlRecord r = qy.qt().record();
         const Tabella *t = Schema::programma().tabella(m_tabella);
         for (int i = 0; i < r.count(); ++i) {
-            // Column names as declared, whatever case the engine gives back.
-            const QString nome = t ? Schema::programma().nomeDichiarato(r.fieldName(i)) : r.fieldName(i);
+            // Column names as this table declares them, whatever case the engine gives back
+            // (another table may spell the same name otherwise).
+            const Colonna *c = t ? t->colonna(r.fieldName(i)) : nullptr;
+            const QString nome = c ? c->nome : r.fieldName(i);
             riga->insert(nome, qy.valore(i));
         }
     }
@@ -91,15 +128,15 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
 bool AnagraficaBase::esiste(const QString &chiave)
 {
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                   valoriChiave(chiave.trimmed())))
+    if (!qy.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(idSql(m_tabella), dove()), valoriChiave(chiave)))
         return false;
     return qy.next();
 }
 
 AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVariantMap &valoriDati, qint32 tokenFinestra)
 {
-    const QString k = chiave.trimmed();
+    const QString k = chiaveDb(chiave);
+    const QVariantList chiavi = valoriChiave(chiave);
     // What the fields hold is checked before it is converted: an amount out of range must
     // not turn into another amount on the way.
     ErroreDb rifiuto = ScritturaChiave::verificaValore(m_tabella, m_chiave, k);
@@ -112,17 +149,16 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
     }
     QVariantMap valori;
     for (auto it = valoriDati.cbegin(); it != valoriDati.cend(); ++it)
-        if (it.key().compare(m_chiave, Qt::CaseInsensitive) != 0)
+        if (!colonneChiave().contains(it.key(), Qt::CaseInsensitive))
             valori.insert(it.key(), valorePerColonna(it.key(), it.value()));
     if (!prima_di_salvare(k, valori))
         return Esito::Errore;
     QList<ScritturaChiave::Campo> campi;
-    for (int i = 0; i < m_colonneAmbito.size(); ++i)
-        campi << ScritturaChiave::Campo{m_colonneAmbito.at(i), m_valoriAmbito.value(i), true};
-    campi << ScritturaChiave::Campo{m_chiave, k, true};
+    for (int i = 0; i < chiavi.size(); ++i)
+        campi << ScritturaChiave::Campo{colonneChiave().at(i), chiavi.at(i), true};
     for (auto it = valori.cbegin(); it != valori.cend(); ++it)
         campi << ScritturaChiave::Campo{it.key(), it.value()};
-    const ChiaveRecord record{m_tabella, colonneChiave(), valoriChiave(k)};
+    const ChiaveRecord record{m_tabella, colonneChiave(), chiavi};
     for (;;) {
         // The question comes before the write's transaction: nothing stays locked while the
         // user answers. The write then holds only if the stamp is still the one read here.
@@ -131,7 +167,11 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
         if (letta) {
             if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
                 return Esito::Rinunciato;
-            esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, colonneChiave(), valoriChiave(k), campi, tokenFinestra, *letta);
+            TransazioneAzienda tr(m_db);
+            if (tr.valida())
+                esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, colonneChiave(), chiavi, campi, tokenFinestra, *letta);
+            if (esito == ScritturaChiave::Esito::Scritto && !(dopo_scrittura(chiavi, valori) && tr.commit()))
+                esito = ScritturaChiave::Esito::Errore;
         }
         if (esito == ScritturaChiave::Esito::Scritto)
             return Esito::Salvato;
@@ -152,43 +192,69 @@ bool AnagraficaBase::elimina(const QString &chiave)
         m_rifiutata = true;
         return false;
     }
-    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %3%2 = ?").arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                       valoriChiave(chiave.trimmed()))
+    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(idSql(m_tabella), dove()), valoriChiave(chiave))
            && tr.commit();
 }
 
-std::optional<QString> AnagraficaBase::chiaveVicina(const QString &sql, const QVariantList &valori)
+std::optional<QString> AnagraficaBase::vicina(const QString &confronto, const QString &ordine, const QVariantList &valori)
 {
+    const QStringList colonne = colonneChiave();
+    QStringList ids, ordini;
+    for (const QString &c : colonne) {
+        ids << idSql(c);
+        ordini << idSql(c) + ordine;
+    }
+    const QString tupla = QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ids.join(QStringLiteral(", ")), idSql(m_tabella));
+    QStringList condizioni;
+    QVariantList parametri;
+    if (m_ambito) {
+        // Only the rows of the fixed values, compared by the window's part of the key.
+        const QVariantList tutti = valoriChiave(QString());
+        for (int i = 0; i < colonne.size(); ++i)
+            if (i != m_indice) {
+                condizioni << idSql(colonne.at(i)) + QStringLiteral(" = ?");
+                parametri << tutti.at(i);
+            }
+        if (!confronto.isEmpty()) {
+            condizioni << idSql(m_chiave) + QStringLiteral(" ") + confronto + QStringLiteral(" ?");
+            parametri << valori.value(m_indice);
+        }
+    } else if (!confronto.isEmpty()) {
+        QStringList segnaposti;
+        for (int i = 0; i < colonne.size(); ++i)
+            segnaposti << QStringLiteral("?");
+        condizioni << QStringLiteral("%1 %2 (%3)").arg(tupla, confronto, segnaposti.join(QStringLiteral(", ")));
+        parametri = valori;
+    }
+    if (!condizioni.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + ordini.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
     Query qy(m_db);
-    if (!qy.esegui(sql, valori) || !qy.next())
+    if (!qy.esegui(sql, parametri) || !qy.next())
         return std::nullopt;
-    return qy.valore(0).toString();
+    for (int i = 0, altra = 0; i < colonne.size(); ++i)
+        if (i != m_indice)
+            m_altre[altra++] = qy.valore(i).toString().trimmed();
+    return qy.valore(m_indice).toString();
 }
 
 std::optional<QString> AnagraficaBase::precedente(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3%2 < ? ORDER BY %2 DESC LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                        valoriChiave(chiave.trimmed()));
+    return vicina(QStringLiteral("<"), QStringLiteral(" DESC"), valoriChiave(chiave));
 }
 
 std::optional<QString> AnagraficaBase::successivo(const QString &chiave)
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3%2 > ? ORDER BY %2 LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                        valoriChiave(chiave.trimmed()));
+    return vicina(QStringLiteral(">"), QString(), valoriChiave(chiave));
 }
 
 std::optional<QString> AnagraficaBase::primo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3 1 = 1 ORDER BY %2 LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                        m_valoriAmbito);
+    return vicina(QString(), QString(), {});
 }
 
 std::optional<QString> AnagraficaBase::ultimo()
 {
-    return chiaveVicina(QStringLiteral("SELECT %2 FROM %1 WHERE %3 1 = 1 ORDER BY %2 DESC LIMIT 1")
-                            .arg(idSql(m_tabella), idSql(m_chiave), condizioneAmbito()),
-                        m_valoriAmbito);
+    return vicina(QString(), QStringLiteral(" DESC"), {});
 }

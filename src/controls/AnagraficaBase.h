@@ -19,11 +19,23 @@ public:
     enum class Esito { Salvato, Rinunciato, Errore };
 
     AnagraficaBase(DatabaseAzienda &db, QString tabella, QString colonnaChiave);
+    // A key of several columns, in the order of the table's key: the window types the one at
+    // `indiceChiave` (-1: the last); the others (the record type of a code, the subzone of a
+    // zone) are set with impostaAltreChiavi. An empty part is stored as one blank, as the
+    // parent rows of two-level tables are (a zone's own row, a bank's own row).
+    AnagraficaBase(DatabaseAzienda &db, QString tabella, const QStringList &colonneChiave, int indiceChiave = -1);
     virtual ~AnagraficaBase();
 
     DatabaseAzienda &db() const { return m_db; }
     const QString &tabella() const { return m_tabella; }
     const QString &colonnaChiave() const { return m_chiave; }
+    const QStringList &colonneChiave() const { return m_colonne; } // the whole key
+    void impostaAltreChiavi(const QStringList &valori) { m_altre = valori; }
+    // Leading key columns the window fixes (the rows of one party): every read, write, delete
+    // and move stays among the rows that hold these values.
+    void impostaAmbito(const QStringList &colonne, const QVariantList &valori);
+    // The values of the other key columns; a move to a neighbour takes those of the row reached.
+    const QStringList &altreChiavi() const { return m_altre; }
     // The declared width of a text column (0 for other types or unknown columns).
     int larghezza(const QString &colonna) const;
     QStringList colonne() const;
@@ -46,19 +58,11 @@ public:
     [[nodiscard]] virtual bool elimina(const QString &chiave);
     bool eliminazioneRifiutata() const { return m_rifiutata; }
 
-    // Navigation along the key: the neighbour of a key, the first and the last.
+    // Navigation along the whole key: the neighbour of a key, the first and the last.
     virtual std::optional<QString> precedente(const QString &chiave);
     virtual std::optional<QString> successivo(const QString &chiave);
     virtual std::optional<QString> primo();
     virtual std::optional<QString> ultimo();
-
-    // Leading key columns the window fixes (the rows of one party): every read, write, delete
-    // and move stays among the rows that hold these values.
-    void impostaAmbito(const QStringList &colonne, const QVariantList &valori)
-    {
-        m_colonneAmbito = colonne;
-        m_valoriAmbito = valori;
-    }
 
     // Title of the error messages of saving ("Errore non gestito. Codice: ...").
     QString titoloErrori = QStringLiteral("Errore!");
@@ -71,20 +75,24 @@ protected:
     // Run inside the deleting transaction: false keeps the row (rows elsewhere still need it),
     // after telling the user why.
     virtual bool prima_di_eliminare(const QString &chiave) { return true; }
+    // Writes that go with the row's, in its transaction (the whole key as stored); false
+    // undoes the row's write too.
+    virtual bool dopo_scrittura(const QVariantList &chiave, const QVariantMap &valori) { return true; }
 
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine
-    std::optional<QString> chiaveVicina(const QString &sql, const QVariantList &valori);
-    // "c1" = ? AND ... for the fixed columns (empty without them), and the key's values.
-    QString condizioneAmbito() const;
-    QVariantList valoriChiave(const QString &chiave) const { return m_valoriAmbito + QVariantList{chiave}; }
-    QStringList colonneChiave() const { return m_colonneAmbito + QStringList{m_chiave}; }
+    QString chiaveDb(const QString &chiave) const;
+    QVariantList valoriChiave(const QString &chiave) const;
+    QString dove() const; // the whole key, bound
+    std::optional<QString> vicina(const QString &confronto, const QString &ordine, const QVariantList &valori);
 
     DatabaseAzienda &m_db;
     QString m_tabella;
     QString m_chiave;
-    QStringList m_colonneAmbito;
-    QVariantList m_valoriAmbito;
+    QStringList m_colonne; // the whole key
+    int m_indice = 0;      // the window's part of it
+    QStringList m_altre;
+    bool m_ambito = false; // moves stay among the rows of the other key values
     bool m_errore = false;
     bool m_rifiutata = false;
 };

@@ -347,15 +347,16 @@ void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceColle
     });
 }
 
-void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette)
+void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo)
 {
     m_chiaveLibere = chiave;
+    m_dopoLibere = dopo;
     m_libere.clear();
     for (int i = 0; i < etichette.size(); ++i) {
         QLabel *l = etichette.at(i);
         if (!l)
             continue;
-        l->setText(LeggiRiferimento(chiave + QString::number(i), l->text()));
+        l->setText(LeggiRiferimento(chiave + QString::number(i) + dopo, l->text()));
         l->installEventFilter(this);
         m_libere << l;
     }
@@ -365,7 +366,7 @@ void frmAnagraficaBase::SaveControlli()
 {
     for (int i = 0; i < m_libere.size(); ++i)
         if (m_libere.at(i))
-            (void) ScriviRiferimento(m_chiaveLibere + QString::number(i), m_libere.at(i)->text());
+            (void) ScriviRiferimento(m_chiaveLibere + QString::number(i) + m_dopoLibere, m_libere.at(i)->text());
 }
 
 void frmAnagraficaBase::mostraSuggerimento(QWidget *ora)
@@ -539,6 +540,8 @@ void frmAnagraficaBase::Nuovo()
 
 void frmAnagraficaBase::Cancella()
 {
+    if (!verificaCancellazione())
+        return;
     avvisi().beep();
     const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"),
                                     didascalia(),

@@ -120,8 +120,9 @@ protected:
                          const QString &campoChiave,
                          GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // Labels whose captions the user renames with a click; the captions live in the settings
-    // store under `chiave` followed by the label's index, the form's captions as defaults.
-    void didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette);
+    // store under `chiave` followed by the label's index (and `dopo`), the form's captions as
+    // defaults.
+    void didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo = {});
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 
@@ -143,6 +144,8 @@ protected:
     // Values that are not plain bound columns.
     virtual void leggiSpeciali(QVariantMap &valori) const {}
     virtual void mostraSpeciali(const QVariantMap &riga) {}
+    // Checks before the delete question (rows that depend on this one); false stops it.
+    virtual bool verificaCancellazione() { return true; }
     // Required checks; the default wants a key.
     virtual bool verificaObbligatori() { return !chiave().isEmpty(); }
     // The window's settings written back when it closes (the free-field captions).
@@ -209,6 +212,7 @@ private:
     QString m_comando;
     std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;
     QString m_chiaveLibere;
+    QString m_dopoLibere;
     QList<QPointer<QLabel>> m_libere;
     QHash<QWidget *, QHash<int, std::function<void()>>> m_tasti;
     bool m_variato = false;

@@ -81,6 +81,9 @@ public:
     QString UtenteDatabase;   // the parameter file's line as read
     QString PasswordDatabase; // in clear, in memory only
     QString UtenteCorrente;
+    // The installation's firm, named in the headers of the registry prints.
+    QString RagioneSocialeInstallazione;
+    QString PartitaIvaInstallazione;
     bool TransazioniDisabilitate = false;
 
     ImpostazioniAzienda azienda;

@@ -256,8 +256,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     {
         Codice c;
         c.finestra = QStringLiteral("frmGruppiCliFor");
-        c.campoFocus = QStringLiteral("txtDescrizioneGruppo");
-        c.campoChiave = QStringLiteral("txtCodiceGruppo");
+        c.campoFocus = QStringLiteral("txtDescrizione");
+        c.campoChiave = QStringLiteral("txtCodice");
         c.cifre = true;
         c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
         c.descrivi = [this](const QString &k) {
@@ -330,8 +330,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     {
         Codice c;
         c.finestra = QStringLiteral("frmLingue");
-        c.campoFocus = QStringLiteral("txtDescrizione");
-        c.campoChiave = QStringLiteral("txtCodice");
+        c.campoFocus = QStringLiteral("txtDes");
+        c.campoChiave = QStringLiteral("txtCod");
         c.formatta = [](const QString &t) { return t.trimmed().isEmpty() ? QString() : QString::number(NumNullToZero(t)); };
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
             return GetDescrizioneLingua(anagrafica().db(), k);

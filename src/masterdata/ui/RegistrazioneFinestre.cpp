@@ -3,9 +3,15 @@
 #include "core/ui/RegistroFinestre.h"
 #include "masterdata/frmAnagraficaClienti.h"
 #include "masterdata/frmAnagraficheComuni.h"
+#include "masterdata/frmBancheClienti.h"
 #include "masterdata/frmCodiciIva.h"
 #include "masterdata/frmDestinazioni.h"
+#include "masterdata/frmGruppiCliFor.h"
+#include "masterdata/frmLingue.h"
+#include "masterdata/frmNazioni.h"
 #include "masterdata/frmNoteAggiuntive.h"
+#include "masterdata/frmSpedizioni.h"
+#include "masterdata/frmZoneSottozone.h"
 
 void RegistraFinestreMasterdata()
 {
@@ -14,4 +20,10 @@ void RegistraFinestreMasterdata()
     RegistroFinestre::registra(QStringLiteral("frmAnagraficheComuni"), [] { return new frmAnagraficheComuni; });
     RegistroFinestre::registra(QStringLiteral("frmDestinazioni"), [] { return new frmDestinazioni; });
     RegistroFinestre::registra(QStringLiteral("frmNoteAggiuntive"), [] { return new frmNoteAggiuntive; });
+    RegistroFinestre::registra(QStringLiteral("frmGruppiCliFor"), [] { return new frmGruppiCliFor; });
+    RegistroFinestre::registra(QStringLiteral("frmLingue"), [] { return new frmLingue; });
+    RegistroFinestre::registra(QStringLiteral("frmNazioni"), [] { return new frmNazioni; });
+    RegistroFinestre::registra(QStringLiteral("frmSpedizioni"), [] { return new frmSpedizioni; });
+    RegistroFinestre::registra(QStringLiteral("frmZoneSottozone"), [] { return new frmZoneSottozone; });
+    RegistroFinestre::registra(QStringLiteral("frmBancheClienti"), [] { return new frmBancheClienti; });
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AnagraficaBase;
+class QLineEdit;
+
+// What the small registry windows share: their tables, code formats, lookups and the
+// required-field check. A window keeps only its fields and its own rules.
+namespace Registri {
+
+enum Registro { Gruppi, Lingue, Nazioni, Spedizioni, Zone, Banche };
+
+using Ricerca = std::function<void(QLineEdit *campo, std::function<void()> fatto)>;
+
+// The engine over the registry's table (the key column of a two-part key is its last part).
+std::unique_ptr<AnagraficaBase> motore(Registro r);
+// The code as stored: groups six digits, shipping codes two, zone and nation codes upper case.
+QString formattaCodice(Registro r, const QString &testo);
+// Numeric codes of value 0 are no code.
+bool codiceAccettabile(Registro r, const QString &codice);
+// The same, with a beep when refused.
+bool verificaCodice(Registro r, const QString &codice);
+// F4 on a code field: the registry's lookup (the shipping codes of one record type).
+Ricerca ricerca(Registro r, const QString &tipo = {});
+// An empty required field: beep, the message with the warning icon, and the focus to it.
+bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo);
+
+} // namespace Registri

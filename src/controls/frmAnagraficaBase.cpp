@@ -347,26 +347,30 @@ void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceColle
     });
 }
 
-void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo)
+void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo, int primo)
 {
-    m_chiaveLibere = chiave;
-    m_dopoLibere = dopo;
-    m_libere.clear();
     for (int i = 0; i < etichette.size(); ++i) {
         QLabel *l = etichette.at(i);
         if (!l)
             continue;
-        l->setText(LeggiRiferimento(chiave + QString::number(i) + dopo, l->text()));
-        l->installEventFilter(this);
-        m_libere << l;
+        const QString nome = chiave + QString::number(primo + i) + dopo;
+        auto it = std::find_if(m_libere.begin(), m_libere.end(), [l](const Libera &x) { return x.etichetta == l; });
+        if (it == m_libere.end()) {
+            l->setProperty("didascaliaModulo", l->text()); // the default under any later key
+            l->installEventFilter(this);
+            m_libere.append({l, nome});
+        } else {
+            it->chiave = nome;
+        }
+        l->setText(LeggiRiferimento(nome, l->property("didascaliaModulo").toString()));
     }
 }
 
 void frmAnagraficaBase::SaveControlli()
 {
-    for (int i = 0; i < m_libere.size(); ++i)
-        if (m_libere.at(i))
-            (void) ScriviRiferimento(m_chiaveLibere + QString::number(i) + m_dopoLibere, m_libere.at(i)->text());
+    for (const Libera &l : std::as_const(m_libere))
+        if (l.etichetta)
+            (void) ScriviRiferimento(l.chiave, l.etichetta->text());
 }
 
 void frmAnagraficaBase::mostraSuggerimento(QWidget *ora)
@@ -832,9 +836,9 @@ void frmAnagraficaBase::closeEvent(QCloseEvent *e)
 bool frmAnagraficaBase::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease)
-        for (const auto &l : m_libere)
-            if (o == l && l->isEnabled()) {
-                RinominaCampoLibero(this, l);
+        for (const Libera &l : std::as_const(m_libere))
+            if (o == l.etichetta && l.etichetta->isEnabled()) {
+                RinominaCampoLibero(this, l.etichetta);
                 return true;
             }
     if (o == m_lblChiave) {

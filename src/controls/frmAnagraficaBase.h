@@ -120,9 +120,12 @@ protected:
                          const QString &campoChiave,
                          GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
     // Labels whose captions the user renames with a click; the captions live in the settings
-    // store under `chiave` followed by the label's index (and `dopo`), the form's captions as
-    // defaults.
-    void didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo = {});
+    // store under `chiave` followed by the label's index (from `primo`) and `dopo`, the form's
+    // captions as defaults. A further call adds labels, or reads again those already given.
+    void didascalieLibere(const QString &chiave,
+                          const QList<QLabel *> &etichette,
+                          const QString &dopo = {},
+                          int primo = 0);
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 
@@ -211,9 +214,12 @@ private:
     QSet<QWidget *> m_senzaAnteprima;
     QString m_comando;
     std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;
-    QString m_chiaveLibere;
-    QString m_dopoLibere;
-    QList<QPointer<QLabel>> m_libere;
+    struct Libera
+    {
+        QPointer<QLabel> etichetta;
+        QString chiave; // its setting
+    };
+    QList<Libera> m_libere;
     QHash<QWidget *, QHash<int, std::function<void()>>> m_tasti;
     bool m_variato = false;
     bool m_caricamento = false;

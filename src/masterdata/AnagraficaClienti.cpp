@@ -311,3 +311,27 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
     }
     return Campo::Nessuno;
 }
+
+int AnagraficaClienti::meseValido(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 12 ? n : 0;
+}
+
+QString AnagraficaClienti::nomeMese(int mese)
+{
+    static const QStringList nomi = {QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
+                                     QStringLiteral("Aprile"),  QStringLiteral("Maggio"),   QStringLiteral("Giugno"),
+                                     QStringLiteral("Luglio"),  QStringLiteral("Agosto"),   QStringLiteral("Settembre"),
+                                     QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+    return mese >= 1 && mese <= 12 ? nomi.at(mese - 1) : QString();
+}
+
+const QStringList &AnagraficaClienti::colonneSaldi()
+{
+    static const QStringList colonne = {QStringLiteral("SaldoInizPeriodo"),  QStringLiteral("SaldoDarePeriodo"),
+                                        QStringLiteral("SaldoAverePeriodo"), QStringLiteral("SaldoInizProgress"),
+                                        QStringLiteral("SaldoDareProgress"), QStringLiteral("SaldoAvereProgress")};
+    return colonne;
+}

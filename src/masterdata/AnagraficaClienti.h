@@ -31,6 +31,12 @@ public:
     // The first free code after the last one.
     QString primoCodiceLibero();
 
+    // The month of an excluded-month field (1 to 12), 0 for none or a value out of range.
+    static int meseValido(const QString &testo);
+    static QString nomeMese(int mese);
+    // The balance columns: opening, debits and credits of the period, then of the year.
+    static const QStringList &colonneSaldi();
+
     // The company's proposals for a new row.
     struct Proposte
     {

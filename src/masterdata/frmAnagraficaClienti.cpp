@@ -2,6 +2,10 @@
 #include "ui_frmAnagraficaClienti.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/ui/CommandBrowse.h"
+#include "controls/ui/CommandMappe.h"
+#include "controls/ui/CommandPhone.h"
+#include "controls/ui/CommandWSFE.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "core/Avvisi.h"
@@ -9,13 +13,22 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "core/ricerche/RicercheContabili.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
+#include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QToolBar>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QTimer>
 
 namespace {
@@ -171,6 +184,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         {"txtCodMezzo", "Cod Mezzo"},
         {"txtCodVettore", "Cod Vettore"},
     };
+    for (QLineEdit *e : {ui->txt1MeseEs, ui->txt2MeseEs, ui->txtGiornoAl})
+        campi().aggiungi(e, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     QSet<QString> legati;
     for (const auto &[nome, colonna] : colonne) {
         const QString n = QString::fromUtf8(nome);
@@ -198,25 +213,68 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
 
     // Code fields of other tables.
     auto &a = anagrafica();
-    const auto nazione = [this](const char *messaggio, QLineEdit *descrizione) {
-        Codice c;
-        c.finestra = QStringLiteral("frmNazioni");
-        c.campoFocus = QStringLiteral("txtDescrizioneNazione");
-        c.campoChiave = QStringLiteral("txtCodiceNazione");
-        c.formatta = maiuscolo;
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"),
-                                 {QStringLiteral("Codice Nazione")}, {k});
-        };
-        c.descrizione = descrizione;
-        c.messaggio = QString::fromUtf8(messaggio);
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri()); };
-        return c;
+    // Codes of tables keyed by one column: their window (F3), lookup (F4) and description.
+    const auto sei = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
+    const auto tre = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
+    const auto f4 = [](auto metodo) {
+        return [metodo](const QString &t) { return (OggettoRicerca().*metodo)(t, parametri(), QString()); };
     };
-    codice(ui->txtCodiceNazione, nazione("Codice nazione non in archivio.", ui->txtDesNazione));
-    codice(ui->txtCodiceNazioneNascita, nazione("Codice nazione nascita non in archivio.", ui->txtDesNazioneNascita));
-    codice(ui->txtCodiceNazioneDomicilio,
-           nazione("Codice nazione Domicilio non in archivio.", ui->txtDesNazioneDomicilio));
+    const auto agenti = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("A")); };
+    const struct
+    {
+        QLineEdit *campo;
+        const char *finestra, *campoFocus, *campoChiave;
+        std::function<QString(const QString &)> formatta;
+        bool cifre;
+        const char *tabella, *colonnaChiave, *colonnaDescrizione;
+        QLineEdit *descrizione;
+        const char *messaggio;
+        std::function<QString(const QString &)> ricerca;
+    } tabelle[] = {
+        {ui->txtCodiceNazione, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false, "Nazioni",
+         "Codice Nazione", "Descrizione Nazione", ui->txtDesNazione, "Codice nazione non in archivio.",
+         f4(&clsRicerca::F4Nazioni)},
+        {ui->txtCodiceNazioneNascita, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false, "Nazioni",
+         "Codice Nazione", "Descrizione Nazione", ui->txtDesNazioneNascita, "Codice nazione nascita non in archivio.",
+         f4(&clsRicerca::F4Nazioni)},
+        {ui->txtCodiceNazioneDomicilio, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false,
+         "Nazioni", "Codice Nazione", "Descrizione Nazione", ui->txtDesNazioneDomicilio,
+         "Codice nazione Domicilio non in archivio.", f4(&clsRicerca::F4Nazioni)},
+        {ui->txtCodicePagamento, "frmPagamenti", "txtDescrizionePagamento", "txtCodicePagamento", tre, true, "Pagamenti",
+         "Codice Pagamento", "Descrizione Pagamento", ui->txtDesPagamento, "Codice pagamento non in archivio.",
+         f4(&clsRicerca::F4Pagamenti)},
+        {ui->txtCodGruppoCliFor, "frmGruppiCliFor", "txtDescrizione", "txtCodice", sei, true, "Gruppi cli/for",
+         "Codice gruppo", "Descrizione gruppo", ui->txtDesGruppoCliFor, "Codice gruppo cli/for non in archivio.",
+         f4(&clsRicerca::F4GruppiCliFor)},
+        {ui->txtCodiceValuta, "frmValute", "txtDescrizioneValuta", "txtCodiceValuta", cifre(2), true, "Valute",
+         "Codice Valuta", "Descrizione valuta", ui->txtDesValuta, "Codice valuta non in archivio.",
+         f4(&clsRicerca::F4Valute)},
+        {ui->txtCodAgente, "frmAgenti", "txtRagioneSociale", "txtCodiceAgente", sei, true, "Anagrafica Agenti",
+         "Codice Agente", "Ragione Sociale", ui->txtRagAgente, "Codice agente non in archivio.",
+         agenti},
+        {ui->txtCodSubagente, "frmAgenti", "txtRagioneSociale", "txtCodiceAgente", sei, true, "Anagrafica Agenti",
+         "Codice Agente", "Ragione Sociale", ui->txtRagSubagente, "Codice agente non in archivio.",
+         agenti},
+        {ui->txtCodVettore, "frmAnagraficaClienti", "txtRagioneSociale", "txtCodiceCliente", sei, true,
+         "Anagrafica Fornitori", "Codice Cliente", "Ragione Sociale", ui->txtRagVettore,
+         "Codice vettore(fornitore) non in archivio.", [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametri()); }},
+    };
+    for (const auto &t : tabelle) {
+        Codice c;
+        c.finestra = QString::fromUtf8(t.finestra);
+        c.campoFocus = QString::fromUtf8(t.campoFocus);
+        c.campoChiave = QString::fromUtf8(t.campoChiave);
+        c.cifre = t.cifre;
+        c.formatta = t.formatta;
+        c.descrivi = [this, tabella = QString::fromUtf8(t.tabella), colonna = QString::fromUtf8(t.colonnaDescrizione),
+                      chiave = QString::fromUtf8(t.colonnaChiave)](const QString &k) {
+            return descrizioneDi(tabella, colonna, {chiave}, {k});
+        };
+        c.descrizione = t.descrizione;
+        c.messaggio = QString::fromUtf8(t.messaggio);
+        c.ricerca = t.ricerca;
+        codice(t.campo, std::move(c));
+    }
     {
         Codice c;
         c.finestra = QStringLiteral("frmCodiciIva");
@@ -236,38 +294,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
         c.svuota = [this] { ui->txtAliquota->clear(); };
         codice(ui->txtCodiceIva, std::move(c));
-    }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmPagamenti");
-        c.campoFocus = QStringLiteral("txtDescrizionePagamento");
-        c.campoChiave = QStringLiteral("txtCodicePagamento");
-        c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Pagamenti"), QStringLiteral("Descrizione Pagamento"),
-                                 {QStringLiteral("Codice Pagamento")}, {k});
-        };
-        c.descrizione = ui->txtDesPagamento;
-        c.messaggio = QStringLiteral("Codice pagamento non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Pagamenti(t, parametri()); };
-        codice(ui->txtCodicePagamento, std::move(c));
-    }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmGruppiCliFor");
-        c.campoFocus = QStringLiteral("txtDescrizione");
-        c.campoChiave = QStringLiteral("txtCodice");
-        c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Gruppi cli/for"), QStringLiteral("Descrizione gruppo"),
-                                 {QStringLiteral("Codice gruppo")}, {k});
-        };
-        c.descrizione = ui->txtDesGruppoCliFor;
-        c.messaggio = QStringLiteral("Codice gruppo cli/for non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametri()); };
-        codice(ui->txtCodGruppoCliFor, std::move(c));
     }
     {
         Codice c;
@@ -310,22 +336,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return r.isEmpty() ? t : r.mid(3, 3).trimmed();
         };
         codice(ui->txtCodiceSottozona, std::move(c));
-    }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmValute");
-        c.campoFocus = QStringLiteral("txtDescrizioneValuta");
-        c.campoChiave = QStringLiteral("txtCodiceValuta");
-        c.cifre = true;
-        c.formatta = cifre(2);
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Valute"), QStringLiteral("Descrizione valuta"),
-                                 {QStringLiteral("Codice Valuta")}, {k});
-        };
-        c.descrizione = ui->txtDesValuta;
-        c.messaggio = QStringLiteral("Codice valuta non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Valute(t, parametri()); };
-        codice(ui->txtCodiceValuta, std::move(c));
     }
     {
         Codice c;
@@ -375,24 +385,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         codice(ui->txtNumeroListino, std::move(c));
     }
-    const auto agente = [this](QLineEdit *descrizione) {
-        Codice c;
-        c.finestra = QStringLiteral("frmAgenti");
-        c.campoFocus = QStringLiteral("txtRagioneSociale");
-        c.campoChiave = QStringLiteral("txtCodiceAgente");
-        c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Anagrafica Agenti"), QStringLiteral("Ragione Sociale"),
-                                 {QStringLiteral("Codice Agente")}, {k});
-        };
-        c.descrizione = descrizione;
-        c.messaggio = QStringLiteral("Codice agente non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("A")); };
-        return c;
-    };
-    codice(ui->txtCodAgente, agente(ui->txtRagAgente));
-    codice(ui->txtCodSubagente, agente(ui->txtRagSubagente));
     connect(ui->txtCodAgente, &QLineEdit::textChanged, this, [this] { regolaAgente(); });
     {
         Codice c;
@@ -509,23 +501,79 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.svuota = [this] { ui->txtFlagMezzo->clear(); };
         codice(ui->txtCodMezzo, std::move(c));
     }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmAnagraficaClienti");
-        c.campoFocus = QStringLiteral("txtRagioneSociale");
-        c.campoChiave = QStringLiteral("txtCodiceCliente");
-        c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Anagrafica Fornitori"), QStringLiteral("Ragione Sociale"),
-                                 {QStringLiteral("Codice Cliente")}, {k});
-        };
-        c.descrizione = ui->txtRagVettore;
-        c.messaggio = QStringLiteral("Codice vettore(fornitore) non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametri()); };
-        codice(ui->txtCodVettore, std::move(c));
-    }
     (void) a;
+    // The two accounts: the sibling accounting program's chart when the company keeps it there,
+    // else the counterpart accounts.
+    for (const auto &[conto, descrizione] : {std::pair{ui->txtSottoconto0, ui->txtDesSottoconto0},
+                                             std::pair{ui->txtSottoconto1, ui->txtDesSottoconto1}}) {
+        campi().validazione(conto, [this, conto, descrizione] {
+            bool annulla = false;
+            descrizione->setText(descrizioneConto(conto->text().trimmed(), &annulla));
+            return !annulla;
+        });
+        CollegaF4(campi(), conto, [](clsRicerca &r, const QString &t) {
+            QString codice = t;
+            return Sessione::corrente().azienda.ArchivioContropartite == 1 ? r.F4PianoDeiConti(codice, parametri())
+                                                                           : r.F4Contropartite(t, parametri());
+        });
+        suTasto(conto, Qt::Key_F3, [this] {
+            if (Sessione::corrente().azienda.ArchivioContropartite != 1) {
+                (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuContropartite"));
+                return;
+            }
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Codificare le contropartite su Brunasco, Piano dei conti."), didascalia());
+        });
+    }
+
+    // Tools of this window beside the standard ones.
+    if (auto *barra = findChild<QToolBar *>(QStringLiteral("acbControlli"))) {
+        QAction *pulisci = aggiungiStrumento(barra, "mnuPulisci", QStringLiteral("Pu&lisci"), "edit-clear");
+        pulisci->setStatusTip(QStringLiteral("Pulisci la maschera senza salvare le modifiche"));
+        barra->insertAction(strumento(QStringLiteral("mnuCancella")), pulisci);
+        connect(pulisci, &QAction::triggered, this, [this] { PulisciVideata(); });
+        barra->addSeparator();
+        QAction *link = aggiungiStrumento(barra, "mnuLink", QStringLiteral("Documenti collegati"), "mail-attachment");
+        connect(link, &QAction::triggered, this, [this] { Collegamenti(); });
+    }
+
+    // Contact and e-invoice buttons read their fields when pressed: the unsaved values count.
+    const std::pair<CommandPhone *, QLineEdit *> telefoni[] = {
+        {ui->phoTelefono, ui->txtTelefono}, {ui->phoTelefono2, ui->txtTelefono2}, {ui->phoFax, ui->txtFax},
+        {ui->phoFax2, ui->txtFax2},         {ui->phoCellulare, ui->txtCellulare}, {ui->phoCellulare2, ui->txtCellulare2}};
+    for (const auto &[pulsante, numero] : telefoni)
+        pulsante->TextboxTelefono = numero;
+    ui->broSitoWeb->TextboxIndirizzo = ui->txtWeb;
+    ui->broSitoWeb->TextboxChiave1 = ui->txtCodiceCliente;
+    ui->broSitoWeb->TextboxUser = ui->txtUtenteWeb;
+    ui->broSitoWeb->TextboxPassword = ui->txtPasswordWeb;
+    ui->mapStandard->SetControlliDestinazioneFrom(ui->txtIndirizzo, ui->txtCap, ui->txtLocalità, ui->txtProvincia,
+                                                  ui->txtDesNazione);
+    {
+        DatiAzienda azienda; // the route starts at the firm
+        if (GetDatiAzienda(anagrafica().db(), azienda))
+            ui->mapStandard->IndirizzoFrom =
+                ComponiIndirizzo(azienda.indirizzo, azienda.cap, azienda.citta, azienda.provincia,
+                                 GetDescrizioneNazione(anagrafica().db(), azienda.codiceNazione));
+    }
+    CommandWSFE &fe = *ui->cwsFE;
+    fe.ComboboxTipoSoggetto = ui->cmbTipoSoggettoFE;
+    fe.TextboxIDUnivoco = ui->txtCodiceUnivocoPA;
+    fe.TextboxRagioneSociale = ui->txtRagioneSociale;
+    fe.TextboxProvincia = ui->txtProvincia;
+    fe.TextboxLocalita = ui->txtLocalità;
+    fe.TextboxCap = ui->txtCap;
+    fe.TextboxIndirizzo = ui->txtIndirizzo;
+    fe.TextboxTelefono = ui->txtTelefono;
+    fe.TextboxFax = ui->txtFax;
+    fe.TextboxEmail = ui->txtEmail;
+    fe.TextboxContatto = ui->txtContatto;
+    fe.TextboxCF = ui->txtCF;
+    connect(ui->cmdEmail, &QPushButton::clicked, this, [this] {
+        const QString indirizzo = ui->txtEmail->text().trimmed();
+        if (!indirizzo.isEmpty()) // the desktop's mail program, with the address as the link's only part
+            QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(indirizzo, "@"))));
+    });
 
     // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
     ui->cmdGenera->setFocusPolicy(Qt::NoFocus);
@@ -536,9 +584,39 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     campi().validazione(ui->txtPI, [this] { return avvisoDoppione(ui->txtPI, true); });
     campi().validazione(ui->txtCF, [this] { return avvisoDoppione(ui->txtCF, false); });
 
-    didascalieLibere(QStringLiteral("Libero Anagrafica clienti "),
-                     {ui->lblLibero_0, ui->lblLibero_1, ui->lblLibero_2, ui->lblLibero_3, ui->lblLibero_4, ui->lblLibero_5,
-                      ui->lblLibero_6, ui->lblLibero_7, ui->lblLibero_8});
+    // Excluded months and the postponement day.
+    campi().validazione(ui->txt1MeseEs, [this] {
+        (void) mese(ui->txt1MeseEs, ui->txtDes1MeseEs);
+        return true;
+    });
+    campi().allUscita(ui->txt1MeseEs, [this] { regolaMesi(); });
+    connect(ui->txt1MeseEs, &QLineEdit::textEdited, this, [this] { regolaMesi(true); });
+    campi().validazione(ui->txt2MeseEs, [this] {
+        if (mese(ui->txt2MeseEs, ui->txtDes2MeseEs) && ui->txt2MeseEs->text() == ui->txt1MeseEs->text()) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Campo errato"), QString());
+            ui->txt2MeseEs->clear();
+            ui->txtDes2MeseEs->clear();
+        }
+        return true;
+    });
+    campi().allUscita(ui->txt2MeseEs, [this] {
+        // An empty second month closes until the first is typed anew.
+        if (ui->txt2MeseEs->text().isEmpty())
+            ColoraControlliInattivi(ui->txt2MeseEs, true);
+    });
+    campi().validazione(ui->txtGiornoAl, [this] {
+        const double giorno = NumNullToZero(ui->txtGiornoAl->text());
+        if (giorno >= 0 && giorno <= 31)
+            return true;
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Valore errato."), QString());
+        return false;
+    });
+    for (int i = 0; i < 6; ++i) // opening, debits and credits of the period and of the year
+        campo<QLineEdit>(QStringLiteral("txtDA%1").arg(i))->setText(QStringLiteral("IDA").mid(i % 3, 1));
+    // Last prices are proposed only where they are kept.
+    connect(ui->chkGesUltimiPrezzi, &QCheckBox::toggled, this, [this] { regolaUltimiPrezzi(); });
     setTipoForm(QStringLiteral("C"));
     Azzera_Campi();
 }
@@ -563,6 +641,14 @@ void frmAnagraficaClienti::setTipoForm(const QString &tipo)
     ui->txtSottoconto1->setStatusTip(fornitori ? QStringLiteral("Contropartita di costo. (F4=Lista)")
                                                : QStringLiteral("Contropartita ricavo. (F4=Lista)"));
     ui->chkFlagVettore->setVisible(fornitori);
+    ui->broSitoWeb->NomeScript = QStringLiteral("Script Autosubmit ") + tipo + QStringLiteral("/");
+    // Customers and suppliers keep their own free-field captions.
+    const QString titolo = QStringLiteral(" ") + windowTitle();
+    didascalieLibere(QStringLiteral("Libero "),
+                     {ui->lblLibero_0, ui->lblLibero_1, ui->lblLibero_2, ui->lblLibero_3, ui->lblLibero_4, ui->lblLibero_5,
+                      ui->lblLibero_6, ui->lblLibero_7, ui->lblLibero_8},
+                     titolo);
+    didascalieLibere(QStringLiteral("Libero1 "), {ui->lblLibero1}, titolo, 9);
     Carica_Parametri_Predefiniti();
     Aggiorna_ultimo_codice();
 }
@@ -652,6 +738,60 @@ QString frmAnagraficaClienti::testoStatoDescrizione() const
 void frmAnagraficaClienti::dopoStatoChiave()
 {
     ui->cmdGenera->setEnabled(true);
+    strumento(QStringLiteral("mnuPulisci"))->setEnabled(false); // only a shown record is cleared
+}
+
+void frmAnagraficaClienti::PulisciVideata()
+{
+    if (variato()) {
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"),
+                             didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+            != Avvisi::Risposta::Si)
+            return;
+    }
+    entraStatoChiave();
+    SelezionaTestoControllo(campoChiave());
+}
+
+void frmAnagraficaClienti::Collegamenti()
+{
+    if (variato()) {
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.\n"
+                                            "Eseguo il salvataggio?"),
+                             didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+                != Avvisi::Risposta::Si
+            || !Verifica_campi_obbligatori() || !Salva_Record())
+            return;
+    }
+    // The attached-documents window of this party, when the program has it.
+    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDocCollegati"));
+    if (!w)
+        return;
+    if (auto *tipo = w->findChild<QComboBox *>(QStringLiteral("cmbTipo")))
+        tipo->setCurrentIndex(m_tipoForm == QLatin1String("F") ? 2 : 1);
+    if (auto *cod = w->findChild<QLineEdit *>(QStringLiteral("txtCod")))
+        cod->setText(chiave());
+    if (auto *des = w->findChild<QLineEdit *>(QStringLiteral("txtDes")))
+        des->setText(ui->txtRagioneSociale->text());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
+
+void frmAnagraficaClienti::Stampa()
+{
+    // The customer list print window chooses the range and prints.
+    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmStampaClienti"));
+    if (!w)
+        return;
+    if (m_tipoForm == QLatin1String("F"))
+        if (auto *o = w->findChild<QAbstractButton *>(QStringLiteral("optFornitori")))
+            o->setChecked(true);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
 }
 
 void frmAnagraficaClienti::Azzera_Campi()
@@ -659,8 +799,11 @@ void frmAnagraficaClienti::Azzera_Campi()
     frmAnagraficaBase::Azzera_Campi();
     for (QLineEdit *e : {ui->txtDesNazione, ui->txtDesNazioneNascita, ui->txtDesNazioneDomicilio, ui->txtDesLingua,
                          ui->txtDesGruppoCliFor, ui->txtDesValuta, ui->txtDesSottoconto0, ui->txtDesSottoconto1,
-                         ui->txtABI, ui->txtCAB, ui->txtDesBancaAz, ui->txtAliquota})
+                         ui->txtABI, ui->txtCAB, ui->txtDesBancaAz, ui->txtAliquota, ui->txtDes1MeseEs,
+                         ui->txtDes2MeseEs})
         e->clear();
+    std::fill(std::begin(m_saldi), std::end(m_saldi), Valuta());
+    RefreshSaldi();
     ui->chkFattRiepilogativa->setChecked(true);
     ui->chkPrezziDDT->setChecked(true);
     ui->optM->setChecked(true);
@@ -672,6 +815,10 @@ void frmAnagraficaClienti::Azzera_Campi()
 void frmAnagraficaClienti::nuovoRecord()
 {
     m_nuovo = true;
+    strumento(QStringLiteral("mnuPulisci"))->setEnabled(true);
+    regolaMesi();
+    regolaUltimiPrezzi();
+    RefreshSaldi();
     ui->cmdGenera->setEnabled(false);
     ui->txtScaglioneProvvigioni->setText(m_proposte.scaglione);
     ui->txtScaglioneSubagente->setText(m_proposte.scaglione);
@@ -700,19 +847,87 @@ void frmAnagraficaClienti::mostraSpeciali(const QVariantMap &riga)
         QLineEdit *e = n[0] == '1' ? ui->txt1MeseEs : n[0] == '2' ? ui->txt2MeseEs : ui->txtGiornoAl;
         e->setText(v == 0 ? QString() : FormattaMaschera(v, QStringLiteral("00")));
     }
+    (void) mese(ui->txt1MeseEs, ui->txtDes1MeseEs);
+    (void) mese(ui->txt2MeseEs, ui->txtDes2MeseEs);
+    for (int i = 0; i < 6; ++i)
+        m_saldi[i] = Valuta::daDb(riga.value(AnagraficaClienti::colonneSaldi().at(i)));
+    RefreshSaldi();
+}
+
+bool frmAnagraficaClienti::mese(QLineEdit *campo, QLineEdit *nome)
+{
+    const QString testo = campo->text().trimmed();
+    const int n = AnagraficaClienti::meseValido(testo);
+    campo->setText(n ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString());
+    nome->setText(n ? AnagraficaClienti::nomeMese(n) : QString());
+    return n != 0;
+}
+
+void frmAnagraficaClienti::regolaMesi(bool digitando)
+{
+    const bool primo = !ui->txt1MeseEs->text().trimmed().isEmpty();
+    if (primo) {
+        if (inStatoDati()) {
+            ColoraControlliAttivi(ui->txt2MeseEs);
+            ColoraControlliAttivi(ui->txtGiornoAl);
+            ui->lblGiornoAl->setEnabled(true);
+        }
+        return;
+    }
+    // Without a first month there is no second, nor a day to postpone to.
+    ColoraControlliInattivi(ui->txt2MeseEs, !digitando);
+    ColoraControlliInattivi(ui->txtGiornoAl, !digitando);
+    ui->lblGiornoAl->setEnabled(false);
+    if (!digitando)
+        ui->txtDes2MeseEs->clear();
+}
+
+void frmAnagraficaClienti::regolaUltimiPrezzi()
+{
+    const bool gestiti = ui->chkGesUltimiPrezzi->isChecked();
+    if (!gestiti)
+        ui->chkProUltimiPrezzi->setChecked(false);
+    ui->chkProUltimiPrezzi->setEnabled(gestiti && inStatoDati());
+}
+
+void frmAnagraficaClienti::RefreshSaldi()
+{
+    const Valuta *v = m_saldi;
+    for (int i = 0; i < 6; ++i)
+        campo<QLineEdit>(QStringLiteral("txtImporto%1").arg(i))->setText(FormattaImporto(v[i]));
+    const Valuta iniziale = v[0] + v[3];
+    const Valuta attuale = v[0] + v[1] - v[2] + v[3] + v[4] - v[5];
+    for (const auto &[indice, saldo] : {std::pair{6, iniziale}, std::pair{7, attuale}}) {
+        QString testo = FormattaImporto(saldo < Valuta() ? -saldo : saldo);
+        campo<QLineEdit>(QStringLiteral("txtImporto%1").arg(indice))->setText(AllineaTestoDestra(testo, 16));
+        campo<QLineEdit>(QStringLiteral("txtDA%1").arg(indice))
+            ->setText(saldo.zero() ? QString() : saldo < Valuta() ? QStringLiteral("A") : QStringLiteral("D"));
+    }
 }
 
 void frmAnagraficaClienti::dopoCaricamento(const QVariantMap &)
 {
+    strumento(QStringLiteral("mnuPulisci"))->setEnabled(true);
     mostraDescrizioni();
+    regolaMesi();
+    regolaUltimiPrezzi();
     regolaPersonaFisica();
     regolaTipoSoggettoFE();
     regolaAgente();
     azzeraVariato();
 }
 
+QString frmAnagraficaClienti::descrizioneConto(const QString &codice, bool *annulla)
+{
+    DatabaseAzienda &db = anagrafica().db();
+    return Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(db, codice, annulla)
+                                                                   : GetDescrizioneContropartita(db, codice, annulla);
+}
+
 void frmAnagraficaClienti::mostraDescrizioni()
 {
+    ui->txtDesSottoconto0->setText(descrizioneConto(ui->txtSottoconto0->text().trimmed()));
+    ui->txtDesSottoconto1->setText(descrizioneConto(ui->txtSottoconto1->text().trimmed()));
     // Descriptions the row does not keep come from their tables.
     for (QLineEdit *campo : {ui->txtCodiceNazione, ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio,
                              ui->txtLingua, ui->txtCodiceValuta, ui->txtNumeroListino, ui->txtCodiceBanca,
@@ -914,6 +1129,7 @@ void frmAnagraficaClienti::regolaTipoSoggettoFE()
     const int k = ui->cmbTipoSoggettoFE->currentIndex();
     const bool on = k == 1 || k == 2;
     ui->lblCodiceUnivocoPA->setEnabled(on);
+    ui->cwsFE->setEnabled(on); // the recipient-code query serves these two kinds only
     if (on)
         ColoreControlloAttivo(ui->txtCodiceUnivocoPA);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/frmAnagraficaBase.h"
+#include "core/Valuta.h"
 #include "masterdata/AnagraficaClienti.h"
 
 #include <functional>
@@ -26,8 +27,15 @@ public:
     void setTipoForm(const QString &tipo);
 
     void Azzera_Campi() override;
+    void Stampa() override;
+    // Back to key entry without saving (asked when something changed).
+    void PulisciVideata();
+    // The documents attached to this party (saved first).
+    void Collegamenti();
     bool Salva_Record() override;
     void Aggiorna_ultimo_codice();
+    // The opening and current balances from the period and progressive amounts shown.
+    void RefreshSaldi();
     void Carica_Parametri_Predefiniti();
 
     AnagraficaClienti &anagrafica() const;
@@ -70,12 +78,19 @@ private:
     void regolaPersonaFisica();
     void regolaTipoSoggettoFE();
     void regolaAgente();
+    // A month field rewritten on two digits with its name beside it; false when it holds none.
+    bool mese(QLineEdit *campo, QLineEdit *nome);
+    void regolaMesi(bool digitando = false);
+    void regolaUltimiPrezzi();
     bool avvisoDoppione(QLineEdit *campo, bool partitaIva);
     void mostraDescrizioni();
+    // An account's description; with `annulla` an unknown account is refused ("Codice inesistente.").
+    QString descrizioneConto(const QString &codice, bool *annulla = nullptr);
 
     std::unique_ptr<Ui::frmAnagraficaClienti> ui;
     QString m_tipoForm = QStringLiteral("C");
     AnagraficaClienti::Proposte m_proposte;
     bool m_nuovo = false;
     QHash<QLineEdit *, Codice> m_codici;
+    Valuta m_saldi[6]; // opening, debits and credits of the period, then of the year
 };

@@ -1,6 +1,12 @@
 #include "SupportoFinestre.h"
 
+#include "controls/ui/CommandBrowse.h"
+#include "controls/ui/CommandMappe.h"
+#include "controls/ui/CommandPhone.h"
+#include "controls/ui/CommandWSFE.h"
 #include "controls/ui/StatiForm.h"
+#include "core/Avvisi.h"
+#include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "masterdata/frmAnagraficaClienti.h"
@@ -8,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +229,151 @@ TEST_P(FinestraClienti, FornitoreSalvatoNellaSuaTabella)
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(valore("000003", "FlagVettore", "Anagrafica Fornitori").toInt(), 1);
     EXPECT_EQ(righe(QStringLiteral("Anagrafica Clienti")), 0);
+}
+
+// The balances of the row give the opening and current balance with their side; the excluded
+// months show their names.
+TEST_P(FinestraClienti, SaldiEMesiAlCaricamento)
+{
+    inserisci(QStringLiteral("000021"), QStringLiteral("Neri"));
+    // Amounts are kept in ten-thousandths: 100 opening, 50 debits, 200 credits in the period.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"SaldoInizPeriodo\" = 1000000, "
+                                         "\"SaldoDarePeriodo\" = 500000, \"SaldoAverePeriodo\" = 2000000, "
+                                         "\"1 Mese Escluso\" = 8 WHERE \"Codice Cliente\" = '000021'")));
+    inserisci(QStringLiteral("000022"), QStringLiteral("Gialli"));
+    frmAnagraficaClienti *w = apri();
+    scrivi(w, "txtCodiceCliente", QStringLiteral("21"));
+    // The test company keeps amounts without decimals.
+    EXPECT_EQ(campo(w, "txtImporto6")->text().trimmed(), QStringLiteral("100"));
+    EXPECT_EQ(campo(w, "txtDA6")->text(), QStringLiteral("D"));
+    EXPECT_EQ(campo(w, "txtImporto7")->text().trimmed(), QStringLiteral("50")); // 100 + 50 - 200
+    EXPECT_EQ(campo(w, "txtDA7")->text(), QStringLiteral("A"));
+    EXPECT_EQ(campo(w, "txt1MeseEs")->text(), QStringLiteral("08"));
+    EXPECT_EQ(campo(w, "txtDes1MeseEs")->text(), QStringLiteral("Agosto"));
+    EXPECT_TRUE(campo(w, "txt2MeseEs")->isEnabled());
+
+    // All balances zero: zero shown, no side.
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000022"));
+    EXPECT_EQ(campo(w, "txtImporto7")->text().trimmed(), QStringLiteral("0"));
+    EXPECT_TRUE(campo(w, "txtDA6")->text().isEmpty());
+    EXPECT_TRUE(campo(w, "txtDA7")->text().isEmpty());
+    EXPECT_TRUE(campo(w, "txtDes1MeseEs")->text().isEmpty());
+    EXPECT_FALSE(campo(w, "txt2MeseEs")->isEnabled()); // no first month, no second
+    EXPECT_FALSE(campo(w, "txtGiornoAl")->isEnabled());
+}
+
+// Excluded months: out of range empties, the second cannot repeat the first, the day stops at 31.
+TEST_P(FinestraClienti, MesiEsclusiEGiorno)
+{
+    frmAnagraficaClienti *w = apri();
+    scrivi(w, "txtCodiceCliente", QStringLiteral("30"));
+    scrivi(w, "txt1MeseEs", QStringLiteral("13"));
+    EXPECT_TRUE(campo(w, "txt1MeseEs")->text().isEmpty());
+    EXPECT_FALSE(campo(w, "txt2MeseEs")->isEnabled());
+    scrivi(w, "txt1MeseEs", QStringLiteral("3"));
+    EXPECT_EQ(campo(w, "txt1MeseEs")->text(), QStringLiteral("03"));
+    EXPECT_EQ(campo(w, "txtDes1MeseEs")->text(), QStringLiteral("Marzo"));
+    ASSERT_TRUE(campo(w, "txt2MeseEs")->isEnabled());
+    avvisi.azzera();
+    scrivi(w, "txt2MeseEs", QStringLiteral("3"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Campo errato"));
+    EXPECT_TRUE(campo(w, "txt2MeseEs")->text().isEmpty());
+    EXPECT_TRUE(campo(w, "txtDes2MeseEs")->text().isEmpty());
+
+    avvisi.azzera();
+    scrivi(w, "txtGiornoAl", QStringLiteral("32"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Valore errato."));
+    EXPECT_TRUE(campo(w, "txtGiornoAl")->hasFocus());
+    campo(w, "txtGiornoAl")->selectAll();
+    QTest::keyClicks(campo(w, "txtGiornoAl"), QStringLiteral("31"));
+    QTest::keyClick(campo(w, "txtGiornoAl"), Qt::Key_Tab);
+    EXPECT_FALSE(campo(w, "txtGiornoAl")->hasFocus());
+}
+
+// Last prices are proposed only while they are kept.
+TEST_P(FinestraClienti, UltimiPrezzi)
+{
+    frmAnagraficaClienti *w = apri();
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    auto *gestione = campo<QCheckBox>(w, "chkGesUltimiPrezzi");
+    auto *proposta = campo<QCheckBox>(w, "chkProUltimiPrezzi");
+    gestione->setChecked(true);
+    ASSERT_TRUE(proposta->isEnabled());
+    proposta->setChecked(true);
+    gestione->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(gestione, Qt::Key_Space);
+    EXPECT_FALSE(proposta->isChecked());
+    EXPECT_FALSE(proposta->isEnabled());
+}
+
+// Free-field captions are settings per window title: the customers' are not the suppliers'.
+TEST_P(FinestraClienti, DidascalieLiberePerTitolo)
+{
+    ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Libero 0 Anagrafica clienti"), QStringLiteral("Rating")));
+    ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Libero1 9 Anagrafica clienti"), QStringLiteral("Ricerca")));
+    frmAnagraficaClienti *clienti = apri();
+    EXPECT_EQ(campo<QLabel>(clienti, "lblLibero_0")->text(), QStringLiteral("Rating"));
+    EXPECT_EQ(campo<QLabel>(clienti, "lblLibero1")->text(), QStringLiteral("Ricerca"));
+    frmAnagraficaClienti *fornitori = apri("F");
+    EXPECT_NE(campo<QLabel>(fornitori, "lblLibero_0")->text(), QStringLiteral("Rating"));
+    // A caption changed in the window is written back under the same name when it closes.
+    campo<QLabel>(clienti, "lblLibero_1")->setText(QStringLiteral("Settore"));
+    clienti->close();
+    EXPECT_EQ(LeggiRiferimento(QStringLiteral("Libero 1 Anagrafica clienti")), QStringLiteral("Settore"));
+}
+
+// The contact buttons beside their fields: each reads its own field; the web script is the
+// window's kind; the recipient-code query only for the kinds that have a code.
+TEST_P(FinestraClienti, PulsantiDeiContatti)
+{
+    struct Caso
+    {
+        const char *pulsante;
+        const char *campo;
+    };
+    frmAnagraficaClienti *w = apri();
+    for (const Caso &c : {Caso{"phoTelefono", "txtTelefono"}, Caso{"phoTelefono2", "txtTelefono2"},
+                          Caso{"phoFax", "txtFax"}, Caso{"phoFax2", "txtFax2"}, Caso{"phoCellulare", "txtCellulare"},
+                          Caso{"phoCellulare2", "txtCellulare2"}})
+        EXPECT_EQ(campo<CommandPhone>(w, c.pulsante)->TextboxTelefono, campo(w, c.campo)) << c.pulsante;
+    EXPECT_EQ(campo<CommandBrowse>(w, "broSitoWeb")->NomeScript, QStringLiteral("Script Autosubmit C/"));
+    EXPECT_EQ(campo<CommandBrowse>(w, "broSitoWeb")->TextboxIndirizzo, campo(w, "txtWeb"));
+    EXPECT_EQ(campo<CommandMappe>(w, "mapStandard")->TextboxLocalita, campo(w, "txtLocalità"));
+
+    scrivi(w, "txtCodiceCliente", QStringLiteral("40"));
+    auto *tipo = campo<QComboBox>(w, "cmbTipoSoggettoFE");
+    tipo->setCurrentIndex(1);
+    EXPECT_TRUE(campo<CommandWSFE>(w, "cwsFE")->isEnabled());
+    tipo->setCurrentIndex(3);
+    EXPECT_FALSE(campo<CommandWSFE>(w, "cwsFE")->isEnabled());
+
+    frmAnagraficaClienti *f = apri("F");
+    EXPECT_EQ(campo<CommandBrowse>(f, "broSitoWeb")->NomeScript, QStringLiteral("Script Autosubmit F/"));
+}
+
+// "Pulisci" leaves a shown record without saving, after asking when something was typed.
+TEST_P(FinestraClienti, PulisciSenzaSalvare)
+{
+    inserisci(QStringLiteral("000050"), QStringLiteral("Azzurri"));
+    frmAnagraficaClienti *w = apri();
+    QAction *pulisci = w->strumento(QStringLiteral("mnuPulisci"));
+    ASSERT_NE(pulisci, nullptr);
+    EXPECT_FALSE(pulisci->isEnabled());
+    scrivi(w, "txtCodiceCliente", QStringLiteral("50"));
+    ASSERT_TRUE(pulisci->isEnabled());
+    QTest::keyClicks(campo(w, "txtRagioneSociale"), QStringLiteral(" e Blu"));
+    avvisi.rispondi(Avvisi::Risposta::No);
+    pulisci->trigger();
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati); // "No" keeps what was typed
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    pulisci->trigger();
+    EXPECT_TRUE(campo(w, "txtCodiceCliente")->hasFocus());
+    EXPECT_TRUE(campo(w, "txtRagioneSociale")->text().isEmpty());
+    EXPECT_EQ(valore("000050", "Ragione Sociale").toString(), QStringLiteral("Azzurri"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);

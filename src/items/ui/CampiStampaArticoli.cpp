@@ -1,5 +1,7 @@
 #include "items/ui/CampiStampaArticoli.h"
 
+#include <QPushButton>
+
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
@@ -63,4 +65,32 @@ bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo
     mostraAvviso(QStringLiteral("Valore inferiore al precedente."), titolo + QStringLiteral(" - a codice articolo"));
     a->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLineEdit *daCodice,
+                                     QLineEdit *daDescrizione, QLineEdit *aCodice, QLineEdit *aDescrizione,
+                                     QPushButton *stampa, QPushButton *esci, const std::function<void()> &azione)
+{
+    daDescrizione->setEnabled(false);
+    aDescrizione->setEnabled(false);
+    stampa->setAutoDefault(false);
+    esci->setAutoDefault(false);
+    CollegaCodiceArticoloStampa(campi, daCodice, daDescrizione, true);
+    CollegaCodiceArticoloStampa(campi, aCodice, aDescrizione, false);
+    CollegaTastiStampa(finestra, campi, azione);
+    QObject::connect(stampa, &QPushButton::clicked, finestra, [&campi, azione] {
+        if (campi.validaCampoAttivo())
+            azione();
+    });
+    QObject::connect(esci, &QPushButton::clicked, finestra, &QDialog::reject);
+}
+
+QMap<QString, QString> ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+                                                   QLineEdit *aDescrizione)
+{
+    return {{QStringLiteral("@dacodice"), da},
+            {QStringLiteral("@acodice"), a},
+            {QStringLiteral("@dadescrizione"), daDescrizione->text()},
+            {QStringLiteral("@adescrizione"), aDescrizione->text()},
+            {QStringLiteral("@elaboratopresso"), QString()}};
 }

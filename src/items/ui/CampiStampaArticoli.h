@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -7,6 +8,7 @@
 class GestoreCampi;
 class QDialog;
 class QLineEdit;
+class QPushButton;
 
 // The item range of the item prints: F4 opens the item lookup, leaving a field converts a
 // barcode and shows the item's description (a code that is no item beeps, for the from-code,
@@ -15,3 +17,10 @@ void CollegaCodiceArticoloStampa(GestoreCampi &campi, QLineEdit *codice, QLineEd
 void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::function<void()> &stampa);
 // False, after telling the user, when the to-code comes before the from-code.
 bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo);
+// The whole wiring of an item-range print window: both code fields, the keys and the two buttons.
+void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLineEdit *daCodice,
+                                     QLineEdit *daDescrizione, QLineEdit *aCodice, QLineEdit *aDescrizione,
+                                     QPushButton *stampa, QPushButton *esci, const std::function<void()> &azione);
+// The report values of an item range.
+QMap<QString, QString> ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+                                                   QLineEdit *aDescrizione);

@@ -1,0 +1,93 @@
+#include "items/frmAzzeraListini.h"
+#include "ui_frmAzzeraListini.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "items/AzzeramentoListino.h"
+#include "items/AnagraficaListini.h"
+#include "items/ui/CampiListini.h"
+
+frmAzzeraListini::frmAzzeraListini(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::frmAzzeraListini>())
+    , m_campi(new GestoreCampi(this))
+{
+    ui->setupUi(this);
+    m_listini = new CampiListini(this, *m_campi);
+    m_listini->articolo(ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo);
+    m_listini->articolo(ui->txtACodiceArticolo, ui->txtADescrizioneArticolo);
+    m_listini->gruppo(ui->txtCodiceGruppo, ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo,
+                      ui->txtDescrizioneSottogruppo);
+    m_listini->fornitore(ui->txtCodiceFornitore, ui->txtRagioneSocialeFornitore);
+    m_listini->listino(ui->txtListino, ui->txtDesListino);
+    m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
+    // No operation is chosen at opening: removing prices is asked for, never assumed.
+    ui->stbStato->showMessage(QStringLiteral(" Pronto"));
+}
+
+frmAzzeraListini::~frmAzzeraListini() = default;
+
+void frmAzzeraListini::Elabora()
+{
+    const QString titolo = windowTitle();
+    avvisi().beep();
+    if (avvisi().domanda(QStringLiteral("Attenzione  per gli articoli selezionati verranno modificati i prezzi di listino\r\n"
+                                        "Proseguo?"),
+                         titolo,
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::No)
+        != Avvisi::Risposta::Si)
+        return;
+    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, ui->txtCodiceGruppo, ui->txtCodiceSottogruppo,
+                         ui->txtCodiceFornitore})
+        e->setText(e->text().trimmed());
+    ui->txtListino->setText(AnagraficaListini::formattaNumero(ui->txtListino->text()));
+    // Empty bounds stay empty in the fields (a bound that is no item would be refused when
+    // the field is left); the batch takes them as the whole range.
+    if (ui->txtListino->text().isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Campo obbligatorio."), titolo);
+        ui->txtListino->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    AzzeramentoListino::Parametri p;
+    if (ui->optAzPrezziSconti->isChecked())
+        p.operazione = AzzeramentoListino::Operazione::PrezziESconti;
+    else if (ui->optAzSconto1Sconto2->isChecked())
+        p.operazione = AzzeramentoListino::Operazione::Sconto1ESconto2;
+    else if (ui->optAzSconto2->isChecked())
+        p.operazione = AzzeramentoListino::Operazione::Sconto2;
+    else {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Selezionare il tipo di operazione."), titolo);
+        ui->optAzPrezziSconti->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    p.listino = ui->txtListino->text();
+    p.selezione = {ui->txtDaCodiceArticolo->text(), ui->txtACodiceArticolo->text(), ui->txtCodiceGruppo->text(),
+                   ui->txtCodiceSottogruppo->text(), ui->txtCodiceFornitore->text()};
+    AzzeramentoListino motore(Sessione::corrente().database());
+    const EsitoListini e = CampiListini::conAvanzamento(this, ui->stbStato, titolo, [&](const AvanzamentoListini &a) {
+        return motore.esegui(p, a);
+    });
+    const QString titoloEsito = QStringLiteral("VARIAZIONE LISTINI");
+    switch (e.stato) {
+    case EsitoListini::Stato::Vuoto:
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Nessun dato da variare!"), titolo);
+        return;
+    case EsitoListini::Stato::Annullato:
+    case EsitoListini::Stato::Errore:
+        CampiListini::segnalaEsito(e, titoloEsito);
+        return;
+    case EsitoListini::Stato::Completato:
+        break;
+    }
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. ")
+                     + QString::number(e.righe) + QLatin1Char('.'),
+                 titoloEsito);
+    accept();
+}

@@ -1,0 +1,147 @@
+#include "SupportoArticoli.h"
+
+#include "core/db/Query.h"
+
+#include "items/frmAzzeraListini.h"
+#include "items/frmGenerazioneListini.h"
+#include "items/frmVariazioneListini.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Item A1 priced 10,01 (discounts 10 and 5) in list 01.
+class FinestreElaborazioniListini : public ArticoliDbTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
+        eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES "
+                                "('A1', 'Vite')"));
+        eseguiOk(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\", "
+                                "\"Sconto 1\", \"Sconto 2\") VALUES ('A1', '01', 10.01, 10, 5)"));
+    }
+    void TearDown() override
+    {
+        m_finestre.clear();
+        ArticoliDbTest::TearDown();
+    }
+    template<class W>
+    W *apri()
+    {
+        auto *w = new W;
+        m_finestre.emplace_back(w);
+        mostra(w);
+        return w;
+    }
+    std::vector<std::unique_ptr<QWidget>> m_finestre;
+    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    static void scrivi(QLineEdit *c, const QString &testo)
+    {
+        c->setFocus(Qt::TabFocusReason);
+        c->clear();
+        QTest::keyClicks(c, testo);
+    }
+    QString prezzo(const char *listino)
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"prezzo\", \"Sconto 1\", \"Sconto 2\" FROM \"Prezzi Di Listino\" WHERE "
+                                     "\"Codice Articolo\" = 'A1' AND \"Numero Listino\" = ?"),
+                      {QString::fromLatin1(listino)})
+            || !q.next())
+            return QStringLiteral("-");
+        return QStringLiteral("%1|%2|%3").arg(q.valore(0).toDouble()).arg(q.valore(1).toDouble()).arg(q.valore(2).toDouble());
+    }
+};
+
+// The target equal to the source is refused; then 10% more with rounding to 0,05 writes the
+// new list, reports the count and closes the window.
+TEST_P(FinestreElaborazioniListini, Generazione)
+{
+    auto *w = apri<frmGenerazioneListini>();
+    auto *generato = campo(w, "txtListinoGen");
+    scrivi(generato, QStringLiteral("2"));
+    QTest::keyClick(generato, Qt::Key_Tab);
+    EXPECT_EQ(generato->text(), QStringLiteral("02"));
+    EXPECT_EQ(campo(w, "txtDesListinoGen")->text(), QStringLiteral("Dettaglio"));
+    auto *partenza = campo(w, "txtDaListino");
+    scrivi(partenza, QStringLiteral("02"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(partenza, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avvisi.voci.at(1).testo, QStringLiteral("Il listino generato deve essere diverso da quello di partenza"));
+    EXPECT_TRUE(generato->hasFocus());
+    avvisi.azzera();
+
+    scrivi(partenza, QStringLiteral("1"));
+    w->findChild<QComboBox *>(QStringLiteral("cmbAuDiPr"))->setCurrentIndex(1);
+    w->findChild<QComboBox *>(QStringLiteral("cmbArrotonda"))->setCurrentIndex(4);
+    auto *valore = campo(w, "txtVarPrezzo");
+    scrivi(valore, QStringLiteral("10"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(valore, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avvisi.voci.at(1).testo,
+              QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. 1 prezzi di listino."));
+    EXPECT_EQ(prezzo("02"), QStringLiteral("11.05|10|5"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+// A reset with no operation chosen asks for one and changes nothing.
+TEST_P(FinestreElaborazioniListini, AzzeramentoChiedeLOperazione)
+{
+    auto *w = apri<frmAzzeraListini>();
+    auto *listino = campo(w, "txtListino");
+    scrivi(listino, QStringLiteral("1"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(listino, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avvisi.voci.at(1).testo, QStringLiteral("Selezionare il tipo di operazione."));
+    EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
+    EXPECT_TRUE(w->isVisible());
+    avvisi.azzera();
+
+    w->findChild<QRadioButton *>(QStringLiteral("optAzSconto2"))->setChecked(true);
+    listino->setFocus(Qt::TabFocusReason);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(listino, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avvisi.voci.at(1).testo,
+              QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. 1."));
+    EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|0"));
+}
+
+// With the defaults (empty bounds: lists 01 to 99) every price goes up to a whole unit; a "No"
+// to the question changes nothing.
+TEST_P(FinestreElaborazioniListini, VariazioneConIValoriPredefiniti)
+{
+    auto *w = apri<frmVariazioneListini>();
+    auto *da = campo(w, "txtDaListino");
+    da->setFocus(Qt::TabFocusReason);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    QTest::keyClick(da, Qt::Key_Return);
+    EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(da, Qt::Key_Return);
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avvisi.voci.at(1).testo,
+              QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. 1."));
+    EXPECT_EQ(prezzo("01"), QStringLiteral("11|10|5"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreElaborazioniListini);
+
+} // namespace

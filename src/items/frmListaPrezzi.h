@@ -1,0 +1,39 @@
+#pragma once
+
+#include "items/SceltaPrezzo.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+namespace Ui {
+class frmListaPrezzi;
+}
+class GestoreCampi;
+
+// The price picker of a row's unit-price field: every known price of the item for the row's
+// customer or supplier; the chosen one, with an optional mark-up, goes into the caller's
+// txtPrezzoUnitario, txt1Sconto and txt2Sconto.
+class frmListaPrezzi final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmListaPrezzi(QWidget *parent = nullptr);
+    ~frmListaPrezzi() override;
+
+    // Set by the caller before CaricaListaPrezzi.
+    QPointer<QWidget> objFormPadre;
+    QString ListinoRicaricoStandard; // not empty: the mark-up lines are added too
+
+    void CaricaListaPrezzi(const QString &articolo, const QString &tipoCliFor, const QString &codiceCliFor);
+    void Ok();
+    void Chiudi() { reject(); }
+
+private:
+    std::unique_ptr<Ui::frmListaPrezzi> ui;
+    GestoreCampi *m_campi;
+    SceltaPrezzo m_scelta;
+    QList<SceltaPrezzo::Linea> m_linee;
+};

@@ -1,0 +1,119 @@
+#include "items/StampaListini.h"
+
+#include "core/Ambiente.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "printing/ReportStampa.h"
+#include "printing/clsVelograf.h"
+
+#include <QStringList>
+
+namespace StampaListini {
+
+QString titolo(Tipo tipo)
+{
+    return tipo == Tipo::Completa ? QStringLiteral("STAMPA LISTINI COMPLETA") : QStringLiteral("STAMPA LISTINI PER GRUPPO");
+}
+
+QString layout(Tipo tipo)
+{
+    return tipo == Tipo::Completa ? QStringLiteral("Stampa listini completa.xml")
+                                  : QStringLiteral("Stampa listini per gruppo.xml");
+}
+
+QString sql(Tipo tipo, bool perDescrizione, const Selezione &s, QVariantList &valori)
+{
+    valori.clear();
+    QStringList dove;
+    const auto intervallo = [&](const QString &colonna, const QString &da, const QString &a) {
+        if (!da.isEmpty() && !a.isEmpty()) {
+            dove << colonna + QStringLiteral(" BETWEEN ? AND ?");
+            valori << da << a;
+        } else if (!da.isEmpty()) {
+            dove << colonna + QStringLiteral(" >= ?");
+            valori << da;
+        } else if (!a.isEmpty()) {
+            dove << colonna + QStringLiteral(" <= ?");
+            valori << a;
+        }
+    };
+    const auto uguale = [&](const QString &colonna, const QString &valore) {
+        if (!valore.isEmpty()) {
+            dove << colonna + QStringLiteral(" = ?");
+            valori << valore;
+        }
+    };
+    intervallo(QStringLiteral("p.\"Codice Articolo\""), s.daArticolo.trimmed(), s.aArticolo.trimmed());
+    uguale(QStringLiteral("a.\"Codice Gruppo\""), s.gruppo.trimmed());
+    uguale(QStringLiteral("a.\"Codice Sottogruppo\""), s.sottogruppo.trimmed());
+    if (!s.fornitore.trimmed().isEmpty()) {
+        dove << QStringLiteral("(a.\"Codice Fornitore 1\" = ? OR a.\"Codice Fornitore 2\" = ? OR a.\"Codice Fornitore 3\" = ? "
+                               "OR a.\"Codice Fornitore 4\" = ?)");
+        for (int i = 0; i < 4; ++i)
+            valori << s.fornitore.trimmed();
+    }
+    uguale(QStringLiteral("a.\"Codice linea\""), s.linea.trimmed());
+    intervallo(QStringLiteral("p.\"Numero Listino\""), s.daListino.trimmed(), s.aListino.trimmed());
+    if (!s.includiObsoleti)
+        dove << QStringLiteral("COALESCE(a.\"Obsoleto\", 0) = 0");
+
+    // The complete print describes groups by the copy on the price row, the group print by
+    // the item's own group.
+    const QString origine = tipo == Tipo::Completa ? QStringLiteral("p") : QStringLiteral("a");
+    QString testo = QStringLiteral(
+                        "SELECT p.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", "
+                        "COALESCE(a.\"Descrizione Articolo\", '') || ' ' || COALESCE(a.\"Descrizione Articolo 2\", '') "
+                        "AS \"Descrizione1e2\", a.\"Unità di Misura\", p.\"Numero Listino\", l.\"Descrizione Listino\", "
+                        "v.\"Simbolo valuta\", p.\"prezzo\" AS \"Prezzo\", p.\"Sconto 1\", p.\"Sconto 2\", "
+                        "a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", g.\"Descrizione\" AS \"DesGruppo\", "
+                        "sg.\"Descrizione\" AS \"DesSottogruppo\", "
+                        "p.\"prezzo\" * (1 - COALESCE(p.\"Sconto 1\", 0) / 100.0) * (1 - COALESCE(p.\"Sconto 2\", 0) / 100.0) "
+                        "AS \"PrezzoScontato\", a.\"Codice linea\" "
+                        "FROM \"Prezzi Di Listino\" p "
+                        "LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = p.\"Codice Articolo\" "
+                        "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
+                        "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
+                        "LEFT JOIN \"Gruppi Merceologici\" g ON g.\"Codice Gruppo\" = %1.\"Codice Gruppo\" "
+                        "AND g.\"Codice Sottogruppo\" = ' ' "
+                        "LEFT JOIN \"Gruppi Merceologici\" sg ON sg.\"Codice Gruppo\" = %1.\"Codice Gruppo\" "
+                        "AND sg.\"Codice Sottogruppo\" = %1.\"Codice Sottogruppo\"")
+                        .arg(origine);
+    if (!dove.isEmpty())
+        testo += QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+    const QString articolo = perDescrizione ? QStringLiteral("a.\"Descrizione Articolo\"") : QStringLiteral("p.\"Codice Articolo\"");
+    testo += tipo == Tipo::Completa
+                 ? QStringLiteral(" ORDER BY p.\"Numero Listino\", ") + articolo
+                 : QStringLiteral(" ORDER BY p.\"Numero Listino\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", ") + articolo;
+    return testo;
+}
+
+bool stampa(DatabaseAzienda &db, Tipo tipo, bool perDescrizione, const Selezione &s, const Opzioni &o,
+            const QMap<QString, QString> &parametri, QObject *finestra)
+{
+    clsVelograf v;
+    v.setMostraReport(true);
+    v.setTitoloReport(titolo(tipo));
+    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout(tipo));
+    if (v.SelectPrintDestination() == 0)
+        return false;
+    ReportStampa report(v);
+    QVariantList valori;
+    QString testo = sql(tipo, perDescrizione, s, valori);
+    if (!report.ConnectReportToDB(db, testo))
+        return false;
+    report.ImpostaValori(valori);
+    for (auto it = parametri.cbegin(); it != parametri.cend(); ++it)
+        report.SetTestoParametro(it.key(), it.value());
+    const QString maschera = MascheraDecimali(Sessione::corrente().azienda.DecimaliPrezziValutaConto);
+    report.SetOutputFormatCampo(QStringLiteral("txtPrezzo"), maschera);
+    report.SetOutputFormatCampo(QStringLiteral("txtPrezzoScontato"), maschera);
+    if (!o.stampaSconti || o.soloPrezziScontati)
+        for (const char *c : {"lblSconto1", "lblSconto2", "txtSconto1", "txtSconto2"})
+            report.NascondiControllo(QString::fromLatin1(c));
+    if (o.soloPrezziScontati)
+        for (const char *c : {"lblPrezzo", "txtPrezzo"})
+            report.NascondiControllo(QString::fromLatin1(c));
+    return report.ShowReport(finestra);
+}
+
+} // namespace StampaListini

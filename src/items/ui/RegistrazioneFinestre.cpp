@@ -2,6 +2,13 @@
 
 #include "core/ui/RegistroFinestre.h"
 #include "items/frmAnagraficaArticoli.h"
+#include "items/frmAnagraficaListini.h"
+#include "items/frmAzzeraListini.h"
+#include "items/frmGenerazioneListini.h"
+#include "items/frmListaPrezzi.h"
+#include "items/frmPrezziListino.h"
+#include "items/frmStampaListini.h"
+#include "items/frmVariazioneListini.h"
 #include "items/frmCodiciAggiuntivi.h"
 #include "items/frmContabileArticoli.h"
 #include "items/frmGruppiMerceologici.h"
@@ -15,5 +22,12 @@ void RegistraFinestreItems()
     RegistroFinestre::registra(QStringLiteral("frmCodiciAggiuntivi"), [] { return new frmCodiciAggiuntivi; });
     RegistroFinestre::registra(QStringLiteral("frmGruppiMerceologici"), [] { return new frmGruppiMerceologici; });
     RegistroFinestre::registra(QStringLiteral("frmContabileArticoli"), [] { return new frmContabileArticoli; });
+    RegistroFinestre::registra(QStringLiteral("frmAnagraficaListini"), [] { return new frmAnagraficaListini; });
+    RegistroFinestre::registra(QStringLiteral("frmGenerazioneListini"), [] { return new frmGenerazioneListini; });
+    RegistroFinestre::registra(QStringLiteral("frmPrezziListino"), [] { return new frmPrezziListino; });
+    RegistroFinestre::registra(QStringLiteral("frmListaPrezzi"), [] { return new frmListaPrezzi; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaListini"), [] { return new frmStampaListini; });
+    RegistroFinestre::registra(QStringLiteral("frmVariazioneListini"), [] { return new frmVariazioneListini; });
+    RegistroFinestre::registra(QStringLiteral("frmAzzeraListini"), [] { return new frmAzzeraListini; });
     RegistroFinestre::registra(QStringLiteral("frmStrutturaCodici"), [] { return new frmStrutturaCodici; });
 }

@@ -11,6 +11,7 @@
 #include "items/frmVariazioneListini.h"
 #include "items/frmCodiciAggiuntivi.h"
 #include "items/frmContabileArticoli.h"
+#include "items/frmGestioneContratti.h"
 #include "items/frmGruppiMerceologici.h"
 #include "items/frmStrutturaCodici.h"
 #include "items/frmLineeProdotto.h"
@@ -30,4 +31,5 @@ void RegistraFinestreItems()
     RegistroFinestre::registra(QStringLiteral("frmVariazioneListini"), [] { return new frmVariazioneListini; });
     RegistroFinestre::registra(QStringLiteral("frmAzzeraListini"), [] { return new frmAzzeraListini; });
     RegistroFinestre::registra(QStringLiteral("frmStrutturaCodici"), [] { return new frmStrutturaCodici; });
+    RegistroFinestre::registra(QStringLiteral("frmGestioneContratti"), [] { return new frmGestioneContratti; });
 }

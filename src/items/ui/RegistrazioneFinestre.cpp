@@ -13,7 +13,9 @@
 #include "items/frmContabileArticoli.h"
 #include "items/frmGestioneContratti.h"
 #include "items/frmGruppiMerceologici.h"
+#include "items/frmLookupUltimiPrezzi.h"
 #include "items/frmStrutturaCodici.h"
+#include "items/frmUltimiPrezzi.h"
 #include "items/frmLineeProdotto.h"
 
 void RegistraFinestreItems()
@@ -32,4 +34,6 @@ void RegistraFinestreItems()
     RegistroFinestre::registra(QStringLiteral("frmAzzeraListini"), [] { return new frmAzzeraListini; });
     RegistroFinestre::registra(QStringLiteral("frmStrutturaCodici"), [] { return new frmStrutturaCodici; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneContratti"), [] { return new frmGestioneContratti; });
+    RegistroFinestre::registra(QStringLiteral("frmUltimiPrezzi"), [] { return new frmUltimiPrezzi; });
+    RegistroFinestre::registra(QStringLiteral("frmLookupUltimiPrezzi"), [] { return new frmLookupUltimiPrezzi; });
 }

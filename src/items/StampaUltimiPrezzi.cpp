@@ -1,0 +1,93 @@
+#include "items/StampaUltimiPrezzi.h"
+
+#include "core/Ambiente.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheArticoli.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "items/StampaContratti.h"
+#include "printing/ReportStampa.h"
+#include "printing/clsVelograf.h"
+
+namespace StampaUltimiPrezzi {
+
+namespace {
+
+void intervallo(const QString &colonna, const QString &da, const QString &a, QStringList &condizioni, QVariantList &valori)
+{
+    if (!da.isEmpty() && !a.isEmpty()) {
+        condizioni << colonna + QStringLiteral(" BETWEEN ? AND ?");
+        valori << da << a;
+    } else if (!da.isEmpty()) {
+        condizioni << colonna + QStringLiteral(" >= ?");
+        valori << da;
+    } else if (!a.isEmpty()) {
+        condizioni << colonna + QStringLiteral(" <= ?");
+        valori << a;
+    }
+}
+
+} // namespace
+
+StampeArticoli::Istruzione istruzione(const Selezione &s)
+{
+    StampeArticoli::Istruzione r;
+    QStringList condizioni;
+    intervallo(QStringLiteral("u.\"Codice Articolo\""), s.daArticolo.trimmed(), s.aArticolo.trimmed(), condizioni, r.valori);
+    intervallo(QStringLiteral("u.\"Codice Cliente\""), s.daCliFor.trimmed(), s.aCliFor.trimmed(), condizioni, r.valori);
+    condizioni << QStringLiteral("u.\"tipo\" = ?");
+    r.valori << s.tipo;
+    r.sql = QStringLiteral(
+                "SELECT u.\"tipo\" AS \"Tipo\", u.\"Codice Cliente\", "
+                "CASE WHEN u.\"tipo\" = 'F' THEN f.\"Ragione Sociale\" ELSE c.\"Ragione Sociale\" END AS \"RagCliFor\", "
+                "u.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", u.\"Ultimo prezzo\", "
+                "u.\"Data Ultimo Prezzo\", u.\"Sconto 1 ultimo prezzo\", u.\"Sconto 2 ultimo prezzo\", "
+                "u.\"Penultimo prezzo\", u.\"Data Penultimo Prezzo\", u.\"Sconto 1 Penultimo prezzo\", "
+                "u.\"Sconto 2 Penultimo prezzo\" "
+                "FROM \"Ultimi prezzi\" u "
+                "LEFT JOIN \"Anagrafica Clienti\" c ON u.\"Codice Cliente\" = c.\"Codice Cliente\" "
+                "LEFT JOIN \"Anagrafica Fornitori\" f ON u.\"Codice Cliente\" = f.\"Codice Cliente\" "
+                "LEFT JOIN \"Anagrafica Articoli\" a ON u.\"Codice Articolo\" = a.\"Codice Articolo\" WHERE ")
+            + condizioni.join(QStringLiteral(" AND "))
+            + QStringLiteral(" ORDER BY u.\"tipo\", u.\"Codice Cliente\", u.\"Codice Articolo\"");
+    return r;
+}
+
+bool stampa(DatabaseAzienda &db, const Selezione &s, const QString &testoDaCliFor, const QString &testoACliFor,
+            QObject *finestra)
+{
+    clsVelograf v;
+    v.setMostraReport(true);
+    v.setTitoloReport(Titolo);
+    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + Layout);
+    if (v.SelectPrintDestination() == 0)
+        return false;
+    ReportStampa report(v);
+    const StampeArticoli::Istruzione i = istruzione(s);
+    QString sql = i.sql;
+    if (!report.ConnectReportToDB(db, sql))
+        return false;
+    report.ImpostaValori(i.valori);
+    const QString articoloDa = s.daArticolo.trimmed(), articoloA = s.aArticolo.trimmed();
+    report.SetTestoParametro(QStringLiteral("@tipo"), s.tipo == QLatin1String("C") ? QStringLiteral("Cliente")
+                                                                                    : QStringLiteral("Fornitore"));
+    report.SetTestoParametro(QStringLiteral("@dacodice"), articoloDa);
+    report.SetTestoParametro(QStringLiteral("@acodice"), articoloA);
+    report.SetTestoParametro(QStringLiteral("@dadescrizione"), articoloDa.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloDa));
+    report.SetTestoParametro(QStringLiteral("@adescrizione"), articoloA.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloA));
+    report.SetTestoParametro(QStringLiteral("@daclifor"), testoDaCliFor);
+    report.SetTestoParametro(QStringLiteral("@ragdaclifor"),
+                             testoDaCliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoDaCliFor, s.tipo));
+    report.SetTestoParametro(QStringLiteral("@aclifor"), testoACliFor);
+    report.SetTestoParametro(QStringLiteral("@ragaclifor"),
+                             testoACliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoACliFor, s.tipo));
+    const QString prezzi = MascheraDecimali(Sessione::corrente().azienda.DecimaliPrezziValutaConto);
+    for (const char *c : {"txtUltimoPrezzo", "txtPenultimoPrezzo"})
+        report.SetOutputFormatCampo(QString::fromLatin1(c), prezzi);
+    for (const char *c : {"txtSconto1UP", "txtSconto2UP", "txtSconto1PUP", "txtSconto2PUP"})
+        report.SetOutputFormatCampo(QString::fromLatin1(c), QStringLiteral("###,###,###,##0.00"));
+    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaContratti::elaboratoPresso());
+    return report.ShowReport(finestra);
+}
+
+} // namespace StampaUltimiPrezzi

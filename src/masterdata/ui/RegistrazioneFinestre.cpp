@@ -7,10 +7,14 @@
 #include "masterdata/frmCodiciIva.h"
 #include "masterdata/frmDestinazioni.h"
 #include "masterdata/frmGruppiCliFor.h"
+#include "masterdata/frmImportiFissi.h"
 #include "masterdata/frmLingue.h"
 #include "masterdata/frmNazioni.h"
 #include "masterdata/frmNoteAggiuntive.h"
+#include "masterdata/frmPagamenti.h"
 #include "masterdata/frmSpedizioni.h"
+#include "masterdata/frmStoricoCambi.h"
+#include "masterdata/frmValute.h"
 #include "masterdata/frmZoneSottozone.h"
 
 void RegistraFinestreMasterdata()
@@ -26,4 +30,8 @@ void RegistraFinestreMasterdata()
     RegistroFinestre::registra(QStringLiteral("frmSpedizioni"), [] { return new frmSpedizioni; });
     RegistroFinestre::registra(QStringLiteral("frmZoneSottozone"), [] { return new frmZoneSottozone; });
     RegistroFinestre::registra(QStringLiteral("frmBancheClienti"), [] { return new frmBancheClienti; });
+    RegistroFinestre::registra(QStringLiteral("frmValute"), [] { return new frmValute; });
+    RegistroFinestre::registra(QStringLiteral("frmStoricoCambi"), [] { return new frmStoricoCambi; });
+    RegistroFinestre::registra(QStringLiteral("frmPagamenti"), [] { return new frmPagamenti; });
+    RegistroFinestre::registra(QStringLiteral("frmImportiFissi"), [] { return new frmImportiFissi; });
 }

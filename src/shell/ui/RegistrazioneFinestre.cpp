@@ -2,6 +2,7 @@
 
 #include "core/Sessione.h"
 #include "core/ui/RegistroFinestre.h"
+#include "shell/frmAzienda.h"
 #include "shell/frmImpostaPulsanti.h"
 #include "shell/frmUtenti.h"
 
@@ -13,4 +14,5 @@ void RegistraFinestreShell()
     });
     RegistroFinestre::registra(QStringLiteral("frmImpostaPulsanti"),
                                [] { return new frmImpostaPulsanti(Sessione::corrente().database()); });
+    RegistroFinestre::registra(QStringLiteral("frmAzienda"), [] { return new frmAzienda; });
 }

@@ -1,0 +1,270 @@
+#include "core/FunzioniCampo.h"
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+#include "core/RecordCondivisi.h"
+#include "shell/Azienda.h"
+#include "shell/frmAzienda.h"
+#include "support/DbTest.h"
+#include "support/Finestre.h"
+#include "support/Righe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// The fixture's company opened as the session's, as the window expects.
+class AziendaTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sessione &s = Sessione::corrente();
+        s.database().chiudi();
+        ASSERT_TRUE(s.database().apri(parametri()));
+        s.IdPostazione = QStringLiteral("POSTAZIONE1");
+        s.consegna = {};
+    }
+    void TearDown() override
+    {
+        Sessione::corrente().database().chiudi();
+        DbTest::TearDown();
+    }
+    QVariant valore(const QString &tabella, const QString &colonna)
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(colonna, tabella), {}) || !q.next())
+            return QStringLiteral("<nessuna riga>");
+        return q.valore(0);
+    }
+    static QString coge() { return QStringLiteral("Tabella Azienda Coge"); }
+    static QString azienda() { return QStringLiteral("Tabella Azienda"); }
+};
+
+// Both tables start empty: the first save adds their row, the next one changes that row;
+// an empty birth date is Null.
+TEST_P(AziendaTest, PrimoSalvataggioAggiungeLaRigaPoiLaModifica)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    Azienda a(db);
+    const qint32 token = NuovoTokenFinestra(db);
+    EXPECT_TRUE(a.Localizza_Record(token).isEmpty());
+    EXPECT_TRUE(a.Localizza_Record_Coge(token).isEmpty());
+    QVariantMap v{{QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi S.r.l.")},
+                  {QStringLiteral("Capitale Sociale"), 10000.5},
+                  {QStringLiteral("IndTipoSoggettoFE"), 2}};
+    QVariantMap c{{QStringLiteral("Sesso"), QStringLiteral("0")}, {QStringLiteral("DataDiNascita"), QVariant()}};
+    EXPECT_EQ(a.Salva_Record(v, token), Azienda::Esito::Salvato);
+    EXPECT_EQ(a.Salva_Record_Coge(c, token), Azienda::Esito::Salvato);
+    v[QStringLiteral("Ragione Sociale")] = QStringLiteral("Rossi S.p.A.");
+    EXPECT_EQ(a.Salva_Record(v, token), Azienda::Esito::Salvato);
+    EXPECT_EQ(contaRighe(db, azienda()), 1);
+    EXPECT_EQ(contaRighe(db, coge()), 1);
+    const QVariantMap letta = a.Localizza_Record(token);
+    EXPECT_EQ(letta.value(QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Rossi S.p.A."));
+    EXPECT_DOUBLE_EQ(letta.value(QStringLiteral("Capitale Sociale")).toDouble(), 10000.5);
+    EXPECT_EQ(letta.value(QStringLiteral("IndTipoSoggettoFE")).toInt(), 2);
+    EXPECT_TRUE(valore(coge(), QStringLiteral("DataDiNascita")).isNull());
+    EXPECT_EQ(valore(coge(), QStringLiteral("Sesso")).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+// A row stamped by another window since this one read it: the user is asked; No keeps the
+// other's data, Yes overwrites it.
+TEST_P(AziendaTest, RigaVariataDaAltriChiedePrimaDiSovrascrivere)
+{
+    Azienda a(db);
+    const qint32 mio = NuovoTokenFinestra(db);
+    ASSERT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Prima")}}, mio), Azienda::Esito::Salvato);
+    Azienda altra(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(altra.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Altra")}}, NuovoTokenFinestra(db)),
+              Azienda::Esito::Salvato);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Mia")}}, mio),
+              Azienda::Esito::Rinunciato);
+    EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Altra"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Mia")}}, mio), Azienda::Esito::Salvato);
+    EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Mia"));
+    EXPECT_EQ(avvisi.voci.size(), 3);
+}
+
+struct CasoFE
+{
+    const char *nome;
+    int tipo;
+    const char *sdi;
+    const char *pec;
+    const char *messaggio; // empty: accepted
+    const char *campo;
+};
+
+class VerificaFE : public testing::TestWithParam<CasoFE>
+{};
+
+TEST_P(VerificaFE, PrimaMancanza)
+{
+    const CasoFE &c = GetParam();
+    const auto m = Azienda::verificaDatiFE(c.tipo, QString::fromUtf8(c.sdi), QString::fromUtf8(c.pec));
+    if (!*c.messaggio) {
+        EXPECT_FALSE(m.has_value()) << m->messaggio.toStdString();
+        return;
+    }
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->messaggio, QString::fromUtf8(c.messaggio));
+    EXPECT_EQ(m->titolo, QStringLiteral("Verifica dati per fatture elettroniche"));
+    EXPECT_EQ(m->campo, QString::fromUtf8(c.campo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi,
+    VerificaFE,
+    testing::Values(
+        CasoFE{"NonDefinito", 0, "ABCDEFG", "a@b.it", "Indicare la tipologia di soggetto per la fatturazione elettronica",
+               "cmbTipoSoggettoFE"},
+        CasoFE{"EnteSenzaCodice", 1, "  ", "", "Il codice SDI è un campo obbligatorio", "txtCodiceUnivocoFE"},
+        CasoFE{"EnteCodiceDiSette", 1, "ABCDEFG", "",
+               "Il codice SDI per gli Enti Pubblici deve essere di 6 caratteri di lunghezza", "txtCodiceUnivocoFE"},
+        CasoFE{"EnteCodiceDiSei", 1, "UFABCD", "", "", ""},
+        CasoFE{"PrivatoSenzaCodice", 2, "", "", "Il codice SDI è un campo obbligatorio", "txtCodiceUnivocoFE"},
+        CasoFE{"PrivatoCodiceDiSei", 2, "ABCDEF", "",
+               "Il codice SDI per i soggetti privati deve essere di 7 caratteri di lunghezza", "txtCodiceUnivocoFE"},
+        CasoFE{"PrivatoXMinuscole", 2, "xxxxxxx", "",
+               "Per i soggetti italiani non si deve utilizzare il codice univoco 'XXXXXXX'", "txtCodiceUnivocoFE"},
+        CasoFE{"PrivatoCodiceConSpazi", 2, " ABC1234 ", "", "", ""},
+        CasoFE{"PecConCodiceSenzaPec", 3, "ABC1234", " ", "La PEC è un campo obbligatorio", "txtPEC"},
+        CasoFE{"Esonerato", 4, "", "", "", ""}),
+    [](const testing::TestParamInfo<CasoFE> &i) { return std::string(i.param.nome); });
+
+class frmAziendaTest : public AziendaTest
+{
+protected:
+    std::unique_ptr<frmAzienda> apri() { return ::apri<frmAzienda>(); }
+    template<class T = QLineEdit>
+    static T *c(const std::unique_ptr<frmAzienda> &f, const char *nome)
+    {
+        return campo<T>(f.get(), nome);
+    }
+    static void scrivi(QWidget *w, const QString &testo)
+    {
+        w->setFocus();
+        if (auto *l = qobject_cast<QLineEdit *>(w))
+            l->selectAll();
+        QTest::keyClicks(w, testo);
+    }
+};
+
+// Typed data reach both tables: lists give their codes, the SDI code is upper-cased, an
+// empty birth date is Null; Enter saves and the window stays open.
+TEST_P(frmAziendaTest, InvioSalvaLeDueTabelle)
+{
+    auto f = apri();
+    scrivi(c(f, "txtRagioneSociale"), QStringLiteral("Bianchi Utensili S.r.l."));
+    scrivi(c(f, "txtDatiFiscali1"), QStringLiteral("Commercio utensili"));
+    auto *tipo = c<QComboBox>(f, "cmbTipoSoggettoFE");
+    tipo->setFocus();
+    tipo->setCurrentIndex(2);
+    auto *sdi = c(f, "txtCodiceUnivocoFE");
+    EXPECT_TRUE(sdi->isEnabled());
+    scrivi(sdi, QStringLiteral("abc1234"));
+    c<QComboBox>(f, "cmbNaturaGiuridica")->setCurrentIndex(2);
+    c<QComboBox>(f, "cmbRegimeFiscale")->setCurrentIndex(19);
+    c<QComboBox>(f, "cmbStato")->setCurrentIndex(1);
+    EXPECT_TRUE(f->DatiModificati());
+    sdi->setFocus();
+    QTest::keyClick(sdi, Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->DatiModificati());
+    EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Bianchi Utensili S.r.l."));
+    EXPECT_EQ(valore(azienda(), QStringLiteral("Attività Esercitata")).toString(), QStringLiteral("Commercio utensili"));
+    EXPECT_EQ(valore(azienda(), QStringLiteral("CodiceUnivocoFE")).toString(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(valore(azienda(), QStringLiteral("IndTipoSoggettoFE")).toInt(), 2);
+    EXPECT_EQ(valore(coge(), QStringLiteral("NaturaGiuridica")).toString(), QStringLiteral("02"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("RegimeFiscaleFattPA")).toString(), QStringLiteral("RF19"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("StatoSocieta")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("SituazioneSocieta")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("IndPersonaFisica")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("Sesso")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(valore(coge(), QStringLiteral("DataDiNascita")).isNull());
+}
+
+// Stored codes that match no entry show the first one and are saved as it; a Null sex shows
+// M; a company keeps the natural-person fields disabled, with their contents saved.
+TEST_P(frmAziendaTest, CodiciSconosciutiMostranoLaPrimaVoce)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda Coge\"")));
+    ASSERT_TRUE(inserisciRiga(db,
+                              coge(),
+                              {{QStringLiteral("IndPersonaFisica"), QStringLiteral("0")},
+                               {QStringLiteral("Nome"), QStringLiteral("Mario")},
+                               {QStringLiteral("NaturaGiuridica"), QStringLiteral("ZZ")},
+                               {QStringLiteral("RegimeFiscaleFattPA"), QStringLiteral("rf99")},
+                               {QStringLiteral("Sesso"), QVariant()},
+                               {QStringLiteral("DataDiNascita"), QDate(1970, 5, 31)}}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    ASSERT_TRUE(inserisciRiga(db,
+                              azienda(),
+                              {{QStringLiteral("Ragione Sociale"), QStringLiteral("Verdi")},
+                               {QStringLiteral("IndTipoSoggettoFE"), 4}}));
+    auto f = apri();
+    EXPECT_EQ(c<QComboBox>(f, "cmbNaturaGiuridica")->currentText(), QStringLiteral("00 - Non definito"));
+    EXPECT_EQ(c<QComboBox>(f, "cmbRegimeFiscale")->currentText(), QStringLiteral("RF00 - Non definito"));
+    EXPECT_TRUE(c<QRadioButton>(f, "optM")->isChecked());
+    EXPECT_FALSE(c(f, "txtNome")->isEnabled());
+    EXPECT_FALSE(c(f, "txtCodiceUnivocoFE")->isEnabled());
+    EXPECT_FALSE(f->DatiModificati());
+    ASSERT_TRUE(f->Ok());
+    EXPECT_EQ(valore(coge(), QStringLiteral("NaturaGiuridica")).toString(), QStringLiteral("00"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("RegimeFiscaleFattPA")).toString(), QStringLiteral("RF00"));
+    EXPECT_EQ(valore(coge(), QStringLiteral("Nome")).toString(), QStringLiteral("Mario"));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"DataDiNascita\" FROM \"Tabella Azienda Coge\""), {}) && q.next());
+    EXPECT_EQ(q.data(QStringLiteral("DataDiNascita")).date(), QDate(1970, 5, 31)) << q.valore(0).toString().toStdString();
+}
+
+// A nation code not in the archive keeps the focus; closing with changes and answering Yes
+// with an empty company name keeps the window open on that field.
+TEST_P(frmAziendaTest, NazioneSconosciutaEChiusuraSenzaRagioneSociale)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Nazioni"),
+                              {{QStringLiteral("Codice Nazione"), QStringLiteral("IT")},
+                               {QStringLiteral("Descrizione Nazione"), QStringLiteral("Italia")}}));
+    auto f = apri();
+    auto *nazione = c(f, "txtCodiceNazione");
+    scrivi(nazione, QStringLiteral("zz"));
+    QTest::keyClick(nazione, Qt::Key_Tab);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Codice nazione non in archivio."));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Anagrafica azienda - Codice nazione"));
+    EXPECT_EQ(QApplication::focusWidget(), nazione);
+    scrivi(nazione, QStringLiteral("it"));
+    QTest::keyClick(nazione, Qt::Key_Tab);
+    EXPECT_EQ(c(f, "txtDescrizioneNazione")->text(), QStringLiteral("Italia"));
+
+    avvisi.azzera();
+    scrivi(c(f, "txtRagioneSociale"), QString());
+    c(f, "txtRagioneSociale")->clear();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(avvisi.testi(),
+              QStringList({QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                           QStringLiteral("Campo obbligatorio o Valore errato.")}));
+    EXPECT_EQ(QApplication::focusWidget(), c(f, "txtRagioneSociale"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaTest);
+CORVELLA_SU_ENTRAMBI_I_MOTORI(frmAziendaTest);
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class GestoreCampi;
 class QListWidget;
 class QToolBar;
 class frmCorvella;
@@ -12,8 +13,8 @@ namespace Ui {
 class frmGestioneAziende;
 }
 
-// Company management, in its list mode: the companies found in D_AZI, one of which is chosen
-// and opened.
+// "Aziende": the companies found in D_AZI. One opening serves one mode, told by the caption:
+// choosing the company to open, viewing and changing one company's parameters, creating one.
 class frmGestioneAziende : public QDialog
 {
     Q_OBJECT
@@ -22,7 +23,15 @@ public:
     ~frmGestioneAziende() override;
 
     void Ok();
+    bool Verifica_campi_obbligatori();
     int AziendaSelezionata() const;
+    void TrasferisciDatiAziendeDaCartella();
+    void DuplicaAzienda();
+    void ApriAzienda();
+    void NuovaAzienda();
+    void AnnullaAzienda();
+
+    QAction *strumento(const QString &nome) const;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -31,10 +40,18 @@ protected:
 
 private:
     bool chiusuraConsentita();
+    void okElenco();
+    void okVisualizza();
+    void okNuova();
+    void entraInModo(const QString &caption);
+    void tipoDatabaseCambiato();
+    void chiudiDopoOk();
 
     std::unique_ptr<Ui::frmGestioneAziende> ui;
     frmCorvella *m_principale;
     QListWidget *m_lstAziende;
     QToolBar *m_tlbStandard;
+    GestoreCampi *m_campi;
+    QString m_passwordLetta;
     bool m_chiusuraConfermata = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/Sessione.h"
 #include "core/ui/RegistroFinestre.h"
+#include "shell/frmAbout.h"
 #include "shell/frmAzienda.h"
+#include "shell/frmLogo.h"
 #include "shell/frmImpostaPulsanti.h"
 #include "shell/frmUtenti.h"
 
@@ -15,4 +17,6 @@ void RegistraFinestreShell()
     RegistroFinestre::registra(QStringLiteral("frmImpostaPulsanti"),
                                [] { return new frmImpostaPulsanti(Sessione::corrente().database()); });
     RegistroFinestre::registra(QStringLiteral("frmAzienda"), [] { return new frmAzienda; });
+    RegistroFinestre::registra(QStringLiteral("frmLogo"), [] { return new frmLogo; });
+    RegistroFinestre::registra(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace {
@@ -55,6 +56,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
 
     CampoCodice cliFor;
     cliFor.campo = ui->txtCodCliFor;
+    cliFor.etichetta = ui->lblCodCliFor;
     cliFor.descrizione = ui->txtRagSoc;
     cliFor.cifre = 6;
     cliFor.zero = Zero::SvuotaCodice;
@@ -74,6 +76,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     };
     CampoCodice gruppo;
     gruppo.campo = ui->txtCodGruppoCliFor;
+    gruppo.etichetta = ui->lblCodGruppoCliFor;
     gruppo.descrizione = ui->txtDesGruppoCliFor;
     gruppo.cifre = 6;
     gruppo.zero = Zero::SvuotaDescrizione;
@@ -86,6 +89,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     };
     CampoCodice listino;
     listino.campo = ui->txtNumeroListino;
+    listino.etichetta = ui->lblNumeroListino;
     listino.descrizione = ui->txtDescrizioneListino;
     listino.cifre = 2;
     listino.descrivi = [this](const QString &k) { return contratti().descrizioneListino(k); };
@@ -97,6 +101,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     };
     CampoCodice valuta;
     valuta.campo = ui->txtCodiceValuta;
+    valuta.etichetta = ui->lblCodiceValuta;
     valuta.descrizione = ui->txtDescrizioneValuta;
     valuta.cifre = 2;
     valuta.descrivi = [this](const QString &k) { return contratti().descrizioneValuta(k); };
@@ -292,21 +297,39 @@ void frmGestioneContratti::collegaCodice(const CampoCodice &c)
     campi().aggiungi(c.campo, GestoreCampi::Aspetto::SalvaValore);
     c.campo->setMaxLength(c.cifre);
     campi().validazione(c.campo, [this, c] { return validaCodice(c, true); });
-    suTasto(c.campo, Qt::Key_F4, [this, c] {
-        LostFocus_Campo(c.campo);
-        ApriRicercaDaCampo(c.campo, [c](clsRicerca &, const QString &t) { return c.ricerca(t); }, [this, c] {
-            window()->activateWindow();
-            (void) validaCodice(c, true);
-            c.campo->setFocus(Qt::OtherFocusReason);
-            c.campo->selectAll();
-        });
-    });
+    suTasto(c.campo, Qt::Key_F4, [this, c] { cerca(c); });
+    // A click on the field's caption looks the code up as F4 does.
+    if (c.etichetta)
+        c.etichetta->installEventFilter(this);
     suTasto(c.campo, Qt::Key_F3, c.f3);
     // An emptied code empties the name it showed.
     connect(c.campo, &QLineEdit::textChanged, this, [c](const QString &t) {
         if (t.trimmed().isEmpty())
             c.descrizione->clear();
     });
+}
+
+void frmGestioneContratti::cerca(const CampoCodice &c)
+{
+    LostFocus_Campo(c.campo);
+    ApriRicercaDaCampo(c.campo, [c](clsRicerca &, const QString &t) { return c.ricerca(t); }, [this, c] {
+        window()->activateWindow();
+        (void) validaCodice(c, true);
+        c.campo->setFocus(Qt::OtherFocusReason);
+        c.campo->selectAll();
+    });
+}
+
+bool frmGestioneContratti::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease)
+        for (const CampoCodice &c : std::as_const(m_codici))
+            if (o == c.etichetta && c.campo->isEnabled()) {
+                c.campo->setFocus(Qt::MouseFocusReason);
+                cerca(c);
+                return true;
+            }
+    return frmAnagraficaBase::eventFilter(o, e);
 }
 
 bool frmGestioneContratti::validaCodice(const CampoCodice &c, bool avvisa)
@@ -320,12 +343,7 @@ bool frmGestioneContratti::validaCodice(const CampoCodice &c, bool avvisa)
             return true;
         }
         // Letters look the code up by name.
-        ApriRicercaDaCampo(c.campo, [c](clsRicerca &, const QString &x) { return c.ricerca(x); }, [this, c] {
-            window()->activateWindow();
-            (void) validaCodice(c, true);
-            c.campo->setFocus(Qt::OtherFocusReason);
-            c.campo->selectAll();
-        });
+        cerca(c);
         return true;
     }
     if (t.isEmpty() || (c.zero != Zero::Cerca && t.toLongLong() == 0)) {

@@ -10,6 +10,7 @@
 namespace Ui {
 class frmGestioneContratti;
 }
+class QLabel;
 class QTableWidget;
 
 // The price contracts window: the header of one contract and, in a grid, its rows, edited one
@@ -46,6 +47,7 @@ protected:
     void leggiSpeciali(QVariantMap &valori) const override;
     void mostraSpeciali(const QVariantMap &riga) override;
     bool verificaObbligatori() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     // What a code worth 0 does: sought as any other, empties its name, or empties the code too.
@@ -54,6 +56,7 @@ private:
     {
         QLineEdit *campo = nullptr;
         QLineEdit *descrizione = nullptr;
+        QLabel *etichetta = nullptr; // a click on it looks the code up
         int cifre = 0;
         Zero zero = Zero::Cerca;
         std::function<std::optional<QString>(const QString &)> descrivi;
@@ -62,6 +65,7 @@ private:
         std::function<void()> f3;
     };
     void collegaCodice(const CampoCodice &c);
+    void cerca(const CampoCodice &c);
     bool validaCodice(const CampoCodice &c, bool avvisa);
     void mostraDescrizioni();
     void applicaTipo();

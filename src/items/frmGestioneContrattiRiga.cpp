@@ -125,6 +125,7 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
     ui->optTipo0->setChecked(true);
     applicaTipo();
     ui->txtQuantità->setText(QuantitaIniziale);
+    adjustSize(); // centred at the size it opens with
     CentraForm(this);
 }
 

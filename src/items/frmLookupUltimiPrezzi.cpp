@@ -27,6 +27,7 @@ frmLookupUltimiPrezzi::frmLookupUltimiPrezzi(QWidget *parent)
     connect(ui->vsPrezzi, &QTableWidget::cellDoubleClicked, this, [this] { Ok(); });
     connect(ui->mnuOk, &QPushButton::clicked, this, [this] { Ok(); });
     connect(ui->mnuChiudi, &QPushButton::clicked, this, [this] { Chiudi(); });
+    adjustSize(); // centred at the size it opens with
     CentraForm(this);
 }
 

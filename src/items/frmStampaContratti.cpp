@@ -36,6 +36,7 @@ frmStampaContratti::frmStampaContratti(QWidget *parent)
             Stampa();
     });
     connect(ui->mnuEsci, &QPushButton::clicked, this, &QDialog::reject);
+    adjustSize(); // centred at the size it opens with
     CentraForm(this);
 }
 

@@ -42,6 +42,7 @@ frmStampaUP::frmStampaUP(QWidget *parent)
     });
     connect(ui->mnuEsci, &QPushButton::clicked, this, &QDialog::reject);
     Init_Combo();
+    adjustSize(); // centred at the size it opens with
     CentraForm(this);
 }
 

@@ -185,6 +185,11 @@ void frmUltimiPrezzi::dopoStatoChiave()
         w->setEnabled(true);
     }
     ColoreControlloAttivo(ui->txtCodCliente);
+    // Key entry may start from the type list, before the key field ever had the focus.
+    for (const char *n : {"mnuPrecedente", "mnuSuccessivo", "mnuStampa"})
+        strumento(QLatin1String(n))->setEnabled(true);
+    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
+        strumento(QLatin1String(n))->setEnabled(false);
     if (m_tornaAlTipo) {
         m_tornaAlTipo = false;
         QTimer::singleShot(0, this, [this] {
@@ -203,6 +208,7 @@ void frmUltimiPrezzi::bloccaChiavi()
 
 void frmUltimiPrezzi::nuovoRecord()
 {
+    ui->txtDesArticolo->setText(ultimi().descrizioneArticolo(chiave()).value_or(QString()));
     bloccaChiavi();
 }
 

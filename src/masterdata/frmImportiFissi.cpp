@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -144,6 +145,8 @@ void frmImportiFissi::showEvent(QShowEvent *e)
     m_aperta = true;
     ImpostaAltezzaDecimali(this, 315);
     PosizionaFormMDI(this, true, true);
+    // Once laid out at that size, the window grows to show all its fields where there is room.
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
     Localizza_Record();
     QApplication::processEvents();
     m_variato = false;

@@ -202,6 +202,7 @@ void frmStoricoCambi::showEvent(QShowEvent *e)
         return;
     m_aperta = true;
     move(daTwips(200), daTwips(200));
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
     CaricaValute();
     SalvaAbilitazioniInTag(this);
     m_variato = false;

@@ -1,11 +1,32 @@
+#include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "masterdata/StampaPagamenti.h"
+#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class DestinazionePdf final : public FinestreStampa
+{
+public:
+    QString file;
+    void sceltaDestinazione(SceltaDestinazione &s) override
+    {
+        s.destinazione = file.isEmpty() ? 0 : 4;
+        s.fileNamePDF = file;
+        s.apriDocumento = false;
+    }
+    void sceltaStampante(SuperficieStampa &) override {}
+    void impostaPagina(SuperficieStampa &) override {}
+    void anteprima(SuperficieStampa &, QObject *) override {}
+    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
+};
 
 class StampaPagamentiTest : public DbTest
 {
@@ -69,6 +90,45 @@ TEST_P(StampaPagamentiTest, IntervalliEDescrizioni)
     };
     for (const Caso &c : casi)
         EXPECT_EQ(righe(QString::fromUtf8(c.da), QString::fromUtf8(c.a)), c.attese) << c.da << " - " << c.a;
+}
+
+// Both prints through their stored layouts, as the user reads them.
+TEST_P(StampaPagamentiTest, StampeNeiLoroLayout)
+{
+    DestinazionePdf finestre;
+    installaFinestreStampa(&finestre);
+    Sessione &sessione = Sessione::corrente();
+    sessione.RagioneSocialeInstallazione = QStringLiteral("Ditta Prova Srl ");
+    sessione.PartitaIvaInstallazione = QStringLiteral("01234567890");
+    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+                              {{QStringLiteral("Codice Valuta"), QStringLiteral("02")},
+                               {QStringLiteral("Descrizione valuta"), QStringLiteral("Dollaro USA")},
+                               {QStringLiteral("Cambio"), 1.0875},
+                               {QStringLiteral("Data cambio"), QDate(2024, 3, 15)}}));
+    auto testo = [&](const std::function<bool()> &stampa) {
+        finestre.file = cartella() + QStringLiteral("/stampa.pdf");
+        QFile::remove(finestre.file);
+        if (!stampa())
+            return QString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), finestre.file, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    StampaPagamenti::Selezione s{QStringLiteral("005"), QStringLiteral("010"), QStringLiteral("Pag. 005"), QString()};
+    const QString pagamenti = testo([&] { return StampaPagamenti::stampa(db, s, nullptr); });
+    const QString valute = testo([&] { return StampaPagamenti::stampaValute(db, nullptr); });
+    installaFinestreStampa(nullptr);
+    sessione.RagioneSocialeInstallazione.clear();
+    sessione.PartitaIvaInstallazione.clear();
+
+    for (const char *t : {"STAMPA PAGAMENTI", "Elaborato presso: Ditta Prova Srl P.IVA: 01234567890", "Ricevuta bancaria",
+                          "Con IVA", "Solo spese + IVA", "Pag. 010"})
+        EXPECT_TRUE(pagamenti.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(pagamenti.contains(QStringLiteral("Pag. 001")));
+    EXPECT_FALSE(pagamenti.contains(QStringLiteral("Pag. 020")));
+    for (const char *t : {"STAMPA VALUTE", "Dollaro USA", "15/03/2024"})
+        EXPECT_TRUE(valute.contains(QString::fromUtf8(t))) << t;
 }
 
 } // namespace

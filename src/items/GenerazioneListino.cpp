@@ -4,6 +4,11 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -20,6 +25,12 @@ struct Candidato
 Valuta numero(const QVariant &v)
 {
     return v.isNull() ? Valuta{} : Valuta::daDouble(v.toDouble());
+}
+
+// Codes match as the database compares them: without regard to case.
+QString chiave(const QString &codice)
+{
+    return codice.toCaseFolded();
 }
 
 } // namespace
@@ -40,59 +51,87 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return errore();
+    // The items, then the source and target prices of the two lists, each read once and
+    // matched by code here: one pass over each table instead of two keyed joins per item.
+    const bool filtri = !sel.gruppo.isEmpty() || !sel.sottogruppo.isEmpty() || !sel.fornitore.isEmpty();
     Query q(m_db);
-    // Every item with its source price and the target row it may already have.
-    if (!q.esegui(QStringLiteral("SELECT a.\"Codice Articolo\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", "
-                                 "a.\"Codice Fornitore 1\", a.\"Codice Fornitore 2\", a.\"Codice Fornitore 3\", "
-                                 "a.\"Codice Fornitore 4\", a.\"Costo Standard\", a.\"Ultimo Costo Acquisto\", "
-                                 "a.\"Ricarico Standard\", s.\"Codice Articolo\", s.\"prezzo\", s.\"Sconto 1\", "
-                                 "s.\"Sconto 2\", t.\"Codice Articolo\", t.\"prezzo\", t.\"Sconto 1\", t.\"Sconto 2\" "
-                                 "FROM \"Anagrafica Articoli\" a "
-                                 "LEFT JOIN \"Prezzi Di Listino\" s ON s.\"Codice Articolo\" = a.\"Codice Articolo\" "
-                                 "AND s.\"Numero Listino\" = ? "
-                                 "LEFT JOIN \"Prezzi Di Listino\" t ON t.\"Codice Articolo\" = a.\"Codice Articolo\" "
-                                 "AND t.\"Numero Listino\" = ? "
-                                 "ORDER BY a.\"Codice Articolo\""),
-                  {partenza, generato}))
+    const auto prezziListino = [&](const QString &listino, QHash<QString, VariazioniPrezzo::Riga> &prezzi) {
+        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"prezzo\", \"Sconto 1\", \"Sconto 2\" FROM "
+                                     "\"Prezzi Di Listino\" WHERE \"Numero Listino\" = ?"),
+                      {listino}))
+            return false;
+        while (q.next())
+            prezzi.insert(chiave(q.valore(0).toString()), {numero(q.valore(1)), numero(q.valore(2)), numero(q.valore(3))});
+        return true;
+    };
+    QHash<QString, VariazioniPrezzo::Riga> sorgente, destinazione;
+    if ((p.origine == Origine::PrezzoListino && !prezziListino(partenza, sorgente))
+        || !prezziListino(generato, destinazione))
+        return errore();
+    // Only the columns this run needs; the codes are put in order here, not by the database.
+    QStringList colonne{QStringLiteral("\"Codice Articolo\"")};
+    if (filtri)
+        colonne << QStringLiteral("\"Codice Gruppo\", \"Codice Sottogruppo\", \"Codice Fornitore 1\", "
+                                  "\"Codice Fornitore 2\", \"Codice Fornitore 3\", \"Codice Fornitore 4\"");
+    const int colCosto = filtri ? 7 : 1;
+    if (p.origine == Origine::CostoStandard)
+        colonne << QStringLiteral("\"Costo Standard\"");
+    else if (p.origine == Origine::UltimoCostoAcquisto)
+        colonne << QStringLiteral("\"Ultimo Costo Acquisto\"");
+    const bool ricarico = p.regole.variazione == VariazioniPrezzo::Variazione::RicaricoStandard;
+    const int colRicarico = colCosto + (p.origine == Origine::PrezzoListino ? 0 : 1);
+    if (ricarico)
+        colonne << QStringLiteral("\"Ricarico Standard\"");
+    if (!q.esegui(QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", "))
+                      + QStringLiteral(" FROM \"Anagrafica Articoli\""),
+                  {}))
         return errore();
     std::vector<Candidato> righe;
+    righe.reserve(std::size_t(destinazione.size() + sorgente.size()));
     bool vuoto = true;
     while (q.next()) {
         vuoto = false;
         const QString codice = q.valore(0).toString();
-        if (!sel.nelIntervallo(codice)
-            || !sel.accetta(q.valore(1).toString(),
+        if (!sel.nelIntervallo(codice))
+            continue;
+        if (filtri
+            && !sel.accetta(q.valore(1).toString(),
                             q.valore(2).toString(),
                             {q.valore(3).toString(), q.valore(4).toString(), q.valore(5).toString(),
                              q.valore(6).toString()}))
             continue;
+        const QString k = chiave(codice);
+        const auto esistente = destinazione.constFind(k);
         Candidato c;
         c.codice = codice;
-        c.esiste = !q.valore(14).isNull();
+        c.esiste = esistente != destinazione.cend();
         if (p.soloEsistenti && !c.esiste)
             continue;
         switch (p.origine) {
         case Origine::CostoStandard:
-            c.base.prezzo = numero(q.valore(7));
-            break;
         case Origine::UltimoCostoAcquisto:
-            c.base.prezzo = numero(q.valore(8));
+            c.base.prezzo = numero(q.valore(colCosto));
             break;
-        case Origine::PrezzoListino:
-            if (q.valore(10).isNull())
+        case Origine::PrezzoListino: {
+            const auto base = sorgente.constFind(k);
+            if (base == sorgente.cend())
                 continue; // no price to start from
-            c.base = {numero(q.valore(11)), numero(q.valore(12)), numero(q.valore(13))};
+            c.base = *base;
             break;
         }
-        c.ricarico = numero(q.valore(9));
+        }
+        if (ricarico)
+            c.ricarico = numero(q.valore(colRicarico));
         if (c.esiste)
-            c.attuale = {numero(q.valore(15)), numero(q.valore(16)), numero(q.valore(17))};
+            c.attuale = *esistente;
         righe.push_back(std::move(c));
     }
     if (vuoto) {
         esito.stato = EsitoListini::Stato::Vuoto;
         return esito;
     }
+    // In code order, as the key of the price table: the writes go through it in sequence.
+    std::sort(righe.begin(), righe.end(), [](const Candidato &a, const Candidato &b) { return a.codice < b.codice; });
 
     Query aggiorna(m_db);
     Query inserisci(m_db);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "masterdata/frmAgenti.h"
 #include "masterdata/frmAnagraficaClienti.h"
 #include "masterdata/frmAnagraficheComuni.h"
 #include "masterdata/frmBancheClienti.h"
@@ -12,7 +13,11 @@
 #include "masterdata/frmNazioni.h"
 #include "masterdata/frmNoteAggiuntive.h"
 #include "masterdata/frmPagamenti.h"
+#include "masterdata/frmProvvigioni.h"
+#include "masterdata/frmSceltaPagamenti.h"
 #include "masterdata/frmSpedizioni.h"
+#include "masterdata/frmStampaAgenti.h"
+#include "masterdata/frmStampaProvvigioni.h"
 #include "masterdata/frmStoricoCambi.h"
 #include "masterdata/frmValute.h"
 #include "masterdata/frmZoneSottozone.h"
@@ -34,4 +39,9 @@ void RegistraFinestreMasterdata()
     RegistroFinestre::registra(QStringLiteral("frmStoricoCambi"), [] { return new frmStoricoCambi; });
     RegistroFinestre::registra(QStringLiteral("frmPagamenti"), [] { return new frmPagamenti; });
     RegistroFinestre::registra(QStringLiteral("frmImportiFissi"), [] { return new frmImportiFissi; });
+    RegistroFinestre::registra(QStringLiteral("frmAgenti"), [] { return new frmAgenti; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaAgenti"), [] { return new frmStampaAgenti; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaProvvigioni"), [] { return new frmStampaProvvigioni; });
+    RegistroFinestre::registra(QStringLiteral("frmProvvigioni"), [] { return new frmProvvigioni; });
+    RegistroFinestre::registra(QStringLiteral("frmSceltaPagamenti"), [] { return new frmSceltaPagamenti; });
 }

@@ -9,6 +9,7 @@
 #include "core/db/Query.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QStringList>
 
@@ -88,6 +89,12 @@ bool salvaImmagine(const QImage &immagine, const QString &percorso, const QStrin
 } // namespace LogoAzienda
 
 namespace InformazioniProgramma {
+
+QString Versione()
+{
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? QStringLiteral(CORVELLA_VERSIONE) : v;
+}
 
 QString Revisione(const QString &versione)
 {

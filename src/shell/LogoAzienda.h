@@ -36,6 +36,8 @@ std::optional<QImage> caricaImmagine(const QString &file, const QString &titolo)
 // The information window's values.
 namespace InformazioniProgramma {
 
+// The program's version: the application's when set, else the build's.
+QString Versione();
 // major.minor(2 digits).revision(4 digits) of the program's version: 1.05.0007.
 QString Revisione(const QString &versione);
 // The database engine and its version: "SQLite 3.40.1", "PostgreSQL 15.5".

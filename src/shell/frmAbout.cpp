@@ -24,7 +24,7 @@ frmAbout::frmAbout(QWidget *parent)
     ui->lblVersioneMotore->setText(QStringLiteral("Versione DAO in uso: ")
                                    + (aperto ? InformazioniProgramma::VersioneMotore(s.database()) : QString()));
     ui->lblRevisione->setText(QStringLiteral("Executable revision:  ")
-                              + InformazioniProgramma::Revisione(QCoreApplication::applicationVersion()));
+                              + InformazioniProgramma::Revisione(InformazioniProgramma::Versione()));
     // The archives' version: the template date their schema was last aligned with.
     ui->lblVersioneArchivi->setText(QStringLiteral("Versione DAO degli archivi in uso: ")
                                     + (s.PathDatabaseAzienda.isEmpty() ? QString()

@@ -19,6 +19,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QUrl>
@@ -200,8 +203,8 @@ frmAzienda::frmAzienda(QWidget *parent)
                 (void) Ok();
             return true;
         }
-        if (e->key() == Qt::Key_Escape) {
-            close();
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            chiudi();
             return true;
         }
         return false;
@@ -215,7 +218,7 @@ frmAzienda::frmAzienda(QWidget *parent)
         if (attivo && attivo->isEnabled())
             attivo->setFocus();
     });
-    connect(esci, &QAction::triggered, this, &QWidget::close);
+    connect(esci, &QAction::triggered, this, &frmAzienda::chiudi);
     connect(ui->cmdEmail, &QPushButton::clicked, this, [this] {
         const QString a = ui->txtEmail->text().trimmed();
         if (!a.isEmpty())
@@ -239,6 +242,15 @@ frmAzienda::frmAzienda(QWidget *parent)
     tipoSoggettoCambiato();
     m_modificato = false;
     resize(760, 600);
+    ui->txtRagioneSociale->setFocus();
+}
+
+void frmAzienda::chiudi()
+{
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sotto->close();
+    else
+        close();
 }
 
 frmAzienda::~frmAzienda() = default;
@@ -441,8 +453,14 @@ bool frmAzienda::Verifica_campi_obbligatori()
     auto fallito = [this](const QString &messaggio, const QString &titolo, QWidget *focus) {
         avvisi().beep();
         mostraAvviso(messaggio, titolo);
-        if (focus->isEnabled())
+        if (focus->isEnabled()) {
             focus->setFocus();
+            // The frame gives the focus back to its last field once the message has gone.
+            QTimer::singleShot(0, focus, [f = QPointer<QWidget>(focus)] {
+                if (f)
+                    f->setFocus();
+            });
+        }
         return false;
     };
     if (ui->txtRagioneSociale->text().trimmed().isEmpty())
@@ -541,8 +559,11 @@ void frmAzienda::closeEvent(QCloseEvent *e)
 bool frmAzienda::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (auto *w = qobject_cast<QWidget *>(o); w && m_campi->contiene(w))
+        if (auto *w = qobject_cast<QWidget *>(o); w && m_campi->contiene(w)) {
             MessaggioBarraStato(w->statusTip());
+            if (auto *vs = findChild<QScrollArea *>(QStringLiteral("vsSfondo")))
+                vs->ensureWidgetVisible(w);
+        }
     } else if (o == ui->lblNazione && e->type() == QEvent::MouseButtonRelease) {
         // A click on the caption does what F4 does.
         ui->txtCodiceNazione->setFocus();

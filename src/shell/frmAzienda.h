@@ -42,6 +42,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // Closes the window with its MDI frame.
+    void chiudi();
     void tipoAziendaCambiato();
     void tipoSoggettoCambiato();
     bool validaNazione();

@@ -58,10 +58,12 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
                                    "application-exit",
                                    QStyle::SP_DialogCloseButton);
     esci->setToolTip(QStringLiteral("Chiude il form"));
-    auto *duplica = aggiungiStrumento(m_tlbStandard, "mnuDuplicaAzienda", QStringLiteral("&Duplica azienda"), "edit-copy");
+    auto *duplica = aggiungiStrumento(
+        m_tlbStandard, "mnuDuplicaAzienda", QStringLiteral("&Duplica azienda"), "edit-copy", QStyle::SP_FileDialogNewFolder);
     // The transfer from another installation has no command of the main window: it is offered here.
     auto *trasferisci
-        = aggiungiStrumento(m_tlbStandard, "mnuTrasferisciAziende", QStringLiteral("&Trasferisci aziende"), "document-import");
+        = aggiungiStrumento(m_tlbStandard, "mnuTrasferisciAziende", QStringLiteral("&Trasferisci aziende"), "document-import",
+                            QStyle::SP_DialogOpenButton);
     trasferisci->setToolTip(QStringLiteral("Trasferisci aziende da installazioni precedenti (altra cartella)"));
     connect(ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPixmap>
 #include <QToolBar>
@@ -67,8 +68,8 @@ frmLogo::frmLogo(QWidget *parent)
                 Ok();
             return true;
         }
-        if (e->key() == Qt::Key_Escape) {
-            close();
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            chiudi();
             return true;
         }
         return false;
@@ -82,7 +83,7 @@ frmLogo::frmLogo(QWidget *parent)
         if (m_campi->validaCampoAttivo())
             Stampa();
     });
-    connect(esci, &QAction::triggered, this, &QWidget::close);
+    connect(esci, &QAction::triggered, this, &frmLogo::chiudi);
     connect(ui->cmdApri, &QPushButton::clicked, this, [this] {
         ui->lblFormatoLogo->show();
         QString filtro = QStringLiteral("Windows metafile(*.wmf)");
@@ -183,7 +184,7 @@ void frmLogo::Ok()
     const QString logo = LogoAzienda::PercorsoLogo();
     if (!m_immagine.isNull()) {
         if (LogoAzienda::salvaImmagine(m_immagine, logo, QStringLiteral("LOGO")))
-            close();
+            chiudi();
         return;
     }
     avvisi().beep();
@@ -196,7 +197,15 @@ void frmLogo::Ok()
         return;
     if (EsisteFileApribile(logo))
         CancellaFile(logo);
-    close();
+    chiudi();
+}
+
+void frmLogo::chiudi()
+{
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sotto->close();
+    else
+        close();
 }
 
 void frmLogo::Stampa()

@@ -37,6 +37,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void chiudi();
     void mostraImmagine();
 
     std::unique_ptr<Ui::frmLogo> ui;

@@ -35,7 +35,7 @@ void frmViewLogo::showEvent(QShowEvent *e)
     m_avviato = true;
     ui->lblDitta->setText(RagioneSociale.trimmed());
     ui->lblVersione->setText(QStringLiteral("Versione ")
-                             + InformazioniProgramma::Revisione(QCoreApplication::applicationVersion()));
+                             + InformazioniProgramma::Revisione(InformazioniProgramma::Versione()));
     ui->lblPartitaIva->setText(PartitaIva.trimmed().isEmpty() ? QString()
                                                               : QStringLiteral("P.IVA ") + PartitaIva.trimmed());
     if (!QFileInfo::exists(Immagine)) {

@@ -120,6 +120,34 @@ TEST_P(AziendaAttivaTest, CreaDalTemplateEDaUnAltraAzienda)
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
+// A database already there under the new code is kept: the user is told and the company
+// points at it.
+TEST_P(AziendaAttivaTest, ArchivioGiaEsistenteVieneUsato)
+{
+    const ParametriConnessione esistente = nuovaAzienda(QStringLiteral("NUH"));
+    {
+        DatabaseAzienda d;
+        ASSERT_TRUE(d.apri(esistente));
+        ASSERT_TRUE(d.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\") VALUES (?)"),
+                             {QStringLiteral("Già qui")}));
+    }
+    GestioneAziende::DatiAzienda d;
+    d.codice = QStringLiteral("NUH");
+    d.archiviAzienda = GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI")
+                                                      : esistente.percorso + QStringLiteral(" dbname=") + esistente.database;
+    d.idPostazione = QStringLiteral("PC1");
+    d.tipoDatabase = tipo();
+    ASSERT_EQ(GestioneAziende::CreaAzienda(d, nessunaPassword(), QStringLiteral("Creazione nuova azienda")),
+              GestioneAziende::EsitoOperazione::Fatta)
+        << avvisi.testi().join(u'|').toStdString();
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("L'archivio azienda ")));
+    EXPECT_TRUE(avvisi.voci[0].testo.endsWith(QStringLiteral(" è già esistente,\nAggiornato il riferimento ad esso.\n\n"
+                                                             "(Cancellare il file manualmente per forzarne la ricreazione)")));
+    EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("NUH"));
+    EXPECT_EQ(ragioneSociale(Sessione::corrente().database()), QStringLiteral("Già qui"));
+}
+
 // A model that is no database: the creation stops with the reason, leaves nothing behind and
 // the previous company stays the active one, open.
 TEST_P(AziendaAttivaTest, CreazioneFallitaLasciaApertaLaPrecedente)

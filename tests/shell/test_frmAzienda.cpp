@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -262,6 +264,22 @@ TEST_P(frmAziendaTest, NazioneSconosciutaEChiusuraSenzaRagioneSociale)
               QStringList({QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
                            QStringLiteral("Campo obbligatorio o Valore errato.")}));
     EXPECT_EQ(QApplication::focusWidget(), c(f, "txtRagioneSociale"));
+}
+
+// In the main window's area Esc closes the window with its frame; the focus starts on the name.
+TEST_P(frmAziendaTest, EscChiudeAncheLaCornice)
+{
+    QMdiArea area;
+    auto *f = new frmAzienda;
+    QPointer<QMdiSubWindow> sotto = area.addSubWindow(f);
+    area.show();
+    sotto->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto *nome = f->findChild<QLineEdit *>(QStringLiteral("txtRagioneSociale"));
+    EXPECT_TRUE(nome->hasFocus());
+    QTest::keyClick(nome, Qt::Key_Escape);
+    EXPECT_TRUE(!sotto || !sotto->isVisible());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaTest);

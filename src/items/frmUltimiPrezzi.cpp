@@ -3,6 +3,7 @@
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
@@ -193,8 +194,19 @@ void frmUltimiPrezzi::dopoStatoChiave()
     if (m_tornaAlTipo) {
         m_tornaAlTipo = false;
         QTimer::singleShot(0, this, [this] {
+            // The empty item code is left for the type list without being refused, as a click
+            // on its caption leaves it; the guard goes once that check has run.
+            StatoForm::impostaTag(this, QStringLiteral("LOCK VALIDATION"));
             ui->cmbTipo->setFocus(Qt::OtherFocusReason);
             stato(ui->cmbTipo->statusTip());
+            // The last price keeps no focus look from the record just saved.
+            ui->txtUltPrezzo->setText(QString());
+            ui->txtUltPrezzo->setBackColor(ColoriCampo::normale());
+            azzeraVariato();
+            QTimer::singleShot(0, this, [this] {
+                if (StatoForm::tag(this) == QLatin1String("LOCK VALIDATION"))
+                    StatoForm::impostaTag(this, QString());
+            });
         });
     }
 }

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -116,10 +117,9 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
     ui->lblTotaleProvvigione->setEnabled(false);
     m_campi->alFocus(ui->txtCodAgente, [this] { statoChiave(); });
     m_campi->alFocus(ui->txtCodCliente, [this] { entrataCliente(); });
-    m_campi->alFocus(ui->txtTipoPag, [this] {
-        // The chooser opens once the focus has settled, never inside the focus change.
-        QTimer::singleShot(0, this, [this] { sceltaPagamento(); });
-    });
+    // The chooser opens when the user moves into the payment kind, once the focus has settled;
+    // the focus coming back with the window after the chooser closes opens nothing.
+    ui->txtTipoPag->installEventFilter(this);
     // Header totals typed by the user mark the commission changed.
     for (ValutaBox *v : {ui->txtTotaleDoc, ui->txtTotaleImponibile, ui->txtTotaleProvvigione})
         connect(v, &BoxNumerico::Change, this, [this] {
@@ -517,8 +517,7 @@ void frmProvvigioni::sceltaPagamento()
     scelta.scegli(ui->txtTipoPag->text());
     scelta.exec();
     ui->txtTipoPag->setEnabled(true);
-    if (scelta.result() != QDialog::Accepted)
-        ui->txtNumeroEff->setFocus(Qt::OtherFocusReason);
+    ui->txtNumeroEff->setFocus(Qt::OtherFocusReason);
     m_inScelta = false;
 }
 
@@ -703,6 +702,11 @@ bool frmProvvigioni::eventFilter(QObject *o, QEvent *e)
             cerca(campo, o == ui->lblCod);
         }
         return true;
+    }
+    if (o == ui->txtTipoPag && e->type() == QEvent::FocusIn) {
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && !m_inScelta)
+            QTimer::singleShot(0, this, [this] { sceltaPagamento(); });
     }
     if (o == ui->vsMovimenti && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -128,8 +128,12 @@ TEST_P(FinestraProvvigioni, NuovaProvvigioneSalvataERicaricata)
         QTest::keyClick(s->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::Key_Space);
     });
     campo(w, "txtTipoPag")->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(campo(w, "txtNumeroEff")->hasFocus(), 20000);
+    for (int i = 0; i < 400 && campo(w, "txtTipoPag")->text().isEmpty(); ++i)
+        QTest::qWait(50);
     EXPECT_EQ(campo(w, "txtTipoPag")->text(), QStringLiteral("RB"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->focusWidget(), campo(w, "txtNumeroEff"));
     EXPECT_TRUE(campo(w, "txtTipoPag")->isEnabled());
     QTest::keyClicks(campo(w, "txtNumeroEff"), QStringLiteral("12"));
     data(w, "txtDataScadenza", QStringLiteral("15032026"));

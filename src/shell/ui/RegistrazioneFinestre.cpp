@@ -6,6 +6,7 @@
 #include "shell/frmAzienda.h"
 #include "shell/frmLogo.h"
 #include "shell/frmImpostaPulsanti.h"
+#include "shell/frmParAzienda.h"
 #include "shell/frmUtenti.h"
 
 void RegistraFinestreShell()
@@ -19,4 +20,5 @@ void RegistraFinestreShell()
     RegistroFinestre::registra(QStringLiteral("frmAzienda"), [] { return new frmAzienda; });
     RegistroFinestre::registra(QStringLiteral("frmLogo"), [] { return new frmLogo; });
     RegistroFinestre::registra(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+    RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new frmParAzienda; });
 }

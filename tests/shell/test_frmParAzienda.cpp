@@ -171,7 +171,7 @@ TEST_P(FinestraParametri, OgniPaginaSalvataERiletta)
         digita(w.get(), "txtCodIvaArt15", QStringLiteral("22"));
         EXPECT_EQ(campo(w.get(), "txtDesIvaArt15")->text(), QStringLiteral("Iva 22%"));
         digita(w.get(), "txtUnitaMisura", QStringLiteral("PZ"));
-        digita(w.get(), "txtLenDesEstesa", QStringLiteral("-40"));
+        digita(w.get(), "txtLenDesEstesa", QStringLiteral("40"));
         // Options and commissions.
         spunta(w.get(), "chkMovimentaPerLotti", true);
         spunta(w.get(), "chkCodiciArticoloEstesi", true);

@@ -476,6 +476,78 @@ TEST_P(FinestraParametri, ChiusuraESalvataggioFallito)
     EXPECT_FALSE(w->isVisible());
 }
 
+// The checks of single fields as they are left.
+TEST_P(FinestraParametri, ControlliDeiCampi)
+{
+    struct Caso
+    {
+        const char *campo;
+        const char *testo;
+        const char *messaggio; // nullptr: none
+        const char *mostrato;
+    };
+    const Caso casi[] = {
+        {"txtAnnoCorrente", "1929", "Esercizio di magazzino non valido", "1929"},
+        {"txtAnnoCorrente", "1930", nullptr, "1930"},
+        {"txtDecimali", "5", "Attenzione i campi del database di tipo valuta possono avere un massimo di 4 decimali. "
+                             "Valore impostato a 4 decimali.", "4"},
+        {"txtDecimali", "4", nullptr, "4"},
+        {"txtMeseChiusuraFiscale", "3", nullptr, "03"},
+        {"txtMeseChiusuraFiscale", "13", nullptr, ""},
+    };
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    auto w = apri();
+    for (const Caso &c : casi) {
+        avvisi.azzera();
+        digita(w.get(), c.campo, QString::fromLatin1(c.testo));
+        EXPECT_EQ(avvisi.testi(), c.messaggio ? QStringList{QString::fromUtf8(c.messaggio)} : QStringList()) << c.campo << c.testo;
+        EXPECT_EQ(campo(w.get(), c.campo)->text(), QString::fromLatin1(c.mostrato)) << c.campo << c.testo;
+        EXPECT_EQ(QApplication::focusWidget() == campo<QWidget>(w.get(), c.campo), c.messaggio != nullptr) << c.campo << c.testo;
+    }
+    // A start of the fiscal year already set is kept when the year changes; the help text of
+    // the field shows as it takes the focus.
+    EXPECT_EQ(campo<TextBoxDate>(w.get(), "txtInizioAnnoFiscale")->Text(), QStringLiteral("01/01/1930"));
+    digita(w.get(), "txtAnnoCorrente", QStringLiteral("2026"));
+    EXPECT_EQ(campo<TextBoxDate>(w.get(), "txtInizioAnnoFiscale")->Text(), QStringLiteral("01/01/1930"));
+    vai(w.get(), "txtScaglioneProvvigioni");
+    EXPECT_EQ(avvisi.ultimaBarraStato.trimmed(),
+              QStringLiteral("Digitare lo scaglione di provvigione proposto negli archivi (Valori ammessi 0-9,N)"));
+    // With the shared chart of accounts, F3 on an account sends the user to that program.
+    vai<QComboBox>(w.get(), "cmbArchivioContropartite")->setCurrentIndex(1);
+    avvisi.azzera();
+    QTest::keyClick(vai(w.get(), "txtContropartita0"), Qt::Key_F3);
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Codificare le contropartite su Brunasco, Piano dei conti.")});
+    // Closing without saving leaves the session's archive as it was.
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->close();
+    EXPECT_EQ(Sessione::corrente().azienda.ArchivioContropartite, 0);
+}
+
+// A row saved by another window since this one read it is overwritten only when the user says so.
+TEST_P(FinestraParametri, RigaVariataDaAltri)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Anno Corrente\", \"Mese chiusura fiscale\", "
+                                         "\"Scaglione provvigioni prop\", \"Deposito\", \"Comando backup\") "
+                                         "VALUES (2025, 12, 'N', '000001', 'vecchio')")));
+    auto w = apri();
+    digita(w.get(), "txtComandoBackup", QStringLiteral("nuovo"));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"hWnd\" = 77, \"ClientName\" = 'ALTRA'")));
+    for (auto risposta : {Avvisi::Risposta::No, Avvisi::Risposta::Si}) {
+        avvisi.azzera();
+        avvisi.rispondi(risposta);
+        salva(w.get());
+        ASSERT_EQ(avvisi.voci.size(), 1);
+        EXPECT_TRUE(avvisi.voci[0].domanda);
+        EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Il record è stato variato da un altro utente")));
+        const bool sovrascritto = risposta == Avvisi::Risposta::Si;
+        EXPECT_EQ(colonna(QStringLiteral("Comando backup")).toString(),
+                  sovrascritto ? QStringLiteral("nuovo") : QStringLiteral("vecchio"));
+        EXPECT_EQ(w->DatiModificati(), !sovrascritto);
+    }
+    EXPECT_EQ(colonna(QStringLiteral("ClientName")).toString(), QStringLiteral("POSTAZIONE1"));
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraParametri);

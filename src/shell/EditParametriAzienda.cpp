@@ -52,7 +52,13 @@ std::optional<QVariantMap> EditParametriAzienda::leggi(qint32 token)
         const Tabella *t = Schema::programma().tabella(NomeTabella);
         for (int i = 0; i < r.count(); ++i) {
             const Colonna *c = t ? t->colonna(r.fieldName(i)) : nullptr;
-            riga.insert(c ? c->nome : r.fieldName(i), q.valore(i));
+            // A date comes back as a date on either engine (SQLite keeps it as text).
+            QVariant v = q.valore(i);
+            if (c && c->tipo == TipoColonna::DataOra) {
+                const QDateTime d = q.data(r.fieldName(i));
+                v = d.isValid() ? QVariant(d) : QVariant();
+            }
+            riga.insert(c ? c->nome : r.fieldName(i), v);
         }
     }
     q.qt().finish();

@@ -654,8 +654,10 @@ bool frmParAzienda::verificaTabella(QLineEdit *campo,
             descrizione->clear();
         return false;
     }
-    if (descrizione)
+    if (descrizione) {
         descrizione->setText(r.descrizione);
+        descrizione->setCursorPosition(0);
+    }
     return true;
 }
 
@@ -671,6 +673,7 @@ bool frmParAzienda::verificaConto(QLineEdit *campo, QLineEdit *descrizione, bool
     const QString d = Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(db, testo, &annulla)
                                                                                : GetDescrizioneContropartita(db, testo, &annulla);
     descrizione->setText(d);
+    descrizione->setCursorPosition(0);
     return !annulla;
 }
 
@@ -796,6 +799,17 @@ void frmParAzienda::showEvent(QShowEvent *e)
     QApplication::processEvents();
     abilitaProvvigioniSub();
     m_variato = false;
+    // The messages of the opening may have left the focus elsewhere: the keys belong here.
+    QWidget *primo = ui->optValutaConto1->isChecked()   ? ui->optValutaConto1
+                     : ui->optValutaConto2->isChecked() ? ui->optValutaConto2
+                                                        : ui->optValutaConto0;
+    primo->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this, primo] {
+        if (!isAncestorOf(QApplication::focusWidget())) {
+            activateWindow();
+            primo->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void frmParAzienda::LeggiParametri()

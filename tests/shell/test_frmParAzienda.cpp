@@ -251,6 +251,7 @@ TEST_P(FinestraParametri, OgniPaginaSalvataERiletta)
     EXPECT_TRUE(campo<QRadioButton>(w.get(), "optValutaConto1")->isChecked());
     EXPECT_EQ(campo(w.get(), "txtCambio")->text(), QStringLiteral("1.936,270"));
     EXPECT_EQ(campo(w.get(), "txtMeseChiusuraFiscale")->text(), QStringLiteral("12"));
+    EXPECT_EQ(campo<TextBoxDate>(w.get(), "txtInizioAnnoFiscale")->Text(), QStringLiteral("01/01/2025"));
     EXPECT_EQ(campo(w.get(), "txtDesCausale2")->text(), QStringLiteral("Vendita"));
     EXPECT_EQ(campo(w.get(), "txtDesPagamento")->text(), QStringLiteral("Contanti"));
     EXPECT_EQ(campo(w.get(), "txtLenDesEstesa")->text(), QStringLiteral("40,000"));

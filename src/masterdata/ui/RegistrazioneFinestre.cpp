@@ -17,6 +17,7 @@
 #include "masterdata/frmSceltaPagamenti.h"
 #include "masterdata/frmSpedizioni.h"
 #include "masterdata/frmStampaAgenti.h"
+#include "masterdata/frmStampaClienti.h"
 #include "masterdata/frmStampaProvvigioni.h"
 #include "masterdata/frmStoricoCambi.h"
 #include "masterdata/frmValute.h"
@@ -44,4 +45,5 @@ void RegistraFinestreMasterdata()
     RegistroFinestre::registra(QStringLiteral("frmStampaProvvigioni"), [] { return new frmStampaProvvigioni; });
     RegistroFinestre::registra(QStringLiteral("frmProvvigioni"), [] { return new frmProvvigioni; });
     RegistroFinestre::registra(QStringLiteral("frmSceltaPagamenti"), [] { return new frmSceltaPagamenti; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaClienti"), [] { return new frmStampaClienti; });
 }

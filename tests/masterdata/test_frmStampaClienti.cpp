@@ -1,0 +1,79 @@
+#include "SupportoFinestre.h"
+
+#include "masterdata/frmStampaClienti.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class FinestraStampaClienti : public FinestraDbTest
+{
+protected:
+    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    static void scrivi(QWidget *w, const char *nome, const QString &testo)
+    {
+        QLineEdit *c = campo(w, nome);
+        c->setFocus(Qt::OtherFocusReason);
+        c->selectAll();
+        QTest::keyClicks(c, testo);
+        QTest::keyClick(c, Qt::Key_Tab);
+    }
+};
+
+// Party codes are checked in the table of the chosen kind; switching kind empties the code range
+// and keeps the zone and agent selections; agent codes are checked in the agents.
+TEST_P(FinestraStampaClienti, CodiciAgentiETipo)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                         "VALUES ('000003', 'Cliente Tre')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                         "VALUES ('000007', 'Fornitore D''Oro')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
+                                         "VALUES ('000004', 'Agente')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
+                                         "VALUES ('NO', ' ', 'Nord')")));
+    frmStampaClienti w;
+    mostra(&w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Stampa clienti"));
+    EXPECT_TRUE(w.findChild<QRadioButton *>(QStringLiteral("optStampaSintetica"))->isChecked());
+
+    scrivi(&w, "txtDaCodice", QStringLiteral("7"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("CODICE non in archivio."));
+    EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Stampa clienti"));
+    EXPECT_TRUE(campo(&w, "txtDaCodice")->hasFocus());
+    campo(&w, "txtDaCodice")->setText(QStringLiteral("3"));
+    QTest::keyClick(campo(&w, "txtDaCodice"), Qt::Key_Tab);
+    EXPECT_EQ(campo(&w, "txtDaCodice")->text(), QStringLiteral("000003"));
+    EXPECT_EQ(campo(&w, "txtdaRagSoc")->text(), QStringLiteral("Cliente Tre"));
+    // "0" is the empty code.
+    scrivi(&w, "txtACodice", QStringLiteral("0"));
+    EXPECT_TRUE(campo(&w, "txtACodice")->text().isEmpty());
+
+    avvisi.azzera();
+    scrivi(&w, "txtDaAgente", QStringLiteral("5"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("CODICE non in archivio."));
+    campo(&w, "txtDaAgente")->setText(QStringLiteral("4"));
+    QTest::keyClick(campo(&w, "txtDaAgente"), Qt::Key_Tab);
+    EXPECT_EQ(campo(&w, "txtDaAgente")->text(), QStringLiteral("000004"));
+    scrivi(&w, "txtCodZona", QStringLiteral("no"));
+    EXPECT_EQ(campo(&w, "txtZona")->text(), QStringLiteral("Nord"));
+
+    w.findChild<QRadioButton *>(QStringLiteral("optFornitori"))->setChecked(true);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Stampa fornitori"));
+    for (const char *nome : {"txtDaCodice", "txtdaRagSoc", "txtACodice", "txtaRagSoc"})
+        EXPECT_TRUE(campo(&w, nome)->text().isEmpty()) << nome;
+    EXPECT_EQ(campo(&w, "txtDaAgente")->text(), QStringLiteral("000004"));
+    EXPECT_EQ(campo(&w, "txtCodZona")->text(), QStringLiteral("NO"));
+    avvisi.azzera();
+    scrivi(&w, "txtDaCodice", QStringLiteral("7"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo(&w, "txtdaRagSoc")->text(), QStringLiteral("Fornitore D'Oro"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraStampaClienti);
+
+} // namespace

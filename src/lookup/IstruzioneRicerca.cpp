@@ -115,7 +115,7 @@ IstruzioneRicerca &IstruzioneRicerca::contiene(const QString &espr, const QStrin
 {
     const QString m = modello(testo, true, true);
     condizione(like(espr, colonnaSemplice(espr)), {m});
-    if (const QString t = trigrammi(espr); !t.isEmpty())
+    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(trigrammiModello(m)))
         condizione(t, {trigrammiModello(m)});
     return *this;
 }
@@ -124,7 +124,7 @@ IstruzioneRicerca &IstruzioneRicerca::iniziaCon(const QString &espr, const QStri
 {
     const QString m = modello(testo, false, true);
     condizione(like(espr, colonnaSemplice(espr)), {m});
-    if (const QString t = trigrammi(espr); !t.isEmpty())
+    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(trigrammiModello(m)))
         condizione(t, {trigrammiModello(m)});
     return *this;
 }

@@ -1,6 +1,7 @@
 #include "lookup/Ricerche.h"
 
 #include "controls/ConversioniCampi.h"
+#include "core/db/IndiciTrigrammi.h"
 
 namespace Ricerche {
 
@@ -643,8 +644,8 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche &f, const QString &tipo)
                      {m, m});
         const QString t1 = IstruzioneRicerca::trigrammi(col("Ragione Sociale"));
         const QString t2 = IstruzioneRicerca::trigrammi(col("Ragione Sociale 2"));
-        if (!t1.isEmpty() && !t2.isEmpty()) {
-            const QString mt = IstruzioneRicerca::trigrammiModello(m);
+        const QString mt = IstruzioneRicerca::trigrammiModello(m);
+        if (!t1.isEmpty() && !t2.isEmpty() && IndiciTrigrammi::restringe(mt)) {
             i.condizione(QLatin1Char('(') + t1 + QStringLiteral(" OR ") + t2 + QLatin1Char(')'), {mt, mt});
         }
     }

@@ -437,6 +437,29 @@ TEST(FunzioniSqliteLike, ModelliEScappamento)
             << c.testo << " LIKE " << c.modello;
 }
 
+// A trigram pattern becomes phrases of its literal runs of three characters or more; quotes
+// typed by the user stay text inside a phrase.
+TEST(FunzioniSqliteTrigrammi, FrasiDelleSequenzeLetterali)
+{
+    const struct
+    {
+        const char *modello;
+        const char *atteso;
+    } casi[] = {
+        {"%vite%", R"("vite")"},
+        {"%vi%", ""},
+        {"%50_ netto%", R"(" netto")"},
+        {"%l'80_%", R"("l'80")"},
+        {"%dado%m10%", R"("dado" "m10")"},
+        {"%pollice 1\"%", R"("pollice 1""")"},
+        {"città%", R"("città")"},
+        {"%à€%", ""},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(FunzioniSqlite::interrogazioneTrigrammi(QString::fromUtf8(c.modello)), QString::fromUtf8(c.atteso))
+            << c.modello;
+}
+
 TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)
 {
     DatabaseAzienda db;

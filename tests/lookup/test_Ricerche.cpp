@@ -400,22 +400,27 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
         const char *nome;
         DefinizioneRicerca ricerca;
         QStringList attese;
+        bool restretta; // a literal run of three characters or more goes through the index
     };
     const CasoTrigrammi casi[] = {
-        {"Accentato", contiene("città"), {"CITTA1"}},
-        {"PercentualeLetterale", contiene("50%"), {"PCT50"}},
-        {"SottolineaturaLetterale", contiene("o_1"), {"TUBO"}},
-        {"SuDueColonne", contiene("ZINCATO"), {"DADO", "TUBO"}},
-        {"DueLettere", contiene("vi"), {"DADO", "VITE10"}},
-        {"Nessuno", contiene("introvabile"), {}},
+        {"Accentato", contiene("città"), {"CITTA1"}, true},
+        {"PercentualeLetterale", contiene("50%"), {"PCT50"}, false},
+        {"PercentualeInFrase", contiene("50% netto"), {"PCT50"}, true},
+        {"SottolineaturaLetterale", contiene("o_1"), {"TUBO"}, false},
+        {"SottolineaturaInFrase", contiene("tubo_1/2"), {"TUBO"}, true},
+        {"SuDueColonne", contiene("ZINCATO"), {"DADO", "TUBO"}, true},
+        {"DueLettere", contiene("vi"), {"DADO", "VITE10"}, false},
+        {"Asterisco", contiene("sco*net"), {"PCT50"}, true},
+        {"Nessuno", contiene("introvabile"), {}, true},
         {"DescrizioniUnite",
          Ricerche::articoli(filtri([](auto &f) { f.DescrizioneFin = QStringLiteral("castelloOT"); }), {}),
-         {"CITTA1"}},
+         {"CITTA1"},
+         true},
     };
     for (const CasoTrigrammi &c : casi) {
         SCOPED_TRACE(c.nome);
         const QString sql = c.ricerca.istruzione.sql({}, &archivio.database().dialetto());
-        EXPECT_TRUE(sql.contains(QStringLiteral("__trigrammi_")) || sql.contains(QStringLiteral("ILIKE")))
+        EXPECT_EQ(sql.contains(QStringLiteral("__trigrammi_")) || sql.contains(QStringLiteral("ILIKE")), c.restretta)
             << sql.toStdString();
         EXPECT_EQ(righe(c.ricerca), c.attese);
     }

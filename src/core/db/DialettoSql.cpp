@@ -508,7 +508,7 @@ QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
 
 QString DialettoSqlite::filtroTrigrammi(const IndiceTrigrammi &i) const
 {
-    return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE \"testo\" LIKE ?)")
+    return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH trigrammi_fts(?))")
         .arg(id(i.tabella), id(i.nomeFisico()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -126,9 +127,44 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, corrispondePiegati(piegato(t, nt), piegato(m, nm), escape) ? 1 : 0);
 }
 
+void trigrammiFts(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    // trigrammi_fts(pattern): the FTS5 query of a pattern's literal runs. FTS5 tests LIKE against
+    // each candidate's text, which costs more than the search that follows; phrases are answered
+    // from the index alone, and the search's own LIKE decides anyway.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QByteArray q = FunzioniSqlite::interrogazioneTrigrammi(
+                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                               sqlite3_value_bytes(argv[0])))
+                             .toUtf8();
+    if (q.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, q.constData(), int(q.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 namespace FunzioniSqlite {
+
+QString interrogazioneTrigrammi(const QString &modello)
+{
+    QStringList frasi;
+    QString pezzo;
+    const auto chiudi = [&] {
+        if (pezzo.toUcs4().size() >= 3)
+            frasi << QLatin1Char('"') + QString(pezzo).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        pezzo.clear();
+    };
+    for (const QChar c : modello) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_'))
+            chiudi();
+        else
+            pezzo += c;
+    }
+    chiudi();
+    return frasi.join(QLatin1Char(' '));
+}
 
 bool registra(const QSqlDatabase &db)
 {
@@ -142,7 +178,8 @@ bool registra(const QSqlDatabase &db)
     const int flag = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_collation_v2(s, nome.constData(), SQLITE_UTF8, nullptr, confrontaUtf8, nullptr) == SQLITE_OK
            && sqlite3_create_function(s, "like", 2, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
-           && sqlite3_create_function(s, "like", 3, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK;
+           && sqlite3_create_function(s, "like", 3, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
+           && sqlite3_create_function(s, "trigrammi_fts", 1, flag, nullptr, trigrammiFts, nullptr, nullptr) == SQLITE_OK;
 }
 
 int confronta(QStringView a, QStringView b)

@@ -15,6 +15,10 @@ inline const QString Collazione = QStringLiteral("MAIUSCOLEMINUSCOLE");
 // SQLite handle.
 bool registra(const QSqlDatabase &db);
 
+// The FTS5 query (phrases joined by AND) of a trigram index pattern (% any run, _ one character,
+// no escape): every literal run of three characters or more; empty when there is none.
+QString interrogazioneTrigrammi(const QString &modello);
+
 // The two comparisons themselves (the collation's order, the pattern match with % and _).
 int confronta(QStringView a, QStringView b);
 bool corrisponde(QStringView testo, QStringView modello, char32_t escape = 0);

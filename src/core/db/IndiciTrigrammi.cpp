@@ -77,6 +77,17 @@ QString modelloSenzaEscape(const QString &modello)
     return m;
 }
 
+bool restringe(const QString &modelloSenzaEscape)
+{
+    int fila = 0;
+    for (const char32_t c : modelloSenzaEscape.toUcs4()) {
+        fila = c == U'%' || c == U'_' ? 0 : fila + 1;
+        if (fila >= 3)
+            return true;
+    }
+    return false;
+}
+
 bool eOggettoTrigrammi(const QString &nome)
 {
     return nome.contains(QStringLiteral("__trigrammi_"), Qt::CaseInsensitive);

@@ -29,6 +29,9 @@ const IndiceTrigrammi *per(const QString &espressione);
 // A LIKE pattern (escape "!") as a pattern without escape that matches at least the same
 // texts: a literal "%", "_" or "\" becomes "_".
 QString modelloSenzaEscape(const QString &modello);
+// Whether such a pattern has a literal run of three characters or more: a shorter one cannot
+// be looked up in a trigram index, so the search goes without the narrowing.
+bool restringe(const QString &modelloSenzaEscape);
 // Tables and triggers of the indexes are no tables of the program.
 bool eOggettoTrigrammi(const QString &nome);
 

@@ -6,3 +6,5 @@ find_package(SQLite3 REQUIRED)
 target_link_libraries(corvella_core PRIVATE SQLite::SQLite3)
 file(GLOB_RECURSE _tab CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/tabelle/*.tab)
 qt_add_resources(corvella_core schema_corvella PREFIX /schema BASE ${CMAKE_SOURCE_DIR}/src FILES ${_tab})
+# QtGui for the desktop's opening of documents and addresses (QDesktopServices).
+target_link_libraries(corvella_core PRIVATE Qt6::Gui)

@@ -1,0 +1,101 @@
+#include "printing/StampaTesto.h"
+
+#include "core/Avvisi.h"
+#include "core/Percorsi.h"
+#include "core/TestoAnsi.h"
+#include "printing/clsVelograf.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+namespace {
+
+constexpr double TwipsPerCm = 567;
+
+void impostaCarattere(clsVelograf &v, const QString &nome, double dimensione, bool grassetto, bool corsivo)
+{
+    v.setFontName(nome);
+    v.setFontSize(dimensione);
+    v.setFontBold(grassetto);
+    v.setFontItalic(corsivo);
+}
+
+} // namespace
+
+bool TrasferisciFileSuStampante(
+    const QString &file, int righePagina, const QString &fontName, double fontSize, bool grassetto, bool corsivo)
+{
+    clsVelograf stampa;
+    if (stampa.SelectPrintDestination() == 0)
+        return false;
+    InizializzaStampante(stampa);
+    impostaCarattere(stampa, fontName, fontSize, grassetto, corsivo);
+
+    QFile f(file);
+    if (!EsisteFileApribile(file) || !f.open(QIODevice::ReadOnly)) {
+        stampa.KillDoc();
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Impossibile trovare il file ") + file, QStringLiteral("Brunasco"),
+                           Avvisi::Icona::Avviso);
+        return false;
+    }
+    avvisi().cursoreAttesa(true);
+    const QStringList righe = TestoAnsi::righe(f.readAll());
+    const int p = qMax(righePagina, 1);
+    int sullaPagina = 0;
+    for (const QString &riga : righe) {
+        if (sullaPagina == p) {
+            stampa.NewPage();
+            ReimpostaPaginaStampante(stampa);
+            impostaCarattere(stampa, fontName, fontSize, grassetto, corsivo);
+            sullaPagina = 0;
+        }
+        stampa.DrawText(riga);
+        ++sullaPagina;
+    }
+    avvisi().cursoreAttesa(false);
+    if (righe.isEmpty()) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Nessun dato da stampare"),
+                           QStringLiteral("Funzione TrasferisciFileSuStampante()"), Avvisi::Icona::Avviso);
+        stampa.KillDoc();
+        return true;
+    }
+    (void) stampa.EndDoc();
+    return true;
+}
+
+void ReimpostaPaginaStampante(clsVelograf &stampa)
+{
+    stampa.setCurrentX(0);
+    stampa.setCurrentY(0);
+    stampa.setScaleMode(6);
+    stampa.setFontName(QStringLiteral("Courier New"));
+    stampa.setFontSize(10);
+}
+
+bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaCm)
+{
+    const double altezza = stampa.Height() / TwipsPerCm;
+    const double larghezza = stampa.Width() / TwipsPerCm;
+    if (altezza >= altezzaCm && larghezza >= larghezzaCm)
+        return true;
+    const QString titolo = QStringLiteral("Corvella - Verifica area di stampa");
+    if (altezza > larghezzaCm && larghezza > altezzaCm) {
+        const auto r = avvisi().domanda(QStringLiteral("L'orientamento della pagina per questa stampa è errato.\n"
+                                                       "Lo modifico automaticamente?"),
+                                        titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+        if (r == Avvisi::Risposta::Si)
+            stampa.setOrientation(stampa.Orientation() == 1 ? 2 : 1);
+        return true;
+    }
+    const auto r = avvisi().domanda(QStringLiteral("Dimensioni della pagina inferiori a quelle necessarie per il "
+                                                   "documento.\nProseguo ugualmente con la stampa?"),
+                                    titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+    return r == Avvisi::Risposta::Si;
+}
+
+bool EsisteFontStampante(const QString &nome)
+{
+    return QFontDatabase::families().contains(nome, Qt::CaseSensitive);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class clsVelograf;
+
+// Plain text on the print object: the paged text reports and the lists printed line by line.
+
+// Asks the destination, then draws the file's lines in the given font, a new page every
+// righePagina lines. False when the destination was cancelled or the file is missing; an empty
+// file says "Nessun dato da stampare" and makes no document.
+[[nodiscard]] bool TrasferisciFileSuStampante(const QString &file,
+                                              int righePagina,
+                                              const QString &fontName,
+                                              double fontSize,
+                                              bool grassetto,
+                                              bool corsivo);
+
+// After a new page: back to the top left, millimetres, "Courier New" 10 (no offsets).
+void ReimpostaPaginaStampante(clsVelograf &stampa);
+
+// Checks that the page holds altezza x larghezza centimetres: offers to turn the page when the
+// other orientation fits, else asks whether to print anyway. False when the user refused.
+[[nodiscard]] bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaCm);
+
+// Whether a font of exactly that name is installed (the printer draws with the system's fonts).
+bool EsisteFontStampante(const QString &nome);

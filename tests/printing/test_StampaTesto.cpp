@@ -1,0 +1,103 @@
+#include "SupportoStampa.h"
+
+#include "core/TestoAnsi.h"
+#include "printing/StampaTesto.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The preview keeps what it was shown: the texts of each page and their font.
+class AnteprimaRegistrata final : public FinestreStampa
+{
+public:
+    int destinazione = 1;
+    QList<QStringList> pagine;
+    FontStampa font;
+    void sceltaDestinazione(SceltaDestinazione &s) override { s.destinazione = destinazione; }
+    void sceltaStampante(SuperficieStampa &) override {}
+    void impostaPagina(SuperficieStampa &) override {}
+    void anteprima(SuperficieStampa &s, QObject *) override
+    {
+        for (const PaginaStampa &p : s.documento().pagine) {
+            QStringList testi;
+            for (const OperazioneStampa &o : p.operazioni)
+                if (o.tipo == TipoOperazione::Testo) {
+                    testi.append(o.testo);
+                    font = o.font;
+                }
+            pagine.append(testi);
+        }
+    }
+    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
+};
+
+class StampaTestoTest : public StampaTest
+{
+protected:
+    StampaTestoTest() { installaFinestreStampa(&anteprima); }
+    ~StampaTestoTest() override { installaFinestreStampa(&finestre); }
+    AnteprimaRegistrata anteprima;
+};
+
+TEST_F(StampaTestoTest, FileInAnteprimaAPagineDiPRighe)
+{
+    QStringList righe;
+    for (int i = 1; i <= 7; ++i)
+        righe.append(QStringLiteral("riga %1").arg(i));
+    cartella.scrivi(QStringLiteral("lista.txt"), TestoAnsi::unisciRighe(righe));
+    ASSERT_TRUE(TrasferisciFileSuStampante(percorso(QStringLiteral("lista.txt")), 3, QStringLiteral("DejaVu Sans Mono"),
+                                           9, true, false));
+    ASSERT_EQ(anteprima.pagine.size(), 3);
+    EXPECT_EQ(anteprima.pagine[0], (QStringList{"riga 1", "riga 2", "riga 3"}));
+    EXPECT_EQ(anteprima.pagine[2], (QStringList{"riga 7"}));
+    EXPECT_EQ(anteprima.font.nome, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(anteprima.font.punti, 9);
+    EXPECT_TRUE(anteprima.font.grassetto);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+TEST_F(StampaTestoTest, FileVuotoMancanteODestinazioneAnnullata)
+{
+    cartella.scrivi(QStringLiteral("vuoto.txt"), {});
+    EXPECT_TRUE(TrasferisciFileSuStampante(percorso(QStringLiteral("vuoto.txt")), 60, "Courier New", 10, false, false));
+    EXPECT_TRUE(anteprima.pagine.isEmpty());
+    EXPECT_EQ(avvisi.testi(), QStringList{"Nessun dato da stampare"});
+
+    avvisi.azzera();
+    const QString manca = percorso(QStringLiteral("manca.txt"));
+    EXPECT_FALSE(TrasferisciFileSuStampante(manca, 60, "Courier New", 10, false, false));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Impossibile trovare il file ") + manca);
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Brunasco"));
+
+    avvisi.azzera();
+    anteprima.destinazione = 0;
+    EXPECT_FALSE(TrasferisciFileSuStampante(manca, 60, "Courier New", 10, false, false));
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// An A4 portrait page (21 x 29.7 cm).
+TEST_F(StampaTestoTest, AreaDiStampaGiraLaPaginaOChiede)
+{
+    clsVelograf v;
+    v.setOrientation(1);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_TRUE(VerificaAreaStampa(v, 20, 28));
+    EXPECT_EQ(v.Orientation(), 2);
+    EXPECT_TRUE(avvisi.testi().at(0).startsWith(QStringLiteral("L'orientamento della pagina")));
+
+    avvisi.azzera();
+    v.setOrientation(1);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(VerificaAreaStampa(v, 40, 40));
+    EXPECT_TRUE(avvisi.testi().at(0).startsWith(QStringLiteral("Dimensioni della pagina inferiori")));
+
+    avvisi.azzera();
+    EXPECT_TRUE(VerificaAreaStampa(v, 29, 20));
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+} // namespace

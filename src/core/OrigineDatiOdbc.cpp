@@ -1,0 +1,180 @@
+#include "core/OrigineDatiOdbc.h"
+
+#include "core/clsIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include <odbcinst.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+using Voci = QList<QPair<QString, QString>>;
+
+// Every call works on the user's data sources, whatever the mode left by another caller.
+class ModoUtente
+{
+public:
+    ModoUtente()
+    {
+        if (!SQLGetConfigMode(&m_precedente))
+            m_precedente = ODBC_BOTH_DSN;
+        SQLSetConfigMode(ODBC_USER_DSN);
+    }
+    ~ModoUtente() { SQLSetConfigMode(m_precedente); }
+
+private:
+    UWORD m_precedente = ODBC_BOTH_DSN;
+};
+
+QByteArray testo(const QString &s)
+{
+    return s.toUtf8();
+}
+
+void registraErrore(const char *dove)
+{
+    DWORD codice = 0;
+    char messaggio[SQL_MAX_MESSAGE_LENGTH] = {};
+    WORD lunghezza = 0;
+    if (SQLInstallerError(1, &codice, messaggio, sizeof messaggio, &lunghezza) == SQL_SUCCESS)
+        qWarning() << "ODBC:" << dove << codice << messaggio;
+    else
+        qWarning() << "ODBC:" << dove;
+}
+
+// Read from the file itself: unixODBC's own reader may answer from a copy older than the last
+// removal.
+bool esisteDSN(const QString &nome)
+{
+    const auto driver = clsIni::leggiChiave(FileOdbcUtente(), nome, QStringLiteral("Driver"));
+    return driver && !driver->trimmed().isEmpty();
+}
+
+void proteggiFile()
+{
+    const QString f = FileOdbcUtente();
+    if (QFile::exists(f))
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool scriviDSN(const QString &nome, const QString &driver, const Voci &voci)
+{
+    if (!ValidaDSN(nome) || !DriverOdbcInstallato(driver))
+        return false;
+    ModoUtente modo;
+    const QByteArray n = testo(nome);
+    if (!SQLWriteDSNToIni(n.constData(), testo(driver).constData())) {
+        registraErrore("SQLWriteDSNToIni");
+        return false;
+    }
+    proteggiFile();
+    for (const auto &[chiave, valore] : voci)
+        if (!SQLWritePrivateProfileString(n.constData(), testo(chiave).constData(), testo(valore).constData(),
+                                          "odbc.ini")) {
+            registraErrore("SQLWritePrivateProfileString");
+            SQLRemoveDSNFromIni(n.constData());
+            return false;
+        }
+    proteggiFile();
+    return true;
+}
+
+// Values of a libpq connection text ("host=... port=5432 sslmode=disable").
+QString valorePq(const QString &connessione, const QString &chiave)
+{
+    const QRegularExpression re(QStringLiteral("(?:^|\\s)%1\\s*=\\s*('([^']*)'|\\S+)").arg(chiave));
+    const auto m = re.match(connessione);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(2).isNull() ? m.captured(1) : m.captured(2);
+}
+
+} // namespace
+
+QString DriverOdbc(MotoreDb motore)
+{
+    return motore == MotoreDb::Sqlite ? QStringLiteral("SQLite3") : QStringLiteral("PostgreSQL Unicode");
+}
+
+bool DriverOdbcInstallato(const QString &driver)
+{
+    char elenco[8192] = {};
+    WORD usati = 0;
+    if (!SQLGetInstalledDrivers(elenco, sizeof elenco, &usati))
+        return false;
+    for (const char *p = elenco; *p && p < elenco + sizeof elenco; p += qstrlen(p) + 1)
+        if (QString::fromUtf8(p) == driver)
+            return true;
+    return false;
+}
+
+bool ValidaDSN(const QString &nome)
+{
+    const QByteArray n = testo(nome);
+    return !nome.trimmed().isEmpty() && SQLValidDSN(n.constData());
+}
+
+bool RimuoviDSNAccess(const QString &nome)
+{
+    if (!ValidaDSN(nome))
+        return false;
+    ModoUtente modo;
+    if (!esisteDSN(nome))
+        return false;
+    if (!SQLRemoveDSNFromIni(testo(nome).constData())) {
+        registraErrore("SQLRemoveDSNFromIni");
+        return false;
+    }
+    return true;
+}
+
+bool CreaDSNAccess(const QString &server,
+                   const QString &descrizione,
+                   const QString &nome,
+                   const QString &fileDatabase,
+                   const QString &password)
+{
+    Q_UNUSED(password)
+    return scriviDSN(nome, DriverOdbc(MotoreDb::Sqlite),
+                     {{QStringLiteral("Description"), descrizione},
+                      {QStringLiteral("Database"), QFileInfo(fileDatabase).absoluteFilePath()},
+                      {QStringLiteral("Server"), server}});
+}
+
+bool CreaDSNAzienda(const ParametriConnessione &p, const QString &nome, const QString &descrizione)
+{
+    if (p.motore == MotoreDb::Sqlite)
+        return CreaDSNAccess(QString(), descrizione, nome, p.percorso, p.password);
+    Voci voci{{QStringLiteral("Description"), descrizione},
+              {QStringLiteral("Servername"), valorePq(p.percorso, QStringLiteral("host"))},
+              {QStringLiteral("Port"), valorePq(p.percorso, QStringLiteral("port"))},
+              {QStringLiteral("Database"), p.database},
+              {QStringLiteral("Username"), p.utente.isEmpty() ? valorePq(p.percorso, QStringLiteral("user")) : p.utente},
+              {QStringLiteral("Password"),
+               p.password.isEmpty() ? valorePq(p.percorso, QStringLiteral("password")) : p.password}};
+    const QString ssl = valorePq(p.percorso, QStringLiteral("sslmode"));
+    if (!ssl.isEmpty())
+        voci.append({QStringLiteral("SSLmode"), ssl});
+    if (voci[2].second.isEmpty())
+        voci[2].second = QStringLiteral("5432");
+    return scriviDSN(nome, DriverOdbc(MotoreDb::Postgres), voci);
+}
+
+QString FileOdbcUtente()
+{
+    const QByteArray proprio = qgetenv("ODBCINI");
+    if (!proprio.isEmpty())
+        return QFile::decodeName(proprio);
+    // unixODBC takes the home folder from the user database, not from $HOME.
+    const passwd *pw = getpwuid(getuid());
+    const QString casa = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QDir::homePath();
+    return casa + QStringLiteral("/.odbc.ini");
+}

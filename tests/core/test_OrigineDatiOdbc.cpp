@@ -1,0 +1,102 @@
+#include "core/Impostazioni.h"
+#include "core/OrigineDatiOdbc.h"
+#include "core/db/Query.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class OrigineDatiOdbcTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!DriverOdbcInstallato(DriverOdbc(GetParam())))
+            GTEST_SKIP() << "driver ODBC \"" << DriverOdbc(GetParam()).toStdString()
+                         << "\" non installato (scripts/dipendenze.sh lo installa)";
+        m_iniPrecedente = qgetenv("ODBCINI");
+        qputenv("ODBCINI", QFile::encodeName(cartella() + QStringLiteral("/odbc.ini")));
+    }
+    void TearDown() override
+    {
+        qputenv("ODBCINI", m_iniPrecedente);
+        DbTest::TearDown();
+    }
+    QByteArray ini() const { return leggiFile(cartella() + QStringLiteral("/odbc.ini")); }
+
+    // isql, batch mode, on the data source: the first value of the answer.
+    QString interroga(const QString &dsn, const QString &sql)
+    {
+        QProcess q;
+        q.start(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-d|"), QStringLiteral("-x0x0a"), dsn});
+        if (!q.waitForStarted(10000))
+            return QStringLiteral("<isql mancante>");
+        q.write(sql.toUtf8() + "\n");
+        q.closeWriteChannel();
+        q.waitForFinished(30000);
+        return QString::fromUtf8(q.readAllStandardOutput() + q.readAllStandardError()).trimmed();
+    }
+
+private:
+    QByteArray m_iniPrecedente;
+};
+
+TEST_P(OrigineDatiOdbcTest, OrigineScrittaEApertaDaIsql)
+{
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Prova ODBC"), QStringLiteral("x")));
+    Query q(db);
+    // A column of no index: the SQLite driver lacks the program's collation the indexes use.
+    const QString conta = QStringLiteral("SELECT COUNT(\"Valore riferimento\") FROM \"Riferimenti standard\"");
+    ASSERT_TRUE(q.esegui(conta, {}));
+    ASSERT_TRUE(q.primo());
+    const QString righe = q.valore(0).toString();
+
+    ASSERT_TRUE(CreaDSNAzienda(parametri(), QStringLiteral("Etichette Corvella"), QStringLiteral("Prima")));
+    // Made again under the same name: removed first, then written with the new description.
+    EXPECT_TRUE(RimuoviDSNAccess(QStringLiteral("Etichette Corvella")));
+    ASSERT_TRUE(CreaDSNAzienda(parametri(), QStringLiteral("Etichette Corvella"), QStringLiteral("Seconda")));
+    EXPECT_EQ(ini().count("[Etichette Corvella]"), 1);
+    EXPECT_TRUE(ini().contains("Seconda"));
+    EXPECT_FALSE(ini().contains("Prima"));
+    EXPECT_EQ(QFile::permissions(cartella() + QStringLiteral("/odbc.ini")) & 0x0077, 0);
+
+    // Outside programs see the server's own names, in small letters.
+    const QString sqlEsterno = GetParam() == MotoreDb::Sqlite ? conta : conta.toLower();
+    EXPECT_EQ(interroga(QStringLiteral("Etichette Corvella"), sqlEsterno).toStdString(), righe.toStdString());
+
+    EXPECT_TRUE(RimuoviDSNAccess(QStringLiteral("Etichette Corvella")));
+    EXPECT_FALSE(ini().contains("[Etichette Corvella]"));
+    EXPECT_FALSE(RimuoviDSNAccess(QStringLiteral("Etichette Corvella")));
+}
+
+TEST_P(OrigineDatiOdbcTest, NomiRifiutati)
+{
+    for (const QString &nome : {QStringLiteral("a[b"), QStringLiteral("x;y"), QStringLiteral("a=b"), QString()}) {
+        EXPECT_FALSE(ValidaDSN(nome)) << nome.toStdString();
+        EXPECT_FALSE(CreaDSNAzienda(parametri(), nome, QStringLiteral("d"))) << nome.toStdString();
+    }
+    EXPECT_TRUE(ValidaDSN(QStringLiteral("Etichette 2")));
+    EXPECT_TRUE(ini().isEmpty());
+}
+
+TEST(OrigineDatiOdbc, SqliteNonScriveLaPasswordDelDatabase)
+{
+    if (!DriverOdbcInstallato(DriverOdbc(MotoreDb::Sqlite)))
+        GTEST_SKIP() << "driver ODBC SQLite3 non installato";
+    CartellaProva c;
+    const QByteArray prima = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(c.percorso(QStringLiteral("odbc.ini"))));
+    EXPECT_TRUE(CreaDSNAccess(QStringLiteral("srv"), QStringLiteral("d"), QStringLiteral("E"), c.percorso("a.mdb"),
+                              QStringLiteral("segreta")));
+    qputenv("ODBCINI", prima);
+    const QByteArray testo = c.leggi(QStringLiteral("odbc.ini"));
+    EXPECT_TRUE(testo.contains("Database"));
+    EXPECT_FALSE(testo.contains("segreta"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(OrigineDatiOdbcTest);
+
+} // namespace

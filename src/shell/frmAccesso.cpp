@@ -6,6 +6,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "shell/clsUtenti.h"
+#include "shell/frmDisabilitaUAC.h"
 #include "ui_frmAccesso.h"
 
 #include <QComboBox>
@@ -132,8 +133,15 @@ void frmAccesso::ok()
         return;
     }
     if (m_db.ultimoErrore()) {
-        // A database failure is not a wrong attempt: the window stays.
         avvisi().cursoreAttesa(false);
+        // A denied write: the user learns which folder needs the right, and the program ends.
+        if (m_db.ultimoErrore().numero == ErroreDb::BloccatoDaAltroUtente && SegnalaCartellaNonScrivibile(this)) {
+            m_esito = Esito::Annullato;
+            m_timer->stop();
+            QDialog::reject();
+            return;
+        }
+        // A database failure is not a wrong attempt: the window stays.
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: ") + QString::number(m_db.ultimoErrore().numero)
                                + QLatin1Char('\n') + m_db.ultimoErrore().spiegazione(),

@@ -4,9 +4,13 @@
 #include "core/ui/RegistroFinestre.h"
 #include "shell/frmAbout.h"
 #include "shell/frmAzienda.h"
-#include "shell/frmLogo.h"
+#include "shell/frmDownloadAggiornamenti.h"
 #include "shell/frmImpostaPulsanti.h"
+#include "shell/frmLogo.h"
 #include "shell/frmParAzienda.h"
+#include "shell/frmParametriGenerali.h"
+#include "shell/frmParametriPhone.h"
+#include "shell/frmScriptWeb.h"
 #include "shell/frmUtenti.h"
 
 void RegistraFinestreShell()
@@ -21,4 +25,8 @@ void RegistraFinestreShell()
     RegistroFinestre::registra(QStringLiteral("frmLogo"), [] { return new frmLogo; });
     RegistroFinestre::registra(QStringLiteral("frmAbout"), [] { return new frmAbout; });
     RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new frmParAzienda; });
+    RegistroFinestre::registra(QStringLiteral("frmParametriGenerali"), [] { return new frmParametriGenerali; });
+    RegistroFinestre::registra(QStringLiteral("frmParametriPhone"), [] { return new frmParametriPhone; });
+    RegistroFinestre::registra(QStringLiteral("frmDownloadAggiornamenti"), [] { return new frmDownloadAggiornamenti; });
+    RegistroFinestre::registra(QStringLiteral("frmScriptWeb"), [] { return new frmScriptWeb; });
 }

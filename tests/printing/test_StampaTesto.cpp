@@ -104,7 +104,7 @@ TEST_F(StampaTestoTest, AreaDiStampaGiraLaPaginaOChiede)
 
 #include "printing/ui/StampaTestoSistema.h"
 
-#include <QPrinter>
+#include <QPdfWriter>
 
 namespace {
 
@@ -114,18 +114,14 @@ TEST_F(StampaTestoTest, StampanteDiSistemaAPagineDiPRighe)
     for (int i = 1; i <= 5; ++i)
         righe.append(QStringLiteral("riga numero %1").arg(i));
     cartella.scrivi(QStringLiteral("lista.txt"), TestoAnsi::unisciRighe(righe));
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(percorso(QStringLiteral("stampa.pdf")));
+    QPdfWriter stampante(percorso(QStringLiteral("stampa.pdf")));
     ASSERT_TRUE(StampaFileSuPrinter(stampante, percorso(QStringLiteral("lista.txt")), 2, "DejaVu Sans Mono", 10));
     EXPECT_EQ(paginePdf(percorso(QStringLiteral("stampa.pdf"))), 3);
     const QString testo = testoPdf(percorso(QStringLiteral("stampa.pdf")));
     EXPECT_TRUE(testo.contains(QStringLiteral("riga numero 5"))) << testo.toStdString();
 
     cartella.scrivi(QStringLiteral("vuoto.txt"), {});
-    QPrinter altra(QPrinter::HighResolution);
-    altra.setOutputFormat(QPrinter::PdfFormat);
-    altra.setOutputFileName(percorso(QStringLiteral("vuoto.pdf")));
+    QPdfWriter altra(percorso(QStringLiteral("vuoto.pdf")));
     EXPECT_TRUE(StampaFileSuPrinter(altra, percorso(QStringLiteral("vuoto.txt")), 2, "DejaVu Sans Mono", 10));
     EXPECT_FALSE(QFile::exists(percorso(QStringLiteral("vuoto.pdf"))));
     EXPECT_EQ(avvisi.testi(), QStringList{"Nessun dato da stampare"});

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,7 +20,7 @@ bool StampaFileSuStampanteSistema(
     return StampaFileSuPrinter(stampante, file, righePagina, fontName, fontSize);
 }
 
-bool StampaFileSuPrinter(QPrinter &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize)
+bool StampaFileSuPrinter(QPagedPaintDevice &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

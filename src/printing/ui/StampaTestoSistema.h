@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 // A text file printed straight on a system printer, righePagina lines to a page, in the named
@@ -10,6 +10,6 @@ class QWidget;
 // print failed (no message); an empty file says "Nessun dato da stampare" and prints nothing.
 [[nodiscard]] bool StampaFileSuStampanteSistema(
     QWidget *proprietario, const QString &file, int righePagina, const QString &fontName, double fontSize);
-// The same on a printer already chosen.
+// The same on a printer already chosen (or any paged device).
 [[nodiscard]] bool StampaFileSuPrinter(
-    QPrinter &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize);
+    QPagedPaintDevice &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize);

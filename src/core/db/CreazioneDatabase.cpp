@@ -1,6 +1,8 @@
 #include "core/db/CreazioneDatabase.h"
 
+#include "core/Avvisi.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/ModificheSchema.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/Valuta.h"
@@ -240,58 +242,210 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
     return false;
 }
 
+namespace {
+
+struct Allineamento
+{
+    DatabaseAzienda &db;
+    const OpzioniAllineamento &opz;
+    QStringList *aggiunte;
+
+    void scrivi(const QString &riga) const
+    {
+        if (opz.rapporto)
+            *opz.rapporto << riga;
+    }
+    void aggiunta(const QString &cosa) const
+    {
+        if (aggiunte)
+            *aggiunte << cosa;
+    }
+
+    bool creaTabella(const Tabella &t) const
+    {
+        scrivi(QStringLiteral("Tabella ") + t.nome + QStringLiteral(" mancante - creata la tabella ") + t.nome
+               + QStringLiteral(" in ") + opz.destinazione);
+        if (!db.eseguiTutti(db.dialetto().ddlTabella(t)))
+            return false;
+        aggiunta(t.nome);
+        return true;
+    }
+
+    bool allineaColonne(const Tabella &t) const
+    {
+        const QList<InfoColonna> colonne = db.colonne(t.nome);
+        auto trova = [&](const QString &nome) -> const InfoColonna * {
+            for (const auto &ic : colonne)
+                if (ic.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                    return &ic;
+            return nullptr;
+        };
+        bool daAllargare = false;
+        for (const auto &c : t.colonne) {
+            const InfoColonna *ic = trova(c.nome);
+            if (!ic) {
+                scrivi(QStringLiteral("Tabella ") + t.nome + QStringLiteral(" - creato il campo ") + c.nome);
+                if (!db.eseguiTutti(db.dialetto().ddlAggiungiColonna(t, c)))
+                    return false;
+                aggiunta(t.nome + QLatin1Char('.') + c.nome);
+                continue;
+            }
+            if (ic->tipo == TipoColonna::Testo && c.tipo == TipoColonna::Testo && ic->dimensione < c.dimensione)
+                daAllargare = true;
+            if (opz.aumentaDecimali && ic->tipo == TipoColonna::Valuta && c.tipo == TipoColonna::Doppio
+                && !AlterFieldType(db, t.nome, c.nome, TipoColonna::Doppio))
+                return false;
+        }
+        if (!daAllargare)
+            return true;
+        for (auto it = t.colonne.crbegin(); it != t.colonne.crend(); ++it) {
+            const InfoColonna *ic = trova(it->nome);
+            if (!ic || ic->tipo != TipoColonna::Testo || it->tipo != TipoColonna::Testo
+                || ic->dimensione >= it->dimensione)
+                continue;
+            scrivi(QStringLiteral("Tabella %1, Campo %2 modificata la dimensione a %3")
+                       .arg(t.nome, it->nome)
+                       .arg(it->dimensione));
+            // A width left as it was is told in the report; the rows are unaffected.
+            (void) AlterTextFieldSize(db, t.nome, it->nome, QString::number(it->dimensione), opz.rapporto);
+        }
+        return true;
+    }
+
+    bool eliminaIndice(const Tabella &t, const QString &nome) const
+    {
+        return db.esegui(QStringLiteral("DROP INDEX IF EXISTS ")
+                         + DialettoSql::id(db.dialetto().nomeIndiceFisico(t.nome, nome)));
+    }
+
+    bool creaIndice(const Tabella &t, Indice i) const
+    {
+        if (i.primario && db.motore() == MotoreDb::Postgres) {
+            QStringList cols;
+            for (const auto &c : i.colonne)
+                cols << DialettoSql::id(c);
+            return db.esegui(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+                                 .arg(DialettoSql::id(t.nome),
+                                      DialettoSql::id(db.dialetto().nomeIndiceFisico(t.nome, i.nome)),
+                                      cols.join(QStringLiteral(", "))));
+        }
+        // SQLite keeps a primary key in the table's definition: a unique index stands in for
+        // one a table made by an older version lacks.
+        i.primario = false;
+        return db.esegui(db.dialetto().ddlIndice(t, i));
+    }
+
+    // Declared indexes the database lacks or holds in another form are (re)built; one that
+    // the rows do not allow is built without uniqueness and reported.
+    bool allineaIndici(const Tabella &t) const
+    {
+        const QList<InfoIndice> presenti = db.indici(t.nome);
+        bool haPrimaria = false;
+        for (const auto &p : presenti)
+            haPrimaria = haPrimaria || p.primario;
+        for (const auto &i : t.indici) {
+            const InfoIndice *ii = nullptr;
+            for (const auto &p : presenti)
+                if (p.nome.compare(i.nome, Qt::CaseInsensitive) == 0)
+                    ii = &p;
+            if (i.primario && haPrimaria)
+                continue;
+            if (ii && !ii->primario && ii->univoco == i.univoco && ii->colonne.size() == i.colonne.size()) {
+                bool uguali = true;
+                for (int k = 0; k < i.colonne.size(); ++k)
+                    uguali = uguali && ii->colonne.at(k).compare(i.colonne.at(k), Qt::CaseInsensitive) == 0;
+                if (uguali)
+                    continue;
+            }
+            if (ii && ii->primario)
+                continue;
+            if (!ii)
+                scrivi(QStringLiteral("Tabella ") + t.nome + QStringLiteral(" - creato l'indice ") + i.nome);
+            if (!db.iniziaTransazione())
+                return false;
+            if ((!ii || eliminaIndice(t, i.nome)) && creaIndice(t, i)) {
+                if (!db.confermaTransazione())
+                    return false;
+                aggiunta(t.nome + QLatin1Char('.') + i.nome);
+                continue;
+            }
+            const QString motivo = db.ultimoErrore().descrizione;
+            db.annullaTransazione();
+            if (!i.univoco && !i.primario)
+                return false;
+            Indice forzato = i;
+            forzato.primario = false;
+            forzato.univoco = false;
+            if ((ii && !eliminaIndice(t, i.nome)) || !db.esegui(db.dialetto().ddlIndice(t, forzato)))
+                return false;
+            scrivi(QStringLiteral("Tabella ") + t.nome + QStringLiteral(" - forzato l'indice no primary e no unique ")
+                   + i.nome);
+            qWarning().noquote() << "database: index" << t.nome << i.nome << "built without uniqueness:" << motivo;
+            if (opz.indiciForzati)
+                *opz.indiciForzati << t.nome + QStringLiteral(" - ") + i.nome;
+            aggiunta(t.nome + QLatin1Char('.') + i.nome);
+        }
+        return true;
+    }
+
+    // Trigram indexes a database of an older version lacks, filled from its rows.
+    bool allineaTrigrammi(const Tabella &t) const
+    {
+        for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome)) {
+            if (db.dialetto().haTrigrammi(db.connessione(), *tri))
+                continue;
+            if (!db.eseguiTutti(db.dialetto().ddlTrigrammi(*tri)) || !db.eseguiTutti(db.dialetto().riempiTrigrammi(*tri)))
+                return false;
+            aggiunta(t.nome + QLatin1Char('.') + tri->nome);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiunte)
+{
+    int errori = 0;
+    const bool ok = allineaSchema(db, schema, OpzioniAllineamento{}, aggiunte, &errori);
+    return ok && errori == 0;
+}
+
+bool allineaSchema(DatabaseAzienda &db,
+                   const Schema &schema,
+                   const OpzioniAllineamento &opz,
+                   QStringList *aggiunte,
+                   int *tabelleInErrore)
 {
     QString errore;
     // A database that cannot take the new comparison keeps the old one and still works.
     if (db.livelloTransazione() == 0 && !db.dialetto().aggiornaConfrontoTesto(db.connessione(), &errore))
         qWarning().noquote() << "database: text comparison not upgraded:" << errore;
     const QStringList presenti = db.tabelle();
+    const Allineamento a{db, opz, aggiunte};
+    int errori = 0;
     TransazioneAzienda tr(db);
     for (const auto &t : schema.tabelle()) {
-        if (!presenti.contains(t.nome, Qt::CaseInsensitive)) {
-            if (!db.eseguiTutti(db.dialetto().ddlTabella(t)))
+        avvisi().barraStato(QStringLiteral(" Analisi struttura tabella: ") + t.nome);
+        const bool esiste = presenti.contains(t.nome, Qt::CaseInsensitive);
+        // Each table in a savepoint of its own: one that fails is reported and the others go on.
+        if (!db.iniziaTransazione())
+            return false;
+        const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t)
+                               : a.creaTabella(t);
+        if (ok) {
+            if (!db.confermaTransazione())
                 return false;
-            if (aggiunte)
-                *aggiunte << t.nome;
             continue;
         }
-        const auto colonne = db.colonne(t.nome);
-        for (const auto &c : t.colonne) {
-            bool c_presente = false;
-            for (const auto &ic : colonne)
-                c_presente = c_presente || ic.nome.compare(c.nome, Qt::CaseInsensitive) == 0;
-            if (!c_presente) {
-                if (!db.eseguiTutti(db.dialetto().ddlAggiungiColonna(t, c)))
-                    return false;
-                if (aggiunte)
-                    *aggiunte << t.nome + QLatin1Char('.') + c.nome;
-            }
-        }
-        const auto indici = db.indici(t.nome);
-        for (const auto &i : t.indici) {
-            if (i.primario)
-                continue;
-            bool i_presente = false;
-            for (const auto &ii : indici)
-                i_presente = i_presente || ii.nome.compare(i.nome, Qt::CaseInsensitive) == 0;
-            if (!i_presente) {
-                if (!db.esegui(db.dialetto().ddlIndice(t, i)))
-                    return false;
-                if (aggiunte)
-                    *aggiunte << t.nome + QLatin1Char('.') + i.nome;
-            }
-        }
-        // Trigram indexes a database of an older version lacks, filled from its rows.
-        for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome)) {
-            if (db.dialetto().haTrigrammi(db.connessione(), *tri))
-                continue;
-            if (!db.eseguiTutti(db.dialetto().ddlTrigrammi(*tri)) || !db.eseguiTutti(db.dialetto().riempiTrigrammi(*tri)))
-                return false;
-            if (aggiunte)
-                *aggiunte << t.nome + QLatin1Char('.') + tri->nome;
-        }
+        qWarning().noquote() << "database: table" << t.nome << "not aligned:" << db.ultimoErrore().descrizione;
+        db.annullaTransazione();
+        ++errori;
+        a.scrivi(esiste ? QStringLiteral("Errore durante l'allineamento delle tabelle.")
+                        : QStringLiteral("Errore durante la copia delle tabelle."));
     }
+    if (tabelleInErrore)
+        *tabelleInErrore = errori;
     return tr.commit();
 }
 

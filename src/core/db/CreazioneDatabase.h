@@ -27,8 +27,26 @@ namespace CreazioneDatabase {
 bool esisteDatabasePostgres(const ParametriConnessione &p);
 
 // Creates the declared tables that the open database lacks, adds missing columns and indexes
-// to those it has; names what it added in *aggiunte. Nothing is dropped or changed.
+// to those it has; names what it added in *aggiunte. Nothing is dropped; false when any table
+// could not be aligned.
 [[nodiscard]] bool allineaSchema(DatabaseAzienda &db, const Schema &schema, QStringList *aggiunte = nullptr);
+
+struct OpzioniAllineamento
+{
+    bool aumentaDecimali = false;      // currency columns declared double now become double
+    QString destinazione;              // the database named in the report
+    QStringList *rapporto = nullptr;   // the upgrade report's lines
+    QStringList *indiciForzati = nullptr; // "table - index" built without the uniqueness the rows break
+};
+// The same, as the schema upgrade runs it: also enlarges text columns narrower than declared,
+// rebuilds indexes held in another form, writes the report's lines. A table that fails is
+// reported, rolled back on its own and counted in *tabelleInErrore; false only when the
+// transaction itself fails.
+[[nodiscard]] bool allineaSchema(DatabaseAzienda &db,
+                                 const Schema &schema,
+                                 const OpzioniAllineamento &opzioni,
+                                 QStringList *aggiunte,
+                                 int *tabelleInErrore);
 
 // Copies every row of the named tables from one open database to another (same columns).
 [[nodiscard]] bool copiaRighe(DatabaseAzienda &da, DatabaseAzienda &a, const QStringList &tabelle, QString *errore);

@@ -3,6 +3,7 @@
 #include "core/RecordCondivisi.h"
 
 #include "core/Ambiente.h"
+#include "core/CopieTemporanee.h"
 #include "core/AziendaAttiva.h"
 #include "core/BarraStato.h"
 #include "core/Impostazioni.h"
@@ -120,6 +121,13 @@ void frmCorvella::costruisciBarraStato()
     barra->addPermanentWidget(m_lblCaps);
     barra->addPermanentWidget(m_lblNum);
     m_lblFiller->hide();
+    // "#" while the session works on a temporary copy of the archives.
+    ImpostaSegnaleArchiviTemporanei([etichetta = QPointer<QLabel>(m_lblFiller)](bool temporanei) {
+        if (!etichetta)
+            return;
+        etichetta->setText(temporanei ? QStringLiteral("#") : QString());
+        etichetta->setVisible(temporanei);
+    });
 }
 
 bool frmCorvella::eventFilter(QObject *o, QEvent *e)

@@ -1,0 +1,138 @@
+#include "core/db/Query.h"
+#include "shell/ConsoleSql.h"
+#include "shell/frmSql.h"
+#include "support/DbTest.h"
+#include "support/Finestre.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+TEST(ConsoleSql, DiceQuandoUnComandoModificaIDati)
+{
+    struct Caso
+    {
+        const char *sql;
+        bool modifica;
+    };
+    for (const Caso &c : {Caso{"SELECT * FROM \"Lingue\"", false},
+                          Caso{"  -- elenco\n (select 1)", false},
+                          Caso{"/* x */ explain select 1", false},
+                          Caso{"UPDATE \"Lingue\" SET \"Descrizione\" = 'x'", true},
+                          Caso{"delete from \"Lingue\"", true},
+                          Caso{"WITH d AS (DELETE FROM \"Lingue\" RETURNING *) SELECT * FROM d", true},
+                          Caso{"DROP TABLE \"Lingue\"", true},
+                          Caso{"PRAGMA writable_schema = ON", true}})
+        EXPECT_EQ(ConsoleSql::modificaDati(QString::fromUtf8(c.sql)), c.modifica) << c.sql;
+}
+
+TEST(ConsoleSql, UnFileSiAccodaRigaDopoRigaSenzaSeparatori)
+{
+    const QByteArray file = "UPDATE \"Lingue\"\r\nSET \"Note 1\" = 'è'\r\n";
+    const QString una = ConsoleSql::aggiungiRighe(QString(), file);
+    EXPECT_EQ(una, QStringLiteral("UPDATE \"Lingue\"SET \"Note 1\" = 'è'"));
+    EXPECT_EQ(ConsoleSql::aggiungiRighe(una, file), una + una);
+    // An ANSI file reads as such.
+    EXPECT_EQ(ConsoleSql::aggiungiRighe(QStringLiteral("x "), QByteArray("caff\xe8")), QStringLiteral("x caffè"));
+}
+
+class frmSqlTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *c : {"I", "E"})
+            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES (?, ?)"),
+                                  {QString::fromLatin1(c), QStringLiteral("Lingua ") + QLatin1String(c)}));
+        f = apri<frmSql>(db);
+    }
+
+    void esegui(const QString &sql)
+    {
+        auto *t = campo<QPlainTextEdit>(f.get(), "txtSql");
+        t->setFocus();
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Delete);
+        QTest::keyClicks(t, sql);
+        auto *barra = f->findChild<QToolBar *>();
+        QTest::mouseClick(barra->widgetForAction(f->strumento(QStringLiteral("mnuEsegui"))), Qt::LeftButton);
+    }
+
+    QStringList descrizioni()
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Lingue\" ORDER BY \"Codice\""), {}));
+        QStringList l;
+        while (q.next())
+            l << q.testo(QStringLiteral("Descrizione"));
+        return l;
+    }
+
+    std::unique_ptr<frmSql> f;
+};
+
+TEST_P(frmSqlTest, UnaQueryMostraLeRigheSenzaChiedere)
+{
+    esegui(QStringLiteral("SELECT \"Codice\", \"Descrizione\" FROM \"Lingue\" ORDER BY \"Codice\""));
+    auto *g = campo<QTableWidget>(f.get(), "grdRisultati");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("E"));
+    EXPECT_EQ(g->item(1, 1)->text(), QStringLiteral("Lingua I"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join('\n').toStdString();
+    EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
+TEST_P(frmSqlTest, UnaModificaSiChiedePrimaESiConfermaDopo)
+{
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    esegui(QStringLiteral("UPDATE \"Lingue\" SET \"Descrizione\" = 'Nuova'"));
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join('\n').toStdString();
+    EXPECT_TRUE(avvisi.voci.at(0).testo.startsWith(QStringLiteral("Il comando può modificare i dati dell'archivio.")));
+    EXPECT_TRUE(avvisi.voci.at(1).testo.startsWith(
+        QStringLiteral("Istruzioni SQL eseguite,i comandi hanno modificato n.2 record.")));
+    EXPECT_EQ(avvisi.voci.at(1).titolo, QStringLiteral("Esecuzione comandi SQL"));
+    EXPECT_EQ(descrizioni(), QStringList({QStringLiteral("Nuova"), QStringLiteral("Nuova")}));
+    EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
+TEST_P(frmSqlTest, UnaModificaNonConfermataSiAnnulla)
+{
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    esegui(QStringLiteral("DELETE FROM \"Lingue\" WHERE \"Codice\" = 'E'"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Modifiche annullate.")));
+    EXPECT_EQ(descrizioni(), QStringList({QStringLiteral("Lingua E"), QStringLiteral("Lingua I")}));
+
+    // Refused before it runs: nothing asked afterwards.
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    esegui(QStringLiteral("DELETE FROM \"Lingue\""));
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(descrizioni().size(), 2);
+}
+
+TEST_P(frmSqlTest, TestoVuotoOErratoLoDiceELasciaIlTesto)
+{
+    esegui(QStringLiteral("   "));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Introdurre una stringa di comando SQL")});
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    esegui(QStringLiteral("UPDATE \"Tabella Che Non C'e\" SET x = 1"));
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_TRUE(avvisi.voci.at(1).testo.startsWith(QStringLiteral("Errore non gestito. Codice:")));
+    EXPECT_EQ(campo<QPlainTextEdit>(f.get(), "txtSql")->toPlainText(),
+              QStringLiteral("UPDATE \"Tabella Che Non C'e\" SET x = 1"));
+    EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(frmSqlTest);
+
+} // namespace

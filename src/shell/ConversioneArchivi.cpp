@@ -84,7 +84,7 @@ void messaggioErrore(const ErroreDb &e)
 // Rows of the working tables of the item rebuild are never worth keeping across an upgrade.
 void AzzeraTabelleBak(DatabaseAzienda &db)
 {
-    for (const QString t : {QStringLiteral("Anagrafica Articoli Bak"),
+    for (const QString &t : {QStringLiteral("Anagrafica Articoli Bak"),
                             QStringLiteral("Contabile Articoli Bak"),
                             QStringLiteral("Storico LIFO Bak")}) {
         if (!EsisteTabella(db, t))
@@ -96,14 +96,6 @@ void AzzeraTabelleBak(DatabaseAzienda &db)
             return;
         }
     }
-}
-
-bool testuale(DatabaseAzienda &db, const QString &tabella, const QString &campo)
-{
-    for (const auto &c : db.colonne(tabella))
-        if (c.nome == campo)
-            return c.tipo == TipoColonna::Testo || c.tipo == TipoColonna::Memo;
-    return false;
 }
 
 // Rows with the field empty take the value; rows the value cannot go to (a key already
@@ -187,7 +179,7 @@ bool allineaAperto(DatabaseAzienda &db, bool aumentaDecimali, const QString &des
     TransazioneAzienda tr(db);
     AzzeraTabelleBak(db);
     avvisi().barraStato(QStringLiteral("Analisi TABLEDEFS"));
-    OpzioniAllineamento o;
+    CreazioneDatabase::OpzioniAllineamento o;
     o.aumentaDecimali = aumentaDecimali;
     o.destinazione = destinazione;
     o.rapporto = &rapporto;
@@ -348,9 +340,9 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
             ParametriConnessione pt = database;
             pt.percorso = compatta;
             DatabaseAzienda verifica;
-            Query q(verifica);
             if (!verifica.apri(pt))
                 return fallisci(verifica.ultimoErrore());
+            Query q(verifica);
             if (!q.esegui(QStringLiteral("PRAGMA integrity_check"), {}) || !q.next()
                 || q.valore(0).toString() != QLatin1String("ok"))
                 return fallisci({ErroreDb::ArchivioDanneggiato, q.valore(0).toString()});

@@ -1,0 +1,115 @@
+#include "shell/GestioneCopie.h"
+
+#include "core/Ambiente.h"
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
+#include "core/db/CopieDatabase.h"
+#include "core/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+GestioneCopie::GestioneCopie(DatabaseAzienda &db, const ParametriConnessione &p, const QString &codiceAzienda)
+    : m_db(db)
+    , m_p(p)
+    , m_codice(codiceAzienda)
+{
+    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/COPIE_IN"));
+}
+
+QString GestioneCopie::percorsoCopiaInterna() const
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/COPIE_IN/") + m_codice + QStringLiteral("COPIA.MDB");
+}
+
+QString GestioneCopie::dataCopiaInterna() const
+{
+    const QFileInfo f(percorsoCopiaInterna());
+    if (!f.exists())
+        return QStringLiteral("Copia assente");
+    return f.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString GestioneCopie::comandoBackup() const
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Comando backup\" FROM \"Tabella Azienda\""), {}) || !q.next())
+        return {};
+    return q.testo(QStringLiteral("Comando backup"));
+}
+
+void GestioneCopie::chiudi()
+{
+    if (&m_db == &Sessione::corrente().database())
+        RilasciaPostazione();
+    m_db.chiudi();
+}
+
+bool GestioneCopie::riapri(ErroreDb *errore)
+{
+    if (!m_db.apri(m_p)) {
+        if (errore && !errore->presente())
+            *errore = m_db.ultimoErrore();
+        return false;
+    }
+    if (&m_db == &Sessione::corrente().database())
+        RegistraPostazione(m_db);
+    return true;
+}
+
+bool GestioneCopie::copiaInterna(ErroreDb *errore)
+{
+    chiudi();
+    const bool ok = CopieDatabase::copia(m_p, percorsoCopiaInterna(), errore);
+    return riapri(errore) && ok;
+}
+
+bool GestioneCopie::ripristinoInterno(ErroreDb *errore)
+{
+    chiudi();
+    const bool ok = CopieDatabase::ripristina(m_p, percorsoCopiaInterna(), errore);
+    return riapri(errore) && ok;
+}
+
+bool GestioneCopie::eseguiComando(bool ripristino, ErroreDb *errore)
+{
+    const QStringList parti = QProcess::splitCommand(comandoBackup());
+    chiudi();
+    const QString prima = Ambiente::cartellaProgramma() + QStringLiteral("/COPIE_IN/") + m_codice
+                          + QStringLiteral("PRIMA.MDB");
+    if (ripristino && !parti.isEmpty() && !CopieDatabase::copia(m_p, prima, errore)) {
+        (void) riapri(nullptr);
+        return false;
+    }
+    bool ok = true;
+    if (!parti.isEmpty()) {
+        QProcess proc;
+        proc.start(parti.first(), parti.mid(1));
+        if (!proc.waitForStarted(30000)) {
+            ok = false;
+            if (errore)
+                *errore = {ErroreDb::FileNonTrovato, parti.first() + QStringLiteral(": ") + proc.errorString()};
+        } else {
+            proc.waitForFinished(-1);
+        }
+    }
+    if (ripristino && !parti.isEmpty()) {
+        // What the program left must open as a whole database; else the one from before returns.
+        ErroreDb controllo;
+        if (!CopieDatabase::verifica(m_p, m_p.motore == MotoreDb::Sqlite ? m_p.percorso : prima, &controllo)
+            || !m_db.apri(m_p)) {
+            m_db.chiudi();
+            if (errore && !errore->presente())
+                *errore = controllo.presente() ? controllo : m_db.ultimoErrore();
+            ok = false;
+            ErroreDb e;
+            if (!CopieDatabase::ripristina(m_p, prima, &e))
+                qWarning().noquote() << "backup: previous database not put back:" << e.descrizione;
+        }
+        m_db.chiudi();
+        QFile::remove(prima);
+    }
+    return riapri(errore) && ok;
+}

@@ -381,7 +381,8 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
         return true;
     if (chiediSiNo(QStringLiteral("Operazione di riallineamento degli archivi completata, si desidera visualizzare il "
                                   "report delle operazioni eseguite?"),
-                   Programma))
+                   Programma,
+                   false))
         QDesktopServices::openUrl(QUrl::fromLocalFile(FileRapportoConversione()));
     return true;
 }

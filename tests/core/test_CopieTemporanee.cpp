@@ -108,8 +108,9 @@ TEST_P(CopieTemporaneeTest, UnaCopiaFallitaRiapreLAziendaNonUnaCopiaVecchia)
     ASSERT_TRUE(s.aperto());
     EXPECT_EQ(descrizione(s), QStringLiteral("azienda"));
     EXPECT_FALSE(avvisi.voci.isEmpty());
-    if (GetParam() == MotoreDb::Sqlite)
+    if (GetParam() == MotoreDb::Sqlite) {
         EXPECT_EQ(avvisi.voci.first().testo, QStringLiteral("Errore. File non copiato."));
+    }
 }
 
 TEST_P(CopieTemporaneeTest, CopiaDiSicurezzaAccantoAlDatabase)

@@ -86,7 +86,7 @@ TEST_P(ComandiCorvellaTest, RightsAreLaidOnTheBarPerBandAndTool)
     diritto("popServizi", "mnuParametriPulsanti", 7); // unknown: left as designed
     diritto("tlbStandard", "mnuP1", 2);               // custom buttons follow their command
     diritto("staBarraStato", "lblAzienda", 2);
-    diritto("popServizi", "mnuSql", 0);
+    diritto("popServizi", "mnuImpostaRCassa", 0);
     comandi->Set_Layout_Autorizzazioni_Utente();
 
     EXPECT_FALSE(azione("popServizi", "mnuGestioneUtenti")->isVisible());
@@ -96,7 +96,7 @@ TEST_P(ComandiCorvellaTest, RightsAreLaidOnTheBarPerBandAndTool)
     EXPECT_TRUE(azione("tlbStandard", "mnuP1")->isVisible());
     EXPECT_TRUE(azione("popVendite", "mnuDDT")->isVisible());
     // A right cannot enable a command that has no window in this program.
-    EXPECT_FALSE(azione("popServizi", "mnuSql")->isEnabled());
+    EXPECT_FALSE(azione("popServizi", "mnuImpostaRCassa")->isEnabled());
 
     // At the next company opening the rights are read again.
     diritto("popServizi", "mnuGestioneUtenti", 0);

@@ -117,7 +117,7 @@ TEST_P(frmCopieTest, UnRipristinoEsternoCheRovinaIlDatabaseLasciaQuelloDiPrima)
 {
     if (GetParam() == MotoreDb::Postgres)
         GTEST_SKIP() << "an outside program restores a server database through the server, not over a file";
-    comandoBackup(QStringLiteral("truncate -s 100 '%1'").arg(parametri().percorso));
+    comandoBackup(QStringLiteral("truncate -s 100 \"%1\"").arg(parametri().percorso));
     auto f = apri<frmCopie>(db, parametri(), QStringLiteral("001"));
     avvisi.rispondi(Avvisi::Risposta::Si);
     elabora(*f, "optRipristinoEsterno");

@@ -218,8 +218,10 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
     frmCorvella f;
     ASSERT_TRUE(f.avvia()) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
-                                         "programma.\n\nSi desidera procedere con il riallineamento?")});
+              QStringList({QStringLiteral("Gli archivi dell'azienda non solo allineati all'ultima versione del "
+                                          "programma.\n\nSi desidera procedere con il riallineamento?"),
+                           QStringLiteral("Operazione di riallineamento degli archivi completata, si desidera "
+                                          "visualizzare il report delle operazioni eseguite?")}));
     DatabaseAzienda &sessione = Sessione::corrente().database();
     ASSERT_TRUE(sessione.aperto());
     EXPECT_EQ(sessione.motore(), GetParam());

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -35,7 +36,13 @@ frmSql::frmSql(DatabaseAzienda &db, QWidget *parent)
     connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic"),
             &QAction::triggered,
             this,
-            &QWidget::close);
+            [this] {
+                // Inside the main window the frame closes with its content.
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                    sub->close();
+                else
+                    close();
+            });
     layout()->setMenuBar(m_barra);
     ImpostaScorciatoieMenu(m_barra);
     ui->txtSql->installEventFilter(this);

@@ -117,7 +117,11 @@ TEST_P(AziendaAttivaTest, CreaDalTemplateEDaUnAltraAzienda)
         EXPECT_EQ(p.archiviAzienda, d.archiviAzienda);
         EXPECT_FALSE(VersioneRegistrata(s.PathDatabaseAzienda).isEmpty());
     }
-    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    // A company made from another's database is upgraded, which offers its report; nothing else.
+    for (const auto &v : avvisi.voci)
+        EXPECT_EQ(v.testo,
+                  QStringLiteral("Operazione di riallineamento degli archivi completata, si desidera visualizzare il "
+                                 "report delle operazioni eseguite?"));
 }
 
 // A database already there under the new code is kept: the user is told and the company

@@ -5,6 +5,9 @@
 #include "support/Finestre.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -131,6 +134,18 @@ TEST_P(frmSqlTest, TestoVuotoOErratoLoDiceELasciaIlTesto)
     EXPECT_EQ(campo<QPlainTextEdit>(f.get(), "txtSql")->toPlainText(),
               QStringLiteral("UPDATE \"Tabella Che Non C'e\" SET x = 1"));
     EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
+TEST_P(frmSqlTest, EsciChiudeLaFinestraConLaSuaCornice)
+{
+    QMdiArea area;
+    auto *w = new frmSql(db);
+    QPointer<QMdiSubWindow> cornice = area.addSubWindow(w);
+    mostra(&area);
+    cornice->show();
+    auto *barra = w->findChild<QToolBar *>();
+    QTest::mouseClick(barra->widgetForAction(w->strumento(QStringLiteral("mnuEsci"))), Qt::LeftButton);
+    EXPECT_TRUE(cornice.isNull() || !cornice->isVisible());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmSqlTest);

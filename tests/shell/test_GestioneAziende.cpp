@@ -144,7 +144,11 @@ TEST_P(AziendaAttivaTest, ArchivioGiaEsistenteVieneUsato)
     ASSERT_EQ(GestioneAziende::CreaAzienda(d, nessunaPassword(), QStringLiteral("Creazione nuova azienda")),
               GestioneAziende::EsitoOperazione::Fatta)
         << avvisi.testi().join(u'|').toStdString();
-    ASSERT_EQ(avvisi.voci.size(), 1);
+    // The existing database is upgraded, which offers its report.
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_EQ(avvisi.voci[1].testo,
+              QStringLiteral("Operazione di riallineamento degli archivi completata, si desidera visualizzare il "
+                             "report delle operazioni eseguite?"));
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("L'archivio azienda ")));
     EXPECT_TRUE(avvisi.voci[0].testo.endsWith(QStringLiteral(" è già esistente,\nAggiornato il riferimento ad esso.\n\n"
                                                              "(Cancellare il file manualmente per forzarne la ricreazione)")));

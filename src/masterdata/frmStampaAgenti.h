@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "masterdata/ui/FinestraStampa.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaAgenti;
 }
-class GestoreCampi;
-class QLineEdit;
-class QToolBar;
 
 // "Stampa dati agenti": the agents' master data or billing figures, by code or by name.
-class frmStampaAgenti final : public QDialog
+class frmStampaAgenti final : public FinestraStampa
 {
     Q_OBJECT
 
@@ -20,7 +17,7 @@ public:
     explicit frmStampaAgenti(QWidget *parent = nullptr);
     ~frmStampaAgenti() override;
 
-    bool Stampa();
+    bool Stampa() override;
     void Init_Combo();
 
 protected:
@@ -28,9 +25,6 @@ protected:
 
 private:
     void regolaOrdinamento();
-    void cerca(QLineEdit *campo);
 
     std::unique_ptr<Ui::frmStampaAgenti> ui;
-    GestoreCampi *m_campi;
-    QToolBar *m_barra;
 };

@@ -6,30 +6,16 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
-#include "core/ui/StrumentiFinestra.h"
 #include "masterdata/StampaListe.h"
 
-#include <QAction>
 #include <QDate>
-#include <QKeyEvent>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 frmStampaBanche::frmStampaBanche(QWidget *parent)
-    : QDialog(parent)
+    : FinestraStampa(parent)
     , ui(std::make_unique<Ui::frmStampaBanche>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_barra);
-    connect(aggiungiStrumento(m_barra, "mnuStampa", QStringLiteral("&Stampa"), "document-print", QStyle::SP_FileIcon),
-            &QAction::triggered, this, [this] {
-                if (m_campi->validaCampoAttivo())
-                    (void) Stampa();
-            });
-    connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit", QStyle::SP_DialogCloseButton),
-            &QAction::triggered, this, [this] { close(); });
+    preparaStampa();
     ui->txtDataStampa->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     for (QLineEdit *e : {ui->txtDaCodice, ui->txtACodice}) {
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
@@ -43,17 +29,6 @@ frmStampaBanche::frmStampaBanche(QWidget *parent)
 }
 
 frmStampaBanche::~frmStampaBanche() = default;
-
-void frmStampaBanche::keyPressEvent(QKeyEvent *e)
-{
-    // Enter prints, Escape closes.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_campi->validaCampoAttivo())
-            (void) Stampa();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
 
 bool frmStampaBanche::Stampa()
 {

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "masterdata/ui/FinestraStampa.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaBanche;
 }
-class GestoreCampi;
-class QToolBar;
 
 // "Stampa banche clienti": the agencies of the customers' banks in a range of bank codes.
-class frmStampaBanche final : public QDialog
+class frmStampaBanche final : public FinestraStampa
 {
     Q_OBJECT
 
@@ -19,13 +17,8 @@ public:
     explicit frmStampaBanche(QWidget *parent = nullptr);
     ~frmStampaBanche() override;
 
-    bool Stampa();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    bool Stampa() override;
 
 private:
     std::unique_ptr<Ui::frmStampaBanche> ui;
-    GestoreCampi *m_campi;
-    QToolBar *m_barra;
 };

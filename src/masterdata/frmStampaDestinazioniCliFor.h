@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "masterdata/ui/FinestraStampa.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaDestinazioniCliFor;
 }
-class GestoreCampi;
-class QLineEdit;
-class QToolBar;
 
 // "Stampa sedi/destinazioni": the other premises and destinations of customers or suppliers,
 // in a range of codes, optionally for one zone and subzone.
-class frmStampaDestinazioniCliFor final : public QDialog
+class frmStampaDestinazioniCliFor final : public FinestraStampa
 {
     Q_OBJECT
 
@@ -21,17 +18,10 @@ public:
     explicit frmStampaDestinazioniCliFor(QWidget *parent = nullptr);
     ~frmStampaDestinazioniCliFor() override;
 
-    bool Stampa();
+    bool Stampa() override;
 
 private:
     QString tipo() const;
-    bool validaParte(QLineEdit *codice, QLineEdit *nome);
-    void cercaParte(QLineEdit *codice, QLineEdit *nome);
-    bool validaZona();
-    bool validaSottozona();
-    void cercaZona();
 
     std::unique_ptr<Ui::frmStampaDestinazioniCliFor> ui;
-    GestoreCampi *m_campi;
-    QToolBar *m_barra;
 };

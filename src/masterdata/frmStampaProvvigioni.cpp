@@ -1,29 +1,20 @@
 #include "masterdata/frmStampaProvvigioni.h"
 #include "ui_frmStampaProvvigioni.h"
 
-#include "controls/ConversioniCampi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
-#include "core/db/Query.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "core/ui/ControlliForm.h"
-#include "core/ui/StrumentiFinestra.h"
-#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaProvvigioni.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,20 +28,11 @@ QString cercaAgente(clsRicerca &r, const QString &t)
 } // namespace
 
 frmStampaProvvigioni::frmStampaProvvigioni(QWidget *parent)
-    : QDialog(parent)
+    : FinestraStampa(parent)
     , ui(std::make_unique<Ui::frmStampaProvvigioni>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_barra);
-    connect(aggiungiStrumento(m_barra, "mnuStampa", QStringLiteral("&Stampa"), "document-print", QStyle::SP_FileIcon),
-            &QAction::triggered, this, [this] {
-                if (m_campi->validaCampoAttivo())
-                    (void) Stampa();
-            });
-    connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit", QStyle::SP_DialogCloseButton),
-            &QAction::triggered, this, [this] { close(); });
+    preparaStampa();
     ui->txtdaRagSoc->setEnabled(false);
     ui->txtaRagSoc->setEnabled(false);
     for (TextBoxDate *d : {ui->txtDataStampa, ui->txtStampaDa, ui->txtStampaFinoA, ui->txtStampaDaDoc, ui->txtStampaFinoADoc}) {
@@ -66,14 +48,20 @@ frmStampaProvvigioni::frmStampaProvvigioni(QWidget *parent)
         if (!ui->txtDataStampa->data().isValid())
             ui->txtDataStampa->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     });
-    for (const auto &[codice, ragione] : {std::pair{ui->txtDaCodice, ui->txtdaRagSoc}, std::pair{ui->txtACodice, ui->txtaRagSoc}}) {
-        m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
-        CollegaF4(*m_campi, codice, cercaAgente);
-        m_campi->validazione(codice, [this, codice, ragione] { return validaAgente(codice, ragione); });
-    }
+    CodiceArchivio agente;
+    agente.ricerca = cercaAgente;
+    agente.formatta = [](const QString &t) { return FormattaCodice6Cifre(t); };
+    agente.descrizione = [](const QString &k) -> std::optional<QString> {
+        auto &db = Sessione::corrente().database();
+        if (!EsisteAgente(db, k))
+            return std::nullopt;
+        return GetRagioneSocialeAgente(db, k);
+    };
+    agente.etichetta = ui->lblDaCodice;
+    codiceArchivio(ui->txtDaCodice, ui->txtdaRagSoc, agente);
+    agente.etichetta = ui->lblACodice;
+    codiceArchivio(ui->txtACodice, ui->txtaRagSoc, agente);
     connect(ui->optConAgg, &QRadioButton::toggled, this, [this] { regolaTipoStampa(); });
-    ui->lblDaCodice->installEventFilter(this);
-    ui->lblACodice->installEventFilter(this);
     Carica_Parametri_Predefiniti();
     regolaTipoStampa();
 }
@@ -103,18 +91,6 @@ void frmStampaProvvigioni::showEvent(QShowEvent *e)
     });
 }
 
-bool frmStampaProvvigioni::eventFilter(QObject *o, QEvent *e)
-{
-    // A click on an agent's caption looks the code up, as F4 does.
-    if (e->type() == QEvent::MouseButtonRelease && (o == ui->lblDaCodice || o == ui->lblACodice)) {
-        QLineEdit *campo = o == ui->lblDaCodice ? ui->txtDaCodice : ui->txtACodice;
-        campo->setFocus(Qt::MouseFocusReason);
-        cerca(campo);
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
-}
-
 void frmStampaProvvigioni::regolaTipoStampa()
 {
     // The definitive run takes accrued rows only, whatever the document dates.
@@ -130,43 +106,6 @@ void frmStampaProvvigioni::regolaTipoStampa()
         w->setEnabled(!definitiva);
 }
 
-void frmStampaProvvigioni::cerca(QLineEdit *campo)
-{
-    ApriRicercaDaCampo(campo, cercaAgente, [this, campo] {
-        (void) m_campi->valida(campo);
-        campo->setFocus(Qt::OtherFocusReason);
-    });
-}
-
-bool frmStampaProvvigioni::validaAgente(QLineEdit *codice, QLineEdit *ragione)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString t = codice->text().trimmed();
-    if (ContieneNonCifre(t)) {
-        cerca(codice);
-        return true;
-    }
-    const QString k = t.isEmpty() ? QString() : FormattaCodice6Cifre(t);
-    if (k.isEmpty() || k == QLatin1String("000000")) {
-        codice->clear();
-        ragione->clear();
-        return true;
-    }
-    codice->setText(k);
-    auto &db = Sessione::corrente().database();
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"), {k})
-        || !q.next()) {
-        avvisi().cursoreAttesa(false);
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE non in archivio."), Didascalia);
-        return false;
-    }
-    ragione->setText(q.testo(QStringLiteral("Ragione Sociale")));
-    return true;
-}
-
 bool frmStampaProvvigioni::rifiuta(QWidget *campo, const QString &testo)
 {
     avvisi().beep();
@@ -175,17 +114,6 @@ bool frmStampaProvvigioni::rifiuta(QWidget *campo, const QString &testo)
     if (auto *e = casellaDi(campo))
         e->selectAll();
     return false;
-}
-
-void frmStampaProvvigioni::keyPressEvent(QKeyEvent *e)
-{
-    // Enter prints, Escape closes.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_campi->validaCampoAttivo())
-            (void) Stampa();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool frmStampaProvvigioni::Stampa()

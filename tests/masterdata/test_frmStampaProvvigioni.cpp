@@ -7,11 +7,13 @@
 #include "core/db/Query.h"
 #include "masterdata/frmStampaProvvigioni.h"
 #include "printing/InterfacciaStampa.h"
+#include "support/AttesaModale.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -127,6 +129,32 @@ TEST_P(FinestraStampaProvvigioni, DefinitivoDaTastieraUnaSolaVolta)
     }
     EXPECT_EQ(finestre.scelte, 2);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione provvigioni agenti")), 0);
+}
+
+// Letters in an agent bound open the lookup; the chosen agent comes back checked, with its name.
+TEST_P(FinestraStampaProvvigioni, LettereApronoLaRicerca)
+{
+    auto *w = new frmStampaProvvigioni;
+    m_finestra = w;
+    mostra(w);
+    auto *da = w->findChild<QLineEdit *>(QStringLiteral("txtDaCodice"));
+    bool scelto = false;
+    quandoAppare(QStringLiteral("frmLookup"), [&](QWidget *modale) {
+        scelto = true;
+        auto *griglia = modale->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+        ASSERT_NE(griglia, nullptr);
+        ASSERT_EQ(griglia->model()->rowCount(), 1);
+        griglia->setCurrentIndex(griglia->model()->index(0, 0));
+        QTest::keyClick(griglia, Qt::Key_Return);
+    });
+    da->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(da, QStringLiteral("Rossi"));
+    QTest::keyClick(da, Qt::Key_Tab);
+    QTest::qWait(50);
+    ASSERT_TRUE(scelto);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(da->text(), QStringLiteral("000001"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("txtdaRagSoc"))->text(), QStringLiteral("Rossi Agenzia"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraStampaProvvigioni);

@@ -1,0 +1,240 @@
+#include "masterdata/ui/FinestraStampa.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/GestoreCampi.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "core/ui/ControlliForm.h"
+#include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/clsRicerca.h"
+#include "masterdata/StampaListe.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include <algorithm>
+
+FinestraStampa::FinestraStampa(QWidget *parent)
+    : QDialog(parent)
+    , m_campi(new GestoreCampi(this))
+{
+    m_campi->tastiFinestra([this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_F4 || (e->modifiers() & Qt::ShiftModifier))
+            return false;
+        auto *c = qobject_cast<QLineEdit *>(m_campi->campoAttivo());
+        if (c && m_codici.contains(c))
+            cercaCodice(c);
+        else if (c && (c == m_codiceZona || c == m_codiceSottozona))
+            cercaZona();
+        else
+            return false;
+        return true;
+    });
+}
+
+FinestraStampa::~FinestraStampa() = default;
+
+void FinestraStampa::preparaStampa(bool invioStampa)
+{
+    m_invioStampa = invioStampa;
+    m_barra = new QToolBar(this);
+    if (auto *l = qobject_cast<QBoxLayout *>(layout()))
+        l->insertWidget(0, m_barra);
+    connect(aggiungiStrumento(m_barra, "mnuStampa", QStringLiteral("&Stampa"), "document-print", QStyle::SP_FileIcon),
+            &QAction::triggered,
+            this,
+            [this] {
+                if (m_campi->validaCampoAttivo())
+                    (void) Stampa();
+            });
+    connect(aggiungiStrumento(m_barra,
+                              "mnuEsci",
+                              QStringLiteral("&Esci"),
+                              "application-exit",
+                              QStyle::SP_DialogCloseButton),
+            &QAction::triggered,
+            this,
+            [this] { close(); });
+}
+
+FinestraStampa::CodiceArchivio FinestraStampa::codiceCliFor(std::function<QString()> tipo)
+{
+    CodiceArchivio c;
+    c.ricerca = [tipo](clsRicerca &r, const QString &testo) {
+        bool filtri = false;
+        return r.F4CliFor(testo, Sessione::corrente().database().parametri(), tipo(), &filtri);
+    };
+    c.formatta = FormattaCodice6CifreTesto;
+    c.descrizione = [tipo](const QString &k) -> std::optional<QString> {
+        auto &db = Sessione::corrente().database();
+        if (!EsisteCliFor(db, k, tipo()))
+            return std::nullopt;
+        return GetRagioneSocialeCliFor(db, k, tipo());
+    };
+    return c;
+}
+
+void FinestraStampa::codiceArchivio(QLineEdit *codice, QLineEdit *descrizione, CodiceArchivio regole)
+{
+    if (regole.etichetta) {
+        m_etichette.insert(regole.etichetta, codice);
+        regole.etichetta->installEventFilter(this);
+    }
+    m_codici.insert(codice, {descrizione, std::move(regole)});
+    m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
+    m_campi->validazione(codice, [this, codice] { return validaCodice(codice); });
+}
+
+bool FinestraStampa::validaCodice(QLineEdit *codice)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const Codice c = m_codici.value(codice);
+    const QString t = codice->text().trimmed();
+    if (ContieneNonCifre(t)) {
+        cercaCodice(codice);
+        return true;
+    }
+    const QString k = t.isEmpty() ? QString() : c.regole.formatta(t);
+    if (std::all_of(k.cbegin(), k.cend(), [](QChar ch) { return ch == QLatin1Char('0'); })) {
+        codice->clear();
+        if (c.descrizione)
+            c.descrizione->clear();
+        return true;
+    }
+    codice->setText(k);
+    if (!c.regole.descrizione)
+        return true;
+    avvisi().cursoreAttesa(true);
+    const auto des = c.regole.descrizione(k);
+    avvisi().cursoreAttesa(false);
+    if (!des) {
+        avvisi().beep();
+        mostraAvviso(c.regole.messaggio, windowTitle());
+        return false;
+    }
+    if (c.descrizione)
+        c.descrizione->setText(*des);
+    return true;
+}
+
+void FinestraStampa::cercaCodice(QLineEdit *codice)
+{
+    const FunzioneRicerca ricerca = m_codici.value(codice).regole.ricerca;
+    ApriRicercaDaCampo(codice, ricerca, [this, codice] {
+        activateWindow();
+        // Straight to the check: the lookup may have been opened from inside it.
+        (void) validaCodice(codice);
+        codice->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(codice);
+    });
+}
+
+void FinestraStampa::zonaSottozona(QLineEdit *codiceZona,
+                                   QLineEdit *zona,
+                                   QLineEdit *codiceSottozona,
+                                   QLineEdit *sottozona)
+{
+    m_codiceZona = codiceZona;
+    m_zona = zona;
+    m_codiceSottozona = codiceSottozona;
+    m_sottozona = sottozona;
+    m_campi->aggiungi(codiceZona, GestoreCampi::Aspetto::Campo);
+    m_campi->validazione(codiceZona, [this] { return validaZona(); });
+    m_campi->aggiungi(codiceSottozona, GestoreCampi::Aspetto::Campo);
+    m_campi->validazione(codiceSottozona, [this] { return validaSottozona(); });
+}
+
+bool FinestraStampa::validaZona()
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString z = m_codiceZona->text().trimmed().toUpper();
+    m_codiceZona->setText(z);
+    if (z.isEmpty()) {
+        for (QLineEdit *e : {m_zona, m_codiceSottozona, m_sottozona})
+            e->clear();
+        return true;
+    }
+    const auto des = StampaListe::descrizioneZona(Sessione::corrente().database(), z, QString());
+    if (!des) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("CODICE ZONA non in archivio."), QStringLiteral("STAMPA CLI/FOR - Codice zona"));
+        return false;
+    }
+    m_zona->setText(*des);
+    return true;
+}
+
+bool FinestraStampa::validaSottozona()
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString s = m_codiceSottozona->text().trimmed().toUpper();
+    m_codiceSottozona->setText(s);
+    if (s.isEmpty()) {
+        m_sottozona->clear();
+        return true;
+    }
+    const auto des = StampaListe::descrizioneZona(Sessione::corrente().database(), m_codiceZona->text(), s);
+    if (!des) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("CODICE SOTTOZONA CLIENTE non in archivio."),
+                     QStringLiteral("ANAGRAFICA CLIENTI/FORN. - Sottozona"));
+        m_codiceSottozona->clear();
+        return false;
+    }
+    m_sottozona->setText(*des);
+    return true;
+}
+
+void FinestraStampa::cercaZona()
+{
+    ApriRicercaDaCampo(
+        m_codiceZona,
+        [](clsRicerca &r, const QString &testo) { return r.F4Zone(testo, Sessione::corrente().database().parametri()); },
+        [this] {
+            activateWindow();
+            // The answer holds the zone, a blank and the subzone.
+            const QString risposta = m_codiceZona->text();
+            m_codiceZona->setText(risposta.left(2).trimmed());
+            (void) validaZona();
+            const QString sotto = risposta.mid(3, 3).trimmed();
+            m_codiceSottozona->setText(sotto);
+            if (sotto.isEmpty())
+                m_sottozona->clear();
+            else
+                (void) validaSottozona();
+            m_codiceZona->setFocus(Qt::OtherFocusReason);
+            SelezionaTestoControllo(m_codiceZona);
+        });
+}
+
+void FinestraStampa::keyPressEvent(QKeyEvent *e)
+{
+    // Enter prints, Escape closes.
+    if (m_invioStampa && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (m_campi->validaCampoAttivo())
+            (void) Stampa();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool FinestraStampa::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (QLineEdit *codice = m_etichette.value(o)) {
+            codice->setFocus(Qt::MouseFocusReason);
+            cercaCodice(codice);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -4,50 +4,18 @@
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
 #include "core/ui/ControlliForm.h"
-#include "core/ui/StrumentiFinestra.h"
-
-#include <QAction>
-#include <QKeyEvent>
-#include <QLayout>
-#include <QToolBar>
 
 frmDuplicazioneAzienda::frmDuplicazioneAzienda(const QString &codiceAzienda, QWidget *parent)
-    : QDialog(parent)
+    : DialogoElabora(parent)
     , ui(std::make_unique<Ui::frmDuplicazioneAzienda>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("tlbStandard"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Elabora"), "system-run-symbolic");
-    elabora->setToolTip(QStringLiteral("Salva i dati"));
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
-    esci->setToolTip(QStringLiteral("Chiude il form"));
-    layout()->setMenuBar(m_barra);
-    m_campi = new GestoreCampi(this);
+    preparaDialogo();
     m_campi->aggiungi(ui->txtCodNuovaAzienda, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::LettereNumeri);
     m_campi->allUscita(ui->txtCodNuovaAzienda,
                        [this] { ui->txtCodNuovaAzienda->setText(ui->txtCodNuovaAzienda->text().trimmed().toUpper()); });
     ui->txtCodAzienda->setText(codiceAzienda);
     ColoraControlliInattivi(ui->txtCodAzienda);
-    connect(elabora, &QAction::triggered, this, [this] {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-    });
-    connect(esci, &QAction::triggered, this, [this] {
-        premutoOk = false;
-        close();
-    });
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-            if (m_campi->validaCampoAttivo())
-                Elabora();
-            return true;
-        }
-        return false;
-    });
-    ImpostaScorciatoieMenu(m_barra);
-    CentraForm(this);
     ui->txtCodNuovaAzienda->setFocus();
 }
 
@@ -76,16 +44,4 @@ void frmDuplicazioneAzienda::Elabora()
     CodiceNuovaAzienda = nuovo;
     premutoOk = true;
     accept();
-}
-
-void frmDuplicazioneAzienda::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        premutoOk = false;
-    QDialog::keyPressEvent(e);
 }

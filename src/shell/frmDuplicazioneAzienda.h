@@ -1,34 +1,25 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/ui/DialogoElabora.h"
 
 #include <memory>
-
-class GestoreCampi;
-class QToolBar;
 
 namespace Ui {
 class frmDuplicazioneAzienda;
 }
 
 // "Duplicazione azienda": asks the code of the copy of a company.
-class frmDuplicazioneAzienda : public QDialog
+class frmDuplicazioneAzienda : public DialogoElabora
 {
     Q_OBJECT
 public:
     explicit frmDuplicazioneAzienda(const QString &codiceAzienda, QWidget *parent = nullptr);
     ~frmDuplicazioneAzienda() override;
 
-    void Elabora();
+    void Elabora() override;
 
-    bool premutoOk = false;
     QString CodiceNuovaAzienda;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     std::unique_ptr<Ui::frmDuplicazioneAzienda> ui;
-    GestoreCampi *m_campi;
-    QToolBar *m_barra;
 };

@@ -7,29 +7,16 @@
 #include "core/Percorsi.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/SfogliaCartella.h"
-#include "core/ui/StrumentiFinestra.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLayout>
-#include <QToolBar>
 
 frmTrasferisciAziende::frmTrasferisciAziende(QWidget *parent)
-    : QDialog(parent)
+    : DialogoElabora(parent)
     , ui(std::make_unique<Ui::frmTrasferisciAziende>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("tlbStandard"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Elabora"), "system-run-symbolic");
-    elabora->setToolTip(QStringLiteral("Salva i dati"));
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
-    esci->setToolTip(QStringLiteral("Chiude il form"));
-    layout()->setMenuBar(m_barra);
-    m_campi = new GestoreCampi(this);
+    preparaDialogo();
     m_campi->aggiungi(ui->txtPathPrecedente);
     // The folder another installation of the program usually has.
     ui->txtPathCorrente->setText(Ambiente::cartellaProgramma());
@@ -42,24 +29,6 @@ frmTrasferisciAziende::frmTrasferisciAziende(QWidget *parent)
         ui->txtPathPrecedente->setText(SfogliaCartella(
             ui->txtPathPrecedente->text(), this, QStringLiteral("&Selezionare la directory contenente la precedente installazione:")));
     });
-    connect(elabora, &QAction::triggered, this, [this] {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-    });
-    connect(esci, &QAction::triggered, this, [this] {
-        premutoOk = false;
-        close();
-    });
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-            if (m_campi->validaCampoAttivo())
-                Elabora();
-            return true;
-        }
-        return false;
-    });
-    ImpostaScorciatoieMenu(m_barra);
-    CentraForm(this);
     ui->txtPathPrecedente->setFocus();
 }
 
@@ -92,16 +61,4 @@ void frmTrasferisciAziende::Elabora()
     pathPrecedente = precedente;
     premutoOk = true;
     accept();
-}
-
-void frmTrasferisciAziende::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        premutoOk = false;
-    QDialog::keyPressEvent(e);
 }

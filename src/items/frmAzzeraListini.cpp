@@ -15,11 +15,7 @@ frmAzzeraListini::frmAzzeraListini(QWidget *parent)
 {
     ui->setupUi(this);
     m_listini = new CampiListini(this, *m_campi);
-    m_listini->articolo(ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo);
-    m_listini->articolo(ui->txtACodiceArticolo, ui->txtADescrizioneArticolo);
-    m_listini->gruppo(ui->txtCodiceGruppo, ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo,
-                      ui->txtDescrizioneSottogruppo);
-    m_listini->fornitore(ui->txtCodiceFornitore, ui->txtRagioneSocialeFornitore);
+    m_listini->selezione();
     m_listini->listino(ui->txtListino, ui->txtDesListino);
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
     // No operation is chosen at opening: removing prices is asked for, never assumed.
@@ -31,18 +27,11 @@ frmAzzeraListini::~frmAzzeraListini() = default;
 void frmAzzeraListini::Elabora()
 {
     const QString titolo = windowTitle();
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Attenzione  per gli articoli selezionati verranno modificati i prezzi di listino\r\n"
-                                        "Proseguo?"),
-                         titolo,
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!CampiListini::conferma(QStringLiteral("Attenzione  per gli articoli selezionati verranno modificati i prezzi di "
+                                               "listino\r\nProseguo?"),
+                                titolo))
         return;
-    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, ui->txtCodiceGruppo, ui->txtCodiceSottogruppo,
-                         ui->txtCodiceFornitore})
-        e->setText(e->text().trimmed());
+    const SelezioneListini selezione = m_listini->leggiSelezione();
     ui->txtListino->setText(AnagraficaListini::formattaNumero(ui->txtListino->text()));
     // Empty bounds stay empty in the fields (a bound that is no item would be refused when
     // the field is left); the batch takes them as the whole range.
@@ -66,28 +55,16 @@ void frmAzzeraListini::Elabora()
         return;
     }
     p.listino = ui->txtListino->text();
-    p.selezione = {ui->txtDaCodiceArticolo->text(), ui->txtACodiceArticolo->text(), ui->txtCodiceGruppo->text(),
-                   ui->txtCodiceSottogruppo->text(), ui->txtCodiceFornitore->text()};
+    p.selezione = selezione;
     AzzeramentoListino motore(Sessione::corrente().database());
-    const EsitoListini e = CampiListini::conAvanzamento(this, ui->stbStato, titolo, [&](const AvanzamentoListini &a) {
-        return motore.esegui(p, a);
-    });
     const QString titoloEsito = QStringLiteral("VARIAZIONE LISTINI");
-    switch (e.stato) {
-    case EsitoListini::Stato::Vuoto:
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Nessun dato da variare!"), titolo);
+    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Nessun dato da variare!"), titolo, titoloEsito,
+                                         [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
+    if (!righe)
         return;
-    case EsitoListini::Stato::Annullato:
-    case EsitoListini::Stato::Errore:
-        CampiListini::segnalaEsito(e, titoloEsito);
-        return;
-    case EsitoListini::Stato::Completato:
-        break;
-    }
     avvisi().beep();
     mostraAvviso(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. ")
-                     + QString::number(e.righe) + QLatin1Char('.'),
+                     + QString::number(*righe) + QLatin1Char('.'),
                  titoloEsito);
     accept();
 }

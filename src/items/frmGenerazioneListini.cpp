@@ -17,11 +17,7 @@ frmGenerazioneListini::frmGenerazioneListini(QWidget *parent)
     m_listini = new CampiListini(this, *m_campi);
     m_listini->listino(ui->txtListinoGen, ui->txtDesListinoGen);
     m_listini->listino(ui->txtDaListino, ui->txtDaDesListino);
-    m_listini->gruppo(ui->txtCodiceGruppo, ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo,
-                      ui->txtDescrizioneSottogruppo);
-    m_listini->articolo(ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo);
-    m_listini->articolo(ui->txtACodiceArticolo, ui->txtADescrizioneArticolo);
-    m_listini->fornitore(ui->txtCodiceFornitore, ui->txtRagioneSocialeFornitore);
+    m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
     CampiListini::riempiRegole(ui->cmbAuDiPr, 7, ui->txtVarPrezzo, ui->lblPercPrezzi, ui->cmbVarSc1, ui->cmbVarSc2, ui->cmbArrotonda);
     m_campi->aggiungi(ui->txtVarPrezzo, GestoreCampi::Aspetto::Campo);
@@ -64,18 +60,11 @@ void frmGenerazioneListini::ListinoPartenza(bool attivo)
 void frmGenerazioneListini::Elabora()
 {
     const QString titolo = windowTitle();
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Attenzione tutti gli articoli selezionati subiranno una variazione di prezzo!\r\n"
-                                        "Proseguo?"),
-                         titolo + QStringLiteral(" - Comando OK"),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!CampiListini::conferma(QStringLiteral("Attenzione tutti gli articoli selezionati subiranno una variazione di "
+                                               "prezzo!\r\nProseguo?"),
+                                titolo + QStringLiteral(" - Comando OK")))
         return;
-    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, ui->txtCodiceGruppo, ui->txtCodiceSottogruppo,
-                         ui->txtCodiceFornitore})
-        e->setText(e->text().trimmed());
+    const SelezioneListini selezione = m_listini->leggiSelezione();
     for (QLineEdit *e : {ui->txtListinoGen, ui->txtDaListino})
         e->setText(AnagraficaListini::formattaNumero(e->text()));
     // Empty bounds stay empty in the fields (a bound that is no item would be refused when
@@ -105,31 +94,19 @@ void frmGenerazioneListini::Elabora()
     p.listinoGenerato = ui->txtListinoGen->text();
     p.descrizioneGenerato = ui->txtDesListinoGen->text();
     p.soloEsistenti = ui->chkSoloSePrezziEsistenti->isChecked();
-    p.selezione = {ui->txtDaCodiceArticolo->text(), ui->txtACodiceArticolo->text(), ui->txtCodiceGruppo->text(),
-                   ui->txtCodiceSottogruppo->text(), ui->txtCodiceFornitore->text()};
+    p.selezione = selezione;
     p.regole = *regole;
     GenerazioneListino motore(Sessione::corrente().database());
-    const EsitoListini e = CampiListini::conAvanzamento(this, ui->stbStato, titolo, [&](const AvanzamentoListini &a) {
-        return motore.esegui(p, a);
-    });
     const QString titoloEsito = QStringLiteral("GENERAZIONE LISTINI");
-    switch (e.stato) {
-    case EsitoListini::Stato::Vuoto:
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Archivio anagrafica articoli vuoto!"), titolo);
+    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Archivio anagrafica articoli vuoto!"), titolo, titoloEsito,
+                                         [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
+    if (!righe)
         return;
-    case EsitoListini::Stato::Annullato:
-    case EsitoListini::Stato::Errore:
-        CampiListini::segnalaEsito(e, titoloEsito);
-        return;
-    case EsitoListini::Stato::Completato:
-        break;
-    }
     ui->stbStato->showMessage(QStringLiteral("Elaborazione completata..."));
     avvisi().beep();
-    mostraAvviso(e.righe == 0 ? QStringLiteral("Nessun prezzo di listino generabile.")
-                              : QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. ")
-                                    + QString::number(e.righe) + QStringLiteral(" prezzi di listino."),
+    mostraAvviso(*righe == 0 ? QStringLiteral("Nessun prezzo di listino generabile.")
+                             : QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. ")
+                                   + QString::number(*righe) + QStringLiteral(" prezzi di listino."),
                  titoloEsito);
     accept();
 }

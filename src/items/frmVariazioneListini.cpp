@@ -17,11 +17,7 @@ frmVariazioneListini::frmVariazioneListini(QWidget *parent)
     m_listini = new CampiListini(this, *m_campi);
     m_listini->listino(ui->txtDaListino, ui->txtDaDesListino);
     m_listini->listino(ui->txtAListino, ui->txtADesListino);
-    m_listini->gruppo(ui->txtCodiceGruppo, ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo,
-                      ui->txtDescrizioneSottogruppo);
-    m_listini->articolo(ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo);
-    m_listini->articolo(ui->txtACodiceArticolo, ui->txtADescrizioneArticolo);
-    m_listini->fornitore(ui->txtCodiceFornitore, ui->txtRagioneSocialeFornitore);
+    m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
     // Only the value and percentage kinds vary lists in place.
     CampiListini::riempiRegole(ui->cmbAuDiPr, 4, ui->txtVarPrezzo, ui->lblPercPrezzi, ui->cmbVarSc1, ui->cmbVarSc2, ui->cmbArrotonda);
@@ -39,18 +35,11 @@ frmVariazioneListini::~frmVariazioneListini() = default;
 void frmVariazioneListini::Elabora()
 {
     const QString titolo = QStringLiteral("VARIAZIONE LISTINI");
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Attenzione tutti gli articoli selezionati subiranno una variazione di prezzo!\r\n"
-                                        "Proseguo?"),
-                         titolo + QStringLiteral(" - Comando OK"),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!CampiListini::conferma(QStringLiteral("Attenzione tutti gli articoli selezionati subiranno una variazione di "
+                                               "prezzo!\r\nProseguo?"),
+                                titolo + QStringLiteral(" - Comando OK")))
         return;
-    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, ui->txtCodiceGruppo, ui->txtCodiceSottogruppo,
-                         ui->txtCodiceFornitore})
-        e->setText(e->text().trimmed());
+    const SelezioneListini selezione = m_listini->leggiSelezione();
     for (QLineEdit *e : {ui->txtDaListino, ui->txtAListino})
         e->setText(AnagraficaListini::formattaNumero(e->text()));
     // Empty bounds stay empty in the fields (a bound that is no item would be refused when
@@ -62,28 +51,16 @@ void frmVariazioneListini::Elabora()
     VariazioneListino::Parametri p;
     p.daListino = ui->txtDaListino->text();
     p.aListino = ui->txtAListino->text();
-    p.selezione = {ui->txtDaCodiceArticolo->text(), ui->txtACodiceArticolo->text(), ui->txtCodiceGruppo->text(),
-                   ui->txtCodiceSottogruppo->text(), ui->txtCodiceFornitore->text()};
+    p.selezione = selezione;
     p.regole = *regole;
     VariazioneListino motore(Sessione::corrente().database());
-    const EsitoListini e = CampiListini::conAvanzamento(this, ui->stbStato, windowTitle(), [&](const AvanzamentoListini &a) {
-        return motore.esegui(p, a);
-    });
-    switch (e.stato) {
-    case EsitoListini::Stato::Vuoto:
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Nessun dato da variare!"), titolo);
+    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Nessun dato da variare!"), titolo, titolo,
+                                         [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
+    if (!righe)
         return;
-    case EsitoListini::Stato::Annullato:
-    case EsitoListini::Stato::Errore:
-        CampiListini::segnalaEsito(e, titolo);
-        return;
-    case EsitoListini::Stato::Completato:
-        break;
-    }
     avvisi().beep();
     mostraAvviso(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. ")
-                     + QString::number(e.righe) + QLatin1Char('.'),
+                     + QString::number(*righe) + QLatin1Char('.'),
                  titolo);
     accept();
 }

@@ -104,6 +104,33 @@ void CampiListini::articolo(QLineEdit *codice, QLineEdit *descrizione)
     CollegaF4(m_campi, codice, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, db().parametri()); });
 }
 
+void CampiListini::selezione()
+{
+    articolo(campo("txtDaCodiceArticolo"), campo("txtDaDescrizioneArticolo"));
+    articolo(campo("txtACodiceArticolo"), campo("txtADescrizioneArticolo"));
+    gruppo(campo("txtCodiceGruppo"), campo("txtDescrizioneGruppo"), campo("txtCodiceSottogruppo"),
+           campo("txtDescrizioneSottogruppo"));
+    fornitore(campo("txtCodiceFornitore"), campo("txtRagioneSocialeFornitore"));
+}
+
+SelezioneListini CampiListini::leggiSelezione() const
+{
+    const auto testo = [this](const char *nome) {
+        QLineEdit *e = campo(nome);
+        e->setText(e->text().trimmed());
+        return e->text();
+    };
+    return {testo("txtDaCodiceArticolo"), testo("txtACodiceArticolo"), testo("txtCodiceGruppo"),
+            testo("txtCodiceSottogruppo"), testo("txtCodiceFornitore")};
+}
+
+QLineEdit *CampiListini::campo(const char *nome) const
+{
+    auto *e = m_finestra->findChild<QLineEdit *>(QLatin1String(nome));
+    Q_ASSERT(e);
+    return e;
+}
+
 void CampiListini::gruppo(QLineEdit *gruppo, QLineEdit *descrizione, QLineEdit *sottogruppo, QLineEdit *desSottogruppo)
 {
     descrizione->setEnabled(false);
@@ -333,11 +360,21 @@ std::optional<VariazioniPrezzo::Regole> CampiListini::leggiRegole(QComboBox *var
     return r;
 }
 
-EsitoListini CampiListini::conAvanzamento(QWidget *finestra, QStatusBar *stato, const QString &titolo,
-                                          const std::function<EsitoListini(const AvanzamentoListini &)> &batch)
+bool CampiListini::conferma(const QString &testo, const QString &titolo)
 {
-    QProgressDialog progresso(QStringLiteral("Elaborazione in corso..."), QStringLiteral("Annulla"), 0, 100, finestra);
-    progresso.setWindowTitle(titolo);
+    avvisi().beep();
+    return avvisi().domanda(testo, titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+std::optional<std::int64_t> CampiListini::esegui(QStatusBar *stato,
+                                                 const QString &vuoto,
+                                                 const QString &titoloVuoto,
+                                                 const QString &titoloEsito,
+                                                 const std::function<EsitoListini(const AvanzamentoListini &)> &batch)
+{
+    QProgressDialog progresso(QStringLiteral("Elaborazione in corso..."), QStringLiteral("Annulla"), 0, 100, m_finestra);
+    progresso.setWindowTitle(m_finestra->windowTitle());
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(0);
     progresso.setAutoClose(false);
@@ -354,16 +391,23 @@ EsitoListini CampiListini::conAvanzamento(QWidget *finestra, QStatusBar *stato, 
     avvisi().cursoreAttesa(false);
     if (stato)
         stato->clearMessage();
-    return e;
-}
-
-void CampiListini::segnalaEsito(const EsitoListini &e, const QString &titolo)
-{
-    avvisi().beep();
-    if (e.stato == EsitoListini::Stato::Annullato)
-        avvisi().messaggio(QStringLiteral("Elaborazione annullata: nessun prezzo è stato modificato."), titolo,
+    switch (e.stato) {
+    case EsitoListini::Stato::Completato:
+        return e.righe;
+    case EsitoListini::Stato::Vuoto:
+        avvisi().beep();
+        mostraAvviso(vuoto, titoloVuoto);
+        break;
+    case EsitoListini::Stato::Annullato:
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Elaborazione annullata: nessun prezzo è stato modificato."), titoloEsito,
                            Avvisi::Icona::Avviso);
-    else if (e.stato == EsitoListini::Stato::Errore)
+        break;
+    case EsitoListini::Stato::Errore:
+        avvisi().beep();
         avvisi().messaggio(QStringLiteral("Errore durante l'elaborazione: nessun prezzo è stato modificato.\r\n") + e.errore,
-                           titolo, Avvisi::Icona::Critico);
+                           titoloEsito, Avvisi::Icona::Critico);
+        break;
+    }
+    return std::nullopt;
 }

@@ -27,6 +27,12 @@ public:
     CampiListini(QDialog *finestra, GestoreCampi &campi);
 
     void articolo(QLineEdit *codice, QLineEdit *descrizione);
+    // The item selection of a batch, from the fields its form names alike: the code range
+    // ("txtDaCodiceArticolo", "txtACodiceArticolo"), the group and subgroup ("txtCodiceGruppo",
+    // "txtCodiceSottogruppo") and the supplier ("txtCodiceFornitore"), with their descriptions.
+    void selezione();
+    // The selection as typed, each code trimmed in its field (empty parts select everything).
+    SelezioneListini leggiSelezione() const;
     // The messages of a refused group, subgroup or list and their title (the batch windows' by
     // default; the price-list print has its own).
     struct Testi
@@ -59,14 +65,22 @@ public:
                                                               QComboBox *sconto2, QLineEdit *valoreSconto2,
                                                               QComboBox *arrotonda, const QString &titolo);
 
-    // Runs a batch under a progress window (its cancel rolls the batch back) and shows
-    // "Codice elaborato: " with the item in hand in the status bar.
-    static EsitoListini conAvanzamento(QWidget *finestra, QStatusBar *stato, const QString &titolo,
+    // The question before a batch: beep, Yes or No, No by default; true for Yes.
+    static bool conferma(const QString &testo, const QString &titolo);
+    // Runs a batch under a progress window (its cancel rolls the batch back), showing
+    // "Codice elaborato: " with the item in hand in the status bar. The rows done when it
+    // completed; otherwise, after telling the user, nullopt: `vuoto` under `titoloVuoto` when
+    // there was nothing to do, the cancel or the failure under `titoloEsito`.
+    std::optional<std::int64_t> esegui(QStatusBar *stato,
+                                       const QString &vuoto,
+                                       const QString &titoloVuoto,
+                                       const QString &titoloEsito,
                                        const std::function<EsitoListini(const AvanzamentoListini &)> &batch);
-    // The closing message of a batch that did not complete (cancelled, failed).
-    static void segnalaEsito(const EsitoListini &e, const QString &titolo);
 
 private:
+    QLineEdit *campo(const char *nome) const;
+
+
     QDialog *m_finestra;
     GestoreCampi &m_campi;
     Testi m_testi;

@@ -3,6 +3,7 @@
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
+#include "controls/ui/FinestraMdi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,46 +36,15 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
     , ui(std::make_unique<Ui::frmImportiFissi>())
     , m_motore(Sessione::corrente().database())
     , m_campi(new GestoreCampi(this))
-    , m_barra(new QToolBar(this))
 {
-    setObjectName(QStringLiteral("frmImportiFissi"));
-    setProperty("finestraCorvella", true);
-    setWindowTitle(QStringLiteral("Importi Fissi"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_barra->setIconSize(QSize(22, 22));
-    m_barra->setMovable(false);
-    auto *sfondo = new QScrollArea(this);
-    sfondo->setObjectName(QStringLiteral("vsSfondo"));
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    sfondo->setWidget(contenuto);
-    sfondo->setWidgetResizable(true);
+    m_barra = preparaFinestraMdi(this, QStringLiteral("frmImportiFissi"), QStringLiteral("Importi Fissi"), contenuto);
     m_motore.titoloErrori = windowTitle();
 
     QAction *salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Salva"), "document-save", QStyle::SP_DialogSaveButton);
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Esci"), "application-exit", QStyle::SP_DialogCloseButton);
-    ImpostaScorciatoieMenu(QList<QAction *>{salva, esci});
-    for (QAction *a : {salva, esci}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    connect(salva, &QAction::triggered, this, [this] {
-        QWidget *attivo = QApplication::focusWidget();
-        if (!m_campi->validaCampoAttivo())
-            return;
-        (void) Salva();
-        if (attivo && isAncestorOf(attivo))
-            GotFocus_ControlloAttivo(attivo);
-    });
-    connect(esci, &QAction::triggered, this, [this] {
-        if (auto *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
-    });
-    InizializzaLayoutForm(this, sfondo, m_barra);
+    registraStrumenti(this, {salva, aggiungiEsci(m_barra, this)});
+    collegaStrumento(this, salva, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Salva(); });
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         if (e->modifiers() & ~Qt::KeypadModifier)
             return false;

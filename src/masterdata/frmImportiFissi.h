@@ -48,7 +48,7 @@ private:
     std::unique_ptr<Ui::frmImportiFissi> ui;
     ImportiFissi m_motore;
     GestoreCampi *m_campi;
-    QToolBar *m_barra;
+    QToolBar *m_barra = nullptr;
     bool m_variato = false;
     bool m_caricamento = false;
     bool m_aperta = false;

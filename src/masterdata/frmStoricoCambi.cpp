@@ -1,6 +1,7 @@
 #include "masterdata/frmStoricoCambi.h"
 #include "ui_frmStoricoCambi.h"
 
+#include "controls/ui/FinestraMdi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -46,24 +46,11 @@ frmStoricoCambi::frmStoricoCambi(QWidget *parent)
     , ui(std::make_unique<Ui::frmStoricoCambi>())
     , m_motore(Sessione::corrente().database())
     , m_campi(new GestoreCampi(this))
-    , m_barra(new QToolBar(this))
 {
-    setObjectName(QStringLiteral("frmStoricoCambi"));
-    setProperty("finestraCorvella", true);
-    setWindowTitle(QStringLiteral("Cambi"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_barra->setIconSize(QSize(22, 22));
-    m_barra->setMovable(false);
-    auto *sfondo = new QScrollArea(this);
-    sfondo->setObjectName(QStringLiteral("vsSfondo"));
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    sfondo->setWidget(contenuto);
-    sfondo->setWidgetResizable(true);
+    m_barra = preparaFinestraMdi(this, QStringLiteral("frmStoricoCambi"), QStringLiteral("Cambi"), contenuto);
     creaStrumenti();
-    InizializzaLayoutForm(this, sfondo, m_barra);
     m_motore.titoloErrori = didascalia();
 
     m_campi->aggiungi(ui->txtData, GestoreCampi::Aspetto::Proprio);
@@ -104,31 +91,14 @@ void frmStoricoCambi::creaStrumenti()
     for (const Def &d : def) {
         QAction *a = aggiungiStrumento(m_barra, d.nome, QString::fromUtf8(d.testo), d.icona, d.riserva);
         const auto f = d.f;
-        const bool valida = QByteArray(d.nome) == "mnuNuovo";
-        connect(a, &QAction::triggered, this, [this, f, valida] {
-            QWidget *attivo = QApplication::focusWidget();
-            if (valida && !ValidateControls())
-                return;
-            (this->*f)();
-            if (attivo && isAncestorOf(attivo) && attivo->isEnabled())
-                GotFocus_ControlloAttivo(attivo);
-        });
+        std::function<bool()> valida;
+        if (QByteArray(d.nome) == "mnuNuovo")
+            valida = [this] { return ValidateControls(); };
+        collegaStrumento(this, a, valida, [this, f] { (this->*f)(); });
         tutti << a;
     }
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Esci"), "application-exit",
-                                      QStyle::SP_DialogCloseButton);
-    connect(esci, &QAction::triggered, this, [this] {
-        if (auto *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
-    });
-    tutti << esci;
-    ImpostaScorciatoieMenu(tutti);
-    for (QAction *a : tutti) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
+    tutti << aggiungiEsci(m_barra, this);
+    registraStrumenti(this, tutti);
 }
 
 QAction *frmStoricoCambi::strumento(const QString &nome) const

@@ -67,7 +67,7 @@ private:
     std::unique_ptr<Ui::frmStoricoCambi> ui;
     StoricoCambi m_motore;
     GestoreCampi *m_campi;
-    QToolBar *m_barra;
+    QToolBar *m_barra = nullptr;
     QDate m_dataCaricata; // the day whose rates the grid shows
     bool m_variato = false;
     bool m_dati = false; // the rates of the typed day are shown ("DATI")

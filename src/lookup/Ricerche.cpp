@@ -3,6 +3,8 @@
 #include "controls/ConversioniCampi.h"
 #include "core/db/IndiciTrigrammi.h"
 
+#include <array>
+
 namespace Ricerche {
 
 namespace {
@@ -13,22 +15,98 @@ struct Col
     const char *nome;
 };
 
-// Code or description contains the text; ordered by the one searched.
-DefinizioneRicerca codiceODescrizione(const QString &titolo,
-                             const QString &tabella,
-                             std::initializer_list<const char *> colonne,
-                             const QString &da,
-                             const QString &codice,
-                             const QString &descrizione,
-                             const QString &testo)
+// A lookup whose code or description contains the text, ordered by the one searched.
+struct PerCodiceODescrizione
 {
+    const char *titolo;
+    const char *tabella;
+    const char *codice;
+    const char *descrizione;
+    std::array<const char *, 6> colonne; // up to the first null
+    int larghezza = 0;
+};
+
+const PerCodiceODescrizione Pagamenti{"Ricerca pagamenti",
+                                      "Pagamenti",
+                                      "Codice Pagamento",
+                                      "Descrizione Pagamento",
+                                      {"Codice Pagamento", "Descrizione Pagamento", "Tipo Pagamento"}};
+const PerCodiceODescrizione Contropartite{"Ricerca contropartite",
+                                          "Contropartite",
+                                          "Codice sottoconto",
+                                          "Descrizione sottoconto",
+                                          {"Codice sottoconto", "Descrizione sottoconto"}};
+const PerCodiceODescrizione GruppiCliFor{"Ricerca gruppi clienti/fornitori",
+                                         "Gruppi cli/for",
+                                         "Codice gruppo",
+                                         "Descrizione gruppo",
+                                         {"Codice gruppo", "Descrizione gruppo"}};
+const PerCodiceODescrizione Contratti{"Ricerca contratti",
+                                      "Contratti Testate",
+                                      "Codice contratto",
+                                      "Descrizione contratto 1",
+                                      {"Codice contratto", "Descrizione contratto 1", "Descrizione contratto 2"}};
+const PerCodiceODescrizione Linee{"Ricerca linee prodotti",
+                                  "Linee prodotti",
+                                  "Codice linea",
+                                  "Descrizione linea",
+                                  {"Codice linea", "Descrizione linea"}};
+const PerCodiceODescrizione CausaliMagazzino{"Ricerca causali magazzino",
+                                             "Causali di Magazzino",
+                                             "Codice Causale",
+                                             "Descrizione Causale",
+                                             {"Codice Causale", "Descrizione Causale"}};
+const PerCodiceODescrizione CodiciIva{"Ricerca codici IVA",
+                                      "Codici Iva",
+                                      "Codice Iva",
+                                      "Descrizione Iva",
+                                      {"Codice Iva", "Descrizione Iva", "Aliquota"}};
+const PerCodiceODescrizione Valute{"Ricerca valute",
+                                   "Valute",
+                                   "Codice Valuta",
+                                   "Descrizione Valuta",
+                                   {"Codice valuta", "Descrizione valuta", "Simbolo valuta"}};
+const PerCodiceODescrizione Nazioni{"Ricerca nazioni",
+                                    "Nazioni",
+                                    "Codice Nazione",
+                                    "Descrizione Nazione",
+                                    {"Codice Nazione", "Descrizione Nazione", "Codice ISO", "Area Nazione"}};
+const PerCodiceODescrizione Depositi{"Ricerca Depositi",
+                                     "Depositi",
+                                     "Deposito",
+                                     "Descrizione",
+                                     {"Deposito", "Descrizione", "Indirizzo", "Località", "Provincia", "Cap"}};
+const PerCodiceODescrizione CausaliContabili{"Ricerca Causali Contabili Brunasco",
+                                             "Causali Contabili",
+                                             "CodiceCausale",
+                                             "DescrizioneCausale",
+                                             {"CodiceCausale", "DescrizioneCausale"},
+                                             5500};
+const PerCodiceODescrizione CausaliContabiliColl{"Ricerca Causali Contabili",
+                                                 "Causali Contabili Collegamento",
+                                                 "Codice",
+                                                 "Descrizione",
+                                                 {"Codice", "Descrizione"},
+                                                 4000};
+const PerCodiceODescrizione Listini{"Ricerca listini",
+                                    "Anagrafica Listini",
+                                    "Numero Listino",
+                                    "Descrizione Listino",
+                                    {"Numero Listino", "Descrizione Listino", "Flag Prezzo Iva Inclusa"}};
+const PerCodiceODescrizione Spedizioni{"", "Spedizioni", "Codice", "Descrizione", {"Codice", "Descrizione"}, 5000};
+
+DefinizioneRicerca codiceODescrizione(const PerCodiceODescrizione &r, const QString &testo)
+{
+    const QString tabella = QString::fromUtf8(r.tabella);
     DefinizioneRicerca d;
-    d.titolo = titolo;
-    for (const char *c : colonne)
-        d.istruzione.colonna(tabella, QString::fromUtf8(c));
-    d.istruzione.da(QStringLiteral("FROM ") + q(da));
-    const QString codiceSql = qc(tabella, codice);
-    const QString descrSql = qc(tabella, descrizione);
+    d.titolo = QString::fromUtf8(r.titolo);
+    d.larghezza = r.larghezza;
+    for (const char *c : r.colonne)
+        if (c)
+            d.istruzione.colonna(tabella, QString::fromUtf8(c));
+    d.istruzione.da(QStringLiteral("FROM ") + q(tabella));
+    const QString codiceSql = qc(tabella, QString::fromUtf8(r.codice));
+    const QString descrSql = qc(tabella, QString::fromUtf8(r.descrizione));
     if (contieneNonCifre(testo)) {
         d.istruzione.contiene(descrSql, testo);
         d.istruzione.ordina(descrSql);
@@ -83,149 +161,67 @@ QString makeSqlCondizione(const QStringList &condizioni)
 
 DefinizioneRicerca pagamenti(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca pagamenti"),
-                     QStringLiteral("Pagamenti"),
-                     {"Codice Pagamento", "Descrizione Pagamento", "Tipo Pagamento"},
-                     QStringLiteral("Pagamenti"),
-                     QStringLiteral("Codice Pagamento"),
-                     QStringLiteral("Descrizione Pagamento"),
-                     t);
+    return codiceODescrizione(Pagamenti, t);
 }
 
 DefinizioneRicerca contropartite(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca contropartite"),
-                     QStringLiteral("Contropartite"),
-                     {"Codice sottoconto", "Descrizione sottoconto"},
-                     QStringLiteral("Contropartite"),
-                     QStringLiteral("Codice sottoconto"),
-                     QStringLiteral("Descrizione sottoconto"),
-                     t);
+    return codiceODescrizione(Contropartite, t);
 }
 
 DefinizioneRicerca gruppiCliFor(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca gruppi clienti/fornitori"),
-                     QStringLiteral("Gruppi cli/for"),
-                     {"Codice gruppo", "Descrizione gruppo"},
-                     QStringLiteral("Gruppi cli/for"),
-                     QStringLiteral("Codice gruppo"),
-                     QStringLiteral("Descrizione gruppo"),
-                     t);
+    return codiceODescrizione(GruppiCliFor, t);
 }
 
 DefinizioneRicerca contratti(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca contratti"),
-                     QStringLiteral("Contratti Testate"),
-                     {"Codice contratto", "Descrizione contratto 1", "Descrizione contratto 2"},
-                     QStringLiteral("Contratti Testate"),
-                     QStringLiteral("Codice contratto"),
-                     QStringLiteral("Descrizione contratto 1"),
-                     t);
+    return codiceODescrizione(Contratti, t);
 }
 
 DefinizioneRicerca linee(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca linee prodotti"),
-                     QStringLiteral("Linee prodotti"),
-                     {"Codice linea", "Descrizione linea"},
-                     QStringLiteral("Linee prodotti"),
-                     QStringLiteral("Codice linea"),
-                     QStringLiteral("Descrizione linea"),
-                     t);
+    return codiceODescrizione(Linee, t);
 }
 
 DefinizioneRicerca causaliMagazzino(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca causali magazzino"),
-                     QStringLiteral("Causali di Magazzino"),
-                     {"Codice Causale", "Descrizione Causale"},
-                     QStringLiteral("Causali di Magazzino"),
-                     QStringLiteral("Codice Causale"),
-                     QStringLiteral("Descrizione Causale"),
-                     t);
+    return codiceODescrizione(CausaliMagazzino, t);
 }
 
 DefinizioneRicerca codiciIva(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca codici IVA"),
-                     QStringLiteral("Codici Iva"),
-                     {"Codice Iva", "Descrizione Iva", "Aliquota"},
-                     QStringLiteral("Codici Iva"),
-                     QStringLiteral("Codice Iva"),
-                     QStringLiteral("Descrizione Iva"),
-                     t);
+    return codiceODescrizione(CodiciIva, t);
 }
 
 DefinizioneRicerca valute(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca valute"),
-                     QStringLiteral("Valute"),
-                     {"Codice valuta", "Descrizione valuta", "Simbolo valuta"},
-                     QStringLiteral("Valute"),
-                     QStringLiteral("Codice Valuta"),
-                     QStringLiteral("Descrizione Valuta"),
-                     t);
+    return codiceODescrizione(Valute, t);
 }
 
 DefinizioneRicerca nazioni(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca nazioni"),
-                     QStringLiteral("Nazioni"),
-                     {"Codice Nazione", "Descrizione Nazione", "Codice ISO", "Area Nazione"},
-                     QStringLiteral("Nazioni"),
-                     QStringLiteral("Codice Nazione"),
-                     QStringLiteral("Descrizione Nazione"),
-                     t);
+    return codiceODescrizione(Nazioni, t);
 }
 
 DefinizioneRicerca depositi(const QString &t)
 {
-    return codiceODescrizione(QStringLiteral("Ricerca Depositi"),
-                     QStringLiteral("Depositi"),
-                     {"Deposito", "Descrizione", "Indirizzo", "Località", "Provincia", "Cap"},
-                     QStringLiteral("Depositi"),
-                     QStringLiteral("Deposito"),
-                     QStringLiteral("Descrizione"),
-                     t);
+    return codiceODescrizione(Depositi, t);
 }
 
 DefinizioneRicerca causaliContabili(const QString &t)
 {
-    auto d = codiceODescrizione(QStringLiteral("Ricerca Causali Contabili Brunasco"),
-                       QStringLiteral("Causali Contabili"),
-                       {"CodiceCausale", "DescrizioneCausale"},
-                       QStringLiteral("Causali Contabili"),
-                       QStringLiteral("CodiceCausale"),
-                       QStringLiteral("DescrizioneCausale"),
-                       t);
-    d.larghezza = 5500;
-    return d;
+    return codiceODescrizione(CausaliContabili, t);
 }
 
 DefinizioneRicerca causaliContabiliColl(const QString &t)
 {
-    auto d = codiceODescrizione(QStringLiteral("Ricerca Causali Contabili"),
-                       QStringLiteral("Causali Contabili Collegamento"),
-                       {"Codice", "Descrizione"},
-                       QStringLiteral("Causali Contabili Collegamento"),
-                       QStringLiteral("Codice"),
-                       QStringLiteral("Descrizione"),
-                       t);
-    d.larghezza = 4000;
-    return d;
+    return codiceODescrizione(CausaliContabiliColl, t);
 }
 
 DefinizioneRicerca listini(const QString &t)
 {
-    auto d = codiceODescrizione(QStringLiteral("Ricerca listini"),
-                       QStringLiteral("Anagrafica Listini"),
-                       {"Numero Listino", "Descrizione Listino", "Flag Prezzo Iva Inclusa"},
-                       QStringLiteral("Anagrafica Listini"),
-                       QStringLiteral("Numero Listino"),
-                       QStringLiteral("Descrizione Listino"),
-                       t);
+    auto d = codiceODescrizione(Listini, t);
     d.istruzione.condizione(qc(QStringLiteral("Anagrafica Listini"), QStringLiteral("Obsoleto"))
                             + QStringLiteral(" = 0"));
     return d;
@@ -247,16 +243,10 @@ DefinizioneRicerca spedizioni(const QString &t, const QString &tipo)
         d.nessunaFinestra = true;
         return d;
     }
-    auto d = codiceODescrizione(titolo,
-                       QStringLiteral("Spedizioni"),
-                       {"Codice", "Descrizione"},
-                       QStringLiteral("Spedizioni"),
-                       QStringLiteral("Codice"),
-                       QStringLiteral("Descrizione"),
-                       t);
+    auto d = codiceODescrizione(Spedizioni, t);
+    d.titolo = titolo;
     d.istruzione.condizione(qc(QStringLiteral("Spedizioni"), QStringLiteral("Tipo record")) + QStringLiteral(" = ?"),
                             {tipo});
-    d.larghezza = 5000;
     return d;
 }
 

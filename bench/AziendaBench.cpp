@@ -112,7 +112,10 @@ void suEntrambiIMotori(benchmark::internal::Benchmark *b)
 
 int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine)
 {
-    QCoreApplication app(argc, argv);
+    // A benchmark of windows has made its QApplication already.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

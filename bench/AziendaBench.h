@@ -53,7 +53,7 @@ std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql
 void suEntrambiIMotori(benchmark::internal::Benchmark *b);
 
 // The benchmarks' main: runs them, then `fine` lets the companies go (their databases dropped)
-// while the application still stands.
+// while the application still stands (a QCoreApplication, unless the caller made its own).
 int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine);
 
 // The company of the run's engine, or the run skipped with the reason.

@@ -1,22 +1,15 @@
 // Opening the customer window and loading one customer, on a company of 50,000 customers: the
 // window is made and shown, a code is typed and the focus goes on to the name, which loads the
 // row with its descriptions. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
-#include "core/Ambiente.h"
+#include "AziendaBench.h"
+
 #include "core/Sessione.h"
-#include "core/db/CreazioneDatabase.h"
-#include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
-#include "core/db/TransazioneAzienda.h"
 #include "masterdata/frmAnagraficaClienti.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -28,55 +21,9 @@ QString codiceCliente(int i)
     return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-bool riempi(DatabaseAzienda &db)
+struct Azienda : AziendaBench
 {
-    constexpr int Blocco = 200;
-    const QStringList colonne = {QStringLiteral("Codice Cliente"),
-                                 QStringLiteral("Ragione Sociale"),
-                                 QStringLiteral("Indirizzo"),
-                                 QStringLiteral("Località"),
-                                 QStringLiteral("Partita Iva"),
-                                 QStringLiteral("Codice Nazione"),
-                                 QStringLiteral("Codice Pagamento"),
-                                 QStringLiteral("Codice Zona")};
-    QStringList nomi;
-    for (const auto &c : colonne)
-        nomi << db.dialetto().id(c);
-    TransazioneAzienda tr(db);
-    if (!db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
-                                  "VALUES ('IT', 'Italia')"))
-        || !db.esegui(QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
-                                     "VALUES ('001', 'Rimessa diretta')")))
-        return false;
-    const QString uno = QStringLiteral("(")
-                        + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                        + QStringLiteral(")");
-    for (int inizio = 1; inizio <= Clienti; inizio += Blocco) {
-        const int fine = std::min(Clienti, inizio + Blocco - 1);
-        QVariantList valori;
-        QStringList gruppi;
-        for (int i = inizio; i <= fine; ++i) {
-            valori << codiceCliente(i) << QStringLiteral("Cliente di prova %1 Srl").arg(i)
-                   << QStringLiteral("Via Roma %1").arg(i % 300) << QStringLiteral("Bologna")
-                   << QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')) << QStringLiteral("IT")
-                   << QStringLiteral("001") << QStringLiteral("ND");
-            gruppi << uno;
-        }
-        Query q(db);
-        if (!q.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (%1) VALUES %2")
-                          .arg(nomi.join(QStringLiteral(", ")), gruppi.join(QStringLiteral(", "))),
-                      valori))
-            return false;
-    }
-    return tr.commit();
-}
-
-struct Azienda
-{
-    std::unique_ptr<QTemporaryDir> cartella;
-    ParametriConnessione parametri;
     QStringList codici; // the customers opened, fixed for every run
-    bool pronta = false;
 };
 
 std::unique_ptr<Azienda> g_aziende[2];
@@ -86,29 +33,28 @@ Azienda *prepara(MotoreDb motore)
     auto &a = g_aziende[int(motore)];
     if (!a) {
         a = std::make_unique<Azienda>();
-        a->cartella = std::make_unique<QTemporaryDir>();
-        qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
-        a->parametri.motore = motore;
-        if (motore == MotoreDb::Sqlite) {
-            a->parametri.percorso = a->cartella->path() + QStringLiteral("/BENARCHI.MDB");
-        } else {
-            a->parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
-            if (a->parametri.percorso.isEmpty())
-                return nullptr;
-            a->parametri.database = QStringLiteral("corvella_bench_%1").arg(QCoreApplication::applicationPid());
-        }
-        QString errore;
-        if (!CreazioneDatabase::creaDaTemplate(a->parametri, Ambiente::percorsoTemplate(), &errore)) {
-            std::fprintf(stderr, "template: %s\n", qPrintable(errore));
+        if (!a->crea(motore, QStringLiteral("corvella_bench_clienti")))
             return nullptr;
-        }
-        DatabaseAzienda db;
-        if (!db.apri(a->parametri) || !riempi(db)) {
-            std::fprintf(stderr, "fill: %s\n", qPrintable(db.ultimoErrore().descrizione));
+        DatabaseAzienda &db = *a->db;
+        const bool ok
+            = db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
+                                       "VALUES ('IT', 'Italia')"))
+              && db.esegui(QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
+                                          "VALUES ('001', 'Rimessa diretta')"))
+              && riempi(db, QStringLiteral("Anagrafica Clienti"),
+                        {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Indirizzo"),
+                         QStringLiteral("Località"), QStringLiteral("Partita Iva"), QStringLiteral("Codice Nazione"),
+                         QStringLiteral("Codice Pagamento"), QStringLiteral("Codice Zona")},
+                        Clienti,
+                        [](int i) -> QVariantList {
+                            return {codiceCliente(i), QStringLiteral("Cliente di prova %1 Srl").arg(i),
+                                    QStringLiteral("Via Roma %1").arg(i % 300), QStringLiteral("Bologna"),
+                                    QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("IT"),
+                                    QStringLiteral("001"), QStringLiteral("ND")};
+                        });
+        if (!ok)
             return nullptr;
-        }
-        if (motore == MotoreDb::Postgres)
-            (void) db.esegui(QStringLiteral("ANALYZE"));
+        a->analizza();
         QRandomGenerator caso(20261214);
         for (int i = 0; i < 50; ++i)
             a->codici << codiceCliente(1 + int(caso.bounded(Clienti)));
@@ -127,11 +73,9 @@ Azienda *prepara(MotoreDb motore)
 
 void BM_AperturaClienteCaricato(benchmark::State &state)
 {
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
         return;
-    }
     int n = 0;
     bool caricati = true;
     for (auto _ : state) {
@@ -172,21 +116,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto &a : g_aziende)
-        a.reset();
-    // The PostgreSQL database made for the run is dropped.
-    const QString server = qEnvironmentVariable("CORVELLA_TEST_PG");
-    if (!server.isEmpty()) {
-        ParametriConnessione p;
-        p.motore = MotoreDb::Postgres;
-        p.percorso = server;
-        p.database = QStringLiteral("corvella_bench_%1").arg(QCoreApplication::applicationPid());
-        QString errore;
-        if (CreazioneDatabase::esisteDatabasePostgres(p))
-            (void) CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
-    }
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {
+        for (auto &a : g_aziende)
+            a.reset();
+    });
 }

@@ -2,13 +2,10 @@
 // opening the window and loading one item with its prices and codes (goal: under 50 ms), and
 // resolving a barcode typed in an item-code field (goal: under 5 ms). SQLite always;
 // PostgreSQL when CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
 #include "controls/ui/ModFormattazioneCampi.h"
-#include "core/Ambiente.h"
 #include "core/Sessione.h"
-#include "core/db/CreazioneDatabase.h"
-#include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
-#include "core/db/TransazioneAzienda.h"
 #include "items/frmAnagraficaArticoli.h"
 #include "items/ui/RegistrazioneFinestre.h"
 
@@ -16,11 +13,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -37,42 +30,9 @@ QString barcode(int i)
     return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
 }
 
-bool riempi(DatabaseAzienda &db,
-            const QString &tabella,
-            const QStringList &colonne,
-            int n,
-            const std::function<QVariantList(int)> &riga)
+struct Azienda : AziendaBench
 {
-    constexpr int Blocco = 200;
-    TransazioneAzienda tr(db);
-    QStringList nomi;
-    for (const auto &c : colonne)
-        nomi << db.dialetto().id(c);
-    const QString uno = QStringLiteral("(") + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                        + QStringLiteral(")");
-    for (int inizio = 1; inizio <= n; inizio += Blocco) {
-        const int fine = std::min(n, inizio + Blocco - 1);
-        QVariantList valori;
-        QStringList gruppi;
-        for (int i = inizio; i <= fine; ++i) {
-            valori << riga(i);
-            gruppi << uno;
-        }
-        Query q(db);
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(db.dialetto().id(tabella), nomi.join(QStringLiteral(", ")), gruppi.join(QStringLiteral(", "))),
-                      valori))
-            return false;
-    }
-    return tr.commit();
-}
-
-struct Azienda
-{
-    std::unique_ptr<QTemporaryDir> cartella;
-    ParametriConnessione parametri;
     QList<int> campioni;
-    bool pronta = false;
 };
 
 std::unique_ptr<Azienda> g_aziende[2];
@@ -84,25 +44,9 @@ Azienda *prepara(MotoreDb motore)
     auto &a = g_aziende[int(motore)];
     if (!a) {
         a = std::make_unique<Azienda>();
-        a->cartella = std::make_unique<QTemporaryDir>();
-        qputenv("CORVELLA_HOME", a->cartella->path().toUtf8());
-        a->parametri.motore = motore;
-        if (motore == MotoreDb::Sqlite) {
-            a->parametri.percorso = a->cartella->path() + QStringLiteral("/BENARCHI.MDB");
-        } else {
-            a->parametri.percorso = qEnvironmentVariable("CORVELLA_TEST_PG");
-            if (a->parametri.percorso.isEmpty())
-                return nullptr;
-            a->parametri.database = QStringLiteral("corvella_bench_art_%1").arg(QCoreApplication::applicationPid());
-        }
-        QString errore;
-        if (!CreazioneDatabase::creaDaTemplate(a->parametri, Ambiente::percorsoTemplate(), &errore)) {
-            std::fprintf(stderr, "template: %s\n", qPrintable(errore));
+        if (!a->crea(motore, QStringLiteral("corvella_bench_art")))
             return nullptr;
-        }
-        DatabaseAzienda db;
-        if (!db.apri(a->parametri))
-            return nullptr;
+        DatabaseAzienda &db = *a->db;
         const bool ok
             = db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
                                        "VALUES ('01', 'Ingrosso'), ('02', 'Dettaglio')"))
@@ -129,14 +73,9 @@ Azienda *prepara(MotoreDb motore)
                          QStringLiteral("Codice Aggiuntivo")},
                         Articoli,
                         [](int i) -> QVariantList { return {codiceArticolo(i), 0, 5, barcode(i)}; });
-        if (!ok) {
-            std::fprintf(stderr, "fill: %s\n", qPrintable(db.ultimoErrore().descrizione));
+        if (!ok)
             return nullptr;
-        }
-        if (motore == MotoreDb::Postgres) {
-            Query q(db);
-            (void) q.esegui(QStringLiteral("ANALYZE"), {});
-        }
+        a->analizza();
         QRandomGenerator caso(20261214);
         for (int i = 0; i < Campioni; ++i)
             a->campioni << 1 + int(caso.bounded(Articoli));
@@ -161,11 +100,9 @@ Azienda *prepara(MotoreDb motore)
 // stamped, its prices and languages loaded; then the window is closed.
 void BM_ApriFinestraECaricaArticolo(benchmark::State &state)
 {
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
         return;
-    }
     int i = 0;
     int righePrezzi = 0;
     for (auto _ : state) {
@@ -191,11 +128,9 @@ void BM_ApriFinestraECaricaArticolo(benchmark::State &state)
 // A barcode typed in an item-code field becomes its item when the field is left.
 void BM_BarcodeInCampoCodice(benchmark::State &state)
 {
-    Azienda *a = prepara(MotoreDb(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
         return;
-    }
     QLineEdit campo;
     int i = 0;
     for (auto _ : state) {
@@ -228,21 +163,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegistraFinestreItems();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Sessione::corrente().database().chiudi();
-    for (auto &a : g_aziende)
-        a.reset();
-    const QString server = qEnvironmentVariable("CORVELLA_TEST_PG");
-    if (!server.isEmpty()) {
-        ParametriConnessione p;
-        p.motore = MotoreDb::Postgres;
-        p.percorso = server;
-        p.database = QStringLiteral("corvella_bench_art_%1").arg(QCoreApplication::applicationPid());
-        QString errore;
-        if (CreazioneDatabase::esisteDatabasePostgres(p))
-            (void) CreazioneDatabase::eliminaDatabasePostgres(p, &errore);
-    }
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {
+        // The session lets go of the company before its database is dropped.
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
 }

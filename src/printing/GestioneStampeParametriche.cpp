@@ -8,6 +8,7 @@
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "printing/SuperficieStampa.h"
@@ -18,17 +19,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QString kElenco = QStringLiteral("\"Stampe parametriche elenco\"");
 const QString kCampi = QStringLiteral("\"Stampe parametriche campi\"");
 const QString kGrafica = QStringLiteral("\"Stampe parametriche grafica\"");
 const QString Titolo = QStringLiteral("Gestione stampe parametriche");
-
-QRgb coloreDaLong(qint64 c)
-{
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 double numero(const Query &q, const QString &c, double predefinito = 0)
 {
@@ -60,6 +58,142 @@ bool perOgni(DatabaseAzienda &db, const QString &sql, const QList<qint64> &conta
     return t.commit();
 }
 
+// The quoted columns, each followed by `dopo`, joined.
+QString elencoColonne(const QStringList &colonne, const QString &dopo, const QString &separatore)
+{
+    QStringList parti;
+    for (const QString &c : colonne)
+        parti << DialettoSql::id(c) + dopo;
+    return parti.join(separatore);
+}
+
+bool inserisci(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(tabella,
+                             elencoColonne(colonne, {}, QStringLiteral(", ")),
+                             QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                    valori);
+}
+
+bool aggiorna(DatabaseAzienda &db,
+              const QString &tabella,
+              const QStringList &colonne,
+              const QVariantList &valori,
+              const QStringList &chiave,
+              const QVariantList &valoriChiave)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(tabella,
+                             elencoColonne(colonne, QStringLiteral(" = ?"), QStringLiteral(", ")),
+                             elencoColonne(chiave, QStringLiteral(" = ?"), QStringLiteral(" AND "))),
+                    valori + valoriChiave);
+}
+
+// The element's row, current in q; false when there is none.
+bool leggiElemento(Query &q, const QString &tabella, const QString &nomeStampa, qint64 contatore)
+{
+    return q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(tabella),
+                    {nomeStampa, contatore})
+           && q.next();
+}
+
+bool esisteElemento(DatabaseAzienda &db, const QString &tabella, const QString &nomeStampa, qint64 contatore)
+{
+    Query q(db);
+    return leggiElemento(q, tabella, nomeStampa, contatore);
+}
+
+// The character settings that fields and graphic objects share.
+template<class Elemento>
+void leggiCarattere(const Query &q, Elemento &e)
+{
+    e.NomeCarattere = testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New"));
+    e.Dimensione = numero(q, QStringLiteral("Dimensione"), 9);
+    e.Grassetto = q.flag(QStringLiteral("Grassetto"));
+    e.Italico = q.flag(QStringLiteral("Italico"));
+    e.Allineamento = int(q.intero(QStringLiteral("Allineamento")));
+}
+
+// The counter the target gave the row just added (counters only grow).
+qint64 ultimoContatore(DatabaseAzienda &db, const QString &tabella, const QString &nomeStampa)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT MAX(\"Contatore\") FROM %1 WHERE \"NomeStampa\" = ?").arg(tabella),
+                  {nomeStampa})
+        || !q.next())
+        return 0;
+    return q.valore(0).toLongLong();
+}
+
+// A layout's field or graphic object: a new one (counter 0, or a counter no longer there) is
+// added and gets its counter back; an existing one is rewritten.
+bool salvaElemento(DatabaseAzienda &db,
+                   const QString &tabella,
+                   const QString &nomeStampa,
+                   qint64 &contatore,
+                   const QStringList &colonne,
+                   const QVariantList &valori)
+{
+    TransazioneAzienda t(db);
+    if (!t.valida())
+        return fallito(db);
+    if (contatore == 0 || !esisteElemento(db, tabella, nomeStampa, contatore)) {
+        if (!inserisci(db,
+                       tabella,
+                       colonne + QStringList{QStringLiteral("NomeStampa")},
+                       valori + QVariantList{nomeStampa}))
+            return fallito(db);
+        contatore = ultimoContatore(db, tabella, nomeStampa);
+    } else if (!aggiorna(db,
+                         tabella,
+                         colonne,
+                         valori,
+                         {QStringLiteral("NomeStampa"), QStringLiteral("Contatore")},
+                         {nomeStampa, contatore})) {
+        return fallito(db);
+    }
+    return t.commit() || fallito(db);
+}
+
+QList<VoceElemento> vociElementi(DatabaseAzienda &db,
+                                 const QString &tabella,
+                                 const QString &colonne,
+                                 const QString &nomeStampa,
+                                 const std::function<QString(qint64 contatore, const Query &q)> &voce)
+{
+    QList<VoceElemento> out;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Contatore\", %1 FROM %2 WHERE \"NomeStampa\" = ? ORDER BY \"Contatore\"")
+                      .arg(colonne, tabella),
+                  {nomeStampa}))
+        return out;
+    while (q.next()) {
+        const qint64 contatore = q.intero(QStringLiteral("Contatore"));
+        out.append({contatore, voce(contatore, q)});
+    }
+    return out;
+}
+
+bool eliminaElementi(DatabaseAzienda &db,
+                     const QString &tabella,
+                     const QString &nomeStampa,
+                     const QList<qint64> &contatori)
+{
+    return perOgni(db,
+                   QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(tabella),
+                   contatori,
+                   {nomeStampa});
+}
+
+// A marked element of the preview: one of several selected, else the current one.
+bool segnato(qint64 contatore, qint64 attivo, const QSet<qint64> &selezione)
+{
+    return selezione.size() > 1 ? selezione.contains(contatore) : contatore == attivo && contatore != 0;
+}
+
 // The print margins of Velograf.ini, in twips; a missing or non-positive one is 0.3 cm.
 double margine(const QString &chiave)
 {
@@ -78,26 +212,6 @@ void grip(clsVelograf &s, double x, double y)
     sup.colorePennello = pennello;
     sup.stileLinea = stile;
     sup.stileRiempimento = riempimento;
-}
-
-void font(clsVelograf &s, const Query &q)
-{
-    s.setFontName(testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")));
-    s.setFontSize(numero(q, QStringLiteral("Dimensione"), 8));
-    s.setFontBold(q.flag(QStringLiteral("Grassetto")));
-    s.setFontItalic(q.flag(QStringLiteral("Italico")));
-}
-
-QImage immagine(const QString &file)
-{
-    if (file.isEmpty())
-        return {};
-    if (EsisteFileApribile(file))
-        return QImage(file);
-    QString nome = file;
-    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString copia = CartellaGraficaStampe() + EstraiNomeFile(nome);
-    return EsisteFileApribile(copia) ? QImage(copia) : QImage();
 }
 
 } // namespace
@@ -165,34 +279,22 @@ QStringList GestioneStampeParametriche::elencoStampe()
 
 QList<VoceElemento> GestioneStampeParametriche::vociCampi(const QString &nomeStampa)
 {
-    QList<VoceElemento> out;
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Contatore\", \"nomeCampo\" FROM %1 WHERE \"NomeStampa\" = ? "
-                                 "ORDER BY \"Contatore\"")
-                      .arg(kCampi),
-                  {nomeStampa}))
-        return out;
-    while (q.next())
-        out.append({q.intero(QStringLiteral("Contatore")),
-                    voceCampo(q.intero(QStringLiteral("Contatore")), q.testo(QStringLiteral("nomeCampo")))});
-    return out;
+    return vociElementi(m_db, kCampi, QStringLiteral("\"nomeCampo\""), nomeStampa, [](qint64 contatore, const Query &q) {
+        return voceCampo(contatore, q.testo(QStringLiteral("nomeCampo")));
+    });
 }
 
 QList<VoceElemento> GestioneStampeParametriche::vociGrafica(const QString &nomeStampa)
 {
-    QList<VoceElemento> out;
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Contatore\", \"TipoOggetto\", \"Testo\" FROM %1 WHERE \"NomeStampa\" = ? "
-                                 "ORDER BY \"Contatore\"")
-                      .arg(kGrafica),
-                  {nomeStampa}))
-        return out;
-    while (q.next())
-        out.append({q.intero(QStringLiteral("Contatore")),
-                    voceGrafica(q.intero(QStringLiteral("Contatore")),
-                                q.testo(QStringLiteral("TipoOggetto")),
-                                q.testo(QStringLiteral("Testo")))});
-    return out;
+    return vociElementi(m_db,
+                        kGrafica,
+                        QStringLiteral("\"TipoOggetto\", \"Testo\""),
+                        nomeStampa,
+                        [](qint64 contatore, const Query &q) {
+                            return voceGrafica(contatore,
+                                               q.testo(QStringLiteral("TipoOggetto")),
+                                               q.testo(QStringLiteral("Testo")));
+                        });
 }
 
 QStringList GestioneStampeParametriche::campiDisponibili(int tipoStampa)
@@ -234,6 +336,17 @@ bool GestioneStampeParametriche::salvaPagina(const PaginaStampaParametrica &p)
     TransazioneAzienda t(m_db);
     if (!t.valida())
         return fallito(m_db);
+    const QStringList colonne{QStringLiteral("TipoStampa"),
+                              QStringLiteral("AltezzaPagina"),
+                              QStringLiteral("LarghezzaPagina"),
+                              QStringLiteral("OrigineX"),
+                              QStringLiteral("OrigineY"),
+                              QStringLiteral("RigheCorpo"),
+                              QStringLiteral("InizioCorpo"),
+                              QStringLiteral("incrementoCorpo"),
+                              QStringLiteral("NoRiga2Corpo"),
+                              QStringLiteral("DesEstesaACorpo"),
+                              QStringLiteral("larghezzaDescrizione")};
     const QVariantList valori{p.TipoStampa,
                               p.AltezzaPagina,
                               p.LarghezzaPagina,
@@ -244,36 +357,23 @@ bool GestioneStampeParametriche::salvaPagina(const PaginaStampaParametrica &p)
                               p.incrementoCorpo,
                               p.NoRiga2Corpo ? 1 : 0,
                               p.DesEstesaACorpo ? 1 : 0,
-                              p.larghezzaDescrizione,
-                              p.NomeStampa};
-    Query q(m_db);
-    if (EsisteStampaParametrica(m_db, p.NomeStampa)) {
-        if (!q.esegui(QStringLiteral(
-                          "UPDATE %1 SET \"TipoStampa\" = ?, \"AltezzaPagina\" = ?, \"LarghezzaPagina\" = ?, "
-                          "\"OrigineX\" = ?, \"OrigineY\" = ?, \"RigheCorpo\" = ?, \"InizioCorpo\" = ?, "
-                          "\"incrementoCorpo\" = ?, \"NoRiga2Corpo\" = ?, \"DesEstesaACorpo\" = ?, "
-                          "\"larghezzaDescrizione\" = ? WHERE \"NomeStampa\" = ?")
-                          .arg(kElenco),
-                      valori))
-            return fallito(m_db);
-    } else if (!q.esegui(QStringLiteral("INSERT INTO %1 (\"TipoStampa\", \"AltezzaPagina\", \"LarghezzaPagina\", "
-                                        "\"OrigineX\", \"OrigineY\", \"RigheCorpo\", \"InizioCorpo\", "
-                                        "\"incrementoCorpo\", \"NoRiga2Corpo\", \"DesEstesaACorpo\", "
-                                        "\"larghezzaDescrizione\", \"NomeStampa\") "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(kElenco),
-                         valori)) {
+                              p.larghezzaDescrizione};
+    const QString nome = QStringLiteral("NomeStampa");
+    const bool scritta = EsisteStampaParametrica(m_db, p.NomeStampa)
+                             ? aggiorna(m_db, kElenco, colonne, valori, {nome}, {p.NomeStampa})
+                             : inserisci(m_db,
+                                         kElenco,
+                                         colonne + QStringList{nome},
+                                         valori + QVariantList{p.NomeStampa});
+    if (!scritta)
         return fallito(m_db);
-    }
     return t.commit() || fallito(m_db);
 }
 
 std::optional<CampoStampaParametrica> GestioneStampeParametriche::campo(const QString &nomeStampa, qint64 contatore)
 {
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(kCampi),
-                  {nomeStampa, contatore})
-        || !q.next())
+    if (!leggiElemento(q, kCampi, nomeStampa, contatore))
         return std::nullopt;
     CampoStampaParametrica c;
     c.Contatore = q.intero(QStringLiteral("Contatore"));
@@ -284,11 +384,7 @@ std::optional<CampoStampaParametrica> GestioneStampeParametriche::campo(const QS
     c.Y2 = q.numero(QStringLiteral("Y2"));
     c.CampoTextbox = q.flag(QStringLiteral("CampoTextbox"));
     c.CampoCorpo = q.flag(QStringLiteral("CampoCorpo"));
-    c.NomeCarattere = testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New"));
-    c.Dimensione = numero(q, QStringLiteral("Dimensione"), 9);
-    c.Grassetto = q.flag(QStringLiteral("Grassetto"));
-    c.Italico = q.flag(QStringLiteral("Italico"));
-    c.Allineamento = int(q.intero(QStringLiteral("Allineamento")));
+    leggiCarattere(q, c);
     c.Lunghezza = q.intero(QStringLiteral("Lunghezza"));
     c.Maschera = q.testo(QStringLiteral("Maschera"));
     c.CarattereBarcode39 = q.flag(QStringLiteral("CarattereBarcode39"));
@@ -299,9 +395,7 @@ std::optional<CampoStampaParametrica> GestioneStampeParametriche::campo(const QS
 std::optional<GraficaStampaParametrica> GestioneStampeParametriche::grafica(const QString &nomeStampa, qint64 contatore)
 {
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(kGrafica),
-                  {nomeStampa, contatore})
-        || !q.next())
+    if (!leggiElemento(q, kGrafica, nomeStampa, contatore))
         return std::nullopt;
     GraficaStampaParametrica g;
     g.Contatore = q.intero(QStringLiteral("Contatore"));
@@ -312,131 +406,91 @@ std::optional<GraficaStampaParametrica> GestioneStampeParametriche::grafica(cons
     g.Y2 = q.numero(QStringLiteral("Y2"));
     g.ColoreRiempimento = q.intero(QStringLiteral("ColoreRiempimento"));
     g.Testo = q.testo(QStringLiteral("Testo"));
-    g.NomeCarattere = testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New"));
-    g.Dimensione = numero(q, QStringLiteral("Dimensione"), 9);
-    g.Grassetto = q.flag(QStringLiteral("Grassetto"));
-    g.Italico = q.flag(QStringLiteral("Italico"));
-    g.Allineamento = int(q.intero(QStringLiteral("Allineamento")));
+    leggiCarattere(q, g);
     return g;
 }
 
-namespace {
-
-// The counter the target gave the row just added (counters only grow).
-qint64 ultimoContatore(DatabaseAzienda &db, const QString &tabella, const QString &nomeStampa)
-{
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT MAX(\"Contatore\") FROM %1 WHERE \"NomeStampa\" = ?").arg(tabella),
-                  {nomeStampa})
-        || !q.next())
-        return 0;
-    return q.valore(0).toLongLong();
-}
-
-} // namespace
-
 bool GestioneStampeParametriche::salvaCampo(const QString &nomeStampa, CampoStampaParametrica &c)
 {
-    TransazioneAzienda t(m_db);
-    if (!t.valida())
-        return fallito(m_db);
     // An empty name is stored as an empty text: the name is part of the key.
-    const QVariantList valori{c.nomeCampo.isNull() ? QStringLiteral("") : c.nomeCampo,
-                              c.X,
-                              c.Y,
-                              c.X2,
-                              c.Y2,
-                              c.CampoTextbox ? 1 : 0,
-                              c.CampoCorpo ? 1 : 0,
-                              c.NomeCarattere,
-                              c.Dimensione,
-                              c.Grassetto ? 1 : 0,
-                              c.Italico ? 1 : 0,
-                              c.Allineamento,
-                              c.Lunghezza,
-                              c.Maschera,
-                              c.CarattereBarcode39 ? 1 : 0,
-                              c.NascondiZero ? 1 : 0,
-                              nomeStampa};
-    const bool nuovo = c.Contatore == 0 || !campo(nomeStampa, c.Contatore);
-    Query q(m_db);
-    if (nuovo) {
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (\"nomeCampo\", \"X\", \"Y\", \"X2\", \"Y2\", \"CampoTextbox\", "
-                                     "\"CampoCorpo\", \"NomeCarattere\", \"Dimensione\", \"Grassetto\", \"Italico\", "
-                                     "\"Allineamento\", \"Lunghezza\", \"Maschera\", \"CarattereBarcode39\", "
-                                     "\"NascondiZero\", \"NomeStampa\") "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(kCampi),
-                      valori))
-            return fallito(m_db);
-        c.Contatore = ultimoContatore(m_db, kCampi, nomeStampa);
-    } else if (!q.esegui(QStringLiteral("UPDATE %1 SET \"nomeCampo\" = ?, \"X\" = ?, \"Y\" = ?, \"X2\" = ?, "
-                                        "\"Y2\" = ?, \"CampoTextbox\" = ?, \"CampoCorpo\" = ?, \"NomeCarattere\" = ?, "
-                                        "\"Dimensione\" = ?, \"Grassetto\" = ?, \"Italico\" = ?, "
-                                        "\"Allineamento\" = ?, \"Lunghezza\" = ?, \"Maschera\" = ?, "
-                                        "\"CarattereBarcode39\" = ?, \"NascondiZero\" = ? "
-                                        "WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?")
-                             .arg(kCampi),
-                         QVariantList(valori) << c.Contatore)) {
-        return fallito(m_db);
-    }
-    return t.commit() || fallito(m_db);
+    return salvaElemento(m_db,
+                         kCampi,
+                         nomeStampa,
+                         c.Contatore,
+                         {QStringLiteral("nomeCampo"),
+                          QStringLiteral("X"),
+                          QStringLiteral("Y"),
+                          QStringLiteral("X2"),
+                          QStringLiteral("Y2"),
+                          QStringLiteral("CampoTextbox"),
+                          QStringLiteral("CampoCorpo"),
+                          QStringLiteral("NomeCarattere"),
+                          QStringLiteral("Dimensione"),
+                          QStringLiteral("Grassetto"),
+                          QStringLiteral("Italico"),
+                          QStringLiteral("Allineamento"),
+                          QStringLiteral("Lunghezza"),
+                          QStringLiteral("Maschera"),
+                          QStringLiteral("CarattereBarcode39"),
+                          QStringLiteral("NascondiZero")},
+                         {c.nomeCampo.isNull() ? QStringLiteral("") : c.nomeCampo,
+                          c.X,
+                          c.Y,
+                          c.X2,
+                          c.Y2,
+                          c.CampoTextbox ? 1 : 0,
+                          c.CampoCorpo ? 1 : 0,
+                          c.NomeCarattere,
+                          c.Dimensione,
+                          c.Grassetto ? 1 : 0,
+                          c.Italico ? 1 : 0,
+                          c.Allineamento,
+                          c.Lunghezza,
+                          c.Maschera,
+                          c.CarattereBarcode39 ? 1 : 0,
+                          c.NascondiZero ? 1 : 0});
 }
 
 bool GestioneStampeParametriche::salvaGrafica(const QString &nomeStampa, GraficaStampaParametrica &g)
 {
-    TransazioneAzienda t(m_db);
-    if (!t.valida())
-        return fallito(m_db);
-    const QVariantList valori{g.TipoOggetto,
-                              g.X1,
-                              g.Y1,
-                              g.X2,
-                              g.Y2,
-                              g.ColoreRiempimento,
-                              g.Testo,
-                              g.NomeCarattere,
-                              g.Dimensione,
-                              g.Grassetto ? 1 : 0,
-                              g.Italico ? 1 : 0,
-                              g.Allineamento,
-                              nomeStampa};
-    const bool nuovo = g.Contatore == 0 || !grafica(nomeStampa, g.Contatore);
-    Query q(m_db);
-    if (nuovo) {
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (\"TipoOggetto\", \"X1\", \"Y1\", \"X2\", \"Y2\", "
-                                     "\"ColoreRiempimento\", \"Testo\", \"NomeCarattere\", \"Dimensione\", "
-                                     "\"Grassetto\", \"Italico\", \"Allineamento\", \"NomeStampa\") "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(kGrafica),
-                      valori))
-            return fallito(m_db);
-        g.Contatore = ultimoContatore(m_db, kGrafica, nomeStampa);
-    } else if (!q.esegui(QStringLiteral("UPDATE %1 SET \"TipoOggetto\" = ?, \"X1\" = ?, \"Y1\" = ?, \"X2\" = ?, "
-                                        "\"Y2\" = ?, \"ColoreRiempimento\" = ?, \"Testo\" = ?, \"NomeCarattere\" = ?, "
-                                        "\"Dimensione\" = ?, \"Grassetto\" = ?, \"Italico\" = ?, "
-                                        "\"Allineamento\" = ? WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?")
-                             .arg(kGrafica),
-                         QVariantList(valori) << g.Contatore)) {
-        return fallito(m_db);
-    }
-    return t.commit() || fallito(m_db);
+    return salvaElemento(m_db,
+                         kGrafica,
+                         nomeStampa,
+                         g.Contatore,
+                         {QStringLiteral("TipoOggetto"),
+                          QStringLiteral("X1"),
+                          QStringLiteral("Y1"),
+                          QStringLiteral("X2"),
+                          QStringLiteral("Y2"),
+                          QStringLiteral("ColoreRiempimento"),
+                          QStringLiteral("Testo"),
+                          QStringLiteral("NomeCarattere"),
+                          QStringLiteral("Dimensione"),
+                          QStringLiteral("Grassetto"),
+                          QStringLiteral("Italico"),
+                          QStringLiteral("Allineamento")},
+                         {g.TipoOggetto,
+                          g.X1,
+                          g.Y1,
+                          g.X2,
+                          g.Y2,
+                          g.ColoreRiempimento,
+                          g.Testo,
+                          g.NomeCarattere,
+                          g.Dimensione,
+                          g.Grassetto ? 1 : 0,
+                          g.Italico ? 1 : 0,
+                          g.Allineamento});
 }
 
 bool GestioneStampeParametriche::eliminaCampi(const QString &nomeStampa, const QList<qint64> &contatori)
 {
-    return perOgni(m_db,
-                   QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(kCampi),
-                   contatori,
-                   {nomeStampa});
+    return eliminaElementi(m_db, kCampi, nomeStampa, contatori);
 }
 
 bool GestioneStampeParametriche::eliminaGrafica(const QString &nomeStampa, const QList<qint64> &contatori)
 {
-    return perOgni(m_db,
-                   QStringLiteral("DELETE FROM %1 WHERE \"NomeStampa\" = ? AND \"Contatore\" = ?").arg(kGrafica),
-                   contatori,
-                   {nomeStampa});
+    return eliminaElementi(m_db, kGrafica, nomeStampa, contatori);
 }
 
 bool GestioneStampeParametriche::spostaCampi(const QString &nomeStampa,
@@ -487,7 +541,6 @@ void GestioneStampeParametriche::anteprima(
     const double ox = p.OrigineX, oy = p.OrigineY;
 
     if (o.mostraGrafica) {
-        const bool perSelezione = o.graficaSelezionata.size() > 1;
         for (const QString &tipo : {QStringLiteral("IMMAGINE"),
                                     QStringLiteral("REGIONE"),
                                     QStringLiteral("RETTANGOLO"),
@@ -502,16 +555,15 @@ void GestioneStampeParametriche::anteprima(
                 break;
             while (q.next()) {
                 const qint64 contatore = q.intero(QStringLiteral("Contatore"));
-                const bool segnato = perSelezione ? o.graficaSelezionata.contains(contatore)
-                                                  : contatore == o.graficaAttiva && contatore != 0;
-                const QRgb colore = segnato ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
+                const bool marcato = segnato(contatore, o.graficaAttiva, o.graficaSelezionata);
+                const QRgb colore = marcato ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
                 sup.colorePennello = colore;
-                sup.stileLinea = segnato ? 1 : 0;
+                sup.stileLinea = marcato ? 1 : 0;
                 s.setTextColor(colore);
                 const double x1 = ox + q.numero(QStringLiteral("X1")), y1 = oy + q.numero(QStringLiteral("Y1"));
                 const double x2 = q.numero(QStringLiteral("X2")), y2 = q.numero(QStringLiteral("Y2"));
                 if (tipo == QLatin1String("IMMAGINE")) {
-                    const QImage img = immagine(q.testo(QStringLiteral("Testo")));
+                    const QImage img = ImmagineGraficaStampa(q.testo(QStringLiteral("Testo")));
                     if (!img.isNull())
                         s.PaintPicture(img, x1, y1, x2, y2);
                 } else if (tipo == QLatin1String("REGIONE")) {
@@ -519,9 +571,9 @@ void GestioneStampeParametriche::anteprima(
                                y1,
                                ox + x2,
                                oy + y2,
-                               coloreDaLong(q.intero(QStringLiteral("ColoreRiempimento"))),
+                               ColoreGraficaStampa(q.intero(QStringLiteral("ColoreRiempimento"))),
                                QStringLiteral("BF"));
-                    if (segnato)
+                    if (marcato)
                         s.DrawLine(x1, y1, ox + x2, oy + y2, colore, QStringLiteral("B"));
                 } else if (tipo == QLatin1String("RETTANGOLO")) {
                     s.DrawLine(x1, y1, ox + x2, oy + y2, colore, QStringLiteral("B"));
@@ -530,16 +582,16 @@ void GestioneStampeParametriche::anteprima(
                 } else if (tipo == QLatin1String("TESTO")) {
                     s.setCurrentX(x1);
                     s.setCurrentY(y1);
-                    font(s, q);
+                    ImpostaCarattereGrafica(s, q);
                     s.DrawText(q.testo(QStringLiteral("Testo")));
                 } else {
                     const long allineamento = s.TextBoxAlign();
-                    s.setTextColor(segnato ? colore : qRgb(0, 0, 0));
+                    s.setTextColor(marcato ? colore : qRgb(0, 0, 0));
                     const int a = int(q.intero(QStringLiteral("Allineamento")));
                     if (a >= 0 && a <= 2)
                         s.setTextBoxAlign(a);
                     s.setBrushStyle(1);
-                    font(s, q);
+                    ImpostaCarattereGrafica(s, q);
                     s.DrawTextBox(q.testo(QStringLiteral("Testo")), x1, y1, x2, y2, false);
                     s.setTextBoxAlign(allineamento);
                 }
@@ -555,7 +607,6 @@ void GestioneStampeParametriche::anteprima(
     }
 
     if (o.mostraCampi) {
-        const bool perSelezione = o.campiSelezionati.size() > 1;
         for (int corpo = 0; corpo < 2; ++corpo) {
             Query q(m_db);
             if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"CampoCorpo\" %2 0 "
@@ -565,13 +616,12 @@ void GestioneStampeParametriche::anteprima(
                 break;
             while (q.next()) {
                 const qint64 contatore = q.intero(QStringLiteral("Contatore"));
-                const bool segnato = perSelezione ? o.campiSelezionati.contains(contatore)
-                                                  : contatore == o.campoAttivo && contatore != 0;
-                const QRgb colore = segnato ? qRgb(0, 255, 0) : qRgb(0, 0, 0);
+                const bool marcato = segnato(contatore, o.campoAttivo, o.campiSelezionati);
+                const QRgb colore = marcato ? qRgb(0, 255, 0) : qRgb(0, 0, 0);
                 sup.stileLinea = 0;
                 const double x = ox + q.numero(QStringLiteral("X"));
                 const double y = oy + (corpo ? p.InizioCorpo : 0) + q.numero(QStringLiteral("Y"));
-                if (segnato || o.gripCampi)
+                if (marcato || o.gripCampi)
                     grip(s, x, y);
                 sup.colorePennello = colore;
                 s.setTextColor(colore);
@@ -593,7 +643,7 @@ void GestioneStampeParametriche::anteprima(
                 for (double py : posizioni) {
                     s.setCurrentX(x);
                     s.setCurrentY(py);
-                    font(s, q);
+                    ImpostaCarattereGrafica(s, q);
                     if (!casella) {
                         QString r = TrimSpazi(t);
                         switch (allineamento) {

@@ -7,6 +7,7 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "printing/clsVelograf.h"
@@ -26,7 +27,7 @@ QString elencoColonne(const QStringList &colonne)
 {
     QStringList out;
     for (const auto &c : colonne)
-        out << QLatin1Char('"') + c + QLatin1Char('"');
+        out << DialettoSql::id(c);
     return out.join(QStringLiteral(", "));
 }
 
@@ -90,20 +91,6 @@ void impostaFont(clsVelograf &s, const QString &nome, double dimensione, bool gr
     s.setFontItalic(corsivo);
 }
 
-QImage caricaImmagineGrafica(const QString &file)
-{
-    if (file.isEmpty())
-        return {};
-    if (EsisteFileApribile(file))
-        return QImage(file);
-    QString nome = file;
-    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString altrove = CartellaGraficaStampe() + EstraiNomeFile(nome);
-    if (EsisteFileApribile(altrove))
-        return QImage(altrove);
-    return {};
-}
-
 void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const Origini &o)
 {
     const double x1 = numero(q, QStringLiteral("X1"));
@@ -111,17 +98,15 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
     const double x2 = numero(q, QStringLiteral("X2"));
     const double y2 = numero(q, QStringLiteral("Y2"));
     if (tipo == QLatin1String("IMMAGINE")) {
-        const QImage img = caricaImmagineGrafica(testo(q, QStringLiteral("Testo")));
+        const QImage img = ImmagineGraficaStampa(testo(q, QStringLiteral("Testo")));
         if (!img.isNull())
             s.PaintPicture(img, o.x + x1, o.y + y1, x2, y2);
     } else if (tipo == QLatin1String("REGIONE")) {
-        // The stored colour is the old RGB long: red in the low byte.
-        const qint64 c = q.valore(QStringLiteral("ColoreRiempimento")).toLongLong();
         s.DrawLine(o.x + x1,
                    o.y + y1,
                    o.x + x2,
                    o.y + y2,
-                   qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
+                   ColoreGraficaStampa(q.valore(QStringLiteral("ColoreRiempimento")).toLongLong()),
                    QStringLiteral("BF"));
     } else if (tipo == QLatin1String("RETTANGOLO")) {
         s.DrawLine(o.x + x1, o.y + y1, o.x + x2, o.y + y2, std::nullopt, QStringLiteral("B"));
@@ -136,11 +121,7 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
         s.setBrushColor(qRgb(255, 255, 255));
         s.setBrushStyle(1);
         s.setTextBoxAlign(q.valore(QStringLiteral("Allineamento")).toInt());
-        impostaFont(s,
-                    testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
-                    numero(q, QStringLiteral("Dimensione"), 8),
-                    flag(q, QStringLiteral("Grassetto")),
-                    flag(q, QStringLiteral("Italico")));
+        ImpostaCarattereGrafica(s, q);
         s.DrawTextBox(testo(q, QStringLiteral("Testo")), o.x + x1, o.y + y1, x2, y2, false);
         s.setTextColor(coloreTesto);
         s.setBrushColor(colorePennello);
@@ -149,11 +130,7 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
     } else if (tipo == QLatin1String("TESTO")) {
         s.setCurrentX(o.x + x1);
         s.setCurrentY(o.y + y1);
-        impostaFont(s,
-                    testo(q, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
-                    numero(q, QStringLiteral("Dimensione"), 8),
-                    flag(q, QStringLiteral("Grassetto")),
-                    flag(q, QStringLiteral("Italico")));
+        ImpostaCarattereGrafica(s, q);
         s.DrawText(testo(q, QStringLiteral("Testo")));
     }
 }
@@ -316,13 +293,7 @@ bool AggiornaCampiDisponibiliStampe(DatabaseAzienda &origine, DatabaseAzienda &d
     const QString disponibili = QStringLiteral("\"Stampe parametriche campi disponibili\"");
     const QString oggetti = QStringLiteral("\"Stampe parametriche oggetti\"");
     RigheCopiate campi, tipi;
-    if (!leggiRighe(origine,
-                    disponibili,
-                    {QStringLiteral("TipoStampa"), QStringLiteral("nomeCampo")},
-                    {},
-                    {},
-                    {},
-                    campi)
+    if (!leggiRighe(origine, disponibili, {QStringLiteral("TipoStampa"), QStringLiteral("nomeCampo")}, {}, {}, {}, campi)
         || !leggiRighe(origine, oggetti, {QStringLiteral("TipoOggetto")}, {}, {}, {}, tipi)) {
         erroreNonGestito(origine.ultimoErrore(), QStringLiteral("Stampe parametriche"));
         return false;
@@ -640,6 +611,34 @@ QString FormattaConMaschera(const QString &valore, const QString &maschera)
     if (!IsTestoNumerico(valore))
         return valore;
     return FormattaMaschera(valore, maschera).value_or(valore);
+}
+
+QImage ImmagineGraficaStampa(const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    if (EsisteFileApribile(file))
+        return QImage(file);
+    QString nome = file;
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString altrove = CartellaGraficaStampe() + EstraiNomeFile(nome);
+    if (EsisteFileApribile(altrove))
+        return QImage(altrove);
+    return {};
+}
+
+QRgb ColoreGraficaStampa(qint64 colore)
+{
+    return qRgb(int(colore & 0xFF), int((colore >> 8) & 0xFF), int((colore >> 16) & 0xFF));
+}
+
+void ImpostaCarattereGrafica(clsVelograf &stampa, const Query &riga)
+{
+    impostaFont(stampa,
+                testo(riga, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
+                numero(riga, QStringLiteral("Dimensione"), 8),
+                flag(riga, QStringLiteral("Grassetto")),
+                flag(riga, QStringLiteral("Italico")));
 }
 
 QString CartellaGraficaStampe()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -7,6 +8,7 @@
 #include <optional>
 
 class DatabaseAzienda;
+class QImage;
 class Query;
 class clsVelograf;
 
@@ -133,3 +135,10 @@ QString FormattaConMaschera(const QString &valore, const QString &maschera);
 
 // The folder of the company's layout pictures.
 QString CartellaGraficaStampe();
+// A layout picture: the stored path, else a file of that name in the pictures' folder (paths
+// written on another system included); a null image when neither opens.
+QImage ImmagineGraficaStampa(const QString &file);
+// A stored fill colour: an RGB long, red in the low byte.
+QRgb ColoreGraficaStampa(qint64 colore);
+// The character of a graphic object's row (Courier New 8 when unset).
+void ImpostaCarattereGrafica(clsVelograf &stampa, const Query &riga);

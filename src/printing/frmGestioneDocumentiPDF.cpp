@@ -1,9 +1,11 @@
 #include "printing/frmGestioneDocumentiPDF.h"
 
+#include "ui_frmGestioneDocumentiPDF.h"
+
 frmGestioneDocumentiPDF::frmGestioneDocumentiPDF(QWidget *parent)
-    : frmGestioneFileStampa(QStringLiteral("frmGestioneDocumentiPDF"),
-                            QStringLiteral("Gestione documenti PDF generati"),
-                            QStringLiteral("&Selezionare la directory contenente i documenti PDF da gestire:"),
-                            false,
-                            parent)
-{}
+    : frmGestioneFileStampaBase(parent)
+{
+    Ui::frmGestioneDocumentiPDF form;
+    form.setupUi(this);
+    collega(form);
+}

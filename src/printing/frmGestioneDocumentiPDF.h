@@ -1,9 +1,9 @@
 #pragma once
 
-#include "printing/frmGestioneFileStampa.h"
+#include "printing/frmGestioneFileStampaBase.h"
 
 // "Gestione documenti PDF generati".
-class frmGestioneDocumentiPDF : public frmGestioneFileStampa
+class frmGestioneDocumentiPDF : public frmGestioneFileStampaBase
 {
     Q_OBJECT
 

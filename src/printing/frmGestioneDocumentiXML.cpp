@@ -1,10 +1,11 @@
 #include "printing/frmGestioneDocumentiXML.h"
 
+#include "ui_frmGestioneDocumentiXML.h"
+
 frmGestioneDocumentiXML::frmGestioneDocumentiXML(QWidget *parent)
-    : frmGestioneFileStampa(QStringLiteral("frmGestioneDocumentiXML"),
-                            QStringLiteral("Gestione fatture XML"),
-                            QStringLiteral(
-                                "&Selezionare la directory contenente le fatture in formato XML da gestire:"),
-                            false,
-                            parent)
-{}
+    : frmGestioneFileStampaBase(parent)
+{
+    Ui::frmGestioneDocumentiXML form;
+    form.setupUi(this);
+    collega(form);
+}

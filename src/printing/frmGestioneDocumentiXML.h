@@ -1,9 +1,9 @@
 #pragma once
 
-#include "printing/frmGestioneFileStampa.h"
+#include "printing/frmGestioneFileStampaBase.h"
 
 // "Gestione fatture XML".
-class frmGestioneDocumentiXML : public frmGestioneFileStampa
+class frmGestioneDocumentiXML : public frmGestioneFileStampaBase
 {
     Q_OBJECT
 

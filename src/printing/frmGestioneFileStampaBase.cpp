@@ -1,4 +1,4 @@
-#include "printing/frmGestioneFileStampa.h"
+#include "printing/frmGestioneFileStampaBase.h"
 
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
@@ -7,7 +7,6 @@
 #include "printing/FileStampa.h"
 #include "printing/InterfacciaStampa.h"
 #include "printing/ui/IconeStampa.h"
-#include "ui_frmGestioneFileStampa.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,29 +14,26 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
 
-frmGestioneFileStampa::frmGestioneFileStampa(
-    const QString &nome, const QString &didascalia, const QString &invito, bool decodifica, QWidget *parent)
+frmGestioneFileStampaBase::frmGestioneFileStampaBase(QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::frmGestioneFileStampa>())
 {
+    // The form's icons come from the program's theme.
     preparaTemaIcone();
-    ui->setupUi(this);
-    setObjectName(nome);
-    setWindowTitle(didascalia);
-    ui->lblInvito->setText(invito);
-    if (!decodifica) {
-        delete ui->mnuDecodificaP7M;
-        ui->mnuDecodificaP7M = nullptr;
-    }
-    tlbStandard = ui->tlbStandard;
-    txtPercorso = ui->txtPercorso;
-    filListaFile = ui->filListaFile;
-    cmdSfoglia = ui->cmdSfoglia;
+}
+
+void frmGestioneFileStampaBase::collegaControlli(const Controlli &c)
+{
+    tlbStandard = c.tlbStandard;
+    txtPercorso = c.txtPercorso;
+    filListaFile = c.filListaFile;
+    cmdSfoglia = c.cmdSfoglia;
+    m_lblInvito = c.lblInvito;
 
     ImpostaScorciatoieMenu(tlbStandard);
     // The tools' keys work wherever the focus is in the window.
@@ -46,7 +42,7 @@ frmGestioneFileStampa::frmGestioneFileStampa(
 
     sfogliaCartella = [this](const QString &inizio) {
         return QFileDialog::getExistingDirectory(this,
-                                                 ui->lblInvito->text().remove(QLatin1Char('&')),
+                                                 m_lblInvito->text().remove(QLatin1Char('&')),
                                                  inizio,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     };
@@ -59,33 +55,31 @@ frmGestioneFileStampa::frmGestioneFileStampa(
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
 
-    connect(txtPercorso, &QLineEdit::textChanged, this, &frmGestioneFileStampa::mostraCartella);
+    connect(txtPercorso, &QLineEdit::textChanged, this, &frmGestioneFileStampaBase::mostraCartella);
     connect(cmdSfoglia, &QToolButton::clicked, this, [this] {
-        const QString c = sfogliaCartella(txtPercorso->text());
-        if (!c.isEmpty())
-            txtPercorso->setText(c);
+        const QString cartella = sfogliaCartella(txtPercorso->text());
+        if (!cartella.isEmpty())
+            txtPercorso->setText(cartella);
     });
     connect(filListaFile, &QListWidget::itemDoubleClicked, this, [this] { Ok(); });
-    connect(ui->mnuOk, &QAction::triggered, this, &frmGestioneFileStampa::Ok);
-    connect(ui->mnuEsci, &QAction::triggered, this, [this] {
+    connect(c.mnuOk, &QAction::triggered, this, &frmGestioneFileStampaBase::Ok);
+    connect(c.mnuEsci, &QAction::triggered, this, [this] {
         m_fileName.clear();
         reject();
     });
-    connect(ui->mnuCancella, &QAction::triggered, this, &frmGestioneFileStampa::cancella);
-    connect(ui->mnuInvia, &QAction::triggered, this, &frmGestioneFileStampa::invia);
-    connect(ui->mnuApri, &QAction::triggered, this, [this] { (void) FileStampa::apriFile(txtPercorso->text()); });
-    if (ui->mnuDecodificaP7M)
-        connect(ui->mnuDecodificaP7M, &QAction::triggered, this, &frmGestioneFileStampa::decodificaP7M);
+    connect(c.mnuCancella, &QAction::triggered, this, &frmGestioneFileStampaBase::cancella);
+    connect(c.mnuInvia, &QAction::triggered, this, &frmGestioneFileStampaBase::invia);
+    connect(c.mnuApri, &QAction::triggered, this, [this] { (void) FileStampa::apriFile(txtPercorso->text()); });
+    if (c.mnuDecodificaP7M)
+        connect(c.mnuDecodificaP7M, &QAction::triggered, this, &frmGestioneFileStampaBase::decodificaP7M);
 }
 
-frmGestioneFileStampa::~frmGestioneFileStampa() = default;
-
-QString frmGestioneFileStampa::CurrentDirectory() const
+QString frmGestioneFileStampaBase::CurrentDirectory() const
 {
     return txtPercorso->text();
 }
 
-void frmGestioneFileStampa::setCurrentDirectory(const QString &v)
+void frmGestioneFileStampaBase::setCurrentDirectory(const QString &v)
 {
     if (m_cartellaPropria.isEmpty())
         m_cartellaPropria = v;
@@ -93,7 +87,7 @@ void frmGestioneFileStampa::setCurrentDirectory(const QString &v)
     mostraCartella();
 }
 
-QString frmGestioneFileStampa::cartellaRiserva() const
+QString frmGestioneFileStampaBase::cartellaRiserva() const
 {
     const QFileInfo propria(m_cartellaPropria);
     if (!m_cartellaPropria.isEmpty() && propria.isDir() && propria.isReadable())
@@ -101,7 +95,7 @@ QString frmGestioneFileStampa::cartellaRiserva() const
     return Ambiente::cartellaProgramma();
 }
 
-void frmGestioneFileStampa::mostraCartella()
+void frmGestioneFileStampaBase::mostraCartella()
 {
     if (m_aggiornando)
         return;
@@ -122,7 +116,7 @@ void frmGestioneFileStampa::mostraCartella()
         filListaFile->addItem(f.fileName());
 }
 
-QString frmGestioneFileStampa::fileSelezionato() const
+QString frmGestioneFileStampaBase::fileSelezionato() const
 {
     const auto scelti = filListaFile->selectedItems();
     if (scelti.isEmpty())
@@ -132,7 +126,7 @@ QString frmGestioneFileStampa::fileSelezionato() const
            + scelti.first()->text();
 }
 
-void frmGestioneFileStampa::Ok()
+void frmGestioneFileStampaBase::Ok()
 {
     const QString f = fileSelezionato();
     if (f.isEmpty()) {
@@ -144,7 +138,7 @@ void frmGestioneFileStampa::Ok()
     accept();
 }
 
-void frmGestioneFileStampa::cancella()
+void frmGestioneFileStampaBase::cancella()
 {
     if (!chiediSiNo(QStringLiteral("Sei sicuro?"), windowTitle()))
         return;
@@ -160,7 +154,7 @@ void frmGestioneFileStampa::cancella()
     mostraCartella();
 }
 
-void frmGestioneFileStampa::invia()
+void frmGestioneFileStampaBase::invia()
 {
     const QString f = fileSelezionato();
     if (f.isEmpty()) {
@@ -182,7 +176,7 @@ void frmGestioneFileStampa::invia()
     postaStampa().componi(m);
 }
 
-void frmGestioneFileStampa::decodificaP7M()
+void frmGestioneFileStampaBase::decodificaP7M()
 {
     const QString scelto = scegliFileFirmato(QStringLiteral("Tutti Files (*.*);;File firmato p7m (*.p7m)"));
     if (scelto.isEmpty())
@@ -231,7 +225,7 @@ void frmGestioneFileStampa::decodificaP7M()
     }
 }
 
-void frmGestioneFileStampa::keyPressEvent(QKeyEvent *e)
+void frmGestioneFileStampaBase::keyPressEvent(QKeyEvent *e)
 {
     // No close key here: the window closes through its tools or its close box.
     if (e->key() == Qt::Key_Escape) {

@@ -1,9 +1,11 @@
 #include "printing/frmVelografGestioneStampe.h"
 
+#include "ui_frmVelografGestioneStampe.h"
+
 frmVelografGestioneStampe::frmVelografGestioneStampe(QWidget *parent)
-    : frmGestioneFileStampa(QStringLiteral("frmVelografGestioneStampe"),
-                            QStringLiteral("Gestione stampe"),
-                            QStringLiteral("&Selezionare la directory contenente le stampe da gestire:"),
-                            true,
-                            parent)
-{}
+    : frmGestioneFileStampaBase(parent)
+{
+    Ui::frmVelografGestioneStampe form;
+    form.setupUi(this);
+    collega(form);
+}

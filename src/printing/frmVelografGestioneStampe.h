@@ -1,9 +1,9 @@
 #pragma once
 
-#include "printing/frmGestioneFileStampa.h"
+#include "printing/frmGestioneFileStampaBase.h"
 
-// "Gestione stampe".
-class frmVelografGestioneStampe : public frmGestioneFileStampa
+// "Gestione stampe": the prints saved to files.
+class frmVelografGestioneStampe : public frmGestioneFileStampaBase
 {
     Q_OBJECT
 

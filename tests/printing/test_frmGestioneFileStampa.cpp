@@ -2,11 +2,13 @@
 #include "support/OrdineFuoco.h"
 
 #include "printing/frmGestioneDocumentiPDF.h"
+#include "printing/frmGestioneDocumentiXML.h"
 #include "printing/frmVelografGestioneStampe.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -14,6 +16,9 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -193,12 +198,67 @@ TEST_F(GestioneTest, FileUtf16MostratoSenzaRiscrivereLOriginale)
               QStringList{QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido.")});
 }
 
-TEST_F(StampaTest, GestionePdfSenzaDecodifica)
+// Each manager is a form of its own: its caption, its prompt, the unwrap tool only where it
+// belongs, the same controls in the same Tab order.
+struct Gestore
 {
-    frmGestioneDocumentiPDF f;
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione documenti PDF generati"));
-    EXPECT_FALSE(f.findChild<QAction *>(QStringLiteral("mnuDecodificaP7M")));
-    EXPECT_EQ(ordineFuoco(&f), "txtPercorso, cmdSfoglia, filListaFile");
+    const char *nome;
+    std::function<frmGestioneFileStampaBase *()> crea;
+    QString didascalia;
+    QString invito;
+    bool decodifica;
+};
+
+class GestoriTest : public StampaTest, public testing::WithParamInterface<Gestore>
+{};
+
+TEST_P(GestoriTest, FormDelGestore)
+{
+    const Gestore &g = GetParam();
+    std::unique_ptr<frmGestioneFileStampaBase> f(g.crea());
+    EXPECT_EQ(f->objectName(), QLatin1String(g.nome));
+    EXPECT_EQ(f->windowTitle(), g.didascalia);
+    auto *invito = f->findChild<QLabel *>(QStringLiteral("lblInvito"));
+    ASSERT_TRUE(invito);
+    EXPECT_EQ(invito->text(), g.invito);
+    EXPECT_EQ(invito->buddy(), f->txtPercorso);
+    EXPECT_EQ(f->findChild<QAction *>(QStringLiteral("mnuDecodificaP7M")) != nullptr, g.decodifica);
+    QStringList strumenti;
+    for (QAction *a : f->tlbStandard->actions())
+        if (!a->isSeparator())
+            strumenti << a->objectName();
+    QStringList attesi{QStringLiteral("mnuOk"),
+                       QStringLiteral("mnuCancella"),
+                       QStringLiteral("mnuInvia"),
+                       QStringLiteral("mnuApri"),
+                       QStringLiteral("mnuEsci")};
+    if (g.decodifica)
+        attesi.insert(4, QStringLiteral("mnuDecodificaP7M"));
+    EXPECT_EQ(strumenti, attesi);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_EQ(ordineFuoco(f.get()), "txtPercorso, cmdSfoglia, filListaFile");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestori,
+    GestoriTest,
+    testing::Values(
+        Gestore{"frmVelografGestioneStampe",
+                [] { return new frmVelografGestioneStampe; },
+                QStringLiteral("Gestione stampe"),
+                QStringLiteral("&Selezionare la directory contenente le stampe da gestire:"),
+                true},
+        Gestore{"frmGestioneDocumentiPDF",
+                [] { return new frmGestioneDocumentiPDF; },
+                QStringLiteral("Gestione documenti PDF generati"),
+                QStringLiteral("&Selezionare la directory contenente i documenti PDF da gestire:"),
+                false},
+        Gestore{"frmGestioneDocumentiXML",
+                [] { return new frmGestioneDocumentiXML; },
+                QStringLiteral("Gestione fatture XML"),
+                QStringLiteral("&Selezionare la directory contenente le fatture in formato XML da gestire:"),
+                false}),
+    [](const testing::TestParamInfo<Gestore> &i) { return std::string(i.param.nome); });
 
 } // namespace

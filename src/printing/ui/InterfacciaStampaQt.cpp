@@ -123,7 +123,7 @@ void InterfacciaStampaQt::chiudiAnteprima()
 QString InterfacciaStampaQt::gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra)
 {
     auto *proprietario = qobject_cast<QWidget *>(finestra);
-    std::unique_ptr<frmGestioneFileStampa> f;
+    std::unique_ptr<frmGestioneFileStampaBase> f;
     switch (tipo) {
     case TipoGestioneFile::Stampe:
         f = std::make_unique<frmVelografGestioneStampe>(proprietario);

@@ -72,53 +72,59 @@ void frmVelografAnteprima::scarica()
 
 frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
     : frmVelografAnteprima(parent, false)
-{}
+{
+    Ui::frmVelografAnteprima form;
+    form.setupUi(this);
+    collega(form, form.vspAnteprima);
+}
 
 frmVelografAnteprima::frmVelografAnteprima(QWidget *parent, bool report)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::frmVelografAnteprima>())
     , m_report(report)
 {
     preparaTemaIcone();
-    ui->setupUi(this);
+}
+
+void frmVelografAnteprima::collegaControlli(const Controlli &c)
+{
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    vspAnteprima = ui->vspAnteprima;
-    tlbStandard = ui->tlbStandard;
-    txtPagina = ui->txtPagina;
-    txtPagine = ui->txtPagine;
-    cmbZoom = ui->cmbZoom;
+    vspAnteprima = c.vista;
+    tlbStandard = c.tlbStandard;
+    txtPagina = c.txtPagina;
+    txtPagine = c.txtPagine;
+    cmbZoom = c.cmbZoom;
 
     InitControlli();
     ImpostaScorciatoieMenu(tlbStandard);
     // The tools' keys work wherever the focus is in the window.
     addActions(tlbStandard->actions());
 
-    connect(ui->mnuStampa, &QAction::triggered, this, [this] {
+    connect(c.mnuStampa, &QAction::triggered, this, [this] {
         txtPagina->clearFocus();
         Stampa();
     });
-    connect(ui->mnuStampaPagina, &QAction::triggered, this, [this] {
+    connect(c.mnuStampaPagina, &QAction::triggered, this, [this] {
         stampaPagine(vspAnteprima->pagina(), vspAnteprima->pagina());
     });
-    connect(ui->mnuPrima, &QAction::triggered, this, [this] {
+    connect(c.mnuPrima, &QAction::triggered, this, [this] {
         vspAnteprima->impostaPagina(1);
         AggiornaControlli();
     });
-    connect(ui->mnuPrecedente, &QAction::triggered, this, [this] {
+    connect(c.mnuPrecedente, &QAction::triggered, this, [this] {
         if (vspAnteprima->pagina() - 1 > 0)
             vspAnteprima->impostaPagina(vspAnteprima->pagina() - 1);
         AggiornaControlli();
     });
-    connect(ui->mnuSuccessiva, &QAction::triggered, this, [this] {
+    connect(c.mnuSuccessiva, &QAction::triggered, this, [this] {
         if (vspAnteprima->pagine() >= vspAnteprima->pagina() + 1)
             vspAnteprima->impostaPagina(vspAnteprima->pagina() + 1);
         AggiornaControlli();
     });
-    connect(ui->mnuUltima, &QAction::triggered, this, [this] {
+    connect(c.mnuUltima, &QAction::triggered, this, [this] {
         vspAnteprima->impostaPagina(vspAnteprima->pagine());
         AggiornaControlli();
     });
-    connect(ui->mnuChiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
+    connect(c.mnuChiudi, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
 
     // Leaving a box commits it after the focus has moved: no message inside a focus change.
     connect(txtPagina, &QLineEdit::editingFinished, this, [this] {

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QAction;
@@ -12,10 +11,6 @@ class QLineEdit;
 class QToolBar;
 class SuperficieStampa;
 class VistaPagine;
-
-namespace Ui {
-class frmVelografAnteprima;
-}
 
 // "Anteprima di stampa": the one shared window that shows the drawn document, pages through
 // it, zooms and prints. Closing it with the close box or "Chiudi" only hides it, so the
@@ -46,27 +41,59 @@ public:
     // Prints pages da..a of the document on the surface's printer; tests replace it.
     std::function<void(int da, int a)> stampaPagine;
 
-    VistaPagine *vspAnteprima;
-    QToolBar *tlbStandard;
-    QLineEdit *txtPagina;
-    QLineEdit *txtPagine;
-    QComboBox *cmbZoom;
+    VistaPagine *vspAnteprima = nullptr;
+    QToolBar *tlbStandard = nullptr;
+    QLineEdit *txtPagina = nullptr;
+    QLineEdit *txtPagine = nullptr;
+    QComboBox *cmbZoom = nullptr;
 
 protected:
-    // report: the report preview (no two-page view, whole-number zoom, one per print).
-    explicit frmVelografAnteprima(QWidget *parent, bool report);
+    // report: the report preview (no two-page view, whole-number zoom, one per print). The
+    // window's form is the caller's: it sets the form up and binds it with collega().
+    frmVelografAnteprima(QWidget *parent, bool report);
+    template<class Form>
+    void collega(Form &f, VistaPagine *vista)
+    {
+        collegaControlli({vista,
+                          f.tlbStandard,
+                          f.txtPagina,
+                          f.txtPagine,
+                          f.cmbZoom,
+                          f.mnuStampa,
+                          f.mnuStampaPagina,
+                          f.mnuPrima,
+                          f.mnuPrecedente,
+                          f.mnuSuccessiva,
+                          f.mnuUltima,
+                          f.mnuChiudi});
+    }
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    struct Controlli
+    {
+        VistaPagine *vista;
+        QToolBar *tlbStandard;
+        QLineEdit *txtPagina;
+        QLineEdit *txtPagine;
+        QComboBox *cmbZoom;
+        QAction *mnuStampa;
+        QAction *mnuStampaPagina;
+        QAction *mnuPrima;
+        QAction *mnuPrecedente;
+        QAction *mnuSuccessiva;
+        QAction *mnuUltima;
+        QAction *mnuChiudi;
+    };
     explicit frmVelografAnteprima(QWidget *parent = nullptr);
+    void collegaControlli(const Controlli &c);
     void stampaSuStampante(int da, int a);
     void confermaPagina();
     void confermaZoom();
     void valoreNonConsentito();
 
-    std::unique_ptr<Ui::frmVelografAnteprima> ui;
     SuperficieStampa *m_superficie = nullptr;
     bool m_aggiornaZoom = false;
     bool m_daScaricare = false;

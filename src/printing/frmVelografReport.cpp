@@ -1,10 +1,11 @@
 #include "printing/frmVelografReport.h"
 
-#include "printing/ui/VistaPagine.h"
+#include "ui_frmVelografReport.h"
 
 frmVelografReport::frmVelografReport(QWidget *parent)
     : frmVelografAnteprima(parent, true)
 {
-    setObjectName(QStringLiteral("frmVelografReport"));
-    vspAnteprima->setObjectName(QStringLiteral("arAnteprima"));
+    Ui::frmVelografReport form;
+    form.setupUi(this);
+    collega(form, form.arAnteprima);
 }

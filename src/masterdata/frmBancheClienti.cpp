@@ -28,7 +28,7 @@ QString cinqueCifre(const QString &t)
 } // namespace
 
 frmBancheClienti::frmBancheClienti(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmBancheClienti"), QStringLiteral("Banche clienti"), Registri::Banche, {}, parent)
+    : frmRegistroBase(QStringLiteral("frmBancheClienti"), QStringLiteral("Banche clienti"), Registri::Banche, {}, parent)
     , ui(std::make_unique<Ui::frmBancheClienti>())
 {
     ui->setupUi(contenuto());

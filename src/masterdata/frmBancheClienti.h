@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class AnagraficaDueLivelli;
 // The banks of customers and suppliers and their agencies over [Banche Clienti]: the bank is
 // found first, then an agency of it. Every save gives the bank and all its agencies the ABI
 // code on the screen.
-class frmBancheClienti final : public frmRegistro
+class frmBancheClienti final : public frmRegistroBase
 {
     Q_OBJECT
 

@@ -2,11 +2,11 @@
 #include "ui_frmGruppiCliFor.h"
 
 frmGruppiCliFor::frmGruppiCliFor(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmGruppiCliFor"),
-                  QStringLiteral("Gruppi clienti/fornitori"),
-                  Registri::Gruppi,
-                  StampaRegistri::gruppi,
-                  parent)
+    : frmRegistroBase(QStringLiteral("frmGruppiCliFor"),
+                      QStringLiteral("Gruppi clienti/fornitori"),
+                      Registri::Gruppi,
+                      StampaRegistri::gruppi,
+                      parent)
     , ui(std::make_unique<Ui::frmGruppiCliFor>())
 {
     ui->setupUi(contenuto());

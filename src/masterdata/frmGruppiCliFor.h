@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class frmGruppiCliFor;
 
 // The customer and supplier groups window: keeps [Gruppi cli/for]; opened from the command bar
 // or by F3 from a group field, to which it returns the chosen code.
-class frmGruppiCliFor final : public frmRegistro
+class frmGruppiCliFor final : public frmRegistroBase
 {
     Q_OBJECT
 

@@ -2,7 +2,7 @@
 #include "ui_frmLingue.h"
 
 frmLingue::frmLingue(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmLingue"), QStringLiteral("Lingue"), Registri::Lingue, {}, parent)
+    : frmRegistroBase(QStringLiteral("frmLingue"), QStringLiteral("Lingue"), Registri::Lingue, {}, parent)
     , ui(std::make_unique<Ui::frmLingue>())
 {
     ui->setupUi(contenuto());

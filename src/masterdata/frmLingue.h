@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class frmLingue;
 
 // The languages window: keeps [Lingue], codes 1 to 9 (0 is Italian and has no row); opened
 // from the command bar or by F3 from a language field, to which it returns the chosen code.
-class frmLingue final : public frmRegistro
+class frmLingue final : public frmRegistroBase
 {
     Q_OBJECT
 

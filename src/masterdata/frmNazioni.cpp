@@ -4,11 +4,11 @@
 #include "core/Formattazione.h"
 
 frmNazioni::frmNazioni(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmNazioni"),
-                  QStringLiteral("Nazioni"),
-                  Registri::Nazioni,
-                  StampaRegistri::nazioni,
-                  parent)
+    : frmRegistroBase(QStringLiteral("frmNazioni"),
+                      QStringLiteral("Nazioni"),
+                      Registri::Nazioni,
+                      StampaRegistri::nazioni,
+                      parent)
     , ui(std::make_unique<Ui::frmNazioni>())
 {
     ui->setupUi(contenuto());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class frmNazioni;
 
 // The nations window: keeps [Nazioni]; opened from the command bar or by F3 from a nation
 // field, to which it returns the chosen code.
-class frmNazioni final : public frmRegistro
+class frmNazioni final : public frmRegistroBase
 {
     Q_OBJECT
 

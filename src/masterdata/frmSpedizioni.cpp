@@ -23,11 +23,11 @@ const Tipo tipi[] = {{"A", "Aspetto esteriore dei beni"},
 } // namespace
 
 frmSpedizioni::frmSpedizioni(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmSpedizioni"),
-                  QStringLiteral("Aspetto esteriore dei beni"),
-                  Registri::Spedizioni,
-                  StampaRegistri::spedizioni,
-                  parent)
+    : frmRegistroBase(QStringLiteral("frmSpedizioni"),
+                      QStringLiteral("Aspetto esteriore dei beni"),
+                      Registri::Spedizioni,
+                      StampaRegistri::spedizioni,
+                      parent)
     , ui(std::make_unique<Ui::frmSpedizioni>())
 {
     ui->setupUi(contenuto());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class QRadioButton;
 
 // The four lists of transport data in one window over [Spedizioni]: the record type chosen
 // with the options in key entry is the first part of the key.
-class frmSpedizioni final : public frmRegistro
+class frmSpedizioni final : public frmRegistroBase
 {
     Q_OBJECT
 

@@ -10,11 +10,11 @@
 #include <QTimer>
 
 frmZoneSottozone::frmZoneSottozone(QWidget *parent)
-    : frmRegistro(QStringLiteral("frmZoneSottozone"),
-                  QStringLiteral("Zone/Sottozone"),
-                  Registri::Zone,
-                  StampaRegistri::zone,
-                  parent)
+    : frmRegistroBase(QStringLiteral("frmZoneSottozone"),
+                      QStringLiteral("Zone/Sottozone"),
+                      Registri::Zone,
+                      StampaRegistri::zone,
+                      parent)
     , ui(std::make_unique<Ui::frmZoneSottozone>())
 {
     ui->setupUi(contenuto());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class AnagraficaDueLivelli;
 
 // Zones and their subzones on one screen over [Zone Sottozone]: a zone code with no subzone
 // edits the zone's own row, a subzone code the subzone's row.
-class frmZoneSottozone final : public frmRegistro
+class frmZoneSottozone final : public frmRegistroBase
 {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
-#include "masterdata/ui/frmRegistro.h"
+#include "masterdata/ui/frmRegistroBase.h"
 
 #include <QAction>
 
-frmRegistro::frmRegistro(const QString &nomeFinestra,
-                         const QString &didascalia,
-                         Registri::Registro registro,
-                         std::function<StampaRegistri::Stampa()> stampa,
-                         QWidget *parent)
+frmRegistroBase::frmRegistroBase(const QString &nomeFinestra,
+                                 const QString &didascalia,
+                                 Registri::Registro registro,
+                                 std::function<StampaRegistri::Stampa()> stampa,
+                                 QWidget *parent)
     : frmAnagraficaBase(nomeFinestra, didascalia, Registri::motore(registro), parent)
     , m_registro(registro)
     , m_stampa(std::move(stampa))
@@ -16,23 +16,23 @@ frmRegistro::frmRegistro(const QString &nomeFinestra,
     strumento(QStringLiteral("mnuStampa"))->setVisible(bool(m_stampa));
 }
 
-void frmRegistro::Stampa()
+void frmRegistroBase::Stampa()
 {
     if (m_stampa)
         (void) StampaRegistri::stampa(motore().db(), m_stampa(), this);
 }
 
-QString frmRegistro::formattaChiave(const QString &testo) const
+QString frmRegistroBase::formattaChiave(const QString &testo) const
 {
     return Registri::formattaCodice(m_registro, testo);
 }
 
-bool frmRegistro::verificaChiave(const QString &chiave)
+bool frmRegistroBase::verificaChiave(const QString &chiave)
 {
     return Registri::verificaCodice(m_registro, chiave);
 }
 
-bool frmRegistro::chiaveAccettabile(const QString &chiave) const
+bool frmRegistroBase::chiaveAccettabile(const QString &chiave) const
 {
     return Registri::codiceAccettabile(m_registro, chiave);
 }

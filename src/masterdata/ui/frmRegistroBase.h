@@ -8,16 +8,16 @@
 
 // A small registry window: the data-window base over the registry's table, with its code
 // format, its zero-code refusal, its F4 lookup and its print.
-class frmRegistro : public frmAnagraficaBase
+class frmRegistroBase : public frmAnagraficaBase
 {
     Q_OBJECT
 
 public:
-    frmRegistro(const QString &nomeFinestra,
-                const QString &didascalia,
-                Registri::Registro registro,
-                std::function<StampaRegistri::Stampa()> stampa = {},
-                QWidget *parent = nullptr);
+    frmRegistroBase(const QString &nomeFinestra,
+                    const QString &didascalia,
+                    Registri::Registro registro,
+                    std::function<StampaRegistri::Stampa()> stampa = {},
+                    QWidget *parent = nullptr);
 
     void Stampa() override;
 

@@ -5,6 +5,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -74,17 +76,30 @@ public:
             return false;
         while (a.next()) {
             Articolo art;
-            art.acquisti.fiscaleQta = a.valore(1).isNull() ? std::nullopt
-                                                           : std::optional<double>(a.valore(1).toDouble());
-            art.acquisti.fiscaleValore = a.valore(2).isNull() ? std::nullopt
-                                                              : std::optional<double>(a.valore(2).toDouble());
-            art.acquisti.dataUltimoAcquisto = GiornoDaDb(a.valore(3));
-            art.acquisti.ultimoCosto = a.valore(4).toDouble();
-            art.acquisti.penultimoCosto = a.valore(5).toDouble();
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
                 art.acquisti.fornitori[i] = a.valore(6 + i).toString();
-                art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
-                art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
+            if (m_lavoro) {
+                art.acquisti.fiscaleQta = a.valore(1).isNull() ? std::nullopt
+                                                               : std::optional<double>(a.valore(1).toDouble());
+                art.acquisti.fiscaleValore = a.valore(2).isNull() ? std::nullopt
+                                                                  : std::optional<double>(a.valore(2).toDouble());
+                art.acquisti.dataUltimoAcquisto = GiornoDaDb(a.valore(3));
+                art.acquisti.ultimoCosto = a.valore(4).toDouble();
+                art.acquisti.penultimoCosto = a.valore(5).toDouble();
+                for (int i = 0; i < 4; ++i) {
+                    art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
+                    art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
+                }
+            } else {
+                // A rebuild starts every item from zeroed purchase data; what is stored now is
+                // kept to write only the items whose data come out different.
+                art.acquisti.fiscaleQta = 0.0;
+                art.acquisti.fiscaleValore = 0.0;
+                art.registrato = {a.valore(1), a.valore(2), a.valore(3), a.valore(4), a.valore(5)};
+                for (int i = 0; i < 4; ++i)
+                    art.registrato << a.valore(10 + i);
+                for (int i = 0; i < 4; ++i)
+                    art.registrato << a.valore(14 + i);
             }
             art.costiLavorazione = !a.valore(18).isNull() && a.valore(18).toLongLong() != 0;
             m_articoli.insert(a.valore(0).toString().trimmed(), art);
@@ -129,15 +144,13 @@ public:
                                        importo,
                                        q.valore(11).toDouble(),
                                        q.valore(1).toLongLong() != 0,
-                                       GiornoDaDb(q.valore(13)),
+                                       giorno(q.valore(13)),
                                        q.valore(12).toString());
         if (!m)
             return true;
-        const QString causale = q.valore(0).toString().trimmed();
+        const CausaleLetta &letta = causale(q.valore(0).toString());
+        const CausaleMagazzino &c = *letta.causale;
         const QString codice = nonNullo(articolo.trimmed());
-        static const CausaleMagazzino vuota;
-        const auto itc = m_causali.constFind(causale);
-        const CausaleMagazzino &c = itc == m_causali.cend() ? vuota : *itc;
         const QString lotto = q.valore(4).toString();
         // Lots are registered after the read: nothing else may run on the connection meanwhile
         // (PostgreSQL streams the rows). The first row that names a lot gives its date.
@@ -153,22 +166,7 @@ public:
         const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
 
         auto ita = m_articoli.find(codice);
-        const bool guardia = !s.azienda.CausaleCaricoProduzione.trimmed().isEmpty()
-                             && causale == s.azienda.CausaleCaricoProduzione.trimmed() && ita != m_articoli.end()
-                             && ita->costiLavorazione;
-
-        const QString chiave = deposito + QChar(0x1f) + codice + QChar(0x1f) + codiceLotto;
-        auto its = m_indice.constFind(chiave);
-        int i;
-        if (its == m_indice.cend()) {
-            i = int(m_righe.size());
-            m_righe.push_back({deposito, codice, codiceLotto, q.valore(5).toString(), {}});
-            m_indice.insert(chiave, i);
-        } else {
-            i = *its;
-        }
-        ApplicaOperatoriTotali(c, *m, guardia, m_righe[size_t(i)].totali);
-
+        const bool guardia = letta.produzione && ita != m_articoli.end() && ita->costiLavorazione;
         if (ita == m_articoli.end()) {
             avvisi().cursoreAttesa(false);
             avvisi().beep();
@@ -181,6 +179,21 @@ public:
             nuovo.descrizione = q.valore(5).toString();
             ita = m_articoli.insert(codice, nuovo);
         }
+        // An item has a few stock rows (deposits and lots): they are looked for among its own.
+        Riga *riga = nullptr;
+        for (const int n : ita->righe) {
+            Riga &r = m_righe[size_t(n)];
+            if (r.deposito == deposito && r.lotto == codiceLotto) {
+                riga = &r;
+                break;
+            }
+        }
+        if (!riga) {
+            ita->righe.push_back(int(m_righe.size()));
+            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, q.valore(5).toString(), {}});
+        }
+        ApplicaOperatoriTotali(c, *m, guardia, riga->totali);
+
         if (!guardia) {
             ApplicaOperatoriArticolo(c, *m, ita->acquisti);
             if (c.op(CausaleMagazzino::QtaFiscaleCarichi) != QLatin1Char(' ')
@@ -213,7 +226,13 @@ public:
         // set of columns present.
         QHash<quint32, QString> istruzioni;
         QVariantList v;
-        for (const auto &r : m_righe) {
+        std::vector<char> giaScritte;
+        if (!m_lavoro && !allineaContabile(giaScritte))
+            return false;
+        for (size_t n = 0; n < m_righe.size(); ++n) {
+            if (!giaScritte.empty() && giaScritte[n])
+                continue;
+            const Riga &r = m_righe[n];
             quint32 presenti = 0;
             for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
                 if (r.totali.totali[size_t(i)])
@@ -228,11 +247,12 @@ public:
                 for (int i = 0; i < TotaliMagazzino::NumeroTotali + 2; ++i)
                     if (presenti & (1u << i))
                         nomi << col.at(chiavi + i);
-                it = istruzioni.insert(presenti,
-                                       QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                           .arg(tab,
-                                                nomi.join(QStringLiteral(", ")),
-                                                QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+                it = istruzioni
+                         .insert(presenti,
+                                 QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                     .arg(tab,
+                                          nomi.join(QStringLiteral(", ")),
+                                          QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
             }
             v.clear();
             if (m_lavoro)
@@ -281,7 +301,9 @@ public:
                 if (!eseguiPreparata(m_db, nuovo, v))
                     return false;
             }
-            if (!it->cambiato && !it->nuovo)
+            // Work copies: only what the replay touched. A rebuild: every item whose stored data
+            // differ from the replay's (the replay starts each item from zero).
+            if (m_lavoro && !it->cambiato && !it->nuovo)
                 continue;
             const AcquistiArticolo &a = it->acquisti;
             v = {numeroODNull(a.fiscaleQta.has_value() || !it->nuovo ? a.fiscaleQta : std::optional<double>(0.0)),
@@ -293,6 +315,8 @@ public:
                 v << dataODNull(a.dateFornitore[i]);
             for (int i = 0; i < 4; ++i)
                 v << a.importiFornitore[i];
+            if (!m_lavoro && !it->nuovo && valoriUguali(it->registrato, v))
+                continue;
             if (m_lavoro)
                 v << m_postazione;
             v << it.key();
@@ -315,7 +339,170 @@ private:
         bool cambiato = false;
         bool nuovo = false;
         QString descrizione;
+        QVariantList registrato; // a rebuild: the purchase data as stored before it
+        std::vector<int> righe;  // its stock rows in m_righe
     };
+
+    struct CausaleLetta
+    {
+        const CausaleMagazzino *causale;
+        bool produzione; // the company's production load reason
+    };
+
+    const CausaleLetta &causale(const QString &letta)
+    {
+        auto it = m_causaliLette.constFind(letta);
+        if (it == m_causaliLette.cend()) {
+            static const CausaleMagazzino vuota;
+            const QString codice = letta.trimmed();
+            const QString produzione = Sessione::corrente().azienda.CausaleCaricoProduzione.trimmed();
+            const auto itc = m_causali.constFind(codice);
+            it = m_causaliLette.insert(letta,
+                                       {itc == m_causali.cend() ? &vuota : &*itc,
+                                        !produzione.isEmpty() && codice == produzione});
+        }
+        return *it;
+    }
+
+    QDate giorno(const QVariant &v)
+    {
+        if (v.typeId() == QMetaType::QString && m_ultimaDataLetta.typeId() == QMetaType::QString
+            && v.toString() == m_ultimaDataLetta.toString())
+            return m_ultimoGiorno;
+        m_ultimaDataLetta = v;
+        m_ultimoGiorno = GiornoDaDb(v);
+        return m_ultimoGiorno;
+    }
+
+    // The date as this program stores it: day only, no time.
+    bool stessaData(const QVariant &letto, const QDate &d)
+    {
+        if (!d.isValid())
+            return letto.isNull();
+        if (letto.isNull())
+            return false;
+        if (letto.typeId() == QMetaType::QString)
+            return letto.toString() == dataPerDb(d).toString();
+        const QDateTime t = DialettoSql::dataDaDb(letto);
+        return t.date() == d && t.time() == QTime(0, 0);
+    }
+
+    // A stored value against the one a write would bind: Null only matches Null, numbers must
+    // be the same double.
+    bool valoreUguale(const QVariant &letto, const QVariant &nuovo)
+    {
+        if (nuovo.isNull() || (nuovo.typeId() == QMetaType::QString && nuovo.toString().isNull()))
+            return letto.isNull();
+        if (letto.isNull())
+            return false;
+        switch (nuovo.typeId()) {
+        case QMetaType::QDate:
+            return stessaData(letto, nuovo.toDate());
+        case QMetaType::QString:
+            return letto.toString() == nuovo.toString();
+        default: {
+            bool ok = false;
+            const double d = letto.toDouble(&ok);
+            return ok && d == nuovo.toDouble();
+        }
+        }
+    }
+
+    bool valoriUguali(const QVariantList &letti, const QVariantList &nuovi)
+    {
+        if (letti.size() != nuovi.size())
+            return false;
+        for (qsizetype i = 0; i < nuovi.size(); ++i)
+            if (!valoreUguale(letti.at(i), nuovi.at(i)))
+                return false;
+        return true;
+    }
+
+    // A rebuild rewrites only the stock rows whose figures change: a stored row the replay
+    // does not give again is deleted, one it gives with other figures (or still stamped by a
+    // window) is updated, and `scritte` marks the replay rows that need no insert. The table
+    // ends as deleting every row and inserting the replay's would leave it.
+    bool allineaContabile(std::vector<char> &scritte)
+    {
+        scritte.assign(m_righe.size(), 0);
+        QHash<QString, int> indice;
+        indice.reserve(qsizetype(m_righe.size()));
+        for (size_t n = 0; n < m_righe.size(); ++n) {
+            const Riga &r = m_righe[n];
+            indice.insert(r.deposito + QChar(0x1f) + r.articolo + QChar(0x1f) + r.lotto, int(n));
+        }
+        const QStringList totali = TotaliMagazzino::colonne();
+        QStringList col = {QStringLiteral("\"Deposito\""),
+                           QStringLiteral("\"Codice Articolo\""),
+                           QStringLiteral("\"Lotto\""),
+                           QStringLiteral("\"Descrizione Articolo\"")};
+        for (const auto &c : totali)
+            col << QLatin1Char('"') + c + QLatin1Char('"');
+        struct Chiave
+        {
+            QString deposito, articolo, lotto;
+        };
+        QList<Chiave> eliminare;
+        std::vector<int> aggiornare;
+        {
+            Query q(m_db);
+            if (!q.esegui(QStringLiteral("SELECT %1, \"hWnd\", \"ClientName\" FROM \"Contabile Articoli\"")
+                              .arg(col.join(QStringLiteral(", "))),
+                          {}))
+                return false;
+            const int marche = 4 + int(totali.size());
+            while (q.next()) {
+                const QString dep = q.valore(0).toString();
+                const QString art = q.valore(1).toString();
+                const QString lot = q.valore(2).toString();
+                const auto it = indice.constFind(dep + QChar(0x1f) + art + QChar(0x1f) + lot);
+                if (it == indice.cend() || scritte[size_t(*it)]) {
+                    eliminare.append({dep, art, lot});
+                    continue;
+                }
+                scritte[size_t(*it)] = 1;
+                const Riga &r = m_righe[size_t(*it)];
+                bool uguale = q.valore(marche).isNull() && q.valore(marche + 1).isNull()
+                              && valoreUguale(q.valore(3), r.descrizione);
+                for (int i = 0; uguale && i < TotaliMagazzino::NumeroTotali; ++i)
+                    uguale = valoreUguale(q.valore(4 + i), numeroODNull(r.totali.totali[size_t(i)]));
+                uguale = uguale && stessaData(q.valore(4 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimoAcquisto)
+                         && stessaData(q.valore(5 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimaVendita);
+                if (!uguale)
+                    aggiornare.push_back(*it);
+            }
+            q.qt().finish();
+        }
+        const QString dove = QStringLiteral(" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?");
+        Query &canc = istruzionePreparata(m_db, QStringLiteral("DELETE FROM \"Contabile Articoli\"") + dove);
+        for (const auto &k : eliminare)
+            if (!eseguiPreparata(m_db, canc, {k.deposito, k.articolo, k.lotto}))
+                return false;
+        QStringList assegna;
+        for (int i = 3; i < col.size(); ++i)
+            assegna << col.at(i) + QStringLiteral(" = ?");
+        assegna << QStringLiteral("\"hWnd\" = NULL") << QStringLiteral("\"ClientName\" = NULL");
+        Query &agg = istruzionePreparata(m_db,
+                                         QStringLiteral("UPDATE \"Contabile Articoli\" SET %1")
+                                                 .arg(assegna.join(QStringLiteral(", ")))
+                                             + dove);
+        QVariantList v;
+        for (const int n : aggiornare) {
+            const Riga &r = m_righe[size_t(n)];
+            v.clear();
+            v << r.descrizione;
+            for (const auto &t : r.totali.totali)
+                v << numeroODNull(t);
+            v << (r.totali.dataUltimoAcquisto.isValid() ? dataPerDb(r.totali.dataUltimoAcquisto)
+                                                        : dataODNull(r.totali.dataUltimoAcquisto))
+              << (r.totali.dataUltimaVendita.isValid() ? dataPerDb(r.totali.dataUltimaVendita)
+                                                       : dataODNull(r.totali.dataUltimaVendita))
+              << r.deposito << r.articolo << r.lotto;
+            if (!eseguiPreparata(m_db, agg, v))
+                return false;
+        }
+        return true;
+    }
 
     static QString descrizioneNuovo(const QString &codice, const QString &descrizione)
     {
@@ -354,8 +541,12 @@ private:
         QDate data;
     };
     QList<LottoNuovo> m_lottiDaCreare;
-    QHash<QString, int> m_indice;
-    std::vector<Riga> m_righe;
+    std::deque<Riga> m_righe; // stable addresses as rows are added
+    // The reason of each code as read (untrimmed).
+    QHash<QString, CausaleLetta> m_causaliLette;
+    // Rows come in date order: the text of the last date read and its day.
+    QVariant m_ultimaDataLetta;
+    QDate m_ultimoGiorno;
 };
 
 QString condizioneDepositi(const QString &colonna, const QString &da, const QString &a, QVariantList &valori)
@@ -385,15 +576,8 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
     TransazioneAzienda tr(db);
     if (!tr.valida())
         return false;
-    if (!db.eseguiTutti({QStringLiteral("DELETE FROM \"Contabile Articoli\""),
-                         QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Tot fiscale qta car\" = 0, "
-                                        "\"Tot fiscale val car\" = 0, \"Data Ultimo Acquisto\" = NULL, "
-                                        "\"Ultimo Costo Acquisto\" = 0, \"Penultimo costo acquisto\" = 0, "
-                                        "\"Data Ultimo Acquisto 1\" = NULL, \"Data Ultimo Acquisto 2\" = NULL, "
-                                        "\"Data Ultimo Acquisto 3\" = NULL, \"Data Ultimo Acquisto 4\" = NULL, "
-                                        "\"Importo Ultimo Acquisto 1\" = 0, \"Importo Ultimo Acquisto 2\" = 0, "
-                                        "\"Importo Ultimo Acquisto 3\" = 0, \"Importo Ultimo Acquisto 4\" = 0")}))
-        return false;
+    // The stock rows and the items' purchase data end as if deleted and zeroed first and the
+    // whole ledger applied again; only what comes out different is written.
     Replay r(db, false, {});
     if (!r.carica())
         return false;

@@ -4,6 +4,8 @@
 #include "rules/ScritturaMovimenti.h"
 #include "rules/ValorizzazioneMagazzino.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 class Ricalcolo : public ProvaMagazzino
@@ -138,6 +140,70 @@ TEST_P(Ricalcolo, RicostruzioneDaZero)
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("A")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 0);
     EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// A rebuild writes only what differs, yet must leave the tables as deleting every stock row,
+// zeroing the items and replaying the ledger would: stray rows go, stamps are cleared, a total
+// no reason moves is Null again, a date with a time is stored as the day.
+TEST_P(Ricalcolo, RicostruzioneSopraDatiAlterati)
+{
+    const auto istantanea = [this]() {
+        QStringList righe;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                            "\"Codice Articolo\", \"Lotto\""),
+                             {}));
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.qt().record().count(); ++i)
+                r << (q.valore(i).isNull() ? QStringLiteral("<null>") : q.valore(i).toString());
+            righe << r.join(QLatin1Char('|'));
+        }
+        Query a(db);
+        EXPECT_TRUE(a.esegui(QStringLiteral("SELECT * FROM \"Anagrafica Articoli\" ORDER BY \"Codice Articolo\""), {}));
+        while (a.next()) {
+            QStringList r;
+            for (int i = 0; i < a.qt().record().count(); ++i)
+                r << (a.valore(i).isNull() ? QStringLiteral("<null>") : a.valore(i).toString());
+            righe << r.join(QLatin1Char('|'));
+        }
+        return righe;
+    };
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    const QStringList pulita = istantanea();
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A")), 10);
+    EXPECT_TRUE(totale(QStringLiteral("Quantità Ordinato"), QStringLiteral("A"))->isNull());
+
+    esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = 7 WHERE \"Codice Articolo\" = 'A' "
+                          "AND \"Deposito\" = '000001'"));
+    esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Ordinato\" = 0, \"hWnd\" = 5, "
+                          "\"ClientName\" = 'ALTRO' WHERE \"Codice Articolo\" = 'A' AND \"Deposito\" = '000002'"));
+    esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Descrizione Articolo\" = 'Altra' WHERE "
+                          "\"Codice Articolo\" = 'B'"));
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                          "\"Quantità Carichi\") VALUES ('000009', 'C', '', 4)"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto\" = ?, \"Tot fiscale qta car\" = "
+                          "NULL WHERE \"Codice Articolo\" = 'C'"),
+           {QDateTime(QDate(2024, 4, 1), QTime(10, 30))});
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Penultimo costo acquisto\" = 3 WHERE "
+                          "\"Codice Articolo\" = 'A'"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(istantanea(), pulita);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\" WHERE \"Deposito\" = '000009'")), 0);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A")), 10);
+    EXPECT_TRUE(totale(QStringLiteral("Quantità Ordinato"), QStringLiteral("A"), QStringLiteral("000002"))->isNull());
+    EXPECT_TRUE(totale(QStringLiteral("hWnd"), QStringLiteral("A"), QStringLiteral("000002"))->isNull());
+    EXPECT_EQ(totale(QStringLiteral("Descrizione Articolo"), QStringLiteral("B"))->toString(),
+              QStringLiteral("Descrizione B"));
+    EXPECT_TRUE(campoArticolo(QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("C")).isNull());
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("C")).toDouble(), 0);
+    EXPECT_FALSE(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("C")).isNull());
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("A")).toDouble(), 10);
+
+    // A stock row deleted behind the program's back comes back.
+    esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = 'B'"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(istantanea(), pulita);
 }
 
 // Same-day purchases: the last cost follows the movement number, whatever order they were written in.

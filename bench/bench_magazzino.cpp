@@ -18,12 +18,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int Articoli = 50000;
-constexpr int RigheLedger = 1000000;
+// CORVELLA_BENCH_SCALA divides both sizes (a smaller company for profiling).
+int scala()
+{
+    static const int s = std::max(1, qEnvironmentVariableIntValue("CORVELLA_BENCH_SCALA"));
+    return s;
+}
+const int Articoli = 50000 / scala();
+const int RigheLedger = 1000000 / scala();
 const QDate Inizio(2024, 1, 1);
 
 QString codiceArticolo(int i)
@@ -291,6 +298,30 @@ void BM_RicostruisciProgressivi(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
+// The rebuild with every stock row and item to write: the progressives deleted and the items'
+// purchase data altered before each run (not timed).
+void BM_RicostruisciProgressiviDaVuoti(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!a->db->eseguiTutti(
+                {QStringLiteral("DELETE FROM \"Contabile Articoli\""),
+                 QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = -1")})) {
+            state.SkipWithError("emptying failed");
+            return;
+        }
+        state.ResumeTiming();
+        if (!RicostruisciProgressivi(*a->db)) {
+            state.SkipWithError("rebuild failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * RigheLedger);
+}
+
 // The floor of a rebuild: the whole ledger read once in replay order, the stock rows deleted
 // and written again (one per deposit and item), the items' purchase data zeroed.
 void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
@@ -411,6 +442,7 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
 BENCHMARK(BM_ApplicaMovimenti)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ApplicaMovimentiGrezzo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_RicostruisciProgressivi)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_RicostruisciProgressiviDaVuoti)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);

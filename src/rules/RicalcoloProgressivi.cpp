@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -51,6 +53,8 @@ public:
 
     bool carica()
     {
+        if (!leggiOrdineNulli())
+            return false;
         Query q(m_db);
         if (!q.esegui(CausaleMagazzino::sqlTutte(), {}))
             return false;
@@ -107,7 +111,44 @@ public:
         return true;
     }
 
-    // The ledger rows, columns in the order applica() reads them.
+    // The workstation's selected items, in the order of the database's text comparison.
+    bool caricaSelezione()
+    {
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Elaborazioni selezione articoli\" WHERE "
+                                     "\"ClientName\" = ? AND \"Codice Articolo\" IS NOT NULL"),
+                      {m_postazione}))
+            return false;
+        while (q.next())
+            m_selezione.append(q.valore(0).toString());
+        q.qt().finish();
+        std::sort(m_selezione.begin(), m_selezione.end(), [](const QString &a, const QString &b) {
+            return FunzioniSqlite::confronta(a, b) < 0;
+        });
+        return true;
+    }
+
+    // Whether a ledger row's item is one of the selection, compared as the database compares
+    // the codes (each code as read decided once).
+    bool selezionato(const QVariant &codice)
+    {
+        if (codice.isNull())
+            return false;
+        const QString c = codice.toString();
+        auto it = m_codiciScelti.constFind(c);
+        if (it == m_codiciScelti.cend()) {
+            const auto t = std::lower_bound(m_selezione.cbegin(),
+                                            m_selezione.cend(),
+                                            c,
+                                            [](const QString &a, const QString &b) {
+                                                return FunzioniSqlite::confronta(a, b) < 0;
+                                            });
+            it = m_codiciScelti.insert(c, t != m_selezione.cend() && FunzioniSqlite::confronta(*t, c) == 0);
+        }
+        return *it;
+    }
+
+    // The ledger rows, columns in the order leggi() reads them.
     static QString colonneLedger(const QString &alias)
     {
         QStringList c;
@@ -124,34 +165,85 @@ public:
                               "Scorporo iva",
                               "Cambio",
                               "Codice Cliente",
-                              "Data Registrazione"})
+                              "Data Registrazione",
+                              "Numero Movimento",
+                              "Numero Riga"})
             c << QStringLiteral("%1.\"%2\"").arg(alias, QString::fromUtf8(n));
         return c.join(QStringLiteral(", "));
     }
 
-    bool applica(const Query &q)
+    // Where the engine puts Null when sorting up: first (SQLite) or last (PostgreSQL).
+    bool leggiOrdineNulli()
     {
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT v FROM (SELECT 1 AS v UNION ALL SELECT NULL AS v) t ORDER BY v"), {})
+            || !q.next())
+            return false;
+        m_nulliPrima = q.valore(0).isNull();
+        q.qt().finish();
+        return true;
+    }
+
+    // Reads the rows of the ledger query in any order; a row that moves nothing is dropped. The
+    // replay order (registration date, movement number, row number, as the engine sorts them)
+    // is restored in memory: sorting the wide rows in the database costs several times more.
+    bool leggi(Query &q)
+    {
+        while (q.next()) {
+            const QString articolo = q.valore(3).toString();
+            if (m_lavoro && !selezionato(q.valore(3)))
+                continue;
+            const QVariant molt = q.valore(7);
+            double importo = Valuta::daDb(q.valore(8)).toDouble();
+            if (q.valore(10).toLongLong() != 0)
+                importo = importo / (1 + aliquota(q.valore(9).toString()) / 100);
+            const int data = data_(q.valore(13));
+            const auto m = PreparaOperandi(articolo,
+                                           q.valore(6).toDouble(),
+                                           molt.isNull() ? 1 : molt.toDouble(),
+                                           importo,
+                                           q.valore(11).toDouble(),
+                                           q.valore(1).toLongLong() != 0,
+                                           m_date[size_t(data)].giorno,
+                                           QString());
+            if (!m)
+                continue;
+            MovimentoLetto r;
+            r.quantita = m->quantita;
+            r.importo = m->importo;
+            r.giorno = m->data;
+            r.data = data;
+            r.causale = causale(q.valore(0).toString());
+            r.articolo = testo(articolo);
+            r.deposito = testo(nonNullo(q.valore(2).toString().trimmed()));
+            r.lotto = testo(q.valore(4).toString());
+            r.descrizione = testo(q.valore(5).toString());
+            r.controparte = testo(q.valore(12).toString());
+            const QVariant numero = q.valore(14);
+            const QVariant riga = q.valore(15);
+            r.numero = numero.toLongLong();
+            r.riga = riga.toLongLong();
+            r.nulli = (numero.isNull() ? 1 : 0) | (riga.isNull() ? 2 : 0);
+            m_movimenti.push_back(r);
+        }
+        q.qt().finish();
+        ordina();
+        return true;
+    }
+
+    qsizetype movimenti() const { return qsizetype(m_movimenti.size()); }
+    QDate giornoMovimento(qsizetype i) const { return m_date[size_t(m_movimenti[size_t(i)].data)].giorno; }
+
+    bool applica(qsizetype i)
+    {
+        const MovimentoLetto &r = m_movimenti[size_t(i)];
         const Sessione &s = Sessione::corrente();
-        const QString articolo = q.valore(3).toString();
-        const double quantita = q.valore(6).toDouble();
-        const QVariant molt = q.valore(7);
-        double importo = Valuta::daDb(q.valore(8)).toDouble();
-        if (q.valore(10).toLongLong() != 0)
-            importo = importo / (1 + aliquota(q.valore(9).toString()) / 100);
-        const auto m = PreparaOperandi(articolo,
-                                       quantita,
-                                       molt.isNull() ? 1 : molt.toDouble(),
-                                       importo,
-                                       q.valore(11).toDouble(),
-                                       q.valore(1).toLongLong() != 0,
-                                       giorno(q.valore(13)),
-                                       q.valore(12).toString());
-        if (!m)
-            return true;
-        const CausaleLetta &letta = causale(q.valore(0).toString());
+        const OperandiMovimento m{r.quantita, r.importo, r.giorno, m_testi.at(r.controparte)};
+        const QString &articolo = m_testi.at(r.articolo);
+        const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
         const QString codice = nonNullo(articolo.trimmed());
-        const QString lotto = q.valore(4).toString();
+        const QString &lotto = m_testi.at(r.lotto);
         // Lots are registered after the read: nothing else may run on the connection meanwhile
         // (PostgreSQL streams the rows). The first row that names a lot gives its date.
         if (c.creazioneLottiAutomatica && !IsRigoDescrittivo(articolo) && !codice.isEmpty()
@@ -159,10 +251,10 @@ public:
             const QString chiaveLotto = codice + QChar(0x1f) + lotto.trimmed();
             if (!m_lottiNoti.contains(chiaveLotto)) {
                 m_lottiNoti.insert(chiaveLotto);
-                m_lottiDaCreare.append({codice, lotto.trimmed(), m->data});
+                m_lottiDaCreare.append({codice, lotto.trimmed(), m.data});
             }
         }
-        const QString deposito = nonNullo(q.valore(2).toString().trimmed());
+        const QString &deposito = m_testi.at(r.deposito);
         const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
 
         auto ita = m_articoli.find(codice);
@@ -176,26 +268,26 @@ public:
                          QStringLiteral("Movimentazione magazzino"));
             Articolo nuovo;
             nuovo.nuovo = true;
-            nuovo.descrizione = q.valore(5).toString();
+            nuovo.descrizione = m_testi.at(r.descrizione);
             ita = m_articoli.insert(codice, nuovo);
         }
         // An item has a few stock rows (deposits and lots): they are looked for among its own.
         Riga *riga = nullptr;
         for (const int n : ita->righe) {
-            Riga &r = m_righe[size_t(n)];
-            if (r.deposito == deposito && r.lotto == codiceLotto) {
-                riga = &r;
+            Riga &x = m_righe[size_t(n)];
+            if (x.deposito == deposito && x.lotto == codiceLotto) {
+                riga = &x;
                 break;
             }
         }
         if (!riga) {
             ita->righe.push_back(int(m_righe.size()));
-            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, q.valore(5).toString(), {}});
+            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, m_testi.at(r.descrizione), {}});
         }
-        ApplicaOperatoriTotali(c, *m, guardia, riga->totali);
+        ApplicaOperatoriTotali(c, m, guardia, riga->totali);
 
         if (!guardia) {
-            ApplicaOperatoriArticolo(c, *m, ita->acquisti);
+            ApplicaOperatoriArticolo(c, m, ita->acquisti);
             if (c.op(CausaleMagazzino::QtaFiscaleCarichi) != QLatin1Char(' ')
                 || c.op(CausaleMagazzino::ValoreFiscaleCarichi) != QLatin1Char(' ')
                 || c.op(CausaleMagazzino::DataUltimoAcquisto) != QLatin1Char(' ')
@@ -349,29 +441,138 @@ private:
         bool produzione; // the company's production load reason
     };
 
-    const CausaleLetta &causale(const QString &letta)
+    // One ledger row kept between the read and the sorted replay: the prepared operands, the
+    // sort keys, and the texts as indexes into m_testi (a ledger repeats few of them).
+    struct MovimentoLetto
     {
-        auto it = m_causaliLette.constFind(letta);
-        if (it == m_causaliLette.cend()) {
-            static const CausaleMagazzino vuota;
-            const QString codice = letta.trimmed();
-            const QString produzione = Sessione::corrente().azienda.CausaleCaricoProduzione.trimmed();
-            const auto itc = m_causali.constFind(codice);
-            it = m_causaliLette.insert(letta,
-                                       {itc == m_causali.cend() ? &vuota : &*itc,
-                                        !produzione.isEmpty() && codice == produzione});
+        qint64 numero = 0, riga = 0;
+        double quantita = 0, importo = 0;
+        QDate giorno; // the operands' date
+        int data = 0; // in m_date
+        int causale = 0;
+        int articolo = 0, deposito = 0, lotto = 0, descrizione = 0, controparte = 0;
+        quint8 nulli = 0; // 1: movement number Null, 2: row number Null
+    };
+
+    // A registration date as read, with what the engine's sort needs of it.
+    struct DataLetta
+    {
+        QDate giorno;
+        int tipo = 0; // 0 Null, 1 number, 2 text or date and time
+        double numero = 0;
+        QString testo;
+        int rango = 0;
+    };
+
+    int testo(const QString &t)
+    {
+        auto it = m_indiceTesti.constFind(t);
+        if (it == m_indiceTesti.cend()) {
+            it = m_indiceTesti.insert(t, int(m_testi.size()));
+            m_testi.append(t);
         }
         return *it;
     }
 
-    QDate giorno(const QVariant &v)
+    int causale(const QString &letta)
     {
-        if (v.typeId() == QMetaType::QString && m_ultimaDataLetta.typeId() == QMetaType::QString
-            && v.toString() == m_ultimaDataLetta.toString())
-            return m_ultimoGiorno;
-        m_ultimaDataLetta = v;
-        m_ultimoGiorno = GiornoDaDb(v);
-        return m_ultimoGiorno;
+        auto it = m_indiceCausali.constFind(letta);
+        if (it == m_indiceCausali.cend()) {
+            static const CausaleMagazzino vuota;
+            const QString codice = letta.trimmed();
+            const QString produzione = Sessione::corrente().azienda.CausaleCaricoProduzione.trimmed();
+            const auto itc = m_causali.constFind(codice);
+            m_causaliLette.push_back(
+                {itc == m_causali.cend() ? &vuota : &*itc, !produzione.isEmpty() && codice == produzione});
+            it = m_indiceCausali.insert(letta, int(m_causaliLette.size()) - 1);
+        }
+        return *it;
+    }
+
+    // SQLite gives dates as text, PostgreSQL as date and time; both are kept in a form that
+    // sorts as the engine sorts them (SQLite: numbers before text, text by its bytes).
+    int data_(const QVariant &v)
+    {
+        const bool testoSqlite = v.typeId() == QMetaType::QString;
+        if (testoSqlite) {
+            const QString t = v.toString();
+            if (t == m_ultimaDataTesto)
+                return m_ultimaData;
+            auto it = m_indiceDate.constFind(t);
+            if (it == m_indiceDate.cend()) {
+                DataLetta d;
+                d.giorno = GiornoDaDb(v);
+                d.tipo = 2;
+                d.testo = t;
+                m_date.push_back(d);
+                it = m_indiceDate.insert(t, int(m_date.size()) - 1);
+            }
+            m_ultimaDataTesto = t;
+            m_ultimaData = *it;
+            return *it;
+        }
+        DataLetta d;
+        if (v.isNull()) {
+            d.tipo = 0;
+        } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+            const QDateTime t = DialettoSql::dataDaDb(v);
+            d.tipo = 2;
+            d.testo = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        } else {
+            d.tipo = 1;
+            d.numero = v.toDouble();
+            d.testo = QString::number(d.numero, 'g', 17);
+        }
+        const QString chiave = QString::number(d.tipo) + d.testo;
+        auto it = m_indiceDate.constFind(chiave);
+        if (it == m_indiceDate.cend()) {
+            d.giorno = GiornoDaDb(v);
+            m_date.push_back(d);
+            it = m_indiceDate.insert(chiave, int(m_date.size()) - 1);
+        }
+        return *it;
+    }
+
+    void ordina()
+    {
+        std::vector<int> ordine(m_date.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = int(i);
+        const auto tipo = [this](const DataLetta &d) { return d.tipo == 0 ? (m_nulliPrima ? 0 : 3) : d.tipo; };
+        std::sort(ordine.begin(), ordine.end(), [&](int a, int b) {
+            const DataLetta &x = m_date[size_t(a)];
+            const DataLetta &y = m_date[size_t(b)];
+            if (tipo(x) != tipo(y))
+                return tipo(x) < tipo(y);
+            if (x.tipo == 1)
+                return x.numero < y.numero;
+            return x.testo.compare(y.testo) < 0;
+        });
+        for (size_t i = 0; i < ordine.size(); ++i)
+            m_date[size_t(ordine[i])].rango = int(i);
+        // A Null number sorts before every number or after it, as the engine puts Nulls.
+        const auto prima = [this](qint64 a, bool an, qint64 b, bool bn, int &esito) {
+            if (an != bn) {
+                esito = (an == m_nulliPrima) ? -1 : 1;
+                return true;
+            }
+            if (an || a == b)
+                return false;
+            esito = a < b ? -1 : 1;
+            return true;
+        };
+        std::stable_sort(m_movimenti.begin(), m_movimenti.end(), [&](const MovimentoLetto &a, const MovimentoLetto &b) {
+            const int ra = m_date[size_t(a.data)].rango;
+            const int rb = m_date[size_t(b.data)].rango;
+            if (ra != rb)
+                return ra < rb;
+            int esito = 0;
+            if (prima(a.numero, a.nulli & 1, b.numero, b.nulli & 1, esito))
+                return esito < 0;
+            if (prima(a.riga, a.nulli & 2, b.riga, b.nulli & 2, esito))
+                return esito < 0;
+            return false;
+        });
     }
 
     // The date as this program stores it: day only, no time.
@@ -542,11 +743,18 @@ private:
     };
     QList<LottoNuovo> m_lottiDaCreare;
     std::deque<Riga> m_righe; // stable addresses as rows are added
-    // The reason of each code as read (untrimmed).
-    QHash<QString, CausaleLetta> m_causaliLette;
-    // Rows come in date order: the text of the last date read and its day.
-    QVariant m_ultimaDataLetta;
-    QDate m_ultimoGiorno;
+    std::vector<MovimentoLetto> m_movimenti;
+    QStringList m_selezione;             // work copies: the selected items, sorted
+    QHash<QString, bool> m_codiciScelti; // item codes of the ledger, whether selected
+    bool m_nulliPrima = true;
+    QHash<QString, int> m_indiceTesti;
+    QList<QString> m_testi;
+    QHash<QString, int> m_indiceCausali; // by the code as read (untrimmed)
+    std::vector<CausaleLetta> m_causaliLette;
+    QHash<QString, int> m_indiceDate;
+    std::vector<DataLetta> m_date;
+    QString m_ultimaDataTesto;
+    int m_ultimaData = 0;
 };
 
 QString condizioneDepositi(const QString &colonna, const QString &da, const QString &a, QVariantList &valori)
@@ -566,9 +774,6 @@ QString condizioneDepositi(const QString &colonna, const QString &da, const QStr
     return {};
 }
 
-const QString OrdineReplay = QStringLiteral(
-    " ORDER BY m.\"Data Registrazione\", m.\"Numero Movimento\", m.\"Numero Riga\"");
-
 } // namespace
 
 bool RicostruisciProgressivi(DatabaseAzienda &db)
@@ -582,14 +787,14 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
     if (!r.carica())
         return false;
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" m%2")
-                      .arg(Replay::colonneLedger(QStringLiteral("m")), OrdineReplay),
-                  {}))
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" m")
+                      .arg(Replay::colonneLedger(QStringLiteral("m"))),
+                  {})
+        || !r.leggi(q))
         return false;
-    while (q.next())
-        if (!r.applica(q))
+    for (qsizetype i = 0; i < r.movimenti(); ++i)
+        if (!r.applica(i))
             return false;
-    q.qt().finish();
     return r.scrivi() && tr.commit();
 }
 
@@ -697,31 +902,31 @@ bool RicalcolaProgressiviAData(DatabaseAzienda &db,
     Replay r(db, true, postazione);
     if (!r.carica())
         return false;
-    QVariantList valori = {data, postazione};
-    QStringList condizioni = {QStringLiteral("(m.\"Data Registrazione\" <= ?)"),
-                              QStringLiteral("(s.\"ClientName\" = ?)")};
+    // The selected items are matched against the ledger here, as the database compares codes:
+    // a join or an index on either side makes the engine seek the rows one by one, where one
+    // scan of the ledger is several times faster. The date is written as NOT (> date) for the
+    // same reason: SQLite would otherwise walk the date index.
+    QVariantList valori = {data};
+    QStringList condizioni = {QStringLiteral("NOT (m.\"Data Registrazione\" > ?)")};
     const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""), depositoDa, depositoA, valori);
     if (!dep.isEmpty())
         condizioni << dep;
-    Query q(db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT %1 FROM \"Elaborazioni selezione articoli\" s INNER JOIN \"Movimenti Magazzino\" m "
-                      "ON s.\"Codice Articolo\" = m.\"Codice Articolo\" WHERE %2%3")
-                      .arg(Replay::colonneLedger(QStringLiteral("m")),
-                           condizioni.join(QStringLiteral(" AND ")),
-                           OrdineReplay),
-                  valori))
+    if (!r.caricaSelezione())
         return false;
-    qint64 n = 0;
-    while (q.next()) {
-        if (++n % 10000 == 0)
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" m WHERE %2")
+                      .arg(Replay::colonneLedger(QStringLiteral("m")), condizioni.join(QStringLiteral(" AND "))),
+                  valori)
+        || !r.leggi(q))
+        return false;
+    for (qsizetype i = 0; i < r.movimenti(); ++i) {
+        if ((i + 1) % 10000 == 0)
             avvisi().barraStato(QStringLiteral("Calcolo saldi articoli al ")
-                                + GiornoDaDb(q.valore(13)).toString(QStringLiteral("dd/MM/yyyy")));
-        if (!r.applica(q))
+                                + r.giornoMovimento(i).toString(QStringLiteral("dd/MM/yyyy")));
+        if (!r.applica(i))
             avvisi().barraStato(QStringLiteral("Errore durante il ricalcolo dei movimenti a data ")
-                                + GiornoDaDb(q.valore(13)).toString(QStringLiteral("dd/MM/yyyy")));
+                                + r.giornoMovimento(i).toString(QStringLiteral("dd/MM/yyyy")));
     }
-    q.qt().finish();
     if (!r.scrivi())
         return false;
     avvisi().barraStato(QStringLiteral("Ricalcolo completato"));

@@ -218,6 +218,45 @@ TEST_P(Ricalcolo, StessoGiornoPerNumeroDiMovimento)
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 7);
 }
 
+// The replay follows the order the engine itself gives the ledger: a purchase at a later hour of
+// the same day comes after the one at midnight, and a purchase with no date comes where the
+// engine sorts Nulls (first on SQLite, last on PostgreSQL).
+TEST_P(Ricalcolo, OrdineDelMotoreConOreEDateNulle)
+{
+    movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 5, QDate(2024, 9, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 9, QDate(2024, 9, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("001"), QStringLiteral("B"), 1, 3, QDate(2024, 7, 1), QStringLiteral("000001"));
+    // The purchase at 5 has the lower movement number: only its later hour can put it last.
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = ? WHERE \"Codice Articolo\" = "
+                          "'C' AND \"IMPORTO\" = ?"),
+           {QDateTime(QDate(2024, 9, 1), QTime(18, 0)), QVariant::fromValue(Valuta::daIntero(5))});
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = NULL WHERE "
+                          "\"Codice Articolo\" = 'B' AND \"IMPORTO\" = ?"),
+           {QVariant::fromValue(Valuta::daIntero(3))});
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT v FROM (SELECT 1 AS v UNION ALL SELECT NULL AS v) t ORDER BY v"), {}));
+    ASSERT_TRUE(q.next());
+    const bool nulliPrima = q.valore(0).isNull();
+    q.qt().finish();
+    EXPECT_EQ(nulliPrima, GetParam() == MotoreDb::Sqlite);
+
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("C")).toDouble(), 9);
+    // B: the dated purchase costs 5 (10 for 2), the undated one 3.
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("B")).toDouble(),
+                     nulliPrima ? 5 : 3);
+
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 12, 31)));
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 12, 31)));
+    Query b(db);
+    ASSERT_TRUE(b.esegui(QStringLiteral("SELECT \"Ultimo Costo Acquisto\" FROM \"Anagrafica Articoli Bak\" WHERE "
+                                        "\"ClientName\" = 'P1' AND \"Codice Articolo\" = 'C'"),
+                         {}));
+    ASSERT_TRUE(b.next());
+    EXPECT_DOUBLE_EQ(b.valore(0).toDouble(), 5);
+}
+
 TEST_P(Ricalcolo, ValorizzazioneDeiRicalcolati)
 {
     esegui(QStringLiteral(

@@ -1,7 +1,6 @@
 #include "masterdata/StampaClienti.h"
 
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 
 #include <QStringList>
 
@@ -113,13 +112,6 @@ QString layout(Elenco elenco)
         break;
     }
     return QStringLiteral("Stampa clifor sintetica.xml");
-}
-
-bool esisteAgente(DatabaseAzienda &db, const QString &codice)
-{
-    Query qy(db);
-    return qy.esegui(QStringLiteral("SELECT 1 FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"), {codice.trimmed()})
-           && qy.next();
 }
 
 } // namespace StampaClienti

@@ -22,6 +22,5 @@ struct Selezione
 IstruzioneReport istruzione(const Selezione &s);
 QString titolo(Elenco elenco, const QString &tipo);
 QString layout(Elenco elenco);
-bool esisteAgente(DatabaseAzienda &db, const QString &codice);
 
 } // namespace StampaClienti

@@ -4,6 +4,7 @@
 #include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/ricerche/RicercheBanche.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
@@ -35,7 +36,7 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     };
     agente.formatta = FormattaCodice6CifreTesto;
     agente.descrizione = [](const QString &k) -> std::optional<QString> {
-        if (!StampaClienti::esisteAgente(db(), k))
+        if (!EsisteAgente(db(), k))
             return std::nullopt;
         return QString();
     };

@@ -482,30 +482,32 @@ DefinizioneRicerca distinteEffetti(const QString &numero)
     return d;
 }
 
-DefinizioneRicerca lingue()
+namespace {
+
+// Every row of a small table, ordered by its code.
+DefinizioneRicerca tutteLeRighe(const QString &titolo, const QString &tab, const QStringList &colonne)
 {
     DefinizioneRicerca d;
-    d.titolo = QStringLiteral("Ricerca lingue");
-    const QString tab = QStringLiteral("Lingue");
-    d.istruzione.colonna(tab, QStringLiteral("Codice"))
-        .colonna(tab, QStringLiteral("Descrizione"))
-        .colonna(tab, QStringLiteral("Note 1"))
-        .colonna(tab, QStringLiteral("Note 2"))
-        .da(QStringLiteral("FROM ") + q(tab))
-        .ordina(qc(tab, QStringLiteral("Codice")));
+    d.titolo = titolo;
+    for (const auto &c : colonne)
+        d.istruzione.colonna(tab, c);
+    d.istruzione.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Codice")));
     return d;
+}
+
+} // namespace
+
+DefinizioneRicerca lingue()
+{
+    return tutteLeRighe(QStringLiteral("Ricerca lingue"), QStringLiteral("Lingue"),
+                        {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Note 1"),
+                         QStringLiteral("Note 2")});
 }
 
 DefinizioneRicerca struttureCodici()
 {
-    DefinizioneRicerca d;
-    d.titolo = QStringLiteral("Ricerca strutture codici articolo");
-    const QString tab = QStringLiteral("Struttura codici");
-    d.istruzione.colonna(tab, QStringLiteral("Codice"))
-        .colonna(tab, QStringLiteral("Descrizione"))
-        .da(QStringLiteral("FROM ") + q(tab))
-        .ordina(qc(tab, QStringLiteral("Codice")));
-    return d;
+    return tutteLeRighe(QStringLiteral("Ricerca strutture codici articolo"), QStringLiteral("Struttura codici"),
+                        {QStringLiteral("Codice"), QStringLiteral("Descrizione")});
 }
 
 DefinizioneRicerca vettori(const QString &testo)

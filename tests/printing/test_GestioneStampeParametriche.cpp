@@ -80,11 +80,11 @@ TEST_P(Gestione, CopiaTutteDaUnaCopiaDelModello)
     esempio(modello, QStringLiteral("DDT"));
     esempio(modello, QStringLiteral("ORDINE"));
     inserisciRiga(modello,
-              QStringLiteral("Stampe parametriche campi disponibili"),
-              {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Destinatario")}});
+                  QStringLiteral("Stampe parametriche campi disponibili"),
+                  {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Destinatario")}});
     inserisciRiga(db,
-              QStringLiteral("Stampe parametriche campi disponibili"),
-              {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Vecchio")}});
+                  QStringLiteral("Stampe parametriche campi disponibili"),
+                  {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Vecchio")}});
 
     ASSERT_TRUE(CopiaTutteStampeParametriche(modello, db));
     ASSERT_TRUE(AggiornaCampiDisponibiliStampe(modello, db));
@@ -185,6 +185,114 @@ TEST_P(Gestione, SpostamentoDeiPuntiScelti)
     ASSERT_TRUE(g.eliminaCampi(QStringLiteral("L"), {a.Contatore}));
     EXPECT_EQ(g.vociCampi(QStringLiteral("L")).size(), 1);
     EXPECT_EQ(g.vociCampi(QStringLiteral("L")).first().contatore, b.Contatore);
+}
+
+QVariantList tutto(const CampoStampaParametrica &c)
+{
+    return {c.Contatore,
+            c.nomeCampo,
+            c.X,
+            c.Y,
+            c.X2,
+            c.Y2,
+            c.CampoTextbox,
+            c.CampoCorpo,
+            c.NomeCarattere,
+            c.Dimensione,
+            c.Grassetto,
+            c.Italico,
+            c.Allineamento,
+            c.Lunghezza,
+            c.Maschera,
+            c.CarattereBarcode39,
+            c.NascondiZero};
+}
+
+QVariantList tutto(const GraficaStampaParametrica &g)
+{
+    return {g.Contatore,
+            g.TipoOggetto,
+            g.X1,
+            g.Y1,
+            g.X2,
+            g.Y2,
+            g.ColoreRiempimento,
+            g.Testo,
+            g.NomeCarattere,
+            g.Dimensione,
+            g.Grassetto,
+            g.Italico,
+            g.Allineamento};
+}
+
+// Every setting of a field and of a graphic object is written and read back; saving again
+// rewrites the element in place; an element whose counter is gone is added anew.
+TEST_P(Gestione, ElementiScrittiRilettiERiscritti)
+{
+    layout(db, QStringLiteral("L"));
+    GestioneStampeParametriche g(db);
+    CampoStampaParametrica c;
+    c.nomeCampo = QStringLiteral("Totale");
+    c.X = 150;
+    c.Y = 250.5;
+    c.X2 = 30;
+    c.Y2 = 6;
+    c.CampoTextbox = true;
+    c.CampoCorpo = true;
+    c.NomeCarattere = QStringLiteral("Arial");
+    c.Dimensione = 11;
+    c.Grassetto = false;
+    c.Italico = true;
+    c.Allineamento = 2;
+    c.Lunghezza = 12;
+    c.Maschera = QStringLiteral("##0.00");
+    c.CarattereBarcode39 = true;
+    c.NascondiZero = true;
+    ASSERT_TRUE(g.salvaCampo(QStringLiteral("L"), c));
+    ASSERT_GT(c.Contatore, 0);
+    ASSERT_TRUE(g.campo(QStringLiteral("L"), c.Contatore));
+    EXPECT_EQ(tutto(*g.campo(QStringLiteral("L"), c.Contatore)), tutto(c));
+
+    const qint64 primo = c.Contatore;
+    c.nomeCampo = QStringLiteral("Imponibile");
+    c.X = 160;
+    c.CampoCorpo = false;
+    c.Maschera.clear();
+    ASSERT_TRUE(g.salvaCampo(QStringLiteral("L"), c));
+    EXPECT_EQ(c.Contatore, primo);
+    EXPECT_EQ(tutto(*g.campo(QStringLiteral("L"), primo)), tutto(c));
+    EXPECT_EQ(g.vociCampi(QStringLiteral("L")).size(), 1);
+
+    CampoStampaParametrica perso = c;
+    perso.Contatore = primo + 100;
+    ASSERT_TRUE(g.salvaCampo(QStringLiteral("L"), perso));
+    EXPECT_GT(perso.Contatore, primo);
+    EXPECT_NE(perso.Contatore, primo + 100);
+    EXPECT_EQ(g.vociCampi(QStringLiteral("L")).size(), 2);
+
+    GraficaStampaParametrica r;
+    r.TipoOggetto = QStringLiteral("REGIONE");
+    r.X1 = 1;
+    r.Y1 = 2;
+    r.X2 = 3.5;
+    r.Y2 = 4;
+    r.ColoreRiempimento = 0x00FF8040; // blue 255, green 128, red 64
+    r.Testo = QStringLiteral("Piede");
+    r.NomeCarattere = QStringLiteral("Arial");
+    r.Dimensione = 7;
+    r.Grassetto = true;
+    r.Italico = true;
+    r.Allineamento = 2;
+    ASSERT_TRUE(g.salvaGrafica(QStringLiteral("L"), r));
+    ASSERT_TRUE(g.grafica(QStringLiteral("L"), r.Contatore));
+    EXPECT_EQ(tutto(*g.grafica(QStringLiteral("L"), r.Contatore)), tutto(r));
+    r.TipoOggetto = QStringLiteral("RETTANGOLO");
+    r.Testo.clear();
+    const qint64 contatore = r.Contatore;
+    ASSERT_TRUE(g.salvaGrafica(QStringLiteral("L"), r));
+    EXPECT_EQ(r.Contatore, contatore);
+    EXPECT_EQ(tutto(*g.grafica(QStringLiteral("L"), contatore)), tutto(r));
+    EXPECT_EQ(g.vociGrafica(QStringLiteral("L")).size(), 1);
 }
 
 TEST(GestioneVoci, ContatoreEPartiAllineate)

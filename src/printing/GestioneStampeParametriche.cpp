@@ -58,38 +58,45 @@ bool perOgni(DatabaseAzienda &db, const QString &sql, const QList<qint64> &conta
     return t.commit();
 }
 
+// Columns and the values written into them, in order.
+using Valori = QList<std::pair<QString, QVariant>>;
+
 // The quoted columns, each followed by `dopo`, joined.
-QString elencoColonne(const QStringList &colonne, const QString &dopo, const QString &separatore)
+QString elencoColonne(const Valori &valori, const QString &dopo, const QString &separatore)
 {
     QStringList parti;
-    for (const QString &c : colonne)
-        parti << DialettoSql::id(c) + dopo;
+    for (const auto &v : valori)
+        parti << DialettoSql::id(v.first) + dopo;
     return parti.join(separatore);
 }
 
-bool inserisci(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori)
+QVariantList soliValori(const Valori &valori)
+{
+    QVariantList out;
+    for (const auto &v : valori)
+        out << v.second;
+    return out;
+}
+
+bool inserisci(DatabaseAzienda &db, const QString &tabella, const Valori &valori)
 {
     Query q(db);
     return q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(tabella,
-                             elencoColonne(colonne, {}, QStringLiteral(", ")),
-                             QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                    valori);
+                             elencoColonne(valori, {}, QStringLiteral(", ")),
+                             QStringList(valori.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                    soliValori(valori));
 }
 
-bool aggiorna(DatabaseAzienda &db,
-              const QString &tabella,
-              const QStringList &colonne,
-              const QVariantList &valori,
-              const QStringList &chiave,
-              const QVariantList &valoriChiave)
+// The row of the key rewritten.
+bool aggiorna(DatabaseAzienda &db, const QString &tabella, const Valori &valori, const Valori &chiave)
 {
     Query q(db);
     return q.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                         .arg(tabella,
-                             elencoColonne(colonne, QStringLiteral(" = ?"), QStringLiteral(", ")),
+                             elencoColonne(valori, QStringLiteral(" = ?"), QStringLiteral(", ")),
                              elencoColonne(chiave, QStringLiteral(" = ?"), QStringLiteral(" AND "))),
-                    valori + valoriChiave);
+                    soliValori(valori) + soliValori(chiave));
 }
 
 // The element's row, current in q; false when there is none.
@@ -130,29 +137,18 @@ qint64 ultimoContatore(DatabaseAzienda &db, const QString &tabella, const QStrin
 
 // A layout's field or graphic object: a new one (counter 0, or a counter no longer there) is
 // added and gets its counter back; an existing one is rewritten.
-bool salvaElemento(DatabaseAzienda &db,
-                   const QString &tabella,
-                   const QString &nomeStampa,
-                   qint64 &contatore,
-                   const QStringList &colonne,
-                   const QVariantList &valori)
+bool salvaElemento(
+    DatabaseAzienda &db, const QString &tabella, const QString &nomeStampa, qint64 &contatore, const Valori &valori)
 {
     TransazioneAzienda t(db);
     if (!t.valida())
         return fallito(db);
+    const QString nome = QStringLiteral("NomeStampa");
     if (contatore == 0 || !esisteElemento(db, tabella, nomeStampa, contatore)) {
-        if (!inserisci(db,
-                       tabella,
-                       colonne + QStringList{QStringLiteral("NomeStampa")},
-                       valori + QVariantList{nomeStampa}))
+        if (!inserisci(db, tabella, valori + Valori{{nome, nomeStampa}}))
             return fallito(db);
         contatore = ultimoContatore(db, tabella, nomeStampa);
-    } else if (!aggiorna(db,
-                         tabella,
-                         colonne,
-                         valori,
-                         {QStringLiteral("NomeStampa"), QStringLiteral("Contatore")},
-                         {nomeStampa, contatore})) {
+    } else if (!aggiorna(db, tabella, valori, {{nome, nomeStampa}, {QStringLiteral("Contatore"), contatore}})) {
         return fallito(db);
     }
     return t.commit() || fallito(db);
@@ -336,35 +332,20 @@ bool GestioneStampeParametriche::salvaPagina(const PaginaStampaParametrica &p)
     TransazioneAzienda t(m_db);
     if (!t.valida())
         return fallito(m_db);
-    const QStringList colonne{QStringLiteral("TipoStampa"),
-                              QStringLiteral("AltezzaPagina"),
-                              QStringLiteral("LarghezzaPagina"),
-                              QStringLiteral("OrigineX"),
-                              QStringLiteral("OrigineY"),
-                              QStringLiteral("RigheCorpo"),
-                              QStringLiteral("InizioCorpo"),
-                              QStringLiteral("incrementoCorpo"),
-                              QStringLiteral("NoRiga2Corpo"),
-                              QStringLiteral("DesEstesaACorpo"),
-                              QStringLiteral("larghezzaDescrizione")};
-    const QVariantList valori{p.TipoStampa,
-                              p.AltezzaPagina,
-                              p.LarghezzaPagina,
-                              p.OrigineX,
-                              p.OrigineY,
-                              p.RigheCorpo,
-                              p.InizioCorpo,
-                              p.incrementoCorpo,
-                              p.NoRiga2Corpo ? 1 : 0,
-                              p.DesEstesaACorpo ? 1 : 0,
-                              p.larghezzaDescrizione};
-    const QString nome = QStringLiteral("NomeStampa");
-    const bool scritta = EsisteStampaParametrica(m_db, p.NomeStampa)
-                             ? aggiorna(m_db, kElenco, colonne, valori, {nome}, {p.NomeStampa})
-                             : inserisci(m_db,
-                                         kElenco,
-                                         colonne + QStringList{nome},
-                                         valori + QVariantList{p.NomeStampa});
+    const Valori valori{{QStringLiteral("TipoStampa"), p.TipoStampa},
+                        {QStringLiteral("AltezzaPagina"), p.AltezzaPagina},
+                        {QStringLiteral("LarghezzaPagina"), p.LarghezzaPagina},
+                        {QStringLiteral("OrigineX"), p.OrigineX},
+                        {QStringLiteral("OrigineY"), p.OrigineY},
+                        {QStringLiteral("RigheCorpo"), p.RigheCorpo},
+                        {QStringLiteral("InizioCorpo"), p.InizioCorpo},
+                        {QStringLiteral("incrementoCorpo"), p.incrementoCorpo},
+                        {QStringLiteral("NoRiga2Corpo"), p.NoRiga2Corpo ? 1 : 0},
+                        {QStringLiteral("DesEstesaACorpo"), p.DesEstesaACorpo ? 1 : 0},
+                        {QStringLiteral("larghezzaDescrizione"), p.larghezzaDescrizione}};
+    const Valori chiave{{QStringLiteral("NomeStampa"), p.NomeStampa}};
+    const bool scritta = EsisteStampaParametrica(m_db, p.NomeStampa) ? aggiorna(m_db, kElenco, valori, chiave)
+                                                                     : inserisci(m_db, kElenco, valori + chiave);
     if (!scritta)
         return fallito(m_db);
     return t.commit() || fallito(m_db);
@@ -412,43 +393,27 @@ std::optional<GraficaStampaParametrica> GestioneStampeParametriche::grafica(cons
 
 bool GestioneStampeParametriche::salvaCampo(const QString &nomeStampa, CampoStampaParametrica &c)
 {
-    // An empty name is stored as an empty text: the name is part of the key.
     return salvaElemento(m_db,
                          kCampi,
                          nomeStampa,
                          c.Contatore,
-                         {QStringLiteral("nomeCampo"),
-                          QStringLiteral("X"),
-                          QStringLiteral("Y"),
-                          QStringLiteral("X2"),
-                          QStringLiteral("Y2"),
-                          QStringLiteral("CampoTextbox"),
-                          QStringLiteral("CampoCorpo"),
-                          QStringLiteral("NomeCarattere"),
-                          QStringLiteral("Dimensione"),
-                          QStringLiteral("Grassetto"),
-                          QStringLiteral("Italico"),
-                          QStringLiteral("Allineamento"),
-                          QStringLiteral("Lunghezza"),
-                          QStringLiteral("Maschera"),
-                          QStringLiteral("CarattereBarcode39"),
-                          QStringLiteral("NascondiZero")},
-                         {c.nomeCampo.isNull() ? QStringLiteral("") : c.nomeCampo,
-                          c.X,
-                          c.Y,
-                          c.X2,
-                          c.Y2,
-                          c.CampoTextbox ? 1 : 0,
-                          c.CampoCorpo ? 1 : 0,
-                          c.NomeCarattere,
-                          c.Dimensione,
-                          c.Grassetto ? 1 : 0,
-                          c.Italico ? 1 : 0,
-                          c.Allineamento,
-                          c.Lunghezza,
-                          c.Maschera,
-                          c.CarattereBarcode39 ? 1 : 0,
-                          c.NascondiZero ? 1 : 0});
+                         // An empty name is stored as an empty text: the name is part of the key.
+                         {{QStringLiteral("nomeCampo"), c.nomeCampo.isNull() ? QStringLiteral("") : c.nomeCampo},
+                          {QStringLiteral("X"), c.X},
+                          {QStringLiteral("Y"), c.Y},
+                          {QStringLiteral("X2"), c.X2},
+                          {QStringLiteral("Y2"), c.Y2},
+                          {QStringLiteral("CampoTextbox"), c.CampoTextbox ? 1 : 0},
+                          {QStringLiteral("CampoCorpo"), c.CampoCorpo ? 1 : 0},
+                          {QStringLiteral("NomeCarattere"), c.NomeCarattere},
+                          {QStringLiteral("Dimensione"), c.Dimensione},
+                          {QStringLiteral("Grassetto"), c.Grassetto ? 1 : 0},
+                          {QStringLiteral("Italico"), c.Italico ? 1 : 0},
+                          {QStringLiteral("Allineamento"), c.Allineamento},
+                          {QStringLiteral("Lunghezza"), c.Lunghezza},
+                          {QStringLiteral("Maschera"), c.Maschera},
+                          {QStringLiteral("CarattereBarcode39"), c.CarattereBarcode39 ? 1 : 0},
+                          {QStringLiteral("NascondiZero"), c.NascondiZero ? 1 : 0}});
 }
 
 bool GestioneStampeParametriche::salvaGrafica(const QString &nomeStampa, GraficaStampaParametrica &g)
@@ -457,30 +422,18 @@ bool GestioneStampeParametriche::salvaGrafica(const QString &nomeStampa, Grafica
                          kGrafica,
                          nomeStampa,
                          g.Contatore,
-                         {QStringLiteral("TipoOggetto"),
-                          QStringLiteral("X1"),
-                          QStringLiteral("Y1"),
-                          QStringLiteral("X2"),
-                          QStringLiteral("Y2"),
-                          QStringLiteral("ColoreRiempimento"),
-                          QStringLiteral("Testo"),
-                          QStringLiteral("NomeCarattere"),
-                          QStringLiteral("Dimensione"),
-                          QStringLiteral("Grassetto"),
-                          QStringLiteral("Italico"),
-                          QStringLiteral("Allineamento")},
-                         {g.TipoOggetto,
-                          g.X1,
-                          g.Y1,
-                          g.X2,
-                          g.Y2,
-                          g.ColoreRiempimento,
-                          g.Testo,
-                          g.NomeCarattere,
-                          g.Dimensione,
-                          g.Grassetto ? 1 : 0,
-                          g.Italico ? 1 : 0,
-                          g.Allineamento});
+                         {{QStringLiteral("TipoOggetto"), g.TipoOggetto},
+                          {QStringLiteral("X1"), g.X1},
+                          {QStringLiteral("Y1"), g.Y1},
+                          {QStringLiteral("X2"), g.X2},
+                          {QStringLiteral("Y2"), g.Y2},
+                          {QStringLiteral("ColoreRiempimento"), g.ColoreRiempimento},
+                          {QStringLiteral("Testo"), g.Testo},
+                          {QStringLiteral("NomeCarattere"), g.NomeCarattere},
+                          {QStringLiteral("Dimensione"), g.Dimensione},
+                          {QStringLiteral("Grassetto"), g.Grassetto ? 1 : 0},
+                          {QStringLiteral("Italico"), g.Italico ? 1 : 0},
+                          {QStringLiteral("Allineamento"), g.Allineamento}});
 }
 
 bool GestioneStampeParametriche::eliminaCampi(const QString &nomeStampa, const QList<qint64> &contatori)

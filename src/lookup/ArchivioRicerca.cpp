@@ -1,11 +1,14 @@
 #include "lookup/ArchivioRicerca.h"
 
 #include "core/Impostazioni.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "lookup/IstruzioneRicerca.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <limits>
 
 namespace {
 
@@ -29,15 +32,51 @@ bool ArchivioRicerca::apri(const ParametriConnessione &p)
 bool ArchivioRicerca::pagina(
     const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe)
 {
+    // A search narrowed by an index that numbers its rows in the statement's order: the rows of
+    // the blocks that hold the first matches come before all others, so when they fill the
+    // page it is the page. The other conditions may rule matches out: then more blocks, and in
+    // the end the whole statement.
+    const DialettoSql &d = m_db.dialetto();
+    const IstruzioneRicerca::TrigrammiOrdinati ordinati = istr.trigrammiOrdinati(ordinamento, d);
+    if (ordinati.indice && quante > 0) {
+        const QString sqlPosto = d.postoTrigrammi(*ordinati.indice);
+        const QString sqlLimitata = istr.sqlPaginaLimitata(ordinati, ordinamento, d);
+        for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 256; n *= 4) {
+            Query posto(m_db);
+            if (!posto.prepara(sqlPosto))
+                return false;
+            posto.aggiungi(istr.valori().at(ordinati.valore)).aggiungi(n - 1);
+            if (!posto.esegui())
+                return false;
+            if (!posto.next())
+                break; // fewer matches than that: the whole statement reads them all
+            const quint64 limite = ((quint64(posto.valore(0).toLongLong()) >> FunzioniSqlite::BitsPosto) + 1)
+                                   << FunzioniSqlite::BitsPosto;
+            if (limite > quint64(std::numeric_limits<qint64>::max()))
+                break;
+            QList<QVariantList> trovate;
+            if (!leggi(sqlLimitata, istr.valoriLimitati(ordinati, qint64(limite)), istr.numeroColonne(), inizio, quante, trovate))
+                return false;
+            if (trovate.size() == quante) {
+                righe.append(std::move(trovate));
+                return true;
+            }
+        }
+    }
+    return leggi(istr.sqlPagina(ordinamento, &d), istr.valori(), istr.numeroColonne(), inizio, quante, righe);
+}
+
+bool ArchivioRicerca::leggi(
+    const QString &sql, const QVariantList &valori, int n, int inizio, int quante, QList<QVariantList> &righe)
+{
     Query qr(m_db);
-    if (!qr.prepara(istr.sqlPagina(ordinamento, &m_db.dialetto())))
+    if (!qr.prepara(sql))
         return false;
-    for (const auto &v : istr.valori())
+    for (const auto &v : valori)
         qr.aggiungi(v);
     qr.aggiungi(quante).aggiungi(inizio);
     if (!qr.esegui())
         return false;
-    const int n = istr.numeroColonne();
     // Floating-point results come back as exact text on PostgreSQL: the grid wants numbers.
     QList<bool> doppio;
     const QSqlRecord rec = qr.qt().record();

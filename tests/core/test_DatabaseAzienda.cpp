@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace {
 
@@ -458,6 +461,53 @@ TEST(FunzioniSqliteTrigrammi, FrasiDelleSequenzeLetterali)
     for (const auto &c : casi)
         EXPECT_EQ(FunzioniSqlite::interrogazioneTrigrammi(QString::fromUtf8(c.modello)), QString::fromUtf8(c.atteso))
             << c.modello;
+}
+
+// The block numbers of an ordered trigram index never go down as texts go up in the
+// collation's order, and texts equal for it share a block: mixed case, accents, a character
+// that folds to a letter, characters above Latin-1, the empty text.
+TEST(FunzioniSqliteTrigrammi, BlocchiNellOrdineDelConfronto)
+{
+    QStringList testi;
+    for (const char *t : {"",     "\x01",          " ",           "0",           "10",         "9 x",
+                          "a",    "a ",            "aB",          "ab",          "abc",        "Asta con perno",
+                          "b",    "perno",         "Perno lungo", "PERNO ZINCATO", "perno zincato", "perno zincato 2",
+                          "sa",   "\u017Fb",       "sc",          "vite m10 x 10", "Vite M10 x 100", "vite m9",
+                          "z",    "zz",            "{",           "\u00E0ncora", "\u00C0NCORA", "\u00E8",
+                          "\u00FF", "\u03A9mega",  "\u03C9",      "\u65E5\u672C"})
+        testi << QString::fromUtf8(t);
+    for (const QString &a : testi)
+        for (const QString &b : testi) {
+            const int c = FunzioniSqlite::confronta(a, b);
+            if (c < 0) {
+                EXPECT_LE(FunzioniSqlite::inizioBlocco(a), FunzioniSqlite::inizioBlocco(b))
+                    << a.toStdString() << " < " << b.toStdString();
+            } else if (c == 0) {
+                EXPECT_EQ(FunzioniSqlite::inizioBlocco(a), FunzioniSqlite::inizioBlocco(b))
+                    << a.toStdString() << " = " << b.toStdString();
+            }
+        }
+    // Random texts over an alphabet of such characters, sorted: their blocks never go down.
+    const QString alfabeto = QString::fromUtf8(" .09aAbzZ{\u00E0\u00C0\u00FF\u017F\u03A9");
+    QRandomGenerator caso(7);
+    QStringList casuali;
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        for (int n = caso.bounded(14); n > 0; --n)
+            t += alfabeto.at(caso.bounded(int(alfabeto.size())));
+        casuali << t;
+    }
+    std::sort(casuali.begin(), casuali.end(), [](const QString &a, const QString &b) {
+        return FunzioniSqlite::confronta(a, b) < 0;
+    });
+    for (qsizetype i = 1; i < casuali.size(); ++i)
+        ASSERT_LE(FunzioniSqlite::inizioBlocco(casuali.at(i - 1)), FunzioniSqlite::inizioBlocco(casuali.at(i)))
+            << casuali.at(i - 1).toStdString() << " / " << casuali.at(i).toStdString();
+    // Texts that part within their first characters get blocks of their own.
+    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("perno")), FunzioniSqlite::inizioBlocco(QStringLiteral("perno lungo")));
+    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("vite m10")), FunzioniSqlite::inizioBlocco(QStringLiteral("vite m11")));
+    EXPECT_EQ(FunzioniSqlite::inizioBlocco(QString()) % (qint64(1) << FunzioniSqlite::BitsPosto), 0);
+    EXPECT_GE(FunzioniSqlite::inizioBlocco(QString(40, QChar(0x00FF))), 0);
 }
 
 TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)

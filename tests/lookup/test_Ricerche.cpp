@@ -6,7 +6,9 @@
 #include "lookup/Ricerche.h"
 #include "support/DbTest.h"
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/IndiciTrigrammi.h"
+#include "core/db/Query.h"
 #include "core/db/ProtezioneDb.h"
 
 #include <functional>
@@ -434,6 +436,128 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
     EXPECT_EQ(righe(contiene("vite")), QStringList());
     ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
     EXPECT_EQ(righe(contiene("vite")), QStringList{QStringLiteral("VITE20")});
+}
+
+// A contains-search sorted by description reads its pages from the first matches of the
+// ordered index on SQLite: page after page it gives the whole sorted result, ties in
+// description by code, with obsolete items ruled out ahead of the rest; and the order follows
+// renames, removals and additions.
+TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
+{
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2"),
+                        QStringLiteral("Obsoleto")};
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const struct
+    {
+        const char *codice;
+        const char *descrizione;
+        int obsoleto;
+    } articoli[] = {
+        {"P01", "Perno zincato", 0},
+        {"P02", "perno", 0},
+        {"P03", "Asta con perno", 0},
+        {"P04", "PERNO ZINCATO", 0},
+        {"P05", "Aaa perno vecchio", 1},
+        {"P06", "Aab perno vecchio", 1},
+        {"P07", "Barra", 0},
+        {"P08", "Perni", 0},
+        {"P09", "Zoccolo perno", 0},
+        {"P10", "perno lungo", 0},
+        {"P11", "Perno zincato", 1},
+    };
+    for (const auto &r : articoli)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  art,
+                                  a,
+                                  {QString::fromUtf8(r.codice), QString::fromUtf8(r.descrizione), QStringLiteral("x"), r.obsoleto}));
+    const DefinizioneRicerca perno
+        = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {});
+    EXPECT_EQ(perno.istruzione.trigrammiOrdinati({}, archivio.database().dialetto()).indice != nullptr,
+              GetParam() == MotoreDb::Sqlite);
+    // Pages of two, then of three, as the grid would read them.
+    const auto pagine = [&](int quante) {
+        QStringList codici;
+        for (int inizio = 0;; inizio += quante) {
+            QList<QVariantList> righe;
+            EXPECT_TRUE(archivio.pagina(perno.istruzione, {}, inizio, quante, righe));
+            for (const auto &r : righe)
+                codici << r.at(0).toString();
+            if (righe.size() < quante || inizio > 40)
+                return codici;
+        }
+    };
+    const QStringList attese{QStringLiteral("P03"),
+                             QStringLiteral("P02"),
+                             QStringLiteral("P10"),
+                             QStringLiteral("P01"),
+                             QStringLiteral("P04"),
+                             QStringLiteral("P09")};
+    EXPECT_EQ(pagine(2), attese);
+    EXPECT_EQ(pagine(3), attese);
+    EXPECT_EQ(righe(perno), attese);
+    if (GetParam() == MotoreDb::Sqlite) {
+        // Kept to the blocks up to that of "perno": the items before it and its own only.
+        const auto &d = archivio.database().dialetto();
+        const auto t = perno.istruzione.trigrammiOrdinati({}, d);
+        Query q(db);
+        ASSERT_TRUE(q.esegui(perno.istruzione.sqlPaginaLimitata(t, {}, d),
+                             perno.istruzione.valoriLimitati(t,
+                                                             FunzioniSqlite::inizioBlocco(QStringLiteral("perno"))
+                                                                 + (qint64(1) << FunzioniSqlite::BitsPosto))
+                                 + QVariantList{10, 0}));
+        QStringList codici;
+        while (q.next())
+            codici << q.valore(0).toString();
+        EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
+    }
+    // Sorted by the description column from the grid's header, the same.
+    QList<QVariantList> prime;
+    ASSERT_TRUE(archivio.pagina(perno.istruzione, QStringLiteral("2"), 0, 2, prime));
+    ASSERT_EQ(prime.size(), 2);
+    EXPECT_EQ(prime.at(1).at(0).toString(), QStringLiteral("P02"));
+
+    const auto cambia = [&](const char *sql, const QVariantList &valori) {
+        ASSERT_TRUE(db.esegui(QString::fromUtf8(sql), valori)) << db.ultimoErrore().descrizione.toStdString();
+    };
+    // Renamed to the front; the second description only: nothing moves; one removed; one
+    // added that ties with another.
+    cambia("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo\" = ? WHERE \"Codice Articolo\" = ?",
+           {QStringLiteral("Ancora perno"), QStringLiteral("P09")});
+    cambia("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo 2\" = ? WHERE \"Codice Articolo\" = ?",
+           {QStringLiteral("y"), QStringLiteral("P01")});
+    cambia("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?", {QStringLiteral("P03")});
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("P00"), QStringLiteral("PERNO"), QStringLiteral("x"), 0}));
+    cambia("UPDATE \"Anagrafica Articoli\" SET \"Obsoleto\" = 0 WHERE \"Codice Articolo\" = ?", {QStringLiteral("P11")});
+    const QStringList dopo{QStringLiteral("P09"),
+                           QStringLiteral("P00"),
+                           QStringLiteral("P02"),
+                           QStringLiteral("P10"),
+                           QStringLiteral("P01"),
+                           QStringLiteral("P04"),
+                           QStringLiteral("P11")};
+    EXPECT_EQ(pagine(2), dopo);
+    EXPECT_EQ(pagine(3), dopo);
+    if (GetParam() == MotoreDb::Sqlite) {
+        // Every item has one place, inside its description's block.
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral(
+            "SELECT a.\"Descrizione Articolo\", p.\"posto\" FROM \"Anagrafica Articoli\" AS a JOIN "
+            "\"Anagrafica Articoli__trigrammi_ricerca_posti\" AS p ON p.\"riga\" = a.rowid"),
+                             {}));
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            const qint64 inizio = FunzioniSqlite::inizioBlocco(q.valore(0).toString());
+            EXPECT_GE(q.valore(1).toLongLong(), inizio);
+            EXPECT_LT(q.valore(1).toLongLong(), inizio + (qint64(1) << FunzioniSqlite::BitsPosto));
+        }
+        Query conta(db);
+        ASSERT_TRUE(conta.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\""), {}));
+        ASSERT_TRUE(conta.next());
+        EXPECT_EQ(n, conta.valore(0).toInt());
+    }
 }
 
 // A company database of an older version gets its trigram indexes from the schema alignment,

@@ -468,48 +468,115 @@ bool DialettoSqlite::aggiornaConfrontoTesto(const QSqlDatabase &db, QString *err
     return true;
 }
 
+namespace {
+
+// The row numbers of a block an ordered index can give out.
+constexpr qint64 PostiBlocco = qint64(1) << FunzioniSqlite::BitsPosto;
+
+} // namespace
+
 QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
-    // The FTS table shares the rowids of its table; the triggers keep it in step.
+    // The FTS table shares the rowids of its table; the triggers keep it in step. An ordered
+    // index numbers its rows by its order column instead (the first free number of the text's
+    // block, kept in the table of places), so that its matches come in that order.
     const QString fts = id(i.nomeFisico());
     const QString t = id(i.tabella);
+    const QString pt = id(i.nomePosti());
     QStringList colonne;
     for (const QString &c : i.colonne)
         colonne << id(c);
-    const QString inserisci = QStringLiteral("INSERT INTO %1 (rowid, \"testo\") VALUES (new.rowid, %2);")
-                                  .arg(fts, i.espressione(QStringLiteral("new.")));
-    const QString elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid;").arg(fts);
-    return {
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(\"testo\", tokenize = 'trigram')").arg(fts),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END")
-            .arg(id(i.nomeFisico() + QStringLiteral("_ins")), t, inserisci),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END")
-            .arg(id(i.nomeFisico() + QStringLiteral("_del")), t, elimina),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-            .arg(id(i.nomeFisico() + QStringLiteral("_upd")), colonne.join(QStringLiteral(", ")), t, elimina, inserisci),
-    };
+    if (!i.ordine.isEmpty() && !i.colonne.contains(i.ordine))
+        colonne << id(i.ordine);
+    QString inserisci = QStringLiteral("INSERT INTO %1 (rowid, \"testo\") VALUES (new.rowid, %2);")
+                            .arg(fts, i.espressione(QStringLiteral("new.")));
+    QString elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid;").arg(fts);
+    if (!i.ordine.isEmpty()) {
+        const QString ultimo = QString::number(PostiBlocco - 1);
+        inserisci
+            = QStringLiteral(
+                  "INSERT INTO %1 (\"riga\", \"posto\") SELECT new.rowid, CASE WHEN m IS NULL THEN b "
+                  "WHEN m < b + %2 THEN m + 1 ELSE (SELECT MIN(x.\"posto\") + 1 FROM %1 AS x WHERE x.\"posto\" >= b "
+                  "AND x.\"posto\" < b + %2 AND NOT EXISTS (SELECT 1 FROM %1 AS y WHERE y.\"posto\" = x.\"posto\" + 1)) "
+                  "END FROM (SELECT b, (SELECT MAX(\"posto\") FROM %1 WHERE \"posto\" BETWEEN b AND b + %2) AS m "
+                  "FROM (SELECT trigrammi_ordine(new.%3) AS b)); "
+                  "INSERT INTO %4 (rowid, \"testo\") SELECT \"posto\", %5 FROM %1 WHERE \"riga\" = new.rowid;")
+                  .arg(pt, ultimo, id(i.ordine), fts, i.espressione(QStringLiteral("new.")));
+        elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT \"posto\" FROM %2 WHERE \"riga\" = old.rowid); "
+                                 "DELETE FROM %2 WHERE \"riga\" = old.rowid;")
+                      .arg(fts, pt);
+    }
+    // Rebuilt whole: an index of an older layout may stand under the same names.
+    QStringList out;
+    for (const char *suffisso : {"_ins", "_del", "_upd"})
+        out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(i.nomeFisico() + QLatin1String(suffisso)));
+    out << QStringLiteral("DROP TABLE IF EXISTS %1").arg(fts) << QStringLiteral("DROP TABLE IF EXISTS %1").arg(pt);
+    out << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(\"testo\", tokenize = 'trigram')").arg(fts);
+    if (!i.ordine.isEmpty())
+        out << QStringLiteral("CREATE TABLE %1 (\"riga\" INTEGER PRIMARY KEY, \"posto\" INTEGER NOT NULL UNIQUE)").arg(pt);
+    out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+               .arg(id(i.nomeFisico() + QStringLiteral("_ins")), t, inserisci)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+               .arg(id(i.nomeFisico() + QStringLiteral("_del")), t, elimina)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+               .arg(id(i.nomeFisico() + QStringLiteral("_upd")), colonne.join(QStringLiteral(", ")), t, elimina, inserisci);
+    return out;
 }
 
 bool DialettoSqlite::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?)"));
     for (const char *suffisso : {"", "_ins", "_del", "_upd"})
         q.addBindValue(i.nomeFisico() + QLatin1String(suffisso));
-    return q.exec() && q.next() && q.value(0).toInt() == 4;
+    q.addBindValue(i.ordine.isEmpty() ? i.nomeFisico() : i.nomePosti());
+    return q.exec() && q.next() && q.value(0).toInt() == (i.ordine.isEmpty() ? 4 : 5);
 }
 
 QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
 {
-    return {QStringLiteral("DELETE FROM %1").arg(id(i.nomeFisico())),
-            QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT rowid, %2 FROM %3")
-                .arg(id(i.nomeFisico()), i.espressione(QString()), id(i.tabella))};
+    const QString fts = id(i.nomeFisico());
+    const QString t = id(i.tabella);
+    if (i.ordine.isEmpty())
+        return {QStringLiteral("DELETE FROM %1").arg(fts),
+                QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT rowid, %2 FROM %3")
+                    .arg(fts, i.espressione(QString()), t)};
+    const QString pt = id(i.nomePosti());
+    return {QStringLiteral("DELETE FROM %1").arg(fts),
+            QStringLiteral("DELETE FROM %1").arg(pt),
+            QStringLiteral("INSERT INTO %1 (\"riga\", \"posto\") SELECT r, b + ROW_NUMBER() OVER (PARTITION BY b "
+                           "ORDER BY r) - 1 FROM (SELECT rowid AS r, trigrammi_ordine(%2) AS b FROM %3)")
+                .arg(pt, id(i.ordine), t),
+            QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT p.\"posto\", %2 FROM %3 AS p JOIN %4 ON %4.rowid = "
+                           "p.\"riga\"")
+                .arg(fts, i.espressione(t + QLatin1Char('.')), pt, t)};
 }
 
 QString DialettoSqlite::filtroTrigrammi(const IndiceTrigrammi &i) const
 {
+    if (!i.ordine.isEmpty())
+        return QStringLiteral("%1.rowid IN (SELECT \"riga\" FROM %2 WHERE \"posto\" IN (SELECT rowid FROM %3 WHERE %3 "
+                              "MATCH trigrammi_fts(?)))")
+            .arg(id(i.tabella), id(i.nomePosti()), id(i.nomeFisico()));
     return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH trigrammi_fts(?))")
         .arg(id(i.tabella), id(i.nomeFisico()));
+}
+
+QString DialettoSqlite::filtroTrigrammiLimitato(const IndiceTrigrammi &i) const
+{
+    if (i.ordine.isEmpty())
+        return {};
+    return QStringLiteral("%1.rowid IN (SELECT \"riga\" FROM %2 WHERE \"posto\" IN (SELECT rowid FROM %3 WHERE %3 "
+                          "MATCH trigrammi_fts(?) AND rowid < ?))")
+        .arg(id(i.tabella), id(i.nomePosti()), id(i.nomeFisico()));
+}
+
+QString DialettoSqlite::postoTrigrammi(const IndiceTrigrammi &i) const
+{
+    if (i.ordine.isEmpty())
+        return {};
+    return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH trigrammi_fts(?) ORDER BY rowid LIMIT 1 OFFSET ?")
+        .arg(id(i.nomeFisico()));
 }
 
 // ---------------------------------------------------------------- PostgreSQL

@@ -127,6 +127,80 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, corrispondePiegati(piegato(t, nt), piegato(m, nm), escape) ? 1 : 0);
 }
 
+// The ordered indexes' row numbers code a text's leading characters by a range code whose
+// symbols (after folding) keep the collation's order: each character narrows the range to its
+// symbol's share, so a text sorting after another never gets a smaller number. A character
+// above Latin-1 shares one symbol with all the others and ends the code, as the text's end
+// does. The shares follow how often characters occur in item and party names, which keeps
+// the texts of a block few.
+struct CodiceOrdine
+{
+    static constexpr int Simboli = 258; // the end, code points 0-255, everything above
+    quint32 inizio[Simboli + 1] = {};
+
+    CodiceOrdine()
+    {
+        quint32 peso[Simboli] = {};
+        peso[0] = 4;
+        for (char32_t c = 0; c < 256; ++c) {
+            quint32 p = 1;
+            if (piega(c) != c)
+                p = 0; // never met after folding
+            else if (c == U' ')
+                p = 40;
+            else if (c >= U'0' && c <= U'9')
+                p = 10;
+            else if (c == U'.' || c == U'-' || c == U'/' || c == U',')
+                p = 4;
+            else if (c >= U'a' && c <= U'z') {
+                static const quint8 lettere[26]
+                    = {24, 3, 9, 7, 23, 3, 3, 2, 22, 1, 1, 13, 5, 14, 20, 6, 1, 13, 10, 12, 6, 4, 1, 2, 1, 2};
+                p = lettere[c - U'a'];
+            } else if (c == 0xE0 || c == 0xE8 || c == 0xE9 || c == 0xEC || c == 0xF2 || c == 0xF9)
+                p = 3;
+            peso[1 + c] = p;
+        }
+        peso[Simboli - 1] = 2;
+        for (int i = 0; i < Simboli; ++i)
+            inizio[i + 1] = inizio[i] + peso[i];
+    }
+    quint32 totale() const { return inizio[Simboli]; }
+};
+
+template<class Prossimo>
+qint64 bloccoDi(Prossimo prossimoCarattere)
+{
+    static const CodiceOrdine codice;
+    const quint64 tot = codice.totale();
+    quint64 basso = 0;
+    quint64 ampiezza = quint64(1) << (63 - FunzioniSqlite::BitsPosto);
+    char32_t c = 0;
+    while (ampiezza > 0 && prossimoCarattere(c)) {
+        const char32_t f = piega(c);
+        const int s = f < 256 ? int(f) + 1 : CodiceOrdine::Simboli - 1;
+        const quint64 da = ampiezza * codice.inizio[s] / tot;
+        const quint64 a = ampiezza * codice.inizio[s + 1] / tot;
+        basso += da;
+        ampiezza = a - da;
+        if (s == CodiceOrdine::Simboli - 1)
+            break;
+    }
+    return qint64(basso << FunzioniSqlite::BitsPosto);
+}
+
+void trigrammiOrdine(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    // trigrammi_ordine(text): where the text's block starts (see FunzioniSqlite::inizioBlocco).
+    const auto *t = sqlite3_value_text(argv[0]);
+    const unsigned char *fine = t + (t ? sqlite3_value_bytes(argv[0]) : 0);
+    sqlite3_result_int64(ctx, bloccoDi([&](char32_t &c) {
+                             if (!t || t >= fine)
+                                 return false;
+                             c = prossimo(t, fine);
+                             return true;
+                         }));
+}
+
 void trigrammiFts(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     // trigrammi_fts(pattern): the FTS5 query of a pattern's literal runs. FTS5 tests LIKE against
@@ -179,7 +253,21 @@ bool registra(const QSqlDatabase &db)
     return sqlite3_create_collation_v2(s, nome.constData(), SQLITE_UTF8, nullptr, confrontaUtf8, nullptr) == SQLITE_OK
            && sqlite3_create_function(s, "like", 2, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
            && sqlite3_create_function(s, "like", 3, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
-           && sqlite3_create_function(s, "trigrammi_fts", 1, flag, nullptr, trigrammiFts, nullptr, nullptr) == SQLITE_OK;
+           && sqlite3_create_function(s, "trigrammi_fts", 1, flag, nullptr, trigrammiFts, nullptr, nullptr) == SQLITE_OK
+           && sqlite3_create_function(s, "trigrammi_ordine", 1, flag, nullptr, trigrammiOrdine, nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
+qint64 inizioBlocco(QStringView testo)
+{
+    const QList<uint> ucs = testo.toUcs4();
+    qsizetype i = 0;
+    return bloccoDi([&](char32_t &c) {
+        if (i >= ucs.size())
+            return false;
+        c = ucs.at(i++);
+        return true;
+    });
 }
 
 int confronta(QStringView a, QStringView b)

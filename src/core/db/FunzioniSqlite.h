@@ -19,6 +19,13 @@ bool registra(const QSqlDatabase &db);
 // no escape): every literal run of three characters or more; empty when there is none.
 QString interrogazioneTrigrammi(const QString &modello);
 
+// Where a text's block starts in the row numbers of an ordered trigram index: a number that
+// never decreases as texts go up in the collation's order (the leading characters coded by how
+// often they occur, as far as 44 bits reach), shifted left by BitsPosto. Texts equal for the
+// collation share a block; a Null text counts as empty.
+constexpr int BitsPosto = 19;
+qint64 inizioBlocco(QStringView testo);
+
 // The two comparisons themselves (the collation's order, the pattern match with % and _).
 int confronta(QStringView a, QStringView b);
 bool corrisponde(QStringView testo, QStringView modello, char32_t escape = 0);

@@ -1,12 +1,9 @@
 // How fast a lookup window opens on a large archive: from the F4 call until the grid has
 // painted its first rows, on a company of 200,000 items (SQLite). And the first page of a
 // contains-search on 200,000 and 1,000,000 items, through the trigram index and by the pattern
-// alone as before it.
-#include "core/Ambiente.h"
-#include "core/db/CreazioneDatabase.h"
+// alone as before it, on both engines.
+#include "AziendaBench.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
-#include "core/db/TransazioneAzienda.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
@@ -14,7 +11,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -54,23 +50,15 @@ protected:
     }
 };
 
-struct Azienda
+// The company of a benchmark: SQLite, or PostgreSQL on the server CORVELLA_TEST_PG names.
+struct Azienda : AziendaBench
 {
-    QTemporaryDir cartella;
-    ParametriConnessione parametri;
-
-    explicit Azienda(int articoli = Articoli)
+    bool prepara(MotoreDb motore, int articoli)
     {
-        cartella.setAutoRemove(qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI"));
-        qputenv("CORVELLA_HOME", cartella.path().toUtf8());
-        QDir().mkpath(cartella.path() + QStringLiteral("/ARCHIVI"));
-        parametri.percorso = cartella.path() + QStringLiteral("/ARCHIVI/001ARCHI.MDB");
-        QString errore;
-        if (!CreazioneDatabase::creaDaTemplate(parametri, Ambiente::percorsoTemplate(), &errore))
-            qFatal("template: %s", qPrintable(errore));
-        DatabaseAzienda db;
-        if (!db.apri(parametri))
-            qFatal("open: %s", qPrintable(db.ultimoErrore().descrizione));
+        if (!crea(motore, QStringLiteral("bench_ricerca_%1").arg(articoli)))
+            return false;
+        if (motore == MotoreDb::Sqlite)
+            cartella->setAutoRemove(qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI"));
         const QStringList nomi{QStringLiteral("Vite"),
                                QStringLiteral("Bullone"),
                                QStringLiteral("Dado"),
@@ -84,40 +72,60 @@ struct Azienda
                                    QStringLiteral("ottone"),
                                    QStringLiteral("brunito")};
         QRandomGenerator caso(42);
-        TransazioneAzienda tr(db);
-        Query q(db);
-        if (!q.prepara(
-                QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                               "\"Descrizione Articolo 2\", \"Codice Gruppo\", \"Obsoleto\") VALUES (?, ?, ?, ?, ?)")))
-            qFatal("prepare");
-        for (int i = 0; i < articoli; ++i) {
-            q.aggiungi(QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0')))
-                .aggiungi(nomi.at(caso.bounded(nomi.size()))
-                          + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200))
-                          + (i % OgniRaro == 7 ? QStringLiteral(" filettatura speciale") : QString()))
-                .aggiungi(finiture.at(caso.bounded(finiture.size())))
-                .aggiungi(QString::number(caso.bounded(1, 20)))
-                .aggiungi(i % 50 == 0 ? 1 : 0);
-            if (!q.esegui())
-                qFatal("insert");
-        }
-        if (!tr.commit())
-            qFatal("commit");
+        const bool ok = riempi(*db,
+                               QStringLiteral("Anagrafica Articoli"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Descrizione Articolo 2"),
+                                QStringLiteral("Codice Gruppo"),
+                                QStringLiteral("Obsoleto")},
+                               articoli,
+                               [&](int i) {
+                                   QVariantList r;
+                                   r << QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0'));
+                                   r << nomi.at(caso.bounded(nomi.size()))
+                                            + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200))
+                                            + (i % OgniRaro == 7 ? QStringLiteral(" filettatura speciale") : QString());
+                                   r << finiture.at(caso.bounded(finiture.size()));
+                                   r << QString::number(caso.bounded(1, 20));
+                                   r << (i % 50 == 0 ? 1 : 0);
+                                   return r;
+                               },
+                               0);
+        if (ok)
+            analizza();
+        return ok;
     }
 };
 
-Azienda &azienda(int articoli = Articoli)
+std::map<std::pair<int, int>, std::unique_ptr<Azienda>> &aziende()
 {
-    static std::map<int, std::unique_ptr<Azienda>> aziende;
-    auto &a = aziende[articoli];
+    static std::map<std::pair<int, int>, std::unique_ptr<Azienda>> a;
+    return a;
+}
+
+// The company of that size on that engine, made once; nullptr when the engine is not at hand.
+Azienda *azienda(int articoli = Articoli, MotoreDb motore = MotoreDb::Sqlite)
+{
+    auto &a = aziende()[{int(motore), articoli}];
+    if (!a) {
+        a = std::make_unique<Azienda>();
+        a->pronta = a->prepara(motore, articoli);
+    }
+    return a->pronta ? a.get() : nullptr;
+}
+
+Azienda &aziendaSqlite()
+{
+    Azienda *a = azienda();
     if (!a)
-        a = std::make_unique<Azienda>(articoli);
+        qFatal("SQLite company");
     return *a;
 }
 
 void apertura(benchmark::State &state, const QString &testo)
 {
-    Azienda &a = azienda();
+    Azienda &a = aziendaSqlite();
     clsRicerca ricerca;
     Cronometro crono;
     qApp->installEventFilter(&crono);
@@ -161,7 +169,7 @@ void BM_F4Articoli_ApostrofoPercento(benchmark::State &s)
 void BM_PrimaPagina_ParolaComune(benchmark::State &state)
 {
     ArchivioRicerca archivio;
-    if (!archivio.apri(azienda().parametri))
+    if (!archivio.apri(aziendaSqlite().parametri))
         qFatal("open");
     FiltriArticoli f;
     f.Contiene = QStringLiteral("vite");
@@ -194,13 +202,19 @@ IstruzioneRicerca senzaIndice(const QString &parola)
     return i;
 }
 
-// args: thousands of items; the word (0 common, 1 rare, 2 none); 1 through the index.
+// args: thousands of items; the word (0 common, 1 rare, 2 none); 1 through the index; the
+// engine (0 SQLite, 1 PostgreSQL).
 void BM_PrimaPaginaContiene(benchmark::State &state)
 {
     const int articoli = int(state.range(0)) * 1000;
     const QString parola = QString::fromUtf8(Parole[state.range(1)]);
+    Azienda *a = azienda(articoli, MotoreDb(state.range(3)));
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
     ArchivioRicerca archivio;
-    if (!archivio.apri(azienda(articoli).parametri))
+    if (!archivio.apri(a->parametri))
         qFatal("open");
     FiltriArticoli f;
     f.Contiene = parola;
@@ -215,8 +229,8 @@ void BM_PrimaPaginaContiene(benchmark::State &state)
     state.counters["righe_prima_pagina"] = righe;
 }
 BENCHMARK(BM_PrimaPaginaContiene)
-    ->ArgNames({"migliaia", "parola", "indice"})
-    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"migliaia", "parola", "indice", "motore"})
+    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
@@ -235,5 +249,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    aziende().clear(); // PostgreSQL databases dropped while the application stands
     return 0;
 }

@@ -41,7 +41,9 @@ bool ArchivioRicerca::pagina(
     if (ordinati.indice && quante > 0) {
         const QString sqlPosto = d.postoTrigrammi(*ordinati.indice);
         const QString sqlLimitata = istr.sqlPaginaLimitata(ordinati, ordinamento, d);
-        for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 256; n *= 4) {
+        // Twice at most: where the other conditions rule out most matches, the whole statement
+        // (which may go by another index) costs less than more blocks.
+        for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
             Query posto(m_db);
             if (!posto.prepara(sqlPosto))
                 return false;

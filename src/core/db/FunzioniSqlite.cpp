@@ -132,7 +132,8 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 // symbol's share, so a text sorting after another never gets a smaller number. A character
 // above Latin-1 shares one symbol with all the others and ends the code, as the text's end
 // does. The shares follow how often characters occur in item and party names, which keeps
-// the texts of a block few.
+// the texts of a block few. Databases keep these numbers: a change to the code needs the
+// ordered indexes rebuilt (a new name for them).
 struct CodiceOrdine
 {
     static constexpr int Simboli = 258; // the end, code points 0-255, everything above

@@ -3,7 +3,9 @@
 #include "core/Impostazioni.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "lookup/IstruzioneRicerca.h"
+#include "lookup/PaginaOrdinata.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -29,49 +31,35 @@ bool ArchivioRicerca::apri(const ParametriConnessione &p)
     return m_db.apri(mia);
 }
 
-bool ArchivioRicerca::pagina(
-    const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe)
+namespace {
+
+// Placeholders in a statement, string literals and quoted names left out.
+int segnaposti(QStringView sql)
 {
-    // A search narrowed by an index that numbers its rows in the statement's order: the rows of
-    // the blocks that hold the first matches come before all others, so when they fill the
-    // page it is the page. The other conditions may rule matches out: then more blocks, and in
-    // the end the whole statement.
-    const DialettoSql &d = m_db.dialetto();
-    const IstruzioneRicerca::TrigrammiOrdinati ordinati = istr.trigrammiOrdinati(ordinamento, d);
-    if (ordinati.indice && quante > 0) {
-        const QString sqlPosto = d.postoTrigrammi(*ordinati.indice);
-        const QString sqlLimitata = istr.sqlPaginaLimitata(ordinati, ordinamento, d);
-        // Twice at most: where the other conditions rule out most matches, the whole statement
-        // (which may go by another index) costs less than more blocks.
-        for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
-            Query posto(m_db);
-            if (!posto.prepara(sqlPosto))
-                return false;
-            posto.aggiungi(istr.valori().at(ordinati.valore)).aggiungi(n - 1);
-            if (!posto.esegui())
-                return false;
-            if (!posto.next())
-                break; // fewer matches than that: the whole statement reads them all
-            const quint64 limite = ((quint64(posto.valore(0).toLongLong()) >> FunzioniSqlite::BitsPosto) + 1)
-                                   << FunzioniSqlite::BitsPosto;
-            if (limite > quint64(std::numeric_limits<qint64>::max()))
-                break;
-            QList<QVariantList> trovate;
-            if (!leggi(sqlLimitata, istr.valoriLimitati(ordinati, qint64(limite)), istr.numeroColonne(), inizio, quante, trovate))
-                return false;
-            if (trovate.size() == quante) {
-                righe.append(std::move(trovate));
-                return true;
-            }
+    int n = 0;
+    QChar virgolette;
+    for (const QChar c : sql) {
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            virgolette = c;
+        } else if (c == QLatin1Char('?')) {
+            ++n;
         }
     }
-    return leggi(istr.sqlPagina(ordinamento, &d), istr.valori(), istr.numeroColonne(), inizio, quante, righe);
+    return n;
 }
 
-bool ArchivioRicerca::leggi(
-    const QString &sql, const QVariantList &valori, int n, int inizio, int quante, QList<QVariantList> &righe)
+bool leggi(DatabaseAzienda &db,
+           const QString &sql,
+           const QVariantList &valori,
+           int n,
+           int inizio,
+           int quante,
+           QList<QVariantList> &righe)
 {
-    Query qr(m_db);
+    Query qr(db);
     if (!qr.prepara(sql))
         return false;
     for (const auto &v : valori)
@@ -94,6 +82,80 @@ bool ArchivioRicerca::leggi(
         righe.append(std::move(r));
     }
     return true;
+}
+
+} // namespace
+
+std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
+                                             const QString &ordinamento,
+                                             const DialettoSql &dialetto)
+{
+    if (dialetto.motore() != MotoreDb::Sqlite)
+        return std::nullopt;
+    const QString sql = istr.sql(ordinamento, &dialetto);
+    if (sql.contains(QLatin1String(" HAVING ")))
+        return std::nullopt;
+    const qsizetype ordine = sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    for (const IndiceTrigrammi &indice : IndiciTrigrammi::tutti()) {
+        const QString colonna = TrigrammiOrdinati::colonna(indice);
+        if (colonna.isEmpty())
+            continue;
+        const QString filtro = QLatin1Char('(') + dialetto.filtroTrigrammi(indice) + QLatin1Char(')');
+        const qsizetype dove = sql.indexOf(filtro);
+        if (dove < 0 || sql.indexOf(filtro, dove + 1) >= 0
+            || sql.mid(ordine + 10) != qc(indice.tabella, colonna) + QStringLiteral(", 1"))
+            continue;
+        PaginaOrdinata p;
+        const int prima = segnaposti(QStringView(sql).left(dove));
+        p.modello = istr.valori().value(prima);
+        p.sqlPosto = TrigrammiOrdinati::posto(indice);
+        p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
+                                             QLatin1Char('(') + TrigrammiOrdinati::filtroLimitato(indice) + QLatin1Char(')'))
+                        + QStringLiteral(" LIMIT ? OFFSET ?");
+        p.valori = istr.valori();
+        p.posizioneLimite = prima + 1;
+        return p;
+    }
+    return std::nullopt;
+}
+
+bool ArchivioRicerca::pagina(
+    const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe)
+{
+    // Matches that come in the statement's order: the rows of the blocks that hold the first
+    // ones come before all others, so when they fill the page it is the page. The other
+    // conditions may rule matches out: then more blocks, and in the end the whole statement,
+    // which may go by another index and costs less where they rule out most.
+    if (const auto ordinata = quante > 0 ? paginaOrdinata(istr, ordinamento, m_db.dialetto()) : std::nullopt) {
+        for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
+            Query posto(m_db);
+            if (!posto.prepara(ordinata->sqlPosto))
+                return false;
+            posto.aggiungi(ordinata->modello).aggiungi(n - 1);
+            if (!posto.esegui())
+                return false;
+            if (!posto.next())
+                break; // fewer matches than that: the whole statement reads them all
+            const quint64 limite = ((quint64(posto.valore(0).toLongLong()) >> FunzioniSqlite::BitsPosto) + 1)
+                                   << FunzioniSqlite::BitsPosto;
+            if (limite > quint64(std::numeric_limits<qint64>::max()))
+                break;
+            QList<QVariantList> trovate;
+            if (!leggi(m_db,
+                       ordinata->sqlLimitata,
+                       ordinata->valoriLimitati(qint64(limite)),
+                       istr.numeroColonne(),
+                       inizio,
+                       quante,
+                       trovate))
+                return false;
+            if (trovate.size() == quante) {
+                righe.append(std::move(trovate));
+                return true;
+            }
+        }
+    }
+    return leggi(m_db, istr.sqlPagina(ordinamento, &m_db.dialetto()), istr.valori(), istr.numeroColonne(), inizio, quante, righe);
 }
 
 QString ArchivioRicerca::riferimento(const QString &nome, const QString &predefinito)

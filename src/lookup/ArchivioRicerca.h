@@ -34,7 +34,5 @@ public:
     bool scriviRiferimentoMemo(const QString &nome, const QString &valore);
 
 private:
-    bool leggi(const QString &sql, const QVariantList &valori, int n, int inizio, int quante, QList<QVariantList> &righe);
-
     DatabaseAzienda m_db;
 };

@@ -19,7 +19,6 @@ namespace {
 
 const QChar Marca(0x1F);
 const QChar MarcaTrigrammi(0x1E);
-const QChar MarcaLimitata(0x1D);
 
 FormatoColonna formatoDichiarato(const QString &tabella, const QString &nome)
 {
@@ -62,14 +61,12 @@ IstruzioneRicerca &IstruzioneRicerca::espressione(const QString &sql, const QStr
 IstruzioneRicerca &IstruzioneRicerca::condizione(const QString &sql)
 {
     m_condizioni.append(sql);
-    m_primoValore.append(int(m_valori.size()));
     return *this;
 }
 
 IstruzioneRicerca &IstruzioneRicerca::condizione(const QString &sql, const QVariantList &valori)
 {
     m_condizioni.append(sql);
-    m_primoValore.append(int(m_valori.size()));
     m_valori.append(valori);
     return *this;
 }
@@ -142,63 +139,13 @@ QStringList IstruzioneRicerca::nomiColonne() const
 
 QString IstruzioneRicerca::sql(const QString &ordinamento, const DialettoSql *dialetto) const
 {
-    return sqlCon(m_condizioni, ordinamento, dialetto);
-}
-
-IstruzioneRicerca::TrigrammiOrdinati IstruzioneRicerca::trigrammiOrdinati(const QString &ordinamento,
-                                                                          const DialettoSql &dialetto) const
-{
-    if (m_having)
-        return {};
-    QString primo = (ordinamento.isEmpty() ? m_ordine : ordinamento).section(QLatin1Char(','), 0, 0).trimmed();
-    bool numero = false;
-    const int n = primo.toInt(&numero);
-    if (numero)
-        primo = n >= 1 && n <= m_colonne.size() ? m_colonne.at(n - 1).sql : QString();
-    if (primo.isEmpty())
-        return {};
-    for (int c = 0; c < m_condizioni.size(); ++c) {
-        const QString &cond = m_condizioni.at(c);
-        if (cond.size() < 2 || cond.front() != MarcaTrigrammi || cond.back() != MarcaTrigrammi
-            || cond.indexOf(MarcaTrigrammi, 1) != cond.size() - 1)
-            continue;
-        const IndiceTrigrammi *indice = IndiciTrigrammi::per(cond.mid(1, cond.size() - 2));
-        if (indice && !indice->ordine.isEmpty() && primo == qc(indice->tabella, indice->ordine)
-            && !dialetto.filtroTrigrammiLimitato(*indice).isEmpty())
-            return {indice, c, m_primoValore.at(c)};
-    }
-    return {};
-}
-
-QString IstruzioneRicerca::sqlPaginaLimitata(const TrigrammiOrdinati &t,
-                                             const QString &ordinamento,
-                                             const DialettoSql &dialetto) const
-{
-    QStringList condizioni = m_condizioni;
-    QString &cond = condizioni[t.condizione];
-    cond.front() = MarcaLimitata;
-    cond.back() = MarcaLimitata;
-    return sqlCon(condizioni, ordinamento, &dialetto) + QStringLiteral(" LIMIT ? OFFSET ?");
-}
-
-QVariantList IstruzioneRicerca::valoriLimitati(const TrigrammiOrdinati &t, qint64 limite) const
-{
-    QVariantList v = m_valori;
-    v.insert(t.valore + 1, limite);
-    return v;
-}
-
-QString IstruzioneRicerca::sqlCon(const QStringList &condizioniUsate,
-                                  const QString &ordinamento,
-                                  const DialettoSql *dialetto) const
-{
     QStringList sel;
     for (const auto &c : m_colonne)
         sel << (c.alias.isEmpty() ? c.sql : c.sql + QStringLiteral(" AS ") + q(c.alias));
     QString s = QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_da;
-    const QString condizioni = condizioniUsate.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral("(") + condizioniUsate.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    const QString condizioni = m_condizioni.isEmpty() ? QString()
+                                                      : QStringLiteral("(") + m_condizioni.join(QStringLiteral(" AND "))
+                                                            + QLatin1Char(')');
     if (!m_having && !condizioni.isEmpty())
         s += QStringLiteral(" WHERE ") + condizioni;
     if (!m_raggruppa.isEmpty())
@@ -221,13 +168,6 @@ QString IstruzioneRicerca::sqlCon(const QStringList &condizioniUsate,
         const IndiceTrigrammi *indice = IndiciTrigrammi::per(s.mid(i + 1, fine - i - 1));
         const QString resa = dialetto && indice ? QLatin1Char('(') + dialetto->filtroTrigrammi(*indice) + QLatin1Char(')')
                                                 : QStringLiteral("(? IS NOT NULL)");
-        s.replace(i, fine - i + 1, resa);
-        i += resa.size();
-    }
-    for (qsizetype i = s.indexOf(MarcaLimitata); i >= 0; i = s.indexOf(MarcaLimitata, i)) {
-        const qsizetype fine = s.indexOf(MarcaLimitata, i + 1);
-        const IndiceTrigrammi *indice = IndiciTrigrammi::per(s.mid(i + 1, fine - i - 1));
-        const QString resa = QLatin1Char('(') + dialetto->filtroTrigrammiLimitato(*indice) + QLatin1Char(')');
         s.replace(i, fine - i + 1, resa);
         i += resa.size();
     }

@@ -7,7 +7,6 @@
 #include <QVariantList>
 
 class DialettoSql;
-struct IndiceTrigrammi;
 
 // How the result grid shows a column's values.
 enum class FormatoColonna { Grezzo, Valuta, Data, SiNo };
@@ -77,21 +76,6 @@ public:
     // The same with LIMIT ? OFFSET ? appended (two further values to bind).
     QString sqlPagina(const QString &ordinamento = {}, const DialettoSql *dialetto = nullptr) const;
 
-    // A trigram condition whose index numbers its rows in the order the statement is sorted by
-    // (that column first, ascending, no grouping in HAVING), where the dialect has such
-    // indexes: the first page then comes from the matches under a bound.
-    struct TrigrammiOrdinati
-    {
-        const IndiceTrigrammi *indice = nullptr;
-        int condizione = -1;
-        int valore = -1; // its pattern's place in valori()
-    };
-    TrigrammiOrdinati trigrammiOrdinati(const QString &ordinamento, const DialettoSql &dialetto) const;
-    // The page statement with that condition kept to row numbers under a bound, and its values
-    // (the bound after the pattern; LIMIT and OFFSET still to add).
-    QString sqlPaginaLimitata(const TrigrammiOrdinati &t, const QString &ordinamento, const DialettoSql &dialetto) const;
-    QVariantList valoriLimitati(const TrigrammiOrdinati &t, qint64 limite) const;
-
 private:
     struct Col
     {
@@ -101,10 +85,7 @@ private:
     };
     QList<Col> m_colonne;
     QString m_da;
-    QString sqlCon(const QStringList &condizioni, const QString &ordinamento, const DialettoSql *dialetto) const;
-
     QStringList m_condizioni;
-    QList<int> m_primoValore; // of each condition, in m_valori
     QVariantList m_valori;
     QString m_raggruppa;
     QString m_ordine;

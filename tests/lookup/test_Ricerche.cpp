@@ -3,6 +3,7 @@
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModRicerca.h"
 #include "lookup/ModelloRicerca.h"
+#include "lookup/PaginaOrdinata.h"
 #include "lookup/Ricerche.h"
 #include "support/DbTest.h"
 #include "core/db/CreazioneDatabase.h"
@@ -474,7 +475,7 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
                                   {QString::fromUtf8(r.codice), QString::fromUtf8(r.descrizione), QStringLiteral("x"), r.obsoleto}));
     const DefinizioneRicerca perno
         = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {});
-    EXPECT_EQ(perno.istruzione.trigrammiOrdinati({}, archivio.database().dialetto()).indice != nullptr,
+    EXPECT_EQ(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value(),
               GetParam() == MotoreDb::Sqlite);
     // Pages of two, then of three, as the grid would read them.
     const auto pagine = [&](int quante) {
@@ -499,20 +500,19 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     EXPECT_EQ(righe(perno), attese);
     if (GetParam() == MotoreDb::Sqlite) {
         // Kept to the blocks up to that of "perno": the items before it and its own only.
-        const auto &d = archivio.database().dialetto();
-        const auto t = perno.istruzione.trigrammiOrdinati({}, d);
+        const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
+        ASSERT_TRUE(p.has_value());
         Query q(db);
-        ASSERT_TRUE(q.esegui(perno.istruzione.sqlPaginaLimitata(t, {}, d),
-                             perno.istruzione.valoriLimitati(t,
-                                                             FunzioniSqlite::inizioBlocco(QStringLiteral("perno"))
-                                                                 + (qint64(1) << FunzioniSqlite::BitsPosto))
+        ASSERT_TRUE(q.esegui(p->sqlLimitata,
+                             p->valoriLimitati(FunzioniSqlite::inizioBlocco(QStringLiteral("perno"))
+                                               + (qint64(1) << FunzioniSqlite::BitsPosto))
                                  + QVariantList{10, 0}));
         QStringList codici;
         while (q.next())
             codici << q.valore(0).toString();
         EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
     }
-    // Sorted by the description column from the grid's header, the same.
+    // Sorted by the description column from the grid's header (the whole statement), the same.
     QList<QVariantList> prime;
     ASSERT_TRUE(archivio.pagina(perno.istruzione, QStringLiteral("2"), 0, 2, prime));
     ASSERT_EQ(prime.size(), 2);

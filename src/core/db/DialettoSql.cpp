@@ -3,6 +3,7 @@
 #include "core/Valuta.h"
 
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
 
 #include <QCryptographicHash>
@@ -477,21 +478,22 @@ constexpr qint64 PostiBlocco = qint64(1) << FunzioniSqlite::BitsPosto;
 
 QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
+    const QString ordine = TrigrammiOrdinati::colonna(i);
     // The FTS table shares the rowids of its table; the triggers keep it in step. An ordered
     // index numbers its rows by its order column instead (the first free number of the text's
     // block, kept in the table of places), so that its matches come in that order.
     const QString fts = id(i.nomeFisico());
     const QString t = id(i.tabella);
-    const QString pt = id(i.nomePosti());
+    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
     QStringList colonne;
     for (const QString &c : i.colonne)
         colonne << id(c);
-    if (!i.ordine.isEmpty() && !i.colonne.contains(i.ordine))
-        colonne << id(i.ordine);
+    if (!ordine.isEmpty() && !i.colonne.contains(ordine))
+        colonne << id(ordine);
     QString inserisci = QStringLiteral("INSERT INTO %1 (rowid, \"testo\") VALUES (new.rowid, %2);")
                             .arg(fts, i.espressione(QStringLiteral("new.")));
     QString elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid;").arg(fts);
-    if (!i.ordine.isEmpty()) {
+    if (!ordine.isEmpty()) {
         const QString ultimo = QString::number(PostiBlocco - 1);
         inserisci
             = QStringLiteral(
@@ -501,7 +503,7 @@ QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
                   "END FROM (SELECT b, (SELECT MAX(\"posto\") FROM %1 WHERE \"posto\" BETWEEN b AND b + %2) AS m "
                   "FROM (SELECT trigrammi_ordine(new.%3) AS b)); "
                   "INSERT INTO %4 (rowid, \"testo\") SELECT \"posto\", %5 FROM %1 WHERE \"riga\" = new.rowid;")
-                  .arg(pt, ultimo, id(i.ordine), fts, i.espressione(QStringLiteral("new.")));
+                  .arg(pt, ultimo, id(ordine), fts, i.espressione(QStringLiteral("new.")));
         elimina = QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT \"posto\" FROM %2 WHERE \"riga\" = old.rowid); "
                                  "DELETE FROM %2 WHERE \"riga\" = old.rowid;")
                       .arg(fts, pt);
@@ -512,7 +514,7 @@ QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
         out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(i.nomeFisico() + QLatin1String(suffisso)));
     out << QStringLiteral("DROP TABLE IF EXISTS %1").arg(fts) << QStringLiteral("DROP TABLE IF EXISTS %1").arg(pt);
     out << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(\"testo\", tokenize = 'trigram')").arg(fts);
-    if (!i.ordine.isEmpty())
+    if (!ordine.isEmpty())
         out << QStringLiteral("CREATE TABLE %1 (\"riga\" INTEGER PRIMARY KEY, \"posto\" INTEGER NOT NULL UNIQUE)").arg(pt);
     out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
                .arg(id(i.nomeFisico() + QStringLiteral("_ins")), t, inserisci)
@@ -525,28 +527,30 @@ QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
 
 bool DialettoSqlite::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
 {
+    const QString ordine = TrigrammiOrdinati::colonna(i);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?)"));
     for (const char *suffisso : {"", "_ins", "_del", "_upd"})
         q.addBindValue(i.nomeFisico() + QLatin1String(suffisso));
-    q.addBindValue(i.ordine.isEmpty() ? i.nomeFisico() : i.nomePosti());
-    return q.exec() && q.next() && q.value(0).toInt() == (i.ordine.isEmpty() ? 4 : 5);
+    q.addBindValue(ordine.isEmpty() ? i.nomeFisico() : TrigrammiOrdinati::nomePosti(i));
+    return q.exec() && q.next() && q.value(0).toInt() == (ordine.isEmpty() ? 4 : 5);
 }
 
 QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
 {
+    const QString ordine = TrigrammiOrdinati::colonna(i);
     const QString fts = id(i.nomeFisico());
     const QString t = id(i.tabella);
-    if (i.ordine.isEmpty())
+    if (ordine.isEmpty())
         return {QStringLiteral("DELETE FROM %1").arg(fts),
                 QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT rowid, %2 FROM %3")
                     .arg(fts, i.espressione(QString()), t)};
-    const QString pt = id(i.nomePosti());
+    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
     return {QStringLiteral("DELETE FROM %1").arg(fts),
             QStringLiteral("DELETE FROM %1").arg(pt),
             QStringLiteral("INSERT INTO %1 (\"riga\", \"posto\") SELECT r, b + ROW_NUMBER() OVER (PARTITION BY b "
                            "ORDER BY r) - 1 FROM (SELECT rowid AS r, trigrammi_ordine(%2) AS b FROM %3)")
-                .arg(pt, id(i.ordine), t),
+                .arg(pt, id(ordine), t),
             QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT p.\"posto\", %2 FROM %3 AS p JOIN %4 ON %4.rowid = "
                            "p.\"riga\"")
                 .arg(fts, i.espressione(t + QLatin1Char('.')), pt, t)};
@@ -554,29 +558,13 @@ QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
 
 QString DialettoSqlite::filtroTrigrammi(const IndiceTrigrammi &i) const
 {
-    if (!i.ordine.isEmpty())
+    const QString ordine = TrigrammiOrdinati::colonna(i);
+    if (!ordine.isEmpty())
         return QStringLiteral("%1.rowid IN (SELECT \"riga\" FROM %2 WHERE \"posto\" IN (SELECT rowid FROM %3 WHERE %3 "
                               "MATCH trigrammi_fts(?)))")
-            .arg(id(i.tabella), id(i.nomePosti()), id(i.nomeFisico()));
+            .arg(id(i.tabella), id(TrigrammiOrdinati::nomePosti(i)), id(i.nomeFisico()));
     return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH trigrammi_fts(?))")
         .arg(id(i.tabella), id(i.nomeFisico()));
-}
-
-QString DialettoSqlite::filtroTrigrammiLimitato(const IndiceTrigrammi &i) const
-{
-    if (i.ordine.isEmpty())
-        return {};
-    return QStringLiteral("%1.rowid IN (SELECT \"riga\" FROM %2 WHERE \"posto\" IN (SELECT rowid FROM %3 WHERE %3 "
-                          "MATCH trigrammi_fts(?) AND rowid < ?))")
-        .arg(id(i.tabella), id(i.nomePosti()), id(i.nomeFisico()));
-}
-
-QString DialettoSqlite::postoTrigrammi(const IndiceTrigrammi &i) const
-{
-    if (i.ordine.isEmpty())
-        return {};
-    return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH trigrammi_fts(?) ORDER BY rowid LIMIT 1 OFFSET ?")
-        .arg(id(i.nomeFisico()));
 }
 
 // ---------------------------------------------------------------- PostgreSQL

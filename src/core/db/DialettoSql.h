@@ -101,11 +101,6 @@ public:
     virtual bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const = 0;
     virtual QStringList riempiTrigrammi(const IndiceTrigrammi &) const { return {}; }
     virtual QString filtroTrigrammi(const IndiceTrigrammi &i) const = 0;
-    // Where the index's row numbers follow its order column: the same condition kept to row
-    // numbers under a bound (a second value), and the statement that gives the row number of
-    // the n-th match (values: the pattern, n counted from 0). Empty where they do not.
-    virtual QString filtroTrigrammiLimitato(const IndiceTrigrammi &) const { return {}; }
-    virtual QString postoTrigrammi(const IndiceTrigrammi &) const { return {}; }
 
     // Brings the text columns of a database made by an older version to the current
     // case-insensitive comparison, in one transaction of its own; false, with the database
@@ -150,8 +145,6 @@ public:
     bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
-    QString filtroTrigrammiLimitato(const IndiceTrigrammi &i) const override;
-    QString postoTrigrammi(const IndiceTrigrammi &i) const override;
 
     static QString tipoDichiarato(const Colonna &c);
 };

@@ -24,19 +24,17 @@ const QList<IndiceTrigrammi> &tutti()
             {art,
              QStringLiteral("ricerca"),
              {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"), QStringLiteral("Descrizione Articolo 2")},
-             false,
-             QStringLiteral("Descrizione Articolo")},
+             false},
             {art,
              QStringLiteral("descrizioni"),
              {QStringLiteral("Descrizione Articolo"), QStringLiteral("Descrizione Articolo 2")},
-             true,
-             {}},
-            {art, QStringLiteral("codice"), {QStringLiteral("Codice Articolo")}, false, {}},
+             true},
+            {art, QStringLiteral("codice"), {QStringLiteral("Codice Articolo")}, false},
         };
         for (const QString &t : {QStringLiteral("Anagrafica Clienti"), QStringLiteral("Anagrafica Fornitori")}) {
-            l.append({t, QStringLiteral("codice"), {QStringLiteral("Codice Cliente")}, false, {}});
-            l.append({t, QStringLiteral("ragione"), {QStringLiteral("Ragione Sociale")}, false, {}});
-            l.append({t, QStringLiteral("ragione2"), {QStringLiteral("Ragione Sociale 2")}, false, {}});
+            l.append({t, QStringLiteral("codice"), {QStringLiteral("Codice Cliente")}, false});
+            l.append({t, QStringLiteral("ragione"), {QStringLiteral("Ragione Sociale")}, false});
+            l.append({t, QStringLiteral("ragione2"), {QStringLiteral("Ragione Sociale 2")}, false});
         }
         return l;
     }();

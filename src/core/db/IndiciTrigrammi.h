@@ -14,15 +14,10 @@ struct IndiceTrigrammi
     QString nome;
     QStringList colonne; // joined with ||
     bool nulliComeVuoti = false; // each part COALESCEd to '' (else a Null part makes it Null)
-    // A column whose order the index's row numbers follow (SQLite), so that the first page of a
-    // search sorted by it is read from the first matches alone; empty when none.
-    QString ordine;
 
     // The indexed text: prefisso before each column ("\"T\".", "new.", or none).
     QString espressione(const QString &prefisso) const;
     QString nomeFisico() const { return tabella + QStringLiteral("__trigrammi_") + nome; }
-    // The table that gives each row of an ordered index its row number there ("riga", "posto").
-    QString nomePosti() const { return nomeFisico() + QStringLiteral("_posti"); }
 };
 
 namespace IndiciTrigrammi {

@@ -571,6 +571,25 @@ DefinizioneRicerca paContratti(const QString &testo)
     return d;
 }
 
+DefinizioneRicerca localita(const FiltriLocalita &f)
+{
+    const QString tab = QStringLiteral("Localita");
+    DefinizioneRicerca d;
+    d.titolo = QStringLiteral("Ricerca località");
+    d.margineSchermo = 1500;
+    d.pulsanteFiltri = true;
+    auto &i = d.istruzione;
+    for (const char *c : {"ID", "Codice", "Localita", "Provincia", "Cap", "ISTAT"})
+        i.colonna(tab, QString::fromUtf8(c));
+    i.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Localita")));
+    for (const auto &[colonna, valore] : {std::pair{"Localita", &f.Localita},
+                                          std::pair{"Provincia", &f.Provincia},
+                                          std::pair{"Cap", &f.Cap}})
+        if (!valore->isEmpty())
+            i.contiene(qc(tab, QString::fromUtf8(colonna)), *valore);
+    return d;
+}
+
 FiltriAnagrafiche filtriDaTesto(const QString &testo)
 {
     FiltriAnagrafiche f;

@@ -34,6 +34,14 @@ struct FiltriAnagrafiche
     QString Libero2;
 };
 
+// The place filter values: town, province and post code.
+struct FiltriLocalita
+{
+    QString Localita;
+    QString Provincia;
+    QString Cap;
+};
+
 // The item filter values.
 struct FiltriArticoli
 {
@@ -99,6 +107,9 @@ DefinizioneRicerca lingue();
 DefinizioneRicerca struttureCodici();
 DefinizioneRicerca vettori(const QString &testo);
 DefinizioneRicerca paContratti(const QString &testo);
+// Places whose town, province and post code contain the given values, by town; the key is
+// the place's ID.
+DefinizioneRicerca localita(const FiltriLocalita &f);
 
 // Counterparts: "F" suppliers, "C" customers, "A" agents, anything else the common registry.
 FiltriAnagrafiche filtriDaTesto(const QString &testo);

@@ -5,6 +5,7 @@
 #include "lookup/Ricerche.h"
 #include "lookup/frmFiltriAnagrafiche.h"
 #include "lookup/frmFiltro.h"
+#include "lookup/frmFiltroLocalita.h"
 #include "lookup/frmLookup.h"
 
 #include <QApplication>
@@ -277,6 +278,29 @@ QString clsRicerca::F4CliFor(const QString &StringaIn, const Db &db, const QStri
             f = finestra.valori();
         }
         const QString r = d->mostra(*this, db, Ricerche::cliFor(f, TipoArchivio));
+        if (r != RiattivaFiltri)
+            return r;
+        filtri = true;
+        if (conFiltri)
+            *conFiltri = true;
+    }
+}
+
+QString clsRicerca::F4Località(const QString &StringaIn, const Db &db, bool *conFiltri)
+{
+    frmFiltroLocalita finestra(QApplication::activeWindow());
+    bool filtri = conFiltri && *conFiltri;
+    for (;;) {
+        FiltriLocalita f;
+        if (!filtri) {
+            f.Localita = StringaIn;
+        } else {
+            // Each showing starts again from the text of the caller's field.
+            finestra.setFiltroIniziale(StringaIn);
+            finestra.exec();
+            f = finestra.valori();
+        }
+        const QString r = d->mostra(*this, db, Ricerche::localita(f));
         if (r != RiattivaFiltri)
             return r;
         filtri = true;

@@ -96,6 +96,9 @@ public:
     QString F4StruttureCodici(const QString &Cod, const Db &NomeDBase);
     QString F4Vettori(const QString &StringaIn, const Db &NomeDBase);
     QString F4PAContratti(const QString &Codice, const Db &NomeDBase);
+    // A place of [Localita]: its ID as text. The filter window comes first when conFiltri is
+    // given and true; asking for the filters from the result window sets it to true.
+    QString F4Località(const QString &StringaIn, const Db &NomeDBase, bool *conFiltri = nullptr);
 
     // Releases the connection kept between lookups (the company is being closed).
     void ChiudiArchivio();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "lookup/Ricerche.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class frmFiltroLocalita;
+}
+
+// The place filter window: town, province and post code, each narrowing the place lookup.
+// Closing it with the close box confirms nothing: its values stay those of the last
+// confirmation.
+class frmFiltroLocalita final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFiltroLocalita(QWidget *parent = nullptr);
+    ~frmFiltroLocalita() override;
+
+    // The town field's text at each showing.
+    void setFiltroIniziale(const QString &testo);
+    const FiltriLocalita &valori() const { return m_valori; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void conferma();
+
+    std::unique_ptr<Ui::frmFiltroLocalita> ui;
+    FiltriLocalita m_valori;
+};

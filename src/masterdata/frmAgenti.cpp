@@ -17,6 +17,7 @@
 #include "core/ui/RegistroFinestre.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "masterdata/ui/RicercaLocalita.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -231,6 +232,11 @@ frmAgenti::frmAgenti(QWidget *parent)
         };
         codice(ui->txtCodiceSottozona, std::move(c));
     }
+
+    // The town from the place list, with its province and post code.
+    const auto localita = [this] { CercaLocalita(ui->txtLocalità, ui->txtProvincia, ui->txtCap); };
+    suTasto(ui->txtLocalità, Qt::Key_F4, localita);
+    CercaAlClic(ui->lblLocalità, localita);
 
     // Contact buttons read their fields when pressed: the unsaved values count.
     const std::pair<CommandPhone *, QLineEdit *> telefoni[] = {

@@ -21,6 +21,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "masterdata/ui/RicercaLocalita.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -536,6 +537,11 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         QAction *link = aggiungiStrumento(barra, "mnuLink", QStringLiteral("Documenti collegati"), "mail-attachment");
         connect(link, &QAction::triggered, this, [this] { Collegamenti(); });
     }
+
+    // The town from the place list, with its province and post code.
+    const auto localita = [this] { CercaLocalita(ui->txtLocalità, ui->txtProvincia, ui->txtCap); };
+    suTasto(ui->txtLocalità, Qt::Key_F4, localita);
+    CercaAlClic(ui->lblLocalità, localita);
 
     // Contact and e-invoice buttons read their fields when pressed: the unsaved values count.
     const std::pair<CommandPhone *, QLineEdit *> telefoni[] = {

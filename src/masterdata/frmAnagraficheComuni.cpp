@@ -9,6 +9,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaAnagraficheComuni.h"
+#include "masterdata/ui/RicercaLocalita.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -108,6 +109,10 @@ frmAnagraficheComuni::frmAnagraficheComuni(QWidget *parent)
                 d->clear();
         });
     }
+    // The town from the place list, with its province and post code.
+    const auto localita = [this] { CercaLocalita(ui->txtLocalità, ui->txtProvincia, ui->txtCap); };
+    suTasto(ui->txtLocalità, Qt::Key_F4, localita);
+    CercaAlClic(ui->lblLocalità, localita);
     campi().validazione(ui->txtPI, [this] { return avvisoDoppione(); });
     connect(ui->chkPersonaFisica, &QCheckBox::clicked, this, [this] { regolaPersonaFisica(); });
     connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });

@@ -1,4 +1,6 @@
 #include "SupportoFinestre.h"
+#include "core/Sessione.h"
+#include "support/AttesaModale.h"
 
 #include "controls/ui/StatiForm.h"
 #include "core/Avvisi.h"
@@ -13,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLabel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -240,6 +244,42 @@ TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
     scrivi(w, "txtPI", QStringLiteral("01234567897"));
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Attenzione la partita IVA è già esistente.\rVuoi proseguire?")});
     EXPECT_TRUE(campo(w, "txtPI")->hasFocus());
+}
+
+// A click on the town's caption opens the place list as F4 does; the chosen place fills town,
+// province and post code and is saved with the agent.
+TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
+{
+    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Localita"),
+                              {{QStringLiteral("Localita"), QStringLiteral("Sant'Agata Feltria")},
+                               {QStringLiteral("Provincia"), QStringLiteral("RN")},
+                               {QStringLiteral("Cap"), QStringLiteral("47866")}}));
+    frmAgenti *w = apri();
+    auto *codice = campo(w, "txtCodiceAgente");
+    QTest::keyClicks(codice, QStringLiteral("3"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QTest::keyClicks(campo(w, "txtRagioneSociale"), QStringLiteral("Verdi"));
+    QLineEdit *citta = campo(w, "txtLocalità");
+    citta->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(citta, QStringLiteral("'a"));
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) {
+        auto *griglia = m->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+        EXPECT_EQ(griglia->model()->rowCount(), 1);
+        QTest::keyClick(griglia, Qt::Key_Down);
+        QTest::keyClick(griglia, Qt::Key_Return);
+    });
+    QTest::mouseClick(campo<QLabel>(w, "lblLocalità"), Qt::LeftButton);
+    EXPECT_EQ(citta->text(), QStringLiteral("Sant'Agata Feltria"));
+    EXPECT_EQ(campo(w, "txtProvincia")->text(), QStringLiteral("RN"));
+    EXPECT_EQ(campo(w, "txtCap")->text(), QStringLiteral("47866"));
+    EXPECT_TRUE(QTest::qWaitFor([citta] { return citta->hasFocus(); }, 2000));
+
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) { QTest::keyClick(m, Qt::Key_Escape); });
+    QTest::keyClick(citta, Qt::Key_F4);
+    EXPECT_EQ(citta->text(), QStringLiteral("Sant'Agata Feltria"));
+    ASSERT_TRUE(w->Salva_Record());
+    EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Località")).toString(), QStringLiteral("Sant'Agata Feltria"));
+    EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Cap")).toString(), QStringLiteral("47866"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraAgenti);

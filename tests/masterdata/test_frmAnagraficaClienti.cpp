@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/AttesaModale.h"
 
 #include "controls/ui/CommandBrowse.h"
 #include "controls/ui/CommandMappe.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -374,6 +376,51 @@ TEST_P(FinestraClienti, PulisciSenzaSalvare)
     EXPECT_TRUE(campo(w, "txtCodiceCliente")->hasFocus());
     EXPECT_TRUE(campo(w, "txtRagioneSociale")->text().isEmpty());
     EXPECT_EQ(valore("000050", "Ragione Sociale").toString(), QStringLiteral("Azzurri"));
+}
+
+// F4 in the town lists the places holding what is typed; the chosen one fills town, province
+// and post code, and the town keeps the focus. Esc in the list leaves the three fields as they
+// were.
+TEST_P(FinestraClienti, LocalitaDallElencoConF4)
+{
+    for (const auto &[citta, cap] : {std::pair{"Forlì", "47121"}, std::pair{"Forlimpopoli", "47034"}})
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Localita"),
+                                  {{QStringLiteral("Localita"), QString::fromUtf8(citta)},
+                                   {QStringLiteral("Provincia"), QStringLiteral("FC")},
+                                   {QStringLiteral("Cap"), QString::fromUtf8(cap)}}));
+    frmAnagraficaClienti *w = apri();
+    auto *codice = campo(w, "txtCodiceCliente");
+    QTest::keyClicks(codice, QStringLiteral("5"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    QLineEdit *citta = campo(w, "txtLocalità");
+    citta->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(citta, QStringLiteral("forl"));
+    bool ricercaInCorso = false;
+    quandoAppare(QStringLiteral("frmLookup"), [&](QWidget *m) {
+        ricercaInCorso = Sessione::corrente().consegna.RicercaInCorso;
+        auto *griglia = m->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+        EXPECT_EQ(griglia->model()->rowCount(), 2);
+        QTest::keyClick(griglia, Qt::Key_Down);
+        QTest::keyClick(griglia, Qt::Key_Down);
+        QTest::keyClick(griglia, Qt::Key_Return);
+    });
+    QTest::keyClick(citta, Qt::Key_F4);
+    EXPECT_TRUE(ricercaInCorso);
+    EXPECT_FALSE(Sessione::corrente().consegna.RicercaInCorso);
+    EXPECT_EQ(citta->text(), QStringLiteral("Forlì"));
+    EXPECT_EQ(campo(w, "txtProvincia")->text(), QStringLiteral("FC"));
+    EXPECT_EQ(campo(w, "txtCap")->text(), QStringLiteral("47121"));
+    EXPECT_TRUE(QTest::qWaitFor([citta] { return citta->hasFocus(); }, 2000));
+    EXPECT_TRUE(w->variato());
+
+    citta->selectAll();
+    QTest::keyClicks(citta, QStringLiteral("ces"));
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) { QTest::keyClick(m, Qt::Key_Escape); });
+    QTest::keyClick(citta, Qt::Key_F4);
+    EXPECT_EQ(citta->text(), QStringLiteral("ces"));
+    EXPECT_EQ(campo(w, "txtProvincia")->text(), QStringLiteral("FC"));
+    EXPECT_EQ(campo(w, "txtCap")->text(), QStringLiteral("47121"));
+    EXPECT_TRUE(QTest::qWaitFor([citta] { return citta->hasFocus(); }, 2000));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);

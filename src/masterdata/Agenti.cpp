@@ -1,27 +1,14 @@
 #include "masterdata/Agenti.h"
 
 #include "controls/ConversioniCampi.h"
-#include "core/Avvisi.h"
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/db/Query.h"
-#include "core/db/Schema.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 
-#include <QSqlRecord>
-
-namespace {
-
-QString q(const QString &nome)
-{
-    return QLatin1Char('"') + nome + QLatin1Char('"');
-}
-
-} // namespace
-
 Agenti::Agenti(DatabaseAzienda &db)
-    : AnagraficaBase(db, QStringLiteral("Anagrafica Agenti"), QStringLiteral("Codice Agente"))
+    : AnagraficaSoggetto(db, QStringLiteral("Anagrafica Agenti"), QStringLiteral("Codice Agente"))
 {}
 
 QString Agenti::formattaCodice(const QString &testo)
@@ -30,17 +17,6 @@ QString Agenti::formattaCodice(const QString &testo)
     if (t.isEmpty() || ContieneNonCifre(t) || NumNullToZero(t) == 0)
         return {};
     return FormattaCodice6Cifre(t);
-}
-
-QString Agenti::ultimoCodice()
-{
-    const auto u = ultimo();
-    return u && !u->trimmed().isEmpty() ? u->trimmed() : QStringLiteral("000000");
-}
-
-QString Agenti::codiceSeguente(const QString &ultimo)
-{
-    return FormattaMaschera(NumNullToZero(ultimo) + 1, QStringLiteral("000000"));
 }
 
 std::optional<Agenti::Predefiniti> Agenti::leggiPredefiniti()
@@ -60,23 +36,6 @@ std::optional<Agenti::Predefiniti> Agenti::leggiPredefiniti()
     return p;
 }
 
-std::optional<QVariantMap> Agenti::riga(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave)
-{
-    QStringList dove;
-    for (const QString &c : colonneChiave)
-        dove << q(c) + QStringLiteral(" = ?");
-    Query qy(db());
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(q(tabella), dove.join(QStringLiteral(" AND "))),
-                   chiave)
-        || !qy.next())
-        return std::nullopt;
-    QVariantMap r;
-    const QSqlRecord rec = qy.qt().record();
-    for (int i = 0; i < rec.count(); ++i)
-        r.insert(Schema::programma().nomeDichiarato(rec.fieldName(i)), qy.valore(i));
-    return r;
-}
-
 bool Agenti::esistePartitaIva(const QString &partitaIva)
 {
     return EsistePartitaIva(db(), QStringLiteral("G"), partitaIva.trimmed());
@@ -84,42 +43,23 @@ bool Agenti::esistePartitaIva(const QString &partitaIva)
 
 Agenti::Campo Agenti::verificaObbligatori(const Dati &d, const QString &titolo)
 {
-    const auto semplice = [&](const char *testo, Campo c) {
-        avvisi().beep();
-        mostraAvviso(QString::fromUtf8(testo), titolo);
-        return c;
-    };
-    // True when the user wants to correct the value.
-    const auto correggere = [&](const QString &testo) {
-        avvisi().beep();
-        return avvisi().domanda(testo + QStringLiteral("\rVuoi correggere ?"),
-                                titolo,
-                                Avvisi::Pulsanti::SiNo,
-                                Avvisi::Icona::Domanda,
-                                Avvisi::Risposta::Si)
-               == Avvisi::Risposta::Si;
-    };
-    if (d.codice.trimmed().isEmpty())
-        return semplice("Il codice e' un campo obbligatorio.", Campo::Codice);
-    if (d.ragioneSociale.trimmed().isEmpty())
-        return semplice("La ragione sociale e' un campo obbligatorio.", Campo::RagioneSociale);
-    if (d.nazione.trimmed().isEmpty())
-        return semplice("La nazione e' un campo obbligatorio.", Campo::Nazione);
-    if (d.codiceIva.trimmed().isEmpty())
-        return semplice("Il codice iva è un campo obbligatorio.", Campo::CodiceIva);
+    switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo)) {
+    case Primo::Codice: return Campo::Codice;
+    case Primo::RagioneSociale: return Campo::RagioneSociale;
+    case Primo::Nazione: return Campo::Nazione;
+    case Primo::Nessuno: break;
+    }
+    if (d.codiceIva.trimmed().isEmpty()) {
+        obbligatorio(QStringLiteral("Il codice iva è un campo obbligatorio."), titolo);
+        return Campo::CodiceIva;
+    }
     // Foreign agents keep their numbers unchecked.
     if (GetAreaNazione(db(), d.nazione.trimmed()) != 0)
         return Campo::Nessuno;
-    if (!VerificaPartitaIva(d.partitaIva.trimmed()) && correggere(QStringLiteral("Partita IVA errata.")))
-        return Campo::PartitaIva;
-    const QString cf = d.codiceFiscale.trimmed();
-    if (!cf.isEmpty()) {
-        if (cf.size() == 11) {
-            if (!VerificaPartitaIva(cf) && correggere(QStringLiteral("Codice Fiscale/Partita IVA errato.")))
-                return Campo::CodiceFiscale;
-        } else if (!VerificaCodiceFiscale(cf) && correggere(QStringLiteral("Codice fiscale errato."))) {
-            return Campo::CodiceFiscale;
-        }
+    switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
+    case Identita::PartitaIva: return Campo::PartitaIva;
+    case Identita::CodiceFiscale: return Campo::CodiceFiscale;
+    case Identita::Valida: break;
     }
     return Campo::Nessuno;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/AnagraficaBase.h"
+#include "masterdata/AnagraficaSoggetto.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,17 +11,13 @@
 // Sales agents [Anagrafica Agenti], keyed by "Codice Agente" (six digits): the row, the last
 // code, the company's proposals for a new agent and the checks before saving. The two accrued
 // totals are kept by the definitive commission statement; the window shows them as stored.
-class Agenti : public AnagraficaBase
+class Agenti : public AnagraficaSoggetto
 {
 public:
     explicit Agenti(DatabaseAzienda &db);
 
     // Six digits; empty when the text's number is 0 or it holds other characters.
     static QString formattaCodice(const QString &testo);
-    // The last code in key order, "000000" when the table is empty.
-    QString ultimoCodice();
-    static QString codiceSeguente(const QString &ultimo);
-
     // The company's proposals for a new agent, as the fields show them; nothing when the
     // company row is missing.
     struct Predefiniti
@@ -30,9 +26,6 @@ public:
         QString percRitenuta, percImponibileRitenuta, percEnasarco;
     };
     std::optional<Predefiniti> leggiPredefiniti();
-
-    // The row of another table by its key (nullopt when missing or on a failed read).
-    std::optional<QVariantMap> riga(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave);
 
     // Another agent with this VAT number.
     bool esistePartitaIva(const QString &partitaIva);

@@ -6,26 +6,19 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
-#include "core/db/Schema.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 
-#include <QSqlRecord>
-
 namespace {
-
-QString q(const QString &nome)
-{
-    return QLatin1Char('"') + nome + QLatin1Char('"');
-}
 
 const QString TitoloFE = QStringLiteral("Verifica dati per fatture elettroniche");
 
 } // namespace
 
 AnagraficaClienti::AnagraficaClienti(DatabaseAzienda &db, const QString &tipo)
-    : AnagraficaBase(db, tabellaPer(tipo), QStringLiteral("Codice Cliente"))
+    : AnagraficaSoggetto(db, tabellaPer(tipo), QStringLiteral("Codice Cliente"))
     , m_tipo(tipo == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"))
 {}
 
@@ -48,17 +41,6 @@ QString AnagraficaClienti::formattaCodice(const QString &testo)
     return FormattaCodice6Cifre(cifre);
 }
 
-QString AnagraficaClienti::ultimoCodice()
-{
-    const auto u = ultimo();
-    return u && !u->trimmed().isEmpty() ? u->trimmed() : QStringLiteral("000000");
-}
-
-QString AnagraficaClienti::codiceSeguente(const QString &ultimo)
-{
-    return FormattaMaschera(NumNullToZero(ultimo) + 1, QStringLiteral("000000"));
-}
-
 QString AnagraficaClienti::primoCodiceLibero()
 {
     return codiceSeguente(ultimoCodice());
@@ -72,7 +54,7 @@ AnagraficaClienti::Proposte AnagraficaClienti::leggiProposte()
                                                              : QStringLiteral("SottocontoClienti");
     if (!qy.esegui(QStringLiteral("SELECT \"Scaglione provvigioni prop\", \"Stampa prezzi in DDT\", \"Scorporo iva\", %1 "
                                   "FROM \"Tabella Azienda\"")
-                       .arg(q(sottoconto)),
+                       .arg(DialettoSql::id(sottoconto)),
                    {})
         || !qy.next())
         return p;
@@ -82,25 +64,6 @@ AnagraficaClienti::Proposte AnagraficaClienti::leggiProposte()
     p.scorporoIva = qy.valore(2).toLongLong() != 0;
     p.sottoconto = qy.valore(3).toString();
     return p;
-}
-
-std::optional<QVariantMap> AnagraficaClienti::riga(const QString &tabella,
-                                                   const QStringList &colonneChiave,
-                                                   const QVariantList &chiave)
-{
-    QStringList dove;
-    for (const QString &c : colonneChiave)
-        dove << q(c) + QStringLiteral(" = ?");
-    Query qy(db());
-    if (!qy.esegui(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(q(tabella), dove.join(QStringLiteral(" AND "))),
-                   chiave)
-        || !qy.next())
-        return std::nullopt;
-    QVariantMap r;
-    const QSqlRecord rec = qy.qt().record();
-    for (int i = 0; i < rec.count(); ++i)
-        r.insert(Schema::programma().nomeDichiarato(rec.fieldName(i)), qy.valore(i));
-    return r;
 }
 
 bool AnagraficaClienti::esistePartitaIva(const QString &partitaIva)
@@ -147,32 +110,21 @@ QStringList AnagraficaClienti::tipiSoggettoFE()
 AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, const QString &titolo)
 {
     const auto semplice = [&](const char *testo, Campo c) {
-        avvisi().beep();
-        mostraAvviso(QString::fromUtf8(testo), titolo);
+        obbligatorio(QString::fromUtf8(testo), titolo);
         return c;
     };
     const auto fe = [&](const char *testo, Campo c) {
-        avvisi().beep();
-        mostraAvviso(QString::fromUtf8(testo), TitoloFE);
+        obbligatorio(QString::fromUtf8(testo), TitoloFE);
         return c;
     };
-    // True when the user wants to correct the value.
-    const auto correggere = [&](const QString &testo) {
-        avvisi().beep();
-        return avvisi().domanda(testo + QStringLiteral("\rVuoi correggere ?"),
-                                titolo,
-                                Avvisi::Pulsanti::SiNo,
-                                Avvisi::Icona::Domanda,
-                                Avvisi::Risposta::Si)
-               == Avvisi::Risposta::Si;
-    };
+    const auto daCorreggere = [&](const QString &testo) { return correggere(testo, titolo); };
 
-    if (d.codice.trimmed().isEmpty())
-        return semplice("Il codice e' un campo obbligatorio.", Campo::Codice);
-    if (d.ragioneSociale.trimmed().isEmpty())
-        return semplice("La ragione sociale e' un campo obbligatorio.", Campo::RagioneSociale);
-    if (d.nazione.trimmed().isEmpty())
-        return semplice("La nazione e' un campo obbligatorio.", Campo::Nazione);
+    switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo)) {
+    case Primo::Codice: return Campo::Codice;
+    case Primo::RagioneSociale: return Campo::RagioneSociale;
+    case Primo::Nazione: return Campo::Nazione;
+    case Primo::Nessuno: break;
+    }
 
     const bool italiano = GetAreaNazione(db(), d.nazione.trimmed()) == 0;
     const QString sdi = d.codiceSDI.trimmed().toUpper();
@@ -257,12 +209,12 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
         if (tipoPagamento == QLatin1String("TR") || tipoPagamento == QLatin1String("RB")
             || tipoPagamento == QLatin1String("CE")) {
             if ((d.abi.trimmed().isEmpty() || d.cab.trimmed().isEmpty())
-                && correggere(QStringLiteral("Con la modalità di pagamento indicata occorre compilare il codice banca e "
+                && daCorreggere(QStringLiteral("Con la modalità di pagamento indicata occorre compilare il codice banca e "
                                              "codice agenzia completi di ABI e CAB.")))
                 return Campo::Banca;
         } else if (tipoPagamento == QLatin1String("BO") || tipoPagamento == QLatin1String("RI")) {
             if ((d.bancaAzienda.trimmed().isEmpty() || d.agenziaAzienda.trimmed().isEmpty())
-                && correggere(QStringLiteral("Con la modalità di pagamento indicata occorre indicare la Banca Azienda.")))
+                && daCorreggere(QStringLiteral("Con la modalità di pagamento indicata occorre indicare la Banca Azienda.")))
                 return Campo::BancaAzienda;
         }
     }
@@ -272,25 +224,19 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
     if (!d.subagente.trimmed().isEmpty() && d.scaglioneSubagente.trimmed().isEmpty())
         return semplice("Lo scaglione del subagente è un campo obbligatorio.", Campo::ScaglioneSubagente);
     if (italiano) {
-        if (!VerificaPartitaIva(d.partitaIva.trimmed()) && correggere(QStringLiteral("Partita IVA errata.")))
-            return Campo::PartitaIva;
-        const QString cf = d.codiceFiscale.trimmed();
-        if (!cf.isEmpty()) {
-            if (cf.size() == 11) {
-                if (!VerificaPartitaIva(cf) && correggere(QStringLiteral("Codice Fiscale/Partita IVA errato.")))
-                    return Campo::CodiceFiscale;
-            } else if (!VerificaCodiceFiscale(cf) && correggere(QStringLiteral("Codice fiscale errato."))) {
-                return Campo::CodiceFiscale;
-            }
+        switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
+        case Identita::PartitaIva: return Campo::PartitaIva;
+        case Identita::CodiceFiscale: return Campo::CodiceFiscale;
+        case Identita::Valida: break;
         }
     }
     if (!d.listino.trimmed().isEmpty()) {
         const bool ivaInclusa = IsListinoIvaInclusa(db(), d.listino.trimmed());
         if (ivaInclusa && !d.scorporoIva
-            && correggere(QStringLiteral("Con i listini IVA inclusa si deve impostare lo scorporo IVA a fine fattura.")))
+            && daCorreggere(QStringLiteral("Con i listini IVA inclusa si deve impostare lo scorporo IVA a fine fattura.")))
             return Campo::ScorporoIva;
         if (!ivaInclusa && d.scorporoIva
-            && correggere(
+            && daCorreggere(
                 QStringLiteral("Con i listini IVA esclusa non si deve impostare lo scorporo IVA a fine fattura.")))
             return Campo::ScorporoIva;
     }

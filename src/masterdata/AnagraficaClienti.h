@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/AnagraficaBase.h"
+#include "masterdata/AnagraficaSoggetto.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@
 // layout keyed by "Codice Cliente" (six digits). The kind "F" picks the suppliers, any other
 // the customers. Besides the row itself: the last code, the company's proposals for new rows,
 // the checks before saving and the descriptions of the codes a row refers to.
-class AnagraficaClienti : public AnagraficaBase
+class AnagraficaClienti : public AnagraficaSoggetto
 {
 public:
     explicit AnagraficaClienti(DatabaseAzienda &db, const QString &tipo = QStringLiteral("C"));
@@ -24,10 +24,6 @@ public:
 
     // Six digits; empty when the text's number is 0 (empty, zeros, no digits).
     static QString formattaCodice(const QString &testo);
-    // The last code in key order, "000000" when the table is empty.
-    QString ultimoCodice();
-    // The code after `ultimo`, six digits.
-    static QString codiceSeguente(const QString &ultimo);
     // The first free code after the last one.
     QString primoCodiceLibero();
 
@@ -46,9 +42,6 @@ public:
         QString sottoconto;
     };
     Proposte leggiProposte();
-
-    // The row of another table by its key (nullopt when missing or on a failed read).
-    std::optional<QVariantMap> riga(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave);
 
     // Values the checks before saving look at, as the window holds them.
     struct Dati

@@ -51,18 +51,13 @@ std::function<QString(const QString &)> cifre(int n)
     };
 }
 
-QString maiuscolo(const QString &t)
-{
-    return t.trimmed().toUpper();
-}
-
 } // namespace
 
 frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
-    : frmAnagraficaBase(QStringLiteral("frmAnagraficaClienti"),
-                        QStringLiteral("Anagrafica clienti"),
-                        std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
-                        parent)
+    : frmAnagraficaSoggetto(QStringLiteral("frmAnagraficaClienti"),
+                            QStringLiteral("Anagrafica clienti"),
+                            std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
+                            parent)
     , ui(std::make_unique<Ui::frmAnagraficaClienti>())
 {
     ui->setupUi(contenuto());
@@ -82,39 +77,10 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     dichiaraDescrizione(ui->txtRagioneSociale, ui->lblDes);
     campi().aggiungi(ui->txtCodiceCliente, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
 
+    legaSoggetto();
     const QList<std::pair<const char *, const char *>> colonne = {
-        {"txtRagioneSociale", "Ragione Sociale"},
-        {"txtRagioneSociale2", "Ragione Sociale 2"},
-        {"txtIndirizzo", "Indirizzo"},
-        {"txtLocalità", "Località"},
-        {"txtTelefono", "Telefono"},
-        {"txtFax", "Fax"},
-        {"txtCellulare", "Cellulare"},
-        {"txtTelefono2", "Telefono2"},
-        {"txtFax2", "Fax2"},
-        {"txtCellulare2", "Cellulare2"},
-        {"txtPI", "Partita Iva"},
         {"txtIscrizioneAlbo", "NumeroIscrizioneAlbo"},
-        {"txtCF", "Codice Fiscale"},
-        {"chkPersonaFisica", "Persona Fisica"},
-        {"chkRichiestaDati", "Richiesta trattamento dati"},
-        {"chkAutorizzazioneDati", "Autorizzazione trattamento dati"},
         {"chkFlagVettore", "FlagVettore"},
-        {"txtLibero1", "Libero1"},
-        {"txtLibero_0", "libero2"},
-        {"txtContatto", "Contatto"},
-        {"txtEmail", "E-mail"},
-        {"txtPEC", "PEC"},
-        {"txtWeb", "Sito Web"},
-        {"txtUtenteWeb", "User Web"},
-        {"txtPasswordWeb", "Password Web"},
-        {"txtCognome", "Cognome"},
-        {"txtNome", "Nome"},
-        {"txtLocalitàNascita", "Località nascita"},
-        {"txtDataNascita", "Data nascita"},
-        {"txtDescrizioneZona", "Descrizione Zona"},
-        {"txtDescrizioneSottozona", "Descrizione Sottozona"},
-        {"txtDescrizioneIva", "Descrizione Iva"},
         {"txtNumeroEsenzione", "Numero Esenzione"},
         {"txtDataEsenzione", "Data Esenzione"},
         {"txtProtocolloEsenzione", "Protocollo Esenzione"},
@@ -153,9 +119,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         {"chkPrezziDDT", "Stampa prezzi in DDT"},
         {"chkNoCodiciDocVe", "No stampa codart docven"},
         {"txtNoteDocVen", "Note su documenti vendita"},
-        {"txtNote", "NOTE"},
         {"txtNote2", "Note2"},
-        {"chkObsoleto", "Obsoleto"},
         {"txtSottoconto0", "SottocontoApparten"},
         {"txtSottoconto1", "ContrCostoRic"},
         {"cmbTipoSoggetto", "Tipo soggetto allegati"},
@@ -164,13 +128,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         {"cmbModalitaCorrisp", "IndModalitaCorrisp"},
         {"cmbTipoSoggettoFE", "IndTipoSoggettoFE"},
         // Codes of other tables, checked by their own rules below.
-        {"txtCodiceNazione", "Codice Nazione"},
-        {"txtCodiceNazioneNascita", "Nazione nascita"},
-        {"txtCodiceNazioneDomicilio", "Nazione domicilio"},
-        {"txtCodiceZona", "Codice Zona"},
-        {"txtCodiceSottozona", "Codice Sottozona"},
         {"txtCodGruppoCliFor", "Codice Gruppo"},
-        {"txtCodiceIva", "Codice IVA"},
         {"txtCodicePagamento", "Codice Pagamento"},
         {"txtCodiceBanca", "Codice banca"},
         {"txtCodiceAgenzia", "Codice Agenzia"},
@@ -195,12 +153,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         legati.insert(n);
         lega(n, QString::fromUtf8(colonna));
     }
-    for (int i = 1; i < 9; ++i)
-        lega(QStringLiteral("txtLibero_%1").arg(i), QStringLiteral("Libero%1").arg(i + 2));
-    lega(ui->txtCap, QStringLiteral("Cap"), GestoreCampi::Filtro::SoloNumeri);
-    lega(ui->txtProvincia, QStringLiteral("Provincia"));
-    lega(ui->txtProvinciaNascita, QStringLiteral("Provincia nascita"));
-    lega(ui->txtCodiceSelezione, QStringLiteral("Codice selezione"));
     lega(ui->txtLingua, QStringLiteral("Lingua"), GestoreCampi::Filtro::SoloNumeri);
     osserva(ui->optM);
     osserva(ui->optF);
@@ -209,11 +161,11 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     for (QWidget *n : {static_cast<QWidget *>(ui->txtNoteDocVen), static_cast<QWidget *>(ui->txtNote),
                        static_cast<QWidget *>(ui->txtNote2)})
         senzaAnteprimaTasti(n);
-    for (QLineEdit *c : {ui->txtProvincia, ui->txtProvinciaNascita, ui->txtCodiceUnivocoPA, ui->txtCodiceSelezione})
-        campi().allUscita(c, [c] { c->setText(c->text().trimmed().toUpper()); });
+    campi().allUscita(ui->txtCodiceUnivocoPA, [this] {
+        ui->txtCodiceUnivocoPA->setText(ui->txtCodiceUnivocoPA->text().trimmed().toUpper());
+    });
 
     // Code fields of other tables.
-    auto &a = anagrafica();
     // Codes of tables keyed by one column: their window (F3), lookup (F4) and description.
     const auto sei = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
     const auto tre = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
@@ -232,15 +184,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         const char *messaggio;
         std::function<QString(const QString &)> ricerca;
     } tabelle[] = {
-        {ui->txtCodiceNazione, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false, "Nazioni",
-         "Codice Nazione", "Descrizione Nazione", ui->txtDesNazione, "Codice nazione non in archivio.",
-         f4(&clsRicerca::F4Nazioni)},
-        {ui->txtCodiceNazioneNascita, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false, "Nazioni",
-         "Codice Nazione", "Descrizione Nazione", ui->txtDesNazioneNascita, "Codice nazione nascita non in archivio.",
-         f4(&clsRicerca::F4Nazioni)},
-        {ui->txtCodiceNazioneDomicilio, "frmNazioni", "txtDescrizioneNazione", "txtCodiceNazione", maiuscolo, false,
-         "Nazioni", "Codice Nazione", "Descrizione Nazione", ui->txtDesNazioneDomicilio,
-         "Codice nazione Domicilio non in archivio.", f4(&clsRicerca::F4Nazioni)},
         {ui->txtCodicePagamento, "frmPagamenti", "txtDescrizionePagamento", "txtCodicePagamento", tre, true, "Pagamenti",
          "Codice Pagamento", "Descrizione Pagamento", ui->txtDesPagamento, "Codice pagamento non in archivio.",
          f4(&clsRicerca::F4Pagamenti)},
@@ -269,75 +212,25 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.formatta = t.formatta;
         c.descrivi = [this, tabella = QString::fromUtf8(t.tabella), colonna = QString::fromUtf8(t.colonnaDescrizione),
                       chiave = QString::fromUtf8(t.colonnaChiave)](const QString &k) {
-            return descrizioneDi(tabella, colonna, {chiave}, {k});
+            return anagrafica().descrizione(tabella, colonna, {chiave}, {k});
         };
         c.descrizione = t.descrizione;
         c.messaggio = QString::fromUtf8(t.messaggio);
         c.ricerca = t.ricerca;
         codice(t.campo, std::move(c));
     }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmCodiciIva");
-        c.campoFocus = QStringLiteral("txtDescrizioneIva");
-        c.campoChiave = QStringLiteral("txtCodiceIva");
-        c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
-        c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            const auto r = anagrafica().riga(QStringLiteral("Codici Iva"), {QStringLiteral("Codice IVA")}, {k});
-            if (!r)
-                return std::nullopt;
-            ui->txtAliquota->setText(FormattaNumero(NumNullToZero(r->value(QStringLiteral("Aliquota"))), 2));
-            return r->value(QStringLiteral("Descrizione Iva")).toString();
-        };
-        c.descrizione = ui->txtDescrizioneIva;
-        c.messaggio = QStringLiteral("Codice non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
-        c.svuota = [this] { ui->txtAliquota->clear(); };
-        codice(ui->txtCodiceIva, std::move(c));
-    }
-    {
-        Codice c;
-        c.comando = QStringLiteral("mnuZone");
-        c.formatta = maiuscolo;
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
-                                 {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")},
-                                 {k, QStringLiteral(" ")});
-        };
-        c.descrizione = ui->txtDescrizioneZona;
-        c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
-        c.ricerca = [this](const QString &t) {
-            const QString r = OggettoRicerca().F4Zone(t, parametri());
-            ui->txtCodiceSottozona->setText(r.mid(3, 3).trimmed());
-            return r.left(2).trimmed();
-        };
-        c.svuota = [this] {
-            ui->txtDescrizioneZona->clear();
-            ui->txtCodiceSottozona->clear();
-            ui->txtDescrizioneSottozona->clear();
-        };
-        codice(ui->txtCodiceZona, std::move(c));
-    }
-    {
-        Codice c;
-        c.comando = QStringLiteral("mnuZone");
-        c.formatta = maiuscolo;
-        c.descrivi = [this](const QString &k) {
-            return descrizioneDi(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
-                                 {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")},
-                                 {ui->txtCodiceZona->text().trimmed(), k});
-        };
-        c.descrizione = ui->txtDescrizioneSottozona;
-        c.messaggio = QStringLiteral("Codice sottozona non in archivio.");
-        c.ricerca = [this](const QString &t) {
-            const QString r = OggettoRicerca().F4Zone(ui->txtCodiceZona->text(), parametri());
-            if (!r.isEmpty())
-                ui->txtCodiceZona->setText(r.left(2).trimmed());
-            return r.isEmpty() ? t : r.mid(3, 3).trimmed();
-        };
-        codice(ui->txtCodiceSottozona, std::move(c));
-    }
+    codice(ui->txtCodiceNazione, nazione(ui->txtDesNazione, QStringLiteral("Codice nazione non in archivio."),
+                                         QStringLiteral(" - Codice nazione")));
+    codice(ui->txtCodiceNazioneNascita,
+           nazione(ui->txtDesNazioneNascita, QStringLiteral("Codice nazione nascita non in archivio."),
+                   QStringLiteral(" - Codice nazione nascita")));
+    codice(ui->txtCodiceNazioneDomicilio,
+           nazione(ui->txtDesNazioneDomicilio, QStringLiteral("Codice nazione Domicilio non in archivio."),
+                   QStringLiteral(" - Codice nazione Domicilio")));
+    codice(ui->txtCodiceIva, codiceIva(ui->txtDescrizioneIva, ui->txtAliquota, QStringLiteral("Codice non in archivio."),
+                                       QStringLiteral(" - Codice IVA")));
+    zone(ui->txtCodiceZona, ui->txtDescrizioneZona, ui->txtCodiceSottozona, ui->txtDescrizioneSottozona,
+         QStringLiteral("Codice sottozona non in archivio."));
     {
         Codice c;
         c.finestra = QStringLiteral("frmLingue");
@@ -446,7 +339,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         Codice c;
         c.formatta = cifre(5);
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            return descrizioneDi(QStringLiteral("Banche Azienda"), QStringLiteral("Descrizione"),
+            return anagrafica().descrizione(QStringLiteral("Banche Azienda"), QStringLiteral("Descrizione"),
                                  {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
                                  {ui->txtCodiceBancaAz->text().trimmed(), k});
         };
@@ -478,7 +371,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return zeriVuoti && s == QLatin1String("00") ? QString() : s;
         };
         c.descrivi = [this, tipo](const QString &k) {
-            return descrizioneDi(QStringLiteral("Spedizioni"), QStringLiteral("Descrizione"),
+            return anagrafica().descrizione(QStringLiteral("Spedizioni"), QStringLiteral("Descrizione"),
                                  {QStringLiteral("Tipo record"), QStringLiteral("Codice")}, {tipo, k});
         };
         c.descrizione = descrizione;
@@ -502,7 +395,6 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.svuota = [this] { ui->txtFlagMezzo->clear(); };
         codice(ui->txtCodMezzo, std::move(c));
     }
-    (void) a;
     // The two accounts: the sibling accounting program's chart when the company keeps it there,
     // else the counterpart accounts.
     for (const auto &[conto, descrizione] : {std::pair{ui->txtSottoconto0, ui->txtDesSottoconto0},
@@ -538,30 +430,25 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         connect(link, &QAction::triggered, this, [this] { Collegamenti(); });
     }
 
-    // The town from the place list, with its province and post code.
-    const auto localita = [this] { CercaLocalita(ui->txtLocalità, ui->txtProvincia, ui->txtCap); };
-    suTasto(ui->txtLocalità, Qt::Key_F4, localita);
-    CercaAlClic(ui->lblLocalità, localita);
-
-    // Contact and e-invoice buttons read their fields when pressed: the unsaved values count.
-    const std::pair<CommandPhone *, QLineEdit *> telefoni[] = {
-        {ui->phoTelefono, ui->txtTelefono}, {ui->phoTelefono2, ui->txtTelefono2}, {ui->phoFax, ui->txtFax},
-        {ui->phoFax2, ui->txtFax2},         {ui->phoCellulare, ui->txtCellulare}, {ui->phoCellulare2, ui->txtCellulare2}};
-    for (const auto &[pulsante, numero] : telefoni)
-        pulsante->TextboxTelefono = numero;
-    ui->broSitoWeb->TextboxIndirizzo = ui->txtWeb;
-    ui->broSitoWeb->TextboxChiave1 = ui->txtCodiceCliente;
-    ui->broSitoWeb->TextboxUser = ui->txtUtenteWeb;
-    ui->broSitoWeb->TextboxPassword = ui->txtPasswordWeb;
-    ui->mapStandard->SetControlliDestinazioneFrom(ui->txtIndirizzo, ui->txtCap, ui->txtLocalità, ui->txtProvincia,
-                                                  ui->txtDesNazione);
-    {
-        DatiAzienda azienda; // the route starts at the firm
-        if (GetDatiAzienda(anagrafica().db(), azienda))
-            ui->mapStandard->IndirizzoFrom =
-                ComponiIndirizzo(azienda.indirizzo, azienda.cap, azienda.citta, azienda.provincia,
-                                 GetDescrizioneNazione(anagrafica().db(), azienda.codiceNazione));
-    }
+    Contatti contatto;
+    contatto.telefoni = {{ui->phoTelefono, ui->txtTelefono}, {ui->phoTelefono2, ui->txtTelefono2},
+                         {ui->phoFax, ui->txtFax},           {ui->phoFax2, ui->txtFax2},
+                         {ui->phoCellulare, ui->txtCellulare}, {ui->phoCellulare2, ui->txtCellulare2}};
+    contatto.sito = ui->broSitoWeb;
+    contatto.web = ui->txtWeb;
+    contatto.utenteWeb = ui->txtUtenteWeb;
+    contatto.passwordWeb = ui->txtPasswordWeb;
+    contatto.mappa = ui->mapStandard;
+    contatto.indirizzo = ui->txtIndirizzo;
+    contatto.cap = ui->txtCap;
+    contatto.localita = ui->txtLocalità;
+    contatto.provincia = ui->txtProvincia;
+    contatto.descrizioneNazione = ui->txtDesNazione;
+    contatto.etichettaLocalita = ui->lblLocalità;
+    contatto.posta = ui->cmdEmail;
+    contatto.email = ui->txtEmail;
+    contatti(contatto);
+    // The e-invoice recipient-code query reads the party's fields when pressed.
     CommandWSFE &fe = *ui->cwsFE;
     fe.ComboboxTipoSoggetto = ui->cmbTipoSoggettoFE;
     fe.TextboxIDUnivoco = ui->txtCodiceUnivocoPA;
@@ -575,20 +462,24 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     fe.TextboxEmail = ui->txtEmail;
     fe.TextboxContatto = ui->txtContatto;
     fe.TextboxCF = ui->txtCF;
-    connect(ui->cmdEmail, &QPushButton::clicked, this, [this] {
-        const QString indirizzo = ui->txtEmail->text().trimmed();
-        if (!indirizzo.isEmpty()) // the desktop's mail program, with the address as the link's only part
-            QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(indirizzo, "@"))));
-    });
-
-    // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
-    ui->cmdGenera->setFocusPolicy(Qt::NoFocus);
-    connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });
+    numerazione(ui->txtUltimoCodice, ui->cmdGenera);
+    personaFisica(ui->chkPersonaFisica,
+                  {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
+                   ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio},
+                  {ui->txtDataNascita, ui->lblCognome, ui->lblNome, ui->lblLocalitaNascita, ui->lblNazioneNascita,
+                   ui->lblDataNascita, ui->lblNazioneDomicilio, ui->lblSesso, ui->optM, ui->optF});
     connect(ui->cmdCalcolaBBAN, &QPushButton::clicked, this, [this] { calcolaBBAN(); });
-    connect(ui->chkPersonaFisica, &QCheckBox::toggled, this, [this] { regolaPersonaFisica(); });
     connect(ui->cmbTipoSoggettoFE, &QComboBox::currentIndexChanged, this, [this] { regolaTipoSoggettoFE(); });
-    campi().validazione(ui->txtPI, [this] { return avvisoDoppione(ui->txtPI, true); });
-    campi().validazione(ui->txtCF, [this] { return avvisoDoppione(ui->txtCF, false); });
+    // Only a new party is warned of a number already used.
+    campi().validazione(ui->txtPI, [this] {
+        return confermaDoppione(ui->txtPI->text(), [this](const QString &v) { return anagrafica().esistePartitaIva(v); },
+                                QStringLiteral("Attenzione la partita IVA è già esistente."));
+    });
+    campi().validazione(ui->txtCF, [this] {
+        return confermaDoppione(ui->txtCF->text(),
+                                [this](const QString &v) { return anagrafica().esisteCodiceFiscale(v); },
+                                QStringLiteral("Attenzione il codice fiscale è già esistente."));
+    });
 
     // Excluded months and the postponement day.
     campi().validazione(ui->txt1MeseEs, [this] {
@@ -649,12 +540,7 @@ void frmAnagraficaClienti::setTipoForm(const QString &tipo)
     ui->chkFlagVettore->setVisible(fornitori);
     ui->broSitoWeb->NomeScript = QStringLiteral("Script Autosubmit ") + tipo + QStringLiteral("/");
     // Customers and suppliers keep their own free-field captions.
-    const QString titolo = QStringLiteral(" ") + windowTitle();
-    didascalieLibere(QStringLiteral("Libero "),
-                     {ui->lblLibero_0, ui->lblLibero_1, ui->lblLibero_2, ui->lblLibero_3, ui->lblLibero_4, ui->lblLibero_5,
-                      ui->lblLibero_6, ui->lblLibero_7, ui->lblLibero_8},
-                     titolo);
-    didascalieLibere(QStringLiteral("Libero1 "), {ui->lblLibero1}, titolo, 9);
+    didascalieSoggetto(QStringLiteral(" ") + windowTitle());
     Carica_Parametri_Predefiniti();
     Aggiorna_ultimo_codice();
 }
@@ -662,67 +548,6 @@ void frmAnagraficaClienti::setTipoForm(const QString &tipo)
 void frmAnagraficaClienti::Carica_Parametri_Predefiniti()
 {
     m_proposte = anagrafica().leggiProposte();
-}
-
-void frmAnagraficaClienti::Aggiorna_ultimo_codice()
-{
-    ui->txtUltimoCodice->setText(anagrafica().ultimoCodice());
-}
-
-std::optional<QString> frmAnagraficaClienti::descrizioneDi(const QString &tabella,
-                                                           const QString &colonna,
-                                                           const QStringList &chiavi,
-                                                           const QVariantList &valori)
-{
-    const auto r = anagrafica().riga(tabella, chiavi, valori);
-    if (!r)
-        return std::nullopt;
-    for (auto it = r->cbegin(); it != r->cend(); ++it)
-        if (it.key().compare(colonna, Qt::CaseInsensitive) == 0)
-            return it.value().toString().trimmed();
-    return QString();
-}
-
-void frmAnagraficaClienti::codice(QLineEdit *campo, Codice c)
-{
-    CodiceCollegato cc;
-    cc.finestra = c.finestra;
-    cc.campoFocus = c.campoFocus;
-    cc.campoChiave = c.campoChiave;
-    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
-    cc.formatta = c.formatta;
-    if (c.descrivi)
-        cc.esiste = [c](const QString &k) {
-            const auto d = c.descrivi(k);
-            if (d && c.descrizione)
-                c.descrizione->setText(*d);
-            return d.has_value() || c.messaggio.isEmpty();
-        };
-    if (!c.messaggio.isEmpty())
-        cc.messaggio = c.messaggio;
-    if (c.ricerca) {
-        const auto ricerca = c.ricerca;
-        cc.cerca = [ricerca](QLineEdit *f, std::function<void()> fatto) {
-            ApriRicercaDaCampo(f, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
-        };
-    }
-    codiceCollegato(campo, std::move(cc));
-    if (!c.comando.isEmpty()) {
-        const QString comando = c.comando;
-        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
-    } else if (c.finestra.isEmpty()) {
-        suTasto(campo, Qt::Key_F3, [] {});
-    }
-    // An emptied code empties what it showed.
-    campi().allUscita(campo, [campo, c] {
-        if (!campo->text().trimmed().isEmpty())
-            return;
-        if (c.descrizione)
-            c.descrizione->clear();
-        if (c.svuota)
-            c.svuota();
-    });
-    m_codici.insert(campo, std::move(c));
 }
 
 QString frmAnagraficaClienti::formattaChiave(const QString &testo) const
@@ -743,7 +568,7 @@ QString frmAnagraficaClienti::testoStatoDescrizione() const
 
 void frmAnagraficaClienti::dopoStatoChiave()
 {
-    ui->cmdGenera->setEnabled(true);
+    frmAnagraficaSoggetto::dopoStatoChiave();
     strumento(QStringLiteral("mnuPulisci"))->setEnabled(false); // only a shown record is cleared
 }
 
@@ -820,12 +645,11 @@ void frmAnagraficaClienti::Azzera_Campi()
 
 void frmAnagraficaClienti::nuovoRecord()
 {
-    m_nuovo = true;
+    segnaNuovo(true);
     strumento(QStringLiteral("mnuPulisci"))->setEnabled(true);
     regolaMesi();
     regolaUltimiPrezzi();
     RefreshSaldi();
-    ui->cmdGenera->setEnabled(false);
     ui->txtScaglioneProvvigioni->setText(m_proposte.scaglione);
     ui->txtScaglioneSubagente->setText(m_proposte.scaglione);
     ui->chkPrezziDDT->setChecked(m_proposte.prezziDDT);
@@ -839,13 +663,8 @@ void frmAnagraficaClienti::nuovoRecord()
 
 void frmAnagraficaClienti::mostraSpeciali(const QVariantMap &riga)
 {
-    m_nuovo = false;
-    ui->cmdGenera->setEnabled(false);
-    const QString sesso = riga.value(QStringLiteral("Sesso")).toString();
-    if (sesso == QLatin1String("M"))
-        ui->optM->setChecked(true);
-    else if (sesso == QLatin1String("F"))
-        ui->optF->setChecked(true);
+    segnaNuovo(false);
+    mostraSesso(ui->optM, ui->optF, riga.value(QStringLiteral("Sesso")).toString());
     ui->txtAliquota->setText(FormattaNumero(NumNullToZero(riga.value(QStringLiteral("Aliquota"))), 2));
     ui->txtLingua->setText(QString::number(NumNullToZero(riga.value(QStringLiteral("Lingua")))));
     for (const char *n : {"1 Mese Escluso", "2 Mese Escluso", "Scadenza al"}) {
@@ -935,25 +754,15 @@ void frmAnagraficaClienti::mostraDescrizioni()
     ui->txtDesSottoconto0->setText(descrizioneConto(ui->txtSottoconto0->text().trimmed()));
     ui->txtDesSottoconto1->setText(descrizioneConto(ui->txtSottoconto1->text().trimmed()));
     // Descriptions the row does not keep come from their tables.
-    for (QLineEdit *campo : {ui->txtCodiceNazione, ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio,
-                             ui->txtLingua, ui->txtCodiceValuta, ui->txtNumeroListino, ui->txtCodiceBanca,
-                             ui->txtCodiceAgenzia, ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz}) {
-        const Codice &c = m_codici[campo];
-        const QString k = campo->text().trimmed();
-        if (k.isEmpty() || !c.descrivi)
-            continue;
-        const auto d = c.descrivi(k);
-        if (c.descrizione)
-            c.descrizione->setText(d.value_or(QString()));
-    }
+    frmAnagraficaSoggetto::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
+                                              ui->txtCodiceNazioneDomicilio, ui->txtLingua, ui->txtCodiceValuta,
+                                              ui->txtNumeroListino, ui->txtCodiceBanca, ui->txtCodiceAgenzia,
+                                              ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz});
 }
 
 void frmAnagraficaClienti::leggiSpeciali(QVariantMap &v) const
 {
-    if (ui->optM->isChecked())
-        v.insert(QStringLiteral("Sesso"), QStringLiteral("M"));
-    else if (ui->optF->isChecked())
-        v.insert(QStringLiteral("Sesso"), QStringLiteral("F"));
+    leggiSesso(ui->optM, ui->optF, v);
     v.insert(QStringLiteral("Aliquota"), NumNullToZero(ui->txtAliquota->text()));
     v.insert(QStringLiteral("Lingua"), NumNullToZero(ui->txtLingua->text()));
     // A customer is never a carrier.
@@ -1043,7 +852,7 @@ bool frmAnagraficaClienti::Salva_Record()
 {
     // A new code someone else saved meanwhile is never overwritten: the next free code is
     // offered instead.
-    if (m_nuovo && anagrafica().esiste(chiave())) {
+    if (nuovo() && anagrafica().esiste(chiave())) {
         const QString libero = anagrafica().primoCodiceLibero();
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
@@ -1058,22 +867,13 @@ bool frmAnagraficaClienti::Salva_Record()
         campoChiave()->setText(libero);
     }
     const QString k = chiave();
-    if (!frmAnagraficaBase::Salva_Record())
+    if (!frmAnagraficaSoggetto::Salva_Record())
         return false;
-    m_nuovo = false;
     (void) ScriviRiferimento(anagrafica().db(),
                              m_tipoForm == QLatin1String("F") ? QStringLiteral("Ultimo fornitore salvato")
                                                               : QStringLiteral("Ultimo cliente salvato"),
                              k);
-    if (k > ui->txtUltimoCodice->text())
-        ui->txtUltimoCodice->setText(k);
     return true;
-}
-
-void frmAnagraficaClienti::genera()
-{
-    campoChiave()->setText(AnagraficaClienti::codiceSeguente(ui->txtUltimoCodice->text()));
-    campi().spostaFocus(ui->txtRagioneSociale);
 }
 
 void frmAnagraficaClienti::F3Chiave()
@@ -1087,45 +887,6 @@ void frmAnagraficaClienti::F3Chiave()
         w->setProperty("TipoForm", m_tipoForm);
         MostraFinestraMDI(w, this);
     }
-}
-
-void frmAnagraficaClienti::F4Chiave()
-{
-    LostFocus_Campo(ui->txtCodiceCliente);
-    const QString tipo = m_tipoForm;
-    ApriRicercaDaCampo(
-        ui->txtCodiceCliente,
-        [tipo](clsRicerca &r, const QString &t) {
-            bool filtri = true;
-            return r.F4CliFor(t, parametri(), tipo, &filtri);
-        },
-        [this] {
-            window()->activateWindow();
-            if (!ui->txtCodiceCliente->hasFocus())
-                ui->txtCodiceCliente->setFocus(Qt::OtherFocusReason);
-            campi().spostaFocus(ui->txtRagioneSociale);
-        });
-}
-
-void frmAnagraficaClienti::regolaPersonaFisica()
-{
-    const bool on = ui->chkPersonaFisica->isChecked();
-    if (!inStatoDati())
-        return;
-    for (QLineEdit *e : {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
-                         ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio}) {
-        if (on)
-            ColoreControlloAttivo(e);
-        else
-            ColoreControlloInattivo(e);
-    }
-    ui->txtDataNascita->setEnabled(on);
-    for (QWidget *w : {static_cast<QWidget *>(ui->lblCognome), static_cast<QWidget *>(ui->lblNome),
-                       static_cast<QWidget *>(ui->lblLocalitaNascita), static_cast<QWidget *>(ui->lblNazioneNascita),
-                       static_cast<QWidget *>(ui->lblDataNascita), static_cast<QWidget *>(ui->lblNazioneDomicilio),
-                       static_cast<QWidget *>(ui->lblSesso), static_cast<QWidget *>(ui->optM),
-                       static_cast<QWidget *>(ui->optF)})
-        w->setEnabled(on);
 }
 
 void frmAnagraficaClienti::regolaTipoSoggettoFE()
@@ -1160,25 +921,6 @@ void frmAnagraficaClienti::regolaAgente()
     }
     ui->lblSubagente->setEnabled(on);
     ui->lblScaglioneSubagente->setEnabled(on);
-}
-
-bool frmAnagraficaClienti::avvisoDoppione(QLineEdit *campo, bool partitaIva)
-{
-    // Only a new row is warned.
-    if (!m_nuovo)
-        return true;
-    const QString v = campo->text().trimmed();
-    if (v.isEmpty() || !(partitaIva ? anagrafica().esistePartitaIva(v) : anagrafica().esisteCodiceFiscale(v)))
-        return true;
-    avvisi().beep();
-    const QString testo = partitaIva ? QStringLiteral("Attenzione la partita IVA è già esistente.")
-                                     : QStringLiteral("Attenzione il codice fiscale è già esistente.");
-    return avvisi().domanda(testo + QStringLiteral("\rVuoi proseguire?"),
-                            didascalia(),
-                            Avvisi::Pulsanti::SiNo,
-                            Avvisi::Icona::Domanda,
-                            Avvisi::Risposta::No)
-           == Avvisi::Risposta::Si;
 }
 
 void frmAnagraficaClienti::calcolaBBAN()

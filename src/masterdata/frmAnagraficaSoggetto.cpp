@@ -1,0 +1,427 @@
+#include "masterdata/frmAnagraficaSoggetto.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/CommandBrowse.h"
+#include "controls/ui/CommandMappe.h"
+#include "controls/ui/CommandPhone.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "core/Avvisi.h"
+#include "core/ControlliCodici.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/RegistroFinestre.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+#include "masterdata/ui/RicercaLocalita.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+clsRicerca::Db parametri()
+{
+    return Sessione::corrente().database().parametri();
+}
+
+QString maiuscolo(const QString &t)
+{
+    return t.trimmed().toUpper();
+}
+
+} // namespace
+
+frmAnagraficaSoggetto::frmAnagraficaSoggetto(const QString &nomeFinestra,
+                                             const QString &didascalia,
+                                             std::unique_ptr<AnagraficaSoggetto> motore,
+                                             QWidget *parent)
+    : frmAnagraficaBase(nomeFinestra, didascalia, std::move(motore), parent)
+{}
+
+frmAnagraficaSoggetto::~frmAnagraficaSoggetto() = default;
+
+AnagraficaSoggetto &frmAnagraficaSoggetto::soggetto() const
+{
+    return static_cast<AnagraficaSoggetto &>(motore());
+}
+
+void frmAnagraficaSoggetto::legaSoggetto()
+{
+    static const std::pair<const char *, const char *> colonne[] = {
+        {"txtRagioneSociale", "Ragione Sociale"},
+        {"txtRagioneSociale2", "Ragione Sociale 2"},
+        {"txtPI", "Partita Iva"},
+        {"txtCF", "Codice Fiscale"},
+        {"txtLibero1", "Libero1"},
+        {"txtIndirizzo", "Indirizzo"},
+        {"txtLocalità", "Località"},
+        {"txtTelefono", "Telefono"},
+        {"txtTelefono2", "Telefono2"},
+        {"txtFax", "Fax"},
+        {"txtFax2", "Fax2"},
+        {"txtCellulare", "Cellulare"},
+        {"txtCellulare2", "Cellulare2"},
+        {"txtEmail", "E-mail"},
+        {"txtPEC", "PEC"},
+        {"txtWeb", "Sito Web"},
+        {"txtUtenteWeb", "User Web"},
+        {"txtPasswordWeb", "Password Web"},
+        {"txtContatto", "Contatto"},
+        {"chkRichiestaDati", "Richiesta trattamento dati"},
+        {"chkAutorizzazioneDati", "Autorizzazione trattamento dati"},
+        {"chkObsoleto", "Obsoleto"},
+        {"chkPersonaFisica", "Persona Fisica"},
+        {"txtCognome", "Cognome"},
+        {"txtNome", "Nome"},
+        {"txtLocalitàNascita", "Località nascita"},
+        {"txtDataNascita", "Data nascita"},
+        {"txtDescrizioneZona", "Descrizione Zona"},
+        {"txtDescrizioneSottozona", "Descrizione Sottozona"},
+        {"txtDescrizioneIva", "Descrizione Iva"},
+        {"txtNote", "NOTE"},
+        // Codes of other tables, checked by their own rules.
+        {"txtCodiceNazione", "Codice Nazione"},
+        {"txtCodiceNazioneNascita", "Nazione nascita"},
+        {"txtCodiceNazioneDomicilio", "Nazione domicilio"},
+        {"txtCodiceZona", "Codice Zona"},
+        {"txtCodiceSottozona", "Codice Sottozona"},
+        {"txtCodiceIva", "Codice IVA"},
+    };
+    for (const auto &[nome, colonna] : colonne)
+        lega(QString::fromUtf8(nome), QString::fromUtf8(colonna));
+    // Free fields 2 to 10, as the tables spell them.
+    for (int i = 0; i < 9; ++i)
+        lega(QStringLiteral("txtLibero_%1").arg(i), QString::fromLatin1(i < 2 ? "libero%1" : "Libero%1").arg(i + 2));
+    lega(QStringLiteral("txtCap"), QStringLiteral("Cap"), GestoreCampi::Filtro::SoloNumeri);
+    // Province and selection codes are kept in capitals.
+    for (const auto &[nome, colonna] : {std::pair{"txtProvincia", "Provincia"},
+                                        std::pair{"txtProvinciaNascita", "Provincia nascita"},
+                                        std::pair{"txtCodiceSelezione", "Codice selezione"}}) {
+        lega(QString::fromUtf8(nome), QString::fromUtf8(colonna));
+        if (auto *c = campo<QLineEdit>(QString::fromUtf8(nome)))
+            campi().allUscita(c, [c] { c->setText(c->text().trimmed().toUpper()); });
+    }
+}
+
+void frmAnagraficaSoggetto::didascalieSoggetto(const QString &titolo)
+{
+    QList<QLabel *> etichette;
+    for (int i = 0; i < 9; ++i)
+        etichette << campo<QLabel>(QStringLiteral("lblLibero_%1").arg(i));
+    didascalieLibere(QStringLiteral("Libero "), etichette, titolo);
+    didascalieLibere(QStringLiteral("Libero1 "), {campo<QLabel>(QStringLiteral("lblLibero1"))}, titolo, 9);
+}
+
+void frmAnagraficaSoggetto::codice(QLineEdit *campo, Codice c)
+{
+    CodiceCollegato cc;
+    cc.finestra = c.finestra;
+    cc.campoFocus = c.campoFocus;
+    cc.campoChiave = c.campoChiave;
+    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
+    cc.formatta = c.formatta;
+    if (c.descrivi)
+        cc.esiste = [c](const QString &k) {
+            const auto d = c.descrivi(k);
+            if (d && c.descrizione)
+                c.descrizione->setText(*d);
+            return d.has_value() || c.messaggio.isEmpty();
+        };
+    if (!c.messaggio.isEmpty())
+        cc.messaggio = c.messaggio;
+    cc.suffissoTitolo = c.suffissoTitolo;
+    if (c.ricerca) {
+        const auto ricerca = c.ricerca;
+        cc.cerca = [ricerca](QLineEdit *f, std::function<void()> fatto) {
+            ApriRicercaDaCampo(f, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
+        };
+    }
+    codiceCollegato(campo, std::move(cc));
+    if (!c.comando.isEmpty()) {
+        const QString comando = c.comando;
+        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
+    } else if (c.finestra.isEmpty()) {
+        suTasto(campo, Qt::Key_F3, [] {});
+    }
+    // An emptied code empties what it showed.
+    campi().allUscita(campo, [campo, c] {
+        if (!campo->text().trimmed().isEmpty())
+            return;
+        if (c.descrizione)
+            c.descrizione->clear();
+        if (c.svuota)
+            c.svuota();
+    });
+    m_codici.insert(campo, std::move(c));
+}
+
+void frmAnagraficaSoggetto::mostraDescrizioni(const QList<QLineEdit *> &campi)
+{
+    for (QLineEdit *campo : campi) {
+        const Codice c = m_codici.value(campo);
+        const QString k = campo->text().trimmed();
+        if (k.isEmpty() || !c.descrivi)
+            continue;
+        const auto d = c.descrivi(k);
+        if (c.descrizione)
+            c.descrizione->setText(d.value_or(QString()));
+    }
+}
+
+frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::nazione(QLineEdit *descrizione,
+                                                             const QString &messaggio,
+                                                             const QString &suffissoTitolo)
+{
+    Codice c;
+    c.finestra = QStringLiteral("frmNazioni");
+    c.campoFocus = QStringLiteral("txtDescrizioneNazione");
+    c.campoChiave = QStringLiteral("txtCodiceNazione");
+    c.formatta = maiuscolo;
+    c.descrivi = [this](const QString &k) {
+        return soggetto().descrizione(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"),
+                                      {QStringLiteral("Codice Nazione")}, {k});
+    };
+    c.descrizione = descrizione;
+    c.messaggio = messaggio;
+    c.suffissoTitolo = suffissoTitolo;
+    c.ricerca = [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri(), QString()); };
+    return c;
+}
+
+void frmAnagraficaSoggetto::zone(QLineEdit *zona,
+                                 QLineEdit *descrizioneZona,
+                                 QLineEdit *sottozona,
+                                 QLineEdit *descrizioneSottozona,
+                                 const QString &messaggioSottozona)
+{
+    const auto descrivi = [this](QLineEdit *zona, QLineEdit *sottozona) {
+        return [this, zona, sottozona](const QString &k) {
+            // A zone's own row has a blank subzone.
+            const QString z = zona ? zona->text().trimmed() : k;
+            const QString s = sottozona ? k : QStringLiteral(" ");
+            return soggetto().descrizione(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
+                                          {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")}, {z, s});
+        };
+    };
+    {
+        Codice c;
+        c.comando = QStringLiteral("mnuZone");
+        c.formatta = maiuscolo;
+        c.descrivi = descrivi(nullptr, nullptr);
+        c.descrizione = descrizioneZona;
+        c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
+        // The lookup answers the zone padded to two characters, a blank, the subzone.
+        c.ricerca = [sottozona, descrizioneSottozona](const QString &t) {
+            const QString r = OggettoRicerca().F4Zone(t, parametri());
+            const QString sotto = r.mid(3, 3).trimmed();
+            sottozona->setText(sotto);
+            if (sotto.isEmpty())
+                descrizioneSottozona->clear();
+            return r.left(2).trimmed();
+        };
+        c.svuota = [descrizioneZona, sottozona, descrizioneSottozona] {
+            descrizioneZona->clear();
+            sottozona->clear();
+            descrizioneSottozona->clear();
+        };
+        codice(zona, std::move(c));
+    }
+    Codice c;
+    c.comando = QStringLiteral("mnuZone");
+    c.formatta = maiuscolo;
+    c.descrivi = descrivi(zona, sottozona);
+    c.descrizione = descrizioneSottozona;
+    c.messaggio = messaggioSottozona;
+    c.ricerca = [zona](const QString &t) {
+        const QString r = OggettoRicerca().F4Zone(zona->text(), parametri());
+        if (!r.isEmpty())
+            zona->setText(r.left(2).trimmed());
+        return r.isEmpty() ? t : r.mid(3, 3).trimmed();
+    };
+    codice(sottozona, std::move(c));
+}
+
+frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::codiceIva(QLineEdit *descrizione,
+                                                               QLineEdit *aliquota,
+                                                               const QString &messaggio,
+                                                               const QString &suffisso)
+{
+    Codice c;
+    c.finestra = QStringLiteral("frmCodiciIva");
+    c.campoFocus = QStringLiteral("txtDescrizioneIva");
+    c.campoChiave = QStringLiteral("txtCodiceIva");
+    c.cifre = true;
+    c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
+    c.descrivi = [this, aliquota](const QString &k) -> std::optional<QString> {
+        const auto r = soggetto().riga(QStringLiteral("Codici Iva"), {QStringLiteral("Codice IVA")}, {k});
+        if (!r)
+            return std::nullopt;
+        aliquota->setText(FormattaNumero(NumNullToZero(r->value(QStringLiteral("Aliquota"))), 2));
+        return r->value(QStringLiteral("Descrizione Iva")).toString().trimmed();
+    };
+    c.descrizione = descrizione;
+    c.messaggio = messaggio;
+    c.suffissoTitolo = suffisso;
+    c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
+    c.svuota = [aliquota] { aliquota->clear(); };
+    return c;
+}
+
+void frmAnagraficaSoggetto::contatti(const Contatti &c)
+{
+    for (const auto &[pulsante, numero] : c.telefoni)
+        pulsante->TextboxTelefono = numero;
+    if (c.sito) {
+        c.sito->TextboxIndirizzo = c.web;
+        c.sito->TextboxChiave1 = campoChiave();
+        c.sito->TextboxUser = c.utenteWeb;
+        c.sito->TextboxPassword = c.passwordWeb;
+    }
+    if (c.mappa) {
+        c.mappa->SetControlliDestinazioneFrom(c.indirizzo, c.cap, c.localita, c.provincia, c.descrizioneNazione);
+        DatiAzienda azienda; // the route starts at the firm
+        DatabaseAzienda &db = soggetto().db();
+        if (GetDatiAzienda(db, azienda))
+            c.mappa->IndirizzoFrom = ComponiIndirizzo(azienda.indirizzo, azienda.cap, azienda.citta, azienda.provincia,
+                                                      GetDescrizioneNazione(db, azienda.codiceNazione));
+    }
+    if (c.posta && c.email)
+        connect(c.posta, &QPushButton::clicked, this, [email = c.email] {
+            const QString indirizzo = email->text().trimmed();
+            // The desktop's mail program, with the address as the link's only part.
+            if (!indirizzo.isEmpty())
+                QDesktopServices::openUrl(
+                    QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(indirizzo, "@"))));
+        });
+    if (c.localita) {
+        const auto cerca = [l = c.localita, p = c.provincia, k = c.cap] { CercaLocalita(l, p, k); };
+        suTasto(c.localita, Qt::Key_F4, cerca);
+        CercaAlClic(c.etichettaLocalita, cerca);
+    }
+}
+
+void frmAnagraficaSoggetto::personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri)
+{
+    m_personaFisica = casella;
+    m_campiPersona = campi;
+    m_altriPersona = altri;
+    connect(casella, &QCheckBox::toggled, this, [this] { regolaPersonaFisica(); });
+}
+
+void frmAnagraficaSoggetto::regolaPersonaFisica()
+{
+    if (!m_personaFisica || !inStatoDati())
+        return;
+    const bool on = m_personaFisica->isChecked();
+    for (QLineEdit *e : std::as_const(m_campiPersona)) {
+        if (on)
+            ColoreControlloAttivo(e);
+        else
+            ColoreControlloInattivo(e);
+    }
+    for (QWidget *w : std::as_const(m_altriPersona))
+        w->setEnabled(on);
+}
+
+void frmAnagraficaSoggetto::mostraSesso(QAbstractButton *m, QAbstractButton *f, const QString &sesso)
+{
+    m->setAutoExclusive(false);
+    f->setAutoExclusive(false);
+    m->setChecked(sesso == QLatin1String("M"));
+    f->setChecked(sesso == QLatin1String("F"));
+    m->setAutoExclusive(true);
+    f->setAutoExclusive(true);
+}
+
+void frmAnagraficaSoggetto::leggiSesso(const QAbstractButton *m, const QAbstractButton *f, QVariantMap &valori)
+{
+    if (m->isChecked())
+        valori.insert(QStringLiteral("Sesso"), QStringLiteral("M"));
+    else if (f->isChecked())
+        valori.insert(QStringLiteral("Sesso"), QStringLiteral("F"));
+}
+
+void frmAnagraficaSoggetto::numerazione(QLineEdit *ultimoCodice, QPushButton *genera)
+{
+    m_ultimoCodice = ultimoCodice;
+    m_genera = genera;
+    // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
+    genera->setFocusPolicy(Qt::NoFocus);
+    connect(genera, &QPushButton::clicked, this, [this] {
+        campoChiave()->setText(AnagraficaSoggetto::codiceSeguente(m_ultimoCodice->text()));
+        campi().spostaFocus(campoDescrizione());
+    });
+}
+
+void frmAnagraficaSoggetto::Aggiorna_ultimo_codice()
+{
+    if (m_ultimoCodice)
+        m_ultimoCodice->setText(soggetto().ultimoCodice());
+}
+
+void frmAnagraficaSoggetto::dopoStatoChiave()
+{
+    if (m_genera)
+        m_genera->setEnabled(true);
+}
+
+void frmAnagraficaSoggetto::segnaNuovo(bool n)
+{
+    m_nuovo = n;
+    if (m_genera)
+        m_genera->setEnabled(false);
+}
+
+bool frmAnagraficaSoggetto::Salva_Record()
+{
+    const QString k = chiave();
+    if (!frmAnagraficaBase::Salva_Record())
+        return false;
+    m_nuovo = false;
+    if (m_ultimoCodice && k > m_ultimoCodice->text())
+        m_ultimoCodice->setText(k);
+    return true;
+}
+
+bool frmAnagraficaSoggetto::confermaDoppione(const QString &valore,
+                                             const std::function<bool(const QString &)> &esiste,
+                                             const QString &testo)
+{
+    if (!m_nuovo)
+        return true;
+    const QString v = valore.trimmed();
+    if (v.isEmpty() || !esiste(v))
+        return true;
+    avvisi().beep();
+    return avvisi().domanda(testo + QStringLiteral("\rVuoi proseguire?"),
+                            didascalia(),
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
+                            Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+void frmAnagraficaSoggetto::F4Chiave()
+{
+    LostFocus_Campo(campoChiave());
+    const QString tipo = tipoRicerca();
+    ApriRicercaDaCampo(
+        campoChiave(),
+        [tipo](clsRicerca &r, const QString &t) {
+            bool filtri = true;
+            return r.F4CliFor(t, parametri(), tipo, &filtri);
+        },
+        [this] {
+            window()->activateWindow();
+            if (!campoChiave()->hasFocus())
+                campoChiave()->setFocus(Qt::OtherFocusReason);
+            campi().spostaFocus(campoDescrizione());
+        });
+}

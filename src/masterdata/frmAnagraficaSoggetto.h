@@ -1,0 +1,124 @@
+#pragma once
+
+#include "controls/frmAnagraficaBase.h"
+#include "masterdata/AnagraficaSoggetto.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class CommandBrowse;
+class CommandMappe;
+class CommandPhone;
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The windows of parties (customers and suppliers, agents) over a party engine: the code
+// fields of other tables with their lookups and windows, the address with the town lookup,
+// the contact buttons, the natural-person fields, the next-code button and the questions on
+// a VAT number or tax code already used.
+class frmAnagraficaSoggetto : public frmAnagraficaBase
+{
+    Q_OBJECT
+
+public:
+    frmAnagraficaSoggetto(const QString &nomeFinestra,
+                          const QString &didascalia,
+                          std::unique_ptr<AnagraficaSoggetto> motore,
+                          QWidget *parent = nullptr);
+    ~frmAnagraficaSoggetto() override;
+
+    AnagraficaSoggetto &soggetto() const;
+    bool Salva_Record() override;
+    void Aggiorna_ultimo_codice();
+
+protected:
+    // The fields every party keeps, bound to their columns by name: name, VAT number and tax
+    // code, address, contacts, consents, personal data, notes, the free fields, and the nation,
+    // zone and VAT codes with the descriptions the row keeps.
+    void legaSoggetto();
+    // The captions of the free fields, which the user renames: each kind of party keeps its own,
+    // under the kind's caption `titolo`.
+    void didascalieSoggetto(const QString &titolo);
+
+    // A code field of another table: F3 opens its window (or runs its command), F4 its lookup;
+    // leaving it normalises the code and shows what `descrivi` finds (nullopt: not found, and
+    // the field keeps the focus with `messaggio`; no message: any code is accepted).
+    struct Codice
+    {
+        QString finestra, campoFocus, campoChiave, comando;
+        bool cifre = false;
+        std::function<QString(const QString &)> formatta;
+        std::function<std::optional<QString>(const QString &)> descrivi;
+        QLineEdit *descrizione = nullptr;
+        QString messaggio, suffissoTitolo;
+        std::function<QString(const QString &)> ricerca;
+        std::function<void()> svuota; // an empty code
+    };
+    void codice(QLineEdit *campo, Codice c);
+    Codice codiceDi(QLineEdit *campo) const { return m_codici.value(campo); }
+    // The descriptions of these codes from their tables (after a row is shown).
+    void mostraDescrizioni(const QList<QLineEdit *> &campi);
+
+    // The codes both windows keep: a nation, zone and subzone, a VAT code with its rate.
+    Codice nazione(QLineEdit *descrizione, const QString &messaggio, const QString &suffissoTitolo = {});
+    void zone(QLineEdit *zona,
+              QLineEdit *descrizioneZona,
+              QLineEdit *sottozona,
+              QLineEdit *descrizioneSottozona,
+              const QString &messaggioSottozona);
+    Codice codiceIva(QLineEdit *descrizione, QLineEdit *aliquota, const QString &messaggio, const QString &suffisso);
+
+    // The address and contact controls: the dial, web, map and mail buttons read their
+    // fields when pressed (the unsaved values count); F4 in the town, or a click on its
+    // caption, picks the town from the place list.
+    struct Contatti
+    {
+        QList<std::pair<CommandPhone *, QLineEdit *>> telefoni;
+        CommandBrowse *sito = nullptr;
+        QLineEdit *web = nullptr, *utenteWeb = nullptr, *passwordWeb = nullptr;
+        CommandMappe *mappa = nullptr;
+        QLineEdit *indirizzo = nullptr, *cap = nullptr, *localita = nullptr, *provincia = nullptr;
+        QLineEdit *descrizioneNazione = nullptr;
+        QLabel *etichettaLocalita = nullptr;
+        QPushButton *posta = nullptr;
+        QLineEdit *email = nullptr;
+    };
+    void contatti(const Contatti &c);
+
+    // The personal data, usable only with the natural-person box ticked.
+    void personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri);
+    void regolaPersonaFisica();
+    // The sex boxes: a stored value other than M or F ticks neither, and a save leaves it.
+    static void mostraSesso(QAbstractButton *m, QAbstractButton *f, const QString &sesso);
+    static void leggiSesso(const QAbstractButton *m, const QAbstractButton *f, QVariantMap &valori);
+
+    // The last code and the button that proposes the next one (the key field takes it).
+    void numerazione(QLineEdit *ultimoCodice, QPushButton *genera);
+    // The row on screen was never saved.
+    bool nuovo() const { return m_nuovo; }
+    void segnaNuovo(bool n);
+    // Only a new row is warned of a VAT number or tax code already used: true to go on.
+    bool confermaDoppione(const QString &valore, const std::function<bool(const QString &)> &esiste, const QString &testo);
+
+    // Key entry: the next-code button is usable again.
+    void dopoStatoChiave() override;
+    // The party lookup of the key field ("C", "F", "A"), with its filter window.
+    virtual QString tipoRicerca() const = 0;
+    void F4Chiave() override;
+
+private:
+    QHash<QLineEdit *, Codice> m_codici;
+    QLineEdit *m_ultimoCodice = nullptr;
+    QPushButton *m_genera = nullptr;
+    QCheckBox *m_personaFisica = nullptr;
+    QList<QLineEdit *> m_campiPersona;
+    QList<QWidget *> m_altriPersona;
+    bool m_nuovo = false;
+};

@@ -43,28 +43,6 @@ protected:
                                    {QStringLiteral("Perc Enasarco"), 8.5}}));
     }
 
-    frmAgenti *apri()
-    {
-        auto *w = new frmAgenti;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
     QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);
@@ -80,7 +58,7 @@ protected:
 // brackets and the mode written, Enter saving and going back to key entry.
 TEST_P(FinestraAgenti, NuovoAgenteConScaglioniEPredefiniti)
 {
-    frmAgenti *w = apri();
+    frmAgenti *w = apriFinestra<frmAgenti>();
     auto *codice = campo(w, "txtCodiceAgente");
     ASSERT_TRUE(codice->hasFocus());
     EXPECT_EQ(campo(w, "txtUltimoCodice")->text(), QStringLiteral("000000"));
@@ -146,7 +124,7 @@ TEST_P(FinestraAgenti, NuovoAgenteConScaglioniEPredefiniti)
 TEST_P(FinestraAgenti, CampiObbligatoriEPercentuali)
 {
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\""))); // no proposals: no VAT code
-    frmAgenti *w = apri();
+    frmAgenti *w = apriFinestra<frmAgenti>();
     auto *codice = campo(w, "txtCodiceAgente");
     QTest::keyClicks(codice, QStringLiteral("1"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -209,7 +187,7 @@ TEST_P(FinestraAgenti, ValoriFuoriListaCaricati)
                                {QStringLiteral("Obsoleto"), -1},
                                {QStringLiteral("Calcolo provvigione"), QStringLiteral("Z")},
                                {QStringLiteral("Provvigioni maturate"), QVariant::fromValue(Valuta::daIntero(12))}}));
-    frmAgenti *w = apri();
+    frmAgenti *w = apriFinestra<frmAgenti>();
     EXPECT_EQ(campo(w, "txtUltimoCodice")->text(), QStringLiteral("000003"));
     QTest::keyClicks(campo(w, "txtCodiceAgente"), QStringLiteral("3"));
     QTest::keyClick(campo(w, "txtCodiceAgente"), Qt::Key_Tab);
@@ -236,7 +214,7 @@ TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
                               {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
                                {QStringLiteral("Ragione Sociale"), QStringLiteral("Primo")},
                                {QStringLiteral("Partita Iva"), QStringLiteral("01234567897")}}));
-    frmAgenti *w = apri();
+    frmAgenti *w = apriFinestra<frmAgenti>();
     campo<QPushButton>(w, "cmdGenera")->click();
     EXPECT_EQ(campo(w, "txtCodiceAgente")->text(), QStringLiteral("000002"));
     EXPECT_TRUE(campo(w, "txtRagioneSociale")->hasFocus());
@@ -254,7 +232,7 @@ TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
                               {{QStringLiteral("Localita"), QStringLiteral("Sant'Agata Feltria")},
                                {QStringLiteral("Provincia"), QStringLiteral("RN")},
                                {QStringLiteral("Cap"), QStringLiteral("47866")}}));
-    frmAgenti *w = apri();
+    frmAgenti *w = apriFinestra<frmAgenti>();
     auto *codice = campo(w, "txtCodiceAgente");
     QTest::keyClicks(codice, QStringLiteral("3"));
     QTest::keyClick(codice, Qt::Key_Tab);

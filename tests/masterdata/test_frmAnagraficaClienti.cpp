@@ -39,30 +39,7 @@ protected:
                                              "VALUES ('001', 'Rimessa diretta', 'RD')")));
     }
 
-    frmAnagraficaClienti *apri(const char *tipo = "C")
-    {
-        auto *w = new frmAnagraficaClienti;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setProperty("TipoForm", QString::fromLatin1(tipo));
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     // Types into a field of any page, then leaves it with Tab.
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
     void inserisci(const QString &codice, const QString &ragione)
     {
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", "
@@ -83,7 +60,7 @@ protected:
 
 TEST_P(FinestraClienti, DidascaliePerTipo)
 {
-    frmAnagraficaClienti *f = apri("F");
+    auto *f = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Anagrafica Fornitori"));
     EXPECT_EQ(campo<QLabel>(f, "lblCod")->text(), QStringLiteral("Cod. Fornit."));
     EXPECT_EQ(campo<QLabel>(f, "lblSconto")->text(), QStringLiteral("Sconti forn."));
@@ -91,7 +68,7 @@ TEST_P(FinestraClienti, DidascaliePerTipo)
     EXPECT_FALSE(campo<QCheckBox>(f, "chkFlagVettore")->isHidden());
     EXPECT_EQ(f->anagrafica().tabella(), QStringLiteral("Anagrafica Fornitori"));
 
-    frmAnagraficaClienti *c = apri("C");
+    auto *c = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "C"}});
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Anagrafica clienti"));
     EXPECT_EQ(campo<QLabel>(c, "lblCod")->text(), QStringLiteral("Cod. cliente"));
     EXPECT_EQ(campo<QLabel>(c, "lblSottoconto1")->text(), QStringLiteral("C/ricavi"));
@@ -101,7 +78,7 @@ TEST_P(FinestraClienti, DidascaliePerTipo)
 // A new customer typed in: the missing payment terms stop the save and keep what was typed.
 TEST_P(FinestraClienti, NuovoClienteConObbligatori)
 {
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     auto *codice = campo(w, "txtCodiceCliente");
     auto *ragione = campo(w, "txtRagioneSociale");
     ASSERT_TRUE(codice->hasFocus());
@@ -147,7 +124,7 @@ TEST_P(FinestraClienti, NuovoClienteConObbligatori)
 TEST_P(FinestraClienti, CodiciCollegatiVerificati)
 {
     inserisci(QStringLiteral("000007"), QStringLiteral("Verdi"));
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     auto *codice = campo(w, "txtCodiceCliente");
     QTest::keyClicks(codice, QStringLiteral("7"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -177,7 +154,7 @@ TEST_P(FinestraClienti, CodiciCollegatiVerificati)
 TEST_P(FinestraClienti, GeneraEProssimoCodiceLibero)
 {
     inserisci(QStringLiteral("000099"), QStringLiteral("Ultimo"));
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     EXPECT_EQ(campo(w, "txtUltimoCodice")->text(), QStringLiteral("000099"));
     QTest::mouseClick(campo<QPushButton>(w, "cmdGenera"), Qt::LeftButton);
     EXPECT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000100"));
@@ -201,7 +178,7 @@ TEST_P(FinestraClienti, GeneraEProssimoCodiceLibero)
 
 TEST_P(FinestraClienti, NuovoCodiceRubatoRifiutatoTieneICampi)
 {
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     auto *codice = campo(w, "txtCodiceCliente");
     QTest::keyClicks(codice, QStringLiteral("5"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -219,7 +196,7 @@ TEST_P(FinestraClienti, NuovoCodiceRubatoRifiutatoTieneICampi)
 
 TEST_P(FinestraClienti, FornitoreSalvatoNellaSuaTabella)
 {
-    frmAnagraficaClienti *w = apri("F");
+    auto *w = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
     auto *codice = campo(w, "txtCodiceCliente");
     QTest::keyClicks(codice, QStringLiteral("3"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -243,7 +220,7 @@ TEST_P(FinestraClienti, SaldiEMesiAlCaricamento)
                                          "\"SaldoDarePeriodo\" = 500000, \"SaldoAverePeriodo\" = 2000000, "
                                          "\"1 Mese Escluso\" = 8 WHERE \"Codice Cliente\" = '000021'")));
     inserisci(QStringLiteral("000022"), QStringLiteral("Gialli"));
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     scrivi(w, "txtCodiceCliente", QStringLiteral("21"));
     // The test company keeps amounts without decimals.
     EXPECT_EQ(campo(w, "txtImporto6")->text().trimmed(), QStringLiteral("100"));
@@ -268,7 +245,7 @@ TEST_P(FinestraClienti, SaldiEMesiAlCaricamento)
 // Excluded months: out of range empties, the second cannot repeat the first, the day stops at 31.
 TEST_P(FinestraClienti, MesiEsclusiEGiorno)
 {
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     scrivi(w, "txtCodiceCliente", QStringLiteral("30"));
     scrivi(w, "txt1MeseEs", QStringLiteral("13"));
     EXPECT_TRUE(campo(w, "txt1MeseEs")->text().isEmpty());
@@ -298,7 +275,7 @@ TEST_P(FinestraClienti, MesiEsclusiEGiorno)
 // Last prices are proposed only while they are kept.
 TEST_P(FinestraClienti, UltimiPrezzi)
 {
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
     auto *gestione = campo<QCheckBox>(w, "chkGesUltimiPrezzi");
     auto *proposta = campo<QCheckBox>(w, "chkProUltimiPrezzi");
@@ -316,10 +293,10 @@ TEST_P(FinestraClienti, DidascalieLiberePerTitolo)
 {
     ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Libero 0 Anagrafica clienti"), QStringLiteral("Rating")));
     ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Libero1 9 Anagrafica clienti"), QStringLiteral("Ricerca")));
-    frmAnagraficaClienti *clienti = apri();
+    auto *clienti = apriFinestra<frmAnagraficaClienti>();
     EXPECT_EQ(campo<QLabel>(clienti, "lblLibero_0")->text(), QStringLiteral("Rating"));
     EXPECT_EQ(campo<QLabel>(clienti, "lblLibero1")->text(), QStringLiteral("Ricerca"));
-    frmAnagraficaClienti *fornitori = apri("F");
+    auto *fornitori = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
     EXPECT_NE(campo<QLabel>(fornitori, "lblLibero_0")->text(), QStringLiteral("Rating"));
     // A caption changed in the window is written back under the same name when it closes.
     campo<QLabel>(clienti, "lblLibero_1")->setText(QStringLiteral("Settore"));
@@ -336,7 +313,7 @@ TEST_P(FinestraClienti, PulsantiDeiContatti)
         const char *pulsante;
         const char *campo;
     };
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     for (const Caso &c : {Caso{"phoTelefono", "txtTelefono"}, Caso{"phoTelefono2", "txtTelefono2"},
                           Caso{"phoFax", "txtFax"}, Caso{"phoFax2", "txtFax2"}, Caso{"phoCellulare", "txtCellulare"},
                           Caso{"phoCellulare2", "txtCellulare2"}})
@@ -352,7 +329,7 @@ TEST_P(FinestraClienti, PulsantiDeiContatti)
     tipo->setCurrentIndex(3);
     EXPECT_FALSE(campo<CommandWSFE>(w, "cwsFE")->isEnabled());
 
-    frmAnagraficaClienti *f = apri("F");
+    auto *f = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
     EXPECT_EQ(campo<CommandBrowse>(f, "broSitoWeb")->NomeScript, QStringLiteral("Script Autosubmit F/"));
 }
 
@@ -360,7 +337,7 @@ TEST_P(FinestraClienti, PulsantiDeiContatti)
 TEST_P(FinestraClienti, PulisciSenzaSalvare)
 {
     inserisci(QStringLiteral("000050"), QStringLiteral("Azzurri"));
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     QAction *pulisci = w->strumento(QStringLiteral("mnuPulisci"));
     ASSERT_NE(pulisci, nullptr);
     EXPECT_FALSE(pulisci->isEnabled());
@@ -388,7 +365,7 @@ TEST_P(FinestraClienti, LocalitaDallElencoConF4)
                                   {{QStringLiteral("Localita"), QString::fromUtf8(citta)},
                                    {QStringLiteral("Provincia"), QStringLiteral("FC")},
                                    {QStringLiteral("Cap"), QString::fromUtf8(cap)}}));
-    frmAnagraficaClienti *w = apri();
+    auto *w = apriFinestra<frmAnagraficaClienti>();
     auto *codice = campo(w, "txtCodiceCliente");
     QTest::keyClicks(codice, QStringLiteral("5"));
     QTest::keyClick(codice, Qt::Key_Tab);

@@ -28,13 +28,6 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", "
                                              "\"Area Nazione\") VALUES ('IT', 'Italia', 0), ('D', 'Germania', 1)")));
     }
-    frmAnagraficheComuni *apri()
-    {
-        auto *w = new frmAnagraficheComuni;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
     // Ticks a box or chooses an option from the keyboard.
     static void spunta(QWidget *w, const char *nome)
     {
@@ -42,21 +35,6 @@ protected:
         ASSERT_NE(b, nullptr) << nome;
         b->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(b, Qt::Key_Space);
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
     }
     void inserisci(const QString &codice, const QString &ragione)
     {
@@ -79,7 +57,7 @@ protected:
 // A party typed, saved with Enter from the notes, and loaded again as stored.
 TEST_P(FinestraAnagraficheComuni, NuovaAnagraficaSalvataERiletta)
 {
-    frmAnagraficheComuni *w = apri();
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     auto *codice = campo(w, "txtCodiceAnagrafico");
     ASSERT_TRUE(codice->hasFocus());
     QTest::keyClicks(codice, QStringLiteral("7"));
@@ -120,7 +98,7 @@ TEST_P(FinestraAnagraficheComuni, NuovaAnagraficaSalvataERiletta)
 
 TEST_P(FinestraAnagraficheComuni, NazioneInesistenteTrattieneIlFocus)
 {
-    frmAnagraficheComuni *w = apri();
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     auto *codice = campo(w, "txtCodiceAnagrafico");
     QTest::keyClicks(codice, QStringLiteral("1"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -146,7 +124,7 @@ TEST_P(FinestraAnagraficheComuni, NazioneInesistenteTrattieneIlFocus)
 TEST_P(FinestraAnagraficheComuni, CodiceGeneratoEPresoDaAltri)
 {
     inserisci(QStringLiteral("000041"), QStringLiteral("Ultimo"));
-    frmAnagraficheComuni *w = apri();
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     EXPECT_EQ(campo(w, "txtUltimoCodice")->text(), QStringLiteral("000041"));
     auto *genera = campo<QPushButton>(w, "cmdGenera");
     EXPECT_TRUE(genera->isEnabled());
@@ -180,7 +158,7 @@ TEST_P(FinestraAnagraficheComuni, PartitaIvaGiaEsistente)
 {
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\", "
                                          "\"Codice Nazione\", \"Partita Iva\") VALUES ('000001', 'A', 'IT', '01234567897')")));
-    frmAnagraficheComuni *w = apri();
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     auto *codice = campo(w, "txtCodiceAnagrafico");
     QTest::keyClicks(codice, QStringLiteral("2"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -195,7 +173,7 @@ TEST_P(FinestraAnagraficheComuni, PartitaIvaGiaEsistente)
 TEST_P(FinestraAnagraficheComuni, DidascalieLibereConservate)
 {
     ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Libero 3 Altre anagrafiche"), QStringLiteral("Reparto")));
-    frmAnagraficheComuni *w = apri();
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     EXPECT_EQ(campo<QLabel>(w, "lblLibero_3")->text(), QStringLiteral("Reparto"));
     campo<QLabel>(w, "lblLibero1")->setText(QStringLiteral("Zona vendita"));
     w->close();

@@ -49,7 +49,6 @@ protected:
     }
 
     // The fixture's TearDown closes every program window, this one too.
-    frmCodiciIva *apri() { return ::apri<frmCodiciIva>().release(); }
     static bool giallo(QWidget *c) { return ColoriCampo::sfondo(c) == QColor(255, 255, 0); }
     QVariant valore(const QString &codice, const QString &colonna)
     {
@@ -64,7 +63,7 @@ protected:
 
 TEST_P(FinestraIva, CodiceCompletatoECaricato)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     auto *descrizione = campo(w, "txtDescrizioneIva");
     ASSERT_TRUE(codice->hasFocus());
@@ -90,7 +89,7 @@ TEST_P(FinestraIva, CodiceCompletatoECaricato)
 // Whatever moves the focus, a refused code keeps it, with its text selected.
 TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     auto *descrizione = campo(w, "txtDescrizioneIva");
     const QString messaggio = QStringLiteral(
@@ -124,7 +123,7 @@ TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
 // The window's own code moving the focus: the check runs after the focus event, never inside it.
 TEST_P(FinestraIva, MessaggioMaiDentroLaPerditaDelFocus)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     auto *descrizione = campo(w, "txtDescrizioneIva");
     QTest::keyClicks(codice, QStringLiteral("105"));
@@ -139,7 +138,7 @@ TEST_P(FinestraIva, MessaggioMaiDentroLaPerditaDelFocus)
 
 TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     Sessione::corrente().consegna.RicercaInCorso = true;
     QTest::keyClicks(codice, QStringLiteral("105"));
@@ -151,7 +150,7 @@ TEST_P(FinestraIva, RicercaInCorsoSaltaLaValidazione)
 
 TEST_P(FinestraIva, NuovoCodiceSalvatoConInvio)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("50"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -178,7 +177,7 @@ TEST_P(FinestraIva, NuovoCodiceSalvatoConInvio)
 // Enter checks the focused field first: a refused rate keeps the focus and saves nothing.
 TEST_P(FinestraIva, InvioConCampoRifiutato)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("51"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -197,7 +196,7 @@ TEST_P(FinestraIva, InvioConCampoRifiutato)
 
 TEST_P(FinestraIva, EscSuRecordVariatoChiedeDiSalvare)
 {
-    QPointer<frmCodiciIva> w = apri();
+    QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -290,7 +289,7 @@ TEST_P(FinestraIva, CodiceCollegatoAccettaLettere)
 // Esc leaves a wrong code behind: the closed window has nothing to check and says nothing.
 TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
 {
-    QPointer<frmCodiciIva> w = apri();
+    QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("105"));
     QTest::keyClick(codice, Qt::Key_Escape);
@@ -302,7 +301,7 @@ TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
 // Control+E is both "Cancella" and "Esci" in the standard table: it must close, never delete.
 TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
 {
-    QPointer<frmCodiciIva> w = apri();
+    QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
     EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->shortcut().isEmpty());
     EXPECT_EQ(w->strumento(QStringLiteral("mnuEsci"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     auto *codice = campo(w, "txtCodiceIva");
@@ -317,7 +316,7 @@ TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
 // F3 in a VAT-code field opens a linked VAT codes window; its Ritorno writes the code back.
 TEST_P(FinestraIva, F3RestituisceIlCodice)
 {
-    frmCodiciIva *chiamante = apri();
+    frmCodiciIva *chiamante = apriFinestra<frmCodiciIva>();
     auto *codice = campo(chiamante, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("60"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -361,7 +360,7 @@ TEST_P(FinestraIva, F3RestituisceIlCodice)
 
 TEST_P(FinestraIva, SuccessivoSuRecordVariatoChiede)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -379,7 +378,7 @@ TEST_P(FinestraIva, SuccessivoSuRecordVariatoChiede)
 
 TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("61"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -417,7 +416,7 @@ TEST_P(FinestraIva, RegoleDiAliquotaEIndetraibilita)
 // comes back into the field and the window moves on to the description.
 TEST_P(FinestraIva, F4ScegliDallaRicerca)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     bool ricercaInCorso = false;
     bool scelto = false;
@@ -443,7 +442,7 @@ TEST_P(FinestraIva, F4ScegliDallaRicerca)
 // A save refused at the stamp check keeps the window open with what was typed.
 TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
 {
-    QPointer<frmCodiciIva> w = apri();
+    QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -468,7 +467,7 @@ TEST_P(FinestraIva, SalvataggioRifiutatoTieneIDati)
 // A free field's caption renamed with a click is there again at the next opening.
 TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
 {
-    QPointer<frmCodiciIva> w = apri();
+    QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -488,7 +487,7 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
     w->close();
     EXPECT_FALSE(w->isVisible());
 
-    frmCodiciIva *di_nuovo = apri();
+    frmCodiciIva *di_nuovo = apriFinestra<frmCodiciIva>();
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero1")->text(), QStringLiteral("Centro di costo"));
     EXPECT_EQ(campo<QLabel>(di_nuovo, "lblLibero0")->text(), QStringLiteral("Libero 1"));
 }
@@ -496,7 +495,7 @@ TEST_P(FinestraIva, DidascaliaCampoLiberoRinominata)
 // Enter goes into the note as a new line; Tab walks every field without a check stopping it.
 TEST_P(FinestraIva, NotaETabulazione)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("22"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -558,7 +557,7 @@ QList<frmCodiciIva *> finestreIvaAperte()
 // asks about its changed record, and starts it afresh on the typed code under the new link.
 TEST_P(FinestraIva, F3PrendeLIstanzaAperta)
 {
-    QPointer<frmCodiciIva> aperta = apri();
+    QPointer<frmCodiciIva> aperta = apriFinestra<frmCodiciIva>();
     auto *codice = campo(aperta, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));
     QTest::keyClick(codice, Qt::Key_Tab);
@@ -629,7 +628,7 @@ TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         } else {
-            w = apri();
+            w = apriFinestra<frmCodiciIva>();
             QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
             QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
         }
@@ -672,7 +671,7 @@ TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
 // Focus on a check box or a list shows its hint in the status band, as on a text field.
 TEST_P(FinestraIva, SuggerimentoAlFocus)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("22"));
     QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
     const struct
@@ -716,7 +715,7 @@ TEST_P(FinestraIva, ApreSenzaBarreDiScorrimento)
 // A screenshot for the eye (CORVELLA_SCREENSHOT names the file): the window in its data state.
 TEST_P(FinestraIva, Aspetto)
 {
-    frmCodiciIva *w = apri();
+    frmCodiciIva *w = apriFinestra<frmCodiciIva>();
     w->resize(w->sizeHint().expandedTo(QSize(760, 700)));
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));

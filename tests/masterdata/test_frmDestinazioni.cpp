@@ -29,20 +29,6 @@ protected:
                                       .arg(QLatin1String(t)),
                                   {QStringLiteral("%1 D'Este").arg(QLatin1String(t))}));
     }
-    frmDestinazioni *apri()
-    {
-        auto *w = new frmDestinazioni;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     // The party chosen from the keyboard: kind, code, Tab.
     static void scegli(frmDestinazioni *w, bool fornitore, const QString &codice)
     {
@@ -80,7 +66,7 @@ protected:
 // data; the same number is a separate address of the supplier with the same code.
 TEST_P(FinestraDestinazioni, TreFasiDaTastiera)
 {
-    frmDestinazioni *w = apri();
+    frmDestinazioni *w = apriFinestra<frmDestinazioni>();
     EXPECT_EQ(w->passo(), QStringLiteral("C"));
     scegli(w, false, QStringLiteral("5"));
     auto *parte = campo(w, "txtCodAnagrafico");
@@ -126,7 +112,7 @@ TEST_P(FinestraDestinazioni, TreFasiDaTastiera)
 
 TEST_P(FinestraDestinazioni, ControparteECodiceRifiutati)
 {
-    frmDestinazioni *w = apri();
+    frmDestinazioni *w = apriFinestra<frmDestinazioni>();
     scegli(w, true, QStringLiteral("9"));
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Codice cliente non in archivio."));
@@ -161,13 +147,13 @@ TEST_P(FinestraDestinazioni, RettificaEScorrimento)
     inserisci("", "000005", "000001", "Senza tipo");
     inserisci("C", "000005", "000002", "Seconda");
     inserisci("F", "000005", "000001", "Del fornitore");
-    frmDestinazioni *w = apri();
+    frmDestinazioni *w = apriFinestra<frmDestinazioni>();
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Rettificati record senza flag tipo record."));
     EXPECT_EQ(descrizione("C", "000005", "000001"), QStringLiteral("Senza tipo"));
     delete w;
     avvisi.azzera();
-    w = apri();
+    w = apriFinestra<frmDestinazioni>();
     EXPECT_TRUE(avvisi.voci.isEmpty());
 
     const auto passa = [&](const char *strumento) {
@@ -193,7 +179,7 @@ TEST_P(FinestraDestinazioni, RettificaEScorrimento)
 // A new code another workstation saved meanwhile for the same party is not overwritten.
 TEST_P(FinestraDestinazioni, NuovoCodicePresoDaAltri)
 {
-    frmDestinazioni *w = apri();
+    frmDestinazioni *w = apriFinestra<frmDestinazioni>();
     scegli(w, false, QStringLiteral("5"));
     auto *dest = campo(w, "txtCodDest");
     QTest::keyClicks(dest, QStringLiteral("1"));

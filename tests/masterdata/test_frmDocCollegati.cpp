@@ -45,13 +45,6 @@ protected:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
         FinestraDbTest::TearDown();
     }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     // Types a path into a row of the grid and confirms it.
     static void scriviRiga(QTableWidget *g, int riga, const QString &testo)
     {

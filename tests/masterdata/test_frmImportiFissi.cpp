@@ -21,7 +21,6 @@ protected:
             return;
         Sessione::corrente().azienda.DecimaliImporti = 2;
     }
-    frmImportiFissi *apri() { return ::apri<frmImportiFissi>().release(); }
     Valuta leggi(const QString &colonna)
     {
         Query q(db);
@@ -41,7 +40,7 @@ protected:
 // opens the next step; Enter saves the first row.
 TEST_P(FinestraImportiFissi, ScaglioniInOrdineESalvataggio)
 {
-    frmImportiFissi *w = apri();
+    frmImportiFissi *w = apriFinestra<frmImportiFissi>();
     EXPECT_TRUE(w->finoA(0)->isEnabled());
     for (int i = 1; i < ImportiFissi::Scaglioni; ++i)
         EXPECT_FALSE(w->finoA(i)->isEnabled()) << i;
@@ -84,7 +83,7 @@ TEST_P(FinestraImportiFissi, ZeroChiudeLaScala)
         ImportiFissi f(db);
         ASSERT_EQ(f.salva(d, 1), ImportiFissi::Esito::Salvato);
     }
-    frmImportiFissi *w = apri();
+    frmImportiFissi *w = apriFinestra<frmImportiFissi>();
     EXPECT_EQ(w->finoA(4)->Text(), QStringLiteral("500,00"));
     EXPECT_TRUE(w->finoA(5)->isEnabled()); // the first empty step stays open
     EXPECT_FALSE(w->finoA(6)->isEnabled());
@@ -105,7 +104,7 @@ TEST_P(FinestraImportiFissi, ZeroChiudeLaScala)
 // A per mille above 100 is refused twice, the second time in the window's own name.
 TEST_P(FinestraImportiFissi, PerMilleFuoriLimite)
 {
-    QPointer<frmImportiFissi> w = apri();
+    QPointer<frmImportiFissi> w = apriFinestra<frmImportiFissi>();
     auto *it = campo(w, "txtPercBolliTrattaIt");
     it->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(it, QStringLiteral("150"));

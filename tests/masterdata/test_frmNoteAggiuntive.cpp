@@ -17,13 +17,6 @@ namespace {
 class FinestraNote : public FinestraDbTest
 {
 protected:
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     QVariant valore(const QString &sql, const QVariantList &valori)
     {
         Query q(db);

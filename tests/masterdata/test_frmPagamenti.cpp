@@ -40,7 +40,6 @@ protected:
                                    {QStringLiteral("Flag maturazione provvigioni"), QStringLiteral("MA")},
                                    {QStringLiteral("Sconto pagamento"), 2.5}}));
     }
-    frmPagamenti *apri() { return ::apri<frmPagamenti>().release(); }
     QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);
@@ -76,7 +75,7 @@ protected:
 // and is saved back unchanged.
 TEST_P(FinestraPagamenti, RigaCaricata)
 {
-    frmPagamenti *w = apri();
+    frmPagamenti *w = apriFinestra<frmPagamenti>();
     vaiAlCodice(w, QStringLiteral("10"));
     EXPECT_EQ(campo(w, "txtCodicePagamento")->text(), QStringLiteral("010"));
     EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
@@ -112,7 +111,7 @@ TEST_P(FinestraPagamenti, RigaCaricata)
 // Field and required checks, each with its message, the focus kept where the user must act.
 TEST_P(FinestraPagamenti, ControlliDeiCampi)
 {
-    frmPagamenti *w = apri();
+    frmPagamenti *w = apriFinestra<frmPagamenti>();
     vaiAlCodice(w, QStringLiteral("7"));
     EXPECT_EQ(campo(w, "txtCodicePagamento")->text(), QStringLiteral("007"));
     // A new record starts with the defaults, one instalment's frame locked.
@@ -182,7 +181,7 @@ TEST_P(FinestraPagamenti, ControlliDeiCampi)
 // compute: 1000 from 15/01/2024 at month ends, 30 days then every 30.
 TEST_P(FinestraPagamenti, RateDelPagamentoNelloScadenziario)
 {
-    frmPagamenti *w = apri();
+    frmPagamenti *w = apriFinestra<frmPagamenti>();
     vaiAlCodice(w, QStringLiteral("4"));
     QTest::keyClicks(campo(w, "txtDescrizionePagamento"), QStringLiteral("Bonifico 30/60/90 fm"));
     scegli(w, "optBonifico");
@@ -239,7 +238,7 @@ TEST_P(FinestraPagamenti, RateDelPagamentoNelloScadenziario)
 // No closes without saving.
 TEST_P(FinestraPagamenti, ChiusuraConSalvataggioFallito)
 {
-    QPointer<frmPagamenti> w = apri();
+    QPointer<frmPagamenti> w = apriFinestra<frmPagamenti>();
     vaiAlCodice(w, QStringLiteral("10"));
     campo(w, "txtDescrizionePagamento")->clear();
     ASSERT_TRUE(w->variato());

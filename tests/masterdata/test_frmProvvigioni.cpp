@@ -43,28 +43,6 @@ protected:
             delete w.data();
         FinestraDbTest::TearDown();
     }
-    frmProvvigioni *apri()
-    {
-        auto *w = new frmProvvigioni;
-        m_finestre << w;
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
     static void data(QWidget *w, const char *nome, const QString &cifre)
     {
         auto *d = campo<TextBoxDate>(w, nome);
@@ -106,7 +84,8 @@ protected:
 // Enter saving it with rows numbered from 0 and the series upper-cased; loaded again as saved.
 TEST_P(FinestraProvvigioni, NuovaProvvigioneSalvataERicaricata)
 {
-    frmProvvigioni *w = apri();
+    auto *w = apriFinestra<frmProvvigioni>();
+    m_finestre << w; // not one of the windows the fixture deletes
     ASSERT_TRUE(campo(w, "txtCodAgente")->hasFocus());
     EXPECT_FALSE(campo<QPushButton>(w, "cmdIns")->isEnabled());
     chiave(w);
@@ -186,7 +165,8 @@ TEST_P(FinestraProvvigioni, NuovaProvvigioneSalvataERicaricata)
 // Closing with a changed total asks to save; a refused save keeps the window open.
 TEST_P(FinestraProvvigioni, ChiusuraChiedeDiSalvare)
 {
-    frmProvvigioni *w = apri();
+    auto *w = apriFinestra<frmProvvigioni>();
+    m_finestre << w; // not one of the windows the fixture deletes
     chiave(w);
     importo(w, "txtTotaleDoc", QStringLiteral("1220"));
     EXPECT_TRUE(w->variato());

@@ -24,21 +24,6 @@ namespace {
 class FinestreRegistri : public FinestraDbTest
 {
 protected:
-    template<class W>
-    W *apri()
-    {
-        auto *w = new W;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     // Types a code and goes on to the description with Tab.
     static void codice(QWidget *w, const char *nome, const QString &testo)
     {
@@ -61,7 +46,7 @@ protected:
 // A group code is completed to six digits, saved with Enter and the window starts again.
 TEST_P(FinestreRegistri, GruppoNuovoSalvatoConInvio)
 {
-    auto *w = apri<frmGruppiCliFor>();
+    auto *w = apriFinestra<frmGruppiCliFor>();
     auto *cod = campo(w, "txtCodice");
     auto *des = campo(w, "txtDescrizione");
     ASSERT_TRUE(cod->hasFocus());
@@ -107,8 +92,8 @@ TEST_P(FinestreRegistri, CodiciNulliEObbligatori)
     };
     for (const Caso &c : {Caso{"gruppi", "txtCodice", "000000"}, Caso{"lingue", "txtCod", "0"}}) {
         SCOPED_TRACE(c.finestra);
-        QWidget *w = QByteArray(c.finestra) == "gruppi" ? static_cast<QWidget *>(apri<frmGruppiCliFor>())
-                                                        : static_cast<QWidget *>(apri<frmLingue>());
+        QWidget *w = QByteArray(c.finestra) == "gruppi" ? static_cast<QWidget *>(apriFinestra<frmGruppiCliFor>())
+                                                        : static_cast<QWidget *>(apriFinestra<frmLingue>());
         avvisi.azzera();
         codice(w, c.codice, QString::fromLatin1(c.testo));
         EXPECT_TRUE(campo(w, c.codice)->hasFocus());
@@ -135,9 +120,9 @@ TEST_P(FinestreRegistri, CodiciNulliEObbligatori)
           Obbligo{"nazioni", "txtCodiceNazione", "fr", "La Descrizione Nazione e' un campo obbligatorio.", "Nazioni"}}) {
         SCOPED_TRACE(o.finestra);
         const QByteArray f(o.finestra);
-        QWidget *w = f == "gruppi"   ? static_cast<QWidget *>(apri<frmGruppiCliFor>())
-                     : f == "lingue" ? static_cast<QWidget *>(apri<frmLingue>())
-                                     : static_cast<QWidget *>(apri<frmNazioni>());
+        QWidget *w = f == "gruppi"   ? static_cast<QWidget *>(apriFinestra<frmGruppiCliFor>())
+                     : f == "lingue" ? static_cast<QWidget *>(apriFinestra<frmLingue>())
+                                     : static_cast<QWidget *>(apriFinestra<frmNazioni>());
         codice(w, o.codice, QString::fromLatin1(o.testo));
         avvisi.azzera();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -158,7 +143,7 @@ TEST_P(FinestreRegistri, LingueNoteENavigazione)
     inserisci(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('2', 'Inglese'), "
                              "('5', 'Tedesco')"),
               {});
-    auto *w = apri<frmLingue>();
+    auto *w = apriFinestra<frmLingue>();
     auto *cod = campo(w, "txtCod");
     EXPECT_EQ(cod->maxLength(), 1);
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuStampa"))->isVisible());
@@ -192,7 +177,7 @@ TEST_P(FinestreRegistri, NazioniCampi)
     inserisci(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", \"Area Nazione\", "
                              "\"Nazione Black List\") VALUES ('CH', 'Svizzera', 2, ?)"),
               {-1});
-    auto *w = apri<frmNazioni>();
+    auto *w = apriFinestra<frmNazioni>();
     codice(w, "txtCodiceNazione", QStringLiteral("ch"));
     EXPECT_EQ(campo(w, "txtCodiceNazione")->text(), QStringLiteral("CH"));
     EXPECT_TRUE(campo<QCheckBox>(w, "chkBlackList")->isChecked());
@@ -246,7 +231,7 @@ TEST_P(FinestreRegistri, F3DalClienteERitorno)
                                "Gruppi cli/for",
                                "Codice gruppo"}}) {
         SCOPED_TRACE(c.finestra);
-        auto *cliente = apri<frmAnagraficaClienti>();
+        auto *cliente = apriFinestra<frmAnagraficaClienti>();
         codice(cliente, "txtCodiceCliente", QStringLiteral("1"));
         auto *f = campo(cliente, c.campoCliente);
         f->setFocus(Qt::OtherFocusReason);
@@ -282,7 +267,7 @@ TEST_P(FinestreRegistri, SpedizioniPerTipo)
     inserisci(QStringLiteral("INSERT INTO \"Spedizioni\" (\"Tipo record\", \"Codice\", \"Descrizione\", "
                              "\"Mezzo di trasporto\") VALUES ('A', '01', 'Scatole', 0), ('M', '01', 'Corriere', 2)"),
               {});
-    auto *w = apri<frmSpedizioni>();
+    auto *w = apriFinestra<frmSpedizioni>();
     auto *cod = campo(w, "txtCod");
     auto *des = campo(w, "txtDes");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Aspetto esteriore dei beni"));
@@ -324,7 +309,7 @@ TEST_P(FinestreRegistri, SpedizioniPerTipo)
 // A zone, then its subzone, in one window; a zone with subzones cannot be deleted.
 TEST_P(FinestreRegistri, ZoneESottozone)
 {
-    auto *w = apri<frmZoneSottozone>();
+    auto *w = apriFinestra<frmZoneSottozone>();
     auto *zona = campo(w, "txtCodiceZona");
     codice(w, "txtCodiceZona", QStringLiteral("nd"));
     EXPECT_EQ(zona->text(), QStringLiteral("ND"));
@@ -372,7 +357,7 @@ TEST_P(FinestreRegistri, BancheEAgenzie)
                              "\"Codice ABI\", \"Codice CAB\") VALUES ('00012', ' ', 'Banca Uno', '00012', ''), "
                              "('00012', '00001', 'Centro', '00012', '11101')"),
               {});
-    auto *w = apri<frmBancheClienti>();
+    auto *w = apriFinestra<frmBancheClienti>();
     codice(w, "txtCodiceBanca", QStringLiteral("0"));
     EXPECT_TRUE(campo(w, "txtCodiceBanca")->hasFocus()); // zero is no bank
     campo(w, "txtCodiceBanca")->clear();

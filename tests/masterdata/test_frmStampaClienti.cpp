@@ -11,15 +11,6 @@ namespace {
 class FinestraStampaClienti : public FinestraDbTest
 {
 protected:
-    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
 };
 
 // Party codes are checked in the table of the chosen kind; switching kind empties the code range

@@ -12,15 +12,6 @@ namespace {
 class FinestraStampaDestinazioni : public FinestraDbTest
 {
 protected:
-    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
-    static void scrivi(QWidget *w, const char *nome, const QString &testo)
-    {
-        QLineEdit *c = campo(w, nome);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClicks(c, testo);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
 };
 
 // Party and zone codes are checked in the fields; a to-code lower than the from-code stops the

@@ -30,7 +30,6 @@ protected:
                                    {QStringLiteral("Codice Valuta"), QStringLiteral("02")},
                                    {QStringLiteral("Cambio"), 1.105}}));
     }
-    frmStoricoCambi *apri() { return ::apri<frmStoricoCambi>().release(); }
     QLineEdit *data(frmStoricoCambi *w) { return campo<TextBoxDate>(w, "txtData")->casella(); }
     QString cella(frmStoricoCambi *w, int riga, int col = frmStoricoCambi::ColonnaCambio)
     {
@@ -60,7 +59,7 @@ protected:
 // column takes digits, comma and minus.
 TEST_P(FinestraCambi, TassiDelGiornoEdEntrataDaTastiera)
 {
-    frmStoricoCambi *w = apri();
+    frmStoricoCambi *w = apriFinestra<frmStoricoCambi>();
     QTableWidget *g = w->griglia();
     ASSERT_EQ(g->rowCount(), 4);
     EXPECT_EQ(cella(w, 2, 1), QStringLiteral("02"));
@@ -106,7 +105,7 @@ TEST_P(FinestraCambi, TassiDelGiornoEdEntrataDaTastiera)
 // A rate that is no number keeps its cell.
 TEST_P(FinestraCambi, CambioNonNumericoTrattenuto)
 {
-    frmStoricoCambi *w = apri();
+    frmStoricoCambi *w = apriFinestra<frmStoricoCambi>();
     QTableWidget *g = w->griglia();
     giorno(w, QStringLiteral("02012024"));
     QTest::keyClicks(g, QStringLiteral("1,2,3"));
@@ -123,7 +122,7 @@ TEST_P(FinestraCambi, CambioNonNumericoTrattenuto)
 // typed for.
 TEST_P(FinestraCambi, CambioDiDataChiedeDiSalvare)
 {
-    frmStoricoCambi *w = apri();
+    frmStoricoCambi *w = apriFinestra<frmStoricoCambi>();
     QTableWidget *g = w->griglia();
     giorno(w, QStringLiteral("02012024"));
     QTest::keyClicks(g, QStringLiteral("1"));
@@ -152,7 +151,7 @@ TEST_P(FinestraCambi, CambioDiDataChiedeDiSalvare)
 // stored; deleting a day removes every currency's rate.
 TEST_P(FinestraCambi, GiorniSuccessiviECancellazione)
 {
-    frmStoricoCambi *w = apri();
+    frmStoricoCambi *w = apriFinestra<frmStoricoCambi>();
     w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
     EXPECT_EQ(campo<TextBoxDate>(w, "txtData")->Text(), QStringLiteral("31/12/2023"));
     EXPECT_EQ(cella(w, 2), QStringLiteral("1,105"));
@@ -174,7 +173,7 @@ TEST_P(FinestraCambi, GiorniSuccessiviECancellazione)
 
 TEST_P(FinestraCambi, ChiusuraConCambiDigitatiChiedeDiSalvare)
 {
-    QPointer<frmStoricoCambi> w = apri();
+    QPointer<frmStoricoCambi> w = apriFinestra<frmStoricoCambi>();
     giorno(w, QStringLiteral("05012024"));
     QTest::keyClicks(w->griglia(), QStringLiteral("2"));
     avvisi.rispondi(Avvisi::Risposta::Si);

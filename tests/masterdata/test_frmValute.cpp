@@ -33,7 +33,6 @@ protected:
                                    {QStringLiteral("Cambio"), 1936.27},
                                    {QStringLiteral("Data cambio"), QDate(1998, 12, 31)}}));
     }
-    frmValute *apri() { return ::apri<frmValute>().release(); }
     QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);
@@ -52,7 +51,7 @@ protected:
 
 TEST_P(FinestraValute, CaricaLaValutaConIlSuoCambio)
 {
-    frmValute *w = apri();
+    frmValute *w = apriFinestra<frmValute>();
     vaiAlCodice(w, QStringLiteral("5"));
     EXPECT_EQ(campo(w, "txtCodice")->text(), QStringLiteral("05"));
     EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
@@ -73,7 +72,7 @@ TEST_P(FinestraValute, CaricaLaValutaConIlSuoCambio)
 // stored as Null.
 TEST_P(FinestraValute, NuovaValutaSalvataConInvio)
 {
-    frmValute *w = apri();
+    frmValute *w = apriFinestra<frmValute>();
     vaiAlCodice(w, QStringLiteral("1"));
     EXPECT_EQ(campo(w, "txtCodice")->text(), QStringLiteral("01"));
     auto *descrizione = campo(w, "txtDescrizione");
@@ -105,7 +104,7 @@ TEST_P(FinestraValute, NuovaValutaSalvataConInvio)
 // A code of 0 never leaves the key field; an empty description is refused on saving.
 TEST_P(FinestraValute, CodiceZeroEDescrizioneObbligatoria)
 {
-    frmValute *w = apri();
+    frmValute *w = apriFinestra<frmValute>();
     vaiAlCodice(w, QStringLiteral("0"));
     EXPECT_TRUE(campo(w, "txtCodice")->hasFocus());
     EXPECT_NE(StatoForm::tag(w), StatoForm::Dati);
@@ -121,7 +120,7 @@ TEST_P(FinestraValute, CodiceZeroEDescrizioneObbligatoria)
 // Changing only the decimals marks the record: closing asks, and No leaves the row as it was.
 TEST_P(FinestraValute, ChiusuraDopoIDecimaliChiedeDiSalvare)
 {
-    QPointer<frmValute> w = apri();
+    QPointer<frmValute> w = apriFinestra<frmValute>();
     vaiAlCodice(w, QStringLiteral("5"));
     QTest::keyClick(campo(w, "txtDescrizione"), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,20 @@ std::unique_ptr<T> apri(Argomenti &&...argomenti)
     return w;
 }
 
+// A new window of class T for a fixture that deletes the program's windows when the test ends
+// (a window may close and delete itself while the test runs): the properties its opener sets
+// ({{"TipoForm", "F"}}) are set first, then it is shown and active.
+template<class T>
+T *apriFinestra(const QVariantMap &proprieta = {})
+{
+    auto *w = new T;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (auto it = proprieta.cbegin(); it != proprieta.cend(); ++it)
+        w->setProperty(it.key().toUtf8().constData(), it.value());
+    mostra(w);
+    return w;
+}
+
 // The control of class T named `nome` inside a window; a missing one fails the test.
 template<class T = QLineEdit>
 T *campo(const QWidget *finestra, const char *nome)
@@ -34,3 +49,6 @@ T *campo(const QWidget *finestra, const char *nome)
     EXPECT_NE(c, nullptr) << nome;
     return c;
 }
+
+// Types into a field of any page of the window, then leaves it with Tab.
+void scrivi(const QWidget *finestra, const char *nome, const QString &testo);

@@ -189,6 +189,7 @@ public:
     // is restored in memory: sorting the wide rows in the database costs several times more.
     bool leggi(Query &q)
     {
+        int ultimi[5] = {-1, -1, -1, -1, -1};
         while (q.next()) {
             const QString articolo = q.valore(3).toString();
             if (m_lavoro && !selezionato(q.valore(3)))
@@ -214,11 +215,11 @@ public:
             r.giorno = m->data;
             r.data = data;
             r.causale = causale(q.valore(0).toString());
-            r.articolo = testo(articolo);
-            r.deposito = testo(nonNullo(q.valore(2).toString().trimmed()));
-            r.lotto = testo(q.valore(4).toString());
-            r.descrizione = testo(q.valore(5).toString());
-            r.controparte = testo(q.valore(12).toString());
+            r.articolo = testo(articolo, ultimi[0]);
+            r.deposito = testo(nonNullo(q.valore(2).toString().trimmed()), ultimi[1]);
+            r.lotto = testo(q.valore(4).toString(), ultimi[2]);
+            r.descrizione = testo(q.valore(5).toString(), ultimi[3]);
+            r.controparte = testo(q.valore(12).toString(), ultimi[4]);
             const QVariant numero = q.valore(14);
             const QVariant riga = q.valore(15);
             r.numero = numero.toLongLong();
@@ -238,12 +239,12 @@ public:
     {
         const MovimentoLetto &r = m_movimenti[size_t(i)];
         const Sessione &s = Sessione::corrente();
-        const OperandiMovimento m{r.quantita, r.importo, r.giorno, m_testi.at(r.controparte)};
-        const QString &articolo = m_testi.at(r.articolo);
+        const OperandiMovimento m{r.quantita, r.importo, r.giorno, testoDi(r.controparte)};
+        const QString &articolo = testoDi(r.articolo);
         const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
         const QString codice = nonNullo(articolo.trimmed());
-        const QString &lotto = m_testi.at(r.lotto);
+        const QString &lotto = testoDi(r.lotto);
         // Lots are registered after the read: nothing else may run on the connection meanwhile
         // (PostgreSQL streams the rows). The first row that names a lot gives its date.
         if (c.creazioneLottiAutomatica && !IsRigoDescrittivo(articolo) && !codice.isEmpty()
@@ -254,7 +255,7 @@ public:
                 m_lottiDaCreare.append({codice, lotto.trimmed(), m.data});
             }
         }
-        const QString &deposito = m_testi.at(r.deposito);
+        const QString &deposito = testoDi(r.deposito);
         const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
 
         auto ita = m_articoli.find(codice);
@@ -268,7 +269,7 @@ public:
                          QStringLiteral("Movimentazione magazzino"));
             Articolo nuovo;
             nuovo.nuovo = true;
-            nuovo.descrizione = m_testi.at(r.descrizione);
+            nuovo.descrizione = testoDi(r.descrizione);
             ita = m_articoli.insert(codice, nuovo);
         }
         // An item has a few stock rows (deposits and lots): they are looked for among its own.
@@ -282,7 +283,7 @@ public:
         }
         if (!riga) {
             ita->righe.push_back(int(m_righe.size()));
-            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, m_testi.at(r.descrizione), {}});
+            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, testoDi(r.descrizione), {}});
         }
         ApplicaOperatoriTotali(c, m, guardia, riga->totali);
 
@@ -409,6 +410,10 @@ public:
                 v << a.importiFornitore[i];
             if (!m_lavoro && !it->nuovo && valoriUguali(it->registrato, v))
                 continue;
+            // Dates converted once per day: the conversion for the engine costs more than the write.
+            v[2] = dataPerDb(a.dataUltimoAcquisto);
+            for (int i = 0; i < 4; ++i)
+                v[5 + i] = dataPerDb(a.dateFornitore[i]);
             if (m_lavoro)
                 v << m_postazione;
             v << it.key();
@@ -464,14 +469,34 @@ private:
         int rango = 0;
     };
 
+    // Null stays apart from the empty text (a Null description is written back as Null); a
+    // column often repeats the previous row's text, which spares the lookup.
+    int testo(const QString &t, int &ultimo)
+    {
+        if (t.isNull())
+            return -1;
+        if (ultimo >= 0 && m_testi.at(ultimo) == t)
+            return ultimo;
+        ultimo = testo(t);
+        return ultimo;
+    }
+
     int testo(const QString &t)
     {
+        if (t.isNull())
+            return -1;
         auto it = m_indiceTesti.constFind(t);
         if (it == m_indiceTesti.cend()) {
             it = m_indiceTesti.insert(t, int(m_testi.size()));
             m_testi.append(t);
         }
         return *it;
+    }
+
+    const QString &testoDi(int i) const
+    {
+        static const QString nullo;
+        return i < 0 ? nullo : m_testi.at(i);
     }
 
     int causale(const QString &letta)
@@ -694,11 +719,8 @@ private:
             v << r.descrizione;
             for (const auto &t : r.totali.totali)
                 v << numeroODNull(t);
-            v << (r.totali.dataUltimoAcquisto.isValid() ? dataPerDb(r.totali.dataUltimoAcquisto)
-                                                        : dataODNull(r.totali.dataUltimoAcquisto))
-              << (r.totali.dataUltimaVendita.isValid() ? dataPerDb(r.totali.dataUltimaVendita)
-                                                       : dataODNull(r.totali.dataUltimaVendita))
-              << r.deposito << r.articolo << r.lotto;
+            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita) << r.deposito
+              << r.articolo << r.lotto;
             if (!eseguiPreparata(m_db, agg, v))
                 return false;
         }

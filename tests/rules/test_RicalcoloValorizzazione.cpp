@@ -204,6 +204,18 @@ TEST_P(Ricalcolo, RicostruzioneSopraDatiAlterati)
     esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = 'B'"));
     ASSERT_TRUE(RicostruisciProgressivi(db));
     EXPECT_EQ(istantanea(), pulita);
+
+    // A Null description stays Null and an empty one empty, whichever the replay reads first.
+    esegui(
+        QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Descrizione Articolo\" = '' WHERE \"Codice Articolo\" = "
+                       "'A'"));
+    esegui(
+        QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Descrizione Articolo\" = NULL WHERE \"Codice Articolo\" "
+                       "= 'B'"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_TRUE(totale(QStringLiteral("Descrizione Articolo"), QStringLiteral("B"))->isNull());
+    EXPECT_FALSE(totale(QStringLiteral("Descrizione Articolo"), QStringLiteral("A"))->isNull());
+    EXPECT_EQ(totale(QStringLiteral("Descrizione Articolo"), QStringLiteral("A"))->toString(), QString());
 }
 
 // Same-day purchases: the last cost follows the movement number, whatever order they were written in.

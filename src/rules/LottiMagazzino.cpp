@@ -238,3 +238,9 @@ void AzzeraLottiUtilizzati()
 {
     LottiUtilizzati::sessione().azzera();
 }
+
+QList<LottoScelto> &LottiScelti()
+{
+    static QList<LottoScelto> l;
+    return l;
+}

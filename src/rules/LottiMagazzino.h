@@ -63,3 +63,13 @@ void AccumulaQtaLottoUtilizzato(
     const QString &deposito, const QString &articolo, const QString &lotto, double quantita, bool sottrai);
 void SottraiQtaLottoUtilizzata(const QString &deposito, const QString &articolo, const QString &lotto, double &quantita);
 void AzzeraLottiUtilizzati();
+
+// The split the multi-lot picker confirmed last (item, lot, quantity per entry), read by its
+// caller once the picker closes; only confirming the picker writes it.
+struct LottoScelto
+{
+    QString articolo;
+    QString lotto;
+    double quantita = 0;
+};
+QList<LottoScelto> &LottiScelti();

@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "rules/EsistenzaMagazzino.h"
+#include "rules/LottiMagazzino.h"
 
 namespace SelezioneLotti {
 
@@ -38,6 +39,14 @@ QList<LottoElencato> lottiArticolo(DatabaseAzienda &db, const QString &deposito,
             elencati << l;
     }
     return elencati;
+}
+
+QList<LottoElencato> lottiDisponibili(DatabaseAzienda &db, const QString &deposito, const QString &articolo, bool tutti)
+{
+    QList<LottoElencato> lotti = lottiArticolo(db, deposito, articolo, tutti);
+    for (LottoElencato &l : lotti)
+        SottraiQtaLottoUtilizzata(deposito, articolo, l.lotto, l.esistenza);
+    return lotti;
 }
 
 QString mascheraEsistenza(int decimaliQuantita)

@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercaChiave.h"
 
@@ -29,14 +30,28 @@ double PercProvv(DatabaseAzienda &db, const QString &agente, const QString &scag
     return r ? std::round(r->N(0) * 10000) / 10000 : 0;
 }
 
+namespace {
+
+// The name of the numbering lock of commission headers (any constant shared by every
+// workstation, distinct from the other numbering locks).
+constexpr qint64 BloccoNumeroProvvigione = 0x505256; // "PRV"
+
+} // namespace
+
 qint32 GetNuovoNumeroProvvigione(DatabaseAzienda &db)
 {
     avvisi().cursoreAttesa(true);
+    // A row lock would lock nothing while the ledger is empty: the numbering has its own lock
+    // until the transaction ends (SQLite's write transaction already excludes other writers).
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (db.livelloTransazione() > 0 && !blocco.isEmpty()) {
+        Query l(db);
+        (void) l.esegui(blocco, {BloccoNumeroProvvigione});
+    }
     Query q(db);
     qint32 n = 1;
     if (q.esegui(QStringLiteral("SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" ORDER BY "
-                                "\"Numero Provvigione\" DESC LIMIT 1")
-                     + db.dialetto().perAggiornamento(),
+                                "\"Numero Provvigione\" DESC LIMIT 1"),
                  {})
         && q.next())
         n = qint32(q.intero(QStringLiteral("Numero Provvigione"))) + 1;

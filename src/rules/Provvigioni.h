@@ -9,5 +9,6 @@ class DatabaseAzienda;
 // bracket is anything else or the field is Null.
 double PercProvv(DatabaseAzienda &db, const QString &agente, const QString &scaglione);
 // The number for a new commission header: the highest + 1, or 1. Call inside the writing
-// transaction: the highest header stays locked until it ends, so two takers never share one.
+// transaction: the numbering stays locked until it ends, so two takers never share one, even
+// on an empty ledger.
 qint32 GetNuovoNumeroProvvigione(DatabaseAzienda &db);

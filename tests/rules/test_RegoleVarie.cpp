@@ -3,10 +3,14 @@
 #include "rules/RegoleFatturaElettronica.h"
 
 #include "core/Impostazioni.h"
+#include "core/db/TransazioneAzienda.h"
 #include "rules/Dati.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -32,6 +36,40 @@ TEST_P(RegoleVarie, PercentualiDiProvvigioneENumeri)
     inserisci(db, QStringLiteral("Provvigioni Testate"), QStringLiteral("Numero Provvigione"), 57);
     inserisci(db, QStringLiteral("Provvigioni Testate"), QStringLiteral("Numero Provvigione"), 9);
     EXPECT_EQ(GetNuovoNumeroProvvigione(db), 58);
+}
+
+TEST_P(RegoleVarie, DuePrimiNumeriDiProvvigioneNonCoincidono)
+{
+    // Two workstations take the very first number of an empty ledger at once: the second
+    // waits for the first one's header, then takes the next number.
+    TransazioneAzienda prima(db);
+    ASSERT_TRUE(prima.valida());
+    const qint32 n1 = GetNuovoNumeroProvvigione(db);
+    qint32 n2 = 0;
+    bool scritto = false;
+    std::thread altra([&] {
+        DatabaseAzienda b;
+        if (!b.apri(parametri()))
+            return;
+        TransazioneAzienda seconda(b);
+        if (!seconda.valida())
+            return;
+        n2 = GetNuovoNumeroProvvigione(b);
+        Query q(b);
+        scritto = q.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\") VALUES (?)"), {n2})
+                  && seconda.commit();
+    });
+    // The other connection is left time to reach the numbering while this header is pending.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    inserisci(db, QStringLiteral("Provvigioni Testate"), QStringLiteral("Numero Provvigione"), n1);
+    EXPECT_TRUE(prima.commit());
+    altra.join();
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(n2, 2);
+    EXPECT_TRUE(scritto);
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Provvigioni Testate\""), {}) && q.next());
+    EXPECT_EQ(q.valore(0).toInt(), 2);
 }
 
 TEST_P(RegoleVarie, ContrattiPeriodici)

@@ -96,9 +96,16 @@ std::optional<AnagraficaArticoli::Prezzo> AnagraficaArticoli::listino(const QStr
     return p;
 }
 
-QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codice)
+QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codice, std::optional<qint32> tokenFinestra)
 {
     QList<Prezzo> l;
+    // Stamped and read in one transaction: the rows read are the rows stamped.
+    std::optional<TransazioneAzienda> tr;
+    if (tokenFinestra) {
+        tr.emplace(db());
+        if (!tr->valida() || !marcaPrezzi(codice.trimmed(), *tokenFinestra))
+            return l;
+    }
     Query q(db());
     // The list's currency comes from the list itself: a price of a list since removed is
     // shown (and written back) with no currency.
@@ -121,7 +128,30 @@ QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codi
         p.sconto2 = FormattaNumero(NumNullToZero(q.valore(4)), 2);
         l.append(p);
     }
+    q.qt().finish();
+    if (tr && !tr->commit())
+        return {};
     return l;
+}
+
+bool AnagraficaArticoli::marcaPrezzi(const QString &codice, qint32 token)
+{
+    const QVariantList marca = ValoriMarca(token);
+    return db().esegui(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE "
+                                      "\"Codice Articolo\" = ?"),
+                       {marca.value(0), marca.value(1), codice});
+}
+
+std::optional<bool> AnagraficaArticoli::prezziVariatiDaAltri(const QString &codice, qint32 token)
+{
+    Query q(db());
+    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"),
+                  {codice}))
+        return std::nullopt;
+    bool variati = false;
+    while (q.next())
+        variati = variati || RecordVariatoDaAltri(q.valore(1), q.valore(0), token);
+    return variati;
 }
 
 QList<AnagraficaArticoli::Lingua> AnagraficaArticoli::lingue(const QString &codice)
@@ -148,40 +178,51 @@ AnagraficaBase::Esito AnagraficaArticoli::salvaArticolo(const QString &codice,
 {
     const QString k = codice.trimmed();
     const ChiaveRecord record{tabella(), {colonnaChiave()}, {k}};
-    // The question comes first, with nothing locked: a "No" finds every row as it was. A
-    // "Yes" claims the item for this window, so that the save below does not ask again.
-    const auto letta = LeggiMarca(db(), record);
-    if (!letta) {
-        erroreNonGestito(db().ultimoErrore(), titoloErrori);
-        return Esito::Errore;
-    }
-    if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra)) {
-        if (ChiediSeNonSovrascrivere())
-            return Esito::Rinunciato;
-        if (!MarcaRecord(db(), record, tokenFinestra)) {
-            erroreNonGestito(db().ultimoErrore(), titoloErrori);
-            return Esito::Errore;
-        }
-    }
-    TransazioneAzienda tr(db());
-    if (!tr.valida()) {
-        erroreNonGestito(db().ultimoErrore(), titoloErrori);
-        return Esito::Errore;
-    }
-    const Esito e = salva(k, valori, tokenFinestra);
-    if (e != Esito::Salvato)
-        return e;
-    if (!scriviPrezzi(k, valori, prezzi) || !scriviLingue(k, lingue) || !tr.commit()) {
-        qWarning() << "item save:" << db().ultimoErrore().descrizione;
+    const auto errore = [this] {
         avvisi().cursoreAttesa(false);
         erroreNonGestito(db().ultimoErrore(), titoloErrori);
         return Esito::Errore;
+    };
+    for (;;) {
+        // The question comes first, with nothing locked: a "No" finds every row as it was. A
+        // "Yes" claims the item and its prices for this window, so that the save below does
+        // not ask again.
+        const auto letta = LeggiMarca(db(), record);
+        const auto prezziVariati = letta ? prezziVariatiDaAltri(k, tokenFinestra) : std::nullopt;
+        if (!letta || !prezziVariati)
+            return errore();
+        if ((letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra)) || *prezziVariati) {
+            if (ChiediSeNonSovrascrivere())
+                return Esito::Rinunciato;
+            TransazioneAzienda marca(db());
+            if (!marca.valida() || (letta->esiste && !MarcaRecord(db(), record, tokenFinestra))
+                || !marcaPrezzi(k, tokenFinestra) || !marca.commit())
+                return errore();
+        }
+        TransazioneAzienda tr(db());
+        if (!tr.valida())
+            return errore();
+        const Esito e = salva(k, valori, tokenFinestra);
+        if (e != Esito::Salvato)
+            return e;
+        // The prices are checked again once the item row is written (and held until the end):
+        // rows another window saved since the question send the save back to it, with nothing
+        // written.
+        const auto ancora = prezziVariatiDaAltri(k, tokenFinestra);
+        if (!ancora)
+            return errore();
+        if (*ancora)
+            continue;
+        if (!scriviPrezzi(k, valori, prezzi, tokenFinestra) || !scriviLingue(k, lingue) || !tr.commit()) {
+            qWarning() << "item save:" << db().ultimoErrore().descrizione;
+            return errore();
+        }
+        (void) ScriviRiferimento(db(), QStringLiteral("Ultimo articolo salvato"), k);
+        return Esito::Salvato;
     }
-    (void) ScriviRiferimento(db(), QStringLiteral("Ultimo articolo salvato"), k);
-    return Esito::Salvato;
 }
 
-bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi)
+bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi, qint32 token)
 {
     if (!db().esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"), {codice}))
         return false;
@@ -200,8 +241,11 @@ bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &
     Query q(db());
     if (!q.prepara(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
                                   "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", "
-                                  "\"Codice Sottogruppo\", \"Descrizione Articolo\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                                  "\"Codice Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return false;
+    // Written with this window's stamp: the window goes on holding them.
+    const QVariantList marca = ValoriMarca(token);
     for (auto it = perListino.cbegin(); it != perListino.cend(); ++it) {
         const Prezzo &p = it.value();
         q.aggiungi(codice)
@@ -212,7 +256,9 @@ bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &
             .aggiungi(numeroDaTesto(p.sconto2))
             .aggiungi(gruppo)
             .aggiungi(sottogruppo)
-            .aggiungi(descrizione);
+            .aggiungi(descrizione)
+            .aggiungi(marca.value(0))
+            .aggiungi(marca.value(1));
         if (!q.esegui())
             return false;
     }

@@ -46,7 +46,9 @@ public:
         QString sconto1;
         QString sconto2;
     };
-    QList<Prezzo> prezzi(const QString &codice);
+    // With the window's token the item's price rows are stamped for the window as they are
+    // read, as the item row is: a later save of them from another window is then noticed.
+    QList<Prezzo> prezzi(const QString &codice, std::optional<qint32> tokenFinestra = std::nullopt);
     // The list's description and currency, for the entry fields; nullopt for a missing list.
     std::optional<Prezzo> listino(const QString &numero);
     // A price as the grid shows it: the decimals of the list's currency (the company's price
@@ -64,8 +66,8 @@ public:
     QList<Lingua> lingue(const QString &codice);
 
     // Writes the item, then replaces its price and language rows, all in one transaction. The
-    // other workstation's stamp is asked about before anything is written: a refusal leaves
-    // every row as it was.
+    // other workstation's stamp, on the item or on one of its price rows, is asked about before
+    // anything is written: a refusal leaves every row as it was.
     [[nodiscard]] Esito salvaArticolo(const QString &codice,
                                       const QVariantMap &valori,
                                       const QList<Prezzo> &prezzi,
@@ -87,7 +89,10 @@ public:
     std::optional<std::pair<QString, double>> codiceIva(const QString &codice);
 
 private:
-    bool scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi);
+    bool scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi, qint32 token);
+    bool marcaPrezzi(const QString &codice, qint32 token);
+    // True when a price row of the item is not stamped for this window; nullopt when the read failed.
+    std::optional<bool> prezziVariatiDaAltri(const QString &codice, qint32 token);
     bool scriviLingue(const QString &codice, const QList<Lingua> &lingue);
     std::optional<QVariantMap> riga(const QString &sql, const QVariantList &valori);
 };

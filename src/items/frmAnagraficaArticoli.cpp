@@ -488,7 +488,7 @@ void frmAnagraficaArticoli::Localizza_Record_Prezzi(const QString &codice)
 {
     avvisi().cursoreAttesa(true);
     ui->vsPrezzi->setRowCount(0);
-    for (const Prezzo &p : articoli().prezzi(codice))
+    for (const Prezzo &p : articoli().prezzi(codice, token()))
         Aggiungi_Rigo_Griglia(p);
     ui->vsPrezzi->clearSelection();
     avvisi().cursoreAttesa(false);

@@ -4,6 +4,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "items/AnagraficaArticoli.h"
+#include "items/PrezziArticolo.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
                             "VALUES ('A1', '07', 7)"));
     eseguiOk(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") "
                             "VALUES ('B2', '01', 5)"));
+    // The window holds them once it has loaded them.
+    ASSERT_EQ(a.prezzi(QStringLiteral("A1"), t).size(), 3);
 
     ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"02", "", "", "", "4,00", "", ""}}, lingue(QStringLiteral("y")), t),
               AnagraficaBase::Esito::Salvato);
@@ -138,6 +141,48 @@ TEST_P(Articoli, SovrascritturaRifiutataNonToccaNulla)
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
               QStringLiteral("Nuova"));
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
+}
+
+// Two workstations on one item: the other one saves its prices, from the item window or from
+// the item's prices window, after this window loaded them. This window's save is then asked
+// about, and "No" keeps the other's price.
+TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
+{
+    AnagraficaArticoli a(db);
+    const qint32 mia = NuovoTokenFinestra(db);
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}}, lingue(QStringLiteral("x")), mia),
+              AnagraficaBase::Esito::Salvato);
+    DatabaseAzienda b;
+    ASSERT_TRUE(b.apri(parametri()));
+    for (const bool finestraPrezzi : {false, true}) {
+        SCOPED_TRACE(finestraPrezzi ? "prices window" : "item window");
+        avvisi.azzera();
+        ASSERT_TRUE(a.carica(QStringLiteral("A1"), mia));
+        ASSERT_EQ(a.prezzi(QStringLiteral("A1"), mia).size(), 1);
+
+        const qint32 altra = NuovoTokenFinestra(b);
+        if (finestraPrezzi) {
+            PrezziArticolo p(b);
+            auto righe = p.carica(QStringLiteral("A1"), altra);
+            ASSERT_TRUE(righe && righe->size() == 1);
+            (*righe)[0].prezzo = Valuta::daDouble(7);
+            ASSERT_EQ(p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, altra), PrezziArticolo::Esito::Salvato);
+        } else {
+            AnagraficaArticoli o(b);
+            ASSERT_TRUE(o.carica(QStringLiteral("A1"), altra));
+            ASSERT_EQ(o.prezzi(QStringLiteral("A1"), altra).size(), 1);
+            ASSERT_EQ(o.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "7,00", "", ""}},
+                                      lingue(QStringLiteral("x")), altra),
+                      AnagraficaBase::Esito::Salvato);
+        }
+        ASSERT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
+
+        avvisi.rispondi(Avvisi::Risposta::No);
+        EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "2,00", "", ""}}, lingue(QStringLiteral("x")), mia),
+                  AnagraficaBase::Esito::Rinunciato);
+        EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+        EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
+    }
 }
 
 // A failure after the item row was written undoes the whole save.

@@ -2,6 +2,7 @@
 
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 

@@ -7,6 +7,7 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/ProgressiviMagazzino.h"

@@ -5,6 +5,7 @@
 #include "AziendaBench.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"

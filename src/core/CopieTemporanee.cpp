@@ -7,6 +7,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/CopieDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/Valuta.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
 #include <QDate>

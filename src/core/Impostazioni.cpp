@@ -8,6 +8,7 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "core/clsIni.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 

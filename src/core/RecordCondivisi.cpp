@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/ErroreDb.h"
 #include "core/db/Query.h"
 

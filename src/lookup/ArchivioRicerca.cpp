@@ -1,6 +1,7 @@
 #include "lookup/ArchivioRicerca.h"
 
 #include "core/Impostazioni.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "core/db/TrigrammiOrdinati.h"

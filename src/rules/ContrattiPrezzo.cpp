@@ -2,6 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"

@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"

@@ -1,6 +1,7 @@
 #include "rules/IstruzioniPreparate.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 
 #include <QHash>
 

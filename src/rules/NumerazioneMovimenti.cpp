@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"

@@ -4,6 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"

@@ -4,6 +4,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"

@@ -7,6 +7,7 @@
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/ModificheSchema.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"

@@ -9,6 +9,7 @@
 #include "core/PasswordDatabase.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "shell/ConversioneArchivi.h"

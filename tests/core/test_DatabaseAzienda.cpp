@@ -1,6 +1,7 @@
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"

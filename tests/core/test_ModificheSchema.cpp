@@ -1,4 +1,5 @@
 #include "core/Valuta.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/ModificheSchema.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"

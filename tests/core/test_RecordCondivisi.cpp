@@ -1,6 +1,7 @@
 #include "core/BarraStato.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/ricerche/ScritturaChiave.h"

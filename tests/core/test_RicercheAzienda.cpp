@@ -1,4 +1,5 @@
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheContabili.h"

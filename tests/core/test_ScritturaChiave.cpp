@@ -1,4 +1,5 @@
 #include "core/RecordCondivisi.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/ricerche/ScritturaChiave.h"
 #include "support/DbTest.h"

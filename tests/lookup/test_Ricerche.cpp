@@ -1,5 +1,6 @@
 #include "DatiRicerca.h"
 
+#include "core/db/DialettoSql.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModRicerca.h"
 #include "lookup/ModelloRicerca.h"

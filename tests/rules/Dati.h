@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/StampaQt.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 

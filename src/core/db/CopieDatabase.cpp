@@ -1,5 +1,6 @@
 #include "core/db/CopieDatabase.h"
 
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
 #include <QDir>

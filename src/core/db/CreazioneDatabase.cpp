@@ -1,6 +1,7 @@
 #include "core/db/CreazioneDatabase.h"
 
 #include "core/Avvisi.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/ModificheSchema.h"
 #include "core/db/Query.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>

@@ -1,5 +1,6 @@
 #include "core/db/DatabaseAzienda.h"
 
+#include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
 

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "core/db/DialettoSql.h"
 #include "core/db/ErroreDb.h"
+#include "core/db/MotoreDb.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <map>
 #include <memory>
+
+// Kept out of this header: nearly every engine includes it, few speak to the dialect itself.
+class DialettoSql;
+class QSqlError;
+struct InfoColonna;
+struct InfoIndice;
 
 // Something kept for the life of one connection (the keyed lookups' prepared statements),
 // dropped before the connection closes.

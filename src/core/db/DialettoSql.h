@@ -2,6 +2,7 @@
 
 #include "core/db/ErroreDb.h"
 #include "core/db/IndiciTrigrammi.h"
+#include "core/db/MotoreDb.h"
 #include "core/db/Schema.h"
 
 #include <QDateTime>
@@ -12,9 +13,6 @@
 #include <QVariant>
 
 #include <memory>
-
-// The database engines a company can live on ("[Tipo database]" of the parameter file).
-enum class MotoreDb { Sqlite = 0, Postgres = 1 };
 
 // What the catalog says of one column or index of a live database.
 struct InfoColonna

@@ -1,6 +1,7 @@
 #include "core/db/Query.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -1,6 +1,7 @@
 #include "core/ricerche/RicercaChiave.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
 #include <QHash>

@@ -1,6 +1,7 @@
 #include "core/ricerche/RicercheCliFor.h"
 
 #include "core/Formattazione.h"
+#include "core/db/DialettoSql.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheTabelle.h"
 

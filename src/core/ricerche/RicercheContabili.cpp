@@ -1,6 +1,7 @@
 #include "core/ricerche/RicercheContabili.h"
 
 #include "core/Avvisi.h"
+#include "core/db/DialettoSql.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"

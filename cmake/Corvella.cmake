@@ -87,6 +87,8 @@ function(corvella_cartella nome)
   if(EXISTS ${dir}/dipendenze.cmake)
     include(${dir}/dipendenze.cmake)
   endif()
+  corvella_precompilati(${lib} motore)
+  corvella_precompilati(${libui} finestre)
 
   set(CORVELLA_CARTELLE ${CORVELLA_CARTELLE} ${nome} CACHE INTERNAL "")
 
@@ -98,6 +100,7 @@ function(corvella_cartella nome)
       add_executable(${exe} ${prove})
       target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
       corvella_avvisi_compilatore(${exe})
+      corvella_precompilati(${exe} prove)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # Several ctest entries per executable (GoogleTest sharding): a hang shows which part of
       # a folder it is in, and ctest -j spreads a large folder over the cores.

@@ -101,6 +101,9 @@ function(corvella_cartella nome)
       target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
       corvella_avvisi_compilatore(${exe})
       corvella_precompilati(${exe} prove)
+      # Test bodies are long runs of calls and checks: -O2 spends a large part of a clean build
+      # on them and makes no test faster (the time goes in the libraries and the database).
+      target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # Several ctest entries per executable (GoogleTest sharding): a hang shows which part of
       # a folder it is in, and ctest -j spreads a large folder over the cores.

@@ -108,9 +108,12 @@ bool compattaPdf(const QString &percorso)
     const QString copia = temp + QLatin1Char('/') + EstraiNomeFile(percorso);
     QFile::remove(copia);
     try {
+        // The writer keeps the name's pointer until write(): the bytes must outlive it.
+        const QByteArray nomeOrigine = QFile::encodeName(percorso);
+        const QByteArray nomeCopia = QFile::encodeName(copia);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(percorso).constData());
-        QPDFWriter w(pdf, QFile::encodeName(copia).constData());
+        pdf.processFile(nomeOrigine.constData());
+        QPDFWriter w(pdf, nomeCopia.constData());
         w.setObjectStreamMode(qpdf_o_generate);
         w.setStreamDataMode(qpdf_s_compress);
         w.setCompressStreams(true);

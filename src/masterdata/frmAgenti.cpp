@@ -12,7 +12,7 @@
 #include <QAction>
 
 frmAgenti::frmAgenti(QWidget *parent)
-    : frmAnagraficaSoggetto(QStringLiteral("frmAgenti"),
+    : frmAnagraficaSoggettoBase(QStringLiteral("frmAgenti"),
                             QStringLiteral("Anagrafica agenti"),
                             std::make_unique<Agenti>(Sessione::corrente().database()),
                             parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/frmAnagraficaSoggetto.h"
+#include "masterdata/frmAnagraficaSoggettoBase.h"
 #include "masterdata/Agenti.h"
 
 #include <functional>
@@ -14,7 +14,7 @@ class QLineEdit;
 
 // Sales agents: party data, personal data, VAT code, withholding and Enasarco rates, budgets,
 // the commission calculation mode and the ten commission brackets.
-class frmAgenti final : public frmAnagraficaSoggetto
+class frmAgenti final : public frmAnagraficaSoggettoBase
 {
     Q_OBJECT
 

@@ -54,7 +54,7 @@ std::function<QString(const QString &)> cifre(int n)
 } // namespace
 
 frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
-    : frmAnagraficaSoggetto(QStringLiteral("frmAnagraficaClienti"),
+    : frmAnagraficaSoggettoBase(QStringLiteral("frmAnagraficaClienti"),
                             QStringLiteral("Anagrafica clienti"),
                             std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
                             parent)
@@ -568,7 +568,7 @@ QString frmAnagraficaClienti::testoStatoDescrizione() const
 
 void frmAnagraficaClienti::dopoStatoChiave()
 {
-    frmAnagraficaSoggetto::dopoStatoChiave();
+    frmAnagraficaSoggettoBase::dopoStatoChiave();
     strumento(QStringLiteral("mnuPulisci"))->setEnabled(false); // only a shown record is cleared
 }
 
@@ -754,7 +754,7 @@ void frmAnagraficaClienti::mostraDescrizioni()
     ui->txtDesSottoconto0->setText(descrizioneConto(ui->txtSottoconto0->text().trimmed()));
     ui->txtDesSottoconto1->setText(descrizioneConto(ui->txtSottoconto1->text().trimmed()));
     // Descriptions the row does not keep come from their tables.
-    frmAnagraficaSoggetto::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
+    frmAnagraficaSoggettoBase::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
                                               ui->txtCodiceNazioneDomicilio, ui->txtLingua, ui->txtCodiceValuta,
                                               ui->txtNumeroListino, ui->txtCodiceBanca, ui->txtCodiceAgenzia,
                                               ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz});
@@ -867,7 +867,7 @@ bool frmAnagraficaClienti::Salva_Record()
         campoChiave()->setText(libero);
     }
     const QString k = chiave();
-    if (!frmAnagraficaSoggetto::Salva_Record())
+    if (!frmAnagraficaSoggettoBase::Salva_Record())
         return false;
     (void) ScriviRiferimento(anagrafica().db(),
                              m_tipoForm == QLatin1String("F") ? QStringLiteral("Ultimo fornitore salvato")

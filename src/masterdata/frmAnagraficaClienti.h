@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/frmAnagraficaSoggetto.h"
+#include "masterdata/frmAnagraficaSoggettoBase.h"
 #include "core/Valuta.h"
 #include "masterdata/AnagraficaClienti.h"
 
@@ -14,7 +14,7 @@ class QLineEdit;
 
 // Customers and suppliers: one window over [Anagrafica Clienti] and [Anagrafica Fornitori].
 // TipoForm "F" (set before the window is shown) makes it the suppliers' window.
-class frmAnagraficaClienti final : public frmAnagraficaSoggetto
+class frmAnagraficaClienti final : public frmAnagraficaSoggettoBase
 {
     Q_OBJECT
     Q_PROPERTY(QString TipoForm READ TipoForm WRITE setTipoForm)

@@ -23,16 +23,16 @@ class QPushButton;
 // fields of other tables with their lookups and windows, the address with the town lookup,
 // the contact buttons, the natural-person fields, the next-code button and the questions on
 // a VAT number or tax code already used.
-class frmAnagraficaSoggetto : public frmAnagraficaBase
+class frmAnagraficaSoggettoBase : public frmAnagraficaBase
 {
     Q_OBJECT
 
 public:
-    frmAnagraficaSoggetto(const QString &nomeFinestra,
+    frmAnagraficaSoggettoBase(const QString &nomeFinestra,
                           const QString &didascalia,
                           std::unique_ptr<AnagraficaSoggetto> motore,
                           QWidget *parent = nullptr);
-    ~frmAnagraficaSoggetto() override;
+    ~frmAnagraficaSoggettoBase() override;
 
     AnagraficaSoggetto &soggetto() const;
     bool Salva_Record() override;

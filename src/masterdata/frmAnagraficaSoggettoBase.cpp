@@ -1,4 +1,4 @@
-#include "masterdata/frmAnagraficaSoggetto.h"
+#include "masterdata/frmAnagraficaSoggettoBase.h"
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/CommandBrowse.h"
@@ -38,21 +38,21 @@ QString maiuscolo(const QString &t)
 
 } // namespace
 
-frmAnagraficaSoggetto::frmAnagraficaSoggetto(const QString &nomeFinestra,
+frmAnagraficaSoggettoBase::frmAnagraficaSoggettoBase(const QString &nomeFinestra,
                                              const QString &didascalia,
                                              std::unique_ptr<AnagraficaSoggetto> motore,
                                              QWidget *parent)
     : frmAnagraficaBase(nomeFinestra, didascalia, std::move(motore), parent)
 {}
 
-frmAnagraficaSoggetto::~frmAnagraficaSoggetto() = default;
+frmAnagraficaSoggettoBase::~frmAnagraficaSoggettoBase() = default;
 
-AnagraficaSoggetto &frmAnagraficaSoggetto::soggetto() const
+AnagraficaSoggetto &frmAnagraficaSoggettoBase::soggetto() const
 {
     return static_cast<AnagraficaSoggetto &>(motore());
 }
 
-void frmAnagraficaSoggetto::legaSoggetto()
+void frmAnagraficaSoggettoBase::legaSoggetto()
 {
     static const std::pair<const char *, const char *> colonne[] = {
         {"txtRagioneSociale", "Ragione Sociale"},
@@ -110,7 +110,7 @@ void frmAnagraficaSoggetto::legaSoggetto()
     }
 }
 
-void frmAnagraficaSoggetto::didascalieSoggetto(const QString &titolo)
+void frmAnagraficaSoggettoBase::didascalieSoggetto(const QString &titolo)
 {
     QList<QLabel *> etichette;
     for (int i = 0; i < 9; ++i)
@@ -119,7 +119,7 @@ void frmAnagraficaSoggetto::didascalieSoggetto(const QString &titolo)
     didascalieLibere(QStringLiteral("Libero1 "), {campo<QLabel>(QStringLiteral("lblLibero1"))}, titolo, 9);
 }
 
-void frmAnagraficaSoggetto::codice(QLineEdit *campo, Codice c)
+void frmAnagraficaSoggettoBase::codice(QLineEdit *campo, Codice c)
 {
     CodiceCollegato cc;
     cc.finestra = c.finestra;
@@ -162,7 +162,7 @@ void frmAnagraficaSoggetto::codice(QLineEdit *campo, Codice c)
     m_codici.insert(campo, std::move(c));
 }
 
-void frmAnagraficaSoggetto::mostraDescrizioni(const QList<QLineEdit *> &campi)
+void frmAnagraficaSoggettoBase::mostraDescrizioni(const QList<QLineEdit *> &campi)
 {
     for (QLineEdit *campo : campi) {
         const Codice c = m_codici.value(campo);
@@ -175,7 +175,7 @@ void frmAnagraficaSoggetto::mostraDescrizioni(const QList<QLineEdit *> &campi)
     }
 }
 
-frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::nazione(QLineEdit *descrizione,
+frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizione,
                                                              const QString &messaggio,
                                                              const QString &suffissoTitolo)
 {
@@ -195,7 +195,7 @@ frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::nazione(QLineEdit *descrizi
     return c;
 }
 
-void frmAnagraficaSoggetto::zone(QLineEdit *zona,
+void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
                                  QLineEdit *descrizioneZona,
                                  QLineEdit *sottozona,
                                  QLineEdit *descrizioneSottozona,
@@ -248,7 +248,7 @@ void frmAnagraficaSoggetto::zone(QLineEdit *zona,
     codice(sottozona, std::move(c));
 }
 
-frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::codiceIva(QLineEdit *descrizione,
+frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descrizione,
                                                                QLineEdit *aliquota,
                                                                const QString &messaggio,
                                                                const QString &suffisso)
@@ -274,7 +274,7 @@ frmAnagraficaSoggetto::Codice frmAnagraficaSoggetto::codiceIva(QLineEdit *descri
     return c;
 }
 
-void frmAnagraficaSoggetto::contatti(const Contatti &c)
+void frmAnagraficaSoggettoBase::contatti(const Contatti &c)
 {
     for (const auto &[pulsante, numero] : c.telefoni)
         pulsante->TextboxTelefono = numero;
@@ -307,7 +307,7 @@ void frmAnagraficaSoggetto::contatti(const Contatti &c)
     }
 }
 
-void frmAnagraficaSoggetto::personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri)
+void frmAnagraficaSoggettoBase::personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri)
 {
     m_personaFisica = casella;
     m_campiPersona = campi;
@@ -315,7 +315,7 @@ void frmAnagraficaSoggetto::personaFisica(QCheckBox *casella, const QList<QLineE
     connect(casella, &QCheckBox::toggled, this, [this] { regolaPersonaFisica(); });
 }
 
-void frmAnagraficaSoggetto::regolaPersonaFisica()
+void frmAnagraficaSoggettoBase::regolaPersonaFisica()
 {
     if (!m_personaFisica || !inStatoDati())
         return;
@@ -330,7 +330,7 @@ void frmAnagraficaSoggetto::regolaPersonaFisica()
         w->setEnabled(on);
 }
 
-void frmAnagraficaSoggetto::mostraSesso(QAbstractButton *m, QAbstractButton *f, const QString &sesso)
+void frmAnagraficaSoggettoBase::mostraSesso(QAbstractButton *m, QAbstractButton *f, const QString &sesso)
 {
     m->setAutoExclusive(false);
     f->setAutoExclusive(false);
@@ -340,7 +340,7 @@ void frmAnagraficaSoggetto::mostraSesso(QAbstractButton *m, QAbstractButton *f, 
     f->setAutoExclusive(true);
 }
 
-void frmAnagraficaSoggetto::leggiSesso(const QAbstractButton *m, const QAbstractButton *f, QVariantMap &valori)
+void frmAnagraficaSoggettoBase::leggiSesso(const QAbstractButton *m, const QAbstractButton *f, QVariantMap &valori)
 {
     if (m->isChecked())
         valori.insert(QStringLiteral("Sesso"), QStringLiteral("M"));
@@ -348,7 +348,7 @@ void frmAnagraficaSoggetto::leggiSesso(const QAbstractButton *m, const QAbstract
         valori.insert(QStringLiteral("Sesso"), QStringLiteral("F"));
 }
 
-void frmAnagraficaSoggetto::numerazione(QLineEdit *ultimoCodice, QPushButton *genera)
+void frmAnagraficaSoggettoBase::numerazione(QLineEdit *ultimoCodice, QPushButton *genera)
 {
     m_ultimoCodice = ultimoCodice;
     m_genera = genera;
@@ -360,26 +360,26 @@ void frmAnagraficaSoggetto::numerazione(QLineEdit *ultimoCodice, QPushButton *ge
     });
 }
 
-void frmAnagraficaSoggetto::Aggiorna_ultimo_codice()
+void frmAnagraficaSoggettoBase::Aggiorna_ultimo_codice()
 {
     if (m_ultimoCodice)
         m_ultimoCodice->setText(soggetto().ultimoCodice());
 }
 
-void frmAnagraficaSoggetto::dopoStatoChiave()
+void frmAnagraficaSoggettoBase::dopoStatoChiave()
 {
     if (m_genera)
         m_genera->setEnabled(true);
 }
 
-void frmAnagraficaSoggetto::segnaNuovo(bool n)
+void frmAnagraficaSoggettoBase::segnaNuovo(bool n)
 {
     m_nuovo = n;
     if (m_genera)
         m_genera->setEnabled(false);
 }
 
-bool frmAnagraficaSoggetto::Salva_Record()
+bool frmAnagraficaSoggettoBase::Salva_Record()
 {
     const QString k = chiave();
     if (!frmAnagraficaBase::Salva_Record())
@@ -390,7 +390,7 @@ bool frmAnagraficaSoggetto::Salva_Record()
     return true;
 }
 
-bool frmAnagraficaSoggetto::confermaDoppione(const QString &valore,
+bool frmAnagraficaSoggettoBase::confermaDoppione(const QString &valore,
                                              const std::function<bool(const QString &)> &esiste,
                                              const QString &testo)
 {
@@ -408,7 +408,7 @@ bool frmAnagraficaSoggetto::confermaDoppione(const QString &valore,
            == Avvisi::Risposta::Si;
 }
 
-void frmAnagraficaSoggetto::F4Chiave()
+void frmAnagraficaSoggettoBase::F4Chiave()
 {
     LostFocus_Campo(campoChiave());
     const QString tipo = tipoRicerca();

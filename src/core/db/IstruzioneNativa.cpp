@@ -1,0 +1,288 @@
+#include "core/db/IstruzioneNativa.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+sqlite3 *connessioneSqlite(const DatabaseAzienda &db)
+{
+    if (!db.aperto() || db.motore() != MotoreDb::Sqlite)
+        return nullptr;
+    const QSqlDatabase c = db.connessione();
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+int cifre(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+IstruzioneNativa::IstruzioneNativa(DatabaseAzienda &db)
+    : m_db(db)
+    , m_conn(connessioneSqlite(db))
+{}
+
+IstruzioneNativa::IstruzioneNativa(DatabaseAzienda &db, const QString &sql)
+    : IstruzioneNativa(db)
+{
+    (void) prepara(sql);
+}
+
+IstruzioneNativa::~IstruzioneNativa()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool IstruzioneNativa::disponibile(const DatabaseAzienda &db)
+{
+    return connessioneSqlite(db) != nullptr;
+}
+
+void IstruzioneNativa::errore(int codice, const QString &contesto)
+{
+    m_fallita = true;
+    const QString testo = m_conn ? QString::fromUtf8(sqlite3_errmsg(m_conn)) : QStringLiteral("nessuna connessione SQLite");
+    const int esteso = m_conn ? sqlite3_extended_errcode(m_conn) : codice;
+    m_db.registraErrore(QSqlError(QStringLiteral("Istruzione non eseguita"),
+                                  testo,
+                                  QSqlError::StatementError,
+                                  QString::number(esteso ? esteso : codice)),
+                        contesto);
+}
+
+bool IstruzioneNativa::prepara(const QString &sql)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_nul = false;
+    m_fallita = false;
+    m_sql = sql;
+    if (!m_conn) {
+        errore(SQLITE_MISUSE, sql);
+        return false;
+    }
+    const QByteArray testo = m_db.dialetto().sql(sql).toUtf8();
+    const int rc = sqlite3_prepare_v2(m_conn, testo.constData(), int(testo.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        errore(rc, sql);
+        return false;
+    }
+    return true;
+}
+
+void IstruzioneNativa::bindNullo(int i)
+{
+    if (m_stmt)
+        sqlite3_bind_null(m_stmt, i + 1);
+}
+
+void IstruzioneNativa::bindIntero(int i, qint64 v)
+{
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, i + 1, v);
+}
+
+void IstruzioneNativa::bindNumero(int i, double v)
+{
+    if (m_stmt)
+        sqlite3_bind_double(m_stmt, i + 1, v);
+}
+
+void IstruzioneNativa::bindTesto(int i, QStringView v)
+{
+    if (v.isNull()) {
+        bindNullo(i);
+        return;
+    }
+    bindUtf8(i, v.toUtf8());
+}
+
+void IstruzioneNativa::bindUtf8(int i, QByteArrayView v)
+{
+    if (!m_stmt)
+        return;
+    // SQLite would store a NUL and PostgreSQL cannot: refused on both alike.
+    m_nul = m_nul || v.contains('\0');
+    sqlite3_bind_text64(m_stmt, i + 1, v.data() ? v.data() : "", sqlite3_uint64(v.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void IstruzioneNativa::bindValore(int i, const QVariant &valore)
+{
+    const QVariant v = m_db.dialetto().valorePerDb(valore);
+    if (v.isNull()) {
+        bindNullo(i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+        bindIntero(i, v.toLongLong());
+        return;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        // As Qt's driver binds them: beyond the signed range they become text.
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            bindTesto(i, v.toString());
+        else
+            bindIntero(i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindNumero(i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        if (m_stmt)
+            sqlite3_bind_blob64(m_stmt, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        bindTesto(i, v.toString());
+        return;
+    }
+}
+
+bool IstruzioneNativa::passo()
+{
+    if (!m_stmt || m_fallita)
+        return false;
+    if (m_nul) {
+        m_fallita = true;
+        m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è stato "
+                                           "salvato.")});
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        errore(rc, m_sql);
+    return false;
+}
+
+bool IstruzioneNativa::esegui()
+{
+    while (passo()) {
+    }
+    return preparata() && !m_fallita;
+}
+
+void IstruzioneNativa::reset()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_nul = false;
+    m_fallita = false;
+}
+
+int IstruzioneNativa::colonne() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+bool IstruzioneNativa::nullo(int c) const
+{
+    return !m_stmt || sqlite3_column_type(m_stmt, c) == SQLITE_NULL;
+}
+
+qint64 IstruzioneNativa::intero(int c) const
+{
+    return m_stmt ? sqlite3_column_int64(m_stmt, c) : 0;
+}
+
+double IstruzioneNativa::numero(int c) const
+{
+    return m_stmt ? sqlite3_column_double(m_stmt, c) : 0;
+}
+
+QByteArrayView IstruzioneNativa::utf8(int c) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, c)) : QByteArrayView();
+}
+
+QString IstruzioneNativa::testo(int c) const
+{
+    if (nullo(c))
+        return {};
+    const QByteArrayView t = utf8(c);
+    return t.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(t);
+}
+
+QDate IstruzioneNativa::data(int c) const
+{
+    if (nullo(c))
+        return {};
+    if (sqlite3_column_type(m_stmt, c) == SQLITE_TEXT) {
+        const QByteArrayView t = utf8(c);
+        // The stored form "yyyy-MM-dd HH:mm:ss": read without building a QString.
+        if (t.size() >= 10 && t[4] == '-' && t[7] == '-' && (t.size() == 10 || t[10] == ' ' || t[10] == 'T')) {
+            const int a = cifre(t.data(), 4), m = cifre(t.data() + 5, 2), g = cifre(t.data() + 8, 2);
+            if (a >= 0 && m >= 0 && g >= 0) {
+                const QDate d(a, m, g);
+                if (d.isValid())
+                    return d;
+            }
+        }
+    }
+    return DialettoSql::dataDaDb(valore(c)).date();
+}
+
+QVariant IstruzioneNativa::valore(int c) const
+{
+    if (!m_stmt)
+        return {};
+    switch (sqlite3_column_type(m_stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, c));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto *b = static_cast<const char *>(sqlite3_column_blob(m_stmt, c));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, c)));
+    }
+    default:
+        return QVariant(testo(c));
+    }
+}
+
+int IstruzioneNativa::righeInteressate() const
+{
+    return m_conn ? sqlite3_changes(m_conn) : 0;
+}

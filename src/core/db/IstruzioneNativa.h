@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class DatabaseAzienda;
+
+// One statement run straight on the SQLite connection of a company database, for bulk reads
+// and writes where Qt's driver costs more than the work (a QVariant per value, binding through
+// QVariant). SQLite only: on PostgreSQL disponibile() is false and callers keep Query. It runs
+// inside the connection's transaction like any Query.
+//
+// Columns and parameters count from 0. The SQL text is the one Query takes (double-quoted
+// names, "?" placeholders). Failures are recorded on the database (ultimoErrore) and logged.
+// The object must not outlive the connection: keep it on the stack of the work that uses it.
+class IstruzioneNativa
+{
+public:
+    explicit IstruzioneNativa(DatabaseAzienda &db);
+    IstruzioneNativa(DatabaseAzienda &db, const QString &sql); // prepares at once
+    ~IstruzioneNativa();
+    IstruzioneNativa(const IstruzioneNativa &) = delete;
+    IstruzioneNativa &operator=(const IstruzioneNativa &) = delete;
+
+    // Whether the database gives its SQLite connection (an open SQLite company).
+    static bool disponibile(const DatabaseAzienda &db);
+
+    [[nodiscard]] bool prepara(const QString &sql);
+    bool preparata() const { return m_stmt != nullptr; }
+
+    // Values for the "?" placeholders, kept until the next reset(). A text holding a NUL
+    // character is refused when the statement runs, as Query refuses it.
+    void bindNullo(int i);
+    void bindIntero(int i, qint64 v);
+    void bindNumero(int i, double v);
+    void bindTesto(int i, QStringView v); // a Null QString binds Null
+    void bindUtf8(int i, QByteArrayView v);
+    // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
+    void bindValore(int i, const QVariant &v);
+
+    // The next row: true while there is one; false at the end or on failure (see fallita()).
+    [[nodiscard]] bool passo();
+    // Runs a statement that returns no rows (to the end); false on failure.
+    [[nodiscard]] bool esegui();
+    bool fallita() const { return m_fallita; }
+    // Back to before the first row, the bound values cleared, ready to run again.
+    void reset();
+
+    // The current row, Null-safe: Null reads as 0, the empty text or an invalid date.
+    int colonne() const;
+    bool nullo(int c) const;
+    qint64 intero(int c) const;
+    double numero(int c) const;
+    QString testo(int c) const; // Null gives a Null QString
+    // The UTF-8 bytes as stored, valid until the next passo() or reset().
+    QByteArrayView utf8(int c) const;
+    // A date column as stored ("yyyy-MM-dd..." text); the day only.
+    QDate data(int c) const;
+    // The value as Query would give it (QVariant of the stored type).
+    QVariant valore(int c) const;
+
+    int righeInteressate() const;
+
+private:
+    void errore(int codice, const QString &contesto);
+
+    DatabaseAzienda &m_db;
+    sqlite3 *m_conn = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+    bool m_nul = false;
+    bool m_fallita = false;
+};

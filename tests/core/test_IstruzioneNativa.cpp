@@ -1,0 +1,215 @@
+#include "core/db/IstruzioneNativa.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "support/DbTest.h"
+#include "support/Righe.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString Inserimento = QStringLiteral(
+    "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\", "
+    "\"Descrizione Articolo\", \"Quantità\", \"IMPORTO\", \"Data Registrazione\", \"Flag Storno\") "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+
+class IstruzioneNativaTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() != MotoreDb::Sqlite)
+            return;
+        ASSERT_TRUE(IstruzioneNativa::disponibile(db));
+    }
+
+    // One ledger row written natively; false with the database's error on a failure.
+    bool scrivi(qint64 numero, const QString &articolo, const QString &descrizione)
+    {
+        IstruzioneNativa ins(db, Inserimento);
+        ins.bindIntero(0, numero);
+        ins.bindIntero(1, 0);
+        ins.bindTesto(2, articolo);
+        ins.bindTesto(3, descrizione);
+        ins.bindNumero(4, 1);
+        ins.bindIntero(5, 0);
+        ins.bindNullo(6);
+        ins.bindIntero(7, 0);
+        return ins.esegui();
+    }
+
+    int righe() { return contaRighe(db, QStringLiteral("Movimenti Magazzino")); }
+};
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(IstruzioneNativaTest);
+
+TEST_P(IstruzioneNativaTest, PostgresHasNoNativeStatement)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "SQLite has one";
+    EXPECT_FALSE(IstruzioneNativa::disponibile(db));
+    IstruzioneNativa i(db);
+    EXPECT_FALSE(i.prepara(QStringLiteral("SELECT 1")));
+    EXPECT_TRUE(db.ultimoErrore().presente());
+}
+
+// What is written natively reads back through Query as Query's own writes do, and a native
+// read of any column gives what Query gives.
+TEST_P(IstruzioneNativaTest, ValuesCrossBothWaysAsQueryHasThem)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    IstruzioneNativa ins(db, Inserimento);
+    ASSERT_TRUE(ins.preparata());
+    const QList<QVariantList> valori = {
+        {1, 0, QStringLiteral("CITTÀ"), QString(), 2.5, QVariant::fromValue(Valuta::daGrezzo(123456)), QDate(2024, 2, 29), true},
+        {2, 3, QStringLiteral("B"), QStringLiteral(""), -0.125, QVariant::fromValue(Valuta::daIntero(-7)), QVariant(), false},
+    };
+    for (const auto &riga : valori) {
+        for (int i = 0; i < riga.size(); ++i)
+            ins.bindValore(i, riga.at(i));
+        ASSERT_TRUE(ins.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(ins.righeInteressate(), 1);
+        ins.reset();
+    }
+    // A row written by Query, for the reads.
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{QStringLiteral("Numero Movimento"), 3},
+                               {QStringLiteral("Codice Articolo"), QStringLiteral("perché")},
+                               {QStringLiteral("Quantità"), 1e-9},
+                               {QStringLiteral("Data Registrazione"), QDate(1999, 12, 31)}}));
+
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" ORDER BY \"Numero Movimento\""), {}));
+    IstruzioneNativa n(db, QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" ORDER BY \"Numero Movimento\""));
+    int lette = 0;
+    while (q.next()) {
+        ASSERT_TRUE(n.passo());
+        ASSERT_EQ(n.colonne(), q.qt().record().count());
+        for (int c = 0; c < n.colonne(); ++c) {
+            EXPECT_EQ(n.nullo(c), q.valore(c).isNull()) << lette << ' ' << c;
+            if (!q.valore(c).isNull())
+                EXPECT_EQ(n.valore(c), q.valore(c)) << lette << ' ' << c;
+        }
+        ++lette;
+    }
+    EXPECT_FALSE(n.passo());
+    EXPECT_FALSE(n.fallita());
+    EXPECT_EQ(lette, 3);
+
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"IMPORTO\", "
+                                        "\"Data Registrazione\", \"Flag Storno\", \"Quantità\" FROM "
+                                        "\"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 1"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("CITTÀ"));
+    EXPECT_TRUE(q.valore(1).isNull());
+    EXPECT_EQ(Valuta::daDb(q.valore(2)), Valuta::daGrezzo(123456));
+    EXPECT_EQ(q.data(QStringLiteral("Data Registrazione")), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(q.valore(4).toLongLong(), 1);
+    EXPECT_EQ(q.valore(5).toDouble(), 2.5);
+
+    IstruzioneNativa t(db,
+                       QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"IMPORTO\", "
+                                      "\"Data Registrazione\", \"Quantità\" FROM \"Movimenti Magazzino\" "
+                                      "ORDER BY \"Numero Movimento\""));
+    struct Atteso
+    {
+        const char *codice;
+        bool descrizioneNulla;
+        qint64 importo;
+        QDate data;
+        double quantita;
+    };
+    const Atteso attesi[] = {{"CITTÀ", true, 123456, QDate(2024, 2, 29), 2.5},
+                             {"B", false, -70000, QDate(), -0.125},
+                             {"perché", true, 0, QDate(1999, 12, 31), 1e-9}};
+    for (const Atteso &a : attesi) {
+        ASSERT_TRUE(t.passo());
+        EXPECT_EQ(t.testo(0), QString::fromUtf8(a.codice));
+        EXPECT_EQ(t.utf8(0), QByteArrayView(a.codice));
+        EXPECT_EQ(t.testo(1).isNull(), a.descrizioneNulla);
+        EXPECT_EQ(t.intero(2), a.importo);
+        EXPECT_EQ(t.data(3), a.data);
+        EXPECT_EQ(t.numero(4), a.quantita);
+    }
+    EXPECT_FALSE(t.passo());
+}
+
+// Run again after reset() with other values; text compares as every statement of the program
+// compares it (the connection's collation).
+TEST_P(IstruzioneNativaTest, ResetRunsAgainWithTheProgramsTextComparison)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    ASSERT_TRUE(scrivi(1, QStringLiteral("CITTÀ"), QStringLiteral("uno")));
+    ASSERT_TRUE(scrivi(2, QStringLiteral("Èlite"), QStringLiteral("due")));
+    IstruzioneNativa s(db,
+                       QStringLiteral("SELECT \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE "
+                                      "\"Codice Articolo\" = ?"));
+    const struct
+    {
+        const char *cercato;
+        qint64 trovato; // 0: none
+    } casi[] = {{"città", 1}, {"èLITE", 2}, {"citta", 0}, {"CITTÀ", 1}};
+    for (const auto &c : casi) {
+        s.bindTesto(0, QString::fromUtf8(c.cercato));
+        if (c.trovato) {
+            ASSERT_TRUE(s.passo()) << c.cercato;
+            EXPECT_EQ(s.intero(0), c.trovato) << c.cercato;
+        }
+        EXPECT_FALSE(s.passo()) << c.cercato;
+        s.reset();
+    }
+    // reset() clears the values: a Null code matches nothing.
+    EXPECT_FALSE(s.passo());
+    EXPECT_FALSE(s.fallita());
+}
+
+TEST_P(IstruzioneNativaTest, FailuresAreRecordedAndWriteNothing)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    IstruzioneNativa manca(db);
+    EXPECT_FALSE(manca.prepara(QStringLiteral("SELECT * FROM \"Tabella Assente\"")));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::TabellaInesistente);
+    EXPECT_FALSE(manca.passo());
+
+    ASSERT_TRUE(scrivi(1, QStringLiteral("A"), QStringLiteral("uno")));
+    db.azzeraErrore();
+    EXPECT_FALSE(scrivi(1, QStringLiteral("B"), QStringLiteral("doppio"))); // same movement and row
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+
+    db.azzeraErrore();
+    EXPECT_FALSE(scrivi(2, QStringLiteral("C"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+    EXPECT_EQ(righe(), 1);
+}
+
+// Native writes belong to the connection's transaction: seen by Query inside it, gone with
+// its rollback.
+TEST_P(IstruzioneNativaTest, WritesFollowTheTransaction)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(tr.valida());
+        ASSERT_TRUE(scrivi(1, QStringLiteral("A"), QStringLiteral("uno")));
+        EXPECT_EQ(righe(), 1);
+    }
+    EXPECT_EQ(righe(), 0);
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(scrivi(1, QStringLiteral("A"), QStringLiteral("uno")));
+        ASSERT_TRUE(tr.commit());
+    }
+    EXPECT_EQ(righe(), 1);
+}
+
+} // namespace

@@ -93,8 +93,9 @@ TEST_P(IstruzioneNativaTest, ValuesCrossBothWaysAsQueryHasThem)
         ASSERT_EQ(n.colonne(), q.qt().record().count());
         for (int c = 0; c < n.colonne(); ++c) {
             EXPECT_EQ(n.nullo(c), q.valore(c).isNull()) << lette << ' ' << c;
-            if (!q.valore(c).isNull())
+            if (!q.valore(c).isNull()) {
                 EXPECT_EQ(n.valore(c), q.valore(c)) << lette << ' ' << c;
+            }
         }
         ++lette;
     }

@@ -2,9 +2,11 @@
 
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 
 #include <QHash>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -20,15 +22,39 @@ QString colonneStorico(const QString &alias)
     return c.join(QStringLiteral(", "));
 }
 
-StoricoLifoFifo storicoDaQuery(const Query &q, int primo)
+// The two readers the valuation runs on: Qt's for PostgreSQL, the native one for SQLite (one
+// row per item and per layer history, each read value a QVariant through Qt costs more than
+// the valuation itself).
+struct LettoreQuery
+{
+    Query &q;
+    bool riga() { return q.next(); }
+    double numero(int c) const { return q.valore(c).toDouble(); }
+    int intero(int c) const { return q.valore(c).toInt(); }
+    QString testo(int c) const { return q.valore(c).toString(); }
+    bool riuscito() const { return !q.qt().lastError().isValid(); }
+};
+
+struct LettoreNativo
+{
+    IstruzioneNativa &q;
+    bool riga() { return q.passo(); }
+    double numero(int c) const { return q.numero(c); }
+    int intero(int c) const { return int(q.intero(c)); }
+    QString testo(int c) const { return q.testo(c); }
+    bool riuscito() const { return !q.fallita(); }
+};
+
+template<class Lettore>
+StoricoLifoFifo storicoDa(const Lettore &q, int primo)
 {
     StoricoLifoFifo s;
     for (int n = 1; n <= 10; ++n) {
-        s.lq[n] = q.valore(primo + n - 1).toDouble();
-        s.lv[n] = q.valore(primo + 10 + n - 1).toDouble();
-        s.fq[n] = q.valore(primo + 20 + n - 1).toDouble();
-        s.fv[n] = q.valore(primo + 30 + n - 1).toDouble();
-        s.tipi[n] = q.valore(primo + 40 + n - 1).toInt();
+        s.lq[n] = q.numero(primo + n - 1);
+        s.lv[n] = q.numero(primo + 10 + n - 1);
+        s.fq[n] = q.numero(primo + 20 + n - 1);
+        s.fv[n] = q.numero(primo + 30 + n - 1);
+        s.tipi[n] = q.intero(primo + 40 + n - 1);
     }
     return s;
 }
@@ -42,7 +68,7 @@ StoricoLifoFifo CaricaStoricoLIFOFIFO(DatabaseAzienda &db, const QString &artico
                   {articolo})
         || !q.next())
         return {};
-    return storicoDaQuery(q, 0);
+    return storicoDa(LettoreQuery{q}, 0);
 }
 
 double CalcolaCostoUnitarioLIFO(double esistenza, double mediaCarichi, const StoricoLifoFifo &s)
@@ -194,53 +220,80 @@ ValoriArticolo ValorizzaArticolo(const DatiValorizzazione &d, StoricoLifoFifo st
     return r;
 }
 
+namespace {
+
+template<class Lettore>
+bool leggiStorici(Lettore q, QHash<QString, StoricoLifoFifo> &storici)
+{
+    while (q.riga())
+        storici.insert(q.testo(0), storicoDa(q, 1));
+    return q.riuscito();
+}
+
+template<class Lettore>
+bool leggiValorizzazioni(Lettore q,
+                         const QHash<QString, StoricoLifoFifo> &storici,
+                         QList<ValorizzazioneArticolo> &risultato)
+{
+    while (q.riga()) {
+        DatiValorizzazione d;
+        d.articolo = q.testo(0);
+        d.costoStandard = q.numero(2);
+        d.ultimoCosto = q.numero(3);
+        d.penultimoCosto = q.numero(4);
+        d.qtaCaricoUltimoMese = q.numero(5);
+        d.valCaricoUltimoMese = q.numero(6);
+        d.giacenzaIniziale = q.numero(7);
+        d.carichi = q.numero(8);
+        d.altriCarichi = q.numero(9);
+        d.scarichi = q.numero(10);
+        d.altriScarichi = q.numero(11);
+        d.valoreGiacenzaIniziale = q.numero(12);
+        d.valoreCarichi = q.numero(13);
+        risultato.append({d.articolo, q.testo(1), ValorizzaArticolo(d, storici.value(d.articolo))});
+    }
+    return q.riuscito();
+}
+
+} // namespace
+
 QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
 {
     QList<ValorizzazioneArticolo> risultato;
     if (ok)
         *ok = false;
+    const QString sqlStorici = QStringLiteral(
+                                   "SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
+                                   "\"Anagrafica Articoli Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" "
+                                   "WHERE b.\"ClientName\" = ?")
+                                   .arg(colonneStorico(QStringLiteral("s.")));
+    const QString sqlArticoli = QStringLiteral(
+        "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
+        "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
+        "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
+        "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
+        "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
+        "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) "
+        "FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON "
+        "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+        "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"");
     QHash<QString, StoricoLifoFifo> storici;
-    {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
-                                     "\"Anagrafica Articoli Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" "
-                                     "WHERE b.\"ClientName\" = ?")
-                          .arg(colonneStorico(QStringLiteral("s."))),
-                      {postazione}))
+    if (IstruzioneNativa::disponibile(db)) {
+        IstruzioneNativa s(db, sqlStorici);
+        s.bindTesto(0, postazione);
+        if (!s.preparata() || !leggiStorici(LettoreNativo{s}, storici))
             return risultato;
-        while (q.next())
-            storici.insert(q.valore(0).toString(), storicoDaQuery(q, 1));
-    }
-    Query q(db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
-                      "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo "
-                      "mese\"), "
-                      "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
-                      "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
-                      "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
-                      "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) "
-                      "FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON "
-                      "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-                      "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\""),
-                  {postazione}))
-        return risultato;
-    while (q.next()) {
-        DatiValorizzazione d;
-        d.articolo = q.valore(0).toString();
-        d.costoStandard = q.valore(2).toDouble();
-        d.ultimoCosto = q.valore(3).toDouble();
-        d.penultimoCosto = q.valore(4).toDouble();
-        d.qtaCaricoUltimoMese = q.valore(5).toDouble();
-        d.valCaricoUltimoMese = q.valore(6).toDouble();
-        d.giacenzaIniziale = q.valore(7).toDouble();
-        d.carichi = q.valore(8).toDouble();
-        d.altriCarichi = q.valore(9).toDouble();
-        d.scarichi = q.valore(10).toDouble();
-        d.altriScarichi = q.valore(11).toDouble();
-        d.valoreGiacenzaIniziale = q.valore(12).toDouble();
-        d.valoreCarichi = q.valore(13).toDouble();
-        risultato.append({d.articolo, q.valore(1).toString(), ValorizzaArticolo(d, storici.value(d.articolo))});
+        IstruzioneNativa a(db, sqlArticoli);
+        a.bindTesto(0, postazione);
+        if (!a.preparata() || !leggiValorizzazioni(LettoreNativo{a}, storici, risultato))
+            return {};
+    } else {
+        Query s(db);
+        if (!s.esegui(sqlStorici, {postazione}) || !leggiStorici(LettoreQuery{s}, storici))
+            return risultato;
+        Query a(db);
+        if (!a.esegui(sqlArticoli, {postazione}) || !leggiValorizzazioni(LettoreQuery{a}, storici, risultato))
+            return {};
     }
     if (ok)
         *ok = true;

@@ -8,6 +8,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/ProgressiviMagazzino.h"
@@ -16,6 +17,7 @@
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -387,52 +389,174 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Articoli);
 }
 
-// The floor of the valuation: the same ledger read joined with the selection, the work rows
-// written once per deposit and item, and the grouped read the valuation makes.
+// The floor of the valuation: the ledger rows up to the date read once, with the columns the
+// replay needs and no join or order (the replay matches the selection and sorts in memory),
+// summed per deposit and item; the work rows written once per deposit and item, and the
+// grouped read the valuation makes. Reads and writes go straight to SQLite there (as the
+// valuation's own reads do); PostgreSQL through Qt.
 void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const bool nativa = IstruzioneNativa::disponibile(db);
     (void) CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
+    const QString ledger = QStringLiteral(
+        "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+        "\"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", \"Codice IVA\", \"Scorporo iva\", "
+        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\", \"Numero Movimento\", \"Numero Riga\" FROM "
+        "\"Movimenti Magazzino\" WHERE NOT (\"Data Registrazione\" > ?)");
+    const QString inserisci = QStringLiteral(
+        "INSERT INTO \"Contabile Articoli Bak\" (\"ClientName\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+        "\"Quantità Carichi\") VALUES ('BENCH', ?, ?, '', ?)");
+    const QString raggruppa = QStringLiteral(
+        "SELECT b.\"Codice Articolo\", SUM(c.\"Quantità Carichi\") FROM \"Anagrafica Articoli Bak\" b LEFT JOIN "
+        "\"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
+        "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY "
+        "b.\"Codice Articolo\"");
     for (auto _ : state) {
         TransazioneAzienda tr(db);
-        Query q(db);
-        (void) q.esegui(QStringLiteral(
-                            "SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Quantità\", m.\"IMPORTO\" FROM "
-                            "\"Elaborazioni selezione articoli\" s INNER JOIN \"Movimenti Magazzino\" m ON "
-                            "s.\"Codice Articolo\" = m.\"Codice Articolo\" WHERE m.\"Data Registrazione\" <= ? AND "
-                            "s.\"ClientName\" = ? ORDER BY m.\"Data Registrazione\", m.\"Numero Movimento\", "
-                            "m.\"Numero Riga\""),
-                        {QDate(2024, 12, 31), QStringLiteral("BENCH")});
         QHash<QString, double> righe;
-        while (q.next())
-            righe[q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString()] += q.valore(2).toDouble();
-        q.qt().finish();
+        if (nativa) {
+            IstruzioneNativa q(db, ledger);
+            q.bindValore(0, QDate(2024, 12, 31));
+            while (q.passo()) {
+                double x = q.numero(1) + q.numero(7) + q.numero(8) + q.numero(10) + q.numero(11)
+                           + double(q.intero(14) + q.intero(15));
+                for (const int c : {0, 4, 5, 9, 12, 13})
+                    x += double(q.utf8(c).size());
+                benchmark::DoNotOptimize(x);
+                righe[q.testo(2) + QLatin1Char('|') + q.testo(3)] += q.numero(6);
+            }
+        } else {
+            Query q(db);
+            (void) q.esegui(ledger, {QDate(2024, 12, 31)});
+            while (q.next()) {
+                for (const int c : {0, 1, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+                    benchmark::DoNotOptimize(q.valore(c));
+                righe[q.valore(2).toString() + QLatin1Char('|') + q.valore(3).toString()] += q.valore(6).toDouble();
+            }
+            q.qt().finish();
+        }
         (void) db.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'BENCH'"));
-        QSqlQuery ins(db.connessione());
-        ins.prepare(db.dialetto().sql(
-            QStringLiteral("INSERT INTO \"Contabile Articoli Bak\" (\"ClientName\", \"Deposito\", "
-                           "\"Codice Articolo\", \"Lotto\", \"Quantità Carichi\") VALUES ('BENCH', ?, "
-                           "?, '', ?)")));
-        for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
-            ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
-            ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
-            ins.bindValue(2, it.value());
-            ins.exec();
+        if (nativa) {
+            IstruzioneNativa ins(db, inserisci);
+            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+                ins.bindTesto(0, QStringView(it.key()).left(it.key().indexOf(QLatin1Char('|'))));
+                ins.bindTesto(1, QStringView(it.key()).mid(it.key().indexOf(QLatin1Char('|')) + 1));
+                ins.bindNumero(2, it.value());
+                (void) ins.esegui();
+                ins.reset();
+            }
+        } else {
+            QSqlQuery ins(db.connessione());
+            ins.prepare(db.dialetto().sql(inserisci));
+            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+                ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
+                ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
+                ins.bindValue(2, it.value());
+                ins.exec();
+            }
         }
         (void) tr.commit();
-        Query g(db);
-        (void) g.esegui(QStringLiteral(
-                            "SELECT b.\"Codice Articolo\", SUM(c.\"Quantità Carichi\") FROM \"Anagrafica Articoli "
-                            "Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
-                            "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY "
-                            "b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\""),
-                        {QStringLiteral("BENCH")});
         double somma = 0;
-        while (g.next())
-            somma += g.valore(1).toDouble();
+        if (nativa) {
+            IstruzioneNativa g(db, raggruppa);
+            g.bindTesto(0, QStringLiteral("BENCH"));
+            while (g.passo())
+                somma += g.numero(1) + double(g.utf8(0).size());
+        } else {
+            Query g(db);
+            (void) g.esegui(raggruppa, {QStringLiteral("BENCH")});
+            while (g.next())
+                somma += g.valore(1).toDouble() + double(g.valore(0).toString().size());
+        }
+        benchmark::DoNotOptimize(somma);
+    }
+    state.SetItemsProcessed(state.iterations() * Articoli);
+}
+
+// The valuation alone, on work tables recomputed once before (not timed): every item's totals
+// and layer history read, and its eight unit values.
+void BM_ValorizzaArticoliRicalcolati(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (!CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31))
+        || !RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31))) {
+        state.SkipWithError("recompute failed");
+        return;
+    }
+    for (auto _ : state) {
+        bool ok = false;
+        const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok);
+        if (!ok || valori.size() < Articoli * 9 / 10) {
+            state.SkipWithError("valuation failed");
+            return;
+        }
+        benchmark::DoNotOptimize(valori.last().valori.valori[5]);
+    }
+    state.SetItemsProcessed(state.iterations() * Articoli);
+}
+
+// Its floor: the same two reads (layer histories, items with their summed totals), every
+// value read once and nothing computed, natively on SQLite.
+void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    QStringList storico;
+    for (const char *base :
+         {"Quantità LIFO anno ", "Valore LIFO anno ", "Quantità FIFO anno ", "Valore FIFO anno ", "Tipo Valorizzazione "})
+        for (int n = 1; n <= 10; ++n)
+            storico << QStringLiteral("s.\"%1%2\"").arg(QString::fromUtf8(base)).arg(n);
+    const QStringList letture = {
+        QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN \"Anagrafica Articoli "
+                       "Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
+            .arg(storico.join(QStringLiteral(", "))),
+        QStringLiteral(
+            "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
+            "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
+            "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
+            "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
+            "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
+            "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) FROM "
+            "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = "
+            "b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP "
+            "BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"")};
+    if (!CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31))
+        || !RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31))) {
+        state.SkipWithError("recompute failed");
+        return;
+    }
+    for (auto _ : state) {
+        double somma = 0;
+        for (const QString &sql : letture) {
+            if (nativa) {
+                IstruzioneNativa q(db, sql);
+                q.bindTesto(0, QStringLiteral("BENCH"));
+                while (q.passo()) {
+                    somma += double(q.testo(0).size());
+                    for (int c = 1; c < q.colonne(); ++c)
+                        somma += q.numero(c);
+                }
+            } else {
+                Query q(db);
+                (void) q.esegui(sql, {QStringLiteral("BENCH")});
+                const int n = q.qt().record().count();
+                while (q.next()) {
+                    somma += double(q.valore(0).toString().size());
+                    for (int c = 1; c < n; ++c)
+                        somma += q.valore(c).toDouble();
+                }
+            }
+        }
         benchmark::DoNotOptimize(somma);
     }
     state.SetItemsProcessed(state.iterations() * Articoli);
@@ -447,6 +571,8 @@ BENCHMARK(BM_RicostruisciProgressiviDaVuoti)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ValorizzaArticoliRicalcolati)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ValorizzaArticoliRicalcolatiGrezzo)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {

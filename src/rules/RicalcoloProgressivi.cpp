@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 
 #include <algorithm>
 #include <deque>
@@ -128,24 +129,26 @@ public:
         return true;
     }
 
-    // Whether a ledger row's item is one of the selection, compared as the database compares
-    // the codes (each code as read decided once).
-    bool selezionato(const QVariant &codice)
+    // Whether a ledger row's item (a text index) is one of the selection, compared as the
+    // database compares the codes (each code as read decided once).
+    bool selezionato(int codice)
     {
-        if (codice.isNull())
+        if (codice < 0)
             return false;
-        const QString c = codice.toString();
-        auto it = m_codiciScelti.constFind(c);
-        if (it == m_codiciScelti.cend()) {
+        if (size_t(codice) >= m_codiciScelti.size())
+            m_codiciScelti.resize(size_t(codice) + 1, -1);
+        qint8 &scelto = m_codiciScelti[size_t(codice)];
+        if (scelto < 0) {
+            const QString &c = testoDi(codice);
             const auto t = std::lower_bound(m_selezione.cbegin(),
                                             m_selezione.cend(),
                                             c,
                                             [](const QString &a, const QString &b) {
                                                 return FunzioniSqlite::confronta(a, b) < 0;
                                             });
-            it = m_codiciScelti.insert(c, t != m_selezione.cend() && FunzioniSqlite::confronta(*t, c) == 0);
+            scelto = t != m_selezione.cend() && FunzioniSqlite::confronta(*t, c) == 0 ? 1 : 0;
         }
-        return *it;
+        return scelto != 0;
     }
 
     // The ledger rows, columns in the order leggi() reads them.
@@ -184,27 +187,63 @@ public:
         return true;
     }
 
+    // The texts of a ledger row, each kept once (see testo()).
+    enum Ruolo { RuoloArticolo, RuoloDeposito, RuoloLotto, RuoloDescrizione, RuoloControparte, Ruoli };
+
+    // A ledger row read through Qt's driver (both engines).
+    class LettoreQuery
+    {
+    public:
+        LettoreQuery(Replay &r, Query &q)
+            : m_r(r)
+            , m_q(q)
+        {}
+        bool next() { return m_q.next(); }
+        bool fallita() const { return m_q.qt().lastError().isValid(); }
+        void fine() { m_q.qt().finish(); }
+        QVariant numero(int c) const { return m_q.valore(c); }
+        int causale() { return m_r.causale(m_q.valore(0).toString()); }
+        int data() { return m_r.data_(m_q.valore(13)); }
+        double aliquota() const { return m_r.aliquota(m_q.valore(9).toString()); }
+        int testo(Ruolo ruolo, int c)
+        {
+            const QString t = m_q.valore(c).toString();
+            return m_r.testo(ruolo == RuoloDeposito ? nonNullo(t.trimmed()) : t, m_ultimi[ruolo]);
+        }
+
+    private:
+        Replay &m_r;
+        Query &m_q;
+        int m_ultimi[Ruoli] = {-1, -1, -1, -1, -1};
+    };
+
+    bool leggi(Query &q)
+    {
+        LettoreQuery l(*this, q);
+        return leggiDa(l);
+    }
+
     // Reads the rows of the ledger query in any order; a row that moves nothing is dropped. The
     // replay order (registration date, movement number, row number, as the engine sorts them)
     // is restored in memory: sorting the wide rows in the database costs several times more.
-    bool leggi(Query &q)
+    template<class Lettore>
+    bool leggiDa(Lettore &q)
     {
-        int ultimi[5] = {-1, -1, -1, -1, -1};
         while (q.next()) {
-            const QString articolo = q.valore(3).toString();
-            if (m_lavoro && !selezionato(q.valore(3)))
+            const int articolo = q.testo(RuoloArticolo, 3);
+            if (m_lavoro && !selezionato(articolo))
                 continue;
-            const QVariant molt = q.valore(7);
-            double importo = Valuta::daDb(q.valore(8)).toDouble();
-            if (q.valore(10).toLongLong() != 0)
-                importo = importo / (1 + aliquota(q.valore(9).toString()) / 100);
-            const int data = data_(q.valore(13));
-            const auto m = PreparaOperandi(articolo,
-                                           q.valore(6).toDouble(),
+            const QVariant molt = q.numero(7);
+            double importo = Valuta::daDb(q.numero(8)).toDouble();
+            if (q.numero(10).toLongLong() != 0)
+                importo = importo / (1 + q.aliquota() / 100);
+            const int data = q.data();
+            const auto m = PreparaOperandi(testoDi(articolo),
+                                           q.numero(6).toDouble(),
                                            molt.isNull() ? 1 : molt.toDouble(),
                                            importo,
-                                           q.valore(11).toDouble(),
-                                           q.valore(1).toLongLong() != 0,
+                                           q.numero(11).toDouble(),
+                                           q.numero(1).toLongLong() != 0,
                                            m_date[size_t(data)].giorno,
                                            QString());
             if (!m)
@@ -214,22 +253,23 @@ public:
             r.importo = m->importo;
             r.giorno = m->data;
             r.data = data;
-            r.causale = causale(q.valore(0).toString());
-            r.articolo = testo(articolo, ultimi[0]);
-            r.deposito = testo(nonNullo(q.valore(2).toString().trimmed()), ultimi[1]);
-            r.lotto = testo(q.valore(4).toString(), ultimi[2]);
-            r.descrizione = testo(q.valore(5).toString(), ultimi[3]);
-            r.controparte = testo(q.valore(12).toString(), ultimi[4]);
-            const QVariant numero = q.valore(14);
-            const QVariant riga = q.valore(15);
+            r.causale = q.causale();
+            r.articolo = articolo;
+            r.deposito = q.testo(RuoloDeposito, 2);
+            r.lotto = q.testo(RuoloLotto, 4);
+            r.descrizione = q.testo(RuoloDescrizione, 5);
+            r.controparte = q.testo(RuoloControparte, 12);
+            const QVariant numero = q.numero(14);
+            const QVariant riga = q.numero(15);
             r.numero = numero.toLongLong();
             r.riga = riga.toLongLong();
             r.nulli = (numero.isNull() ? 1 : 0) | (riga.isNull() ? 2 : 0);
             m_movimenti.push_back(r);
         }
-        q.qt().finish();
+        const bool ok = !q.fallita();
+        q.fine();
         ordina();
-        return true;
+        return ok;
     }
 
     qsizetype movimenti() const { return qsizetype(m_movimenti.size()); }
@@ -322,10 +362,10 @@ public:
         std::vector<char> giaScritte;
         if (!m_lavoro && !allineaContabile(giaScritte))
             return false;
-        for (size_t n = 0; n < m_righe.size(); ++n) {
-            if (!giaScritte.empty() && giaScritte[n])
+        for (const int n : ordineRighe()) {
+            if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
-            const Riga &r = m_righe[n];
+            const Riga &r = m_righe[size_t(n)];
             quint32 presenti = 0;
             for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
                 if (r.totali.totali[size_t(i)])
@@ -375,7 +415,7 @@ public:
                 "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
                 "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
                 .arg(tabArt, chiave));
-        for (auto it = m_articoli.cbegin(); it != m_articoli.cend(); ++it) {
+        for (const auto &it : ordineArticoli()) {
             if (it->nuovo) {
                 Query &nuovo = istruzionePreparata(
                     m_db,
@@ -424,6 +464,26 @@ public:
     }
 
 private:
+    // Rows are written in the order of the tables' keys: the pages of a table and its indexes
+    // are then filled one after the other instead of each being dirtied many times over.
+    std::vector<int> ordineRighe() const
+    {
+        std::vector<int> ordine(m_righe.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = int(i);
+        std::stable_sort(ordine.begin(), ordine.end(), [this](int a, int b) {
+            const Riga &x = m_righe[size_t(a)];
+            const Riga &y = m_righe[size_t(b)];
+            int c = x.articolo.compare(y.articolo, Qt::CaseInsensitive);
+            if (c == 0)
+                c = x.deposito.compare(y.deposito, Qt::CaseInsensitive);
+            if (c == 0)
+                c = x.lotto.compare(y.lotto, Qt::CaseInsensitive);
+            return c < 0;
+        });
+        return ordine;
+    }
+
     struct Riga
     {
         QString deposito, articolo, lotto, descrizione;
@@ -439,6 +499,19 @@ private:
         QVariantList registrato; // a rebuild: the purchase data as stored before it
         std::vector<int> righe;  // its stock rows in m_righe
     };
+
+    std::vector<QHash<QString, Articolo>::const_iterator> ordineArticoli() const
+    {
+        std::vector<QHash<QString, Articolo>::const_iterator> ordine;
+        ordine.reserve(size_t(m_articoli.size()));
+        for (auto it = m_articoli.cbegin(); it != m_articoli.cend(); ++it)
+            ordine.push_back(it);
+        std::sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) {
+            const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a.key() < b.key();
+        });
+        return ordine;
+    }
 
     struct CausaleLetta
     {
@@ -767,7 +840,7 @@ private:
     std::deque<Riga> m_righe; // stable addresses as rows are added
     std::vector<MovimentoLetto> m_movimenti;
     QStringList m_selezione;             // work copies: the selected items, sorted
-    QHash<QString, bool> m_codiciScelti; // item codes of the ledger, whether selected
+    std::vector<qint8> m_codiciScelti; // by text index: -1 not decided yet, 0 or 1
     bool m_nulliPrima = true;
     QHash<QString, int> m_indiceTesti;
     QList<QString> m_testi;

@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -91,7 +92,8 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
                                              const QString &ordinamento,
                                              const DialettoSql &dialetto)
 {
-    if (dialetto.motore() != MotoreDb::Sqlite)
+    const bool postgres = dialetto.motore() == MotoreDb::Postgres;
+    if (dialetto.motore() != MotoreDb::Sqlite && !postgres)
         return std::nullopt;
     const QString sql = istr.sql(ordinamento, &dialetto);
     if (sql.contains(QLatin1String(" HAVING ")))
@@ -99,35 +101,127 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
     const qsizetype ordine = sql.lastIndexOf(QLatin1String(" ORDER BY "));
     for (const IndiceTrigrammi &indice : IndiciTrigrammi::tutti()) {
         const QString colonna = TrigrammiOrdinati::colonna(indice);
-        if (colonna.isEmpty())
+        if (colonna.isEmpty() || (postgres && TrigrammiOrdinati::chiave(indice).isEmpty()))
             continue;
         const QString filtro = QLatin1Char('(') + dialetto.filtroTrigrammi(indice) + QLatin1Char(')');
         const qsizetype dove = sql.indexOf(filtro);
         if (dove < 0 || sql.indexOf(filtro, dove + 1) >= 0
             || sql.mid(ordine + 10) != qc(indice.tabella, colonna) + QStringLiteral(", 1"))
             continue;
+        // Ties are broken by the first column: on PostgreSQL the postings break them by the key.
+        if (postgres
+            && !sql.startsWith(QStringLiteral("SELECT ") + qc(indice.tabella, TrigrammiOrdinati::chiave(indice))
+                               + QStringLiteral(" AS ") + q(TrigrammiOrdinati::chiave(indice)) + QLatin1Char(',')))
+            continue;
         PaginaOrdinata p;
+        p.indice = &indice;
+        p.perChiavi = postgres;
         const int prima = segnaposti(QStringView(sql).left(dove));
         p.modello = istr.valori().value(prima);
-        p.sqlPosto = TrigrammiOrdinati::posto(indice);
-        p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
-                                             QLatin1Char('(') + TrigrammiOrdinati::filtroLimitato(indice) + QLatin1Char(')'))
-                        + QStringLiteral(" LIMIT ? OFFSET ?");
         p.valori = istr.valori();
-        p.posizioneLimite = prima + 1;
+        if (postgres) {
+            // The pattern's own narrowing gives way to the postings up to the bound.
+            p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
+                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroPerChiavi(indice) + QLatin1Char(')'))
+                            + QStringLiteral(" LIMIT ? OFFSET ?");
+            p.valori.removeAt(prima);
+            p.posizioneLimite = prima;
+        } else {
+            p.sqlPosto = TrigrammiOrdinati::posto(indice);
+            p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
+                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroLimitato(indice) + QLatin1Char(')'))
+                            + QStringLiteral(" LIMIT ? OFFSET ?");
+            p.posizioneLimite = prima + 1;
+        }
         return p;
     }
     return std::nullopt;
 }
 
+namespace {
+
+// How many rows of the walked trigram are read to find the n-th match, and how many other
+// trigrams each of them is tested for: past that the whole statement costs less.
+constexpr qint64 RigheCamminoMinime = 2000;
+constexpr qint64 RigheCamminoPerRiga = 20;
+constexpr int AltriTrigrammi = 8;
+
+enum class Esito { Letta, NonDecisa, Errore };
+
+// PostgreSQL: the page from the postings of the pattern's rarest trigram, read in order.
+Esito paginaPerChiavi(DatabaseAzienda &db,
+                      const PaginaOrdinata &p,
+                      int colonne,
+                      int inizio,
+                      int quante,
+                      QList<QVariantList> &righe)
+{
+    Query tq(db);
+    if (!tq.prepara(TrigrammiOrdinati::trigrammiDelModello(*p.indice)))
+        return Esito::Errore;
+    tq.aggiungi(p.modello);
+    if (!tq.esegui())
+        return Esito::Errore;
+    QStringList trigrammi;
+    while (tq.next()) {
+        // A trigram no row has: nothing matches, which the whole statement finds at once.
+        if (trigrammi.isEmpty() && tq.valore(1).toLongLong() == 0)
+            return Esito::NonDecisa;
+        trigrammi << tq.valore(0).toString();
+    }
+    if (trigrammi.isEmpty())
+        return Esito::NonDecisa;
+    const int altri = int(std::min<qsizetype>(trigrammi.size() - 1, AltriTrigrammi));
+    const QString sqlPosto = TrigrammiOrdinati::postoPerChiavi(*p.indice, altri);
+    for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
+        Query posto(db);
+        if (!posto.prepara(sqlPosto))
+            return Esito::Errore;
+        posto.aggiungi(trigrammi.first()).aggiungi(std::max(RigheCamminoMinime, n * RigheCamminoPerRiga));
+        for (int k = 1; k <= altri; ++k)
+            posto.aggiungi(trigrammi.at(k));
+        posto.aggiungi(n - 1);
+        if (!posto.esegui())
+            return Esito::Errore;
+        if (!posto.next())
+            return Esito::NonDecisa; // fewer candidates than that, or too far down the walk
+        QList<QVariantList> trovate;
+        if (!leggi(db,
+                   p.sqlLimitata,
+                   p.valoriLimitati({trigrammi.first(), posto.valore(0), posto.valore(1)}),
+                   colonne,
+                   inizio,
+                   quante,
+                   trovate))
+            return Esito::Errore;
+        if (trovate.size() == quante) {
+            righe.append(std::move(trovate));
+            return Esito::Letta;
+        }
+    }
+    return Esito::NonDecisa;
+}
+
+} // namespace
+
 bool ArchivioRicerca::pagina(
     const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe)
 {
-    // Matches that come in the statement's order: the rows of the blocks that hold the first
-    // ones come before all others, so when they fill the page it is the page. The other
-    // conditions may rule matches out: then more blocks, and in the end the whole statement,
-    // which may go by another index and costs less where they rule out most.
-    if (const auto ordinata = quante > 0 ? paginaOrdinata(istr, ordinamento, m_db.dialetto()) : std::nullopt) {
+    // Matches that come in the statement's order: the rows up to the n-th come before all
+    // others, so when they fill the page it is the page. The other conditions may rule matches
+    // out: then further, and in the end the whole statement, which may go by another index and
+    // costs less where they rule out most.
+    const auto ordinata = quante > 0 ? paginaOrdinata(istr, ordinamento, m_db.dialetto()) : std::nullopt;
+    if (ordinata && ordinata->perChiavi) {
+        switch (paginaPerChiavi(m_db, *ordinata, istr.numeroColonne(), inizio, quante, righe)) {
+        case Esito::Letta:
+            return true;
+        case Esito::Errore:
+            return false;
+        case Esito::NonDecisa:
+            break;
+        }
+    } else if (ordinata) {
         for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
             Query posto(m_db);
             if (!posto.prepara(ordinata->sqlPosto))

@@ -11,6 +11,7 @@
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/IndiciTrigrammi.h"
 #include "core/db/Query.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
 
 #include <functional>
@@ -476,8 +477,7 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
                                   {QString::fromUtf8(r.codice), QString::fromUtf8(r.descrizione), QStringLiteral("x"), r.obsoleto}));
     const DefinizioneRicerca perno
         = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {});
-    EXPECT_EQ(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value(),
-              GetParam() == MotoreDb::Sqlite);
+    EXPECT_TRUE(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value());
     // Pages of two, then of three, as the grid would read them.
     const auto pagine = [&](int quante) {
         QStringList codici;
@@ -512,6 +512,35 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
         while (q.next())
             codici << q.valore(0).toString();
         EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
+    } else {
+        // Kept to the postings of one trigram up to "perno" and its key: the items before it
+        // and itself; and the walk finds the second holding the other trigrams at "perno".
+        const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
+        ASSERT_TRUE(p.has_value());
+        ASSERT_TRUE(p->perChiavi);
+        Query q(db);
+        ASSERT_TRUE(q.esegui(p->sqlLimitata,
+                             p->valoriLimitati({QStringLiteral("rno"), QStringLiteral("PERNO"), QStringLiteral("P02")})
+                                 + QVariantList{10, 0}));
+        QStringList codici;
+        while (q.next())
+            codici << q.valore(0).toString();
+        EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
+        Query trigrammi(db);
+        // Lowered, split at the wildcards, each once, the rarest first ("Perni" has no "rno").
+        ASSERT_TRUE(trigrammi.esegui(TrigrammiOrdinati::trigrammiDelModello(*p->indice), {QStringLiteral("%PERNO_pe%er")}));
+        QStringList t;
+        while (trigrammi.next())
+            t << trigrammi.valore(0).toString();
+        ASSERT_EQ(t.size(), 3);
+        EXPECT_EQ(t.first(), QStringLiteral("rno"));
+        t.sort();
+        EXPECT_EQ(t, QStringList({QStringLiteral("ern"), QStringLiteral("per"), QStringLiteral("rno")}));
+        Query posto(db);
+        ASSERT_TRUE(posto.esegui(TrigrammiOrdinati::postoPerChiavi(*p->indice, 2),
+                                 {QStringLiteral("per"), 100, QStringLiteral("ern"), QStringLiteral("rno"), 3}));
+        ASSERT_TRUE(posto.next());
+        EXPECT_EQ(posto.valore(1).toString(), QStringLiteral("P02"));
     }
     // Sorted by the description column from the grid's header (the whole statement), the same.
     QList<QVariantList> prime;
@@ -540,7 +569,27 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
                            QStringLiteral("P11")};
     EXPECT_EQ(pagine(2), dopo);
     EXPECT_EQ(pagine(3), dopo);
-    if (GetParam() == MotoreDb::Sqlite) {
+    if (GetParam() == MotoreDb::Postgres) {
+        // The postings are exactly those of the items as they now stand.
+        const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
+        ASSERT_TRUE(p.has_value());
+        const QString attese = QStringLiteral(
+            "SELECT DISTINCT substr(s, g, 3), CAST(d AS text), CAST(c AS text) FROM (SELECT lower(CAST((\"Codice Articolo\" "
+            "|| \"Descrizione Articolo\" || \"Descrizione Articolo 2\") AS text)) AS s, \"Descrizione Articolo\" AS d, "
+            "\"Codice Articolo\" AS c FROM \"Anagrafica Articoli\") AS x, generate_series(1, length(s) - 2) AS g "
+            "WHERE d IS NOT NULL");
+        const QString presenti = QStringLiteral("SELECT \"trigramma\", CAST(\"chiave\" AS text), CAST(\"riga\" AS text) FROM ")
+                                 + DialettoSql::id(TrigrammiOrdinati::nomePosti(*p->indice));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 "
+                                            "EXCEPT %1) AS b), (SELECT COUNT(*) FROM (%2) AS c)")
+                                 .arg(attese, presenti),
+                             {}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toInt(), 0);
+        EXPECT_EQ(q.valore(1).toInt(), 0);
+        EXPECT_GT(q.valore(2).toInt(), 100);
+    } else {
         // Every item has one place, inside its description's block.
         Query q(db);
         ASSERT_TRUE(q.esegui(QStringLiteral(
@@ -561,6 +610,52 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     }
 }
 
+// Whatever the data, pages read through the ordered index are the whole result's rows in
+// order: ties in description broken by code, accented and upper-case descriptions, matches in
+// the second description only, obsolete items among the first matches, several page sizes.
+TEST_P(RicercheTest, PagineDallIndiceSonoLaTestaDelRisultato)
+{
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2"),
+                        QStringLiteral("Obsoleto")};
+    const char *const descrizioni[] = {"Perno", "perno", "PERNO", "Àncora perno", "Èlica perno", "asta PERNO", "Perni",
+                                       "zoccolo", "perno 10", "Perno 9", "pernö", "Aaa", "perno-x", "PERNO!"};
+    for (int k = 0; k < 90; ++k) {
+        const QString codice = QStringLiteral("K%1").arg((k * 37) % 90, 2, 10, QLatin1Char('0'));
+        const QString seconda = k % 6 == 0 ? QStringLiteral("con perno") : QStringLiteral("x");
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {codice, QString::fromUtf8(descrizioni[k % 14]), seconda, k % 5 == 1 ? 1 : 0}));
+    }
+    for (const char *testo : {"perno", "ERN", "per*no", "perno 1"}) {
+        SCOPED_TRACE(testo);
+        const IstruzioneRicerca istr
+            = Ricerche::articoli(filtri([testo](auto &f) { f.Contiene = QString::fromUtf8(testo); }), {}).istruzione;
+        ASSERT_TRUE(paginaOrdinata(istr, {}, archivio.database().dialetto()).has_value());
+        Query q(db);
+        ASSERT_TRUE(q.esegui(istr.sql({}, &archivio.database().dialetto()), istr.valori()));
+        QStringList tutte;
+        while (q.next())
+            tutte << q.valore(0).toString();
+        ASSERT_GT(tutte.size(), 3);
+        for (int quante : {1, 2, 5, 12, 40}) {
+            SCOPED_TRACE(quante);
+            QStringList lette;
+            for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
+                QList<QVariantList> righe;
+                ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
+                for (const auto &r : righe)
+                    lette << r.at(0).toString();
+                if (righe.size() < quante)
+                    break;
+            }
+            EXPECT_EQ(lette, tutte);
+        }
+    }
+}
+
 // A company database of an older version gets its trigram indexes from the schema alignment,
 // filled with the rows it already has.
 TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
@@ -573,6 +668,10 @@ TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
             ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"%1\"").arg(i->nomeFisico())));
         } else {
             ASSERT_TRUE(db.esegui(QStringLiteral("DROP INDEX \"%1\"").arg(i->nomeFisico())));
+            if (!TrigrammiOrdinati::colonna(*i).isEmpty()) {
+                ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"%1\"; DROP TRIGGER \"%1_agg\" ON \"%2\"")
+                                          .arg(TrigrammiOrdinati::nomePosti(*i), art)));
+            }
         }
         EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *i));
     }

@@ -809,7 +809,8 @@ QStringList DialettoPostgres::tabelle(const QSqlDatabase &db) const
                           "AND table_type = 'BASE TABLE' ORDER BY table_name"));
     while (q.next()) {
         const QString n = q.value(0).toString();
-        l << nomiDichiaratiPostgres().value(n, n);
+        if (!IndiciTrigrammi::eOggettoTrigrammi(n))
+            l << nomiDichiaratiPostgres().value(n, n);
     }
     return l;
 }
@@ -919,18 +920,75 @@ QString DialettoPostgres::postazioniConnesse() const
 QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
     // citext has no trigram operator class: the index is on the text, searched with ILIKE.
-    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
-            sql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
-                    .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
+    QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+                    sql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
+                            .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
+    const QString ordine = TrigrammiOrdinati::colonna(i);
+    const QString chiave = TrigrammiOrdinati::chiave(i);
+    if (ordine.isEmpty() || chiave.isEmpty())
+        return out;
+    // An ordered index: its postings, one row per trigram of the lowered text (as the search
+    // lowers it), kept by a trigger. A row whose order value is Null has none: it sorts last.
+    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
+    const QString funzione = id(TrigrammiOrdinati::nomePosti(i) + QStringLiteral("_agg"));
+    const QString trigrammi = QStringLiteral("FROM (SELECT lower(CAST(%1 AS text)) AS \"s\") AS \"x\", "
+                                             "generate_series(1, length(\"s\") - 2) AS \"g\"");
+    QStringList colonne;
+    for (const QString &c : i.colonne)
+        colonne << id(c);
+    for (const QString &c : {ordine, chiave})
+        if (!i.colonne.contains(c))
+            colonne << id(c);
+    // Rebuilt whole, as its table may be new: postings left from before would be stale.
+    out << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pt))
+        << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, "
+                              "\"riga\" citext NOT NULL, PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\"))")
+                   .arg(pt))
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN "
+                              "IF TG_OP <> 'INSERT' THEN DELETE FROM %2 WHERE \"riga\" = old.%3 AND \"chiave\" = old.%4 "
+                              "AND \"trigramma\" = ANY (ARRAY(SELECT substr(\"s\", \"g\", 3) %5)); END IF; "
+                              "IF TG_OP <> 'DELETE' AND new.%4 IS NOT NULL THEN INSERT INTO %2 (\"trigramma\", \"chiave\", "
+                              "\"riga\") SELECT DISTINCT substr(\"s\", \"g\", 3), new.%4, new.%3 %6; END IF; "
+                              "RETURN NULL; END $corpo$")
+                   .arg(funzione,
+                        pt,
+                        id(chiave),
+                        id(ordine),
+                        trigrammi.arg(i.espressione(QStringLiteral("old."))),
+                        trigrammi.arg(i.espressione(QStringLiteral("new.")))))
+        << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(funzione, id(i.tabella)))
+        << sql(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW "
+                              "EXECUTE FUNCTION %1()")
+                   .arg(funzione, colonne.join(QStringLiteral(", ")), id(i.tabella)));
+    return out;
 }
 
 bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
 {
+    const bool ordinato = !TrigrammiOrdinati::colonna(i).isEmpty() && !TrigrammiOrdinati::chiave(i).isEmpty();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-                             "WHERE s.nspname = current_schema() AND c.relname = ?"));
+    q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+                             "WHERE s.nspname = current_schema() AND c.relname IN (?, ?)) + (SELECT COUNT(*) FROM "
+                             "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
+                             "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname = ?)"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
-    return q.exec() && q.next() && q.value(0).toInt() == 1;
+    q.addBindValue(nomeFisico(ordinato ? TrigrammiOrdinati::nomePosti(i) : i.nomeFisico()));
+    q.addBindValue(nomeFisico(TrigrammiOrdinati::nomePosti(i) + QStringLiteral("_agg")));
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 3 : 1);
+}
+
+QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
+{
+    const QString ordine = TrigrammiOrdinati::colonna(i);
+    const QString chiave = TrigrammiOrdinati::chiave(i);
+    if (ordine.isEmpty() || chiave.isEmpty())
+        return {};
+    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
+    return {sql(QStringLiteral("DELETE FROM %1").arg(pt)),
+            sql(QStringLiteral("INSERT INTO %1 (\"trigramma\", \"chiave\", \"riga\") SELECT DISTINCT substr(\"s\", "
+                               "\"g\", 3), \"o\", \"k\" FROM (SELECT lower(CAST(%2 AS text)) AS \"s\", %3 AS \"o\", %4 AS "
+                               "\"k\" FROM %5 WHERE %3 IS NOT NULL) AS \"x\", generate_series(1, length(\"s\") - 2) AS \"g\"")
+                    .arg(pt, i.espressione(QString()), id(ordine), id(chiave), id(i.tabella)))};
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

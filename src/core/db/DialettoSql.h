@@ -178,6 +178,7 @@ public:
     QString postazioniConnesse() const override;
     QStringList ddlTrigrammi(const IndiceTrigrammi &i) const override;
     bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
+    QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/db/TrigrammiOrdinati.h"
 
 #include "core/db/DialettoSql.h"
+#include "core/db/Schema.h"
 
 namespace TrigrammiOrdinati {
 
@@ -10,6 +11,13 @@ QString colonna(const IndiceTrigrammi &i)
     if (i.tabella == QLatin1String("Anagrafica Articoli") && i.nome == QLatin1String("ricerca"))
         return QStringLiteral("Descrizione Articolo");
     return {};
+}
+
+QString chiave(const IndiceTrigrammi &i)
+{
+    const Tabella *t = Schema::programma().tabella(i.tabella);
+    const Indice *pk = t ? t->chiavePrimaria() : nullptr;
+    return pk && pk->colonne.size() == 1 ? pk->colonne.first() : QString();
 }
 
 QString nomePosti(const IndiceTrigrammi &i)
@@ -29,6 +37,38 @@ QString posto(const IndiceTrigrammi &i)
 {
     return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH trigrammi_fts(?) ORDER BY rowid LIMIT 1 OFFSET ?")
         .arg(DialettoSql::id(i.nomeFisico()));
+}
+
+QString trigrammiDelModello(const IndiceTrigrammi &i)
+{
+    // Counting stops at a few hundred rows: enough to tell a rare trigram from a common one.
+    return QStringLiteral("SELECT \"t\", (SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"trigramma\" = \"x\".\"t\" "
+                          "LIMIT 500) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
+                          "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
+                          "generate_series(1, length(\"r\") - 2) AS \"g\") AS \"x\" ORDER BY 2, 1")
+        .arg(DialettoSql::id(nomePosti(i)));
+}
+
+QString postoPerChiavi(const IndiceTrigrammi &i, int altri)
+{
+    const QString p = DialettoSql::id(nomePosti(i));
+    QString s = QStringLiteral("SELECT \"a\".\"chiave\", \"a\".\"riga\" FROM (SELECT \"chiave\", \"riga\" FROM %1 WHERE "
+                               "\"trigramma\" = ? ORDER BY \"chiave\", \"riga\" LIMIT ?) AS \"a\" WHERE TRUE")
+                    .arg(p);
+    for (int k = 0; k < altri; ++k)
+        s += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 AS \"b\" WHERE \"b\".\"trigramma\" = ? AND \"b\".\"chiave\" = "
+                            "\"a\".\"chiave\" AND \"b\".\"riga\" = \"a\".\"riga\")")
+                 .arg(p);
+    return s + QStringLiteral(" ORDER BY \"a\".\"chiave\", \"a\".\"riga\" LIMIT 1 OFFSET ?");
+}
+
+QString filtroPerChiavi(const IndiceTrigrammi &i)
+{
+    // An array of keys: the table is read by its primary key, whatever the planner guesses of
+    // how many there are.
+    return QStringLiteral("%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ? AND (\"chiave\", \"riga\") "
+                          "<= (CAST(? AS citext), CAST(? AS citext))))")
+        .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomePosti(i)));
 }
 
 } // namespace TrigrammiOrdinati

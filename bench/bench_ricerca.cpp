@@ -1,9 +1,10 @@
 // How fast a lookup window opens on a large archive: from the F4 call until the grid has
 // painted its first rows, on a company of 200,000 items (SQLite). And the first page of a
-// contains-search on 200,000 and 1,000,000 items, through the trigram index and by the pattern
-// alone as before it, on both engines.
+// contains-search on 200,000 and 1,000,000 items, as the lookup reads it, by its whole statement
+// through the trigram index, and by the pattern alone as before the index, on both engines.
 #include "AziendaBench.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
@@ -202,8 +203,28 @@ IstruzioneRicerca senzaIndice(const QString &parola)
     return i;
 }
 
-// args: thousands of items; the word (0 common, 1 rare, 2 none); 1 through the index; the
-// engine (0 SQLite, 1 PostgreSQL).
+// The lookup's whole statement, first page, without reading it from the ordered index first.
+int primaPaginaIntera(ArchivioRicerca &archivio, const IstruzioneRicerca &istr)
+{
+    Query q(archivio.database());
+    if (!q.prepara(istr.sqlPagina({}, &archivio.database().dialetto())))
+        qFatal("prepare");
+    for (const QVariant &v : istr.valori())
+        q.aggiungi(v);
+    q.aggiungi(ModelloRicerca::PrimaPagina).aggiungi(0);
+    if (!q.esegui())
+        qFatal("search");
+    int righe = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.valore(0));
+        ++righe;
+    }
+    return righe;
+}
+
+// args: thousands of items; the word (0 common, 1 rare, 2 none); how (0 the pattern alone, 1
+// the lookup as it reads its first page, 2 the lookup's whole statement through the trigram
+// index); the engine (0 SQLite, 1 PostgreSQL).
 void BM_PrimaPaginaContiene(benchmark::State &state)
 {
     const int articoli = int(state.range(0)) * 1000;
@@ -221,6 +242,10 @@ void BM_PrimaPaginaContiene(benchmark::State &state)
     const IstruzioneRicerca istr = state.range(2) ? Ricerche::articoli(f, {}).istruzione : senzaIndice(parola);
     int righe = 0;
     for (auto _ : state) {
+        if (state.range(2) == 2) {
+            righe = primaPaginaIntera(archivio, istr);
+            continue;
+        }
         ModelloRicerca m(archivio);
         if (!m.esegui(istr))
             qFatal("search");
@@ -230,7 +255,7 @@ void BM_PrimaPaginaContiene(benchmark::State &state)
 }
 BENCHMARK(BM_PrimaPaginaContiene)
     ->ArgNames({"migliaia", "parola", "indice", "motore"})
-    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
+    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1, 2}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

@@ -124,6 +124,10 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
             p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
                                                  QLatin1Char('(') + TrigrammiOrdinati::filtroPerChiavi(indice) + QLatin1Char(')'))
                             + QStringLiteral(" LIMIT ? OFFSET ?");
+            p.sqlTrigramma = QString(sql).replace(dove, filtro.size(),
+                                                  QLatin1Char('(') + TrigrammiOrdinati::filtroPerTrigramma(indice)
+                                                      + QLatin1Char(')'))
+                             + QStringLiteral(" LIMIT ? OFFSET ?");
             p.valori.removeAt(prima);
             p.posizioneLimite = prima;
         } else {
@@ -151,6 +155,7 @@ enum class Esito { Letta, NonDecisa, Errore };
 // PostgreSQL: the page from the postings of the pattern's rarest trigram, read in order.
 Esito paginaPerChiavi(DatabaseAzienda &db,
                       const PaginaOrdinata &p,
+                      int rari,
                       int colonne,
                       int inizio,
                       int quante,
@@ -163,14 +168,22 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     if (!tq.esegui())
         return Esito::Errore;
     QStringList trigrammi;
+    qint64 rarissimo = 0;
     while (tq.next()) {
-        // A trigram no row has: nothing matches, which the whole statement finds at once.
-        if (trigrammi.isEmpty() && tq.valore(1).toLongLong() == 0)
-            return Esito::NonDecisa;
+        if (trigrammi.isEmpty())
+            rarissimo = tq.valore(1).toLongLong();
         trigrammi << tq.valore(0).toString();
     }
     if (trigrammi.isEmpty())
         return Esito::NonDecisa;
+    // A trigram no row has: nothing matches.
+    if (rarissimo == 0)
+        return TrigrammiOrdinati::senzaPostingNienteCorrisponde(*p.indice) ? Esito::Letta : Esito::NonDecisa;
+    // A rare one: its rows hold every match, few enough to read them all.
+    if (rarissimo < rari)
+        return leggi(db, p.sqlTrigramma, p.valoriLimitati({trigrammi.first()}), colonne, inizio, quante, righe)
+                   ? Esito::Letta
+                   : Esito::Errore;
     const int altri = int(std::min<qsizetype>(trigrammi.size() - 1, AltriTrigrammi));
     const QString sqlPosto = TrigrammiOrdinati::postoPerChiavi(*p.indice, altri);
     for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
@@ -213,7 +226,7 @@ bool ArchivioRicerca::pagina(
     // costs less where they rule out most.
     const auto ordinata = quante > 0 ? paginaOrdinata(istr, ordinamento, m_db.dialetto()) : std::nullopt;
     if (ordinata && ordinata->perChiavi) {
-        switch (paginaPerChiavi(m_db, *ordinata, istr.numeroColonne(), inizio, quante, righe)) {
+        switch (paginaPerChiavi(m_db, *ordinata, m_trigrammiRari, istr.numeroColonne(), inizio, quante, righe)) {
         case Esito::Letta:
             return true;
         case Esito::Errore:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/TrigrammiOrdinati.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +25,9 @@ public:
     // One page of rows, in the given ordering (see IstruzioneRicerca::sql).
     [[nodiscard]] bool pagina(
         const IstruzioneRicerca &istr, const QString &ordinamento, int inizio, int quante, QList<QVariantList> &righe);
+    // PostgreSQL: a contains-search whose rarest trigram has fewer rows than this reads them
+    // all instead of walking them in order (tests set 0 to walk a small archive).
+    void impostaTrigrammiRari(int righe) { m_trigrammiRari = righe; }
 
     // The settings store [Riferimenti standard]: the text value and the memo value of a
     // setting, found by its trimmed name; the default when the setting does not exist.
@@ -35,4 +39,5 @@ public:
 
 private:
     DatabaseAzienda m_db;
+    int m_trigrammiRari = TrigrammiOrdinati::RigheContate;
 };

@@ -478,6 +478,7 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     const DefinizioneRicerca perno
         = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {});
     EXPECT_TRUE(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value());
+    archivio.impostaTrigrammiRari(0); // walked in order on PostgreSQL, however few
     // Pages of two, then of three, as the grid would read them.
     const auto pagine = [&](int quante) {
         QStringList codici;
@@ -640,19 +641,24 @@ TEST_P(RicercheTest, PagineDallIndiceSonoLaTestaDelRisultato)
         while (q.next())
             tutte << q.valore(0).toString();
         ASSERT_GT(tutte.size(), 3);
-        for (int quante : {1, 2, 5, 12, 40}) {
-            SCOPED_TRACE(quante);
-            QStringList lette;
-            for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
-                QList<QVariantList> righe;
-                ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
-                for (const auto &r : righe)
-                    lette << r.at(0).toString();
-                if (righe.size() < quante)
-                    break;
+        // Rare trigrams read whole, and every trigram walked in order.
+        for (int rari : {TrigrammiOrdinati::RigheContate, 0}) {
+            archivio.impostaTrigrammiRari(rari);
+            for (int quante : {1, 2, 5, 12, 40}) {
+                SCOPED_TRACE(quante);
+                QStringList lette;
+                for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
+                    QList<QVariantList> righe;
+                    ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
+                    for (const auto &r : righe)
+                        lette << r.at(0).toString();
+                    if (righe.size() < quante)
+                        break;
+                }
+                EXPECT_EQ(lette, tutte);
             }
-            EXPECT_EQ(lette, tutte);
         }
+        archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
     }
 }
 

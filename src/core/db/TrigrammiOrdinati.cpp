@@ -41,12 +41,16 @@ QString posto(const IndiceTrigrammi &i)
 
 QString trigrammiDelModello(const IndiceTrigrammi &i)
 {
-    // Counting stops at a few hundred rows: enough to tell a rare trigram from a common one.
+    // Counting stops at RigheContate: enough to tell a rare trigram from a common one. The
+    // planner guesses a thousand rows for each set function; kept to a few dozen trigrams, its
+    // estimate stays that of a short statement (a long one would be compiled first, which costs
+    // more than the whole search).
     return QStringLiteral("SELECT \"t\", (SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"trigramma\" = \"x\".\"t\" "
-                          "LIMIT 500) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
+                          "LIMIT %2) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
                           "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
-                          "generate_series(1, length(\"r\") - 2) AS \"g\") AS \"x\" ORDER BY 2, 1")
-        .arg(DialettoSql::id(nomePosti(i)));
+                          "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
+        .arg(DialettoSql::id(nomePosti(i)))
+        .arg(RigheContate);
 }
 
 QString postoPerChiavi(const IndiceTrigrammi &i, int altri)
@@ -60,6 +64,19 @@ QString postoPerChiavi(const IndiceTrigrammi &i, int altri)
                             "\"a\".\"chiave\" AND \"b\".\"riga\" = \"a\".\"riga\")")
                  .arg(p);
     return s + QStringLiteral(" ORDER BY \"a\".\"chiave\", \"a\".\"riga\" LIMIT 1 OFFSET ?");
+}
+
+QString filtroPerTrigramma(const IndiceTrigrammi &i)
+{
+    return QStringLiteral("%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ?))")
+        .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomePosti(i)));
+}
+
+bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i)
+{
+    // The searched text is Null where the order value is: such a row has no postings and
+    // matches nothing.
+    return i.colonne.contains(colonna(i)) && !i.nulliComeVuoti;
 }
 
 QString filtroPerChiavi(const IndiceTrigrammi &i)

@@ -28,8 +28,13 @@ QString filtroLimitato(const IndiceTrigrammi &i);
 QString posto(const IndiceTrigrammi &i);
 
 // PostgreSQL. The trigrams of a pattern's literal runs, lowered as the search lowers them, the
-// rarest first (columns: the trigram, its rows counted up to a cap; value: the pattern).
+// rarest first (columns: the trigram, its rows counted up to RigheContate; value: the pattern).
+constexpr int RigheContate = 500;
 QString trigrammiDelModello(const IndiceTrigrammi &i);
+// The condition that keeps a search to the rows of one trigram (value: the trigram).
+QString filtroPerTrigramma(const IndiceTrigrammi &i);
+// Whether a row without postings can match no pattern (its searched text is then Null).
+bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i);
 // The order value and key of the n-th row, in the column's order, among the first rows of one
 // trigram that hold all the others too (values: the trigram, how many of its rows to walk,
 // each other trigram, n counted from 0).

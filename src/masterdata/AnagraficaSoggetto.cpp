@@ -56,9 +56,10 @@ std::optional<QString> AnagraficaSoggetto::descrizione(const QString &tabella,
     return QString();
 }
 
-void AnagraficaSoggetto::obbligatorio(const QString &testo, const QString &titolo)
+void AnagraficaSoggetto::obbligatorio(const QString &testo, const QString &titolo, bool beep)
 {
-    avvisi().beep();
+    if (beep)
+        avvisi().beep();
     mostraAvviso(testo, titolo);
 }
 
@@ -76,18 +77,19 @@ bool AnagraficaSoggetto::correggere(const QString &testo, const QString &titolo)
 AnagraficaSoggetto::Primo AnagraficaSoggetto::verificaPrimi(const QString &codice,
                                                             const QString &ragioneSociale,
                                                             const QString &nazione,
-                                                            const QString &titolo)
+                                                            const QString &titolo,
+                                                            bool beep)
 {
     if (codice.trimmed().isEmpty()) {
-        obbligatorio(QStringLiteral("Il codice e' un campo obbligatorio."), titolo);
+        obbligatorio(QStringLiteral("Il codice e' un campo obbligatorio."), titolo, beep);
         return Primo::Codice;
     }
     if (ragioneSociale.trimmed().isEmpty()) {
-        obbligatorio(QStringLiteral("La ragione sociale e' un campo obbligatorio."), titolo);
+        obbligatorio(QStringLiteral("La ragione sociale e' un campo obbligatorio."), titolo, beep);
         return Primo::RagioneSociale;
     }
     if (nazione.trimmed().isEmpty()) {
-        obbligatorio(QStringLiteral("La nazione e' un campo obbligatorio."), titolo);
+        obbligatorio(QStringLiteral("La nazione e' un campo obbligatorio."), titolo, beep);
         return Primo::Nazione;
     }
     return Primo::Nessuno;

@@ -29,17 +29,19 @@ public:
                                        const QVariantList &chiave);
 
 protected:
-    // The first checks of every party, one message at a time.
+    // The first checks of every party, one message at a time (other parties' messages come
+    // without the beep).
     enum class Primo { Nessuno, Codice, RagioneSociale, Nazione };
     Primo verificaPrimi(const QString &codice,
                         const QString &ragioneSociale,
                         const QString &nazione,
-                        const QString &titolo);
+                        const QString &titolo,
+                        bool beep = true);
     // The VAT number and tax code of an Italian party; the user may keep a wrong one.
     enum class Identita { Valida, PartitaIva, CodiceFiscale };
     Identita verificaIdentita(const QString &partitaIva, const QString &codiceFiscale, const QString &titolo);
     // Beep and the message.
-    static void obbligatorio(const QString &testo, const QString &titolo);
+    static void obbligatorio(const QString &testo, const QString &titolo, bool beep = true);
     // True when the user wants to correct the value the message names.
     static bool correggere(const QString &testo, const QString &titolo);
 };

@@ -8,7 +8,7 @@
 #include "core/ricerche/RicercheTabelle.h"
 
 AnagraficheComuni::AnagraficheComuni(DatabaseAzienda &db)
-    : AnagraficaBase(db, QStringLiteral("Anagrafiche Comuni"), QStringLiteral("Codice Anagrafico"))
+    : AnagraficaSoggetto(db, QStringLiteral("Anagrafiche Comuni"), QStringLiteral("Codice Anagrafico"))
 {}
 
 QString AnagraficheComuni::formattaCodice(const QString &testo)
@@ -17,17 +17,6 @@ QString AnagraficheComuni::formattaCodice(const QString &testo)
     if (t.isEmpty() || NumNullToZero(t) == 0)
         return {};
     return FormattaCodice6Cifre(t);
-}
-
-QString AnagraficheComuni::codiceSeguente(const QString &ultimo)
-{
-    return FormattaCodice6Cifre(QString::number(qint64(NumNullToZero(ultimo)) + 1));
-}
-
-QString AnagraficheComuni::ultimoCodice()
-{
-    const auto u = ultimo();
-    return u && !u->trimmed().isEmpty() ? u->trimmed() : QStringLiteral("000000");
 }
 
 bool AnagraficheComuni::esistePartitaIva(const QString &partitaIva)
@@ -47,40 +36,19 @@ std::optional<QString> AnagraficheComuni::descrizioneNazione(DatabaseAzienda &db
 
 AnagraficheComuni::Campo AnagraficheComuni::verificaObbligatori(const Dati &d, const QString &titolo)
 {
-    const auto obbligatorio = [&](const char *testo, Campo c) {
-        mostraAvviso(QString::fromUtf8(testo), titolo);
-        return c;
-    };
-    // True when the user wants to correct the value.
-    const auto correggere = [&](const QString &testo) {
-        avvisi().beep();
-        return avvisi().domanda(testo + QStringLiteral("\rVuoi correggere ?"),
-                                titolo,
-                                Avvisi::Pulsanti::SiNo,
-                                Avvisi::Icona::Domanda,
-                                Avvisi::Risposta::Si)
-               == Avvisi::Risposta::Si;
-    };
-    if (d.codice.trimmed().isEmpty())
-        return obbligatorio("Il codice e' un campo obbligatorio.", Campo::Codice);
-    if (d.ragioneSociale.trimmed().isEmpty())
-        return obbligatorio("La ragione sociale e' un campo obbligatorio.", Campo::RagioneSociale);
-    if (d.nazione.trimmed().isEmpty())
-        return obbligatorio("La nazione e' un campo obbligatorio.", Campo::Nazione);
+    switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo, false)) {
+    case Primo::Codice: return Campo::Codice;
+    case Primo::RagioneSociale: return Campo::RagioneSociale;
+    case Primo::Nazione: return Campo::Nazione;
+    case Primo::Nessuno: break;
+    }
     // Numbers of other countries follow rules of their own: they are not examined.
     if (GetAreaNazione(db(), d.nazione.trimmed()) != 0)
         return Campo::Nessuno;
-    const QString pi = d.partitaIva.trimmed();
-    if (!pi.isEmpty() && !VerificaPartitaIva(pi) && correggere(QStringLiteral("Partita IVA errata.")))
-        return Campo::PartitaIva;
-    const QString cf = d.codiceFiscale.trimmed();
-    if (cf.isEmpty())
-        return Campo::Nessuno;
-    if (cf.size() == 11) {
-        if (!VerificaPartitaIva(cf) && correggere(QStringLiteral("Codice Fiscale/Partita IVA errato.")))
-            return Campo::CodiceFiscale;
-    } else if (!VerificaCodiceFiscale(cf) && correggere(QStringLiteral("Codice fiscale errato."))) {
-        return Campo::CodiceFiscale;
+    switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
+    case Identita::PartitaIva: return Campo::PartitaIva;
+    case Identita::CodiceFiscale: return Campo::CodiceFiscale;
+    case Identita::Valida: break;
     }
     return Campo::Nessuno;
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "controls/AnagraficaBase.h"
+#include "masterdata/AnagraficaSoggetto.h"
 
 #include <QString>
 
 // Other parties [Anagrafiche Comuni]: sales clerks, contacts and other persons and firms,
 // under a six-digit code.
-class AnagraficheComuni : public AnagraficaBase
+class AnagraficheComuni : public AnagraficaSoggetto
 {
 public:
     explicit AnagraficheComuni(DatabaseAzienda &db);
 
     // Six digits ("000007"), or empty for a code whose value is 0.
     static QString formattaCodice(const QString &testo);
-    // The code after `ultimo`: 000042 after 000041, 1000000 after 999999.
-    static QString codiceSeguente(const QString &ultimo);
-    // The highest stored code, "000000" when there is none.
-    QString ultimoCodice();
 
     struct Dati
     {

@@ -329,8 +329,89 @@ bool frmAnagraficaBase::verificaCodiceCollegato(QLineEdit *campo, const CodiceCo
     if (codice.isEmpty() || !c.esiste || c.esiste(codice))
         return true;
     avvisi().beep();
-    mostraAvviso(c.messaggio, didascalia() + c.suffissoTitolo);
+    mostraAvviso(c.messaggio, c.titolo.isEmpty() ? didascalia() + c.suffissoTitolo : c.titolo);
     return false;
+}
+
+void frmAnagraficaBase::codice(QLineEdit *campo, Codice c)
+{
+    CodiceCollegato cc;
+    cc.finestra = c.finestra;
+    cc.campoFocus = c.campoFocus;
+    cc.campoChiave = c.campoChiave;
+    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
+    cc.formatta = c.formatta;
+    if (c.descrivi)
+        cc.esiste = [campo, c](const QString &k) {
+            const auto d = c.descrivi(k);
+            if (d && c.descrizione)
+                c.descrizione->setText(*d);
+            if (d || !c.messaggio.isEmpty() || !c.svuotaIgnoto)
+                return d.has_value() || c.messaggio.isEmpty();
+            // Unknown and nothing to say: the code goes, silently.
+            campo->clear();
+            if (c.descrizione)
+                c.descrizione->clear();
+            if (c.svuota)
+                c.svuota();
+            return true;
+        };
+    if (!c.messaggio.isEmpty())
+        cc.messaggio = c.messaggio;
+    cc.suffissoTitolo = c.suffissoTitolo;
+    cc.titolo = c.titolo;
+    cc.cerca = c.cerca;
+    codiceCollegato(campo, std::move(cc));
+    if (c.f3) {
+        suTasto(campo, Qt::Key_F3, c.f3);
+    } else if (!c.comando.isEmpty()) {
+        const QString comando = c.comando;
+        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
+    } else if (c.finestra.isEmpty()) {
+        suTasto(campo, Qt::Key_F3, [] {});
+    }
+    // An emptied code empties what it showed.
+    m_campi->allUscita(campo, [campo, c] {
+        if (!campo->text().trimmed().isEmpty())
+            return;
+        if (c.descrizione)
+            c.descrizione->clear();
+        if (c.svuota)
+            c.svuota();
+    });
+    m_codici.insert(campo, std::move(c));
+}
+
+bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &libero)
+{
+    if (!m_motore->esiste(chiave()))
+        return true;
+    const QString codice = libero();
+    avvisi().beep();
+    if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
+                                        "Vuoi salvare con il codice %2?")
+                             .arg(chiave(), codice),
+                         didascalia(),
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::Si)
+        != Avvisi::Risposta::Si)
+        return false;
+    m_txtChiave->setText(codice);
+    return true;
+}
+
+void frmAnagraficaBase::mostraDescrizioni(const QList<QLineEdit *> &campi)
+{
+    for (QLineEdit *campo : campi) {
+        const Codice c = m_codici.value(campo);
+        const QString k = campo->text().trimmed();
+        if (k.isEmpty() || !c.descrivi)
+            continue;
+        const auto d = c.descrivi(k);
+        if (c.descrizione)
+            c.descrizione->setText(d.value_or(QString()));
+    }
 }
 
 void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFormLayout;
@@ -110,6 +111,7 @@ protected:
         std::function<bool(const QString &)> esiste;      // unset: no check
         QString messaggio = QStringLiteral("Codice inesistente.");
         QString suffissoTitolo; // after the window's caption in the message's title
+        QString titolo;         // the message's own title, in place of the caption
         // Opens the lookup on the field and calls `fatto` once its answer is in the field.
         std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
     };
@@ -119,6 +121,31 @@ protected:
                          const QString &campoFocus,
                          const QString &campoChiave,
                          GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
+    // A code field that also shows what its code stands for. F3 opens the table's window
+    // (`finestra`), runs `comando` or `f3` (none: F3 does nothing); F4 runs `cerca`. Leaving it
+    // normalises the code and shows what `descrivi` finds; not found, the field keeps the focus
+    // with `messaggio`, and with no message the code stays, or goes when `svuotaIgnoto`. An
+    // emptied code empties its description and runs `svuota`.
+    struct Codice
+    {
+        QString finestra, campoFocus, campoChiave, comando;
+        bool cifre = false;
+        std::function<QString(const QString &)> formatta;
+        std::function<std::optional<QString>(const QString &)> descrivi;
+        QLineEdit *descrizione = nullptr;
+        QString messaggio, suffissoTitolo, titolo;
+        std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
+        std::function<void()> svuota;
+        std::function<void()> f3;
+        bool svuotaIgnoto = false;
+    };
+    void codice(QLineEdit *campo, Codice c);
+    Codice codiceDi(QLineEdit *campo) const { return m_codici.value(campo); }
+    // The descriptions of these codes from their tables (after a row is shown).
+    void mostraDescrizioni(const QList<QLineEdit *> &campi);
+    // A new record whose code another user saved meanwhile is never written over: the user is
+    // offered the free code `libero` gives, which the key field takes; false when declined.
+    bool prendiCodiceLibero(const std::function<QString()> &libero);
     // Labels whose captions the user renames with a click; the captions live in the settings
     // store under `chiave` followed by the label's index (from `primo`) and `dopo`, the form's
     // captions as defaults. A further call adds labels, or reads again those already given.
@@ -211,6 +238,7 @@ private:
     QWidget *m_txtDescrizione = nullptr;
     QLabel *m_lblDescrizione = nullptr;
     QList<Legame> m_legami;
+    QHash<QLineEdit *, Codice> m_codici;
     QSet<QWidget *> m_senzaAnteprima;
     QString m_comando;
     std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;

@@ -209,7 +209,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneArticoloAlt;
         c.svuota = [this] { ui->txtDescrizioneArticolo2Alt->clear(); };
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Articoli(t, parametri()); };
+        c.svuotaIgnoto = true;
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Articoli(t, parametri()); });
         codice(ui->txtCodiceArticoloAlt, std::move(c));
         // An alternative typed as a barcode or another code of an item is that item.
         campi().alFocus(ui->txtCodiceArticoloAlt, [] {});
@@ -230,7 +231,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneIva;
         c.messaggio = QStringLiteral("Codice Iva inesistente.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); });
         c.svuota = [this] { ui->txtAliquota->clear(); };
         codice(ui->txtCodiceIva, std::move(c));
     }
@@ -269,7 +270,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrivi = [this](const QString &k) { return articoli().descrizioneLinea(k); };
         c.descrizione = ui->txtDesLinea;
         c.messaggio = QStringLiteral("Codice linea non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Linee(t, parametri()); };
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Linee(t, parametri()); });
         codice(ui->txtCodLinea, std::move(c));
     }
     for (int i = 0; i < 2; ++i) {
@@ -288,21 +289,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
             return d;
         };
         c.descrizione = des;
-        c.ricerca = [](const QString &t) {
-            if (Sessione::corrente().azienda.ArchivioContropartite == 1) {
-                QString s = t;
-                return OggettoRicerca().F4PianoDeiConti(s, parametri());
-            }
-            return OggettoRicerca().F4Contropartite(t, parametri());
-        };
-        c.f3 = [this] {
-            if (Sessione::corrente().azienda.ArchivioContropartite == 1) {
-                avvisi().beep();
-                mostraAvviso(QStringLiteral("Codificare le contropartite su Brunasco, Piano dei conti."), didascalia());
-                return;
-            }
-            (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuContropartite"));
-        };
+        c.svuotaIgnoto = true;
+        c.cerca = RicercaCodice(CercaConto);
+        c.f3 = [this] { ApriArchivioConti(didascalia()); };
         codice(i == 0 ? ui->txtContropartita0 : ui->txtContropartita1, std::move(c));
     }
     for (int i = 0; i < 4; ++i) {
@@ -318,7 +307,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrizione = rag;
         c.messaggio = QStringLiteral("Codice non in archivio.");
         c.titolo = QString::fromLatin1(TitoloFornitore);
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("F")); };
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("F")); });
         // An emptied supplier leaves its item code: the reorder code may serve the next one.
         c.svuota = [data, importo] {
             data->setText(QString());
@@ -646,91 +635,6 @@ void frmAnagraficaArticoli::setDes2Lingua(const QString &t)
 void frmAnagraficaArticoli::Localizza_Record_DesLingua(const QString &codice)
 {
     m_lingue = articoli().lingue(codice);
-}
-
-void frmAnagraficaArticoli::codice(QLineEdit *campo, Codice c)
-{
-    CodiceCollegato cc;
-    cc.finestra = c.finestra;
-    cc.campoFocus = c.campoFocus;
-    cc.campoChiave = c.campoChiave;
-    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
-    cc.formatta = c.formatta;
-    if (c.descrivi)
-        cc.esiste = [this, campo, c](const QString &k) {
-            const auto d = c.descrivi(k);
-            if (d && c.descrizione)
-                c.descrizione->setText(*d);
-            if (d || !c.messaggio.isEmpty())
-                return d.has_value() || c.messaggio.isEmpty();
-            // Unknown and nothing to say: the code goes, silently.
-            campo->clear();
-            if (c.descrizione)
-                c.descrizione->clear();
-            if (c.svuota)
-                c.svuota();
-            return true;
-        };
-    if (!c.messaggio.isEmpty())
-        cc.messaggio = c.messaggio;
-    if (c.ricerca) {
-        const auto ricerca = c.ricerca;
-        cc.cerca = [ricerca](QLineEdit *f, std::function<void()> fatto) {
-            ApriRicercaDaCampo(f, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
-        };
-    }
-    if (!c.titolo.isEmpty() && cc.esiste) {
-        // This field's refusal carries its own title.
-        const auto esiste = cc.esiste;
-        const QString messaggio = cc.messaggio, titolo = c.titolo;
-        cc.esiste = [esiste, messaggio, titolo](const QString &k) {
-            if (esiste(k))
-                return true;
-            avvisi().beep();
-            mostraAvviso(messaggio, titolo);
-            return true; // told here; the field keeps the focus below
-        };
-        campi().validazione(campo, [this, campo, esiste, messaggio, titolo, c] {
-            const QString t = campo->text().trimmed();
-            if (Sessione::corrente().consegna.RicercaInCorso)
-                return true;
-            if (c.cifre && ContieneNonCifre(t)) {
-                ApriRicercaDaCampo(campo, [r = c.ricerca](clsRicerca &, const QString &x) { return r(x); },
-                                   [this, campo] {
-                                       window()->activateWindow();
-                                       campo->setFocus(Qt::OtherFocusReason);
-                                   });
-                return true;
-            }
-            const QString k = c.formatta ? c.formatta(campo->text()) : t;
-            if (k != campo->text())
-                campo->setText(k);
-            if (k.isEmpty() || esiste(k))
-                return true;
-            avvisi().beep();
-            mostraAvviso(messaggio, titolo);
-            return false;
-        });
-        cc.esiste = {};
-    }
-    codiceCollegato(campo, cc);
-    if (c.f3)
-        suTasto(campo, Qt::Key_F3, c.f3);
-    else if (!c.comando.isEmpty()) {
-        const QString comando = c.comando;
-        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
-    } else if (c.finestra.isEmpty())
-        suTasto(campo, Qt::Key_F3, [] {});
-    // An emptied code empties what it showed.
-    campi().allUscita(campo, [campo, c] {
-        if (!campo->text().trimmed().isEmpty())
-            return;
-        if (c.descrizione)
-            c.descrizione->clear();
-        if (c.svuota)
-            c.svuota();
-    });
-    m_codici.insert(campo, std::move(c));
 }
 
 void frmAnagraficaArticoli::f4Unita(QLineEdit *campo)

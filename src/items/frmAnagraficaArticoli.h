@@ -65,23 +65,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    // A code field of another table: F3 opens its window (or runs its command), F4 its lookup;
-    // leaving it normalises the code and shows what `descrivi` finds (nullopt: not found, and
-    // the field keeps the focus with `messaggio`, unless that is empty: then it is emptied).
-    struct Codice
-    {
-        QString finestra, campoFocus, campoChiave, comando;
-        bool cifre = false;
-        std::function<QString(const QString &)> formatta;
-        std::function<std::optional<QString>(const QString &)> descrivi;
-        QLineEdit *descrizione = nullptr;
-        QString messaggio;
-        QString titolo;
-        std::function<QString(const QString &)> ricerca;
-        std::function<void()> svuota;
-        std::function<void()> f3;
-    };
-    void codice(QLineEdit *campo, Codice c);
     void regolaMoltiplicatore();
     void regolaLotti();
     void regolaBarcode();
@@ -106,5 +89,4 @@ private:
     std::unique_ptr<Ui::frmAnagraficaArticoli> ui;
     AnagraficaArticoli::Predefiniti m_predefiniti;
     QList<AnagraficaArticoli::Lingua> m_lingue;
-    QHash<QLineEdit *, Codice> m_codici;
 };

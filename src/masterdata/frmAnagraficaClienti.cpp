@@ -216,7 +216,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = t.descrizione;
         c.messaggio = QString::fromUtf8(t.messaggio);
-        c.ricerca = t.ricerca;
+        c.cerca = RicercaCodice(t.ricerca);
         codice(t.campo, std::move(c));
     }
     codice(ui->txtCodiceNazione, nazione(ui->txtDesNazione, QStringLiteral("Codice nazione non in archivio."),
@@ -241,7 +241,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return GetDescrizioneLingua(anagrafica().db(), k);
         };
         c.descrizione = ui->txtDesLingua;
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Lingue(t, parametri()); };
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Lingue(t, parametri()); });
         codice(ui->txtLingua, std::move(c));
     }
     {
@@ -269,7 +269,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneListino;
         c.messaggio = QStringLiteral("Codice listino non in archivio.");
-        c.ricerca = [](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); };
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); });
         c.svuota = [this] {
             ui->txtDescrizioneListino->clear();
             if (inStatoDati()) {
@@ -376,7 +376,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
-        c.ricerca = [tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametri(), tipo); };
+        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametri(), tipo); });
         return c;
     };
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));
@@ -754,7 +754,7 @@ void frmAnagraficaClienti::mostraDescrizioni()
     ui->txtDesSottoconto0->setText(descrizioneConto(ui->txtSottoconto0->text().trimmed()));
     ui->txtDesSottoconto1->setText(descrizioneConto(ui->txtSottoconto1->text().trimmed()));
     // Descriptions the row does not keep come from their tables.
-    frmAnagraficaSoggettoBase::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
+    frmAnagraficaBase::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
                                               ui->txtCodiceNazioneDomicilio, ui->txtLingua, ui->txtCodiceValuta,
                                               ui->txtNumeroListino, ui->txtCodiceBanca, ui->txtCodiceAgenzia,
                                               ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz});
@@ -850,22 +850,8 @@ bool frmAnagraficaClienti::verificaObbligatori()
 
 bool frmAnagraficaClienti::Salva_Record()
 {
-    // A new code someone else saved meanwhile is never overwritten: the next free code is
-    // offered instead.
-    if (nuovo() && anagrafica().esiste(chiave())) {
-        const QString libero = anagrafica().primoCodiceLibero();
-        avvisi().beep();
-        if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
-                                            "Vuoi salvare con il codice %2?")
-                                 .arg(chiave(), libero),
-                             didascalia(),
-                             Avvisi::Pulsanti::SiNo,
-                             Avvisi::Icona::Domanda,
-                             Avvisi::Risposta::Si)
-            != Avvisi::Risposta::Si)
-            return false;
-        campoChiave()->setText(libero);
-    }
+    if (nuovo() && !prendiCodiceLibero([this] { return anagrafica().primoCodiceLibero(); }))
+        return false;
     const QString k = chiave();
     if (!frmAnagraficaSoggettoBase::Salva_Record())
         return false;

@@ -119,63 +119,7 @@ void frmAnagraficaSoggettoBase::didascalieSoggetto(const QString &titolo)
     didascalieLibere(QStringLiteral("Libero1 "), {campo<QLabel>(QStringLiteral("lblLibero1"))}, titolo, 9);
 }
 
-void frmAnagraficaSoggettoBase::codice(QLineEdit *campo, Codice c)
-{
-    CodiceCollegato cc;
-    cc.finestra = c.finestra;
-    cc.campoFocus = c.campoFocus;
-    cc.campoChiave = c.campoChiave;
-    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
-    cc.formatta = c.formatta;
-    if (c.descrivi)
-        cc.esiste = [c](const QString &k) {
-            const auto d = c.descrivi(k);
-            if (d && c.descrizione)
-                c.descrizione->setText(*d);
-            return d.has_value() || c.messaggio.isEmpty();
-        };
-    if (!c.messaggio.isEmpty())
-        cc.messaggio = c.messaggio;
-    cc.suffissoTitolo = c.suffissoTitolo;
-    if (c.ricerca) {
-        const auto ricerca = c.ricerca;
-        cc.cerca = [ricerca](QLineEdit *f, std::function<void()> fatto) {
-            ApriRicercaDaCampo(f, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
-        };
-    }
-    codiceCollegato(campo, std::move(cc));
-    if (!c.comando.isEmpty()) {
-        const QString comando = c.comando;
-        suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
-    } else if (c.finestra.isEmpty()) {
-        suTasto(campo, Qt::Key_F3, [] {});
-    }
-    // An emptied code empties what it showed.
-    campi().allUscita(campo, [campo, c] {
-        if (!campo->text().trimmed().isEmpty())
-            return;
-        if (c.descrizione)
-            c.descrizione->clear();
-        if (c.svuota)
-            c.svuota();
-    });
-    m_codici.insert(campo, std::move(c));
-}
-
-void frmAnagraficaSoggettoBase::mostraDescrizioni(const QList<QLineEdit *> &campi)
-{
-    for (QLineEdit *campo : campi) {
-        const Codice c = m_codici.value(campo);
-        const QString k = campo->text().trimmed();
-        if (k.isEmpty() || !c.descrivi)
-            continue;
-        const auto d = c.descrivi(k);
-        if (c.descrizione)
-            c.descrizione->setText(d.value_or(QString()));
-    }
-}
-
-frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizione,
+frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizione,
                                                              const QString &messaggio,
                                                              const QString &suffissoTitolo)
 {
@@ -191,7 +135,7 @@ frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffissoTitolo;
-    c.ricerca = [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri(), QString()); };
+    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri(), QString()); });
     return c;
 }
 
@@ -218,7 +162,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         c.descrizione = descrizioneZona;
         c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
         // The lookup answers the zone padded to two characters, a blank, the subzone.
-        c.ricerca = [sottozona, descrizioneSottozona](const QString &t) {
+        c.cerca = RicercaCodice([sottozona, descrizioneSottozona](const QString &t) {
             const QString r = OggettoRicerca().F4Zone(t, parametri());
             const QString sotto = r.mid(3, 3).trimmed();
             sottozona->setText(sotto);
@@ -239,7 +183,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
     c.descrivi = descrivi(zona, sottozona);
     c.descrizione = descrizioneSottozona;
     c.messaggio = messaggioSottozona;
-    c.ricerca = [zona](const QString &t) {
+    c.cerca = RicercaCodice([zona](const QString &t) {
         const QString r = OggettoRicerca().F4Zone(zona->text(), parametri());
         if (!r.isEmpty())
             zona->setText(r.left(2).trimmed());
@@ -248,7 +192,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
     codice(sottozona, std::move(c));
 }
 
-frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descrizione,
+frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descrizione,
                                                                QLineEdit *aliquota,
                                                                const QString &messaggio,
                                                                const QString &suffisso)
@@ -269,7 +213,7 @@ frmAnagraficaSoggettoBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffisso;
-    c.ricerca = [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); };
+    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); });
     c.svuota = [aliquota] { aliquota->clear(); };
     return c;
 }

@@ -47,25 +47,6 @@ protected:
     // under the kind's caption `titolo`.
     void didascalieSoggetto(const QString &titolo);
 
-    // A code field of another table: F3 opens its window (or runs its command), F4 its lookup;
-    // leaving it normalises the code and shows what `descrivi` finds (nullopt: not found, and
-    // the field keeps the focus with `messaggio`; no message: any code is accepted).
-    struct Codice
-    {
-        QString finestra, campoFocus, campoChiave, comando;
-        bool cifre = false;
-        std::function<QString(const QString &)> formatta;
-        std::function<std::optional<QString>(const QString &)> descrivi;
-        QLineEdit *descrizione = nullptr;
-        QString messaggio, suffissoTitolo;
-        std::function<QString(const QString &)> ricerca;
-        std::function<void()> svuota; // an empty code
-    };
-    void codice(QLineEdit *campo, Codice c);
-    Codice codiceDi(QLineEdit *campo) const { return m_codici.value(campo); }
-    // The descriptions of these codes from their tables (after a row is shown).
-    void mostraDescrizioni(const QList<QLineEdit *> &campi);
-
     // The codes both windows keep: a nation, zone and subzone, a VAT code with its rate.
     Codice nazione(QLineEdit *descrizione, const QString &messaggio, const QString &suffissoTitolo = {});
     void zone(QLineEdit *zona,
@@ -114,7 +95,6 @@ protected:
     void F4Chiave() override;
 
 private:
-    QHash<QLineEdit *, Codice> m_codici;
     QLineEdit *m_ultimoCodice = nullptr;
     QPushButton *m_genera = nullptr;
     QCheckBox *m_personaFisica = nullptr;

@@ -291,22 +291,8 @@ bool frmAnagraficheComuni::verificaObbligatori()
 
 bool frmAnagraficheComuni::Salva_Record()
 {
-    // A new code someone else saved meanwhile is never overwritten: the next free code is
-    // offered instead.
-    if (m_nuovo && anagrafiche().esiste(chiave())) {
-        const QString libero = AnagraficheComuni::codiceSeguente(anagrafiche().ultimoCodice());
-        avvisi().beep();
-        if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
-                                            "Vuoi salvare con il codice %2?")
-                                 .arg(chiave(), libero),
-                             didascalia(),
-                             Avvisi::Pulsanti::SiNo,
-                             Avvisi::Icona::Domanda,
-                             Avvisi::Risposta::Si)
-            != Avvisi::Risposta::Si)
-            return false;
-        campoChiave()->setText(libero);
-    }
+    if (m_nuovo && !prendiCodiceLibero([this] { return AnagraficheComuni::codiceSeguente(anagrafiche().ultimoCodice()); }))
+        return false;
     if (!frmAnagraficaBase::Salva_Record())
         return false;
     m_nuovo = false;

@@ -244,22 +244,8 @@ bool frmDestinazioni::verificaObbligatori()
 
 bool frmDestinazioni::Salva_Record()
 {
-    // A new code someone else saved meanwhile is never overwritten: the next free code is
-    // offered instead.
-    if (m_nuovo && destinazioni().esiste(chiave())) {
-        const QString libero = destinazioni().codiceLibero();
-        avvisi().beep();
-        if (avvisi().domanda(QStringLiteral("Il codice %1 è stato appena usato da un altro utente.\r"
-                                            "Vuoi salvare con il codice %2?")
-                                 .arg(chiave(), libero),
-                             didascalia(),
-                             Avvisi::Pulsanti::SiNo,
-                             Avvisi::Icona::Domanda,
-                             Avvisi::Risposta::Si)
-            != Avvisi::Risposta::Si)
-            return false;
-        campoChiave()->setText(libero);
-    }
+    if (m_nuovo && !prendiCodiceLibero([this] { return destinazioni().codiceLibero(); }))
+        return false;
     if (!frmAnagraficaBase::Salva_Record())
         return false;
     m_nuovo = false;

@@ -187,6 +187,56 @@ TEST_P(FinestraArticoli, CampiObbligatoriEMoltiplicatore)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("La seconda unità di misura e' un campo obbligatorio."));
     EXPECT_TRUE(unita2->hasFocus());
+// Codes of other tables, left with Tab: a supplier is described or refused under the supplier
+// field's own title, an unknown alternative item goes silently, an unknown line is refused.
+TEST_P(FinestraArticoli, CodiciDiAltreTabelle)
+{
+    articolo(QStringLiteral("A1"), QStringLiteral("Martello"));
+    eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                            "VALUES ('000007', 'Ferramenta Sette')"));
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    struct Caso
+    {
+        const char *pagina, *campo, *testo, *descrizione, *descritto, *atteso, *messaggio, *titolo;
+    };
+    const Caso casi[] = {
+        {"tabFornitori", "txtCodiceFornitore0", "7", "txtRagioneSocialeFornitore0", "Ferramenta Sette", "000007", nullptr,
+         nullptr},
+        {"tabFornitori", "txtCodiceFornitore1", "8", "txtRagioneSocialeFornitore1", "", "000008",
+         "Codice non in archivio.", "ANAGRAFICA ARTICOLI - Codice fornitore"},
+        {"tabGenerale", "txtCodiceArticoloAlt", "a1", "txtDescrizioneArticoloAlt", "Martello", "A1", nullptr, nullptr},
+        {"tabGenerale", "txtCodiceArticoloAlt", "zz", "txtDescrizioneArticoloAlt", "", "", nullptr, nullptr},
+        {"tabGenerale", "txtCodLinea", "L9", "txtDesLinea", "", "L9", "Codice linea non in archivio.",
+         "Anagrafica articoli"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.testo);
+        tab(w, c.pagina);
+        auto *f = campo(w, c.campo);
+        f->setFocus(Qt::MouseFocusReason);
+        f->clear();
+        avvisi.azzera();
+        QTest::keyClicks(f, QString::fromLatin1(c.testo));
+        QTest::keyClick(f, Qt::Key_Tab);
+        EXPECT_EQ(f->text(), QString::fromLatin1(c.atteso));
+        EXPECT_EQ(campo(w, c.descrizione)->text(), QString::fromUtf8(c.descritto));
+        if (c.messaggio) {
+            ASSERT_EQ(avvisi.voci.size(), 1) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromLatin1(c.messaggio));
+            EXPECT_EQ(avvisi.voci.at(0).titolo, QString::fromLatin1(c.titolo));
+            EXPECT_TRUE(f->hasFocus());
+            f->clear();
+            QTest::keyClick(f, Qt::Key_Tab);
+        } else {
+            EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(f->hasFocus());
+        }
+    }
+}
+
     QTest::keyClicks(unita2, QStringLiteral("CF"));
     // Back to 0: the second unit is emptied and locked.
     molt->casella()->setFocus(Qt::MouseFocusReason);

@@ -73,6 +73,13 @@ void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const 
         convalida();
 }
 
+std::function<void(QLineEdit *, std::function<void()>)> RicercaCodice(std::function<QString(const QString &)> ricerca)
+{
+    return [ricerca = std::move(ricerca)](QLineEdit *campo, std::function<void()> fatto) {
+        ApriRicercaDaCampo(campo, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
+    };
+}
+
 void CollegaF4(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida)
 {
     campo->installEventFilter(new FiltroF4(campo, ricerca, convalida));

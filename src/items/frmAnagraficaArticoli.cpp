@@ -22,6 +22,7 @@
 #include "items/frmDatiContabili.h"
 #include "items/frmDuplicaArticolo.h"
 #include "items/ui/clsUnitaMisuraHelper.h"
+#include "lookup/ui/CampiConto.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -280,10 +281,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.formatta = [](const QString &t) { return t.trimmed(); };
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
             bool annulla = false;
-            auto &db = articoli().db();
-            const QString d = Sessione::corrente().azienda.ArchivioContropartite == 1
-                                  ? GetDescrizioneSottoconto(db, k, &annulla)
-                                  : GetDescrizioneContropartita(db, k, &annulla);
+            const QString d = GetDescrizioneConto(articoli().db(), k, &annulla);
             if (annulla)
                 return std::nullopt;
             return d;
@@ -831,9 +829,7 @@ void frmAnagraficaArticoli::mostraDescrizioni()
         QLineEdit *c = i == 0 ? ui->txtContropartita0 : ui->txtContropartita1;
         QLineEdit *d = i == 0 ? ui->txtDesContropartita0 : ui->txtDesContropartita1;
         const QString k = c->text().trimmed();
-        d->setText(k.isEmpty() ? QString()
-                   : Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(a.db(), k)
-                                                                              : GetDescrizioneContropartita(a.db(), k));
+        d->setText(k.isEmpty() ? QString() : GetDescrizioneConto(a.db(), k));
     }
     if (const auto iva = a.codiceIva(ui->txtCodiceIva->text()); iva && !ui->txtCodiceIva->text().trimmed().isEmpty()) {
         ui->txtDescrizioneIva->setText(iva->first);

@@ -19,6 +19,7 @@
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/CampiConto.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/ui/RicercaLocalita.h"
@@ -404,19 +405,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             descrizione->setText(descrizioneConto(conto->text().trimmed(), &annulla));
             return !annulla;
         });
-        CollegaF4(campi(), conto, [](clsRicerca &r, const QString &t) {
-            QString codice = t;
-            return Sessione::corrente().azienda.ArchivioContropartite == 1 ? r.F4PianoDeiConti(codice, parametri())
-                                                                           : r.F4Contropartite(t, parametri());
-        });
-        suTasto(conto, Qt::Key_F3, [this] {
-            if (Sessione::corrente().azienda.ArchivioContropartite != 1) {
-                (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuContropartite"));
-                return;
-            }
-            avvisi().beep();
-            mostraAvviso(QStringLiteral("Codificare le contropartite su Brunasco, Piano dei conti."), didascalia());
-        });
+        CollegaF4(campi(), conto, [](clsRicerca &, const QString &t) { return CercaConto(t); });
+        suTasto(conto, Qt::Key_F3, [this] { ApriArchivioConti(didascalia()); });
     }
 
     // Tools of this window beside the standard ones.
@@ -744,9 +734,7 @@ void frmAnagraficaClienti::dopoCaricamento(const QVariantMap &)
 
 QString frmAnagraficaClienti::descrizioneConto(const QString &codice, bool *annulla)
 {
-    DatabaseAzienda &db = anagrafica().db();
-    return Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(db, codice, annulla)
-                                                                   : GetDescrizioneContropartita(db, codice, annulla);
+    return GetDescrizioneConto(anagrafica().db(), codice, annulla);
 }
 
 void frmAnagraficaClienti::mostraDescrizioni()

@@ -18,6 +18,7 @@
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/CampiConto.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -494,21 +495,8 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         auto *des = m_contenuto->findChild<QLineEdit *>(QStringLiteral("txtDesContropartita%1").arg(i));
         Codice c;
         c.descrizione = des;
-        c.ricerca = [](const QString &t) {
-            if (Sessione::corrente().azienda.ArchivioContropartite == 1) {
-                QString s = t;
-                return OggettoRicerca().F4PianoDeiConti(s, parametri());
-            }
-            return OggettoRicerca().F4Contropartite(t, parametri());
-        };
-        c.f3 = [this] {
-            if (Sessione::corrente().azienda.ArchivioContropartite == 1) {
-                avvisi().beep();
-                mostraAvviso(QStringLiteral("Codificare le contropartite su Brunasco, Piano dei conti."), didascalia());
-                return;
-            }
-            (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuContropartite"));
-        };
+        c.ricerca = CercaConto;
+        c.f3 = [this] { ApriArchivioConti(didascalia()); };
         c.verifica = [this, campo, des](bool caricando) { return verificaConto(campo, des, caricando); };
         codice(campo, m_contenuto->findChild<QLabel *>(QStringLiteral("lblContropartita%1").arg(i)), std::move(c));
     }
@@ -669,9 +657,7 @@ bool frmParAzienda::verificaConto(QLineEdit *campo, QLineEdit *descrizione, bool
         return true;
     }
     bool annulla = false;
-    DatabaseAzienda &db = m_motore->db();
-    const QString d = Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(db, testo, &annulla)
-                                                                               : GetDescrizioneContropartita(db, testo, &annulla);
+    const QString d = GetDescrizioneConto(m_motore->db(), testo, &annulla);
     descrizione->setText(d);
     descrizione->setCursorPosition(0);
     return !annulla;

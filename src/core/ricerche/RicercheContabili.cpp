@@ -1,6 +1,7 @@
 #include "core/ricerche/RicercheContabili.h"
 
 #include "core/Avvisi.h"
+#include "core/Sessione.h"
 #include "core/db/DialettoSql.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -142,6 +143,12 @@ QString GetDescrizioneSottoconto(DatabaseAzienda &db,
                        annulla,
                        evidenzia,
                        TitoloProgramma);
+}
+
+QString GetDescrizioneConto(DatabaseAzienda &db, const QString &codice, bool *annulla)
+{
+    return Sessione::corrente().azienda.ArchivioContropartite == 1 ? GetDescrizioneSottoconto(db, codice, annulla)
+                                                                   : GetDescrizioneContropartita(db, codice, annulla);
 }
 
 QString GetDescrizioneCausaleContabile(DatabaseAzienda &db,

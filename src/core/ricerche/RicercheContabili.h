@@ -18,6 +18,9 @@ QString GetDescrizioneSottoconto(DatabaseAzienda &db,
                                  const QString &codice,
                                  bool *annulla = nullptr,
                                  const std::function<void()> &evidenzia = {});
+// A counterpart account field: an account of the accounting program's chart when the company
+// keeps its counterparts there ("ArchivioContropartite" 1), else a counterpart account.
+QString GetDescrizioneConto(DatabaseAzienda &db, const QString &codice, bool *annulla = nullptr);
 QString GetDescrizioneCausaleContabile(DatabaseAzienda &db,
                                        const QString &codice,
                                        bool *annulla = nullptr,

@@ -627,13 +627,7 @@ void frmAnagraficaBase::Cancella()
 {
     if (!verificaCancellazione())
         return;
-    avvisi().beep();
-    const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"),
-                                    didascalia(),
-                                    Avvisi::Pulsanti::SiNo,
-                                    Avvisi::Icona::Domanda,
-                                    Avvisi::Risposta::No);
-    if (r != Avvisi::Risposta::Si)
+    if (!ChiediCancellazione(didascalia()))
         return;
     avvisi().cursoreAttesa(true);
     const bool ok = m_motore->elimina(chiave());
@@ -655,13 +649,7 @@ void frmAnagraficaBase::Cancella()
 
 void frmAnagraficaBase::Ripristina()
 {
-    avvisi().beep();
-    const auto r = avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"),
-                                    didascalia(),
-                                    Avvisi::Pulsanti::SiNo,
-                                    Avvisi::Icona::Domanda,
-                                    Avvisi::Risposta::No);
-    if (r != Avvisi::Risposta::Si)
+    if (!ChiediRipristino(didascalia()))
         return;
     StatoForm::impostaTag(this, QString());
     if (!m_motore->esiste(chiave())) {

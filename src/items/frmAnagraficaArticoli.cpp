@@ -1011,13 +1011,8 @@ void frmAnagraficaArticoli::duplica()
 
 void frmAnagraficaArticoli::pulisci()
 {
-    if (variato()) {
-        avvisi().beep();
-        if (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"),
-                             didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
-            != Avvisi::Risposta::Si)
-            return;
-    }
+    if (variato() && !ChiediPulizia(didascalia()))
+        return;
     entraStatoChiave();
     campoChiave()->selectAll();
 }

@@ -366,13 +366,8 @@ bool frmContabileArticoli::Salva_Record()
 
 void frmContabileArticoli::pulisci()
 {
-    if (variato()) {
-        avvisi().beep();
-        if (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"),
-                             didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
-            != Avvisi::Risposta::Si)
-            return;
-    }
+    if (variato() && !ChiediPulizia(didascalia()))
+        return;
     entraStatoChiave();
     ui->txtDeposito->clear();
     ui->txtLotto->clear();

@@ -585,10 +585,7 @@ void frmProvvigioni::Nuovo()
 
 void frmProvvigioni::Cancella()
 {
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"), didascalia(),
-                         Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!ChiediCancellazione(didascalia()))
         return;
     if (!m_motore.elimina(chiave())) {
         avvisi().beep();
@@ -605,10 +602,7 @@ void frmProvvigioni::Cancella()
 
 void frmProvvigioni::Ripristina()
 {
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"), didascalia(),
-                         Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!ChiediRipristino(didascalia()))
         return;
     QList<ProvvigioniAgenti::Riga> righe;
     if (!m_motore.carica(chiave(), righe)) {

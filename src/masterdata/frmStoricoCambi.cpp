@@ -414,13 +414,7 @@ void frmStoricoCambi::Nuovo()
 
 void frmStoricoCambi::Cancella()
 {
-    avvisi().beep();
-    const auto r = avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"),
-                                    didascalia(),
-                                    Avvisi::Pulsanti::SiNo,
-                                    Avvisi::Icona::Domanda,
-                                    Avvisi::Risposta::No);
-    if (r != Avvisi::Risposta::Si)
+    if (!ChiediCancellazione(didascalia()))
         return;
     avvisi().cursoreAttesa(true);
     const bool ok = m_motore.eliminaGiorno(dataDigitata());

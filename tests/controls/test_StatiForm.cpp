@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "StampaQt.h"
 
 namespace {
@@ -248,6 +250,34 @@ TEST(ControlliForm, ChiediSalvataggio)
     avvisi.rispondi(Avvisi::Risposta::Si);
     EXPECT_TRUE(ChiediSalvataggio(true, f));
     EXPECT_EQ(f.salvataggi, 1);
+}
+
+// The delete, restore and clear questions: true on Yes only, No when the user just confirms,
+// the caption as title.
+TEST(ControlliForm, DomandeConNoProposto)
+{
+    struct Caso
+    {
+        bool (*chiedi)(const QString &);
+        const char *testo;
+    };
+    for (const Caso &c : {Caso{ChiediCancellazione, "Cancellazione dei dati dall'archivio.\nVuoi cancellare?"},
+                          Caso{ChiediRipristino, "I dati sono stati modificati.\nVuoi ripristinare?"},
+                          Caso{ChiediPulizia, "I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"}}) {
+        for (const auto risposta : {std::optional(Avvisi::Risposta::Si), std::optional(Avvisi::Risposta::No),
+                                    std::optional<Avvisi::Risposta>()}) {
+            AvvisiScriptati avvisi;
+            if (risposta)
+                avvisi.rispondi(*risposta);
+            EXPECT_EQ(c.chiedi(QStringLiteral("Cambi")), risposta == Avvisi::Risposta::Si) << c.testo;
+            ASSERT_EQ(avvisi.voci.size(), 1) << c.testo;
+            EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromUtf8(c.testo));
+            EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Cambi"));
+            EXPECT_TRUE(avvisi.voci.at(0).domanda);
+            EXPECT_EQ(avvisi.voci.at(0).icona, Avvisi::Icona::Domanda);
+            EXPECT_EQ(avvisi.beep_, 1);
+        }
+    }
 }
 
 TEST(FinestreCollegate, TestoDopoFreccia)

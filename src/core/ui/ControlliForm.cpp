@@ -314,6 +314,32 @@ bool ChiediSalvataggio(bool variato, FinestraDati &finestra)
     return finestra.Salva_Record();
 }
 
+namespace {
+
+bool confermaNo(const QString &testo, const QString &titolo)
+{
+    avvisi().beep();
+    return avvisi().domanda(testo, titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+} // namespace
+
+bool ChiediCancellazione(const QString &titolo)
+{
+    return confermaNo(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"), titolo);
+}
+
+bool ChiediRipristino(const QString &titolo)
+{
+    return confermaNo(QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"), titolo);
+}
+
+bool ChiediPulizia(const QString &titolo)
+{
+    return confermaNo(QStringLiteral("I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"), titolo);
+}
+
 int ContaElementiSelezionati(QAbstractItemView *vista)
 {
     if (!vista || !vista->selectionModel())

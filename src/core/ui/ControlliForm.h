@@ -58,6 +58,14 @@ void CentraForm(QWidget *finestra);
 void RinominaCampoLibero(QWidget *finestra, QLabel *etichetta);
 // Whether the caller may go on after a changed record: asks "Vuoi salvare?" (Yes/No).
 bool ChiediSalvataggio(bool variato, FinestraDati &finestra);
+// Beep and "Cancellazione dei dati dall'archivio." / "Vuoi cancellare?" (Yes/No, No proposed):
+// true when the user answers Yes.
+bool ChiediCancellazione(const QString &titolo);
+// Beep and "I dati sono stati modificati." / "Vuoi ripristinare?" (Yes/No, No proposed).
+bool ChiediRipristino(const QString &titolo);
+// Beep and "I dati sono stati modificati." / "Vuoi pulire la videata senza salvare?" (Yes/No,
+// No proposed).
+bool ChiediPulizia(const QString &titolo);
 
 int ContaElementiSelezionati(QAbstractItemView *vista);
 int ContaNodiSelezionati(QTreeWidget *albero);

@@ -45,9 +45,18 @@ void ApriDocumento(const QString &fileOIndirizzo)
     apri(IndirizzoDocumento(fileOIndirizzo));
 }
 
+QUrl IndirizzoPosta(const QString &indirizzo)
+{
+    // The address is the link's whole path: "?" or "&" typed in it add no headers or body.
+    QUrl u;
+    u.setScheme(QStringLiteral("mailto"));
+    u.setPath(indirizzo.trimmed(), QUrl::DecodedMode);
+    return u;
+}
+
 void ApriMailTo(const QString &indirizzo)
 {
-    apri(QUrl(QStringLiteral("mailto:") + indirizzo.trimmed()));
+    apri(IndirizzoPosta(indirizzo));
 }
 
 void impostaApritoreDocumenti(std::function<bool(const QUrl &)> a)

@@ -12,7 +12,9 @@
 // A file, or an address with its scheme (https:, mailto:, ...), opened by the desktop. A failure
 // (nothing associated with the type) is not reported: nothing opens.
 void ApriDocumento(const QString &fileOIndirizzo);
+// A new message to the address, in the desktop's mail program.
 void ApriMailTo(const QString &indirizzo);
+QUrl IndirizzoPosta(const QString &indirizzo);
 // The address ApriDocumento hands the desktop.
 QUrl IndirizzoDocumento(const QString &fileOIndirizzo);
 // Tests put their own opener in place of the desktop's; an empty function restores it.

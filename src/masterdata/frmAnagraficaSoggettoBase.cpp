@@ -7,6 +7,7 @@
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/ControlliCodici.h"
+#include "core/Programmi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheAzienda.h"
@@ -18,11 +19,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 
@@ -169,7 +168,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
             if (sotto.isEmpty())
                 descrizioneSottozona->clear();
             return r.left(2).trimmed();
-        };
+        });
         c.svuota = [descrizioneZona, sottozona, descrizioneSottozona] {
             descrizioneZona->clear();
             sottozona->clear();
@@ -188,7 +187,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         if (!r.isEmpty())
             zona->setText(r.left(2).trimmed());
         return r.isEmpty() ? t : r.mid(3, 3).trimmed();
-    };
+    });
     codice(sottozona, std::move(c));
 }
 
@@ -238,11 +237,8 @@ void frmAnagraficaSoggettoBase::contatti(const Contatti &c)
     }
     if (c.posta && c.email)
         connect(c.posta, &QPushButton::clicked, this, [email = c.email] {
-            const QString indirizzo = email->text().trimmed();
-            // The desktop's mail program, with the address as the link's only part.
-            if (!indirizzo.isEmpty())
-                QDesktopServices::openUrl(
-                    QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(indirizzo, "@"))));
+            if (!email->text().trimmed().isEmpty())
+                ApriMailTo(email->text());
         });
     if (c.localita) {
         const auto cerca = [l = c.localita, p = c.provincia, k = c.cap] { CercaLocalita(l, p, k); };

@@ -5,14 +5,13 @@
 #include "core/ui/ControlliForm.h"
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
+#include "core/Programmi.h"
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaAnagraficheComuni.h"
 #include "masterdata/ui/RicercaLocalita.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -116,9 +115,7 @@ frmAnagraficheComuni::frmAnagraficheComuni(QWidget *parent)
     campi().validazione(ui->txtPI, [this] { return avvisoDoppione(); });
     connect(ui->chkPersonaFisica, &QCheckBox::clicked, this, [this] { regolaPersonaFisica(); });
     connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });
-    connect(ui->cmdEmail, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + ui->txtEmail->text().trimmed()));
-    });
+    connect(ui->cmdEmail, &QPushButton::clicked, this, [this] { ApriMailTo(ui->txtEmail->text()); });
     didascalieLibere(QStringLiteral("Libero "), etichetteLibere());
     LoadControlli();
     comandoFinestra(QStringLiteral("mnuAnagraficheComuni"));

@@ -52,6 +52,28 @@ TEST(Programmi, MailToApreUnMessaggioNuovo)
     EXPECT_EQ(aperti, QList<QUrl>{QUrl("mailto:info@esempio.it")});
 }
 
+// What the user typed in an address field is the address only: "?", "&", "#" and "%" in it are
+// encoded into the path, never read as added recipients, subject, body or attachment.
+TEST(Programmi, MailToTieneLIndirizzoComeUnSoloPercorso)
+{
+    struct Caso
+    {
+        const char *indirizzo;
+        const char *codificato;
+    };
+    for (const Caso &c : {Caso{" a.rossi@esempio.it ", "mailto:a.rossi@esempio.it"},
+                          Caso{"a@b.it?cc=spia@x.it&attach=/etc/passwd", "mailto:a@b.it%3Fcc=spia@x.it&attach=/etc/passwd"},
+                          Caso{"a@b.it#x", "mailto:a@b.it%23x"},
+                          Caso{"a%20b@b.it", "mailto:a%2520b@b.it"}}) {
+        const QUrl u = IndirizzoPosta(QString::fromLatin1(c.indirizzo));
+        EXPECT_EQ(u.scheme(), QStringLiteral("mailto")) << c.indirizzo;
+        EXPECT_FALSE(u.hasQuery()) << c.indirizzo;
+        EXPECT_FALSE(u.hasFragment()) << c.indirizzo;
+        EXPECT_EQ(u.path(QUrl::FullyDecoded), QString::fromLatin1(c.indirizzo).trimmed()) << c.indirizzo;
+        EXPECT_EQ(u.toEncoded(), QByteArray(c.codificato)) << c.indirizzo;
+    }
+}
+
 TEST(Programmi, EseguiComandoAttendeLaFine)
 {
     CartellaProva c;

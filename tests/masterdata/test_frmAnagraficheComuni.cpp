@@ -2,6 +2,7 @@
 
 #include "controls/ui/StatiForm.h"
 #include "core/Impostazioni.h"
+#include "core/Programmi.h"
 #include "core/db/Query.h"
 #include "masterdata/frmAnagraficheComuni.h"
 
@@ -53,6 +54,27 @@ protected:
         return q.valore(0);
     }
 };
+
+// The mail button writes to the typed address only: what follows a "?" in it adds no recipient.
+TEST_P(FinestraAnagraficheComuni, PostaAllIndirizzoScritto)
+{
+    QList<QUrl> aperti;
+    impostaApritoreDocumenti([&](const QUrl &u) {
+        aperti.append(u);
+        return true;
+    });
+    frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
+    auto *codice = campo(w, "txtCodiceAnagrafico");
+    QTest::keyClicks(codice, QStringLiteral("7"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    scrivi(w, "txtEmail", QStringLiteral("luca@esempio.it?cc=altro@esempio.it"));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEmail")), Qt::LeftButton);
+    impostaApritoreDocumenti({});
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_EQ(aperti.at(0).scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(aperti.at(0).path(), QStringLiteral("luca@esempio.it?cc=altro@esempio.it"));
+    EXPECT_FALSE(aperti.at(0).hasQuery());
+}
 
 // A party typed, saved with Enter from the notes, and loaded again as stored.
 TEST_P(FinestraAnagraficheComuni, NuovaAnagraficaSalvataERiletta)

@@ -2,12 +2,9 @@
 
 #include "lookup/ModRicerca.h"
 #include "controls/ui/GestoreCampi.h"
-#include "core/ui/ControlliForm.h"
-#include "lookup/ui/ControlliRicerca.h"
 #include "ui_frmFiltriAnagrafiche.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,20 +22,12 @@ QString codiceSeiCifre(const QString &testo)
 } // namespace
 
 frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget *parent)
-    : QDialog(parent)
+    : FinestraFiltro(parent)
     , ui(std::make_unique<Ui::frmFiltriAnagrafiche>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     connect(ui->cmdOk, &QPushButton::clicked, this, &frmFiltriAnagrafiche::conferma);
 
-    auto *campi = new GestoreCampi(this);
-    const auto suggerimento = [this, campi](QWidget *campo, const QString &testo) {
-        campi->aggiungi(campo,
-                        qobject_cast<QLineEdit *>(campo) ? GestoreCampi::Aspetto::Campo
-                                                         : GestoreCampi::Aspetto::Proprio);
-        campi->alFocus(campo, [this, testo] { ui->lblMessaggi->setText(testo); });
-    };
     suggerimento(ui->txtPI, QStringLiteral(" Ricerca per partita IVA"));
     suggerimento(ui->txtTelefono, QStringLiteral(" Ricerca per numero di telefono"));
     suggerimento(ui->txtFax, QStringLiteral(" Ricerca per numero di Fax"));
@@ -48,17 +37,17 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget *parent)
     suggerimento(ui->txtLibero2, QStringLiteral(" Ricerca per campo libero2 cli/for oppure note agenti/anag.com."));
     suggerimento(ui->chkIncludiObsoleti, QStringLiteral(" Selez. per includere gli obsoleti"));
     // With a VAT number given, code and name point the user to it.
-    campi->aggiungi(ui->txtCodice);
-    campi->alFocus(ui->txtCodice, [this] {
+    campi().aggiungi(ui->txtCodice);
+    campi().alFocus(ui->txtCodice, [this] {
         ui->lblMessaggi->setText(ui->txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per codice")
                                                              : QStringLiteral(" Ricerca per partita iva"));
     });
-    campi->aggiungi(ui->txtRagioneSociale);
-    campi->alFocus(ui->txtRagioneSociale, [this] {
+    campi().aggiungi(ui->txtRagioneSociale);
+    campi().alFocus(ui->txtRagioneSociale, [this] {
         ui->lblMessaggi->setText(ui->txtPI->text().isEmpty() ? QStringLiteral(" Ricerca per ragione sociale")
                                                              : QStringLiteral(" Ricerca per partita iva"));
     });
-    campi->validazione(ui->txtCodice, [this] {
+    campi().validazione(ui->txtCodice, [this] {
         if (!ui->txtCodice->text().isEmpty())
             ui->txtCodice->setText(codiceSeiCifre(ui->txtCodice->text()));
         return true;
@@ -79,9 +68,7 @@ frmFiltriAnagrafiche::frmFiltriAnagrafiche(QWidget *parent)
         ui->txtCodice->clear();
         ui->txtRagioneSociale->clear();
     });
-    ImpostaControlliForm(this, 315);
-    adjustSize();
-    CentraForm(this);
+    completa();
 }
 
 frmFiltriAnagrafiche::~frmFiltriAnagrafiche() = default;
@@ -116,16 +103,4 @@ void frmFiltriAnagrafiche::conferma()
     m_valori.Libero1 = ui->txtLibero1->text();
     m_valori.Libero2 = ui->txtLibero2->text();
     accept();
-}
-
-void frmFiltriAnagrafiche::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        conferma();
-        return;
-    }
-    // No Esc: the window closes by OK or its close box only.
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }

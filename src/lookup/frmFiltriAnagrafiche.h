@@ -1,8 +1,7 @@
 #pragma once
 
 #include "lookup/Ricerche.h"
-
-#include <QDialog>
+#include "lookup/ui/FinestraFiltro.h"
 
 #include <memory>
 
@@ -12,7 +11,7 @@ class frmFiltriAnagrafiche;
 
 // The counterpart filter window: ten conditions combined by the counterpart lookup. Closing it
 // with the close box confirms nothing: its values stay those of the last confirmation.
-class frmFiltriAnagrafiche final : public QDialog
+class frmFiltriAnagrafiche final : public FinestraFiltro
 {
     Q_OBJECT
 public:
@@ -23,10 +22,9 @@ public:
     const FiltriAnagrafiche &valori() const { return m_valori; }
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void conferma() override;
 
 private:
-    void conferma();
 
     std::unique_ptr<Ui::frmFiltriAnagrafiche> ui;
     FiltriAnagrafiche m_valori;

@@ -15,25 +15,17 @@
 #include <QPushButton>
 
 frmFiltro::frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QWidget *parent)
-    : QDialog(parent)
+    : FinestraFiltro(parent)
     , ui(std::make_unique<Ui::frmFiltro>())
     , m_ricerca(ricerca)
     , m_db(NomeDB)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui->lblLibero1->installEventFilter(this);
     ui->lblLibero2->installEventFilter(this);
     connect(ui->cmdOk, &QPushButton::clicked, this, [this] { conferma(false); });
     connect(ui->cmdIncludiNonCodificati, &QPushButton::clicked, this, [this] { conferma(true); });
 
-    auto *campi = new GestoreCampi(this);
-    const auto suggerimento = [this, campi](QWidget *campo, const QString &testo) {
-        campi->aggiungi(campo,
-                        qobject_cast<QLineEdit *>(campo) ? GestoreCampi::Aspetto::Campo
-                                                         : GestoreCampi::Aspetto::Proprio);
-        campi->alFocus(campo, [this, testo] { ui->lblMessaggi->setText(testo); });
-    };
     suggerimento(ui->txtCodiceArticolo, QStringLiteral(" Ricerca per codice"));
     suggerimento(ui->txtDescrizioneArticolo, QStringLiteral(" Ricerca per descrizione"));
     suggerimento(ui->txtCodiceGruppo, QStringLiteral(" Ricerca per gruppo"));
@@ -46,7 +38,7 @@ frmFiltro::frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QW
     suggerimento(ui->txtCodiceListino, QString());
     ui->txtCodiceFornitore->installEventFilter(this);
     ui->txtCodiceListino->installEventFilter(this);
-    campi->validazione(ui->txtCodiceFornitore, [this] {
+    campi().validazione(ui->txtCodiceFornitore, [this] {
         if (m_ricercaInCorso)
             return true;
         const QString t = ui->txtCodiceFornitore->text();
@@ -65,10 +57,8 @@ frmFiltro::frmFiltro(clsRicerca &ricerca, const ParametriConnessione &NomeDB, QW
     for (auto *l : findChildren<QLabel *>())
         if (l->buddy() == ui->txtCodiceFornitore || l->buddy() == ui->txtCodiceListino)
             l->setProperty("collegamento", true);
-    ImpostaControlliForm(this, 315);
     leggiDidascalie();
-    adjustSize();
-    CentraForm(this);
+    completa();
 }
 
 frmFiltro::~frmFiltro() = default;
@@ -180,15 +170,4 @@ bool frmFiltro::eventFilter(QObject *o, QEvent *e)
         return true;
     }
     return QDialog::eventFilter(o, e);
-}
-
-void frmFiltro::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        conferma(false);
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }

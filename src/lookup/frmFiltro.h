@@ -2,8 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "lookup/Ricerche.h"
-
-#include <QDialog>
+#include "lookup/ui/FinestraFiltro.h"
 
 #include <memory>
 
@@ -15,7 +14,7 @@ class frmFiltro;
 
 // The item filter window of the item and bill-of-materials lookups. The captions of the two
 // free fields are the user's own, kept in the settings store under the window's caption.
-class frmFiltro final : public QDialog
+class frmFiltro final : public FinestraFiltro
 {
     Q_OBJECT
 public:
@@ -35,7 +34,7 @@ public:
     QString FiltroFor() const { return m_valori.FornitoreFin; }
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void conferma() override { conferma(false); }
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;

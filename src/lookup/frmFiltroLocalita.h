@@ -1,8 +1,7 @@
 #pragma once
 
 #include "lookup/Ricerche.h"
-
-#include <QDialog>
+#include "lookup/ui/FinestraFiltro.h"
 
 #include <memory>
 
@@ -13,7 +12,7 @@ class frmFiltroLocalita;
 // The place filter window: town, province and post code, each narrowing the place lookup.
 // Closing it with the close box confirms nothing: its values stay those of the last
 // confirmation.
-class frmFiltroLocalita final : public QDialog
+class frmFiltroLocalita final : public FinestraFiltro
 {
     Q_OBJECT
 public:
@@ -25,10 +24,9 @@ public:
     const FiltriLocalita &valori() const { return m_valori; }
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void conferma() override;
 
 private:
-    void conferma();
 
     std::unique_ptr<Ui::frmFiltroLocalita> ui;
     FiltriLocalita m_valori;

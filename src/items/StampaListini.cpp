@@ -3,6 +3,7 @@
 #include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/Intervallo.h"
 #include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 
@@ -26,16 +27,7 @@ QString sql(Tipo tipo, bool perDescrizione, const Selezione &s, QVariantList &va
     valori.clear();
     QStringList dove;
     const auto intervallo = [&](const QString &colonna, const QString &da, const QString &a) {
-        if (!da.isEmpty() && !a.isEmpty()) {
-            dove << colonna + QStringLiteral(" BETWEEN ? AND ?");
-            valori << da << a;
-        } else if (!da.isEmpty()) {
-            dove << colonna + QStringLiteral(" >= ?");
-            valori << da;
-        } else if (!a.isEmpty()) {
-            dove << colonna + QStringLiteral(" <= ?");
-            valori << a;
-        }
+        CondizioneIntervallo(colonna, da, a, dove, valori);
     };
     const auto uguale = [&](const QString &colonna, const QString &valore) {
         if (!valore.isEmpty()) {

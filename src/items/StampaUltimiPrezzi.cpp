@@ -3,6 +3,7 @@
 #include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/Intervallo.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "items/StampaContratti.h"
@@ -11,30 +12,12 @@
 
 namespace StampaUltimiPrezzi {
 
-namespace {
-
-void intervallo(const QString &colonna, const QString &da, const QString &a, QStringList &condizioni, QVariantList &valori)
-{
-    if (!da.isEmpty() && !a.isEmpty()) {
-        condizioni << colonna + QStringLiteral(" BETWEEN ? AND ?");
-        valori << da << a;
-    } else if (!da.isEmpty()) {
-        condizioni << colonna + QStringLiteral(" >= ?");
-        valori << da;
-    } else if (!a.isEmpty()) {
-        condizioni << colonna + QStringLiteral(" <= ?");
-        valori << a;
-    }
-}
-
-} // namespace
-
 StampeArticoli::Istruzione istruzione(const Selezione &s)
 {
     StampeArticoli::Istruzione r;
     QStringList condizioni;
-    intervallo(QStringLiteral("u.\"Codice Articolo\""), s.daArticolo.trimmed(), s.aArticolo.trimmed(), condizioni, r.valori);
-    intervallo(QStringLiteral("u.\"Codice Cliente\""), s.daCliFor.trimmed(), s.aCliFor.trimmed(), condizioni, r.valori);
+    CondizioneIntervallo(QStringLiteral("u.\"Codice Articolo\""), s.daArticolo.trimmed(), s.aArticolo.trimmed(), condizioni, r.valori);
+    CondizioneIntervallo(QStringLiteral("u.\"Codice Cliente\""), s.daCliFor.trimmed(), s.aCliFor.trimmed(), condizioni, r.valori);
     condizioni << QStringLiteral("u.\"tipo\" = ?");
     r.valori << s.tipo;
     r.sql = QStringLiteral(

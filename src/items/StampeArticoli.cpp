@@ -1,27 +1,13 @@
 #include "items/StampeArticoli.h"
 
 #include "core/Ambiente.h"
+#include "core/db/Intervallo.h"
 #include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 
 namespace StampeArticoli {
 
 namespace {
-
-// The item range on a column: both bounds, or either.
-void intervallo(const QString &colonna, const QString &da, const QString &a, QStringList &parti, QVariantList &valori)
-{
-    if (!da.isEmpty() && !a.isEmpty()) {
-        parti << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(colonna);
-        valori << da << a;
-    } else if (!da.isEmpty()) {
-        parti << QStringLiteral("(%1 >= ?)").arg(colonna);
-        valori << da;
-    } else if (!a.isEmpty()) {
-        parti << QStringLiteral("(%1 <= ?)").arg(colonna);
-        valori << a;
-    }
-}
 
 QString dove(const QStringList &parti)
 {
@@ -102,7 +88,7 @@ Istruzione sqlArticoli(Tipo tipo, const Selezione &s)
     }
     QStringList parti;
     Istruzione r;
-    intervallo(QStringLiteral("a.\"Codice Articolo\""), s.daCodice, s.aCodice, parti, r.valori);
+    CondizioneIntervallo(QStringLiteral("a.\"Codice Articolo\""), s.daCodice, s.aCodice, parti, r.valori);
     if (!s.gruppo.isEmpty()) {
         parti << QStringLiteral("(a.\"Codice Gruppo\" = ?)");
         r.valori << s.gruppo;
@@ -129,7 +115,7 @@ Istruzione sqlContabile(const QString &daCodice, const QString &aCodice)
         "altri Carichi\", 0) - COALESCE(c.\"Quantità Scarichi\", 0) - COALESCE(c.\"Quantità altri Scarichi\", 0)");
     Istruzione r;
     QStringList parti;
-    intervallo(QStringLiteral("c.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
+    CondizioneIntervallo(QStringLiteral("c.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
     r.sql = QStringLiteral("SELECT c.\"Deposito\", d.\"descrizione\" AS \"Descrizione\", c.\"Codice Articolo\", c.\"Lotto\", "
                            "a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", a.\"Unità di Misura\", %1 AS "
                            "\"Esistenza\", %1 + COALESCE(c.\"Quantità Ordinato\", 0) - COALESCE(c.\"Quantità "
@@ -149,7 +135,7 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice)
 {
     Istruzione r;
     QStringList parti;
-    intervallo(QStringLiteral("a.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
+    CondizioneIntervallo(QStringLiteral("a.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
     r.sql = QStringLiteral("SELECT a.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", "
                            "a.\"Unità di Misura\", CASE k.\"Tipo Codice\" WHEN 1 THEN '01 - Altro' WHEN 2 THEN "
                            "'02-Fornitore' WHEN 3 THEN '03-Cliente' WHEN 4 THEN '04-Ean8' WHEN 5 THEN '05-Ean13' WHEN 6 "

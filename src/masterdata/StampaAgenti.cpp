@@ -1,10 +1,8 @@
 #include "masterdata/StampaAgenti.h"
 
-#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "masterdata/StampaArchivio.h"
 
 #include <QStringList>
 
@@ -63,35 +61,29 @@ QString sql(const Selezione &s, QVariantList &parametri)
 
 bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(s.valori ? QStringLiteral("STAMPA DATI FATTURAZIONE AGENTI")
-                               : QStringLiteral("STAMPA DATI ANALITICI AGENTI"));
-    v.setNomeReport(Ambiente::cartellaProgramma()
-                    + (s.valori ? QStringLiteral("/Stampa agenti dati fatturazione.xml")
-                                : QStringLiteral("/Stampa agenti analitica.xml")));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QVariantList parametri;
-    QString q = sql(s, parametri);
-    if (!report.ConnectReportToDB(db, q))
-        return false;
-    report.ImpostaValori(parametri);
+    StampaArchivio::Testi formati;
     if (s.valori) {
         for (int i = 0; i < 10; ++i)
-            report.SetOutputFormatCampo(QStringLiteral("txtPercSca%1").arg(i), MascheraDecimali(2));
+            formati.append({QStringLiteral("txtPercSca%1").arg(i), MascheraDecimali(2)});
         for (const char *c : {"txtPercRitenuta", "txtPercImpRitenuta", "txtPercEnasarco"})
-            report.SetOutputFormatCampo(QString::fromUtf8(c), MascheraDecimali(2));
+            formati.append({QString::fromUtf8(c), MascheraDecimali(2)});
         const QString importi = MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti);
         for (const char *c : {"txtBudget1", "txtBudget2", "txtImponibileProvvigioni", "txtProvvigioniMaturate"})
-            report.SetOutputFormatCampo(QString::fromUtf8(c), importi);
+            formati.append({QString::fromUtf8(c), importi});
     }
     const Sessione &se = Sessione::corrente();
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
-                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.left(40).trimmed()
-                                 + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione.left(11));
-    return report.ShowReport(finestra);
+    IstruzioneReport istruzione;
+    istruzione.sql = sql(s, istruzione.valori);
+    return StampaArchivio::stampa(
+        db,
+        s.valori ? QStringLiteral("STAMPA DATI FATTURAZIONE AGENTI") : QStringLiteral("STAMPA DATI ANALITICI AGENTI"),
+        s.valori ? QStringLiteral("Stampa agenti dati fatturazione.xml") : QStringLiteral("Stampa agenti analitica.xml"),
+        istruzione,
+        {{QStringLiteral("@elaboratopresso"),
+          QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.left(40).trimmed()
+              + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione.left(11)}},
+        finestra,
+        formati);
 }
 
 } // namespace StampaAgenti

@@ -1,28 +1,11 @@
 #include "masterdata/StampaClienti.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/Intervallo.h"
 
 #include <QStringList>
 
 namespace StampaClienti {
-
-namespace {
-
-void intervallo(const QString &colonna, const QString &da, const QString &a, QStringList &condizioni, QVariantList &valori)
-{
-    if (!da.isEmpty() && !a.isEmpty()) {
-        condizioni << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(colonna);
-        valori << da << a;
-    } else if (!da.isEmpty()) {
-        condizioni << QStringLiteral("(%1 >= ?)").arg(colonna);
-        valori << da;
-    } else if (!a.isEmpty()) {
-        condizioni << QStringLiteral("(%1 <= ?)").arg(colonna);
-        valori << a;
-    }
-}
-
-} // namespace
 
 IstruzioneReport istruzione(const Selezione &s)
 {
@@ -69,8 +52,8 @@ IstruzioneReport istruzione(const Selezione &s)
                       .arg(t);
     QStringList condizioni;
     QVariantList valori;
-    intervallo(QStringLiteral("T.\"Codice Cliente\""), s.daCodice.trimmed(), s.aCodice.trimmed(), condizioni, valori);
-    intervallo(QStringLiteral("T.\"Cod agente\""), s.daAgente.trimmed(), s.aAgente.trimmed(), condizioni, valori);
+    CondizioneIntervallo(QStringLiteral("T.\"Codice Cliente\""), s.daCodice.trimmed(), s.aCodice.trimmed(), condizioni, valori);
+    CondizioneIntervallo(QStringLiteral("T.\"Cod agente\""), s.daAgente.trimmed(), s.aAgente.trimmed(), condizioni, valori);
     for (const auto &[colonna, valore] : {std::pair{QStringLiteral("Codice Zona"), s.zona.trimmed()},
                                           std::pair{QStringLiteral("Codice Sottozona"), s.sottozona.trimmed()}})
         if (!valore.isEmpty()) {

@@ -1,37 +1,16 @@
 #include "masterdata/StampaListe.h"
 
-#include "core/Ambiente.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/Intervallo.h"
 #include "core/db/Query.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
 
 namespace StampaListe {
-
-namespace {
-
-// The range on a code column; its values are bound.
-void intervallo(const QString &colonna, const QString &da, const QString &a, QStringList &condizioni, QVariantList &valori)
-{
-    if (!da.isEmpty() && !a.isEmpty()) {
-        condizioni << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(colonna);
-        valori << da << a;
-    } else if (!da.isEmpty()) {
-        condizioni << QStringLiteral("(%1 >= ?)").arg(colonna);
-        valori << da;
-    } else if (!a.isEmpty()) {
-        condizioni << QStringLiteral("(%1 <= ?)").arg(colonna);
-        valori << a;
-    }
-}
-
-} // namespace
 
 IstruzioneReport istruzioneBanche(const QString &daCodice, const QString &aCodice)
 {
     QStringList condizioni;
     QVariantList valori;
-    intervallo(QStringLiteral("\"Banche\".\"Codice banca\""), daCodice.trimmed(), aCodice.trimmed(), condizioni, valori);
+    CondizioneIntervallo(QStringLiteral("\"Banche\".\"Codice banca\""), daCodice.trimmed(), aCodice.trimmed(), condizioni, valori);
     // A bank's own row has a blank agency code.
     condizioni << QStringLiteral("(TRIM(COALESCE(\"Banche Clienti\".\"Codice Agenzia\", '')) <> '')");
     return {QStringLiteral("SELECT \"Banche\".\"Codice banca\" AS \"Codice Banca\", \"Banche\".\"descrizione\" AS \"DesBanca\", "
@@ -52,7 +31,7 @@ IstruzioneReport istruzioneDestinazioni(const SelezioneDestinazioni &s)
     const QString dest = fornitori ? QStringLiteral("\"Destinazioni Fornitori\"") : QStringLiteral("\"Destinazioni Clienti\"");
     QStringList condizioni;
     QVariantList valori;
-    intervallo(parti + QStringLiteral(".\"Codice Cliente\""), s.daCodice.trimmed(), s.aCodice.trimmed(), condizioni, valori);
+    CondizioneIntervallo(parti + QStringLiteral(".\"Codice Cliente\""), s.daCodice.trimmed(), s.aCodice.trimmed(), condizioni, valori);
     for (const auto &[colonna, valore] : {std::pair{QStringLiteral("Codice Zona"), s.zona.trimmed()},
                                           std::pair{QStringLiteral("Codice Sottozona"), s.sottozona.trimmed()}})
         if (!valore.isEmpty()) {
@@ -109,29 +88,6 @@ QString elaboratoPresso(DatabaseAzienda &db, const QString &separatore)
         partitaIva = qy.valore(1).toString().left(11);
     }
     return QStringLiteral("Elaborato presso: ") + ragione + separatore + partitaIva;
-}
-
-bool stampa(DatabaseAzienda &db,
-            const QString &titolo,
-            const QString &layout,
-            const IstruzioneReport &istruzione,
-            const QList<std::pair<QString, QString>> &parametri,
-            QObject *finestra)
-{
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout);
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = istruzione.sql;
-    if (!report.ConnectReportToDB(db, sql))
-        return false;
-    report.ImpostaValori(istruzione.valori);
-    for (const auto &[nome, testo] : parametri)
-        report.SetTestoParametro(nome, testo);
-    return report.ShowReport(finestra);
 }
 
 } // namespace StampaListe

@@ -37,13 +37,4 @@ std::optional<QString> descrizioneZona(DatabaseAzienda &db, const QString &zona,
 // between the two lists).
 QString elaboratoPresso(DatabaseAzienda &db, const QString &separatore);
 
-// Asks the destination and delivers the print; false when cancelled or failed (the user has
-// been told). `parametri` are the layout's text parameters in order.
-bool stampa(DatabaseAzienda &db,
-            const QString &titolo,
-            const QString &layout,
-            const IstruzioneReport &istruzione,
-            const QList<std::pair<QString, QString>> &parametri,
-            QObject *finestra);
-
 } // namespace StampaListe

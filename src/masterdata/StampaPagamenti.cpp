@@ -1,12 +1,11 @@
 #include "masterdata/StampaPagamenti.h"
 
-#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/Intervallo.h"
+#include "masterdata/StampaArchivio.h"
 #include "masterdata/StampaRegistri.h"
 #include "masterdata/Valute.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
 
 #include <utility>
 
@@ -23,51 +22,15 @@ QString descrizioni(const QString &colonna, const QList<std::pair<const char *, 
     return s + QStringLiteral(" END AS \"%1\"").arg(alias);
 }
 
-bool consegna(DatabaseAzienda &db,
-              const QString &titolo,
-              const QString &layout,
-              const IstruzioneReport &istruzione,
-              const QList<std::pair<QString, QString>> &parametri,
-              const QList<std::pair<QString, QString>> &formati,
-              QObject *finestra)
-{
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout);
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = istruzione.sql;
-    if (!report.ConnectReportToDB(db, sql))
-        return false;
-    report.ImpostaValori(istruzione.valori);
-    for (const auto &[nome, testo] : parametri)
-        report.SetTestoParametro(nome, testo);
-    for (const auto &[nome, formato] : formati)
-        report.SetOutputFormatCampo(nome, formato);
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso());
-    return report.ShowReport(finestra);
-}
-
 } // namespace
 
 IstruzioneReport istruzione(const QString &daCodice, const QString &aCodice)
 {
     const QString da = daCodice.trimmed();
     const QString a = aCodice.trimmed();
-    QString dove;
+    QStringList dove;
     QVariantList valori;
-    if (!da.isEmpty() && !a.isEmpty()) {
-        dove = QStringLiteral("(\"Pagamenti\".\"Codice Pagamento\" BETWEEN ? AND ?)");
-        valori << da << a;
-    } else if (!da.isEmpty()) {
-        dove = QStringLiteral("(\"Pagamenti\".\"Codice Pagamento\" >= ?)");
-        valori << da;
-    } else if (!a.isEmpty()) {
-        dove = QStringLiteral("(\"Pagamenti\".\"Codice Pagamento\" <= ?)");
-        valori << a;
-    }
+    CondizioneIntervallo(QStringLiteral("\"Pagamenti\".\"Codice Pagamento\""), da, a, dove, valori);
     QString sql = QStringLiteral("SELECT ");
     QStringList colonne;
     auto colonna = [&colonne](const QString &c) { colonne << QStringLiteral("\"Pagamenti\".\"%1\"").arg(c); };
@@ -125,38 +88,37 @@ IstruzioneReport istruzione(const QString &daCodice, const QString &aCodice)
     colonna(QStringLiteral("Disattiva stampa scadenze"));
     sql += colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"Pagamenti\"");
     if (!dove.isEmpty())
-        sql += QStringLiteral(" WHERE (") + dove + QLatin1Char(')');
+        sql += QStringLiteral(" WHERE (") + dove.join(QString()) + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY \"Pagamenti\".\"Codice Pagamento\"");
     return {sql, valori};
 }
 
 bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
 {
-    return consegna(db,
-                    Titolo,
-                    Layout,
-                    istruzione(s.daCodice, s.aCodice),
-                    {{QStringLiteral("@dacodice"), s.daCodice},
-                     {QStringLiteral("@acodice"), s.aCodice},
-                     {QStringLiteral("@dadescrizione"), s.daDescrizione},
-                     {QStringLiteral("@adescrizione"), s.aDescrizione}},
-                    {{QStringLiteral("txtSpese"), MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti)},
-                     {QStringLiteral("txtSconto"), MascheraDecimali(2)}},
-                    finestra);
+    return StampaArchivio::stampa(db,
+                                  Titolo,
+                                  Layout,
+                                  istruzione(s.daCodice, s.aCodice),
+                                  {{QStringLiteral("@dacodice"), s.daCodice},
+                                   {QStringLiteral("@acodice"), s.aCodice},
+                                   {QStringLiteral("@dadescrizione"), s.daDescrizione},
+                                   {QStringLiteral("@adescrizione"), s.aDescrizione},
+                                   {QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso()}},
+                                  finestra,
+                                  {{QStringLiteral("txtSpese"), MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti)},
+                                   {QStringLiteral("txtSconto"), MascheraDecimali(2)}});
 }
 
 bool stampaValute(DatabaseAzienda &db, QObject *finestra)
 {
-    return consegna(db,
-                    TitoloValute,
-                    LayoutValute,
-                    {Valute::sqlStampa(), {}},
-                    {{QStringLiteral("@dacodice"), QString()},
-                     {QStringLiteral("@acodice"), QString()},
-                     {QStringLiteral("@dadescrizione"), QString()},
-                     {QStringLiteral("@adescrizione"), QString()}},
-                    {{QStringLiteral("txtCambio"), MascheraDecimali(Sessione::corrente().azienda.DecimaliCambi)}},
-                    finestra);
+    return StampaArchivio::stampa(db,
+                                  TitoloValute,
+                                  LayoutValute,
+                                  {Valute::sqlStampa(), {}},
+                                  StampaArchivio::senzaIntervallo()
+                                      << std::pair{QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso()},
+                                  finestra,
+                                  {{QStringLiteral("txtCambio"), MascheraDecimali(Sessione::corrente().azienda.DecimaliCambi)}});
 }
 
 } // namespace StampaPagamenti

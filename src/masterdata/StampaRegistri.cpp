@@ -1,9 +1,7 @@
 #include "masterdata/StampaRegistri.h"
 
-#include "core/Ambiente.h"
 #include "core/Sessione.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "masterdata/StampaArchivio.h"
 
 namespace StampaRegistri {
 
@@ -60,23 +58,10 @@ QString elaboratoPresso()
 
 bool stampa(DatabaseAzienda &db, const Stampa &s, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(s.titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + s.layout);
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = s.sql;
-    if (!report.ConnectReportToDB(db, sql))
-        return false;
-    for (const auto &p : {QStringLiteral("@dacodice"),
-                          QStringLiteral("@acodice"),
-                          QStringLiteral("@dadescrizione"),
-                          QStringLiteral("@adescrizione")})
-        report.SetTestoParametro(p, QString());
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), elaboratoPresso());
-    return report.ShowReport(finestra);
+    return StampaArchivio::stampa(db, s.titolo, s.layout, {s.sql, {}},
+                                  StampaArchivio::senzaIntervallo()
+                                      << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},
+                                  finestra);
 }
 
 } // namespace StampaRegistri

@@ -6,6 +6,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
+#include "masterdata/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
 #include <QDate>
@@ -39,7 +40,7 @@ bool frmStampaBanche::Stampa()
     const QString desDa = GetDescrizioneBancaCliente(db, da, agenzia);
     agenzia.clear();
     const QString desA = GetDescrizioneBancaCliente(db, a, agenzia);
-    return StampaListe::stampa(db, StampaListe::TitoloBanche, StampaListe::LayoutBanche, StampaListe::istruzioneBanche(da, a),
+    return StampaArchivio::stampa(db, StampaListe::TitoloBanche, StampaListe::LayoutBanche, StampaListe::istruzioneBanche(da, a),
                                {{QStringLiteral("@dacodice"), da},
                                 {QStringLiteral("@acodice"), a},
                                 {QStringLiteral("@dadescrizione"), desDa},

@@ -1,15 +1,13 @@
 #include "masterdata/frmStampaClienti.h"
 #include "ui_frmStampaClienti.h"
 
-#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "lookup/ui/clsRicerca.h"
+#include "masterdata/StampaArchivio.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
 
 namespace {
 
@@ -92,21 +90,12 @@ bool frmStampaClienti::Stampa()
     s.aAgente = ui->txtAAgente->text().trimmed();
     s.perCodice = ui->optCodice->isChecked();
 
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(StampaClienti::titolo(elenco, s.tipo));
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + StampaClienti::layout(elenco));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    const IstruzioneReport istruzione = StampaClienti::istruzione(s);
-    QString sql = istruzione.sql;
-    if (!report.ConnectReportToDB(db(), sql))
-        return false;
-    report.ImpostaValori(istruzione.valori);
+    StampaArchivio::Testi formati;
     if (elenco == Elenco::DatiFatturazione)
         for (const char *campo : {"txtSconto", "txtSconto2"})
-            report.SetOutputFormatCampo(QString::fromLatin1(campo), MascheraDecimali(2));
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(db(), QStringLiteral(" P.IVA: ")));
-    return report.ShowReport(this);
+            formati.append({QString::fromLatin1(campo), MascheraDecimali(2)});
+    return StampaArchivio::stampa(
+        db(), StampaClienti::titolo(elenco, s.tipo), StampaClienti::layout(elenco), StampaClienti::istruzione(s),
+        {{QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(db(), QStringLiteral(" P.IVA: "))}}, this,
+        formati);
 }

@@ -4,6 +4,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "masterdata/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool frmStampaDestinazioniCliFor::Stampa()
         ui->txtACodice->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return StampaListe::stampa(db(), StampaListe::titoloDestinazioni(s.tipo), StampaListe::LayoutDestinazioni,
+    return StampaArchivio::stampa(db(), StampaListe::titoloDestinazioni(s.tipo), StampaListe::LayoutDestinazioni,
                                StampaListe::istruzioneDestinazioni(s),
                                {{QStringLiteral("@dacodice"), s.daCodice},
                                 {QStringLiteral("@dadescrizione"), ui->txtdaRagSoc->text()},

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "printing/ParametriReport.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class DatabaseAzienda;
+class QObject;
+
+// The prints of the registry windows: a program layout filled by one statement.
+namespace StampaArchivio {
+
+// Names and texts, in order.
+using Testi = QList<std::pair<QString, QString>>;
+
+// Asks the destination and delivers the layout `layout` of the program folder under `titolo`;
+// `parametri` are its text parameters, `formati` the display masks of its fields. False when
+// cancelled or failed (the user has been told).
+bool stampa(DatabaseAzienda &db,
+            const QString &titolo,
+            const QString &layout,
+            const IstruzioneReport &istruzione,
+            const Testi &parametri,
+            QObject *finestra,
+            const Testi &formati = {});
+
+// The range parameters of a print that has no range: all four empty.
+Testi senzaIntervallo();
+
+} // namespace StampaArchivio

@@ -124,6 +124,50 @@ void leggiCarattere(const Query &q, Elemento &e)
     e.Allineamento = int(q.intero(QStringLiteral("Allineamento")));
 }
 
+// The columns each kind of element has of its own.
+void leggiProprie(const Query &q, CampoStampaParametrica &c)
+{
+    c.nomeCampo = q.testo(QStringLiteral("nomeCampo"));
+    c.X = q.numero(QStringLiteral("X"));
+    c.Y = q.numero(QStringLiteral("Y"));
+    c.X2 = q.numero(QStringLiteral("X2"));
+    c.Y2 = q.numero(QStringLiteral("Y2"));
+    c.CampoTextbox = q.flag(QStringLiteral("CampoTextbox"));
+    c.CampoCorpo = q.flag(QStringLiteral("CampoCorpo"));
+    c.Lunghezza = q.intero(QStringLiteral("Lunghezza"));
+    c.Maschera = q.testo(QStringLiteral("Maschera"));
+    c.CarattereBarcode39 = q.flag(QStringLiteral("CarattereBarcode39"));
+    c.NascondiZero = q.flag(QStringLiteral("NascondiZero"));
+}
+
+void leggiProprie(const Query &q, GraficaStampaParametrica &g)
+{
+    g.TipoOggetto = q.testo(QStringLiteral("TipoOggetto"));
+    g.X1 = q.numero(QStringLiteral("X1"));
+    g.Y1 = q.numero(QStringLiteral("Y1"));
+    g.X2 = q.numero(QStringLiteral("X2"));
+    g.Y2 = q.numero(QStringLiteral("Y2"));
+    g.ColoreRiempimento = q.intero(QStringLiteral("ColoreRiempimento"));
+    g.Testo = q.testo(QStringLiteral("Testo"));
+}
+
+// A layout's field or graphic object by its counter; nullopt when there is none.
+template<class Elemento>
+std::optional<Elemento> leggiRigaElemento(DatabaseAzienda &db,
+                                          const QString &tabella,
+                                          const QString &nomeStampa,
+                                          qint64 contatore)
+{
+    Query q(db);
+    if (!leggiElemento(q, tabella, nomeStampa, contatore))
+        return std::nullopt;
+    Elemento e;
+    e.Contatore = q.intero(QStringLiteral("Contatore"));
+    leggiProprie(q, e);
+    leggiCarattere(q, e);
+    return e;
+}
+
 // The counter the target gave the row just added (counters only grow).
 qint64 ultimoContatore(DatabaseAzienda &db, const QString &tabella, const QString &nomeStampa)
 {
@@ -353,42 +397,12 @@ bool GestioneStampeParametriche::salvaPagina(const PaginaStampaParametrica &p)
 
 std::optional<CampoStampaParametrica> GestioneStampeParametriche::campo(const QString &nomeStampa, qint64 contatore)
 {
-    Query q(m_db);
-    if (!leggiElemento(q, kCampi, nomeStampa, contatore))
-        return std::nullopt;
-    CampoStampaParametrica c;
-    c.Contatore = q.intero(QStringLiteral("Contatore"));
-    c.nomeCampo = q.testo(QStringLiteral("nomeCampo"));
-    c.X = q.numero(QStringLiteral("X"));
-    c.Y = q.numero(QStringLiteral("Y"));
-    c.X2 = q.numero(QStringLiteral("X2"));
-    c.Y2 = q.numero(QStringLiteral("Y2"));
-    c.CampoTextbox = q.flag(QStringLiteral("CampoTextbox"));
-    c.CampoCorpo = q.flag(QStringLiteral("CampoCorpo"));
-    leggiCarattere(q, c);
-    c.Lunghezza = q.intero(QStringLiteral("Lunghezza"));
-    c.Maschera = q.testo(QStringLiteral("Maschera"));
-    c.CarattereBarcode39 = q.flag(QStringLiteral("CarattereBarcode39"));
-    c.NascondiZero = q.flag(QStringLiteral("NascondiZero"));
-    return c;
+    return leggiRigaElemento<CampoStampaParametrica>(m_db, kCampi, nomeStampa, contatore);
 }
 
 std::optional<GraficaStampaParametrica> GestioneStampeParametriche::grafica(const QString &nomeStampa, qint64 contatore)
 {
-    Query q(m_db);
-    if (!leggiElemento(q, kGrafica, nomeStampa, contatore))
-        return std::nullopt;
-    GraficaStampaParametrica g;
-    g.Contatore = q.intero(QStringLiteral("Contatore"));
-    g.TipoOggetto = q.testo(QStringLiteral("TipoOggetto"));
-    g.X1 = q.numero(QStringLiteral("X1"));
-    g.Y1 = q.numero(QStringLiteral("Y1"));
-    g.X2 = q.numero(QStringLiteral("X2"));
-    g.Y2 = q.numero(QStringLiteral("Y2"));
-    g.ColoreRiempimento = q.intero(QStringLiteral("ColoreRiempimento"));
-    g.Testo = q.testo(QStringLiteral("Testo"));
-    leggiCarattere(q, g);
-    return g;
+    return leggiRigaElemento<GraficaStampaParametrica>(m_db, kGrafica, nomeStampa, contatore);
 }
 
 bool GestioneStampeParametriche::salvaCampo(const QString &nomeStampa, CampoStampaParametrica &c)

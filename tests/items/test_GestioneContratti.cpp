@@ -1,5 +1,5 @@
-#include "StampaPdfProva.h"
 #include "SupportoArticoli.h"
+#include "support/StampaPdfProva.h"
 
 #include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"

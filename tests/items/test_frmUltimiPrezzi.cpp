@@ -1,5 +1,5 @@
-#include "StampaPdfProva.h"
 #include "SupportoArticoli.h"
+#include "support/StampaPdfProva.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"

@@ -2,51 +2,19 @@
 #include "masterdata/StampaCodiciIva.h"
 
 #include "core/Sessione.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
+#include "support/StampaPdfProva.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The destination window answered with a PDF file.
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    int mostrate = 0;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        ++mostrate;
-        s.destinazione = file.isEmpty() ? 0 : 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
-
 class StampaIva : public DbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        installaFinestreStampa(&finestre);
-    }
-    void TearDown() override
-    {
-        installaFinestreStampa(nullptr);
-        DbTest::TearDown();
-    }
-    DestinazionePdf finestre;
+    StampaPdfProva finestre;
 };
 
 TEST_P(StampaIva, ElencoInPdf)
@@ -64,10 +32,7 @@ TEST_P(StampaIva, ElencoInPdf)
     ASSERT_TRUE(StampaCodiciIva::stampa(iva, nullptr));
     EXPECT_EQ(finestre.mostrate, 1);
     ASSERT_TRUE(QFile::exists(finestre.file));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {finestre.file, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = finestre.testo(false);
     EXPECT_TRUE(testo.contains(QStringLiteral("STAMPA CODICI IVA")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Aliquota n. 70")));
     EXPECT_TRUE(testo.contains(QStringLiteral("22,00")));

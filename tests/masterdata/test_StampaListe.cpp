@@ -1,30 +1,14 @@
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
-#include "core/db/Query.h"
 #include "masterdata/StampaListe.h"
-
-#include <QSqlRecord>
 
 namespace {
 
 class StampaListeDb : public DbTest
 {
 protected:
-    QStringList righe(const IstruzioneReport &i, const QStringList &colonne)
-    {
-        Query q(db);
-        if (!q.esegui(i.sql, i.valori))
-            return {QStringLiteral("<errore> ") + db.ultimoErrore().descrizione};
-        QStringList out;
-        while (q.next()) {
-            QStringList r;
-            const QSqlRecord rec = q.qt().record();
-            for (const QString &c : colonne)
-                r << rec.value(c).toString().trimmed();
-            out << r.join(QLatin1Char('/'));
-        }
-        return out;
-    }
+    QStringList righe(const IstruzioneReport &i, const QStringList &colonne) { return righeLette(db, i.sql, i.valori, colonne); }
 };
 
 // Agencies only, never a bank's own row, in the range of bank codes.

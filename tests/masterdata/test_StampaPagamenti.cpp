@@ -1,32 +1,14 @@
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "masterdata/StampaPagamenti.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+#include "support/StampaPdfProva.h"
 
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = file.isEmpty() ? 0 : 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
 
 class StampaPagamentiTest : public DbTest
 {
@@ -95,8 +77,7 @@ TEST_P(StampaPagamentiTest, IntervalliEDescrizioni)
 // Both prints through their stored layouts, as the user reads them.
 TEST_P(StampaPagamentiTest, StampeNeiLoroLayout)
 {
-    DestinazionePdf finestre;
-    installaFinestreStampa(&finestre);
+    StampaPdfProva finestre;
     Sessione &sessione = Sessione::corrente();
     sessione.RagioneSocialeInstallazione = QStringLiteral("Ditta Prova Srl ");
     sessione.PartitaIvaInstallazione = QStringLiteral("01234567890");
@@ -106,19 +87,14 @@ TEST_P(StampaPagamentiTest, StampeNeiLoroLayout)
                                {QStringLiteral("Cambio"), 1.0875},
                                {QStringLiteral("Data cambio"), QDate(2024, 3, 15)}}));
     auto testo = [&](const std::function<bool()> &stampa) {
-        finestre.file = cartella() + QStringLiteral("/stampa.pdf");
-        QFile::remove(finestre.file);
+        finestre.in(cartella() + QStringLiteral("/stampa.pdf"));
         if (!stampa())
             return QString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), finestre.file, QStringLiteral("-")});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return finestre.testo();
     };
     StampaPagamenti::Selezione s{QStringLiteral("005"), QStringLiteral("010"), QStringLiteral("Pag. 005"), QString()};
     const QString pagamenti = testo([&] { return StampaPagamenti::stampa(db, s, nullptr); });
     const QString valute = testo([&] { return StampaPagamenti::stampaValute(db, nullptr); });
-    installaFinestreStampa(nullptr);
     sessione.RagioneSocialeInstallazione.clear();
     sessione.PartitaIvaInstallazione.clear();
 

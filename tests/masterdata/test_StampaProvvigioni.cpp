@@ -2,33 +2,16 @@
 
 #include "core/Sessione.h"
 #include "core/db/Query.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+#include "support/StampaPdfProva.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = file.isEmpty() ? 0 : 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
 
 using S = StampaProvvigioni;
 
@@ -48,7 +31,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        installaFinestreStampa(&finestre);
         m_decimali = Sessione::corrente().azienda.DecimaliImporti;
         Sessione::corrente().azienda.DecimaliImporti = 2;
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
@@ -77,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        installaFinestreStampa(nullptr);
         Sessione::corrente().azienda.DecimaliImporti = m_decimali;
         DbTest::TearDown();
     }
@@ -143,7 +124,7 @@ protected:
     }
     int stampate() { return contaRighe(db, QStringLiteral("Provvigioni Righe"), QStringLiteral("\"Stampata\" <> 0")); }
 
-    DestinazionePdf finestre;
+    StampaPdfProva finestre;
     int m_decimali = 0;
 };
 
@@ -276,10 +257,7 @@ TEST_P(StatoProvvigioni, DestinazionePrimaDelDefinitivo)
     finestre.file = cartella() + QStringLiteral("/provvigioni.pdf");
     ASSERT_TRUE(s.stampa(QStringLiteral("PC1"), marzo(S::Tipo::Definitiva), 50, true, nullptr));
     EXPECT_EQ(stampate(), 3);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), finestre.file, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = finestre.testo();
     for (const char *atteso : {"STAMPA PROVVIGIONI COMPLETA", "Rossi Agenzia", "Cliente Uno", "15/03/2026", "1.000,00", "40,80", "Maturate"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }

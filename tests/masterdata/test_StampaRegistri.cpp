@@ -1,31 +1,13 @@
 #include "masterdata/StampaRegistri.h"
 
 #include "core/Sessione.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
+#include "support/StampaPdfProva.h"
 
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = file.isEmpty() ? 0 : 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
 
 class StampaRegistriTest : public DbTest
 {
@@ -35,29 +17,23 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        installaFinestreStampa(&finestre);
         Sessione::corrente().RagioneSocialeInstallazione = QStringLiteral("Ditta Prova Srl ");
         Sessione::corrente().PartitaIvaInstallazione = QStringLiteral("01234567890");
     }
     void TearDown() override
     {
-        installaFinestreStampa(nullptr);
         Sessione::corrente().RagioneSocialeInstallazione.clear();
         Sessione::corrente().PartitaIvaInstallazione.clear();
         DbTest::TearDown();
     }
     QString testoPdf(const StampaRegistri::Stampa &s)
     {
-        finestre.file = cartella() + QStringLiteral("/registro.pdf");
-        QFile::remove(finestre.file);
+        finestre.in(cartella() + QStringLiteral("/registro.pdf"));
         if (!StampaRegistri::stampa(db, s, nullptr))
             return {};
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), finestre.file, QStringLiteral("-")});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return finestre.testo();
     }
-    DestinazionePdf finestre;
+    StampaPdfProva finestre;
 };
 
 TEST_P(StampaRegistriTest, OgniRegistroNelSuoLayout)

@@ -6,8 +6,8 @@
 #include "core/Valuta.h"
 #include "core/db/Query.h"
 #include "masterdata/frmStampaProvvigioni.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/AttesaModale.h"
+#include "support/StampaPdfProva.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,24 +18,6 @@
 
 namespace {
 
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    int scelte = 0;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        ++scelte;
-        s.destinazione = file.isEmpty() ? 0 : 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
-
 class FinestraStampaProvvigioni : public FinestraDbTest
 {
 protected:
@@ -44,7 +26,6 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        installaFinestreStampa(&finestre);
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"),
                                   {{QStringLiteral("Gestione provvigioni"), 1}, {QStringLiteral("Mass Enasarco"), 0.0}}));
@@ -70,7 +51,6 @@ protected:
     void TearDown() override
     {
         delete m_finestra.data();
-        installaFinestreStampa(nullptr);
         FinestraDbTest::TearDown();
     }
     static void data(QWidget *w, const char *nome, const QString &cifre)
@@ -89,7 +69,7 @@ protected:
             return {};
         return QVariant::fromValue(q.valuta(QStringLiteral("Provvigioni maturate")));
     }
-    DestinazionePdf finestre;
+    StampaPdfProva finestre;
     QPointer<QWidget> m_finestra;
 };
 
@@ -127,7 +107,7 @@ TEST_P(FinestraStampaProvvigioni, DefinitivoDaTastieraUnaSolaVolta)
         EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe"), QStringLiteral("\"Stampata\" <> 0")), 2);
         EXPECT_EQ(maturate().value<Valuta>(), Valuta::daIntero(14));
     }
-    EXPECT_EQ(finestre.scelte, 2);
+    EXPECT_EQ(finestre.mostrate, 2);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione provvigioni agenti")), 0);
 }
 

@@ -3,6 +3,8 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, const QVariantList &valori)
@@ -43,4 +45,20 @@ int contaRighe(DatabaseAzienda &db, const QString &tabella, const QString &dove,
     if (!q.esegui(sql, valori) || !q.next())
         return -1;
     return q.valore(0).toInt();
+}
+
+QStringList righeLette(DatabaseAzienda &db, const QString &sql, const QVariantList &valori, const QStringList &colonne)
+{
+    Query q(db);
+    if (!q.esegui(sql, valori))
+        return {QStringLiteral("<errore> ") + db.ultimoErrore().descrizione};
+    QStringList out;
+    while (q.next()) {
+        QStringList r;
+        const QSqlRecord rec = q.qt().record();
+        for (const QString &c : colonne)
+            r << rec.value(c).toString().trimmed();
+        out << r.join(QLatin1Char('/'));
+    }
+    return out;
 }

@@ -19,3 +19,7 @@ bool inserisciRiga(DatabaseAzienda &db, const QString &tabella, const QList<std:
 
 // Rows of a table, all or those matching a condition with its bound values; -1 on an error.
 int contaRighe(DatabaseAzienda &db, const QString &tabella, const QString &dove = {}, const QVariantList &valori = {});
+
+// The rows a statement reads, each as the trimmed texts of `colonne` joined by "/"; a failed
+// statement gives one line "<errore> " and the engine's message.
+QStringList righeLette(DatabaseAzienda &db, const QString &sql, const QVariantList &valori, const QStringList &colonne);

@@ -3,11 +3,9 @@
 #include "warehouse/StampeMagazzino.h"
 
 #include "core/db/Query.h"
-#include "printing/InterfacciaStampa.h"
 #include "support/DbTest.h"
+#include "support/StampaPdfProva.h"
 
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -234,36 +232,9 @@ TEST_P(Magazzino, ObbligatoriDellaCausale)
     }
 }
 
-// The destination window answered with a PDF file.
-class DestinazionePdf final : public FinestreStampa
-{
-public:
-    QString file;
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = 4;
-        s.fileNamePDF = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-};
-
-QString testoPdf(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_P(Magazzino, StampeInPdf)
 {
-    DestinazionePdf finestre;
-    installaFinestreStampa(&finestre);
+    StampaPdfProva finestre;
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
                                          "VALUES ('IT', 'Italia')")));
     deposito(QStringLiteral("000001"), QStringLiteral("SEDE"));
@@ -278,7 +249,7 @@ TEST_P(Magazzino, StampeInPdf)
     finestre.file = cartella() + QStringLiteral("/depositi.pdf");
     ASSERT_TRUE(StampeMagazzino::stampaDepositi(d, QStringLiteral("000001"), QStringLiteral("000002"),
                                                 QStringLiteral("SEDE"), QStringLiteral("Magazzino esterno"), nullptr));
-    QString testo = testoPdf(finestre.file);
+    QString testo = finestre.testo();
     for (const auto &t : {QStringLiteral("Stampa depositi"), QStringLiteral("Magazzino esterno"),
                           QStringLiteral("Italia"), QStringLiteral("Depositi stampati:")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString();
@@ -287,12 +258,11 @@ TEST_P(Magazzino, StampeInPdf)
     CausaliMagazzino c(db);
     finestre.file = cartella() + QStringLiteral("/causali.pdf");
     ASSERT_TRUE(StampeMagazzino::stampaCausali(c, nullptr));
-    testo = testoPdf(finestre.file);
+    testo = finestre.testo();
     for (const auto &t : {QStringLiteral("Stampa causali di magazzino"), QStringLiteral("Giacenza iniziale"),
                           QStringLiteral("Fornitore"), QStringLiteral("Magazzino esterno"),
                           QStringLiteral("No Memorizzaz.")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString();
-    installaFinestreStampa(nullptr);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(Magazzino);

@@ -1,28 +1,12 @@
 #include "SupportoArticoli.h"
 
-#include "core/Sessione.h"
 #include "core/db/Query.h"
-#include "items/ui/RegistrazioneFinestre.h"
-#include "lookup/ui/RicercaDaCampo.h"
-#include "lookup/ui/clsRicerca.h"
-
-#include <QApplication>
-#include <QPointer>
-#include <QTest>
 
 void ArticoliDbTest::SetUp()
 {
-    RegistraFinestreItems();
-    DbTest::SetUp();
+    SessioneDbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    Sessione &s = Sessione::corrente();
-    s.database().chiudi();
-    ASSERT_TRUE(s.database().apri(parametri()));
-    s.IdPostazione = QStringLiteral("POSTAZIONE1");
-    s.consegna.RicercaInCorso = false;
-    s.consegna.CaricamentoRecordInCorso = false;
-    s.consegna.ValoreLinkRestituito = false;
     eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Listini\""));
     eseguiOk(QStringLiteral("DELETE FROM \"Valute\" WHERE \"Codice Valuta\" = '09'"));
     eseguiOk(QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
@@ -45,28 +29,6 @@ void ArticoliDbTest::SetUp()
     eseguiOk(QStringLiteral("DELETE FROM \"Linee prodotti\""));
     eseguiOk(QStringLiteral("INSERT INTO \"Linee prodotti\" (\"Codice linea\", \"Descrizione linea\") VALUES "
                             "('LUX', 'Linea lusso')"));
-}
-
-void ArticoliDbTest::TearDown()
-{
-    QList<QPointer<QWidget>> finestre;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->property("finestraCorvella").toBool())
-            finestre << w;
-    for (const auto &w : finestre)
-        delete w.data();
-    OggettoRicerca().ChiudiArchivio();
-    Sessione::corrente().database().chiudi();
-    DbTest::TearDown();
-}
-
-void ArticoliDbTest::mostra(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w, 2000)) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
 }
 
 int ArticoliDbTest::righe(const QString &tabella, const QString &dove, const QVariantList &valori)

@@ -33,20 +33,7 @@ protected:
         eseguiOk(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Unità di Misura prop\" = 'PZ', \"Codice Iva Standard\" = "
                                 "'022', \"Scaglione provvigioni prop\" = '2', \"Ricarico Standard\" = 30"));
     }
-    frmAnagraficaArticoli *apri()
-    {
-        auto *w = new frmAnagraficaArticoli;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
+    frmAnagraficaArticoli *apri() { return apriFinestra<frmAnagraficaArticoli>(); }
     void articolo(const QString &codice, const QString &descrizione)
     {
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
@@ -187,6 +174,19 @@ TEST_P(FinestraArticoli, CampiObbligatoriEMoltiplicatore)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("La seconda unità di misura e' un campo obbligatorio."));
     EXPECT_TRUE(unita2->hasFocus());
+    QTest::keyClicks(unita2, QStringLiteral("CF"));
+    // Back to 0: the second unit is emptied and locked.
+    molt->casella()->setFocus(Qt::MouseFocusReason);
+    molt->setText(QString());
+    QTest::keyClicks(molt->casella(), QStringLiteral("0"));
+    QTest::keyClick(molt->casella(), Qt::Key_Tab);
+    EXPECT_TRUE(unita2->text().isEmpty());
+    avvisi.azzera();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Unità di Misura 2\" FROM \"Anagrafica Articoli\"")).toString(), QString());
+}
+
 // Codes of other tables, left with Tab: a supplier is described or refused under the supplier
 // field's own title, an unknown alternative item goes silently, an unknown line is refused.
 TEST_P(FinestraArticoli, CodiciDiAltreTabelle)
@@ -235,19 +235,6 @@ TEST_P(FinestraArticoli, CodiciDiAltreTabelle)
             EXPECT_FALSE(f->hasFocus());
         }
     }
-}
-
-    QTest::keyClicks(unita2, QStringLiteral("CF"));
-    // Back to 0: the second unit is emptied and locked.
-    molt->casella()->setFocus(Qt::MouseFocusReason);
-    molt->setText(QString());
-    QTest::keyClicks(molt->casella(), QStringLiteral("0"));
-    QTest::keyClick(molt->casella(), Qt::Key_Tab);
-    EXPECT_TRUE(unita2->text().isEmpty());
-    avvisi.azzera();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Unità di Misura 2\" FROM \"Anagrafica Articoli\"")).toString(), QString());
 }
 
 // The commission band takes digits and N ("n" becomes "N"); other keys beep.

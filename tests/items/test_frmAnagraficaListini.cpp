@@ -14,13 +14,7 @@ namespace {
 class FinestraListini : public ArticoliDbTest
 {
 protected:
-    frmAnagraficaListini *apri()
-    {
-        auto *w = new frmAnagraficaListini;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
+    frmAnagraficaListini *apri() { return apriFinestra<frmAnagraficaListini>(); }
     static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
     static QCheckBox *casella(QWidget *w, const char *nome) { return w->findChild<QCheckBox *>(QString::fromLatin1(nome)); }
     QString colonna(const char *nome, const QString &numero)

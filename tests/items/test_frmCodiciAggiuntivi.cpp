@@ -24,13 +24,7 @@ protected:
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
                                 "VALUES ('A1', 'Martello')"));
     }
-    frmCodiciAggiuntivi *apri()
-    {
-        auto *w = new frmCodiciAggiuntivi;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
+    frmCodiciAggiuntivi *apri() { return apriFinestra<frmCodiciAggiuntivi>(); }
     template<class T = QLineEdit>
     static T *campo(QWidget *w, const char *nome)
     {

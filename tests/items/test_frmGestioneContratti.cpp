@@ -35,13 +35,7 @@ protected:
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
                                 "('000001', 'Rossi Mario')"));
     }
-    frmGestioneContratti *apri()
-    {
-        auto *w = new frmGestioneContratti;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
+    frmGestioneContratti *apri() { return apriFinestra<frmGestioneContratti>(); }
     template<class T = QLineEdit>
     static T *campo(QWidget *w, const char *nome)
     {

@@ -14,13 +14,7 @@ namespace {
 class FinestraGruppi : public ArticoliDbTest
 {
 protected:
-    frmGruppiMerceologici *apri()
-    {
-        auto *w = new frmGruppiMerceologici;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
+    frmGruppiMerceologici *apri() { return apriFinestra<frmGruppiMerceologici>(); }
     static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
     QString descrizione(const QString &gruppo, const QString &sotto)
     {

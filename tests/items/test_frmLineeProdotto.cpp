@@ -12,13 +12,7 @@ namespace {
 class FinestraLinee : public ArticoliDbTest
 {
 protected:
-    frmLineeProdotto *apri()
-    {
-        auto *w = new frmLineeProdotto;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
+    frmLineeProdotto *apri() { return apriFinestra<frmLineeProdotto>(); }
 };
 
 // A new line with Enter, back to an empty code; the description is required.

@@ -6,7 +6,7 @@
 #include "lookup/ui/clsRicerca.h"
 #include "shell/frmParAzienda.h"
 #include "support/AttesaModale.h"
-#include "support/DbTest.h"
+#include "support/SessioneDbTest.h"
 #include "support/Finestre.h"
 
 #include <QAbstractItemView>
@@ -24,21 +24,15 @@
 
 namespace {
 
-class FinestraParametri : public DbTest
+class FinestraParametri : public SessioneDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        SessioneDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.IdPostazione = QStringLiteral("POSTAZIONE1");
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        s.azienda = ImpostazioniAzienda();
+        Sessione::corrente().azienda = ImpostazioniAzienda();
         const char *const righe[] = {
             "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") VALUES ('005', 'Vendita')",
             "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") VALUES ('006', 'Reso')",
@@ -53,19 +47,6 @@ protected:
         for (const char *r : righe)
             ASSERT_TRUE(db.esegui(QString::fromUtf8(r))) << r;
     }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        OggettoRicerca().ChiudiArchivio();
-        Sessione::corrente().database().chiudi();
-        DbTest::TearDown();
-    }
-
     std::unique_ptr<frmParAzienda> apri() { return ::apri<frmParAzienda>(); }
 
     // The field's page shown and the field focused, as a user clicking into it.

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "support/DbTest.h"
+#include "support/Finestre.h"
+#include "support/SessioneDbTest.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
 
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 // A company database opened as the session's, for the warehouse windows that work on it.
-class FinestreMagazzino : public DbTest
+class FinestreMagazzino : public SessioneDbTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    FinestreMagazzino()
+        : SessioneDbTest(RegistraFinestreWarehouse)
+    {}
 
-    // Shows a window and waits until it is active.
-    static void mostra(QWidget *w);
     // A column of one row, through the fixture's own connection.
     QVariant valore(const QString &tabella, const QString &colonna, const QString &chiave, const QString &codice);
     int righe(const QString &tabella);

@@ -25,20 +25,7 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Spedizioni\" (\"Tipo record\", \"Codice\", \"Descrizione\") "
                                              "VALUES ('C', '01', 'Vendita')")));
     }
-    frmCausaliMagazzino *apri()
-    {
-        auto *w = new frmCausaliMagazzino;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
+    frmCausaliMagazzino *apri() { return apriFinestra<frmCausaliMagazzino>(); }
     QVariant colonna(const QString &codice, const QString &nome)
     {
         return valore(QStringLiteral("Causali di Magazzino"), nome, QStringLiteral("Codice Causale"), codice);

@@ -24,20 +24,7 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
                                              "VALUES ('IT', 'Italia')")));
     }
-    frmDepositi *apri()
-    {
-        auto *w = new frmDepositi;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        mostra(w);
-        return w;
-    }
-    template<class T = QLineEdit>
-    static T *campo(QWidget *w, const char *nome)
-    {
-        auto *c = w->findChild<T *>(QString::fromUtf8(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
+    frmDepositi *apri() { return apriFinestra<frmDepositi>(); }
     QVariant colonna(const QString &codice, const QString &nome)
     {
         return valore(QStringLiteral("Depositi"), nome, QStringLiteral("Deposito"), codice);

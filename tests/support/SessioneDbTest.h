@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Sessione.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+#include "support/DbTest.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// The fixture's company database opened as the session's, for the windows and engines that
+// work on the session: the folder's windows registered first (F3 and the lookups open them by
+// name), and at the end every program window the test left open deleted and the lookup's own
+// connection closed. Header only: the support library does not link the lookup library, the
+// window tests do.
+class SessioneDbTest : public DbTest
+{
+protected:
+    explicit SessioneDbTest(void (*registra)() = nullptr)
+        : m_registra(registra)
+    {}
+
+    void SetUp() override
+    {
+        if (m_registra)
+            m_registra();
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sessione &s = Sessione::corrente();
+        s.database().chiudi();
+        ASSERT_TRUE(s.database().apri(parametri()));
+        s.IdPostazione = QStringLiteral("POSTAZIONE1");
+        s.consegna.RicercaInCorso = false;
+        s.consegna.CaricamentoRecordInCorso = false;
+        s.consegna.ValoreLinkRestituito = false;
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("finestraCorvella").toBool())
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        // The lookup keeps its own connection between lookups: let the database go.
+        OggettoRicerca().ChiudiArchivio();
+        Sessione::corrente().database().chiudi();
+        DbTest::TearDown();
+    }
+
+private:
+    void (*m_registra)();
+};

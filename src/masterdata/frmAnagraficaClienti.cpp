@@ -281,27 +281,42 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         codice(ui->txtNumeroListino, std::move(c));
     }
     connect(ui->txtCodAgente, &QLineEdit::textChanged, this, [this] { regolaAgente(); });
+    // A customer bank's own row (blank agency) or an agency: its description, with the ABI or CAB
+    // code shown beside it.
+    const auto banca = [this](const QString &codice, const QString &agenzia) -> std::optional<QString> {
+        const auto r = anagrafica().riga(QStringLiteral("Banche Clienti"),
+                                         {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
+                                         {codice, agenzia});
+        if (!r)
+            return std::nullopt;
+        if (agenzia == QLatin1String(" "))
+            ui->txtABI->setText(r->value(QStringLiteral("Codice ABI")).toString());
+        else
+            ui->txtCAB->setText(r->value(QStringLiteral("Codice CAB")).toString());
+        return r->value(QStringLiteral("Descrizione")).toString();
+    };
+    // An agency's lookup answers its bank too ("bbbbb aaaaa"), which goes into the bank field.
+    const auto agenzia = [](QLineEdit *banca, const QString &tipo) {
+        return RicercaCodice([banca, tipo](const QString &t) {
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(banca->text()), parametri(), tipo);
+            if (!r.isEmpty())
+                banca->setText(r.left(5).trimmed());
+            return r.isEmpty() ? t : r.mid(6, 5).trimmed();
+        });
+    };
     {
         Codice c;
         c.comando = QStringLiteral("mnuBancheClienti");
         c.formatta = cifre(5);
-        c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            const auto r = anagrafica().riga(QStringLiteral("Banche Clienti"),
-                                             {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
-                                             {k, QStringLiteral(" ")});
-            if (!r)
-                return std::nullopt;
-            ui->txtABI->setText(r->value(QStringLiteral("Codice ABI")).toString());
-            return r->value(QStringLiteral("Descrizione")).toString();
-        };
+        c.descrivi = [banca](const QString &k) { return banca(k, QStringLiteral(" ")); };
         c.descrizione = ui->txtDescrizioneBanca;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
-        c.ricerca = [this](const QString &t) {
+        c.cerca = RicercaCodice([this](const QString &t) {
             const QString r = OggettoRicerca().F4Banche(cifre(5)(t), parametri(), QString());
             if (!r.isEmpty())
                 ui->txtCodiceAgenzia->setText(r.mid(6, 5).trimmed());
             return r.left(5).trimmed();
-        };
+        });
         c.svuota = [this] {
             for (QLineEdit *e : {ui->txtDescrizioneBanca, ui->txtCodiceAgenzia, ui->txtDescrizioneAgenzia, ui->txtABI,
                                  ui->txtCAB})
@@ -313,23 +328,10 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         Codice c;
         c.comando = QStringLiteral("mnuBancheClienti");
         c.formatta = cifre(5);
-        c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            const auto r = anagrafica().riga(QStringLiteral("Banche Clienti"),
-                                             {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
-                                             {ui->txtCodiceBanca->text().trimmed(), k});
-            if (!r)
-                return std::nullopt;
-            ui->txtCAB->setText(r->value(QStringLiteral("Codice CAB")).toString());
-            return r->value(QStringLiteral("Descrizione")).toString();
-        };
+        c.descrivi = [this, banca](const QString &k) { return banca(ui->txtCodiceBanca->text().trimmed(), k); };
         c.descrizione = ui->txtDescrizioneAgenzia;
         c.messaggio = QStringLiteral("Codice agenzia non in archivio.");
-        c.ricerca = [this](const QString &t) {
-            const QString r = OggettoRicerca().F4Banche(cifre(5)(ui->txtCodiceBanca->text()), parametri(), QString());
-            if (!r.isEmpty())
-                ui->txtCodiceBanca->setText(r.left(5).trimmed());
-            return r.isEmpty() ? t : r.mid(6, 5).trimmed();
-        };
+        c.cerca = agenzia(ui->txtCodiceBanca, QString());
         c.svuota = [this] {
             ui->txtDescrizioneAgenzia->clear();
             ui->txtCAB->clear();
@@ -346,13 +348,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = ui->txtDesBancaAz;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
-        c.ricerca = [this](const QString &t) {
-            const QString r = OggettoRicerca().F4Banche(cifre(5)(ui->txtCodiceBancaAz->text()), parametri(),
-                                                        QStringLiteral("A"));
-            if (!r.isEmpty())
-                ui->txtCodiceBancaAz->setText(r.left(5).trimmed());
-            return r.isEmpty() ? t : r.mid(6, 5).trimmed();
-        };
+        c.cerca = agenzia(ui->txtCodiceBancaAz, QStringLiteral("A"));
         codice(ui->txtCodiceAgenziaAz, std::move(c));
         campi().aggiungi(ui->txtCodiceBancaAz, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
         campi().allUscita(ui->txtCodiceBancaAz, [this] {

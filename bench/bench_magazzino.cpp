@@ -15,6 +15,7 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ValorizzazioneMagazzino.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -376,10 +377,18 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    // Wall milliseconds of each step, to tell where the time goes.
+    double selezione = 0, ricalcolo = 0, valutazione = 0;
     for (auto _ : state) {
-        bool ok = CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31))
-                  && RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31));
-        const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok);
+        QElapsedTimer t;
+        t.start();
+        bool ok = CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
+        selezione += double(t.restart());
+        ok = ok && RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31));
+        ricalcolo += double(t.restart());
+        const auto valori = ok ? ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok)
+                               : QList<ValorizzazioneArticolo>();
+        valutazione += double(t.elapsed());
         if (!ok || valori.size() < Articoli * 9 / 10) {
             state.SkipWithError("valuation failed");
             return;
@@ -387,6 +396,10 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
         benchmark::DoNotOptimize(valori.last().valori.valori[5]);
     }
     state.SetItemsProcessed(state.iterations() * Articoli);
+    const double n = double(state.iterations());
+    state.counters["selezione_ms"] = selezione / n;
+    state.counters["ricalcolo_ms"] = ricalcolo / n;
+    state.counters["valori_ms"] = valutazione / n;
 }
 
 // The floor of the valuation: the ledger rows up to the date read once, with the columns the

@@ -93,8 +93,12 @@ struct Azienda : AziendaBench
                                    return r;
                                },
                                0);
-        if (ok)
+        if (ok) {
             analizza();
+            // A settled archive, as the server's own vacuum leaves it after a large load.
+            if (motore == MotoreDb::Postgres)
+                (void) db->esegui(QStringLiteral("VACUUM"));
+        }
         return ok;
     }
 };

@@ -30,7 +30,13 @@ bool ArchivioRicerca::apri(const ParametriConnessione &p)
         return true;
     ParametriConnessione mia = p;
     mia.nomeApplicazione = QStringLiteral("quiblon");
-    return m_db.apri(mia);
+    if (!m_db.apri(mia))
+        return false;
+    // A lookup's statements are short: compiling one first (the server does it when it guesses
+    // a long one) costs more than running it.
+    if (m_db.dialetto().motore() == MotoreDb::Postgres)
+        (void) m_db.esegui(QStringLiteral("SET jit = off"));
+    return true;
 }
 
 namespace {

@@ -41,12 +41,14 @@ QString posto(const IndiceTrigrammi &i)
 
 QString trigrammiDelModello(const IndiceTrigrammi &i)
 {
-    // Counting stops at RigheContate: enough to tell a rare trigram from a common one. The
+    // Counting stops at RigheContate: enough to tell a rare trigram from a common one; in the
+    // primary key's order, so that the planner walks the key instead of gathering every row of
+    // a common trigram first. The
     // planner guesses a thousand rows for each set function; kept to a few dozen trigrams, its
     // estimate stays that of a short statement (a long one would be compiled first, which costs
     // more than the whole search).
     return QStringLiteral("SELECT \"t\", (SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"trigramma\" = \"x\".\"t\" "
-                          "LIMIT %2) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
+                          "ORDER BY \"trigramma\", \"chiave\", \"riga\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
                           "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
                           "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
         .arg(DialettoSql::id(nomePosti(i)))

@@ -192,7 +192,10 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
                    : Esito::Errore;
     const int altri = int(std::min<qsizetype>(trigrammi.size() - 1, AltriTrigrammi));
     const QString sqlPosto = TrigrammiOrdinati::postoPerChiavi(*p.indice, altri);
-    for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {
+    // A margin over the page for the matches the other conditions rule out (each costs a read
+    // of its row), then eight times as many.
+    const qint64 primo = (qint64(inizio) + quante) * 5 / 4 + 8;
+    for (qint64 n = primo; n <= primo * 8; n *= 8) {
         Query posto(db);
         if (!posto.prepara(sqlPosto))
             return Esito::Errore;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "StampaQt.h"
 
 namespace {
@@ -55,6 +57,50 @@ public:
     BoxNumerico *box;
     QLineEdit *dopo;
     QList<int> tastiRicevuti;
+};
+
+// A window that gives its fields handlers, as every data window does; the handlers note when
+// they run after the window's destructor has begun.
+struct Chiamate
+{
+    bool distrutta = false;
+    int uscite = 0;
+    int dopoDistruzione = 0;
+};
+
+class FinestraConGestori : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FinestraConGestori(std::shared_ptr<Chiamate> chiamate)
+        : m_chiamate(std::move(chiamate))
+    {
+        auto *l = new QVBoxLayout(this);
+        campo = new QLineEdit(this);
+        altro = new QLineEdit(this);
+        l->addWidget(campo);
+        l->addWidget(altro);
+        auto *campi = new GestoreCampi(this);
+        const auto nota = [c = m_chiamate] {
+            if (c->distrutta)
+                ++c->dopoDistruzione;
+            else
+                ++c->uscite;
+        };
+        campi->allUscita(campo, nota);
+        campi->validazione(campo, [nota] {
+            nota();
+            return true;
+        });
+    }
+    ~FinestraConGestori() override { m_chiamate->distrutta = true; }
+
+    QLineEdit *campo;
+    QLineEdit *altro;
+
+private:
+    std::shared_ptr<Chiamate> m_chiamate;
 };
 
 class ControlliNumerici : public testing::Test
@@ -469,3 +515,23 @@ TEST_F(ControlliNumerici, EtichettaIncorniciata)
 }
 
 } // namespace
+
+// Deleting a shown window hides it and takes the focus from its field after the window's own
+// part is gone: its field handlers must not run any more, while leaving the field before did.
+TEST_F(ControlliNumerici, FinestraEliminataApertaNonChiamaIGestori)
+{
+    auto chiamate = std::make_shared<Chiamate>();
+    auto *w = new FinestraConGestori(chiamate);
+    mostra(w);
+    w->campo->setFocus();
+    w->altro->setFocus();
+    QTest::qWait(20);
+    EXPECT_GE(chiamate->uscite, 1);
+    w->campo->setFocus();
+    ASSERT_TRUE(w->campo->hasFocus());
+    delete w;
+    QTest::qWait(20);
+    EXPECT_EQ(chiamate->dopoDistruzione, 0);
+}
+
+#include "test_ControlliNumerici.moc"

@@ -18,6 +18,28 @@
 
 #include <algorithm>
 
+namespace {
+
+// The class of the window when its fields and handlers were given, kept on the field manager.
+constexpr char ClasseFinestra[] = "classeFinestra";
+
+void ricordaClasse(QObject *gestore, const QWidget *finestra)
+{
+    if (finestra)
+        gestore->setProperty(ClasseFinestra, QByteArray(finestra->metaObject()->className()));
+}
+
+// A destructor turns the window back, class by class, into a plain widget: deleting a shown
+// window hides it from the QWidget or QDialog destructor, after the window's own members and
+// those of its derived classes are gone.
+bool ancoraIntera(const QObject *gestore, const QWidget *finestra)
+{
+    const QByteArray classe = gestore->property(ClasseFinestra).toByteArray();
+    return classe.isEmpty() || finestra->inherits(classe.constData());
+}
+
+} // namespace
+
 GestoreCampi::GestoreCampi(QWidget *finestra)
     : QObject(finestra)
     , m_finestra(finestra)
@@ -34,6 +56,7 @@ void GestoreCampi::aggiungi(QWidget *campo, Aspetto aspetto, Filtro filtro)
 {
     if (!campo)
         return;
+    ricordaClasse(this, m_finestra);
     Campo &c = m_campi[campo];
     c.aspetto = aspetto;
     c.filtro = filtro;
@@ -42,6 +65,7 @@ void GestoreCampi::aggiungi(QWidget *campo, Aspetto aspetto, Filtro filtro)
 
 void GestoreCampi::validazione(QWidget *campo, std::function<bool()> valida)
 {
+    ricordaClasse(this, m_finestra);
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].valida = std::move(valida);
@@ -49,6 +73,7 @@ void GestoreCampi::validazione(QWidget *campo, std::function<bool()> valida)
 
 void GestoreCampi::alFocus(QWidget *campo, std::function<void()> f)
 {
+    ricordaClasse(this, m_finestra);
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].alFocus = std::move(f);
@@ -56,6 +81,7 @@ void GestoreCampi::alFocus(QWidget *campo, std::function<void()> f)
 
 void GestoreCampi::allUscita(QWidget *campo, std::function<void()> f)
 {
+    ricordaClasse(this, m_finestra);
     if (!m_campi.contains(campo))
         aggiungi(campo);
     m_campi[campo].allUscita = std::move(f);
@@ -320,6 +346,12 @@ bool GestoreCampi::eventFilter(QObject *o, QEvent *e)
 {
     if (!m_finestra)
         return false;
+    // The focus leaving a field of a window that is being deleted: neither the field (which may
+    // reformat itself and signal the window) nor the window's handlers may act on what is left.
+    if ((e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn) && !ancoraIntera(this, m_finestra)) {
+        auto *w = qobject_cast<QWidget *>(o);
+        return w && m_finestra->isAncestorOf(w);
+    }
     // A click gives the focus before the clicked widget sees it: the field being left is
     // checked as the click reaches the window.
     if (o->isWindowType() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {

@@ -101,7 +101,12 @@ frmAnagraficaBase::frmAnagraficaBase(const QString &nomeFinestra,
     });
 }
 
-frmAnagraficaBase::~frmAnagraficaBase() = default;
+frmAnagraficaBase::~frmAnagraficaBase()
+{
+    // Hiding a window that is deleted while shown moves the focus: the program-wide focus
+    // signal must not reach a window that is no longer one.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void frmAnagraficaBase::creaStrumenti()
 {

@@ -289,11 +289,17 @@ void BM_ApplicaMovimentiGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The rebuild with the progressives already right: only reads and the replay, nothing to
+// write. A first rebuild (not timed) makes them right when nothing has applied the ledger yet.
 void BM_RicostruisciProgressivi(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
+    if (!RicostruisciProgressivi(*a->db)) {
+        state.SkipWithError("rebuild failed");
+        return;
+    }
     for (auto _ : state)
         if (!RicostruisciProgressivi(*a->db)) {
             state.SkipWithError("rebuild failed");

@@ -7,6 +7,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +52,7 @@ public:
         : m_db(db)
         , m_lavoro(lavoro)
         , m_postazione(std::move(postazione))
+        , m_nativa(IstruzioneNativa::disponibile(db))
     {}
 
     bool carica()
@@ -223,6 +226,105 @@ public:
         return leggiDa(l);
     }
 
+    // The ledger query run straight on SQLite (one more column: whether the registration
+    // date is stored as text). The values come out as through Qt's driver; a text is turned
+    // into a QString only the first time its bytes are met.
+    class LettoreNativo
+    {
+    public:
+        LettoreNativo(Replay &r, IstruzioneNativa &q)
+            : m_r(r)
+            , m_q(q)
+        {}
+        bool next() { return m_q.passo(); }
+        bool fallita() const { return m_q.fallita(); }
+        void fine() { m_q.reset(); }
+        QVariant numero(int c) const { return m_q.valore(c); }
+        double aliquota() const { return m_r.aliquota(m_q.testo(9)); }
+
+        int causale()
+        {
+            return perByte(m_causali, 0, [this](const QString &t) { return m_r.causale(t); });
+        }
+
+        int data()
+        {
+            if (m_q.intero(16) == 0)
+                return m_r.data_(m_q.valore(13));
+            return perByte(m_date, 13, [this](const QString &t) { return m_r.data_(QVariant(t)); });
+        }
+
+        int testo(Ruolo ruolo, int c)
+        {
+            if (ruolo == RuoloDeposito)
+                return perByte(m_testi[ruolo], c, [this](const QString &t) { return m_r.testo(nonNullo(t.trimmed())); });
+            return perByte(m_testi[ruolo], c, [this](const QString &t) { return m_r.testo(t); });
+        }
+
+    private:
+        // What a column's texts gave, by their bytes; the previous row's text is tried first.
+        struct Memoria
+        {
+            QHash<QByteArray, int> indici;
+            QByteArray ultimo;
+            int ultimoIndice = 0;
+            bool ultimoValido = false;
+            bool nulloNoto = false;
+            int nullo = 0;
+        };
+
+        template<class F>
+        int perByte(Memoria &m, int c, const F &nuovo)
+        {
+            if (m_q.nullo(c)) {
+                if (!m.nulloNoto) {
+                    m.nullo = nuovo(QString());
+                    m.nulloNoto = true;
+                }
+                return m.nullo;
+            }
+            const QByteArrayView b = m_q.utf8(c);
+            if (m.ultimoValido && QByteArrayView(m.ultimo) == b)
+                return m.ultimoIndice;
+            auto it = m.indici.constFind(QByteArray::fromRawData(b.data(), b.size()));
+            if (it == m.indici.cend())
+                it = m.indici.insert(QByteArray(b.data(), b.size()),
+                                     nuovo(b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b)));
+            m.ultimo = it.key(); // shared with the hash, no copy
+            m.ultimoIndice = *it;
+            m.ultimoValido = true;
+            return *it;
+        }
+
+        Replay &m_r;
+        IstruzioneNativa &m_q;
+        Memoria m_causali, m_date, m_testi[Ruoli];
+    };
+
+    bool leggi(IstruzioneNativa &q)
+    {
+        LettoreNativo l(*this, q);
+        return leggiDa(l);
+    }
+
+    // The ledger rows matching `condizioni` (all when empty), read and put in replay order.
+    bool leggiLedger(const QString &condizioni, const QVariantList &valori)
+    {
+        QString sql = QStringLiteral("SELECT ") + colonneLedger(QStringLiteral("m"));
+        const QString da = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
+                           + (condizioni.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizioni);
+        if (!m_nativa) {
+            Query q(m_db);
+            return q.esegui(sql + da, valori) && leggi(q);
+        }
+        IstruzioneNativa q(m_db);
+        if (!q.prepara(sql + QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'") + da))
+            return false;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValore(i, valori.at(i));
+        return leggi(q);
+    }
+
     // Reads the rows of the ledger query in any order; a row that moves nothing is dropped. The
     // replay order (registration date, movement number, row number, as the engine sorts them)
     // is restored in memory: sorting the wide rows in the database costs several times more.
@@ -278,62 +380,46 @@ public:
     bool applica(qsizetype i)
     {
         const MovimentoLetto &r = m_movimenti[size_t(i)];
-        const Sessione &s = Sessione::corrente();
         const OperandiMovimento m{r.quantita, r.importo, r.giorno, testoDi(r.controparte)};
-        const QString &articolo = testoDi(r.articolo);
         const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
-        const QString codice = nonNullo(articolo.trimmed());
-        const QString &lotto = testoDi(r.lotto);
-        // Lots are registered after the read: nothing else may run on the connection meanwhile
-        // (PostgreSQL streams the rows). The first row that names a lot gives its date.
-        if (c.creazioneLottiAutomatica && !IsRigoDescrittivo(articolo) && !codice.isEmpty()
-            && !lotto.trimmed().isEmpty()) {
-            const QString chiaveLotto = codice + QChar(0x1f) + lotto.trimmed();
-            if (!m_lottiNoti.contains(chiaveLotto)) {
-                m_lottiNoti.insert(chiaveLotto);
-                m_lottiDaCreare.append({codice, lotto.trimmed(), m.data});
-            }
-        }
-        const QString &deposito = testoDi(r.deposito);
-        const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? lotto.trimmed() : QString());
+        if (c.creazioneLottiAutomatica)
+            annotaLotto(r, m.data);
 
-        auto ita = m_articoli.find(codice);
-        const bool guardia = letta.produzione && ita != m_articoli.end() && ita->costiLavorazione;
-        if (ita == m_articoli.end()) {
-            avvisi().cursoreAttesa(false);
-            avvisi().beep();
-            mostraAvviso(QStringLiteral("L'articolo %1 non e' presente in anagrafica articoli: verrà creato con i dati "
-                                        "minimi, annotare il codice e completarne i dati anagrafici manualmente.")
-                             .arg(codice),
-                         QStringLiteral("Movimentazione magazzino"));
-            Articolo nuovo;
-            nuovo.nuovo = true;
-            nuovo.descrizione = testoDi(r.descrizione);
-            ita = m_articoli.insert(codice, nuovo);
-        }
-        // An item has a few stock rows (deposits and lots): they are looked for among its own.
+        Articolo *art = articoloDi(r.articolo);
+        const bool guardia = letta.produzione && art && art->costiLavorazione;
+        if (!art)
+            art = nuovoArticolo(r);
+        // An item has a few stock rows (deposits and lots): they are looked for among its own,
+        // by the texts' indexes.
+        const int lotto = lottoDi(r.lotto);
         Riga *riga = nullptr;
-        for (const int n : ita->righe) {
+        for (const int n : art->righe) {
             Riga &x = m_righe[size_t(n)];
-            if (x.deposito == deposito && x.lotto == codiceLotto) {
+            if (x.depositoLetto == r.deposito && x.lottoLetto == lotto) {
                 riga = &x;
                 break;
             }
         }
         if (!riga) {
-            ita->righe.push_back(int(m_righe.size()));
-            riga = &m_righe.emplace_back(Riga{deposito, codice, codiceLotto, testoDi(r.descrizione), {}});
+            art->righe.push_back(int(m_righe.size()));
+            riga = &m_righe.emplace_back(Riga{testoDi(r.deposito),
+                                              codiceDi(r.articolo),
+                                              testoDi(lotto),
+                                              testoDi(r.descrizione),
+                                              {},
+                                              r.deposito,
+                                              lotto});
         }
         ApplicaOperatoriTotali(c, m, guardia, riga->totali);
 
         if (!guardia) {
-            ApplicaOperatoriArticolo(c, m, ita->acquisti);
+            ApplicaOperatoriArticolo(c, m, art->acquisti);
             if (c.op(CausaleMagazzino::QtaFiscaleCarichi) != QLatin1Char(' ')
                 || c.op(CausaleMagazzino::ValoreFiscaleCarichi) != QLatin1Char(' ')
                 || c.op(CausaleMagazzino::DataUltimoAcquisto) != QLatin1Char(' ')
                 || c.op(CausaleMagazzino::UltimoCostoAcquisto) != QLatin1Char(' '))
-                ita->cambiato = true;
+                art->cambiato = true;
         }
         return true;
     }
@@ -398,40 +484,39 @@ public:
                 v << dataPerDb(r.totali.dataUltimoAcquisto);
             if (r.totali.dataUltimaVendita.isValid())
                 v << dataPerDb(r.totali.dataUltimaVendita);
-            if (!eseguiPreparata(m_db, istruzionePreparata(m_db, *it), v))
+            if (!scriviRiga(*it, v))
                 return false;
         }
 
         const QString tabArt = m_lavoro ? QStringLiteral("Anagrafica Articoli Bak")
                                         : QStringLiteral("Anagrafica Articoli");
         const QString chiave = m_lavoro ? QStringLiteral("\"ClientName\" = ? AND ") : QString();
-        Query &agg = istruzionePreparata(
-            m_db,
-            QStringLiteral(
-                "UPDATE \"%1\" SET \"Tot fiscale qta car\" = ?, \"Tot fiscale val car\" = ?, "
-                "\"Data Ultimo Acquisto\" = ?, \"Ultimo Costo Acquisto\" = ?, \"Penultimo costo acquisto\" = ?, "
-                "\"Data Ultimo Acquisto 1\" = ?, \"Data Ultimo Acquisto 2\" = ?, \"Data Ultimo Acquisto 3\" = ?, "
-                "\"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 1\" = ?, "
-                "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
-                "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
-                .arg(tabArt, chiave));
+        const QString agg
+            = QStringLiteral(
+                  "UPDATE \"%1\" SET \"Tot fiscale qta car\" = ?, \"Tot fiscale val car\" = ?, "
+                  "\"Data Ultimo Acquisto\" = ?, \"Ultimo Costo Acquisto\" = ?, \"Penultimo costo acquisto\" = ?, "
+                  "\"Data Ultimo Acquisto 1\" = ?, \"Data Ultimo Acquisto 2\" = ?, \"Data Ultimo Acquisto 3\" = ?, "
+                  "\"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 1\" = ?, "
+                  "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
+                  "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
+                  .arg(tabArt, chiave);
         for (const auto &it : ordineArticoli()) {
             if (it->nuovo) {
-                Query &nuovo = istruzionePreparata(
-                    m_db,
-                    m_lavoro ? QStringLiteral(
-                        "INSERT INTO \"Anagrafica Articoli Bak\" (\"ClientName\", \"Codice Articolo\", "
-                        "\"Descrizione Articolo\", \"Unità di Misura\", \"Scaglione Provvigioni\", "
-                        "\"Flag su inventario\", \"Flag su schede articoli\") VALUES (?, ?, ?, 'NR', 0, '1', '1')")
-                             : QStringLiteral(
-                                 "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                                 "\"Unità di Misura\", \"Scaglione Provvigioni\", \"Flag su inventario\", "
-                                 "\"Flag su schede articoli\") VALUES (?, ?, 'NR', 0, '1', '1')"));
+                const QString nuovo
+                    = m_lavoro ? QStringLiteral(
+                          "INSERT INTO \"Anagrafica Articoli Bak\" (\"ClientName\", \"Codice Articolo\", "
+                          "\"Descrizione Articolo\", \"Unità di Misura\", \"Scaglione Provvigioni\", "
+                          "\"Flag su inventario\", \"Flag su schede articoli\") VALUES (?, ?, ?, 'NR', 0, '1', '1')")
+                               : QStringLiteral(
+                                   "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", "
+                                   "\"Descrizione Articolo\", \"Unità di Misura\", \"Scaglione Provvigioni\", "
+                                   "\"Flag su inventario\", \"Flag su schede articoli\") VALUES (?, ?, 'NR', 0, "
+                                   "'1', '1')");
                 v.clear();
                 if (m_lavoro)
                     v << m_postazione;
                 v << it.key() << descrizioneNuovo(it.key(), it->descrizione);
-                if (!eseguiPreparata(m_db, nuovo, v))
+                if (!scriviRiga(nuovo, v))
                     return false;
             }
             // Work copies: only what the replay touched. A rebuild: every item whose stored data
@@ -457,7 +542,7 @@ public:
             if (m_lavoro)
                 v << m_postazione;
             v << it.key();
-            if (!eseguiPreparata(m_db, agg, v))
+            if (!scriviRiga(agg, v))
                 return false;
         }
         return true;
@@ -488,6 +573,7 @@ private:
     {
         QString deposito, articolo, lotto, descrizione;
         TotaliMagazzino totali;
+        int depositoLetto = -1, lottoLetto = -1; // the deposit and lot as text indexes
     };
     struct Articolo
     {
@@ -541,6 +627,98 @@ private:
         QString testo;
         int rango = 0;
     };
+
+    // A write of the rebuild: straight on SQLite, through Qt's driver elsewhere. Each
+    // statement is prepared once.
+    bool scriviRiga(const QString &sql, const QVariantList &valori)
+    {
+        if (!m_nativa)
+            return eseguiPreparata(m_db, istruzionePreparata(m_db, sql), valori);
+        auto &q = m_istruzioniNative[sql];
+        if (!q) {
+            q = std::make_shared<IstruzioneNativa>(m_db);
+            if (!q->prepara(sql)) {
+                q.reset();
+                return false;
+            }
+        }
+        for (int i = 0; i < valori.size(); ++i)
+            q->bindValore(i, valori.at(i));
+        const bool ok = q->esegui();
+        q->reset();
+        return ok;
+    }
+
+    // The item code a row moves: trimmed, Null read as empty.
+    QString codiceDi(int articolo) const { return nonNullo(testoDi(articolo).trimmed()); }
+
+    // Lots are registered after the read: nothing else may run on the connection meanwhile
+    // (PostgreSQL streams the rows). The first row that names a lot gives its date.
+    void annotaLotto(const MovimentoLetto &r, const QDate &data)
+    {
+        const QString &articolo = testoDi(r.articolo);
+        const QString codice = codiceDi(r.articolo);
+        const QString lotto = testoDi(r.lotto).trimmed();
+        if (IsRigoDescrittivo(articolo) || codice.isEmpty() || lotto.isEmpty())
+            return;
+        const QString chiaveLotto = codice + QChar(0x1f) + lotto;
+        if (!m_lottiNoti.contains(chiaveLotto)) {
+            m_lottiNoti.insert(chiaveLotto);
+            m_lottiDaCreare.append({codice, lotto, data});
+        }
+    }
+
+    // The item of a row's code, looked up once per code as read; nullptr when missing.
+    Articolo *articoloDi(int articolo)
+    {
+        if (articolo < 0)
+            return lookupArticolo(articolo);
+        if (size_t(articolo) >= m_articoloDiTesto.size())
+            m_articoloDiTesto.resize(m_testi.size(), nullptr);
+        Articolo *&a = m_articoloDiTesto[size_t(articolo)];
+        if (!a)
+            a = lookupArticolo(articolo);
+        return a;
+    }
+
+    Articolo *lookupArticolo(int articolo)
+    {
+        const auto it = m_articoli.find(codiceDi(articolo));
+        return it == m_articoli.end() ? nullptr : &*it;
+    }
+
+    // A row for an item missing from the item master: warned about and created with the
+    // least data, as the live engine does.
+    Articolo *nuovoArticolo(const MovimentoLetto &r)
+    {
+        const QString codice = codiceDi(r.articolo);
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("L'articolo %1 non e' presente in anagrafica articoli: verrà creato con i dati "
+                                    "minimi, annotare il codice e completarne i dati anagrafici manualmente.")
+                         .arg(codice),
+                     QStringLiteral("Movimentazione magazzino"));
+        Articolo nuovo;
+        nuovo.nuovo = true;
+        nuovo.descrizione = testoDi(r.descrizione);
+        const auto it = m_articoli.insert(codice, nuovo);
+        // Adding to the hash may move its items.
+        std::fill(m_articoloDiTesto.begin(), m_articoloDiTesto.end(), nullptr);
+        return &*it;
+    }
+
+    // The lot of the stock row a row moves (a text index): the row's lot trimmed when the
+    // company moves stock by lots, otherwise the empty text.
+    int lottoDi(int lotto)
+    {
+        const size_t k = size_t(lotto + 1); // a Null lot at 0
+        if (k >= m_lottoDiTesto.size())
+            m_lottoDiTesto.resize(m_testi.size() + 1, -2);
+        int &l = m_lottoDiTesto[k];
+        if (l == -2)
+            l = testo(nonNullo(Sessione::corrente().azienda.MovimentaPerLotti ? testoDi(lotto).trimmed() : QString()));
+        return l;
+    }
 
     // Null stays apart from the empty text (a Null description is written back as Null); a
     // column often repeats the previous row's text, which spares the lookup.
@@ -773,18 +951,16 @@ private:
             q.qt().finish();
         }
         const QString dove = QStringLiteral(" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?");
-        Query &canc = istruzionePreparata(m_db, QStringLiteral("DELETE FROM \"Contabile Articoli\"") + dove);
+        const QString canc = QStringLiteral("DELETE FROM \"Contabile Articoli\"") + dove;
         for (const auto &k : eliminare)
-            if (!eseguiPreparata(m_db, canc, {k.deposito, k.articolo, k.lotto}))
+            if (!scriviRiga(canc, {k.deposito, k.articolo, k.lotto}))
                 return false;
         QStringList assegna;
         for (int i = 3; i < col.size(); ++i)
             assegna << col.at(i) + QStringLiteral(" = ?");
         assegna << QStringLiteral("\"hWnd\" = NULL") << QStringLiteral("\"ClientName\" = NULL");
-        Query &agg = istruzionePreparata(m_db,
-                                         QStringLiteral("UPDATE \"Contabile Articoli\" SET %1")
-                                                 .arg(assegna.join(QStringLiteral(", ")))
-                                             + dove);
+        const QString agg
+            = QStringLiteral("UPDATE \"Contabile Articoli\" SET %1").arg(assegna.join(QStringLiteral(", "))) + dove;
         QVariantList v;
         for (const int n : aggiornare) {
             const Riga &r = m_righe[size_t(n)];
@@ -794,7 +970,7 @@ private:
                 v << numeroODNull(t);
             v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita) << r.deposito
               << r.articolo << r.lotto;
-            if (!eseguiPreparata(m_db, agg, v))
+            if (!scriviRiga(agg, v))
                 return false;
         }
         return true;
@@ -839,8 +1015,12 @@ private:
     QList<LottoNuovo> m_lottiDaCreare;
     std::deque<Riga> m_righe; // stable addresses as rows are added
     std::vector<MovimentoLetto> m_movimenti;
-    QStringList m_selezione;             // work copies: the selected items, sorted
-    std::vector<qint8> m_codiciScelti; // by text index: -1 not decided yet, 0 or 1
+    QStringList m_selezione; // work copies: the selected items, sorted
+    bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
+    QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
+    std::vector<qint8> m_codiciScelti;         // by text index: -1 not decided yet, 0 or 1
+    std::vector<Articolo *> m_articoloDiTesto; // by text index of the code as read
+    std::vector<int> m_lottoDiTesto;           // by text index + 1 of the lot as read; -2 unknown
     bool m_nulliPrima = true;
     QHash<QString, int> m_indiceTesti;
     QList<QString> m_testi;
@@ -881,11 +1061,7 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
     Replay r(db, false, {});
     if (!r.carica())
         return false;
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" m")
-                      .arg(Replay::colonneLedger(QStringLiteral("m"))),
-                  {})
-        || !r.leggi(q))
+    if (!r.leggiLedger({}, {}))
         return false;
     for (qsizetype i = 0; i < r.movimenti(); ++i)
         if (!r.applica(i))
@@ -1008,11 +1184,7 @@ bool RicalcolaProgressiviAData(DatabaseAzienda &db,
         condizioni << dep;
     if (!r.caricaSelezione())
         return false;
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" m WHERE %2")
-                      .arg(Replay::colonneLedger(QStringLiteral("m")), condizioni.join(QStringLiteral(" AND "))),
-                  valori)
-        || !r.leggi(q))
+    if (!r.leggiLedger(condizioni.join(QStringLiteral(" AND ")), valori))
         return false;
     for (qsizetype i = 0; i < r.movimenti(); ++i) {
         if ((i + 1) % 10000 == 0)

@@ -218,6 +218,30 @@ TEST_P(Ricalcolo, RicostruzioneSopraDatiAlterati)
     EXPECT_EQ(totale(QStringLiteral("Descrizione Articolo"), QStringLiteral("A"))->toString(), QString());
 }
 
+// Codes and descriptions beyond ASCII and a deposit stored with trailing blanks: the rebuild
+// meets them as the live engine does (the blanks trimmed, the texts kept as written).
+TEST_P(Ricalcolo, RicostruzioneConTestiAccentati)
+{
+    const QString caffe = QStringLiteral("CAFFÈ");
+    articolo(caffe);
+    movimento(QStringLiteral("001"), caffe, 4, 20, QDate(2024, 4, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("001"), caffe, 6, 42, QDate(2024, 4, 2), QStringLiteral("000001"));
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Deposito\" = '000001  ', \"Descrizione Articolo\" = ? "
+                          "WHERE \"Codice Articolo\" = ?"),
+           {QStringLiteral("Perché sì"), caffe});
+    esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), caffe), 10);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Valore Carichi"), caffe), 62);
+    EXPECT_EQ(totale(QStringLiteral("Descrizione Articolo"), caffe)->toString(), QStringLiteral("Perché sì"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = 'CAFFÈ'")),
+              1);
+    // 42 for 6 on the later day, 20 for 4 before it.
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), caffe).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), caffe).toDouble(), 5);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
 // Same-day purchases: the last cost follows the movement number, whatever order they were written in.
 TEST_P(Ricalcolo, StessoGiornoPerNumeroDiMovimento)
 {

@@ -3,8 +3,7 @@
 #include "core/Ambiente.h"
 #include "core/Sessione.h"
 #include "items/AnagraficaListini.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaAnagraficaListini {
 
@@ -17,20 +16,11 @@ QString elaboratoPresso()
 
 bool stampa(AnagraficaListini &listini, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(Titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QStringLiteral("/Stampa anagrafica listini.xml"));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = AnagraficaListini::sqlStampa();
-    if (!report.ConnectReportToDB(listini.db(), sql))
-        return false;
-    for (const char *p : {"@dacodice", "@acodice", "@dadescrizione", "@adescrizione"})
-        report.SetTestoParametro(QString::fromLatin1(p), QString());
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), elaboratoPresso());
-    return report.ShowReport(finestra);
+    return StampaArchivio::stampa(listini.db(), Titolo, QStringLiteral("Stampa anagrafica listini.xml"),
+                                  {AnagraficaListini::sqlStampa(), {}},
+                                  StampaArchivio::senzaIntervallo()
+                                      << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},
+                                  finestra);
 }
 
 } // namespace StampaAnagraficaListini

@@ -1,6 +1,7 @@
 #include "items/StampaContratti.h"
 
 #include "core/Sessione.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaContratti {
 
@@ -56,7 +57,7 @@ bool stampa(DatabaseAzienda &db,
             const QString &aDescrizione,
             QObject *finestra)
 {
-    return StampeArticoli::stampa(db, Titolo, Layout, istruzione(daCodice, aCodice),
+    return StampaArchivio::stampa(db, Titolo, Layout, istruzione(daCodice, aCodice),
                                   {{QStringLiteral("@dacodice"), daCodice.trimmed()},
                                    {QStringLiteral("@acodice"), aCodice.trimmed()},
                                    {QStringLiteral("@dadescrizione"), daDescrizione},

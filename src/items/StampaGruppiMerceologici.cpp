@@ -2,8 +2,7 @@
 
 #include "core/Ambiente.h"
 #include "items/GruppiMerceologici.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaGruppiMerceologici {
 
@@ -21,20 +20,9 @@ QString sql()
 
 bool stampa(GruppiMerceologici &gruppi, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(Titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QStringLiteral("/Stampa gruppi merceologici.xml"));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString s = sql();
-    if (!report.ConnectReportToDB(gruppi.db(), s))
-        return false;
-    for (const auto &p : {QStringLiteral("@dacodice"), QStringLiteral("@acodice"), QStringLiteral("@dadescrizione"),
-                          QStringLiteral("@adescrizione"), QStringLiteral("@elaboratopresso")})
-        report.SetTestoParametro(p, QString());
-    return report.ShowReport(finestra);
+    return StampaArchivio::stampa(gruppi.db(), Titolo, QStringLiteral("Stampa gruppi merceologici.xml"), {sql(), {}},
+                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"), QString()},
+                                  finestra);
 }
 
 } // namespace StampaGruppiMerceologici

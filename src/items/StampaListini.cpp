@@ -4,8 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/Intervallo.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "printing/StampaArchivio.h"
 
 #include <QStringList>
 
@@ -80,32 +79,20 @@ QString sql(Tipo tipo, bool perDescrizione, const Selezione &s, QVariantList &va
 }
 
 bool stampa(DatabaseAzienda &db, Tipo tipo, bool perDescrizione, const Selezione &s, const Opzioni &o,
-            const QMap<QString, QString> &parametri, QObject *finestra)
+            const StampaArchivio::Testi &parametri, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(titolo(tipo));
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout(tipo));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QVariantList valori;
-    QString testo = sql(tipo, perDescrizione, s, valori);
-    if (!report.ConnectReportToDB(db, testo))
-        return false;
-    report.ImpostaValori(valori);
-    for (auto it = parametri.cbegin(); it != parametri.cend(); ++it)
-        report.SetTestoParametro(it.key(), it.value());
+    IstruzioneReport istruzione;
+    istruzione.sql = sql(tipo, perDescrizione, s, istruzione.valori);
     const QString maschera = MascheraDecimali(Sessione::corrente().azienda.DecimaliPrezziValutaConto);
-    report.SetOutputFormatCampo(QStringLiteral("txtPrezzo"), maschera);
-    report.SetOutputFormatCampo(QStringLiteral("txtPrezzoScontato"), maschera);
+    QStringList nascosti;
     if (!o.stampaSconti || o.soloPrezziScontati)
-        for (const char *c : {"lblSconto1", "lblSconto2", "txtSconto1", "txtSconto2"})
-            report.NascondiControllo(QString::fromLatin1(c));
+        nascosti << QStringLiteral("lblSconto1") << QStringLiteral("lblSconto2") << QStringLiteral("txtSconto1")
+                 << QStringLiteral("txtSconto2");
     if (o.soloPrezziScontati)
-        for (const char *c : {"lblPrezzo", "txtPrezzo"})
-            report.NascondiControllo(QString::fromLatin1(c));
-    return report.ShowReport(finestra);
+        nascosti << QStringLiteral("lblPrezzo") << QStringLiteral("txtPrezzo");
+    return StampaArchivio::stampa(db, titolo(tipo), layout(tipo), istruzione, parametri, finestra,
+                                  {{QStringLiteral("txtPrezzo"), maschera}, {QStringLiteral("txtPrezzoScontato"), maschera}},
+                                  nascosti);
 }
 
 } // namespace StampaListini

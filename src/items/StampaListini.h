@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMap>
+#include "printing/StampaArchivio.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -37,6 +38,6 @@ struct Opzioni
 };
 // Asks the destination and delivers the print; false when cancelled or failed.
 bool stampa(DatabaseAzienda &db, Tipo tipo, bool perDescrizione, const Selezione &s, const Opzioni &o,
-            const QMap<QString, QString> &parametri, QObject *finestra);
+            const StampaArchivio::Testi &parametri, QObject *finestra);
 
 } // namespace StampaListini

@@ -7,8 +7,7 @@
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "items/StampaContratti.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaUltimiPrezzi {
 
@@ -39,38 +38,28 @@ StampeArticoli::Istruzione istruzione(const Selezione &s)
 bool stampa(DatabaseAzienda &db, const Selezione &s, const QString &testoDaCliFor, const QString &testoACliFor,
             QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(Titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + Layout);
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    const StampeArticoli::Istruzione i = istruzione(s);
-    QString sql = i.sql;
-    if (!report.ConnectReportToDB(db, sql))
-        return false;
-    report.ImpostaValori(i.valori);
     const QString articoloDa = s.daArticolo.trimmed(), articoloA = s.aArticolo.trimmed();
-    report.SetTestoParametro(QStringLiteral("@tipo"), s.tipo == QLatin1String("C") ? QStringLiteral("Cliente")
-                                                                                    : QStringLiteral("Fornitore"));
-    report.SetTestoParametro(QStringLiteral("@dacodice"), articoloDa);
-    report.SetTestoParametro(QStringLiteral("@acodice"), articoloA);
-    report.SetTestoParametro(QStringLiteral("@dadescrizione"), articoloDa.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloDa));
-    report.SetTestoParametro(QStringLiteral("@adescrizione"), articoloA.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloA));
-    report.SetTestoParametro(QStringLiteral("@daclifor"), testoDaCliFor);
-    report.SetTestoParametro(QStringLiteral("@ragdaclifor"),
-                             testoDaCliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoDaCliFor, s.tipo));
-    report.SetTestoParametro(QStringLiteral("@aclifor"), testoACliFor);
-    report.SetTestoParametro(QStringLiteral("@ragaclifor"),
-                             testoACliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoACliFor, s.tipo));
+    const StampaArchivio::Testi parametri{
+        {QStringLiteral("@tipo"), s.tipo == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornitore")},
+        {QStringLiteral("@dacodice"), articoloDa},
+        {QStringLiteral("@acodice"), articoloA},
+        {QStringLiteral("@dadescrizione"), articoloDa.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloDa)},
+        {QStringLiteral("@adescrizione"), articoloA.isEmpty() ? QString() : GetDescrizioneArticolo(db, articoloA)},
+        {QStringLiteral("@daclifor"), testoDaCliFor},
+        {QStringLiteral("@ragdaclifor"),
+         testoDaCliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoDaCliFor, s.tipo)},
+        {QStringLiteral("@aclifor"), testoACliFor},
+        {QStringLiteral("@ragaclifor"),
+         testoACliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoACliFor, s.tipo)},
+        {QStringLiteral("@elaboratopresso"), StampaContratti::elaboratoPresso()},
+    };
     const QString prezzi = MascheraDecimali(Sessione::corrente().azienda.DecimaliPrezziValutaConto);
+    StampaArchivio::Testi formati;
     for (const char *c : {"txtUltimoPrezzo", "txtPenultimoPrezzo"})
-        report.SetOutputFormatCampo(QString::fromLatin1(c), prezzi);
+        formati.append({QString::fromLatin1(c), prezzi});
     for (const char *c : {"txtSconto1UP", "txtSconto2UP", "txtSconto1PUP", "txtSconto2PUP"})
-        report.SetOutputFormatCampo(QString::fromLatin1(c), QStringLiteral("###,###,###,##0.00"));
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaContratti::elaboratoPresso());
-    return report.ShowReport(finestra);
+        formati.append({QString::fromLatin1(c), QStringLiteral("###,###,###,##0.00")});
+    return StampaArchivio::stampa(db, Titolo, Layout, istruzione(s), parametri, finestra, formati);
 }
 
 } // namespace StampaUltimiPrezzi

@@ -1,9 +1,6 @@
 #include "items/StampeArticoli.h"
 
-#include "core/Ambiente.h"
 #include "core/db/Intervallo.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
 
 namespace StampeArticoli {
 
@@ -146,29 +143,6 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice)
                            "k.\"Codice Articolo\"")
             + dove(parti) + QStringLiteral(" ORDER BY a.\"Codice Articolo\", k.\"Numero rigo\"");
     return r;
-}
-
-bool stampa(DatabaseAzienda &db,
-            const QString &titolo,
-            const QString &layout,
-            const Istruzione &istruzione,
-            const QMap<QString, QString> &parametri,
-            QObject *finestra)
-{
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout);
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = istruzione.sql;
-    if (!report.ConnectReportToDB(db, sql))
-        return false;
-    report.ImpostaValori(istruzione.valori);
-    for (auto it = parametri.cbegin(); it != parametri.cend(); ++it)
-        report.SetTestoParametro(it.key(), it.value());
-    return report.ShowReport(finestra);
 }
 
 } // namespace StampeArticoli

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "printing/ParametriReport.h"
+
 #include <QList>
-#include <QMap>
 #include <QString>
-#include <QVariantList>
 
 class DatabaseAzienda;
 class QObject;
@@ -24,11 +24,7 @@ struct Selezione
     bool perDescrizione = false;
 };
 
-struct Istruzione
-{
-    QString sql;
-    QVariantList valori;
-};
+using Istruzione = IstruzioneReport;
 
 QString titolo(Tipo tipo);
 QString layout(Tipo tipo);
@@ -36,13 +32,5 @@ Istruzione sqlArticoli(Tipo tipo, const Selezione &s);
 // The stock progressives and the additional codes of a range of items.
 Istruzione sqlContabile(const QString &daCodice, const QString &aCodice);
 Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice);
-
-// Asks the destination and delivers the print; false when cancelled or when it failed.
-bool stampa(DatabaseAzienda &db,
-            const QString &titolo,
-            const QString &layout,
-            const Istruzione &istruzione,
-            const QMap<QString, QString> &parametri,
-            QObject *finestra);
 
 } // namespace StampeArticoli

@@ -9,6 +9,7 @@
 #include "items/AnagraficaArticoli.h"
 #include "items/StampeArticoli.h"
 #include "items/ui/CampiStampaArticoli.h"
+#include "printing/StampaArchivio.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -167,7 +168,7 @@ void frmStampaArticoli::Stampa()
     const auto tipo = ui->optStampaDatiContabili->isChecked() ? StampeArticoli::Tipo::DatiContabili
                       : ui->optStampaAnalitica->isChecked()   ? StampeArticoli::Tipo::Analitica
                                                               : StampeArticoli::Tipo::Sintetica;
-    const QMap<QString, QString> parametri{
+    const StampaArchivio::Testi parametri{
         {QStringLiteral("@dacodice"), s.daCodice},
         {QStringLiteral("@acodice"), s.aCodice},
         {QStringLiteral("@dadescrizione"), ui->txtDaDescrizioneArticolo->text()},
@@ -180,7 +181,7 @@ void frmStampaArticoli::Stampa()
         {QStringLiteral("@desfornitore"), ui->txtRagioneSocialeFornitore->text()},
         {QStringLiteral("@elaboratopresso"), QString()},
     };
-    (void) StampeArticoli::stampa(Sessione::corrente().database(), StampeArticoli::titolo(tipo), StampeArticoli::layout(tipo),
+    (void) StampaArchivio::stampa(Sessione::corrente().database(), StampeArticoli::titolo(tipo), StampeArticoli::layout(tipo),
                                   StampeArticoli::sqlArticoli(tipo, s), parametri, parentWidget() ? parentWidget() : this);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "items/StampeArticoli.h"
 #include "items/ui/CampiStampaArticoli.h"
+#include "printing/StampaArchivio.h"
 
 frmStampaCodAgg::frmStampaCodAgg(QWidget *parent)
     : QDialog(parent)
@@ -24,9 +25,9 @@ void frmStampaCodAgg::Stampa()
     if (!IntervalloArticoliValido(ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, windowTitle()))
         return;
     const QString da = ui->txtDaCodiceArticolo->text().trimmed(), a = ui->txtACodiceArticolo->text().trimmed();
-    const QMap<QString, QString> parametri
+    const StampaArchivio::Testi parametri
         = ParametriIntervalloArticoli(da, a, ui->txtDaDescrizioneArticolo, ui->txtADescrizioneArticolo);
-    (void) StampeArticoli::stampa(Sessione::corrente().database(), QStringLiteral("Stampa codici aggiuntivi articoli"),
+    (void) StampaArchivio::stampa(Sessione::corrente().database(), QStringLiteral("Stampa codici aggiuntivi articoli"),
                                   QStringLiteral("Stampa codici aggiuntivi.xml"), StampeArticoli::sqlCodiciAggiuntivi(da, a),
                                   parametri, parentWidget() ? parentWidget() : this);
 }

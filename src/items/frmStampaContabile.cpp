@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "items/StampeArticoli.h"
 #include "items/ui/CampiStampaArticoli.h"
+#include "printing/StampaArchivio.h"
 
 frmStampaContabile::frmStampaContabile(QWidget *parent)
     : QDialog(parent)
@@ -24,9 +25,9 @@ void frmStampaContabile::Stampa()
     if (!IntervalloArticoliValido(ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, windowTitle()))
         return;
     const QString da = ui->txtDaCodiceArticolo->text().trimmed(), a = ui->txtACodiceArticolo->text().trimmed();
-    const QMap<QString, QString> parametri
+    const StampaArchivio::Testi parametri
         = ParametriIntervalloArticoli(da, a, ui->txtDaDescrizioneArticolo, ui->txtADescrizioneArticolo);
-    (void) StampeArticoli::stampa(Sessione::corrente().database(), QStringLiteral("STAMPA CONTABILE ARTICOLI"),
+    (void) StampaArchivio::stampa(Sessione::corrente().database(), QStringLiteral("STAMPA CONTABILE ARTICOLI"),
                                   QStringLiteral("Stampa articoli dati contabili.xml"), StampeArticoli::sqlContabile(da, a),
                                   parametri, parentWidget() ? parentWidget() : this);
 }

@@ -151,7 +151,7 @@ void frmStampaListini::Stampa()
     StampaListini::Opzioni o;
     o.stampaSconti = ui->optLisStampaSconti->isChecked();
     o.soloPrezziScontati = ui->chkSoloPrezzi->isChecked();
-    const QMap<QString, QString> parametri{
+    const StampaArchivio::Testi parametri{
         {QStringLiteral("@dacodice"), s.daArticolo},
         {QStringLiteral("@dadescrizione"), ui->txtDaDescrizioneArticolo->text()},
         {QStringLiteral("@acodice"), s.aArticolo},

@@ -2,7 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "masterdata/StampaAnagraficheComuni.h"
 
 #include "masterdata/AnagraficheComuni.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
 namespace StampaAnagraficheComuni {

@@ -2,7 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "masterdata/CodiciIva.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaCodiciIva {
 

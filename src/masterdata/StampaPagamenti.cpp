@@ -3,7 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/Intervallo.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 #include "masterdata/StampaRegistri.h"
 #include "masterdata/Valute.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/StampaRegistri.h"
 
 #include "core/Sessione.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 
 namespace StampaRegistri {
 

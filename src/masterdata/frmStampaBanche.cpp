@@ -6,7 +6,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "lookup/ui/clsRicerca.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
 

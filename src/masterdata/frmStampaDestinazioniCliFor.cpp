@@ -4,7 +4,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
 namespace {

@@ -1,9 +1,7 @@
 #include "warehouse/StampeMagazzino.h"
 
-#include "core/Ambiente.h"
 #include "core/ricerche/RicercheAzienda.h"
-#include "printing/ReportStampa.h"
-#include "printing/clsVelograf.h"
+#include "printing/StampaArchivio.h"
 #include "warehouse/CausaliMagazzino.h"
 #include "warehouse/Depositi.h"
 
@@ -31,40 +29,22 @@ bool stampaDepositi(Depositi &depositi,
                     const QString &descrizioneA,
                     QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(TitoloDepositi);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QStringLiteral("/Stampa depositi.xml"));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QVariantList valori;
-    QString sql = Depositi::sqlStampa(da, a, valori);
-    if (!report.ConnectReportToDB(depositi.db(), sql))
-        return false;
-    report.ImpostaValori(valori);
-    report.SetTestoParametro(QStringLiteral("@dacodice"), da);
-    report.SetTestoParametro(QStringLiteral("@acodice"), a);
-    report.SetTestoParametro(QStringLiteral("@dadescrizione"), descrizioneDa);
-    report.SetTestoParametro(QStringLiteral("@adescrizione"), descrizioneA);
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), elaborato(depositi.db()));
-    return report.ShowReport(finestra);
+    IstruzioneReport istruzione;
+    istruzione.sql = Depositi::sqlStampa(da, a, istruzione.valori);
+    return StampaArchivio::stampa(depositi.db(), TitoloDepositi, QStringLiteral("Stampa depositi.xml"), istruzione,
+                                  {{QStringLiteral("@dacodice"), da},
+                                   {QStringLiteral("@acodice"), a},
+                                   {QStringLiteral("@dadescrizione"), descrizioneDa},
+                                   {QStringLiteral("@adescrizione"), descrizioneA},
+                                   {QStringLiteral("@elaboratopresso"), elaborato(depositi.db())}},
+                                  finestra);
 }
 
 bool stampaCausali(CausaliMagazzino &causali, QObject *finestra)
 {
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(TitoloCausali);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QStringLiteral("/Stampa causali magazzino.xml"));
-    if (v.SelectPrintDestination() == 0)
-        return false;
-    ReportStampa report(v);
-    QString sql = CausaliMagazzino::sqlStampa();
-    if (!report.ConnectReportToDB(causali.db(), sql))
-        return false;
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), elaborato(causali.db()));
-    return report.ShowReport(finestra);
+    return StampaArchivio::stampa(causali.db(), TitoloCausali, QStringLiteral("Stampa causali magazzino.xml"),
+                                  {CausaliMagazzino::sqlStampa(), {}},
+                                  {{QStringLiteral("@elaboratopresso"), elaborato(causali.db())}}, finestra);
 }
 
 } // namespace StampeMagazzino

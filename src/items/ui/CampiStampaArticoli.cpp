@@ -85,8 +85,8 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLi
     QObject::connect(esci, &QPushButton::clicked, finestra, &QDialog::reject);
 }
 
-QMap<QString, QString> ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
-                                                   QLineEdit *aDescrizione)
+StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+                                                  QLineEdit *aDescrizione)
 {
     return {{QStringLiteral("@dacodice"), da},
             {QStringLiteral("@acodice"), a},

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMap>
+#include "printing/StampaArchivio.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,5 +23,5 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLi
                                      QLineEdit *daDescrizione, QLineEdit *aCodice, QLineEdit *aDescrizione,
                                      QPushButton *stampa, QPushButton *esci, const std::function<void()> &azione);
 // The report values of an item range.
-QMap<QString, QString> ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
-                                                   QLineEdit *aDescrizione);
+StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+                                                  QLineEdit *aDescrizione);

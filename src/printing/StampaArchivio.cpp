@@ -1,4 +1,4 @@
-#include "masterdata/StampaArchivio.h"
+#include "printing/StampaArchivio.h"
 
 #include "core/Ambiente.h"
 #include "printing/ReportStampa.h"
@@ -12,7 +12,8 @@ bool stampa(DatabaseAzienda &db,
             const IstruzioneReport &istruzione,
             const Testi &parametri,
             QObject *finestra,
-            const Testi &formati)
+            const Testi &formati,
+            const QStringList &nascosti)
 {
     clsVelograf v;
     v.setMostraReport(true);
@@ -29,6 +30,8 @@ bool stampa(DatabaseAzienda &db,
         report.SetTestoParametro(nome, testo);
     for (const auto &[nome, formato] : formati)
         report.SetOutputFormatCampo(nome, formato);
+    for (const QString &controllo : nascosti)
+        report.NascondiControllo(controllo);
     return report.ShowReport(finestra);
 }
 

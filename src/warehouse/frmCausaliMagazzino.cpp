@@ -90,53 +90,56 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
 
     // Code fields of other tables.
     const auto deposito = [this](QLineEdit *campo, QLineEdit *descrizione) {
-        CodiceCollegato c;
+        Codice c;
         c.finestra = QStringLiteral("frmDepositi");
         c.campoFocus = QStringLiteral("txtDescrizione");
         c.campoChiave = QStringLiteral("txtDeposito");
-        c.filtro = GestoreCampi::Filtro::SoloNumeri;
+        c.cifre = true;
         c.formatta = [](const QString &t) { return Depositi::formattaCodice(t); };
+        c.descrivi = [this](const QString &k) { return causali().descrizioneDeposito(k); };
+        c.descrizione = descrizione;
         c.messaggio = QStringLiteral("Codice deposito non in archivio.");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
             ApriRicercaDaCampo(f, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametri()); }, fatto);
         };
-        codiceConDescrizione(campo, descrizione, std::move(c),
-                             [this](const QString &k) { return causali().descrizioneDeposito(k); });
+        codice(campo, std::move(c));
     };
     deposito(ui->txtDeposito, ui->txtDesDeposito);
     deposito(ui->txtDepositoControparte, ui->txtDesDepositoControparte);
     {
-        CodiceCollegato c;
+        Codice c;
         c.finestra = QStringLiteral("frmCausaliMagazzino");
         c.campoFocus = QStringLiteral("txtDescrizioneCausale");
         c.campoChiave = QStringLiteral("txtCodiceCausale");
-        c.filtro = GestoreCampi::Filtro::SoloNumeri;
+        c.cifre = true;
         c.formatta = [](const QString &t) { return CausaliMagazzino::formattaCodice(t); };
+        c.descrivi = [this](const QString &k) { return causali().descrizione(k); };
+        c.descrizione = ui->txtDesCausaleCollegata;
         c.messaggio = QStringLiteral("Codice causale di magazzino non in archivio.");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
             ApriRicercaDaCampo(f, [](clsRicerca &r, const QString &t) { return r.F4CauMag(t, parametri()); }, fatto);
         };
-        codiceConDescrizione(ui->txtCausaleCollegata, ui->txtDesCausaleCollegata, std::move(c),
-                             [this](const QString &k) { return causali().descrizione(k); });
+        codice(ui->txtCausaleCollegata, std::move(c));
     }
     {
-        CodiceCollegato c;
-        c.filtro = GestoreCampi::Filtro::SoloNumeri;
+        Codice c;
+        c.cifre = true;
         c.formatta = [](const QString &t) {
             const QString s = t.trimmed();
             if (s.isEmpty() || s.size() >= 2)
                 return s;
             return QStringLiteral("0") + s;
         };
+        c.descrivi = [this](const QString &k) { return causali().descrizioneTrasporto(k); };
+        c.descrizione = ui->txtDesCausaleTrasporto;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
+        c.comando = QStringLiteral("mnuDatiDDT");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
             ApriRicercaDaCampo(
                 f, [](clsRicerca &r, const QString &t) { return r.F4Spedizioni(t, parametri(), QStringLiteral("C")); },
                 fatto);
         };
-        codiceConDescrizione(ui->txtCausaleTrasporto, ui->txtDesCausaleTrasporto, std::move(c),
-                             [this](const QString &k) { return causali().descrizioneTrasporto(k); });
-        suTasto(ui->txtCausaleTrasporto, Qt::Key_F3, [] { RegistroFinestre::eseguiComando(QStringLiteral("mnuDatiDDT")); });
+        codice(ui->txtCausaleTrasporto, std::move(c));
     }
     campi().validazione(ui->txtCausaleContabile, [this] {
         QLineEdit *c = ui->txtCausaleContabile;
@@ -189,23 +192,6 @@ frmCausaliMagazzino::~frmCausaliMagazzino() = default;
 CausaliMagazzino &frmCausaliMagazzino::causali() const
 {
     return static_cast<CausaliMagazzino &>(motore());
-}
-
-void frmCausaliMagazzino::codiceConDescrizione(QLineEdit *campo,
-                                               QLineEdit *descrizione,
-                                               CodiceCollegato c,
-                                               std::function<std::optional<QString>(const QString &)> descrivi)
-{
-    c.esiste = [descrizione, descrivi](const QString &k) {
-        const auto d = descrivi(k);
-        descrizione->setText(d.value_or(QString()));
-        return d.has_value();
-    };
-    codiceCollegato(campo, std::move(c));
-    connect(campo, &QLineEdit::textChanged, descrizione, [descrizione](const QString &t) {
-        if (t.trimmed().isEmpty())
-            descrizione->clear();
-    });
 }
 
 void frmCausaliMagazzino::InitControlli()

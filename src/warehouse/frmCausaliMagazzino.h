@@ -51,11 +51,6 @@ private:
     void regolaTipoDDT();
     void regolaFunzionamento();
     void bloccaTipoFattura(bool blocca);
-    // A code field of another table: F4, F3 and its check, its description beside it.
-    void codiceConDescrizione(QLineEdit *campo,
-                              QLineEdit *descrizione,
-                              CodiceCollegato c,
-                              std::function<std::optional<QString>(const QString &)> descrivi);
 
     std::unique_ptr<Ui::frmCausaliMagazzino> ui;
     QList<QLineEdit *> m_operatori;

@@ -5,6 +5,7 @@
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
+#include "core/Programmi.h"
 #include "core/FunzioniCampo.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
@@ -222,7 +223,7 @@ frmAzienda::frmAzienda(QWidget *parent)
     connect(ui->cmdEmail, &QPushButton::clicked, this, [this] {
         const QString a = ui->txtEmail->text().trimmed();
         if (!a.isEmpty())
-            QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + a));
+            ApriMailTo(a);
     });
     connect(ui->cmdWeb, &QPushButton::clicked, this, [this] {
         const QString a = ui->txtWeb->text().trimmed();

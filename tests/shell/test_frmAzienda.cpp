@@ -1,4 +1,5 @@
 #include "core/FunzioniCampo.h"
+#include "core/Programmi.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "core/RecordCondivisi.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -264,6 +266,25 @@ TEST_P(frmAziendaTest, NazioneSconosciutaEChiusuraSenzaRagioneSociale)
               QStringList({QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
                            QStringLiteral("Campo obbligatorio o Valore errato.")}));
     EXPECT_EQ(QApplication::focusWidget(), c(f, "txtRagioneSociale"));
+}
+
+// The mail button hands the desktop the typed address as the link's only part: a "?" in it adds
+// no header to the message.
+TEST_P(frmAziendaTest, PostaAllIndirizzoScritto)
+{
+    QList<QUrl> aperti;
+    impostaApritoreDocumenti([&](const QUrl &u) {
+        aperti.append(u);
+        return true;
+    });
+    auto f = apri();
+    scrivi(c(f, "txtEmail"), QStringLiteral("info@esempio.it?bcc=altro@esempio.it"));
+    QTest::mouseClick(c<QAbstractButton>(f, "cmdEmail"), Qt::LeftButton);
+    impostaApritoreDocumenti({});
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_EQ(aperti.at(0).scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(aperti.at(0).path(), QStringLiteral("info@esempio.it?bcc=altro@esempio.it"));
+    EXPECT_FALSE(aperti.at(0).hasQuery());
 }
 
 // In the main window's area Esc closes the window with its frame; the focus starts on the name.

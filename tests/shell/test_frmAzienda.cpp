@@ -5,7 +5,7 @@
 #include "core/RecordCondivisi.h"
 #include "shell/Azienda.h"
 #include "shell/frmAzienda.h"
-#include "support/DbTest.h"
+#include "support/SessioneDbTest.h"
 #include "support/Finestre.h"
 #include "support/Righe.h"
 
@@ -23,24 +23,13 @@
 namespace {
 
 // The fixture's company opened as the session's, as the window expects.
-class AziendaTest : public DbTest
+class AziendaTest : public SessioneDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.IdPostazione = QStringLiteral("POSTAZIONE1");
-        s.consegna = {};
-    }
-    void TearDown() override
-    {
-        Sessione::corrente().database().chiudi();
-        DbTest::TearDown();
+        SessioneDbTest::SetUp();
+        Sessione::corrente().consegna = {};
     }
     QVariant valore(const QString &tabella, const QString &colonna)
     {

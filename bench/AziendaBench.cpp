@@ -3,6 +3,7 @@
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 
@@ -61,8 +62,6 @@ bool riempi(DatabaseAzienda &db,
             const std::function<QVariantList(int)> &riga,
             int da)
 {
-    // Well inside the bound values one statement may carry on either engine.
-    const int blocco = std::clamp(20000 / int(colonne.size()), 1, 200);
     TransazioneAzienda tr(db);
     QStringList nomi;
     for (const auto &c : colonne)
@@ -70,7 +69,31 @@ bool riempi(DatabaseAzienda &db,
     const QString uno = QStringLiteral("(")
                         + QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))
                         + QStringLiteral(")");
+    const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                                  .arg(db.dialetto().id(tabella), nomi.join(QStringLiteral(", ")));
     const int oltre = da + n;
+    const auto fallito = [&] {
+        std::fprintf(stderr, "fill %s: %s\n", qPrintable(tabella), qPrintable(db.ultimoErrore().descrizione));
+        return false;
+    };
+    if (IstruzioneNativa::disponibile(db)) {
+        // SQLite: one row per run of a statement prepared once. Qt's driver would look each
+        // "?" of a multi-row statement up by name, which grows with the square of the rows.
+        IstruzioneNativa q(db, inserisci + uno);
+        if (!q.preparata())
+            return fallito();
+        for (int i = da; i < oltre; ++i) {
+            const QVariantList valori = riga(i);
+            for (int c = 0; c < valori.size(); ++c)
+                q.bindValore(c, valori.at(c));
+            if (!q.esegui())
+                return fallito();
+            q.reset();
+        }
+        return tr.commit();
+    }
+    // Well inside the bound values one statement may carry on either engine.
+    const int blocco = std::clamp(20000 / int(colonne.size()), 1, 200);
     for (int inizio = da; inizio < oltre; inizio += blocco) {
         const int fine = std::min(oltre, inizio + blocco);
         QVariantList valori;
@@ -80,14 +103,8 @@ bool riempi(DatabaseAzienda &db,
             gruppi << uno;
         }
         Query q(db);
-        if (!q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(db.dialetto().id(tabella),
-                               nomi.join(QStringLiteral(", ")),
-                               gruppi.join(QStringLiteral(", "))),
-                      valori)) {
-            std::fprintf(stderr, "fill %s: %s\n", qPrintable(tabella), qPrintable(db.ultimoErrore().descrizione));
-            return false;
-        }
+        if (!q.esegui(inserisci + gruppi.join(QStringLiteral(", ")), valori))
+            return fallito();
     }
     return tr.commit();
 }

@@ -37,7 +37,8 @@ struct AziendaBench
     bool pronta = false;
 };
 
-// Inserts rows da..da+n-1 of a table, several hundred per statement, in one transaction.
+// Inserts rows da..da+n-1 of a table in one transaction: one prepared row at a time on SQLite,
+// several hundred per statement elsewhere.
 bool riempi(DatabaseAzienda &db,
             const QString &tabella,
             const QStringList &colonne,

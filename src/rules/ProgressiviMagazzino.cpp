@@ -230,7 +230,7 @@ std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
                                                  const QDate &data,
                                                  const QString &controparte)
 {
-    const QString codice = articolo.trimmed();
+    const QStringView codice = QStringView(articolo).trimmed();
     if (quantita == 0 || codice.isEmpty() || codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     if (cambio == 0)

@@ -22,6 +22,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <tuple>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -42,6 +43,77 @@ QVariant dataODNull(const QDate &d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
+
+// Byte strings to numbers in one flat table (open addressing, the bytes kept in one block):
+// the ledger read looks a text up per column and row, and a node-based hash costs several
+// cache misses each time.
+class IndiceByte
+{
+public:
+    // The entry of the bytes, or -1.
+    int trova(QByteArrayView b) const
+    {
+        if (m_posti.empty())
+            return -1;
+        const size_t h = qHash(b);
+        for (size_t i = h & m_maschera;; i = (i + 1) & m_maschera) {
+            const int e = m_posti[i];
+            if (e < 0)
+                return -1;
+            const Voce &v = m_voci[size_t(e)];
+            if (v.hash == h && chiave(e) == b)
+                return e;
+        }
+    }
+
+    // Adds bytes not yet present; their entry.
+    int aggiungi(QByteArrayView b, int valore)
+    {
+        if ((m_voci.size() + 1) * 2 > m_posti.size())
+            ingrandisci();
+        const int e = int(m_voci.size());
+        m_voci.push_back({qHash(b), qsizetype(m_byte.size()), b.size(), valore});
+        m_byte.append(b);
+        colloca(e);
+        return e;
+    }
+
+    QByteArrayView chiave(int e) const
+    {
+        const Voce &v = m_voci[size_t(e)];
+        return QByteArrayView(m_byte.constData() + v.inizio, v.lunghezza);
+    }
+    int valore(int e) const { return m_voci[size_t(e)].valore; }
+
+private:
+    struct Voce
+    {
+        size_t hash;
+        qsizetype inizio, lunghezza;
+        int valore;
+    };
+
+    void colloca(int e)
+    {
+        size_t i = m_voci[size_t(e)].hash & m_maschera;
+        while (m_posti[i] >= 0)
+            i = (i + 1) & m_maschera;
+        m_posti[i] = e;
+    }
+
+    void ingrandisci()
+    {
+        m_posti.assign(std::max<size_t>(64, m_posti.size() * 2), -1);
+        m_maschera = m_posti.size() - 1;
+        for (int e = 0; e < int(m_voci.size()); ++e)
+            colloca(e);
+    }
+
+    std::vector<int> m_posti; // entries by hash slot, -1 free
+    size_t m_maschera = 0;
+    std::vector<Voce> m_voci;
+    QByteArray m_byte;
+};
 
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one
 // read of the ledger and one write of each stock row and item at the end.
@@ -265,10 +337,8 @@ public:
         // What a column's texts gave, by their bytes; the previous row's text is tried first.
         struct Memoria
         {
-            QHash<QByteArray, int> indici;
-            QByteArray ultimo;
-            int ultimoIndice = 0;
-            bool ultimoValido = false;
+            IndiceByte indici;
+            int ultimo = -1; // the previous row's entry in indici
             bool nulloNoto = false;
             int nullo = 0;
         };
@@ -284,16 +354,12 @@ public:
                 return m.nullo;
             }
             const QByteArrayView b = m_q.utf8(c);
-            if (m.ultimoValido && QByteArrayView(m.ultimo) == b)
-                return m.ultimoIndice;
-            auto it = m.indici.constFind(QByteArray::fromRawData(b.data(), b.size()));
-            if (it == m.indici.cend())
-                it = m.indici.insert(QByteArray(b.data(), b.size()),
-                                     nuovo(b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b)));
-            m.ultimo = it.key(); // shared with the hash, no copy
-            m.ultimoIndice = *it;
-            m.ultimoValido = true;
-            return *it;
+            if (m.ultimo >= 0 && m.indici.chiave(m.ultimo) == b)
+                return m.indici.valore(m.ultimo);
+            m.ultimo = m.indici.trova(b);
+            if (m.ultimo < 0)
+                m.ultimo = m.indici.aggiungi(b, nuovo(b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b)));
+            return m.indici.valore(m.ultimo);
         }
 
         Replay &m_r;
@@ -316,6 +382,14 @@ public:
         if (!m_nativa) {
             Query q(m_db);
             return q.esegui(sql + da, valori) && leggi(q);
+        }
+        {
+            // Room for every row at once: the highest row id bounds them (memory not touched
+            // is not taken), growing the array row by row costs more than reading it.
+            IstruzioneNativa n(m_db, QStringLiteral("SELECT max(rowid) FROM \"Movimenti Magazzino\""));
+            if (!n.passo())
+                return false;
+            m_movimenti.reserve(size_t(std::clamp<qint64>(n.intero(0), 0, qint64(1) << 22)));
         }
         IstruzioneNativa q(m_db);
         if (!q.prepara(sql + QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'") + da))
@@ -374,12 +448,16 @@ public:
         return ok;
     }
 
-    qsizetype movimenti() const { return qsizetype(m_movimenti.size()); }
-    QDate giornoMovimento(qsizetype i) const { return m_date[size_t(m_movimenti[size_t(i)].data)].giorno; }
+    // The rows in replay order.
+    qsizetype movimenti() const { return qsizetype(m_ordine.size()); }
+    QDate giornoMovimento(qsizetype i) const
+    {
+        return m_date[size_t(m_movimenti[size_t(m_ordine[size_t(i)])].data)].giorno;
+    }
 
     bool applica(qsizetype i)
     {
-        const MovimentoLetto &r = m_movimenti[size_t(i)];
+        const MovimentoLetto &r = m_movimenti[size_t(m_ordine[size_t(i)])];
         const OperandiMovimento m{r.quantita, r.importo, r.giorno, testoDi(r.controparte)};
         const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
@@ -448,7 +526,8 @@ public:
         std::vector<char> giaScritte;
         if (!m_lavoro && !allineaContabile(giaScritte))
             return false;
-        for (const int n : ordineRighe()) {
+        const auto articoli = ordineArticoli();
+        for (const int n : ordineRighe(articoli)) {
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
@@ -500,7 +579,7 @@ public:
                   "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
                   "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
                   .arg(tabArt, chiave);
-        for (const auto &it : ordineArticoli()) {
+        for (const auto &it : articoli) {
             if (it->nuovo) {
                 const QString nuovo
                     = m_lavoro ? QStringLiteral(
@@ -549,26 +628,6 @@ public:
     }
 
 private:
-    // Rows are written in the order of the tables' keys: the pages of a table and its indexes
-    // are then filled one after the other instead of each being dirtied many times over.
-    std::vector<int> ordineRighe() const
-    {
-        std::vector<int> ordine(m_righe.size());
-        for (size_t i = 0; i < ordine.size(); ++i)
-            ordine[i] = int(i);
-        std::stable_sort(ordine.begin(), ordine.end(), [this](int a, int b) {
-            const Riga &x = m_righe[size_t(a)];
-            const Riga &y = m_righe[size_t(b)];
-            int c = x.articolo.compare(y.articolo, Qt::CaseInsensitive);
-            if (c == 0)
-                c = x.deposito.compare(y.deposito, Qt::CaseInsensitive);
-            if (c == 0)
-                c = x.lotto.compare(y.lotto, Qt::CaseInsensitive);
-            return c < 0;
-        });
-        return ordine;
-    }
-
     struct Riga
     {
         QString deposito, articolo, lotto, descrizione;
@@ -596,6 +655,64 @@ private:
             const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
             return c != 0 ? c < 0 : a.key() < b.key();
         });
+        return ordine;
+    }
+
+    // Rows are written in the order of the tables' keys: the pages of a table and its indexes
+    // are then filled one after the other instead of each being dirtied many times over. By
+    // item, deposit and lot ignoring case, rows equal in all three in the order they were made;
+    // each text is ranked once and the rows sorted by the ranks.
+    std::vector<int> ordineRighe(const std::vector<QHash<QString, Articolo>::const_iterator> &articoli) const
+    {
+        const size_t n = m_righe.size();
+        std::vector<int> rangoArticolo(n, 0);
+        int rango = -1;
+        const QString *prima = nullptr;
+        for (const auto &it : articoli) {
+            if (!prima || it.key().compare(*prima, Qt::CaseInsensitive) != 0)
+                ++rango;
+            prima = &it.key();
+            for (const int r : it->righe)
+                rangoArticolo[size_t(r)] = rango;
+        }
+        // Deposits and lots by their text index (+1: a Null text at 0).
+        std::vector<int> rangoTesto(m_testi.size() + 1, -1);
+        std::vector<int> testi;
+        for (const Riga &r : m_righe)
+            for (const int t : {r.depositoLetto, r.lottoLetto})
+                if (rangoTesto[size_t(t + 1)] < 0) {
+                    rangoTesto[size_t(t + 1)] = 0;
+                    testi.push_back(t);
+                }
+        std::sort(testi.begin(), testi.end(), [this](int a, int b) {
+            return testoDi(a).compare(testoDi(b), Qt::CaseInsensitive) < 0;
+        });
+        rango = -1;
+        for (size_t i = 0; i < testi.size(); ++i) {
+            if (i == 0 || testoDi(testi[i]).compare(testoDi(testi[i - 1]), Qt::CaseInsensitive) != 0)
+                ++rango;
+            rangoTesto[size_t(testi[i] + 1)] = rango;
+        }
+        struct Chiave
+        {
+            int articolo, deposito, lotto, riga;
+            bool operator<(const Chiave &o) const
+            {
+                return std::tie(articolo, deposito, lotto, riga) < std::tie(o.articolo, o.deposito, o.lotto, o.riga);
+            }
+        };
+        std::vector<Chiave> chiavi(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Riga &r = m_righe[i];
+            chiavi[i] = {rangoArticolo[i],
+                         rangoTesto[size_t(r.depositoLetto + 1)],
+                         rangoTesto[size_t(r.lottoLetto + 1)],
+                         int(i)};
+        }
+        std::sort(chiavi.begin(), chiavi.end());
+        std::vector<int> ordine(n);
+        for (size_t i = 0; i < n; ++i)
+            ordine[i] = chiavi[i].riga;
         return ordine;
     }
 
@@ -826,29 +943,39 @@ private:
         });
         for (size_t i = 0; i < ordine.size(); ++i)
             m_date[size_t(ordine[i])].rango = int(i);
-        // A Null number sorts before every number or after it, as the engine puts Nulls.
-        const auto prima = [this](qint64 a, bool an, qint64 b, bool bn, int &esito) {
-            if (an != bn) {
-                esito = (an == m_nulliPrima) ? -1 : 1;
-                return true;
-            }
-            if (an || a == b)
-                return false;
-            esito = a < b ? -1 : 1;
-            return true;
+        // A Null number sorts before every number or after it, as the engine puts Nulls; rows
+        // equal in all three keep the order they were read in.
+        const auto prima = [this](int ia, int ib) {
+            const MovimentoLetto &a = m_movimenti[size_t(ia)];
+            const MovimentoLetto &b = m_movimenti[size_t(ib)];
+            const auto confronta = [this](qint64 x, bool xn, qint64 y, bool yn) {
+                if (xn != yn)
+                    return xn == m_nulliPrima ? -1 : 1;
+                return xn || x == y ? 0 : (x < y ? -1 : 1);
+            };
+            int esito = confronta(a.numero, a.nulli & 1, b.numero, b.nulli & 1);
+            if (esito == 0)
+                esito = confronta(a.riga, a.nulli & 2, b.riga, b.nulli & 2);
+            return esito != 0 ? esito < 0 : ia < ib;
         };
-        std::stable_sort(m_movimenti.begin(), m_movimenti.end(), [&](const MovimentoLetto &a, const MovimentoLetto &b) {
-            const int ra = m_date[size_t(a.data)].rango;
-            const int rb = m_date[size_t(b.data)].rango;
-            if (ra != rb)
-                return ra < rb;
-            int esito = 0;
-            if (prima(a.numero, a.nulli & 1, b.numero, b.nulli & 1, esito))
-                return esito < 0;
-            if (prima(a.riga, a.nulli & 2, b.riga, b.nulli & 2, esito))
-                return esito < 0;
-            return false;
-        });
+        // Only row indexes are sorted: first bucketed by the rank of their date (a ledger spans
+        // few days), then each day by movement and row number, which it mostly is already.
+        const size_t n = m_movimenti.size();
+        std::vector<int> inizio(m_date.size() + 1, 0);
+        for (const auto &r : m_movimenti)
+            ++inizio[size_t(m_date[size_t(r.data)].rango) + 1];
+        for (size_t k = 1; k < inizio.size(); ++k)
+            inizio[k] += inizio[k - 1];
+        std::vector<int> posto(inizio.begin(), inizio.end() - 1);
+        m_ordine.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            m_ordine[size_t(posto[size_t(m_date[size_t(m_movimenti[i].data)].rango)]++)] = int(i);
+        for (size_t k = 0; k + 1 < inizio.size(); ++k) {
+            const auto da = m_ordine.begin() + inizio[k];
+            const auto a = m_ordine.begin() + inizio[k + 1];
+            if (!std::is_sorted(da, a, prima))
+                std::sort(da, a, prima);
+        }
     }
 
     // The date as this program stores it: day only, no time.
@@ -1014,7 +1141,8 @@ private:
     };
     QList<LottoNuovo> m_lottiDaCreare;
     std::deque<Riga> m_righe; // stable addresses as rows are added
-    std::vector<MovimentoLetto> m_movimenti;
+    std::vector<MovimentoLetto> m_movimenti; // as read
+    std::vector<int> m_ordine;               // m_movimenti in replay order
     QStringList m_selezione; // work copies: the selected items, sorted
     bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
@@ -1082,6 +1210,9 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = ?"),
                   {postazione}))
         return false;
+    // SQLite would walk the item index in code order and fetch every ledger row by its id,
+    // which costs several times a plain scan with the grouping sorted apart.
+    const QString scansione = db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString();
     QVariantList valori = {postazione, data};
     QStringList condizioni = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
     const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
@@ -1093,9 +1224,9 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
     if (!q.esegui(QStringLiteral(
                       "INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice Articolo\", "
                       "\"MaxDiData Registrazione\") SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") "
-                      "FROM \"Movimenti Magazzino\" m WHERE %1 AND m.\"Codice Articolo\" IS NOT NULL "
+                      "FROM \"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
                       "GROUP BY m.\"Codice Articolo\"")
-                      .arg(condizioni.join(QStringLiteral(" AND "))),
+                      .arg(scansione, condizioni.join(QStringLiteral(" AND "))),
                   valori))
         return false;
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = ?"),

@@ -157,7 +157,9 @@ public:
         while (a.next()) {
             Articolo art;
             for (int i = 0; i < 4; ++i)
-                art.acquisti.fornitori[i] = a.valore(6 + i).toString();
+                // Kept once among the texts: the ledger's counterparts are compared with them
+                // row after row, and one copy of each stays in the cache.
+                art.acquisti.fornitori[i] = testoDi(testo(a.valore(6 + i).toString()));
             if (m_lavoro) {
                 art.acquisti.fiscaleQta = a.valore(1).isNull() ? std::nullopt
                                                                : std::optional<double>(a.valore(1).toDouble());
@@ -458,7 +460,15 @@ public:
     bool applica(qsizetype i)
     {
         const MovimentoLetto &r = m_movimenti[size_t(m_ordine[size_t(i)])];
-        const OperandiMovimento m{r.quantita, r.importo, r.giorno, testoDi(r.controparte)};
+        // One set of operands reused: the counterpart's text is copied only when it changes.
+        if (m_controparteOperandi != r.controparte) {
+            m_operandi.controparte = testoDi(r.controparte);
+            m_controparteOperandi = r.controparte;
+        }
+        m_operandi.quantita = r.quantita;
+        m_operandi.importo = r.importo;
+        m_operandi.data = r.giorno;
+        const OperandiMovimento &m = m_operandi;
         const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
         if (c.creazioneLottiAutomatica)
@@ -481,13 +491,7 @@ public:
         }
         if (!riga) {
             art->righe.push_back(int(m_righe.size()));
-            riga = &m_righe.emplace_back(Riga{testoDi(r.deposito),
-                                              codiceDi(r.articolo),
-                                              testoDi(lotto),
-                                              testoDi(r.descrizione),
-                                              {},
-                                              r.deposito,
-                                              lotto});
+            riga = &m_righe.emplace_back(Riga{{}, r.deposito, lotto, r.articolo, r.descrizione});
         }
         ApplicaOperatoriTotali(c, m, guardia, riga->totali);
 
@@ -555,7 +559,8 @@ public:
             v.clear();
             if (m_lavoro)
                 v << m_postazione;
-            v << r.deposito << r.articolo << r.lotto << r.descrizione;
+            v << testoDi(r.depositoLetto) << codiceDi(r.articoloLetto) << testoDi(r.lottoLetto)
+              << testoDi(r.descrizioneLetta);
             for (const auto &t : r.totali.totali)
                 if (t)
                     v << *t;
@@ -628,11 +633,12 @@ public:
     }
 
 private:
+    // A stock row of the replay; its texts are indexes into m_testi (the item's code as
+    // first read, see codiceDi()).
     struct Riga
     {
-        QString deposito, articolo, lotto, descrizione;
         TotaliMagazzino totali;
-        int depositoLetto = -1, lottoLetto = -1; // the deposit and lot as text indexes
+        int depositoLetto = -1, lottoLetto = -1, articoloLetto = -1, descrizioneLetta = -1;
     };
     struct Articolo
     {
@@ -1033,7 +1039,9 @@ private:
         indice.reserve(qsizetype(m_righe.size()));
         for (size_t n = 0; n < m_righe.size(); ++n) {
             const Riga &r = m_righe[n];
-            indice.insert(r.deposito + QChar(0x1f) + r.articolo + QChar(0x1f) + r.lotto, int(n));
+            indice.insert(testoDi(r.depositoLetto) + QChar(0x1f) + codiceDi(r.articoloLetto) + QChar(0x1f)
+                              + testoDi(r.lottoLetto),
+                          int(n));
         }
         const QStringList totali = TotaliMagazzino::colonne();
         QStringList col = {QStringLiteral("\"Deposito\""),
@@ -1067,7 +1075,7 @@ private:
                 scritte[size_t(*it)] = 1;
                 const Riga &r = m_righe[size_t(*it)];
                 bool uguale = q.valore(marche).isNull() && q.valore(marche + 1).isNull()
-                              && valoreUguale(q.valore(3), r.descrizione);
+                              && valoreUguale(q.valore(3), testoDi(r.descrizioneLetta));
                 for (int i = 0; uguale && i < TotaliMagazzino::NumeroTotali; ++i)
                     uguale = valoreUguale(q.valore(4 + i), numeroODNull(r.totali.totali[size_t(i)]));
                 uguale = uguale && stessaData(q.valore(4 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimoAcquisto)
@@ -1092,11 +1100,11 @@ private:
         for (const int n : aggiornare) {
             const Riga &r = m_righe[size_t(n)];
             v.clear();
-            v << r.descrizione;
+            v << testoDi(r.descrizioneLetta);
             for (const auto &t : r.totali.totali)
                 v << numeroODNull(t);
-            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita) << r.deposito
-              << r.articolo << r.lotto;
+            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita)
+              << testoDi(r.depositoLetto) << codiceDi(r.articoloLetto) << testoDi(r.lottoLetto);
             if (!scriviRiga(agg, v))
                 return false;
         }
@@ -1143,6 +1151,8 @@ private:
     std::deque<Riga> m_righe; // stable addresses as rows are added
     std::vector<MovimentoLetto> m_movimenti; // as read
     std::vector<int> m_ordine;               // m_movimenti in replay order
+    OperandiMovimento m_operandi;            // of the row being applied
+    int m_controparteOperandi = -2;          // its counterpart's text index
     QStringList m_selezione; // work copies: the selected items, sorted
     bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;

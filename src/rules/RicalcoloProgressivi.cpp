@@ -22,6 +22,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 #include <deque>
 #include <memory>
@@ -44,75 +45,90 @@ QVariant dataODNull(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
 
-// Byte strings to numbers in one flat table (open addressing, the bytes kept in one block):
-// the ledger read looks a text up per column and row, and a node-based hash costs several
-// cache misses each time.
+// Byte strings to numbers in one flat table (open addressing): the ledger read looks a text up
+// per column and row, and a node-based hash costs several cache misses each time. Short texts
+// (item codes, deposits) are kept in the slot itself, longer ones in one block of bytes.
 class IndiceByte
 {
 public:
-    // The entry of the bytes, or -1.
+    // The slot of the bytes, or -1.
     int trova(QByteArrayView b) const
     {
         if (m_posti.empty())
             return -1;
         const size_t h = qHash(b);
         for (size_t i = h & m_maschera;; i = (i + 1) & m_maschera) {
-            const int e = m_posti[i];
-            if (e < 0)
+            const Posto &p = m_posti[i];
+            if (p.lunghezza < 0)
                 return -1;
-            const Voce &v = m_voci[size_t(e)];
-            if (v.hash == h && chiave(e) == b)
-                return e;
+            if (p.hash == h && chiave(int(i)) == b)
+                return int(i);
         }
     }
 
-    // Adds bytes not yet present; their entry.
+    // Adds bytes not yet present; their slot (slots move as the table grows).
     int aggiungi(QByteArrayView b, int valore)
     {
-        if ((m_voci.size() + 1) * 2 > m_posti.size())
+        if ((m_usati + 1) * 2 > m_posti.size())
             ingrandisci();
-        const int e = int(m_voci.size());
-        m_voci.push_back({qHash(b), qsizetype(m_byte.size()), b.size(), valore});
-        m_byte.append(b);
-        colloca(e);
-        return e;
+        Posto p;
+        p.hash = qHash(b);
+        p.lunghezza = qint32(b.size());
+        p.valore = valore;
+        if (b.size() <= qsizetype(sizeof(p.breve))) {
+            std::copy(b.begin(), b.end(), p.breve);
+        } else {
+            const qint64 inizio = m_lunghi.size();
+            std::memcpy(p.breve, &inizio, sizeof(inizio));
+            m_lunghi.append(b);
+        }
+        ++m_usati;
+        return colloca(p);
     }
 
-    QByteArrayView chiave(int e) const
+    QByteArrayView chiave(int posto) const
     {
-        const Voce &v = m_voci[size_t(e)];
-        return QByteArrayView(m_byte.constData() + v.inizio, v.lunghezza);
+        const Posto &p = m_posti[size_t(posto)];
+        if (p.lunghezza <= qint32(sizeof(p.breve)))
+            return QByteArrayView(p.breve, p.lunghezza);
+        qint64 inizio = 0;
+        std::memcpy(&inizio, p.breve, sizeof(inizio));
+        return QByteArrayView(m_lunghi.constData() + inizio, p.lunghezza);
     }
-    int valore(int e) const { return m_voci[size_t(e)].valore; }
+    int valore(int posto) const { return m_posti[size_t(posto)].valore; }
 
 private:
-    struct Voce
+    struct Posto
     {
-        size_t hash;
-        qsizetype inizio, lunghezza;
-        int valore;
+        size_t hash = 0;
+        qint32 lunghezza = -1; // -1: free
+        int valore = 0;
+        char breve[16] = {}; // the bytes, or where they start in m_lunghi
     };
 
-    void colloca(int e)
+    int colloca(const Posto &p)
     {
-        size_t i = m_voci[size_t(e)].hash & m_maschera;
-        while (m_posti[i] >= 0)
+        size_t i = p.hash & m_maschera;
+        while (m_posti[i].lunghezza >= 0)
             i = (i + 1) & m_maschera;
-        m_posti[i] = e;
+        m_posti[i] = p;
+        return int(i);
     }
 
     void ingrandisci()
     {
-        m_posti.assign(std::max<size_t>(64, m_posti.size() * 2), -1);
+        std::vector<Posto> vecchi(std::max<size_t>(64, m_posti.size() * 2));
+        vecchi.swap(m_posti);
         m_maschera = m_posti.size() - 1;
-        for (int e = 0; e < int(m_voci.size()); ++e)
-            colloca(e);
+        for (const Posto &p : vecchi)
+            if (p.lunghezza >= 0)
+                colloca(p);
     }
 
-    std::vector<int> m_posti; // entries by hash slot, -1 free
+    std::vector<Posto> m_posti; // size a power of two
     size_t m_maschera = 0;
-    std::vector<Voce> m_voci;
-    QByteArray m_byte;
+    size_t m_usati = 0;
+    QByteArray m_lunghi;
 };
 
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one

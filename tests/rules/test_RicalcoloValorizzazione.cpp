@@ -125,6 +125,43 @@ TEST_P(Ricalcolo, AllaData)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli Bak\" WHERE \"ClientName\" = 'P1'")), 0);
 }
 
+// Many items, with short codes and codes longer than a short text slot: the replay's tables of
+// texts grow several times over and still give every item its own rows.
+TEST_P(Ricalcolo, MoltiArticoliConCodiciCortiELunghi)
+{
+    QList<RigaMagazzino> righe, dopo;
+    for (int i = 1; i <= 60; ++i)
+        for (const QString &codice :
+             {QStringLiteral("M%1").arg(i), QStringLiteral("ARTICOLO-LUNGO-%1").arg(i, 3, 10, QLatin1Char('0'))}) {
+            articolo(codice);
+            righe << riga(QStringLiteral("001"), codice, i, 2 * i, QDate(2024, 4, 1 + i % 20), QStringLiteral("000003"));
+            dopo << riga(QStringLiteral("001"), codice, 1000, 0, QDate(2025, 1, 2), QStringLiteral("000003"));
+        }
+    ASSERT_TRUE(SalvaMovimentoMagazzino(db, std::nullopt, righe).has_value());
+    ASSERT_TRUE(SalvaMovimentoMagazzino(db, std::nullopt, dopo).has_value());
+
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 12, 31)));
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 12, 31)));
+    for (const int i : {1, 17, 33, 60}) {
+        for (const QString &codice :
+             {QStringLiteral("M%1").arg(i), QStringLiteral("ARTICOLO-LUNGO-%1").arg(i, 3, 10, QLatin1Char('0'))}) {
+            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"), codice, QStringLiteral("000003"), QStringLiteral("P1")),
+                             i)
+                << codice.toStdString();
+            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Valore Carichi"), codice, QStringLiteral("000003"), QStringLiteral("P1")),
+                             2 * i)
+                << codice.toStdString();
+        }
+    }
+    // 120 items of deposit 000003, one row each, plus A and B of the fixture.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'P1' AND "
+                                   "\"Deposito\" = '000003'")),
+              120);
+    EXPECT_EQ(conta(QStringLiteral("SELECT SUM(\"Quantità Carichi\") FROM \"Contabile Articoli Bak\" WHERE "
+                                   "\"ClientName\" = 'P1' AND \"Deposito\" = '000003'")),
+              2 * (60 * 61 / 2));
+}
+
 TEST_P(Ricalcolo, RicostruzioneDaZero)
 {
     esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = 1000"));

@@ -158,7 +158,6 @@ public:
         while (iva.next())
             // The rate as the keyed lookup shows it (a single, two decimals).
             m_aliquote.insert(ChiaveCodiceIva(iva.valore(0).toString()), ArrotondaMezzoSu(iva.valore(1).toDouble(), 2));
-        Query a(m_db);
         const QString sql = m_lavoro ? QStringLiteral(
                                 "SELECT b.\"Codice Articolo\", %1, a.\"CostiAcqRifLavoraz\" FROM "
                                 "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Anagrafica Articoli\" a ON "
@@ -168,41 +167,60 @@ public:
         QStringList col;
         for (const auto &c : AcquistiArticolo::colonne())
             col << QStringLiteral("b.\"%1\"").arg(c);
-        if (!a.esegui(sql.arg(col.join(QStringLiteral(", "))), m_lavoro ? QVariantList{m_postazione} : QVariantList{}))
-            return false;
-        while (a.next()) {
-            Articolo art;
-            for (int i = 0; i < 4; ++i)
-                // Kept once among the texts: the ledger's counterparts are compared with them
-                // row after row, and one copy of each stays in the cache.
-                art.acquisti.fornitori[i] = testoDi(testo(a.valore(6 + i).toString()));
-            if (m_lavoro) {
-                art.acquisti.fiscaleQta = a.valore(1).isNull() ? std::nullopt
-                                                               : std::optional<double>(a.valore(1).toDouble());
-                art.acquisti.fiscaleValore = a.valore(2).isNull() ? std::nullopt
-                                                                  : std::optional<double>(a.valore(2).toDouble());
-                art.acquisti.dataUltimoAcquisto = GiornoDaDb(a.valore(3));
-                art.acquisti.ultimoCosto = a.valore(4).toDouble();
-                art.acquisti.penultimoCosto = a.valore(5).toDouble();
-                for (int i = 0; i < 4; ++i) {
-                    art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
-                    art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
-                }
-            } else {
-                // A rebuild starts every item from zeroed purchase data; what is stored now is
-                // kept to write only the items whose data come out different.
-                art.acquisti.fiscaleQta = 0.0;
-                art.acquisti.fiscaleValore = 0.0;
-                art.registrato = {a.valore(1), a.valore(2), a.valore(3), a.valore(4), a.valore(5)};
-                for (int i = 0; i < 4; ++i)
-                    art.registrato << a.valore(10 + i);
-                for (int i = 0; i < 4; ++i)
-                    art.registrato << a.valore(14 + i);
-            }
-            art.costiLavorazione = !a.valore(18).isNull() && a.valore(18).toLongLong() != 0;
-            m_articoli.insert(a.valore(0).toString().trimmed(), art);
+        const QString testoSql = sql.arg(col.join(QStringLiteral(", ")));
+        const QVariantList parametri = m_lavoro ? QVariantList{m_postazione} : QVariantList{};
+        if (m_nativa) {
+            IstruzioneNativa a(m_db);
+            if (!a.prepara(testoSql))
+                return false;
+            for (int i = 0; i < parametri.size(); ++i)
+                a.bindValore(i, parametri.at(i));
+            while (a.passo())
+                aggiungiArticolo(a);
+            return !a.fallita();
         }
+        Query a(m_db);
+        if (!a.esegui(testoSql, parametri))
+            return false;
+        while (a.next())
+            aggiungiArticolo(a);
         return true;
+    }
+
+    // An item as read (through Qt's driver or straight from SQLite: the same values).
+    template<class Lettura>
+    void aggiungiArticolo(const Lettura &a)
+    {
+        Articolo art;
+        for (int i = 0; i < 4; ++i)
+            // Kept once among the texts: the ledger's counterparts are compared with them
+            // row after row, and one copy of each stays in the cache.
+            art.acquisti.fornitori[i] = testoDi(testo(a.valore(6 + i).toString()));
+        if (m_lavoro) {
+            art.acquisti.fiscaleQta = a.valore(1).isNull() ? std::nullopt
+                                                           : std::optional<double>(a.valore(1).toDouble());
+            art.acquisti.fiscaleValore = a.valore(2).isNull() ? std::nullopt
+                                                              : std::optional<double>(a.valore(2).toDouble());
+            art.acquisti.dataUltimoAcquisto = GiornoDaDb(a.valore(3));
+            art.acquisti.ultimoCosto = a.valore(4).toDouble();
+            art.acquisti.penultimoCosto = a.valore(5).toDouble();
+            for (int i = 0; i < 4; ++i) {
+                art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
+                art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
+            }
+        } else {
+            // A rebuild starts every item from zeroed purchase data; what is stored now is
+            // kept to write only the items whose data come out different.
+            art.acquisti.fiscaleQta = 0.0;
+            art.acquisti.fiscaleValore = 0.0;
+            art.registrato = {a.valore(1), a.valore(2), a.valore(3), a.valore(4), a.valore(5)};
+            for (int i = 0; i < 4; ++i)
+                art.registrato << a.valore(10 + i);
+            for (int i = 0; i < 4; ++i)
+                art.registrato << a.valore(14 + i);
+        }
+        art.costiLavorazione = !a.valore(18).isNull() && a.valore(18).toLongLong() != 0;
+        m_articoli.insert(a.valore(0).toString().trimmed(), art);
     }
 
     // The workstation's selected items, in the order of the database's text comparison.
@@ -1203,6 +1221,106 @@ QString condizioneDepositi(const QString &colonna, const QString &da, const QStr
     return {};
 }
 
+// The items moved that the selection's grouped statement would give (each item's code with
+// the last date it was moved), read straight from SQLite and grouped in memory: the engine
+// would sort the whole ledger by code first. Only where the grouping in memory is the engine's
+// own: every code and date read is text, and the codes are plain ASCII (the collation then
+// folds A-Z alone) with no two spellings of one code. Otherwise `esatto` stays false, nothing
+// is written and the caller runs the statement.
+bool scriviArticoliMovimentati(DatabaseAzienda &db,
+                               const QString &postazione,
+                               const QString &condizioni,
+                               const QVariantList &valori,
+                               bool &esatto)
+{
+    esatto = false;
+    IstruzioneNativa q(db);
+    if (!q.prepara(QStringLiteral("SELECT m.\"Codice Articolo\", m.\"Data Registrazione\", typeof(m.\"Codice "
+                                  "Articolo\") = 'text' AND typeof(m.\"Data Registrazione\") = 'text' FROM "
+                                  "\"Movimenti Magazzino\" m NOT INDEXED WHERE %1 AND m.\"Codice Articolo\" IS NOT NULL")
+                       .arg(condizioni)))
+        return false;
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValore(i, valori.at(i));
+    const auto ascii = [](QByteArrayView t) {
+        return std::none_of(t.begin(), t.end(), [](char x) { return uchar(x) >= 0x80; });
+    };
+    // MAX on text compares the bytes (the date column has no collation).
+    const auto prima = [](QByteArrayView x, QByteArrayView y) {
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+            return uchar(a) < uchar(b);
+        });
+    };
+    IndiceByte indiceCodici, indiceDate; // to positions in the lists below
+    std::vector<QByteArray> codici, date;
+    std::vector<int> ultima; // by code, its latest date
+    int codice = -1, giorno = -1;
+    while (q.passo()) {
+        if (q.intero(2) == 0)
+            return !q.fallita();
+        const QByteArrayView c = q.utf8(0);
+        if (codice < 0 || QByteArrayView(codici[size_t(codice)]) != c) {
+            const int posto = indiceCodici.trova(c);
+            if (posto >= 0) {
+                codice = indiceCodici.valore(posto);
+            } else {
+                if (!ascii(c))
+                    return true;
+                codice = int(codici.size());
+                indiceCodici.aggiungi(c, codice);
+                codici.emplace_back(c.data(), c.size());
+                ultima.push_back(-1);
+            }
+        }
+        const QByteArrayView d = q.utf8(1);
+        if (giorno < 0 || QByteArrayView(date[size_t(giorno)]) != d) {
+            const int posto = indiceDate.trova(d);
+            if (posto >= 0) {
+                giorno = indiceDate.valore(posto);
+            } else {
+                giorno = int(date.size());
+                indiceDate.aggiungi(d, giorno);
+                date.emplace_back(d.data(), d.size());
+            }
+        }
+        int &u = ultima[size_t(codice)];
+        if (u < 0 || prima(date[size_t(u)], date[size_t(giorno)]))
+            u = giorno;
+    }
+    if (q.fallita())
+        return false;
+    // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
+    std::vector<std::pair<QByteArray, int>> piegati;
+    piegati.reserve(codici.size());
+    for (size_t i = 0; i < codici.size(); ++i) {
+        QByteArray p = codici[i];
+        for (char &x : p)
+            if (x >= 'A' && x <= 'Z')
+                x = char(x + 32);
+        piegati.emplace_back(std::move(p), int(i));
+    }
+    // In the order of the table's key.
+    std::sort(piegati.begin(), piegati.end(), [&](const auto &x, const auto &y) { return prima(x.first, y.first); });
+    for (size_t i = 1; i < piegati.size(); ++i)
+        if (piegati[i].first == piegati[i - 1].first)
+            return true;
+    IstruzioneNativa ins(db,
+                         QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
+                                        "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
+    if (!ins.preparata())
+        return false;
+    for (const auto &p : piegati) {
+        ins.bindTesto(0, postazione);
+        ins.bindUtf8(1, codici[size_t(p.second)]);
+        ins.bindUtf8(2, date[size_t(ultima[size_t(p.second)])]);
+        if (!ins.esegui())
+            return false;
+        ins.reset();
+    }
+    esatto = true;
+    return true;
+}
+
 } // namespace
 
 bool RicostruisciProgressivi(DatabaseAzienda &db)
@@ -1247,13 +1365,18 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
                                            valori);
     if (!dep.isEmpty())
         condizioni << dep;
-    if (!q.esegui(QStringLiteral(
-                      "INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice Articolo\", "
-                      "\"MaxDiData Registrazione\") SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") "
-                      "FROM \"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
-                      "GROUP BY m.\"Codice Articolo\"")
-                      .arg(scansione, condizioni.join(QStringLiteral(" AND "))),
-                  valori))
+    bool fatto = false;
+    if (IstruzioneNativa::disponibile(db)
+        && !scriviArticoliMovimentati(db, postazione, condizioni.join(QStringLiteral(" AND ")), valori.mid(1), fatto))
+        return false;
+    if (!fatto
+        && !q.esegui(QStringLiteral(
+                         "INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice Articolo\", "
+                         "\"MaxDiData Registrazione\") SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") "
+                         "FROM \"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
+                         "GROUP BY m.\"Codice Articolo\"")
+                         .arg(scansione, condizioni.join(QStringLiteral(" AND "))),
+                     valori))
         return false;
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = ?"),
                   {postazione}))

@@ -1,5 +1,6 @@
 #include "ProvaMagazzino.h"
 
+#include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/ValorizzazioneMagazzino.h"
@@ -160,6 +161,32 @@ TEST_P(Ricalcolo, MoltiArticoliConCodiciCortiELunghi)
     EXPECT_EQ(conta(QStringLiteral("SELECT SUM(\"Quantità Carichi\") FROM \"Contabile Articoli Bak\" WHERE "
                                    "\"ClientName\" = 'P1' AND \"Deposito\" = '000003'")),
               2 * (60 * 61 / 2));
+}
+
+// The items moved up to the date, each with the last day it was moved up to then, in the
+// deposits chosen.
+TEST_P(Ricalcolo, ArticoliMovimentatiConUltimaData)
+{
+    movimento(QStringLiteral("001"), QStringLiteral("B"), 1, 5, QDate(2024, 3, 20), QStringLiteral("000002"));
+    movimento(QStringLiteral("002"), QStringLiteral("A"), 1, 0, QDate(2024, 3, 25), QStringLiteral("000002"));
+    const auto movimentati = [this] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"MaxDiData Registrazione\" FROM "
+                                            "\"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = 'P1' "
+                                            "ORDER BY \"Codice Articolo\""),
+                             {}));
+        QStringList letti;
+        while (q.next())
+            letti << q.valore(0).toString() + QLatin1Char(' ') + GiornoDaDb(q.valore(1)).toString(Qt::ISODate);
+        return letti;
+    };
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 3, 31)));
+    EXPECT_EQ(movimentati(),
+              (QStringList{QStringLiteral("-D 2024-01-01"), QStringLiteral("A 2024-03-25"), QStringLiteral("B 2024-03-20")}));
+    FiltroSelezioneArticoli f;
+    f.depositoDa = f.depositoA = QStringLiteral("000001");
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), f, QDate(2024, 3, 31)));
+    EXPECT_EQ(movimentati(), (QStringList{QStringLiteral("-D 2024-01-01"), QStringLiteral("A 2024-03-11")}));
 }
 
 TEST_P(Ricalcolo, RicostruzioneDaZero)

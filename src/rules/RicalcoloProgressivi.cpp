@@ -493,6 +493,17 @@ public:
 
     bool applica(qsizetype i)
     {
+        // Rows come in replay order, scattered over the order they were read in: the row a few
+        // steps ahead, and then its item, are fetched into the cache meanwhile.
+        if (size_t(i) + 16 < m_ordine.size())
+            __builtin_prefetch(&m_movimenti[size_t(m_ordine[size_t(i) + 16])]);
+        if (size_t(i) + 8 < m_ordine.size()) {
+            const int avanti = m_movimenti[size_t(m_ordine[size_t(i) + 8])].articolo;
+            if (avanti >= 0 && size_t(avanti) < m_articoloDiTesto.size() && m_articoloDiTesto[size_t(avanti)]) {
+                __builtin_prefetch(m_articoloDiTesto[size_t(avanti)]);
+                __builtin_prefetch(&m_articoloDiTesto[size_t(avanti)]->righe);
+            }
+        }
         const MovimentoLetto &r = m_movimenti[size_t(m_ordine[size_t(i)])];
         // One set of operands reused: the counterpart's text is copied only when it changes.
         if (m_controparteOperandi != r.controparte) {

@@ -124,6 +124,4 @@ function(corvella_avvisi_compilatore t)
   if(CORVELLA_WERROR)
     target_compile_options(${t} PRIVATE -Werror)
   endif()
-  target_compile_definitions(${t} PRIVATE
-    CORVELLA_DIR_RISORSE_BUILD="${CORVELLA_DIR_RISORSE}")
 endfunction()

@@ -1,5 +1,7 @@
 #include "core/Ambiente.h"
 
+#include "DirRisorseBuild.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +30,7 @@ QString cartellaRisorse()
         if (QFileInfo::exists(accanto + QStringLiteral("/Corvella.mdb")))
             return QDir::cleanPath(accanto);
     }
-#ifdef CORVELLA_DIR_RISORSE_BUILD
     return QStringLiteral(CORVELLA_DIR_RISORSE_BUILD);
-#else
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/corvella"));
-#endif
 }
 
 QString percorsoTemplate()

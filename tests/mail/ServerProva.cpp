@@ -1,5 +1,7 @@
 #include "ServerProva.h"
 
+#include "DirRisorseBuild.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>

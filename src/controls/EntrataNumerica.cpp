@@ -15,7 +15,7 @@ struct Regole
     bool invioPassa = false;
 };
 
-bool cifra(int codice)
+bool cifraNumerica(int codice)
 {
     return codice >= '0' && codice <= '9';
 }
@@ -25,7 +25,7 @@ QString zeri(int d)
     return QString(d, QLatin1Char('0'));
 }
 
-void rifiuta(int &codice)
+void rifiutaTasto(int &codice)
 {
     avvisi().beep();
     codice = 0;
@@ -165,11 +165,11 @@ void cifraDigitata(StatoCampo &c, int &codice, const Regole &r)
     }
     const int v = t.indexOf(QLatin1Char(','), p);
     if (s > 0 && v >= 0 && v < p + s) {
-        rifiuta(codice);
+        rifiutaTasto(codice);
         return;
     }
     if (r.casella && p - d >= 1 && p - d - 1 < n && t.at(p - d - 1) == QLatin1Char(',')) {
-        rifiuta(codice);
+        rifiutaTasto(codice);
         return;
     }
     const bool soloMeno = t == QLatin1String("-");
@@ -196,7 +196,7 @@ void keyPress(StatoCampo &c, int &codice, const Regole &r)
     const int limite = r.limiteRidotto ? c.maxLength - 1 : c.maxLength;
     if (codice != CodiceTasto::Virgola && codice != CodiceTasto::Canc && codice != CodiceTasto::Backspace
         && c.selStart < n - r.d && c.selLength == 0 && n >= limite) {
-        rifiuta(codice);
+        rifiutaTasto(codice);
         return;
     }
 
@@ -209,15 +209,15 @@ void keyPress(StatoCampo &c, int &codice, const Regole &r)
     } else if (codice == CodiceTasto::Canc) {
         canc(c, r);
         codice = 0;
-    } else if (cifra(codice)) {
+    } else if (cifraNumerica(codice)) {
         cifraDigitata(c, codice, r);
     } else if (codice == CodiceTasto::Meno) {
         if (c.testo.startsWith(QLatin1Char('-')) || c.selStart != 0)
-            rifiuta(codice);
+            rifiutaTasto(codice);
     } else if (codice == CodiceTasto::Invio && r.invioPassa) {
         // left for the window
     } else {
-        rifiuta(codice);
+        rifiutaTasto(codice);
     }
 }
 
@@ -269,16 +269,16 @@ void KeyPress_Reali(StatoCampo &c, int &codice, int decimali, TipoBoxNumerico ti
 
 void KeyPress_Valuta(StatoCampo &c, int &codice, TipoBoxNumerico tipo)
 {
-    if (codice == CodiceTasto::Backspace || cifra(codice))
+    if (codice == CodiceTasto::Backspace || cifraNumerica(codice))
         return;
     if (codice == CodiceTasto::Meno) {
         if (c.testo.startsWith(QLatin1Char('-')) || c.selStart != 0)
-            rifiuta(codice);
+            rifiutaTasto(codice);
         return;
     }
     if (codice == CodiceTasto::Invio && tipo != TipoBoxNumerico::Cambio)
         return;
-    rifiuta(codice);
+    rifiutaTasto(codice);
 }
 
 void Change_Valuta(StatoCampo &c)

@@ -158,7 +158,7 @@ QString inLettere(const QString &formattato)
            + QString::fromLatin1(nomiDecimali[qMin<qsizetype>(decimali.size(), 8)]).toUpper();
 }
 
-const QString maschera = QStringLiteral("##########.########");
+const QString MascheraCifre = QStringLiteral("##########.########");
 
 } // namespace
 
@@ -172,18 +172,18 @@ QString InteroInLettere(const QString &cifre)
 
 QString NumeroInLettere(double numero)
 {
-    return inLettere(FormattaMaschera(numero, maschera));
+    return inLettere(FormattaMaschera(numero, MascheraCifre));
 }
 
 QString NumeroInLettere(Valuta importo)
 {
-    return inLettere(FormattaMaschera(importo, maschera));
+    return inLettere(FormattaMaschera(importo, MascheraCifre));
 }
 
 QString NumeroInLettere(const QString &numero)
 {
     // Read exactly, digit by digit, so that long amounts keep all their digits.
-    if (const auto t = FormattaMaschera(numero, maschera))
+    if (const auto t = FormattaMaschera(numero, MascheraCifre))
         return inLettere(*t);
     return NumeroInLettere(NumNullToZero(numero));
 }

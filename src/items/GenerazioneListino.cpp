@@ -22,7 +22,7 @@ struct Candidato
     bool esiste = false;
 };
 
-Valuta numero(const QVariant &v)
+Valuta valutaGenerazione(const QVariant &v)
 {
     return v.isNull() ? Valuta{} : Valuta::daDouble(v.toDouble());
 }
@@ -61,7 +61,7 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
                       {listino}))
             return false;
         while (q.next())
-            prezzi.insert(chiave(q.valore(0).toString()), {numero(q.valore(1)), numero(q.valore(2)), numero(q.valore(3))});
+            prezzi.insert(chiave(q.valore(0).toString()), {valutaGenerazione(q.valore(1)), valutaGenerazione(q.valore(2)), valutaGenerazione(q.valore(3))});
         return true;
     };
     QHash<QString, VariazioniPrezzo::Riga> sorgente, destinazione;
@@ -110,7 +110,7 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
         switch (p.origine) {
         case Origine::CostoStandard:
         case Origine::UltimoCostoAcquisto:
-            c.base.prezzo = numero(q.valore(colCosto));
+            c.base.prezzo = valutaGenerazione(q.valore(colCosto));
             break;
         case Origine::PrezzoListino: {
             const auto base = sorgente.constFind(k);
@@ -121,7 +121,7 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
         }
         }
         if (ricarico)
-            c.ricarico = numero(q.valore(colRicarico));
+            c.ricarico = valutaGenerazione(q.valore(colRicarico));
         if (c.esiste)
             c.attuale = *esistente;
         righe.push_back(std::move(c));

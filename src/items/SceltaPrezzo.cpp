@@ -12,14 +12,14 @@
 
 namespace {
 
-Valuta numero(const QVariant &v)
+Valuta valutaScelta(const QVariant &v)
 {
     return v.isNull() ? Valuta{} : Valuta::daDouble(v.toDouble());
 }
 
 QString sconto(const QVariant &v)
 {
-    return FormattaMaschera(numero(v), QStringLiteral("###,###,##0.00"));
+    return FormattaMaschera(valutaScelta(v), QStringLiteral("###,###,##0.00"));
 }
 
 } // namespace
@@ -44,16 +44,16 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                                 "\"Ricarico Standard\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
                  {k})
         && q.next()) {
-        aggiungi(QStringLiteral("CS"), QStringLiteral("Costo standard"), archivio, numero(q.valore(0)));
+        aggiungi(QStringLiteral("CS"), QStringLiteral("Costo standard"), archivio, valutaScelta(q.valore(0)));
         aggiungi(QStringLiteral("MUC"),
                  QStringLiteral("Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
                  archivio,
                  Valuta::daDouble(GetImportoUltimoAcquistoFornitore(m_db, k, tipo, codiceCliFor)));
         aggiungi(QStringLiteral("UC"), QStringLiteral("Ultimo costo di acquisto (da dati contabili)"), archivio,
-                 numero(q.valore(1)));
+                 valutaScelta(q.valore(1)));
         aggiungi(QStringLiteral("PC"), QStringLiteral("Penultimo costo di acquisto (da dati contabili)"), archivio,
-                 numero(q.valore(2)));
-        ricarico = numero(q.valore(3));
+                 valutaScelta(q.valore(2)));
+        ricarico = valutaScelta(q.valore(3));
     } else {
         aggiungi(QStringLiteral("MUC"),
                  QStringLiteral("Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
@@ -123,7 +123,7 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                  {k}))
         while (q.next())
             listini.append({q.valore(0).toString(), q.valore(1).toString().trimmed(), QStringLiteral("Prezzi di listino"),
-                            q.valore(5).toString().trimmed(), q.valore(6).toString().trimmed(), numero(q.valore(2)),
+                            q.valore(5).toString().trimmed(), q.valore(6).toString().trimmed(), valutaScelta(q.valore(2)),
                             sconto(q.valore(3)), sconto(q.valore(4))});
     l += listini;
     if (conRicarico && !ricarico.zero()) {

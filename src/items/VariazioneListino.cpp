@@ -15,7 +15,7 @@ struct Riga
     VariazioniPrezzo::Riga valori;
 };
 
-Valuta numero(const QVariant &v)
+Valuta valutaVariazione(const QVariant &v)
 {
     return v.isNull() ? Valuta{} : Valuta::daDouble(v.toDouble());
 }
@@ -65,7 +65,7 @@ EsitoListini VariazioneListino::esegui(const Parametri &p, const AvanzamentoList
                                 {q.valore(8).toString(), q.valore(9).toString(), q.valore(10).toString(),
                                  q.valore(11).toString()})))
             continue;
-        righe.push_back({codice, listino, {numero(q.valore(2)), numero(q.valore(3)), numero(q.valore(4))}});
+        righe.push_back({codice, listino, {valutaVariazione(q.valore(2)), valutaVariazione(q.valore(3)), valutaVariazione(q.valore(4))}});
     }
     if (vuoto) {
         esito.stato = EsitoListini::Stato::Vuoto;

@@ -39,7 +39,7 @@ namespace {
 using Db = clsRicerca::Db;
 using Prezzo = AnagraficaArticoli::Prezzo;
 
-Db parametri()
+Db parametriAnagraficaArticoli()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -60,7 +60,7 @@ QString cifre(const QString &t, int n)
 void cercaArticolo(QLineEdit *campo, std::function<void()> fatto)
 {
     ApriRicercaDaCampo(
-        campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); }, fatto);
+        campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriAnagraficaArticoli()); }, fatto);
 }
 
 // The grid's columns: header, width in pixels, alignment.
@@ -211,7 +211,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrizione = ui->txtDescrizioneArticoloAlt;
         c.svuota = [this] { ui->txtDescrizioneArticolo2Alt->clear(); };
         c.svuotaIgnoto = true;
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Articoli(t, parametri()); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Articoli(t, parametriAnagraficaArticoli()); });
         codice(ui->txtCodiceArticoloAlt, std::move(c));
         // An alternative typed as a barcode or another code of an item is that item.
         campi().alFocus(ui->txtCodiceArticoloAlt, [] {});
@@ -232,7 +232,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneIva;
         c.messaggio = QStringLiteral("Codice Iva inesistente.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaArticoli()); });
         c.svuota = [this] { ui->txtAliquota->clear(); };
         codice(ui->txtCodiceIva, std::move(c));
     }
@@ -271,7 +271,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrivi = [this](const QString &k) { return articoli().descrizioneLinea(k); };
         c.descrizione = ui->txtDesLinea;
         c.messaggio = QStringLiteral("Codice linea non in archivio.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Linee(t, parametri()); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Linee(t, parametriAnagraficaArticoli()); });
         codice(ui->txtCodLinea, std::move(c));
     }
     for (int i = 0; i < 2; ++i) {
@@ -305,7 +305,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrizione = rag;
         c.messaggio = QStringLiteral("Codice non in archivio.");
         c.titolo = QString::fromLatin1(TitoloFornitore);
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("F")); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CliFor(t, parametriAnagraficaArticoli(), QStringLiteral("F")); });
         // An emptied supplier leaves its item code: the reorder code may serve the next one.
         c.svuota = [data, importo] {
             data->setText(QString());
@@ -338,7 +338,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         LostFocus_Campo(ui->txtNumeroListino);
         ApriRicercaDaCampo(
             ui->txtNumeroListino,
-            [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametri(), QStringLiteral("L")); },
+            [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L")); },
             [this] {
                 window()->activateWindow();
                 (void) validaListino();
@@ -507,7 +507,7 @@ bool frmAnagraficaArticoli::validaListino()
     if (ContieneNonCifre(n->text().trimmed())) {
         LostFocus_Campo(n);
         ApriRicercaDaCampo(
-            n, [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametri(), QStringLiteral("L")); },
+            n, [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L")); },
             [this, n] {
                 window()->activateWindow();
                 (void) validaListino();
@@ -649,7 +649,7 @@ void frmAnagraficaArticoli::f4Gruppo()
     LostFocus_Campo(ui->txtCodiceGruppo);
     ApriRicercaDaCampo(
         ui->txtCodiceGruppo,
-        [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametri()); },
+        [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametriAnagraficaArticoli()); },
         [this] {
             window()->activateWindow();
             const QString r = ui->txtCodiceGruppo->text();

@@ -20,7 +20,7 @@ namespace {
 
 using Riga = CodiciAggiuntivi::Riga;
 
-clsRicerca::Db parametri()
+clsRicerca::Db parametriCodiciAggiuntivi()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -60,7 +60,7 @@ frmCodiciAggiuntivi::frmCodiciAggiuntivi(QWidget *parent)
     comandoFinestra(QStringLiteral("mnuCodiciAggiuntivi"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
         ApriRicercaDaCampo(
-            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); }, fatto);
+            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriCodiciAggiuntivi()); }, fatto);
     });
     ui->txtCodiceArticolo->setMaxLength(25);
     ui->txtCodiceAgg->setMaxLength(25);
@@ -421,7 +421,7 @@ void frmCodiciAggiuntivi::f4CliFor()
     LostFocus_Campo(ui->txtCodiceCliente);
     ApriRicercaDaCampo(
         ui->txtCodiceCliente,
-        [archivio](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametri(), archivio); },
+        [archivio](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametriCodiciAggiuntivi(), archivio); },
         [this] {
             window()->activateWindow();
             (void) validaCliFor();

@@ -25,7 +25,7 @@
 
 namespace {
 
-clsRicerca::Db parametri()
+clsRicerca::Db parametriContabileArticoli()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -55,7 +55,7 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
     comandoFinestra(QStringLiteral("mnuContabileArticoli"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
         ApriRicercaDaCampo(
-            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); }, fatto);
+            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriContabileArticoli()); }, fatto);
     });
     ui->txtCodiceArticolo->setMaxLength(25);
     ui->txtLotto->setMaxLength(25);
@@ -91,7 +91,7 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
     suTasto(ui->txtDeposito, Qt::Key_F4, [this] {
         LostFocus_Campo(ui->txtDeposito);
         ApriRicercaDaCampo(
-            ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametri()); },
+            ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametriContabileArticoli()); },
             [this] {
                 window()->activateWindow();
                 (void) validaDeposito();
@@ -104,7 +104,7 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
         const QString articolo = chiave();
         ApriRicercaDaCampo(
             ui->txtLotto,
-            [articolo](clsRicerca &r, const QString &t) { return r.F4Lotti(articolo, t, parametri()); },
+            [articolo](clsRicerca &r, const QString &t) { return r.F4Lotti(articolo, t, parametriContabileArticoli()); },
             [this] {
                 window()->activateWindow();
                 ui->txtLotto->setFocus(Qt::OtherFocusReason);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const auto &parametri()
+const auto &parametriGestioneContratti()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -51,7 +51,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     comandoFinestra(QStringLiteral("mnuGestioneContratti"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
         ApriRicercaDaCampo(
-            campo, [](clsRicerca &r, const QString &t) { return r.F4Contratti(t, parametri()); }, fatto);
+            campo, [](clsRicerca &r, const QString &t) { return r.F4Contratti(t, parametriGestioneContratti()); }, fatto);
     });
 
     CampoCodice cliFor;
@@ -63,7 +63,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     cliFor.descrivi = [this](const QString &k) { return contratti().ragioneSociale(k, vendita()); };
     cliFor.messaggio = QStringLiteral("Codice non in archivio.");
     cliFor.ricerca = [this](const QString &t) {
-        return OggettoRicerca().F4CliFor(t, parametri(), vendita() ? QStringLiteral("C") : QStringLiteral("F"));
+        return OggettoRicerca().F4CliFor(t, parametriGestioneContratti(), vendita() ? QStringLiteral("C") : QStringLiteral("F"));
     };
     cliFor.f3 = [this] {
         QWidget *w = RegistroFinestre::crea(QStringLiteral("frmAnagraficaClienti"));
@@ -82,7 +82,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     gruppo.zero = Zero::SvuotaDescrizione;
     gruppo.descrivi = [this](const QString &k) { return contratti().descrizioneGruppoCliFor(k); };
     gruppo.messaggio = QStringLiteral("Codice gruppo cli/for non in archivio.");
-    gruppo.ricerca = [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametri()); };
+    gruppo.ricerca = [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametriGestioneContratti()); };
     gruppo.f3 = [this] {
         ApriFinestraCollegata(QStringLiteral("frmGruppiCliFor"), this, ui->txtCodGruppoCliFor,
                               QStringLiteral("txtDescrizione"), QStringLiteral("txtCodice"));
@@ -94,7 +94,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     listino.cifre = 2;
     listino.descrivi = [this](const QString &k) { return contratti().descrizioneListino(k); };
     listino.messaggio = QStringLiteral("Codice listino non in archivio.");
-    listino.ricerca = [](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); };
+    listino.ricerca = [](const QString &t) { return OggettoRicerca().F4Listini(t, parametriGestioneContratti(), QStringLiteral("L")); };
     listino.f3 = [this] {
         ApriFinestraCollegata(QStringLiteral("frmAnagraficaListini"), this, ui->txtNumeroListino,
                               QStringLiteral("txtDescrizioneListino"), QStringLiteral("txtNumeroListino"));
@@ -106,7 +106,7 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     valuta.cifre = 2;
     valuta.descrivi = [this](const QString &k) { return contratti().descrizioneValuta(k); };
     valuta.messaggio = QStringLiteral("Codice valuta non in archivio.");
-    valuta.ricerca = [](const QString &t) { return OggettoRicerca().F4Valute(t, parametri()); };
+    valuta.ricerca = [](const QString &t) { return OggettoRicerca().F4Valute(t, parametriGestioneContratti()); };
     valuta.f3 = [this] {
         ApriFinestraCollegata(QStringLiteral("frmValute"), this, ui->txtCodiceValuta,
                               QStringLiteral("txtDescrizioneValuta"), QStringLiteral("txtCodiceValuta"));

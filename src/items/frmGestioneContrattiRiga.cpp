@@ -20,7 +20,7 @@
 
 namespace {
 
-const auto &parametri()
+const auto &parametriGestioneContrattiRiga()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -74,12 +74,12 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
     });
 
     CollegaF4(*m_campi, ui->txtCodArticolo,
-              [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); });
-    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, parametri()); });
+              [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriGestioneContrattiRiga()); });
+    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, parametriGestioneContrattiRiga()); });
     // Both group fields look up a whole group key: group, a blank, subgroup.
     for (QLineEdit *g : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo})
         CollegaF4(g,
-                  [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametri()); },
+                  [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametriGestioneContrattiRiga()); },
                   [this, g] {
                       const QString chiave = g->text();
                       ui->txtCodiceGruppo->setText(chiave.left(2).trimmed());

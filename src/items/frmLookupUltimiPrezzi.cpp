@@ -13,7 +13,7 @@
 
 namespace {
 
-enum Colonna { Tipo, Codice, Nome, UltPrezzo, UltData, UltSconto1, UltSconto2, PenPrezzo, PenData, PenSconto1, PenSconto2, Colonne };
+enum ColonnaPrezzi { Tipo, Codice, Nome, UltPrezzo, UltData, UltSconto1, UltSconto2, PenPrezzo, PenData, PenSconto1, PenSconto2, Colonne };
 
 } // namespace
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbPrezziListino()
 {
     return Sessione::corrente().database();
 }
@@ -47,7 +47,7 @@ frmPrezziListino::frmPrezziListino(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmPrezziListino>())
     , m_campi(new GestoreCampi(this))
-    , m_prezzi(db())
+    , m_prezzi(dbPrezziListino())
 {
     ui->setupUi(this);
     m_prezzi.titoloErrori = windowTitle();
@@ -69,13 +69,13 @@ frmPrezziListino::frmPrezziListino(QWidget *parent)
     m_campi->aggiungi(ui->txtCodiceArticolo, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return validaArticolo(); });
     CollegaF4(*m_campi, ui->txtCodiceArticolo, [](clsRicerca &r, const QString &t) {
-        return r.F4Articoli(t, db().parametri());
+        return r.F4Articoli(t, dbPrezziListino().parametri());
     });
     m_campi->aggiungi(ui->txtNumeroListino, GestoreCampi::Aspetto::Campo);
     m_campi->alFocus(ui->txtNumeroListino, [this] { entraListino(); });
     m_campi->validazione(ui->txtNumeroListino, [this] { return validaListino(); });
     CollegaF4(*m_campi, ui->txtNumeroListino, [](clsRicerca &r, const QString &t) {
-        return r.F4Listini(t, db().parametri(), QStringLiteral("L"));
+        return r.F4Listini(t, dbPrezziListino().parametri(), QStringLiteral("L"));
     });
     m_campi->aggiungi(ui->txtPrezzoListino, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(ui->txtPrezzoListino, [this] {
@@ -177,7 +177,7 @@ bool frmPrezziListino::validaArticolo()
     ConvertiBarcodeCampo(ui->txtCodiceArticolo);
     const QString k = ui->txtCodiceArticolo->text().trimmed().toUpper();
     ui->txtCodiceArticolo->setText(k);
-    ui->txtDescrizioneArticolo->setText(k.isEmpty() ? QString() : GetDescrizioneArticolo(db(), k));
+    ui->txtDescrizioneArticolo->setText(k.isEmpty() ? QString() : GetDescrizioneArticolo(dbPrezziListino(), k));
     return !k.isEmpty();
 }
 
@@ -197,12 +197,12 @@ void frmPrezziListino::entraListino()
         mostraAvviso(QStringLiteral("Inseriti caratteri non validi nel codice articolo."), windowTitle());
         return indietro();
     }
-    if (k.isEmpty() || k == QLatin1String("-M") || k == QLatin1String("-D") || !EsisteArticolo(db(), k)) {
+    if (k.isEmpty() || k == QLatin1String("-M") || k == QLatin1String("-D") || !EsisteArticolo(dbPrezziListino(), k)) {
         avvisi().beep();
         return indietro();
     }
     if (ui->txtDescrizioneArticolo->text().isEmpty())
-        ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(db(), k));
+        ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(dbPrezziListino(), k));
     m_dati = true;
     ui->txtCodiceArticolo->setEnabled(false);
     (void) Localizza_Record_Prezzi(k);
@@ -214,7 +214,7 @@ bool frmPrezziListino::Localizza_Record_Prezzi(const QString &articolo)
 {
     m_righe.clear();
     ui->vsPrezzi->setRowCount(0);
-    m_token = TokenFinestra(this, db());
+    m_token = TokenFinestra(this, dbPrezziListino());
     avvisi().cursoreAttesa(true);
     const auto righe = m_prezzi.carica(articolo, m_token);
     avvisi().cursoreAttesa(false);

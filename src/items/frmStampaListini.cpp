@@ -20,7 +20,7 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbStampaListini()
 {
     return Sessione::corrente().database();
 }
@@ -60,7 +60,7 @@ frmStampaListini::frmStampaListini(QWidget *parent)
         return validaCodice(ui->txtCodLinea, ui->txtDesLinea, QStringLiteral("Linee prodotti"), QStringLiteral("Codice linea"),
                             QStringLiteral("Descrizione linea"), QStringLiteral("Codice linea non in archivio."), false);
     });
-    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, db().parametri()); });
+    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, dbStampaListini().parametri()); });
     m_campi->aggiungi(ui->txtDeposito, GestoreCampi::Aspetto::Campo);
     m_campi->alFocus(ui->txtDeposito, [this] {
         if (ui->txtDeposito->text().trimmed().isEmpty() && !m_depositoPredefinito.isEmpty()) {
@@ -73,13 +73,13 @@ frmStampaListini::frmStampaListini(QWidget *parent)
         return validaCodice(ui->txtDeposito, ui->txtDesDeposito, QStringLiteral("Depositi"), QStringLiteral("Deposito"),
                             QStringLiteral("descrizione"), QStringLiteral("Codice deposito non in archivio."), true);
     });
-    CollegaF4(*m_campi, ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, db().parametri()); });
+    CollegaF4(*m_campi, ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbStampaListini().parametri()); });
     m_listini->comandi(ui->mnuStampa, ui->mnuEsci, [this] { Stampa(); });
     ui->optLisPerCodice->setChecked(true);
     Carica_Parametri_Predefiniti();
     if (ui->txtDeposito->text().isEmpty() && !m_depositoPredefinito.isEmpty()) {
         ui->txtDeposito->setText(m_depositoPredefinito);
-        ui->txtDesDeposito->setText(GetDescrizioneDeposito(db(), m_depositoPredefinito));
+        ui->txtDesDeposito->setText(GetDescrizioneDeposito(dbStampaListini(), m_depositoPredefinito));
     }
 }
 
@@ -87,7 +87,7 @@ frmStampaListini::~frmStampaListini() = default;
 
 void frmStampaListini::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(db(), QStringLiteral("Tabella Azienda"), {QStringLiteral("Deposito")});
+    const auto r = RicercaChiave::primoRecord(dbStampaListini(), QStringLiteral("Tabella Azienda"), {QStringLiteral("Deposito")});
     m_depositoPredefinito = r ? r->VT(0).trimmed() : QString();
 }
 
@@ -112,7 +112,7 @@ bool frmStampaListini::validaCodice(QLineEdit *codice, QLineEdit *descrizione, c
         descrizione->clear();
         return true;
     }
-    const auto r = RicercaChiave::leggi(db(), tabella, {k}, {colonnaDescrizione});
+    const auto r = RicercaChiave::leggi(dbStampaListini(), tabella, {k}, {colonnaDescrizione});
     if (!r) {
         if (messaggio.isEmpty())
             return true;
@@ -169,6 +169,6 @@ void frmStampaListini::Stampa()
         {QStringLiteral("@elaboratopresso"), StampaAnagraficaListini::elaboratoPresso()},
     };
     const auto tipo = ui->optPerGruppo->isChecked() ? StampaListini::Tipo::PerGruppo : StampaListini::Tipo::Completa;
-    (void) StampaListini::stampa(db(), tipo, ui->optLisPerDescrizione->isChecked(), s, o, parametri,
+    (void) StampaListini::stampa(dbStampaListini(), tipo, ui->optLisPerDescrizione->isChecked(), s, o, parametri,
                                  parentWidget() ? parentWidget() : this);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const auto &parametri()
+const auto &parametriUltimiPrezzi()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -39,7 +39,7 @@ frmUltimiPrezzi::frmUltimiPrezzi(QWidget *parent)
     comandoFinestra(QStringLiteral("mnuUltimiPrezzi"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
         ApriRicercaDaCampo(
-            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); }, fatto);
+            campo, [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriUltimiPrezzi()); }, fatto);
     });
     campi().allUscita(ui->txtCodArticolo, [this] {
         if (ui->txtCodArticolo->isEnabled())
@@ -61,7 +61,7 @@ frmUltimiPrezzi::frmUltimiPrezzi(QWidget *parent)
         ApriRicercaDaCampo(
             ui->txtCodCliente,
             [this](clsRicerca &r, const QString &t) {
-                return r.F4CliFor(t, parametri(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
+                return r.F4CliFor(t, parametriUltimiPrezzi(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
             },
             [this] {
                 window()->activateWindow();
@@ -139,7 +139,7 @@ bool frmUltimiPrezzi::validaCliFor()
         ApriRicercaDaCampo(
             ui->txtCodCliente,
             [this](clsRicerca &r, const QString &x) {
-                return r.F4CliFor(x, parametri(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
+                return r.F4CliFor(x, parametriUltimiPrezzi(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
             },
             [this] {
                 window()->activateWindow();

@@ -37,7 +37,7 @@ namespace {
 
 using Db = clsRicerca::Db;
 
-Db parametri()
+Db parametriAnagraficaClienti()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -171,9 +171,9 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     const auto sei = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
     const auto tre = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
     const auto f4 = [](auto metodo) {
-        return [metodo](const QString &t) { return (OggettoRicerca().*metodo)(t, parametri(), QString()); };
+        return [metodo](const QString &t) { return (OggettoRicerca().*metodo)(t, parametriAnagraficaClienti(), QString()); };
     };
-    const auto agenti = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametri(), QStringLiteral("A")); };
+    const auto agenti = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametriAnagraficaClienti(), QStringLiteral("A")); };
     const struct
     {
         QLineEdit *campo;
@@ -202,7 +202,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
          agenti},
         {ui->txtCodVettore, "frmAnagraficaClienti", "txtRagioneSociale", "txtCodiceCliente", sei, true,
          "Anagrafica Fornitori", "Codice Cliente", "Ragione Sociale", ui->txtRagVettore,
-         "Codice vettore(fornitore) non in archivio.", [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametri()); }},
+         "Codice vettore(fornitore) non in archivio.", [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametriAnagraficaClienti()); }},
     };
     for (const auto &t : tabelle) {
         Codice c;
@@ -242,7 +242,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return GetDescrizioneLingua(anagrafica().db(), k);
         };
         c.descrizione = ui->txtDesLingua;
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Lingue(t, parametri()); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Lingue(t, parametriAnagraficaClienti()); });
         codice(ui->txtLingua, std::move(c));
     }
     {
@@ -270,7 +270,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneListino;
         c.messaggio = QStringLiteral("Codice listino non in archivio.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); });
+        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Listini(t, parametriAnagraficaClienti(), QStringLiteral("L")); });
         c.svuota = [this] {
             ui->txtDescrizioneListino->clear();
             if (inStatoDati()) {
@@ -298,7 +298,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     // An agency's lookup answers its bank too ("bbbbb aaaaa"), which goes into the bank field.
     const auto agenzia = [](QLineEdit *banca, const QString &tipo) {
         return RicercaCodice([banca, tipo](const QString &t) {
-            const QString r = OggettoRicerca().F4Banche(cifre(5)(banca->text()), parametri(), tipo);
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(banca->text()), parametriAnagraficaClienti(), tipo);
             if (!r.isEmpty())
                 banca->setText(r.left(5).trimmed());
             return r.isEmpty() ? t : r.mid(6, 5).trimmed();
@@ -312,7 +312,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.descrizione = ui->txtDescrizioneBanca;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
         c.cerca = RicercaCodice([this](const QString &t) {
-            const QString r = OggettoRicerca().F4Banche(cifre(5)(t), parametri(), QString());
+            const QString r = OggettoRicerca().F4Banche(cifre(5)(t), parametriAnagraficaClienti(), QString());
             if (!r.isEmpty())
                 ui->txtCodiceAgenzia->setText(r.mid(6, 5).trimmed());
             return r.left(5).trimmed();
@@ -373,7 +373,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
-        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametri(), tipo); });
+        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
         return c;
     };
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));

@@ -25,7 +25,7 @@
 
 namespace {
 
-clsRicerca::Db parametri()
+clsRicerca::Db parametriAnagraficaSoggettoBase()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -134,7 +134,7 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizi
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffissoTitolo;
-    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametri(), QString()); });
+    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametriAnagraficaSoggettoBase(), QString()); });
     return c;
 }
 
@@ -162,7 +162,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
         // The lookup answers the zone padded to two characters, a blank, the subzone.
         c.cerca = RicercaCodice([sottozona, descrizioneSottozona](const QString &t) {
-            const QString r = OggettoRicerca().F4Zone(t, parametri());
+            const QString r = OggettoRicerca().F4Zone(t, parametriAnagraficaSoggettoBase());
             const QString sotto = r.mid(3, 3).trimmed();
             sottozona->setText(sotto);
             if (sotto.isEmpty())
@@ -183,7 +183,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
     c.descrizione = descrizioneSottozona;
     c.messaggio = messaggioSottozona;
     c.cerca = RicercaCodice([zona](const QString &t) {
-        const QString r = OggettoRicerca().F4Zone(zona->text(), parametri());
+        const QString r = OggettoRicerca().F4Zone(zona->text(), parametriAnagraficaSoggettoBase());
         if (!r.isEmpty())
             zona->setText(r.left(2).trimmed());
         return r.isEmpty() ? t : r.mid(3, 3).trimmed();
@@ -212,7 +212,7 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descri
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffisso;
-    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametri()); });
+    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaSoggettoBase()); });
     c.svuota = [aliquota] { aliquota->clear(); };
     return c;
 }
@@ -356,7 +356,7 @@ void frmAnagraficaSoggettoBase::F4Chiave()
         campoChiave(),
         [tipo](clsRicerca &r, const QString &t) {
             bool filtri = true;
-            return r.F4CliFor(t, parametri(), tipo, &filtri);
+            return r.F4CliFor(t, parametriAnagraficaSoggettoBase(), tipo, &filtri);
         },
         [this] {
             window()->activateWindow();

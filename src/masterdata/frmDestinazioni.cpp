@@ -16,7 +16,7 @@
 
 namespace {
 
-clsRicerca::Db parametri()
+clsRicerca::Db parametriDestinazioni()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -72,7 +72,7 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
             ui->txtCodAnagrafico,
             [this](clsRicerca &r, const QString &t) {
                 bool filtri = false;
-                return r.F4CliFor(t, parametri(), tipoCliFor(), &filtri);
+                return r.F4CliFor(t, parametriDestinazioni(), tipoCliFor(), &filtri);
             },
             [this] {
                 window()->activateWindow();
@@ -86,7 +86,7 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
         const QString tipo = tipoCliFor();
         ApriRicercaDaCampo(
             campo,
-            [parte, tipo](clsRicerca &r, const QString &t) { return r.F4SediDestinazioni(parte, parametri(), tipo, t); },
+            [parte, tipo](clsRicerca &r, const QString &t) { return r.F4SediDestinazioni(parte, parametriDestinazioni(), tipo, t); },
             fatto);
     });
 
@@ -103,7 +103,7 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
     c.messaggio = QStringLiteral("Codice nazione non in archivio.");
     c.suffissoTitolo = QStringLiteral(" - Codice nazione");
     c.cerca = [](QLineEdit *campo, std::function<void()> fatto) {
-        ApriRicercaDaCampo(campo, [](clsRicerca &r, const QString &t) { return r.F4Nazioni(t, parametri()); }, fatto);
+        ApriRicercaDaCampo(campo, [](clsRicerca &r, const QString &t) { return r.F4Nazioni(t, parametriDestinazioni()); }, fatto);
     };
     codiceCollegato(ui->txtCodiceNazione, std::move(c));
     campi().allUscita(ui->txtCodiceNazione, [this] {

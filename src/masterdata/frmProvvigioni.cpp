@@ -32,7 +32,7 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbProvvigioni()
 {
     return Sessione::corrente().database();
 }
@@ -48,7 +48,7 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::frmProvvigioni>())
     , m_campi(new GestoreCampi(this))
-    , m_motore(db())
+    , m_motore(dbProvvigioni())
 {
     setObjectName(QStringLiteral("frmProvvigioni"));
     auto *radice = new QVBoxLayout(this);
@@ -178,7 +178,7 @@ QAction *frmProvvigioni::strumento(const QString &nome) const
 
 void frmProvvigioni::Carica_Parametri_Predefiniti()
 {
-    m_gestione = StampaProvvigioni(db()).leggiImpostazioni().gestione;
+    m_gestione = StampaProvvigioni(dbProvvigioni()).leggiImpostazioni().gestione;
 }
 
 void frmProvvigioni::showEvent(QShowEvent *e)
@@ -299,7 +299,7 @@ void frmProvvigioni::cerca(QLineEdit *campo, bool agente)
     ApriRicercaDaCampo(
         campo,
         [agente](clsRicerca &r, const QString &t) {
-            return r.F4CliFor(t, db().parametri(), agente ? QStringLiteral("A") : QStringLiteral("C"));
+            return r.F4CliFor(t, dbProvvigioni().parametri(), agente ? QStringLiteral("A") : QStringLiteral("C"));
         },
         [this, campo] {
             window()->activateWindow();
@@ -322,7 +322,7 @@ bool frmProvvigioni::validaCodice(QLineEdit *codice, QLineEdit *ragione, bool ag
         ragione->clear();
         return true;
     }
-    Query q(db());
+    Query q(dbProvvigioni());
     const QString sql = agente ? QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?")
                                : QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = ?");
     if (q.esegui(sql, {codice->text()}) && q.next()) {
@@ -359,7 +359,7 @@ void frmProvvigioni::carica()
     avvisi().cursoreAttesa(true);
     m_caricamento = true;
     QList<ProvvigioniAgenti::Riga> righe;
-    const auto t = m_motore.carica(chiave(), righe, TokenFinestra(this, db()));
+    const auto t = m_motore.carica(chiave(), righe, TokenFinestra(this, dbProvvigioni()));
     ui->vsMovimenti->setRowCount(0);
     if (!t) {
         strumento(QStringLiteral("mnuCancella"))->setEnabled(false);
@@ -560,7 +560,7 @@ bool frmProvvigioni::Salva_Record()
         x.descrizione = cella(7);
         righe << x;
     }
-    const auto esito = m_motore.salva(chiave(), t, righe, TokenFinestra(this, db()));
+    const auto esito = m_motore.salva(chiave(), t, righe, TokenFinestra(this, dbProvvigioni()));
     avvisi().cursoreAttesa(false);
     if (esito != ProvvigioniAgenti::Esito::Salvato)
         return false;
@@ -590,7 +590,7 @@ void frmProvvigioni::Cancella()
     if (!m_motore.elimina(chiave())) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Errore in fase di cancellazione.\nErrore non gestito. Codice: %1")
-                         .arg(db().ultimoErrore().numero),
+                         .arg(dbProvvigioni().ultimoErrore().numero),
                      didascalia());
         return;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbStampaClienti()
 {
     return Sessione::corrente().database();
 }
@@ -30,11 +30,11 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     CodiceArchivio agente;
     agente.ricerca = [](clsRicerca &r, const QString &testo) {
         bool filtri = false;
-        return r.F4CliFor(testo, db().parametri(), QStringLiteral("A"), &filtri);
+        return r.F4CliFor(testo, dbStampaClienti().parametri(), QStringLiteral("A"), &filtri);
     };
     agente.formatta = FormattaCodice6CifreTesto;
     agente.descrizione = [](const QString &k) -> std::optional<QString> {
-        if (!EsisteAgente(db(), k))
+        if (!EsisteAgente(dbStampaClienti(), k))
             return std::nullopt;
         return QString();
     };
@@ -95,7 +95,7 @@ bool frmStampaClienti::Stampa()
         for (const char *campo : {"txtSconto", "txtSconto2"})
             formati.append({QString::fromLatin1(campo), MascheraDecimali(2)});
     return StampaArchivio::stampa(
-        db(), StampaClienti::titolo(elenco, s.tipo), StampaClienti::layout(elenco), StampaClienti::istruzione(s),
-        {{QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(db(), QStringLiteral(" P.IVA: "))}}, this,
+        dbStampaClienti(), StampaClienti::titolo(elenco, s.tipo), StampaClienti::layout(elenco), StampaClienti::istruzione(s),
+        {{QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(dbStampaClienti(), QStringLiteral(" P.IVA: "))}}, this,
         formati);
 }

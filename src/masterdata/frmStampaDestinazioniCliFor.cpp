@@ -9,7 +9,7 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbStampaDestinazioniCliFor()
 {
     return Sessione::corrente().database();
 }
@@ -54,7 +54,7 @@ bool frmStampaDestinazioniCliFor::Stampa()
         ui->txtACodice->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return StampaArchivio::stampa(db(), StampaListe::titoloDestinazioni(s.tipo), StampaListe::LayoutDestinazioni,
+    return StampaArchivio::stampa(dbStampaDestinazioniCliFor(), StampaListe::titoloDestinazioni(s.tipo), StampaListe::LayoutDestinazioni,
                                StampaListe::istruzioneDestinazioni(s),
                                {{QStringLiteral("@dacodice"), s.daCodice},
                                 {QStringLiteral("@dadescrizione"), ui->txtdaRagSoc->text()},
@@ -65,6 +65,6 @@ bool frmStampaDestinazioniCliFor::Stampa()
                                 {QStringLiteral("@sottozona"), s.sottozona},
                                 {QStringLiteral("@dessottozona"), ui->txtSottozona->text()},
                                 {QStringLiteral("@elaboratopresso"),
-                                 StampaListe::elaboratoPresso(db(), QStringLiteral("  -  P.IVA: "))}},
+                                 StampaListe::elaboratoPresso(dbStampaDestinazioniCliFor(), QStringLiteral("  -  P.IVA: "))}},
                                this);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString TitoloStampe = QStringLiteral("Gestione stampe");
+const QString TitoloVelograf = QStringLiteral("Gestione stampe");
 constexpr double MargineMinimo = 170.1; // 0.3 cm
 
 constexpr double LarghezzaA4 = 11906; // twips, when the surface has no paper yet
@@ -548,7 +548,7 @@ void clsVelograf::apriGenerato(const QString &file, const QString &avviso)
     if (FileStampa::apriFile(file) == FileStampa::EsitoApertura::NessunProgramma) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        mostraAvviso(avviso, TitoloStampe);
+        mostraAvviso(avviso, TitoloVelograf);
     }
 }
 
@@ -559,7 +559,7 @@ bool clsVelograf::consegnaPdf(bool email)
     // removed first, for the e-mail too, and a file that cannot be removed stops the delivery.
     if (QFileInfo::exists(m_fileNamePDF) && !QFile::remove(m_fileNamePDF)) {
         avvisi().cursoreAttesa(false);
-        mostraAvviso(QStringLiteral("File in uso oppure nome file errato. Codice errore: 10"), TitoloStampe);
+        mostraAvviso(QStringLiteral("File in uso oppure nome file errato. Codice errore: 10"), TitoloVelograf);
         return false;
     }
     const bool scritto = RendererStampa::scriviPdf(OggettoPrinter.documento(), m_fileNamePDF, m_titoloReport);
@@ -570,7 +570,7 @@ bool clsVelograf::consegnaPdf(bool email)
         if (!scritto)
             QFile::remove(m_fileNamePDF);
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Impossibile generare il file PDF"), TitoloStampe);
+        mostraAvviso(QStringLiteral("Impossibile generare il file PDF"), TitoloVelograf);
         return false;
     }
     if (email)
@@ -638,7 +638,7 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
         return true;
     case 2:
         if (!finestreStampa().stampa(s.documento(), s.nomeStampante, 1, s.pagine(), m_copies)) {
-            erroreNonGestito(482, TitoloStampe, QStringLiteral("Errore della stampante."));
+            erroreNonGestito(482, TitoloVelograf, QStringLiteral("Errore della stampante."));
             return false;
         }
         return true;
@@ -647,7 +647,7 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
         const bool ok = s.documento().salva(m_fileName);
         avvisi().cursoreAttesa(false);
         if (!ok) {
-            erroreNonGestito(75, TitoloStampe, QStringLiteral("Errore di accesso al percorso/file."));
+            erroreNonGestito(75, TitoloVelograf, QStringLiteral("Errore di accesso al percorso/file."));
             return false;
         }
         return true;
@@ -672,7 +672,7 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
         if (!ok || !QFileInfo::exists(m_fileName)) {
             avvisi().cursoreAttesa(false);
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Conversione nel formato %1 non effettuata.").arg(formato), TitoloStampe);
+            mostraAvviso(QStringLiteral("Conversione nel formato %1 non effettuata.").arg(formato), TitoloVelograf);
             return false;
         }
         if (m_apriDocumento) {
@@ -754,7 +754,7 @@ void clsVelograf::ManageFilePrinted(QObject *hWnd)
         OggettoPrinter.terminaDocumento();
         DocumentoStampa d;
         if (!d.carica(scelto)) {
-            erroreNonGestito(321, TitoloStampe, QStringLiteral("Formato del file non valido."));
+            erroreNonGestito(321, TitoloVelograf, QStringLiteral("Formato del file non valido."));
             return;
         }
         // The surface works on its own copy: a delivery never writes to the user's file.
@@ -765,7 +765,7 @@ void clsVelograf::ManageFilePrinted(QObject *hWnd)
     if (FileStampa::apriFile(scelto) == FileStampa::EsitoApertura::NessunProgramma) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Impossibile individuare un programma per visualizzare il file richiesto."),
-                     TitoloStampe);
+                     TitoloVelograf);
     }
 }
 

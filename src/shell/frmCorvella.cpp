@@ -43,7 +43,7 @@
 
 namespace {
 frmCorvella *g_istanza = nullptr;
-const QString Caption = QStringLiteral("Corvella");
+const QString CaptionCorvella = QStringLiteral("Corvella");
 const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da aprire");
 } // namespace
 
@@ -237,7 +237,7 @@ bool frmCorvella::avvia()
         mostraAvviso(QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
                                     "controllare i file 'PathApplicazione + \\AZIATTI.INI'  e di \n"
                                     "'PathApplicazione + \\D_AZI\\???PARAM.INI'."),
-                     Caption);
+                     CaptionCorvella);
         apriGestioneAziende();
         break;
     case AziendaNessunaAttiva:
@@ -271,7 +271,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
                          + QStringLiteral(
                              " ha una password di amministrazione diversa da quella attualmente impostata.\n"
                              "E' necessario immettere la password corretta."),
-                     Caption);
+                     CaptionCorvella);
         if (!ChiediPasswordDB(c, &s.PasswordDatabase)) {
             terminaProgramma();
             return EsitoApertura::FineProgramma;
@@ -291,7 +291,7 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
                 testo = QStringLiteral("L'archivio dati ") + s.PathDatabaseAzienda + QStringLiteral(" e' gia' in uso.");
             else
                 testo = QStringLiteral("Errore non gestito. \n") + QString::number(e.numero) + u' ' + e.descrizione;
-            mostraAvviso(testo, Caption);
+            mostraAvviso(testo, CaptionCorvella);
             terminaProgramma();
             return EsitoApertura::FineProgramma;
         }
@@ -349,7 +349,7 @@ bool frmCorvella::chiusuraConsentita()
     if (FormAperte() > 0) {
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("Programmi attivi.\nSi vuole proseguire ugualmente?"),
-                             Caption + QStringLiteral(" - Comando chiudi"),
+                             CaptionCorvella + QStringLiteral(" - Comando chiudi"),
                              Avvisi::Pulsanti::SiNo,
                              Avvisi::Icona::Domanda,
                              Avvisi::Risposta::No)

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Caption = QStringLiteral("Logo azienda");
+const QString CaptionLogo = QStringLiteral("Logo azienda");
 // A centimetre on screen, at 567 twips a centimetre and 15 twips a pixel.
 constexpr double PixelPerCm = 567.0 / 15.0;
 } // namespace
@@ -36,7 +36,7 @@ frmLogo::frmLogo(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLogo"));
     setProperty("finestraCorvella", true);
-    setWindowTitle(Caption);
+    setWindowTitle(CaptionLogo);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +103,7 @@ frmLogo::frmLogo(QWidget *parent)
 
     const QString logo = LogoAzienda::PercorsoLogo();
     if (EsisteFileApribile(logo)) {
-        if (const auto i = LogoAzienda::caricaImmagine(logo, Caption))
+        if (const auto i = LogoAzienda::caricaImmagine(logo, CaptionLogo))
             m_immagine = *i;
     }
     const LogoAzienda::Dimensioni d = LogoAzienda::leggiDimensioni(Sessione::corrente().database());
@@ -143,7 +143,7 @@ void frmLogo::mostraImmagine()
 
 bool frmLogo::apriFile(const QString &file)
 {
-    const auto i = LogoAzienda::caricaImmagine(file, Caption);
+    const auto i = LogoAzienda::caricaImmagine(file, CaptionLogo);
     if (!i)
         return false;
     m_immagine = *i;

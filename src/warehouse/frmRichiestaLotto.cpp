@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int PixelDaTwips(int twips)
+constexpr int PixelDaTwipsLotto(int twips)
 {
     return twips / 15;
 }
@@ -30,7 +30,7 @@ frmRichiestaLotto::frmRichiestaLotto(QWidget *parent)
                                   QStringLiteral("Libero1"), QStringLiteral("Libero2")});
     const int larghezze[] = {1100, 1800, 1500, 900, 900, 1500, 1500, 1500};
     for (int c = 0; c < 8; ++c)
-        g->setColumnWidth(c, PixelDaTwips(larghezze[c]) + 10);
+        g->setColumnWidth(c, PixelDaTwipsLotto(larghezze[c]) + 10);
     g->verticalHeader()->hide();
     g->installEventFilter(this);
     connect(g, &QTableWidget::cellDoubleClicked, this, [this] { Ok(); });

@@ -514,8 +514,6 @@ TEST_F(ControlliNumerici, EtichettaIncorniciata)
     EXPECT_EQ(img.pixelColor(1, img.height() / 2), QColor(Qt::red));
 }
 
-} // namespace
-
 // Deleting a shown window hides it and takes the focus from its field after the window's own
 // part is gone: its field handlers must not run any more, while leaving the field before did.
 TEST_F(ControlliNumerici, FinestraEliminataApertaNonChiamaIGestori)
@@ -533,5 +531,7 @@ TEST_F(ControlliNumerici, FinestraEliminataApertaNonChiamaIGestori)
     QTest::qWait(20);
     EXPECT_EQ(chiamate->dopoDistruzione, 0);
 }
+
+} // namespace
 
 #include "test_ControlliNumerici.moc"

@@ -55,7 +55,7 @@ TEST(Contatti, PassiDelCombinatore)
 
 // Picks a command of a button's menu with the mouse and the keys, as the user does; gives up
 // after a bounded time.
-bool scegli(QToolButton *pulsante, const QString &voce)
+bool scegliContatto(QToolButton *pulsante, const QString &voce)
 {
     bool scelto = false;
     QTimer t;
@@ -121,7 +121,7 @@ TEST_F(PulsantiContatto, SenzaNumeroAvvisa)
     for (const auto &c : casi) {
         avvisi.azzera();
         phone->setFocus();
-        ASSERT_TRUE(scegli(phone->pulsante(), QString::fromLatin1(c.voce)));
+        ASSERT_TRUE(scegliContatto(phone->pulsante(), QString::fromLatin1(c.voce)));
         ASSERT_EQ(avvisi.voci.size(), 1) << c.voce;
         EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromLatin1(c.messaggio));
         EXPECT_EQ(avvisi.voci.at(0).titolo, QString::fromLatin1(c.titolo));
@@ -134,7 +134,7 @@ TEST_F(PulsantiContatto, SenzaNumeroAvvisa)
 TEST_F(PulsantiContatto, SkypeECombinatore)
 {
     telefono->setText(QStringLiteral("02 1234567"));
-    ASSERT_TRUE(scegli(phone->pulsante(), QStringLiteral("mnuSkype")));
+    ASSERT_TRUE(scegliContatto(phone->pulsante(), QStringLiteral("mnuSkype")));
     EXPECT_EQ(aperti, QStringList{QStringLiteral("skype:02 1234567?call")});
 
     clsIni ini;
@@ -147,7 +147,7 @@ TEST_F(PulsantiContatto, SkypeECombinatore)
         return QFile::exists(file);
     };
     phone->combinatore().attendi = [&](int ms) { passi << QString::number(ms); };
-    ASSERT_TRUE(scegli(phone->pulsante(), QStringLiteral("mnuCombinatore")));
+    ASSERT_TRUE(scegliContatto(phone->pulsante(), QStringLiteral("mnuCombinatore")));
     EXPECT_EQ(passi.join(QLatin1Char(' ')),
               QStringLiteral("0.wav 1000 0.wav 2.wav 1.wav 2.wav 3.wav 4.wav 5.wav 6.wav 7.wav"));
     EXPECT_TRUE(avvisi.voci.isEmpty());
@@ -164,10 +164,10 @@ TEST_F(PulsantiContatto, MappaEPercorso)
     };
     finestra.layout()->addWidget(&mappe);
     mappe.SetControlliDestinazioneFrom(&via, &cap, &comune, &provincia, &nazione);
-    ASSERT_TRUE(scegli(mappe.pulsante(), QStringLiteral("mnuMappa")));
-    ASSERT_TRUE(scegli(mappe.pulsante(), QStringLiteral("mnuPercorso")));
+    ASSERT_TRUE(scegliContatto(mappe.pulsante(), QStringLiteral("mnuMappa")));
+    ASSERT_TRUE(scegliContatto(mappe.pulsante(), QStringLiteral("mnuPercorso")));
     mappe.IndirizzoFrom = QStringLiteral("Via+Po+2,Torino,");
-    ASSERT_TRUE(scegli(mappe.pulsante(), QStringLiteral("mnuPercorso")));
+    ASSERT_TRUE(scegliContatto(mappe.pulsante(), QStringLiteral("mnuPercorso")));
     EXPECT_EQ(aperti,
               (QStringList{QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
                            QStringLiteral("https://maps.google.com/maps?hl=it&f=q&q=Milano,"),
@@ -186,14 +186,14 @@ TEST_F(PulsantiContatto, PaginaWeb)
     finestra.layout()->addWidget(&web);
     finestra.layout()->addWidget(&sito);
     web.TextboxIndirizzo = &sito;
-    ASSERT_TRUE(scegli(web.pulsante(), QStringLiteral("mnuBrowse")));
+    ASSERT_TRUE(scegliContatto(web.pulsante(), QStringLiteral("mnuBrowse")));
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Indicare l'indirizzo Web."));
     EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Metodo mnuBrowse"));
     EXPECT_EQ(finestra.focusWidget(), &sito);
     EXPECT_TRUE(aperti.isEmpty());
     sito.setText(QStringLiteral("www.example.it"));
-    ASSERT_TRUE(scegli(web.pulsante(), QStringLiteral("mnuBrowse")));
+    ASSERT_TRUE(scegliContatto(web.pulsante(), QStringLiteral("mnuBrowse")));
     EXPECT_EQ(aperti, QStringList{QStringLiteral("http://www.example.it")});
 
     // One script per record when a key field is bound, one for all records otherwise.

@@ -650,8 +650,6 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
     EXPECT_NE(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
 }
 
-} // namespace
-
 // A table whose name holds a "/" cannot name its sample file: the file's first line names it.
 TEST_P(DatabaseAziendaTest, SampleFileNamesItsTableOnTheFirstLine)
 {
@@ -691,3 +689,5 @@ TEST_P(DatabaseAziendaTest, SampleFileNamingAnUndeclaredTableIsRefusedAndLoadsNo
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.intero(QStringLiteral("n")), 0);
 }
+
+} // namespace

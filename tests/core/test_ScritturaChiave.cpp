@@ -39,8 +39,6 @@ struct CasoRifiuto
     int errore;
 };
 
-} // namespace
-
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ScritturaChiaveTest);
 
 // What one engine would store and the other refuse is refused alike on both, with a message,
@@ -173,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErroreMotore{"AltroErrore", MotoreDb::Postgres, "22012", "division by zero", ErroreDb::ErroreGenerico,
                          "division by zero"}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace

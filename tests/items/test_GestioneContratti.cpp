@@ -13,7 +13,7 @@
 
 namespace {
 
-using Riga = GestioneContratti::RigaGriglia;
+using RigaContratto = GestioneContratti::RigaGriglia;
 
 class Contratti : public ArticoliDbTest
 {
@@ -35,7 +35,7 @@ protected:
     }
 
     // A grid row as the row dialog hands it back.
-    static Riga riga(const char *tipo, const QString &codice, const char *quantita, const char *prezzo)
+    static RigaContratto riga(const char *tipo, const QString &codice, const char *quantita, const char *prezzo)
     {
         return {QString::fromLatin1(tipo), codice, QString::fromLatin1(quantita), QString::fromLatin1(prezzo),
                 QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("Documento"), QString(), QString(),
@@ -50,7 +50,7 @@ protected:
                 {QStringLiteral("Data inizio validità"), QDate(2026, 1, 1)},
                 {QStringLiteral("Data fine validità"), QDate(2026, 12, 31)}};
     }
-    QList<Riga> righeVendita() const
+    QList<RigaContratto> righeVendita() const
     {
         return {riga("T", QString(), "50", "2"), riga("A", QStringLiteral("VITE"), "100", "4,5"),
                 riga("A", QStringLiteral("VITE"), "10", "5"),
@@ -130,7 +130,7 @@ TEST_P(Contratti, RigheRilette)
     const auto lette = c.righe(QStringLiteral("C1"), QString());
     ASSERT_TRUE(lette);
     QStringList ordine;
-    for (const Riga &r : *lette)
+    for (const RigaContratto &r : *lette)
         ordine << r.value(GestioneContratti::Tipo) + QLatin1Char(':') + r.value(GestioneContratti::Codice).trimmed() + QLatin1Char(':')
                       + r.value(GestioneContratti::Quantita);
     const QString q10 = FormattaQuantita(10), q100 = FormattaQuantita(100);

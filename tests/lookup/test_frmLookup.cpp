@@ -25,7 +25,7 @@
 
 namespace {
 
-QTableView *griglia(QWidget *w)
+QTableView *grigliaLookup(QWidget *w)
 {
     return w->findChild<QTableView *>(QStringLiteral("vsGriglia"));
 }
@@ -69,21 +69,21 @@ TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
     clsRicerca r;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ricerca Depositi"));
-        EXPECT_EQ(griglia(w)->model()->rowCount(), 5);
-        QTest::keyClick(griglia(w), Qt::Key_Down);
-        QTest::keyClick(griglia(w), Qt::Key_Down);
-        QTest::keyClick(griglia(w), Qt::Key_Return);
+        EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 5);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("02"));
 
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-        QTest::keyClick(griglia(w), Qt::Key_Down);
-        QTest::keyClick(griglia(w), Qt::Key_Escape);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
 
     // Enter before moving chooses nothing: no record is current yet.
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Return); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Return); });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
 }
 
@@ -91,9 +91,9 @@ TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-        EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
-        QTest::keyClick(griglia(w), Qt::Key_Down);
-        QTest::keyClick(griglia(w), Qt::Key_Enter);
+        EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 1);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Enter);
     });
     EXPECT_EQ(r.F4Depositi(QStringLiteral("dell'"), parametri()), QStringLiteral("02"));
     EXPECT_TRUE(avvisi.voci.isEmpty());
@@ -103,7 +103,7 @@ TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-        QTableView *g = griglia(w);
+        QTableView *g = grigliaLookup(w);
         QHeaderView *h = g->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
         // By description: "Conto_visione" first.
@@ -117,7 +117,7 @@ TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-        griglia(w)->setColumnWidth(1, 222);
+        grigliaLookup(w)->setColumnWidth(1, 222);
         auto *barra = w->findChild<QToolBar *>(QStringLiteral("bandaLookUp"));
         QAction *salva = nullptr;
         for (QAction *a : barra->actions())
@@ -125,13 +125,13 @@ TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
                 salva = a;
         ASSERT_NE(salva, nullptr);
         QTest::mouseClick(barra->widgetForAction(salva), Qt::LeftButton);
-        QTest::keyClick(griglia(w), Qt::Key_Escape);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
     int larghezza = 0;
     quandoAppare(QStringLiteral("frmLookup"), [&larghezza](QWidget *w) {
-        larghezza = griglia(w)->columnWidth(1);
-        QTest::keyClick(griglia(w), Qt::Key_Escape);
+        larghezza = grigliaLookup(w)->columnWidth(1);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Depositi(QStringLiteral("1"), parametri()), QString());
     EXPECT_EQ(larghezza, 222);
@@ -146,7 +146,7 @@ TEST_P(FinestraRicerca, LaSchedaSqlNonSiModifica)
         EXPECT_TRUE(prima.contains(QStringLiteral("FROM \"Depositi\"")));
         QTest::keyClicks(sql, QStringLiteral("x"));
         EXPECT_EQ(sql->toPlainText(), prima);
-        QTest::keyClick(griglia(w), Qt::Key_Escape);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
     EXPECT_EQ(avvisi.beep_, 1);
@@ -182,9 +182,9 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     deposito->setFocus();
     QTest::keyClicks(deposito, QStringLiteral("magazz"));
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-        EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
-        QTest::keyClick(griglia(w), Qt::Key_Down);
-        QTest::keyClick(griglia(w), Qt::Key_Return);
+        EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 2);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
     });
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_EQ(deposito->text(), QStringLiteral("01"));
@@ -204,10 +204,10 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
         QTest::keyClick(codice, Qt::Key_Tab);
         QTest::keyClicks(descrizione, QStringLiteral("vite"));
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-            EXPECT_EQ(griglia(w)->model()->rowCount(), 2);
-            QTest::keyClick(griglia(w), Qt::Key_Down);
-            QTest::keyClick(griglia(w), Qt::Key_Down);
-            QTest::keyClick(griglia(w), Qt::Key_Return);
+            EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 2);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
         QTest::keyClick(descrizione, Qt::Key_Return);
     });
@@ -216,14 +216,14 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     EXPECT_EQ(convalide.last(), QStringLiteral("VITE12"));
 
     // Cancelled: the field is emptied, and validated.
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Escape); });
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_EQ(deposito->text(), QString());
     EXPECT_EQ(convalide.last(), QString());
 
     // Opened while another lookup runs (from its filter window): the flag stays up for that one.
     Sessione::corrente().consegna.RicercaInCorso = true;
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(griglia(w), Qt::Key_Escape); });
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Escape); });
     QTest::keyClick(deposito, Qt::Key_F4);
     EXPECT_TRUE(Sessione::corrente().consegna.RicercaInCorso);
     Sessione::corrente().consegna.RicercaInCorso = false;
@@ -238,13 +238,13 @@ TEST_P(FinestraRicerca, OpzioniDellArticoloRicordateERiattivaFiltri)
         EXPECT_FALSE(obsoleti->isChecked());
         QTest::keyClick(obsoleti, Qt::Key_Space);
         quandoAppare(QStringLiteral("frmLookup"), [&secondaVolta](QWidget *w) {
-            EXPECT_EQ(griglia(w)->model()->rowCount(), 3);
+            EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 3);
             quandoAppare(QStringLiteral("frmFiltro"), [&secondaVolta](QWidget *f2) {
                 secondaVolta = true;
                 auto *ob = f2->findChild<QCheckBox *>(QStringLiteral("chkIncludiObsoleti"));
                 EXPECT_TRUE(ob->isChecked());
                 quandoAppare(QStringLiteral("frmLookup"),
-                             [](QWidget *w2) { QTest::keyClick(griglia(w2), Qt::Key_Escape); });
+                             [](QWidget *w2) { QTest::keyClick(grigliaLookup(w2), Qt::Key_Escape); });
                 QTest::keyClick(ob, Qt::Key_Return);
             });
             // The filter tool brings the filter window back, the ticked option remembered.
@@ -282,9 +282,9 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
         QTest::keyClicks(nome, QStringLiteral("& fig"));
         EXPECT_EQ(codice->text(), QString());
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-            EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
-            QTest::keyClick(griglia(w), Qt::Key_Down);
-            QTest::keyClick(griglia(w), Qt::Key_Return);
+            EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 1);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
         QTest::keyClick(nome, Qt::Key_Return);
     });
@@ -321,8 +321,8 @@ TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
     clsRicerca r;
     const auto primaRiga = [] {
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-            QTest::keyClick(griglia(w), Qt::Key_Down);
-            QTest::keyClick(griglia(w), Qt::Key_Return);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
+            QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
     };
     primaRiga();
@@ -346,7 +346,7 @@ TEST_P(FinestraRicerca, VettoriSenzaStrumentoFiltri)
             if (a->objectName() == QLatin1String("mnuFiltri")) {
                 EXPECT_FALSE(a->isVisible());
             }
-        QTest::keyClick(griglia(w), Qt::Key_Escape);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Escape);
     });
     EXPECT_EQ(r.F4Vettori(QString(), parametri()), QString());
 }

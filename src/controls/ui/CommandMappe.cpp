@@ -12,7 +12,7 @@
 
 namespace {
 
-QString testo(const QPointer<QWidget> &w)
+QString testoMappa(const QPointer<QWidget> &w)
 {
     return w ? w->property("text").toString() : QString();
 }
@@ -59,11 +59,11 @@ void CommandMappe::SetControlliDestinazioneFrom(
 
 QString CommandMappe::indirizzoComposto() const
 {
-    return ComponiIndirizzo(testo(TextboxIndirizzo),
-                            testo(TextboxCap),
-                            testo(TextboxLocalita),
-                            testo(TextboxProvincia),
-                            testo(TextboxDescrizioneNazione));
+    return ComponiIndirizzo(testoMappa(TextboxIndirizzo),
+                            testoMappa(TextboxCap),
+                            testoMappa(TextboxLocalita),
+                            testoMappa(TextboxProvincia),
+                            testoMappa(TextboxDescrizioneNazione));
 }
 
 QString CommandMappe::GetStringGoogleMapPercorso() const

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString testo(const QPointer<QWidget> &w)
+QString testoWSFE(const QPointer<QWidget> &w)
 {
     if (auto *c = qobject_cast<QComboBox *>(w.data()))
         return c->currentText();
@@ -112,11 +112,11 @@ void CommandWSFE::compilaDaWebService()
         avvisi().beep();
         mostraAvviso(t, TitoloWizard);
     };
-    if (testo(ComboboxTipoSoggetto) != QLatin1String("Ente Pubblico")) {
+    if (testoWSFE(ComboboxTipoSoggetto) != QLatin1String("Ente Pubblico")) {
         avviso(QStringLiteral("La lettura dei dati dal Web Service può essere effettuata solo per gli Enti Pubblici"));
         return;
     }
-    const QString codice = testo(TextboxIDUnivoco);
+    const QString codice = testoWSFE(TextboxIDUnivoco);
     if (codice.isEmpty()) {
         avviso(QStringLiteral("Specificare il codice univoco dell'Ente Pubblico"));
         if (TextboxIDUnivoco)

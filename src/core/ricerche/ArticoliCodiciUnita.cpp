@@ -6,7 +6,7 @@
 #include "core/ricerche/ScritturaChiave.h"
 
 namespace {
-const QString Aggiuntivi = QStringLiteral("Codici Aggiuntivi");
+const QString TabellaAggiuntivi = QStringLiteral("Codici Aggiuntivi");
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 
 QString primo(DatabaseAzienda &db, const QString &condizione, const QVariantList &valori)
@@ -17,7 +17,7 @@ QString primo(DatabaseAzienda &db, const QString &condizione, const QVariantList
                                        + condizione
                                        + QStringLiteral(" ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
                                    valori,
-                                   Aggiuntivi);
+                                   TabellaAggiuntivi);
     return r ? r->VT(0) : QString();
 }
 } // namespace
@@ -54,7 +54,7 @@ bool AggiungiCodiceAggiuntivo(
     using Campo = ScritturaChiave::Campo;
     const QString ka = QStringLiteral("Codice Articolo"), kr = QStringLiteral("Numero rigo");
     return ScritturaChiave::scrivi(db,
-                                   Aggiuntivi,
+                                   TabellaAggiuntivi,
                                    {ka, kr},
                                    {articolo, rigo},
                                    {Campo{ka, articolo},
@@ -102,7 +102,7 @@ bool DecodificaBarcodePrezzoPeso(
             "SELECT \"Tipo Codice\", \"Codice Articolo\", \"Quantità\", \"Ind Prezzo Peso\" FROM \"Codici Aggiuntivi\" "
             "WHERE \"Codice Aggiuntivo\" = ? ORDER BY \"Codice Articolo\", \"Numero rigo\" LIMIT 1"),
         {barcode.left(7)},
-        Aggiuntivi);
+        TabellaAggiuntivi);
     if (!r || r->N(0, 1) != 5)
         return false;
     articolo = r->T(1);

@@ -5,7 +5,7 @@
 namespace {
 
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
-const QString Lingue = QStringLiteral("Descrizioni Lingua Articoli");
+const QString LingueArticoli = QStringLiteral("Descrizioni Lingua Articoli");
 
 QString t(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 {
@@ -25,7 +25,7 @@ QString descrizioneLingua(DatabaseAzienda &db, const QString &codice, const QStr
     const int n = lingua.toInt(&ok);
     if (!ok || QString::number(n) != lingua)
         return {};
-    return Lettore::VT(db, Lingue, {codice.trimmed(), n}, colonna);
+    return Lettore::VT(db, LingueArticoli, {codice.trimmed(), n}, colonna);
 }
 
 } // namespace

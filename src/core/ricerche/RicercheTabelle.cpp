@@ -24,7 +24,7 @@ QString conPuntatore(DatabaseAzienda &db, const QString &tabella, const QString 
     return r->T(0);
 }
 
-int intero(const QString &testo)
+int numeroIntero(const QString &testo)
 {
     return int(RigaLetta::numeroDaTesto(testo));
 }
@@ -74,7 +74,7 @@ int GetDecimaliValuta(DatabaseAzienda &db, const QString &c)
                                         Valute,
                                         RicercaChiave::codice(c),
                                         {QStringLiteral("Numero decimali valuta")});
-    return r ? intero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().azienda.DecimaliImporti;
+    return r ? numeroIntero(r->T(0, QStringLiteral("0"))) : Sessione::corrente().azienda.DecimaliImporti;
 }
 
 double GetCambioValuta(DatabaseAzienda &db, const QString &c)
@@ -97,7 +97,7 @@ QString GetTipoPagamento(DatabaseAzienda &db, const QString &c)
 
 int GetNumeroRatePagamento(DatabaseAzienda &db, const QString &c)
 {
-    return intero(Lettore::T(db,
+    return numeroIntero(Lettore::T(db,
                              Pagamenti,
                              RicercaChiave::codice(c),
                              QStringLiteral("Numero Rate"),

@@ -8,7 +8,7 @@
 #include "core/ricerche/ScritturaChiave.h"
 
 namespace {
-using Campo = ScritturaChiave::Campo;
+using CampoScritto = ScritturaChiave::Campo;
 const QString Articoli = QStringLiteral("Anagrafica Articoli");
 } // namespace
 
@@ -102,22 +102,22 @@ bool CreaArticoloSpecialeSeMancante(DatabaseAzienda &db, const QString &codice)
     else if (codice == QLatin1String("-F"))
         descrizione = QStringLiteral("Articolo calcolato a forfait");
     const QString k = QStringLiteral("Codice Articolo");
-    QList<Campo> campi{{k, codice},
+    QList<CampoScritto> campi{{k, codice},
                        {QStringLiteral("Descrizione Articolo"),
                         descrizione.isEmpty() ? QVariant() : QVariant(descrizione)},
                        {QStringLiteral("Unità di Misura"), QStringLiteral("NR")},
                        {QStringLiteral("Scaglione Provvigioni"), 0}};
     if (codice == QLatin1String("-D")) {
-        campi << Campo{QStringLiteral("Flag su schede articoli"), QStringLiteral("0")}
-              << Campo{QStringLiteral("Flag su inventario"), QStringLiteral("0")};
+        campi << CampoScritto{QStringLiteral("Flag su schede articoli"), QStringLiteral("0")}
+              << CampoScritto{QStringLiteral("Flag su inventario"), QStringLiteral("0")};
     } else {
         QString iva = GetCodiceIvaStandard(db).toString();
         QString perDescrizione = iva;
-        campi << Campo{QStringLiteral("Flag su schede articoli"), QStringLiteral("1")}
-              << Campo{QStringLiteral("Flag su inventario"), QStringLiteral("1")}
-              << Campo{QStringLiteral("Codice IVA"), iva}
-              << Campo{QStringLiteral("Descrizione Iva"), GetDescrizioneIva(db, perDescrizione)}
-              << Campo{QStringLiteral("Aliquota"), GetAliquotaIva(db, iva)};
+        campi << CampoScritto{QStringLiteral("Flag su schede articoli"), QStringLiteral("1")}
+              << CampoScritto{QStringLiteral("Flag su inventario"), QStringLiteral("1")}
+              << CampoScritto{QStringLiteral("Codice IVA"), iva}
+              << CampoScritto{QStringLiteral("Descrizione Iva"), GetDescrizioneIva(db, perDescrizione)}
+              << CampoScritto{QStringLiteral("Aliquota"), GetAliquotaIva(db, iva)};
     }
     return ScritturaChiave::scrivi(db, Articoli, {k}, {codice}, campi, 0);
 }

@@ -4,6 +4,17 @@
 # (tabelle/*.tab) of every folder are collected into core's resources.
 set(CORVELLA_CARTELLE "" CACHE INTERNAL "")
 set(CORVELLA_SCHEGGE_TEST 4 CACHE STRING "ctest entries each folder's test executable is split into")
+option(CORVELLA_UNITY "Compile each library's sources in batches (unity build)" ON)
+set(CORVELLA_UNITY_LOTTO 8 CACHE STRING "Sources per batch of the unity build")
+
+# Unity build: the sources of a target are compiled in batches of CORVELLA_UNITY_LOTTO, one object
+# per batch, so the Qt and standard headers are parsed once per batch instead of once per file.
+# Touching one source rebuilds its batch's object only.
+function(corvella_unity t)
+  if(CORVELLA_UNITY)
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVELLA_UNITY_LOTTO})
+  endif()
+endfunction()
 
 # A folder names in DIPENDE exactly the folders its sources include (core may always be named).
 function(corvella_verifica_dipendenze nome sorgenti dipende)
@@ -65,6 +76,7 @@ function(corvella_cartella nome)
     endif()
   endforeach()
   corvella_avvisi_compilatore(${lib})
+  corvella_unity(${lib})
 
   set(libui corvella_${nome}_ui)
   if(NOT finestre)
@@ -79,6 +91,7 @@ function(corvella_cartella nome)
     endif()
   endforeach()
   corvella_avvisi_compilatore(${libui})
+  corvella_unity(${libui})
   # Headers that arrive in an existing build folder must re-run moc: the generated timestamp
   # otherwise only follows the headers it has already seen.
   set_property(TARGET ${lib} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${motore})

@@ -117,6 +117,7 @@ function(corvella_cartella nome)
       # Test bodies are long runs of calls and checks: -O2 spends a large part of a clean build
       # on them and makes no test faster (the time goes in the libraries and the database).
       target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+      corvella_debug_prove(${exe})
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # Several ctest entries per executable (GoogleTest sharding): a hang shows which part of
       # a folder it is in, and ctest -j spreads a large folder over the cores.
@@ -130,6 +131,12 @@ function(corvella_cartella nome)
       add_dependencies(${exe} corvella_risorse)
     endif()
   endif()
+endfunction()
+
+# Tests keep line tables only (-g1): a failing or crashing test still shows file and line in a
+# backtrace, while full variable information doubled the cost of compiling them.
+function(corvella_debug_prove t)
+  target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
 function(corvella_avvisi_compilatore t)

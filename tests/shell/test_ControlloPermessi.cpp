@@ -1,3 +1,4 @@
+#include "core/Sessione.h"
 #include "shell/ControlloPermessi.h"
 #include "shell/frmDisabilitaUAC.h"
 #include "support/AttesaModale.h"
@@ -43,6 +44,11 @@ TEST(ControlloPermessi, FinestraNominaLaCartellaEChiudeIlProgramma)
 {
     AvvisiScriptati avvisi;
     CartellaProva c;
+    // The folder of the company database last tried counts too: here one that can be written, not
+    // whatever an earlier test left in the session.
+    ParametriConnessione ditta;
+    ditta.percorso = c.percorso(QStringLiteral("ditta.sqlite"));
+    (void)Sessione::corrente().database().apri(ditta);
     const QString manca = c.percorso(QStringLiteral("programma"));
     const QByteArray prima = qgetenv("CORVELLA_HOME");
     qputenv("CORVELLA_HOME", QFile::encodeName(manca));
@@ -57,6 +63,7 @@ TEST(ControlloPermessi, FinestraNominaLaCartellaEChiudeIlProgramma)
     qputenv("CORVELLA_HOME", QFile::encodeName(c.percorso()));
     EXPECT_FALSE(SegnalaCartellaNonScrivibile(nullptr));
     qputenv("CORVELLA_HOME", prima);
+    Sessione::corrente().database().chiudi();
 }
 
 } // namespace

@@ -275,10 +275,12 @@ TEST_F(EsecutoreComandiTest, ToolsWhoseWindowIsMissingAreDisabledAndClicksReachT
     barra.impostaDisponibilita([this](const QString &c) { return esecutore->disponibile(c); });
     QObject::connect(&barra, &BarraComandiQt::comando, esecutore, &EsecutoreComandi::Esegui_Comando_Form);
 
-    QAction *sql = barra.azione(QStringLiteral("popServizi"), QStringLiteral("mnuSql"));
-    ASSERT_NE(sql, nullptr);
-    EXPECT_FALSE(sql->isEnabled()); // no SQL console registered in this program
-    EXPECT_TRUE(sql->isVisible());
+    // The lots register is not in this program yet. (The shell's own windows, such as the SQL
+    // console, are registered by other tests of this executable, so they cannot stand in here.)
+    QAction *lotti = barra.azione(QStringLiteral("popMagazzino"), QStringLiteral("mnuAnagraficaLotti"));
+    ASSERT_NE(lotti, nullptr);
+    EXPECT_FALSE(lotti->isEnabled());
+    EXPECT_TRUE(lotti->isVisible());
     QAction *fatture = barra.azione(QStringLiteral("tlbAvvioVeloce"), QStringLiteral("mnuFatture"));
     ASSERT_NE(fatture, nullptr);
     EXPECT_TRUE(fatture->isEnabled());

@@ -114,6 +114,7 @@ function(corvella_cartella nome)
       target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
       corvella_avvisi_compilatore(${exe})
       corvella_precompilati(${exe} prove)
+      corvella_unity(${exe})
       # Test bodies are long runs of calls and checks: -O2 spends a large part of a clean build
       # on them and makes no test faster (the time goes in the libraries and the database).
       target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)

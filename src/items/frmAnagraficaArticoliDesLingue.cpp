@@ -40,7 +40,12 @@ frmAnagraficaArticoliDesLingue::frmAnagraficaArticoliDesLingue(frmAnagraficaArti
     });
 }
 
-frmAnagraficaArticoliDesLingue::~frmAnagraficaArticoliDesLingue() = default;
+frmAnagraficaArticoliDesLingue::~frmAnagraficaArticoliDesLingue()
+{
+    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
+    // must not reach this window's members by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QLineEdit *frmAnagraficaArticoliDesLingue::txtDes1(int i) const
 {

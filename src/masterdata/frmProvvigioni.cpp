@@ -169,7 +169,12 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
     m_variato = false;
 }
 
-frmProvvigioni::~frmProvvigioni() = default;
+frmProvvigioni::~frmProvvigioni()
+{
+    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
+    // must not reach this window's members by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QAction *frmProvvigioni::strumento(const QString &nome) const
 {

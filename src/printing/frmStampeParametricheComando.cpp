@@ -97,7 +97,12 @@ frmStampeParametricheComando::frmStampeParametricheComando(QWidget *parent)
     CentraForm(this);
 }
 
-frmStampeParametricheComando::~frmStampeParametricheComando() = default;
+frmStampeParametricheComando::~frmStampeParametricheComando()
+{
+    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
+    // must not reach this window's members by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void frmStampeParametricheComando::setTipoOggetto(const QString &tipo)
 {

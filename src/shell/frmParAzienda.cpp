@@ -540,7 +540,12 @@ frmParAzienda::frmParAzienda(QWidget *parent)
     ImpostaAltezzaDecimali(this, 315);
 }
 
-frmParAzienda::~frmParAzienda() = default;
+frmParAzienda::~frmParAzienda()
+{
+    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
+    // must not reach this window's members by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QString frmParAzienda::didascalia() const
 {

@@ -55,7 +55,12 @@ frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     setWindowTitle(StampeMagazzino::TitoloDepositi);
 }
 
-frmStampaDepositi::~frmStampaDepositi() = default;
+frmStampaDepositi::~frmStampaDepositi()
+{
+    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
+    // must not reach this window's members by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 bool frmStampaDepositi::eventFilter(QObject *o, QEvent *e)
 {

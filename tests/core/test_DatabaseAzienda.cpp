@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -509,6 +511,66 @@ TEST(FunzioniSqliteTrigrammi, BlocchiNellOrdineDelConfronto)
     EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("vite m10")), FunzioniSqlite::inizioBlocco(QStringLiteral("vite m11")));
     EXPECT_EQ(FunzioniSqlite::inizioBlocco(QString()) % (qint64(1) << FunzioniSqlite::BitsPosto), 0);
     EXPECT_GE(FunzioniSqlite::inizioBlocco(QString(40, QChar(0x00FF))), 0);
+}
+
+// The text order, in the program and in the database's collation, is folded code point by
+// code point whatever mix of plain ASCII and longer characters the texts hold (the ASCII part
+// is compared on its own shorter way).
+TEST(FunzioniSqliteConfronto, OrdineDeiPuntiDiCodicePiegati)
+{
+    const auto riferimento = [](const QString &a, const QString &b) {
+        const auto piega = [](const QString &t) {
+            QList<uint> c = t.toUcs4();
+            for (uint &x : c)
+                x = QChar::toCaseFolded(char32_t(x));
+            return c;
+        };
+        const QList<uint> x = piega(a), y = piega(b);
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()) ? -1 : x == y ? 0 : 1;
+    };
+    const QList<uint> lettere = QString::fromUtf8("aAbBzZ09 _~\x7f\u00E0\u00C0\u00DF\u017F\u03A9\u03C9\u65E5\U0001F600").toUcs4();
+    QRandomGenerator caso(11);
+    QStringList testi = {QString(), QStringLiteral("ART1"), QStringLiteral("art1"), QStringLiteral("ART10")};
+    for (int i = 0; i < 400; ++i) {
+        QString t = i % 2 ? QStringLiteral("ART") : QString();
+        for (int n = caso.bounded(6); n > 0; --n) {
+            const char32_t c = lettere.at(caso.bounded(int(lettere.size())));
+            t += QString::fromUcs4(&c, 1);
+        }
+        testi << t;
+    }
+    for (const QString &a : testi)
+        for (const QString &b : testi)
+            ASSERT_EQ(FunzioniSqlite::confronta(a, b), riferimento(a, b)) << a.toStdString() << " / " << b.toStdString();
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("confronto"));
+    {
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(FunzioniSqlite::registra(db));
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (x TEXT COLLATE %1)").arg(FunzioniSqlite::Collazione)));
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO t (x) VALUES (?)")));
+        for (const QString &t : testi) {
+            q.bindValue(0, t.isNull() ? QString(QLatin1String("")) : t);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT x FROM t ORDER BY x")));
+        QString prima;
+        bool primo = true;
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            if (!primo) {
+                EXPECT_LE(riferimento(prima, t), 0) << prima.toStdString() << " / " << t.toStdString();
+            }
+            prima = t;
+            primo = false;
+        }
+        EXPECT_FALSE(primo);
+    }
+    db.close();
+    db = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("confronto"));
 }
 
 TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)

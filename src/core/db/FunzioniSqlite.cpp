@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -38,6 +40,18 @@ int confrontaUtf8(void *, int na, const void *a, int nb, const void *b)
     auto pb = static_cast<const unsigned char *>(b);
     const unsigned char *fa = pa + na;
     const unsigned char *fb = pb + nb;
+    // Codes are mostly plain ASCII: compared a byte at a time until either side starts a
+    // longer character, where the decoding loop takes over at that character.
+    while (pa < fa && pb < fb && (*pa | *pb) < 0x80) {
+        if (*pa != *pb) {
+            const char32_t ca = piega(*pa);
+            const char32_t cb = piega(*pb);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        ++pa;
+        ++pb;
+    }
     while (pa < fa && pb < fb) {
         const char32_t ca = piega(prossimo(pa, fa));
         const char32_t cb = piega(prossimo(pb, fb));
@@ -273,6 +287,24 @@ qint64 inizioBlocco(QStringView testo)
 
 int confronta(QStringView a, QStringView b)
 {
+    // The ASCII head compared in place; the rest, from the first longer character, as UTF-8.
+    qsizetype i = 0;
+    for (const qsizetype n = std::min(a.size(), b.size()); i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if ((x | y) >= 0x80)
+            break;
+        if (x != y) {
+            const char32_t ca = piega(x);
+            const char32_t cb = piega(y);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+    }
+    a = a.mid(i);
+    b = b.mid(i);
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() ? (b.isEmpty() ? 0 : -1) : 1;
     const QByteArray ua = a.toUtf8();
     const QByteArray ub = b.toUtf8();
     return confrontaUtf8(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());

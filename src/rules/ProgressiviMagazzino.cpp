@@ -230,8 +230,28 @@ std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
                                                  const QDate &data,
                                                  const QString &controparte)
 {
-    const QStringView codice = QStringView(articolo).trimmed();
-    if (quantita == 0 || codice.isEmpty() || codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0)
+    if (!ArticoloMovimentabile(articolo))
+        return std::nullopt;
+    auto m = PreparaOperandiRiga(quantita, moltiplicatore, importo, cambio, storno, data);
+    if (m)
+        m->controparte = controparte;
+    return m;
+}
+
+bool ArticoloMovimentabile(QStringView articolo)
+{
+    const QStringView codice = articolo.trimmed();
+    return !codice.isEmpty() && codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) != 0;
+}
+
+std::optional<OperandiMovimento> PreparaOperandiRiga(double quantita,
+                                                     double moltiplicatore,
+                                                     double importo,
+                                                     double cambio,
+                                                     bool storno,
+                                                     const QDate &data)
+{
+    if (quantita == 0)
         return std::nullopt;
     if (cambio == 0)
         cambio = 1;
@@ -243,7 +263,6 @@ std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
         m.quantita = -m.quantita;
     }
     m.data = data.isValid() ? data : QDate::currentDate();
-    m.controparte = controparte;
     return m;
 }
 

@@ -240,6 +240,19 @@ public:
         return true;
     }
 
+    // Whether a row of this item (a text index) can move anything, decided once per text.
+    bool movimentabile(int articolo)
+    {
+        if (articolo < 0)
+            return false;
+        if (size_t(articolo) >= m_movimentabili.size())
+            m_movimentabili.resize(size_t(articolo) + 1, -1);
+        qint8 &m = m_movimentabili[size_t(articolo)];
+        if (m < 0)
+            m = ArticoloMovimentabile(testoDi(articolo)) ? 1 : 0;
+        return m != 0;
+    }
+
     // Whether a ledger row's item (a text index) is one of the selection, compared as the
     // database compares the codes (each code as read decided once).
     bool selezionato(int codice)
@@ -312,7 +325,10 @@ public:
         bool next() { return m_q.next(); }
         bool fallita() const { return m_q.qt().lastError().isValid(); }
         void fine() { m_q.qt().finish(); }
-        QVariant numero(int c) const { return m_q.valore(c); }
+        double decimale(int c) const { return m_q.valore(c).toDouble(); }
+        qint64 intero(int c) const { return m_q.valore(c).toLongLong(); }
+        bool nullo(int c) const { return m_q.valore(c).isNull(); }
+        double importo(int c) const { return Valuta::daDb(m_q.valore(c)).toDouble(); }
         int causale() { return m_r.causale(m_q.valore(0).toString()); }
         int data() { return m_r.data_(m_q.valore(13)); }
         double aliquota() const { return m_r.aliquota(m_q.valore(9).toString()); }
@@ -347,7 +363,43 @@ public:
         bool next() { return m_q.passo(); }
         bool fallita() const { return m_q.fallita(); }
         void fine() { m_q.reset(); }
-        QVariant numero(int c) const { return m_q.valore(c); }
+        // Numbers as through Qt's driver; the usual stored types read without a QVariant.
+        double decimale(int c) const
+        {
+            switch (m_q.tipo(c)) {
+            case IstruzioneNativa::TipoIntero:
+                return double(m_q.intero(c));
+            case IstruzioneNativa::TipoDecimale:
+                return m_q.numero(c);
+            case IstruzioneNativa::TipoNullo:
+                return 0;
+            default:
+                return m_q.valore(c).toDouble();
+            }
+        }
+        qint64 intero(int c) const
+        {
+            switch (m_q.tipo(c)) {
+            case IstruzioneNativa::TipoIntero:
+                return m_q.intero(c);
+            case IstruzioneNativa::TipoNullo:
+                return 0;
+            default:
+                return m_q.valore(c).toLongLong();
+            }
+        }
+        bool nullo(int c) const { return m_q.nullo(c); }
+        double importo(int c) const
+        {
+            switch (m_q.tipo(c)) {
+            case IstruzioneNativa::TipoIntero:
+                return Valuta::daGrezzo(m_q.intero(c)).toDouble();
+            case IstruzioneNativa::TipoNullo:
+                return 0;
+            default:
+                return Valuta::daDb(m_q.valore(c)).toDouble();
+            }
+        }
         double aliquota() const { return m_r.aliquota(m_q.testo(9)); }
 
         int causale()
@@ -443,27 +495,24 @@ public:
     {
         while (q.next()) {
             const int articolo = q.testo(RuoloArticolo, 3);
-            if (m_lavoro && !selezionato(articolo))
+            if ((m_lavoro && !selezionato(articolo)) || !movimentabile(articolo))
                 continue;
-            const QVariant molt = q.numero(7);
-            double importo = Valuta::daDb(q.numero(8)).toDouble();
-            if (q.numero(10).toLongLong() != 0)
+            double importo = q.importo(8);
+            if (q.intero(10) != 0)
                 importo = importo / (1 + q.aliquota() / 100);
             const int data = q.data();
-            const auto m = PreparaOperandi(testoDi(articolo),
-                                           q.numero(6).toDouble(),
-                                           molt.isNull() ? 1 : molt.toDouble(),
-                                           importo,
-                                           q.numero(11).toDouble(),
-                                           q.numero(1).toLongLong() != 0,
-                                           m_date[size_t(data)].giorno,
-                                           QString());
+            const auto m = PreparaOperandiRiga(q.decimale(6),
+                                               q.nullo(7) ? 1 : q.decimale(7),
+                                               importo,
+                                               q.decimale(11),
+                                               q.intero(1) != 0,
+                                               m_date[size_t(data)].giorno);
             if (!m)
                 continue;
+            m_date[size_t(data)].operandi = m->data;
             MovimentoLetto r;
             r.quantita = m->quantita;
             r.importo = m->importo;
-            r.giorno = m->data;
             r.data = data;
             r.causale = q.causale();
             r.articolo = articolo;
@@ -471,11 +520,9 @@ public:
             r.lotto = q.testo(RuoloLotto, 4);
             r.descrizione = q.testo(RuoloDescrizione, 5);
             r.controparte = q.testo(RuoloControparte, 12);
-            const QVariant numero = q.numero(14);
-            const QVariant riga = q.numero(15);
-            r.numero = numero.toLongLong();
-            r.riga = riga.toLongLong();
-            r.nulli = (numero.isNull() ? 1 : 0) | (riga.isNull() ? 2 : 0);
+            r.numero = q.intero(14);
+            r.riga = q.intero(15);
+            r.nulli = (q.nullo(14) ? 1 : 0) | (q.nullo(15) ? 2 : 0);
             m_movimenti.push_back(r);
         }
         const bool ok = !q.fallita();
@@ -512,7 +559,7 @@ public:
         }
         m_operandi.quantita = r.quantita;
         m_operandi.importo = r.importo;
-        m_operandi.data = r.giorno;
+        m_operandi.data = m_date[size_t(r.data)].operandi;
         const OperandiMovimento &m = m_operandi;
         const CausaleLetta &letta = m_causaliLette[size_t(r.causale)];
         const CausaleMagazzino &c = *letta.causale;
@@ -600,6 +647,31 @@ public:
                                      .arg(tab,
                                           nomi.join(QStringLiteral(", ")),
                                           QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+            }
+            if (m_nativa) {
+                // Bound straight: a row's values need no QVariant on the way.
+                IstruzioneNativa *q = istruzioneNativa(*it);
+                if (!q)
+                    return false;
+                int i = 0;
+                if (m_lavoro)
+                    q->bindTesto(i++, m_postazione);
+                q->bindTesto(i++, testoDi(r.depositoLetto));
+                q->bindTesto(i++, codiceDi(r.articoloLetto));
+                q->bindTesto(i++, testoDi(r.lottoLetto));
+                q->bindTesto(i++, testoDi(r.descrizioneLetta));
+                for (const auto &t : r.totali.totali)
+                    if (t)
+                        q->bindNumero(i++, *t);
+                if (r.totali.dataUltimoAcquisto.isValid())
+                    q->bindValore(i++, dataPerDb(r.totali.dataUltimoAcquisto));
+                if (r.totali.dataUltimaVendita.isValid())
+                    q->bindValore(i++, dataPerDb(r.totali.dataUltimaVendita));
+                const bool ok = q->esegui();
+                q->reset();
+                if (!ok)
+                    return false;
+                continue;
             }
             v.clear();
             if (m_lavoro)
@@ -779,7 +851,6 @@ private:
     {
         qint64 numero = 0, riga = 0;
         double quantita = 0, importo = 0;
-        QDate giorno; // the operands' date
         int data = 0; // in m_date
         int causale = 0;
         int articolo = 0, deposito = 0, lotto = 0, descrizione = 0, controparte = 0;
@@ -790,6 +861,7 @@ private:
     struct DataLetta
     {
         QDate giorno;
+        QDate operandi; // the day the operands carry (today for a row without one)
         int tipo = 0; // 0 Null, 1 number, 2 text or date and time
         double numero = 0;
         QString testo;
@@ -802,19 +874,34 @@ private:
     {
         if (!m_nativa)
             return eseguiPreparata(m_db, istruzionePreparata(m_db, sql), valori);
-        auto &q = m_istruzioniNative[sql];
-        if (!q) {
-            q = std::make_shared<IstruzioneNativa>(m_db);
-            if (!q->prepara(sql)) {
-                q.reset();
-                return false;
-            }
-        }
+        IstruzioneNativa *q = istruzioneNativa(sql);
+        if (!q)
+            return false;
         for (int i = 0; i < valori.size(); ++i)
             q->bindValore(i, valori.at(i));
         const bool ok = q->esegui();
         q->reset();
         return ok;
+    }
+
+    // The statement of `sql` on SQLite, prepared once; the one used last is found without
+    // hashing its text again (rows of one kind come in runs).
+    IstruzioneNativa *istruzioneNativa(const QString &sql)
+    {
+        if (m_ultimaNativa && sql.constData() == m_sqlUltimaNativa.constData() && sql.size() == m_sqlUltimaNativa.size())
+            return m_ultimaNativa;
+        auto &q = m_istruzioniNative[sql];
+        if (!q) {
+            q = std::make_shared<IstruzioneNativa>(m_db);
+            if (!q->prepara(sql)) {
+                q.reset();
+                return nullptr;
+            }
+        }
+        // The text kept holds its buffer: an equal address then means the same text.
+        m_sqlUltimaNativa = sql;
+        m_ultimaNativa = q.get();
+        return q.get();
     }
 
     // The item code a row moves: trimmed, Null read as empty.
@@ -1201,7 +1288,10 @@ private:
     QStringList m_selezione; // work copies: the selected items, sorted
     bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
+    QString m_sqlUltimaNativa;
+    IstruzioneNativa *m_ultimaNativa = nullptr;
     std::vector<qint8> m_codiciScelti;         // by text index: -1 not decided yet, 0 or 1
+    std::vector<qint8> m_movimentabili;        // by text index: -1 not decided yet, 0 or 1
     std::vector<Articolo *> m_articoloDiTesto; // by text index of the code as read
     std::vector<int> m_lottoDiTesto;           // by text index + 1 of the lot as read; -2 unknown
     bool m_nulliPrima = true;

@@ -212,6 +212,13 @@ int IstruzioneNativa::colonne() const
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
 }
 
+IstruzioneNativa::Tipo IstruzioneNativa::tipo(int c) const
+{
+    static_assert(TipoIntero == SQLITE_INTEGER && TipoDecimale == SQLITE_FLOAT && TipoTesto == SQLITE_TEXT
+                  && TipoBlob == SQLITE_BLOB && TipoNullo == SQLITE_NULL);
+    return m_stmt ? Tipo(sqlite3_column_type(m_stmt, c)) : TipoNullo;
+}
+
 bool IstruzioneNativa::nullo(int c) const
 {
     return !m_stmt || sqlite3_column_type(m_stmt, c) == SQLITE_NULL;

@@ -53,6 +53,9 @@ public:
 
     // The current row, Null-safe: Null reads as 0, the empty text or an invalid date.
     int colonne() const;
+    // The type a column's value is stored as (SQLite's own numbering).
+    enum Tipo { TipoIntero = 1, TipoDecimale = 2, TipoTesto = 3, TipoBlob = 4, TipoNullo = 5 };
+    Tipo tipo(int c) const;
     bool nullo(int c) const;
     qint64 intero(int c) const;
     double numero(int c) const;

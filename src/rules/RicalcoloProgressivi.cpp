@@ -8,6 +8,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -131,11 +132,59 @@ private:
     QByteArray m_lunghi;
 };
 
+// Numbers read straight from SQLite as through Qt's driver: the usual stored types without a
+// QVariant, any other through it.
+double decimaleNativo(const IstruzioneNativa &q, int c)
+{
+    switch (q.tipo(c)) {
+    case IstruzioneNativa::TipoIntero:
+        return double(q.intero(c));
+    case IstruzioneNativa::TipoDecimale:
+        return q.numero(c);
+    case IstruzioneNativa::TipoNullo:
+        return 0;
+    default:
+        return q.valore(c).toDouble();
+    }
+}
+
+qint64 interoNativo(const IstruzioneNativa &q, int c)
+{
+    switch (q.tipo(c)) {
+    case IstruzioneNativa::TipoIntero:
+        return q.intero(c);
+    case IstruzioneNativa::TipoNullo:
+        return 0;
+    default:
+        return q.valore(c).toLongLong();
+    }
+}
+
+double importoNativo(const IstruzioneNativa &q, int c)
+{
+    switch (q.tipo(c)) {
+    case IstruzioneNativa::TipoIntero:
+        return Valuta::daGrezzo(q.intero(c)).toDouble();
+    case IstruzioneNativa::TipoNullo:
+        return 0;
+    default:
+        return Valuta::daDb(q.valore(c)).toDouble();
+    }
+}
+
+// A text as the ledger read turns its bytes into one (empty, never Null, when there are none).
+QString testoDaByte(QByteArrayView b)
+{
+    return b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b);
+}
+
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one
 // read of the ledger and one write of each stock row and item at the end.
 class Replay
 {
 public:
+    struct Fetta; // a slice of a ledger read on several threads (below)
+
     Replay(DatabaseAzienda &db, bool lavoro, QString postazione)
         : m_db(db)
         , m_lavoro(lavoro)
@@ -363,43 +412,10 @@ public:
         bool next() { return m_q.passo(); }
         bool fallita() const { return m_q.fallita(); }
         void fine() { m_q.reset(); }
-        // Numbers as through Qt's driver; the usual stored types read without a QVariant.
-        double decimale(int c) const
-        {
-            switch (m_q.tipo(c)) {
-            case IstruzioneNativa::TipoIntero:
-                return double(m_q.intero(c));
-            case IstruzioneNativa::TipoDecimale:
-                return m_q.numero(c);
-            case IstruzioneNativa::TipoNullo:
-                return 0;
-            default:
-                return m_q.valore(c).toDouble();
-            }
-        }
-        qint64 intero(int c) const
-        {
-            switch (m_q.tipo(c)) {
-            case IstruzioneNativa::TipoIntero:
-                return m_q.intero(c);
-            case IstruzioneNativa::TipoNullo:
-                return 0;
-            default:
-                return m_q.valore(c).toLongLong();
-            }
-        }
+        double decimale(int c) const { return decimaleNativo(m_q, c); }
+        qint64 intero(int c) const { return interoNativo(m_q, c); }
         bool nullo(int c) const { return m_q.nullo(c); }
-        double importo(int c) const
-        {
-            switch (m_q.tipo(c)) {
-            case IstruzioneNativa::TipoIntero:
-                return Valuta::daGrezzo(m_q.intero(c)).toDouble();
-            case IstruzioneNativa::TipoNullo:
-                return 0;
-            default:
-                return Valuta::daDb(m_q.valore(c)).toDouble();
-            }
-        }
+        double importo(int c) const { return importoNativo(m_q, c); }
         double aliquota() const { return m_r.aliquota(m_q.testo(9)); }
 
         int causale()
@@ -416,9 +432,7 @@ public:
 
         int testo(Ruolo ruolo, int c)
         {
-            if (ruolo == RuoloDeposito)
-                return perByte(m_testi[ruolo], c, [this](const QString &t) { return m_r.testo(nonNullo(t.trimmed())); });
-            return perByte(m_testi[ruolo], c, [this](const QString &t) { return m_r.testo(t); });
+            return perByte(m_testi[ruolo], c, [this, ruolo](const QString &t) { return m_r.testoLetto(ruolo, t); });
         }
 
     private:
@@ -446,7 +460,7 @@ public:
                 return m.indici.valore(m.ultimo);
             m.ultimo = m.indici.trova(b);
             if (m.ultimo < 0)
-                m.ultimo = m.indici.aggiungi(b, nuovo(b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b)));
+                m.ultimo = m.indici.aggiungi(b, nuovo(testoDaByte(b)));
             return m.indici.valore(m.ultimo);
         }
 
@@ -461,7 +475,107 @@ public:
         return leggiDa(l);
     }
 
+    // A text of a ledger row in its role, as the replay keeps it (a deposit trimmed, never Null).
+    int testoLetto(Ruolo ruolo, const QString &t)
+    {
+        return testo(ruolo == RuoloDeposito ? nonNullo(t.trimmed()) : t);
+    }
+
+    // One slice's rows, as leggiDa() reads them but for the selection, which unisci() applies.
+    // Reads nothing of the replay but the VAT rates. False on a date not stored as text (the
+    // whole read then goes on the company's connection) or a failed read.
+    bool leggiFetta(IstruzioneNativa &q, Fetta &f) const
+    {
+        while (q.passo()) {
+            if (q.intero(16) == 0)
+                return false;
+            MovimentoLetto r;
+            r.articolo = f.testi[RuoloArticolo].id(q, 3);
+            double importo = importoNativo(q, 8);
+            if (interoNativo(q, 10) != 0)
+                importo = importo / (1 + aliquota(q.testo(9)) / 100);
+            r.data = f.date.id(q, 13);
+            if (size_t(r.data) == f.giorni.size())
+                f.giorni.push_back(GiornoDaDb(QVariant(testoDaByte(f.date.testi.back()))));
+            const auto m = PreparaOperandiRiga(decimaleNativo(q, 6),
+                                               q.nullo(7) ? 1 : decimaleNativo(q, 7),
+                                               importo,
+                                               decimaleNativo(q, 11),
+                                               interoNativo(q, 1) != 0,
+                                               f.giorni[size_t(r.data)]);
+            if (!m)
+                continue;
+            r.quantita = m->quantita;
+            r.importo = m->importo;
+            r.causale = f.causali.id(q, 0);
+            r.deposito = f.testi[RuoloDeposito].id(q, 2);
+            r.lotto = f.testi[RuoloLotto].id(q, 4);
+            r.descrizione = f.testi[RuoloDescrizione].id(q, 5);
+            r.controparte = f.testi[RuoloControparte].id(q, 12);
+            r.numero = interoNativo(q, 14);
+            r.riga = interoNativo(q, 15);
+            r.nulli = (q.nullo(14) ? 1 : 0) | (q.nullo(15) ? 2 : 0);
+            f.righe.push_back(r);
+        }
+        return !q.fallita();
+    }
+
+    // The slices' rows in reading order with the replay's own ids, the selection applied.
+    void unisci(std::vector<Fetta> &fette)
+    {
+        size_t n = 0;
+        for (const Fetta &f : fette)
+            n += f.righe.size();
+        m_movimenti.reserve(n);
+        for (Fetta &f : fette) {
+            std::vector<int> testi[Ruoli];
+            int nulli[Ruoli];
+            for (int ruolo = 0; ruolo < Ruoli; ++ruolo) {
+                for (const QByteArray &b : f.testi[ruolo].testi)
+                    testi[ruolo].push_back(testoLetto(Ruolo(ruolo), testoDaByte(b)));
+                nulli[ruolo] = ruolo == RuoloDeposito ? -2 : -1; // the deposit's Null: "" (made when met)
+            }
+            std::vector<int> causali, date;
+            for (const QByteArray &b : f.causali.testi)
+                causali.push_back(causale(testoDaByte(b)));
+            for (size_t i = 0; i < f.date.testi.size(); ++i) {
+                date.push_back(data_(QVariant(testoDaByte(f.date.testi[i]))));
+                m_date[size_t(date.back())].operandi = f.giorni[i].isValid() ? f.giorni[i] : QDate::currentDate();
+            }
+            const auto mappa = [&](int ruolo, int id) {
+                if (id >= 0)
+                    return testi[ruolo][size_t(id)];
+                if (nulli[ruolo] == -2)
+                    nulli[ruolo] = testoLetto(Ruolo(ruolo), QString());
+                return nulli[ruolo];
+            };
+            int causaleNulla = -1;
+            for (const MovimentoLetto &x : f.righe) {
+                MovimentoLetto r = x;
+                r.articolo = mappa(RuoloArticolo, x.articolo);
+                if ((m_lavoro && !selezionato(r.articolo)) || !movimentabile(r.articolo))
+                    continue;
+                r.deposito = mappa(RuoloDeposito, x.deposito);
+                r.lotto = mappa(RuoloLotto, x.lotto);
+                r.descrizione = mappa(RuoloDescrizione, x.descrizione);
+                r.controparte = mappa(RuoloControparte, x.controparte);
+                if (x.causale >= 0) {
+                    r.causale = causali[size_t(x.causale)];
+                } else {
+                    if (causaleNulla < 0)
+                        causaleNulla = causale(QString());
+                    r.causale = causaleNulla;
+                }
+                r.data = date[size_t(x.data)];
+                m_movimenti.push_back(r);
+            }
+            std::vector<MovimentoLetto>().swap(f.righe);
+        }
+    }
+
     // The ledger rows matching `condizioni` (all when empty), read and put in replay order.
+    // A large ledger is read in slices on several threads where that reads what this
+    // connection reads (see LetturaParallela).
     bool leggiLedger(const QString &condizioni, const QVariantList &valori)
     {
         QString sql = QStringLiteral("SELECT ") + colonneLedger(QStringLiteral("m"));
@@ -471,16 +585,30 @@ public:
             Query q(m_db);
             return q.esegui(sql + da, valori) && leggi(q);
         }
-        {
-            // Room for every row at once: the highest row id bounds them (memory not touched
-            // is not taken), growing the array row by row costs more than reading it.
-            IstruzioneNativa n(m_db, QStringLiteral("SELECT max(rowid) FROM \"Movimenti Magazzino\""));
-            if (!n.passo())
-                return false;
-            m_movimenti.reserve(size_t(std::clamp<qint64>(n.intero(0), 0, qint64(1) << 22)));
+        const QString tipoData = QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'");
+        qint64 primo = 0, ultimo = -1;
+        if (!LetturaParallela::estremi(m_db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))
+            return false;
+        const int k = LetturaParallela::fette(m_db, ultimo - primo + 1);
+        if (k > 1) {
+            std::vector<Fetta> fette(static_cast<size_t>(k));
+            const QString sqlFette = sql + tipoData + da
+                                     + (condizioni.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                                     + QStringLiteral("m.rowid BETWEEN ? AND ?");
+            if (LetturaParallela::leggi(m_db, sqlFette, valori, primo, ultimo, k, [&](IstruzioneNativa &q, int i) {
+                    fette[size_t(i)].righe.reserve(size_t((ultimo - primo) / k + 1));
+                    return leggiFetta(q, fette[size_t(i)]);
+                })) {
+                unisci(fette);
+                ordina();
+                return true;
+            }
         }
+        // Room for every row at once: the highest row id bounds them (memory not touched is
+        // not taken), growing the array row by row costs more than reading it.
+        m_movimenti.reserve(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
         IstruzioneNativa q(m_db);
-        if (!q.prepara(sql + QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'") + da))
+        if (!q.prepara(sql + tipoData + da))
             return false;
         for (int i = 0; i < valori.size(); ++i)
             q.bindValore(i, valori.at(i));
@@ -856,6 +984,39 @@ private:
         int articolo = 0, deposito = 0, lotto = 0, descrizione = 0, controparte = 0;
         quint8 nulli = 0; // 1: movement number Null, 2: row number Null
     };
+
+public:
+    // A slice of the ledger read on a thread of its own: texts, reasons and dates under ids of
+    // the slice's own, by their bytes (-1 Null), made the replay's when the slices are joined.
+    struct Fetta
+    {
+        struct Tabella
+        {
+            IndiceByte indici;
+            std::vector<QByteArray> testi; // by id
+            int ultimo = -1;               // the previous row's slot in indici
+
+            int id(const IstruzioneNativa &q, int c)
+            {
+                if (q.nullo(c))
+                    return -1;
+                const QByteArrayView b = q.utf8(c);
+                if (ultimo >= 0 && indici.chiave(ultimo) == b)
+                    return indici.valore(ultimo);
+                ultimo = indici.trova(b);
+                if (ultimo < 0) {
+                    ultimo = indici.aggiungi(b, int(testi.size()));
+                    testi.emplace_back(b.data(), b.size());
+                }
+                return indici.valore(ultimo);
+            }
+        };
+        Tabella testi[Ruoli], causali, date;
+        std::vector<QDate> giorni; // by date id
+        std::vector<MovimentoLetto> righe;
+    };
+
+private:
 
     // A registration date as read, with what the engine's sort needs of it.
     struct DataLetta

@@ -1,5 +1,7 @@
 #include "ProvaMagazzino.h"
 
+#include "core/db/LetturaParallela.h"
+#include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -7,6 +9,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -81,89 +84,179 @@ protected:
                                   << rifatto.articoli.value(it.key()).value(i).toDouble();
         EXPECT_EQ(diversi, 0);
     }
+
+    // A random ledger of `passi` writes, rewrites and deletions of movements.
+    void ledgerCasuale(int passi)
+    {
+        QRandomGenerator caso(20241213);
+        Sessione::corrente().azienda.MovimentaPerLotti = true;
+        const QStringList operatori = {QStringLiteral(" "), QStringLiteral("+"), QStringLiteral("-")};
+        const QStringList date = {QStringLiteral(" "), QStringLiteral("="), QStringLiteral("0")};
+        QStringList causali;
+        for (int c = 1; c <= 8; ++c) {
+            QMap<QString, QString> op;
+            const auto colonne = CausaleMagazzino::colonneOperatori();
+            for (int i = 0; i < 14; ++i)
+                op.insert(colonne.at(i), operatori.at(int(caso.bounded(3))));
+            for (int i = 14; i < 17; ++i)
+                op.insert(colonne.at(i), date.at(int(caso.bounded(3))));
+            causali << QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
+            causale(causali.last(), op);
+        }
+        causali << QStringLiteral("999"); // no such reason: rows still reach their stock row
+        QStringList articoli;
+        for (int a = 0; a < 25; ++a) {
+            articoli << QStringLiteral("ART%1").arg(a);
+            articolo(articoli.last(), {QStringLiteral("F00001"), QStringLiteral("F00002")});
+        }
+        esegui(QStringLiteral(
+            "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES ('010', 'Iva 10', 10)"));
+
+        const auto rigaCasuale = [&]() {
+            RigaMagazzino r = riga(causali.at(int(caso.bounded(causali.size()))),
+                                   articoli.at(int(caso.bounded(articoli.size()))),
+                                   double(caso.bounded(-300, 2000)) / 100,
+                                   double(caso.bounded(-5000, 90000)) / 100,
+                                   QDate(2024, 1, 1).addDays(caso.bounded(300)),
+                                   QStringLiteral("00000%1").arg(caso.bounded(1, 4)));
+            r.lotto = caso.bounded(3) == 0 ? QString() : QStringLiteral("L%1").arg(caso.bounded(3));
+            r.moltiplicatore = QList<double>{0, 1, 2, 4}.at(int(caso.bounded(4)));
+            r.cambio = QList<double>{0, 1, 2, 0.5}.at(int(caso.bounded(4)));
+            r.storno = caso.bounded(5) == 0;
+            r.controparte = caso.bounded(2) ? QStringLiteral("F00001") : QStringLiteral("F00009");
+            if (caso.bounded(6) == 0) {
+                r.scorporoIva = true;
+                r.codiceIva = QStringLiteral("010");
+            }
+            if (caso.bounded(30) == 0)
+                r.articolo = QStringLiteral("-D");
+            return r;
+        };
+
+        QList<qint32> movimenti;
+        for (int passo = 0; passo < passi; ++passo) {
+            const int azione = int(caso.bounded(100));
+            if (azione < 70 || movimenti.isEmpty()) {
+                QList<RigaMagazzino> righe;
+                for (int i = int(caso.bounded(1, 5)); i > 0; --i)
+                    righe << rigaCasuale();
+                const auto n = SalvaMovimentoMagazzino(db, std::nullopt, righe);
+                ASSERT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
+                movimenti << *n;
+            } else if (azione < 85) {
+                QList<RigaMagazzino> righe;
+                for (int i = int(caso.bounded(1, 4)); i > 0; --i)
+                    righe << rigaCasuale();
+                ASSERT_TRUE(SalvaMovimentoMagazzino(db, movimenti.at(int(caso.bounded(movimenti.size()))), righe));
+            } else if (azione < 95) {
+                const int i = int(caso.bounded(movimenti.size()));
+                ASSERT_TRUE(EliminaMovimentoMagazzino(db, movimenti.takeAt(i)));
+            } else {
+                const auto n = GetNuovoNumeroMovimento(db);
+                ASSERT_TRUE(n.has_value());
+                RigaMagazzino sorgente = rigaCasuale();
+                sorgente.prezzoUnitario = double(caso.bounded(1, 5000)) / 100;
+                sorgente.sconto1 = double(caso.bounded(0, 30));
+                ASSERT_TRUE(ScriviMovimentoMagazzino(db, QStringLiteral("Prova"), sorgente, *n, 0));
+                movimenti << *n;
+            }
+        }
+    }
 };
 
 TEST_P(Invariante, ProgressiviUgualiAllaRicostruzione)
 {
-    QRandomGenerator caso(20241213);
-    Sessione::corrente().azienda.MovimentaPerLotti = true;
-    const QStringList operatori = {QStringLiteral(" "), QStringLiteral("+"), QStringLiteral("-")};
-    const QStringList date = {QStringLiteral(" "), QStringLiteral("="), QStringLiteral("0")};
-    QStringList causali;
-    for (int c = 1; c <= 8; ++c) {
-        QMap<QString, QString> op;
-        const auto colonne = CausaleMagazzino::colonneOperatori();
-        for (int i = 0; i < 14; ++i)
-            op.insert(colonne.at(i), operatori.at(int(caso.bounded(3))));
-        for (int i = 14; i < 17; ++i)
-            op.insert(colonne.at(i), date.at(int(caso.bounded(3))));
-        causali << QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
-        causale(causali.last(), op);
-    }
-    causali << QStringLiteral("999"); // no such reason: rows still reach their stock row
-    QStringList articoli;
-    for (int a = 0; a < 25; ++a) {
-        articoli << QStringLiteral("ART%1").arg(a);
-        articolo(articoli.last(), {QStringLiteral("F00001"), QStringLiteral("F00002")});
-    }
-    esegui(QStringLiteral(
-        "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES ('010', 'Iva 10', 10)"));
-
-    const auto rigaCasuale = [&]() {
-        RigaMagazzino r = riga(causali.at(int(caso.bounded(causali.size()))),
-                               articoli.at(int(caso.bounded(articoli.size()))),
-                               double(caso.bounded(-300, 2000)) / 100,
-                               double(caso.bounded(-5000, 90000)) / 100,
-                               QDate(2024, 1, 1).addDays(caso.bounded(300)),
-                               QStringLiteral("00000%1").arg(caso.bounded(1, 4)));
-        r.lotto = caso.bounded(3) == 0 ? QString() : QStringLiteral("L%1").arg(caso.bounded(3));
-        r.moltiplicatore = QList<double>{0, 1, 2, 4}.at(int(caso.bounded(4)));
-        r.cambio = QList<double>{0, 1, 2, 0.5}.at(int(caso.bounded(4)));
-        r.storno = caso.bounded(5) == 0;
-        r.controparte = caso.bounded(2) ? QStringLiteral("F00001") : QStringLiteral("F00009");
-        if (caso.bounded(6) == 0) {
-            r.scorporoIva = true;
-            r.codiceIva = QStringLiteral("010");
-        }
-        if (caso.bounded(30) == 0)
-            r.articolo = QStringLiteral("-D");
-        return r;
-    };
-
-    QList<qint32> movimenti;
-    const int passi = GetParam() == MotoreDb::Sqlite ? 3000 : 1200;
-    for (int passo = 0; passo < passi; ++passo) {
-        const int azione = int(caso.bounded(100));
-        if (azione < 70 || movimenti.isEmpty()) {
-            QList<RigaMagazzino> righe;
-            for (int i = int(caso.bounded(1, 5)); i > 0; --i)
-                righe << rigaCasuale();
-            const auto n = SalvaMovimentoMagazzino(db, std::nullopt, righe);
-            ASSERT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
-            movimenti << *n;
-        } else if (azione < 85) {
-            QList<RigaMagazzino> righe;
-            for (int i = int(caso.bounded(1, 4)); i > 0; --i)
-                righe << rigaCasuale();
-            ASSERT_TRUE(SalvaMovimentoMagazzino(db, movimenti.at(int(caso.bounded(movimenti.size()))), righe));
-        } else if (azione < 95) {
-            const int i = int(caso.bounded(movimenti.size()));
-            ASSERT_TRUE(EliminaMovimentoMagazzino(db, movimenti.takeAt(i)));
-        } else {
-            const auto n = GetNuovoNumeroMovimento(db);
-            ASSERT_TRUE(n.has_value());
-            RigaMagazzino sorgente = rigaCasuale();
-            sorgente.prezzoUnitario = double(caso.bounded(1, 5000)) / 100;
-            sorgente.sconto1 = double(caso.bounded(0, 30));
-            ASSERT_TRUE(ScriviMovimentoMagazzino(db, QStringLiteral("Prova"), sorgente, *n, 0));
-            movimenti << *n;
-        }
-    }
+    ledgerCasuale(GetParam() == MotoreDb::Sqlite ? 3000 : 1200);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
     const Stato vivo = leggi();
     ASSERT_GT(vivo.righe.size(), 100);
     ASSERT_TRUE(RicostruisciProgressivi(db));
     confronta(vivo, leggi());
+}
+
+// Every row of a table, values as text, sorted: two states compared whole.
+QStringList tabellaIntera(DatabaseAzienda &db, const QString &tabella)
+{
+    QStringList righe;
+    Query q(db);
+    EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\"").arg(tabella), {}));
+    const int n = q.qt().record().count();
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < n; ++i)
+            v << (q.valore(i).isNull() ? QStringLiteral("<null>") : q.valore(i).toString());
+        righe << v.join(QLatin1Char('|'));
+    }
+    righe.sort();
+    return righe;
+}
+
+// A large ledger read in slices on several connections gives exactly what one read gives, in
+// the rebuild and in the recompute at a date; the split is taken only where the other
+// connections read what this one reads.
+TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "only SQLite reads in slices";
+    struct Soglie
+    {
+        ~Soglie()
+        {
+            LetturaParallela::RigheMinime = 200000;
+            LetturaParallela::FetteImposte = 0;
+        }
+    } ripristino;
+    const auto intera = [] {
+        LetturaParallela::RigheMinime = qint64(1) << 40;
+    };
+    const auto aFette = [] {
+        LetturaParallela::RigheMinime = 1;
+        LetturaParallela::FetteImposte = 3;
+    };
+    aFette();
+    {
+        EXPECT_EQ(LetturaParallela::fette(db, 10), 1); // outside a transaction
+        TransazioneAzienda tr(db);
+        EXPECT_EQ(LetturaParallela::fette(db, 10), 3);
+        esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('099', 0)"));
+        TransazioneAzienda interna(db);
+        EXPECT_EQ(LetturaParallela::fette(db, 10), 1); // a row written and not committed
+    }
+
+    ledgerCasuale(1500);
+    const QStringList tabelle = {QStringLiteral("Contabile Articoli"), QStringLiteral("Anagrafica Articoli")};
+    const auto stato = [&](const QStringList &nomi) {
+        QStringList s;
+        for (const QString &t : nomi)
+            s << tabellaIntera(db, t);
+        return s;
+    };
+    const auto azzera = [&] {
+        esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = -1, \"Tot fiscale qta car\" = 7"));
+    };
+    intera();
+    azzera();
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    const QStringList uno = stato(tabelle);
+    ASSERT_GT(uno.size(), 100);
+    aFette();
+    azzera();
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(stato(tabelle), uno);
+
+    const QStringList lavoro = {QStringLiteral("Contabile Articoli Bak"), QStringLiteral("Anagrafica Articoli Bak")};
+    for (const QDate &data : {QDate(2024, 6, 30), QDate(2025, 1, 1)}) {
+        intera();
+        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), {}, data));
+        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data));
+        const QStringList sequenziale = stato(lavoro);
+        ASSERT_GT(sequenziale.size(), 25);
+        aFette();
+        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), {}, data));
+        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data));
+        EXPECT_EQ(stato(lavoro), sequenziale) << data.toString(Qt::ISODate).toStdString();
+    }
 }
 
 } // namespace

@@ -13,7 +13,16 @@
 #include <QSqlQuery>
 #include <QtDebug>
 
+#include <sqlite3.h>
+
 namespace {
+
+// Rows written on the connection since it opened (SQLite), to tell whether a transaction wrote.
+qint64 modificheSqlite(const QSqlDatabase &db)
+{
+    sqlite3 *s = FunzioniSqlite::connessione(db);
+    return s ? qint64(sqlite3_total_changes64(s)) : 0;
+}
 QAtomicInteger<quint64> g_connessioni = 0;
 
 bool haIntestazioneSqlite(const QString &percorso)
@@ -224,10 +233,17 @@ bool DatabaseAzienda::iniziaTransazione()
         registraErrore(q.lastError(), comando);
         return false;
     }
-    if (m_livello == 0)
+    if (m_livello == 0) {
         m_soloAnnullamento = false;
+        m_modificheInizio = modificheSqlite(connessione());
+    }
     ++m_livello;
     return true;
+}
+
+bool DatabaseAzienda::scrittoInTransazione() const
+{
+    return m_livello > 0 && modificheSqlite(connessione()) != m_modificheInizio;
 }
 
 bool DatabaseAzienda::confermaTransazione()

@@ -79,6 +79,8 @@ public:
     [[nodiscard]] bool confermaTransazione();
     bool annullaTransazione();
     int livelloTransazione() const { return m_livello; }
+    // Whether rows were written since the outermost transaction began (SQLite; false elsewhere).
+    bool scrittoInTransazione() const;
     // Used by TransazioneAzienda: a joined guard that ended uncommitted.
     void segnaSoloAnnullamento() { m_soloAnnullamento = true; }
     bool soloAnnullamento() const { return m_soloAnnullamento; }
@@ -105,6 +107,7 @@ private:
     ErroreDb m_errore;
     int m_livello = 0;
     bool m_soloAnnullamento = false;
+    qint64 m_modificheInizio = 0; // SQLite's count of rows written, when the transaction began
     std::map<QString, std::unique_ptr<RisorsaConnessione>> m_risorse;
 };
 

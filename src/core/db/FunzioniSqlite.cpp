@@ -255,12 +255,21 @@ QString interrogazioneTrigrammi(const QString &modello)
     return frasi.join(QLatin1Char(' '));
 }
 
+sqlite3 *connessione(const QSqlDatabase &db)
+{
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
 bool registra(const QSqlDatabase &db)
 {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *s = *static_cast<sqlite3 *const *>(h.constData());
+    return registra(connessione(db));
+}
+
+bool registra(sqlite3 *s)
+{
     if (!s)
         return false;
     const QByteArray nome = Collazione.toLatin1();

@@ -6,6 +6,8 @@
 // Case-insensitive text on SQLite, accented letters included: SQLite's own NOCASE and LIKE fold
 // ASCII letters only. Text columns are declared with the collation below, and every connection
 // registers it together with a like() that folds the same way.
+struct sqlite3;
+
 namespace FunzioniSqlite {
 
 // The collation name text columns are declared with.
@@ -14,6 +16,10 @@ inline const QString Collazione = QStringLiteral("MAIUSCOLEMINUSCOLE");
 // Registers the collation and like() on an open connection; false when the driver gives no
 // SQLite handle.
 bool registra(const QSqlDatabase &db);
+// The same on a connection opened straight on SQLite.
+bool registra(sqlite3 *s);
+// The SQLite connection under a Qt one; nullptr for any other engine or a closed one.
+sqlite3 *connessione(const QSqlDatabase &db);
 
 // The FTS5 query (phrases joined by AND) of a trigram index pattern (% any run, _ one character,
 // no escape): every literal run of three characters or more; empty when there is none.

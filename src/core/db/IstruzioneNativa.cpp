@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,11 +17,7 @@ sqlite3 *connessioneSqlite(const DatabaseAzienda &db)
 {
     if (!db.aperto() || db.motore() != MotoreDb::Sqlite)
         return nullptr;
-    const QSqlDatabase c = db.connessione();
-    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
+    return FunzioniSqlite::connessione(db.connessione());
 }
 
 int cifre(const char *p, int n)
@@ -39,6 +36,12 @@ int cifre(const char *p, int n)
 IstruzioneNativa::IstruzioneNativa(DatabaseAzienda &db)
     : m_db(db)
     , m_conn(connessioneSqlite(db))
+{}
+
+IstruzioneNativa::IstruzioneNativa(DatabaseAzienda &db, sqlite3 *altra)
+    : m_db(db)
+    , m_conn(altra)
+    , m_registraErrori(false)
 {}
 
 IstruzioneNativa::IstruzioneNativa(DatabaseAzienda &db, const QString &sql)
@@ -60,6 +63,8 @@ bool IstruzioneNativa::disponibile(const DatabaseAzienda &db)
 void IstruzioneNativa::errore(int codice, const QString &contesto)
 {
     m_fallita = true;
+    if (!m_registraErrori)
+        return;
     const QString testo = m_conn ? QString::fromUtf8(sqlite3_errmsg(m_conn)) : QStringLiteral("nessuna connessione SQLite");
     const int esteso = m_conn ? sqlite3_extended_errcode(m_conn) : codice;
     m_db.registraErrore(QSqlError(QStringLiteral("Istruzione non eseguita"),
@@ -177,9 +182,10 @@ bool IstruzioneNativa::passo()
         return false;
     if (m_nul) {
         m_fallita = true;
-        m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è stato "
-                                           "salvato.")});
+        if (m_registraErrori)
+            m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                                QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
+                                               "stato salvato.")});
         return false;
     }
     const int rc = sqlite3_step(m_stmt);

@@ -23,6 +23,9 @@ class IstruzioneNativa
 public:
     explicit IstruzioneNativa(DatabaseAzienda &db);
     IstruzioneNativa(DatabaseAzienda &db, const QString &sql); // prepares at once
+    // On another connection to the company's file (see LetturaParallela): it may then run on
+    // another thread, and a failure is only kept here (fallita()), not recorded on db.
+    IstruzioneNativa(DatabaseAzienda &db, sqlite3 *altra);
     ~IstruzioneNativa();
     IstruzioneNativa(const IstruzioneNativa &) = delete;
     IstruzioneNativa &operator=(const IstruzioneNativa &) = delete;
@@ -78,4 +81,5 @@ private:
     QString m_sql;
     bool m_nul = false;
     bool m_fallita = false;
+    bool m_registraErrori = true;
 };

@@ -4,6 +4,7 @@
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/CancellazioneCopie.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
@@ -22,8 +23,13 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <tuple>
 #include <deque>
 #include <memory>
@@ -177,6 +183,75 @@ QString testoDaByte(QByteArrayView b)
 {
     return b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b);
 }
+
+// Rows of a plain type in one block of memory taken in large pages: a ledger of a million rows
+// read into ordinary pages takes a fault for every 4 KiB, several times the cost of the read.
+template<class T>
+class BloccoRighe
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    BloccoRighe() = default;
+    BloccoRighe(const BloccoRighe &) = delete;
+    BloccoRighe &operator=(const BloccoRighe &) = delete;
+    ~BloccoRighe() { libera(); }
+
+    // Room for n rows (the memory is taken as it is first written).
+    void riserva(size_t n)
+    {
+        if (n <= m_capacita)
+            return;
+        constexpr size_t Grande = size_t(2) << 20;
+        const size_t byte = (n * sizeof(T) + Grande - 1) / Grande * Grande;
+        // Over-allocated by one large page and trimmed, so the block starts on one.
+        void *p = mmap(nullptr, byte + Grande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto inizio = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t allineato = (inizio + Grande - 1) / Grande * Grande;
+        if (allineato > inizio)
+            munmap(p, allineato - inizio);
+        if (allineato + byte < inizio + byte + Grande)
+            munmap(reinterpret_cast<void *>(allineato + byte), inizio + Grande - allineato);
+        madvise(reinterpret_cast<void *>(allineato), byte, MADV_HUGEPAGE);
+        T *nuovi = reinterpret_cast<T *>(allineato);
+        if (m_n)
+            std::memcpy(static_cast<void *>(nuovi), m_dati, m_n * sizeof(T));
+        libera();
+        m_dati = nuovi;
+        m_byte = byte;
+        m_capacita = byte / sizeof(T);
+    }
+
+    void push_back(const T &x)
+    {
+        if (m_n == m_capacita)
+            riserva(std::max<size_t>(4096, m_capacita * 2));
+        new (m_dati + m_n++) T(x);
+    }
+    // Rows written straight into the room reserved (see dati()).
+    void ridimensiona(size_t n) { m_n = n; }
+    T *dati() { return m_dati; }
+
+    size_t size() const { return m_n; }
+    const T &operator[](size_t i) const { return m_dati[i]; }
+    T &operator[](size_t i) { return m_dati[i]; }
+    const T *begin() const { return m_dati; }
+    const T *end() const { return m_dati + m_n; }
+
+private:
+    void libera()
+    {
+        if (m_dati)
+            munmap(m_dati, m_byte);
+        m_dati = nullptr;
+        m_capacita = m_byte = m_n = 0;
+    }
+
+    T *m_dati = nullptr;
+    size_t m_capacita = 0, m_byte = 0, m_n = 0;
+};
 
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one
 // read of the ledger and one write of each stock row and item at the end.
@@ -515,25 +590,31 @@ public:
             r.numero = interoNativo(q, 14);
             r.riga = interoNativo(q, 15);
             r.nulli = (q.nullo(14) ? 1 : 0) | (q.nullo(15) ? 2 : 0);
-            f.righe.push_back(r);
+            new (f.righe + f.n++) MovimentoLetto(r);
         }
         return !q.fallita();
     }
 
-    // The slices' rows in reading order with the replay's own ids, the selection applied.
+    // The slices' rows in reading order with the replay's own ids, the selection applied, moved
+    // down to follow one another (a row never moves up: the slices lie in reading order).
     void unisci(std::vector<Fetta> &fette)
     {
-        size_t n = 0;
-        for (const Fetta &f : fette)
-            n += f.righe.size();
-        m_movimenti.reserve(n);
+        size_t scritte = 0;
+        // Slices share most texts: each is made the replay's once, by its bytes.
+        IndiceByte giaFatti[Ruoli];
+        int nulli[Ruoli];
+        for (int ruolo = 0; ruolo < Ruoli; ++ruolo)
+            nulli[ruolo] = ruolo == RuoloDeposito ? -2 : -1; // the deposit's Null: "" (made when met)
         for (Fetta &f : fette) {
             std::vector<int> testi[Ruoli];
-            int nulli[Ruoli];
             for (int ruolo = 0; ruolo < Ruoli; ++ruolo) {
-                for (const QByteArray &b : f.testi[ruolo].testi)
-                    testi[ruolo].push_back(testoLetto(Ruolo(ruolo), testoDaByte(b)));
-                nulli[ruolo] = ruolo == RuoloDeposito ? -2 : -1; // the deposit's Null: "" (made when met)
+                testi[ruolo].reserve(f.testi[ruolo].testi.size());
+                for (const QByteArray &b : f.testi[ruolo].testi) {
+                    int posto = giaFatti[ruolo].trova(b);
+                    if (posto < 0)
+                        posto = giaFatti[ruolo].aggiungi(b, testoLetto(Ruolo(ruolo), testoDaByte(b)));
+                    testi[ruolo].push_back(giaFatti[ruolo].valore(posto));
+                }
             }
             std::vector<int> causali, date;
             for (const QByteArray &b : f.causali.testi)
@@ -550,7 +631,8 @@ public:
                 return nulli[ruolo];
             };
             int causaleNulla = -1;
-            for (const MovimentoLetto &x : f.righe) {
+            for (size_t i = 0; i < f.n; ++i) {
+                const MovimentoLetto x = f.righe[i];
                 MovimentoLetto r = x;
                 r.articolo = mappa(RuoloArticolo, x.articolo);
                 if ((m_lavoro && !selezionato(r.articolo)) || !movimentabile(r.articolo))
@@ -567,10 +649,10 @@ public:
                     r.causale = causaleNulla;
                 }
                 r.data = date[size_t(x.data)];
-                m_movimenti.push_back(r);
+                new (&m_movimenti[scritte++]) MovimentoLetto(r);
             }
-            std::vector<MovimentoLetto>().swap(f.righe);
         }
+        m_movimenti.ridimensiona(scritte);
     }
 
     // The ledger rows matching `condizioni` (all when empty), read and put in replay order.
@@ -595,8 +677,12 @@ public:
             const QString sqlFette = sql + tipoData + da
                                      + (condizioni.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
                                      + QStringLiteral("m.rowid BETWEEN ? AND ?");
+            // Each slice writes its rows into its own part of one block, at most one per row id.
+            const qint64 perFetta = LetturaParallela::righePerFetta(primo, ultimo, k);
+            m_movimenti.riserva(size_t(perFetta) * size_t(k));
+            for (int i = 0; i < k; ++i)
+                fette[size_t(i)].righe = m_movimenti.dati() + size_t(perFetta) * size_t(i);
             if (LetturaParallela::leggi(m_db, sqlFette, valori, primo, ultimo, k, [&](IstruzioneNativa &q, int i) {
-                    fette[size_t(i)].righe.reserve(size_t((ultimo - primo) / k + 1));
                     return leggiFetta(q, fette[size_t(i)]);
                 })) {
                 unisci(fette);
@@ -606,7 +692,7 @@ public:
         }
         // Room for every row at once: the highest row id bounds them (memory not touched is
         // not taken), growing the array row by row costs more than reading it.
-        m_movimenti.reserve(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
+        m_movimenti.riserva(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
         IstruzioneNativa q(m_db);
         if (!q.prepara(sql + tipoData + da))
             return false;
@@ -1013,7 +1099,8 @@ public:
         };
         Tabella testi[Ruoli], causali, date;
         std::vector<QDate> giorni; // by date id
-        std::vector<MovimentoLetto> righe;
+        MovimentoLetto *righe = nullptr; // its room in the replay's rows, one per row id
+        size_t n = 0;
     };
 
 private:
@@ -1442,7 +1529,7 @@ private:
     };
     QList<LottoNuovo> m_lottiDaCreare;
     std::deque<Riga> m_righe; // stable addresses as rows are added
-    std::vector<MovimentoLetto> m_movimenti; // as read
+    BloccoRighe<MovimentoLetto> m_movimenti; // as read
     std::vector<int> m_ordine;               // m_movimenti in replay order
     OperandiMovimento m_operandi;            // of the row being applied
     int m_controparteOperandi = -2;          // its counterpart's text index
@@ -1487,100 +1574,158 @@ QString condizioneDepositi(const QString &colonna, const QString &da, const QStr
 // the last date it was moved), read straight from SQLite and grouped in memory: the engine
 // would sort the whole ledger by code first. Only where the grouping in memory is the engine's
 // own: every code and date read is text, and the codes are plain ASCII (the collation then
-// folds A-Z alone) with no two spellings of one code. Otherwise `esatto` stays false, nothing
-// is written and the caller runs the statement.
-bool scriviArticoliMovimentati(DatabaseAzienda &db,
-                               const QString &postazione,
-                               const QString &condizioni,
-                               const QVariantList &valori,
-                               bool &esatto)
+// folds A-Z alone) with no two spellings of one code. Otherwise `esatto` turns false and the
+// caller runs the statement.
+class ArticoliMovimentati
 {
-    esatto = false;
-    IstruzioneNativa q(db);
-    if (!q.prepara(QStringLiteral("SELECT m.\"Codice Articolo\", m.\"Data Registrazione\", typeof(m.\"Codice "
-                                  "Articolo\") = 'text' AND typeof(m.\"Data Registrazione\") = 'text' FROM "
-                                  "\"Movimenti Magazzino\" m NOT INDEXED WHERE %1 AND m.\"Codice Articolo\" IS NOT NULL")
-                       .arg(condizioni)))
-        return false;
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValore(i, valori.at(i));
-    const auto ascii = [](QByteArrayView t) {
-        return std::none_of(t.begin(), t.end(), [](char x) { return uchar(x) >= 0x80; });
-    };
+public:
+    bool esatto = true;
+
+    // The rows of a query giving code, date and whether both are text.
+    bool leggi(IstruzioneNativa &q)
+    {
+        while (q.passo()) {
+            if (q.intero(2) == 0 || !aggiungi(q.utf8(0), q.utf8(1))) {
+                esatto = false;
+                return !q.fallita();
+            }
+        }
+        return !q.fallita();
+    }
+
+    // Another slice's items and their last dates.
+    void unisci(const ArticoliMovimentati &altra)
+    {
+        esatto = esatto && altra.esatto;
+        for (size_t i = 0; esatto && i < altra.m_codici.size(); ++i)
+            aggiungi(altra.m_codici[i], altra.m_date[size_t(altra.m_ultima[i])]);
+    }
+
+    bool scrivi(DatabaseAzienda &db, const QString &postazione)
+    {
+        // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
+        std::vector<std::pair<QByteArray, int>> piegati;
+        piegati.reserve(m_codici.size());
+        for (size_t i = 0; i < m_codici.size(); ++i) {
+            QByteArray p = m_codici[i];
+            for (char &x : p)
+                if (x >= 'A' && x <= 'Z')
+                    x = char(x + 32);
+            piegati.emplace_back(std::move(p), int(i));
+        }
+        // In the order of the table's key.
+        std::sort(piegati.begin(), piegati.end(), [](const auto &x, const auto &y) { return prima(x.first, y.first); });
+        for (size_t i = 1; i < piegati.size(); ++i)
+            if (piegati[i].first == piegati[i - 1].first) {
+                esatto = false;
+                return true;
+            }
+        IstruzioneNativa ins(db,
+                             QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
+                                            "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
+        if (!ins.preparata())
+            return false;
+        for (const auto &p : piegati) {
+            ins.bindTesto(0, postazione);
+            ins.bindUtf8(1, m_codici[size_t(p.second)]);
+            ins.bindUtf8(2, m_date[size_t(m_ultima[size_t(p.second)])]);
+            if (!ins.esegui())
+                return false;
+            ins.reset();
+        }
+        return true;
+    }
+
+private:
     // MAX on text compares the bytes (the date column has no collation).
-    const auto prima = [](QByteArrayView x, QByteArrayView y) {
+    static bool prima(QByteArrayView x, QByteArrayView y)
+    {
         return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
             return uchar(a) < uchar(b);
         });
-    };
-    IndiceByte indiceCodici, indiceDate; // to positions in the lists below
-    std::vector<QByteArray> codici, date;
-    std::vector<int> ultima; // by code, its latest date
-    int codice = -1, giorno = -1;
-    while (q.passo()) {
-        if (q.intero(2) == 0)
-            return !q.fallita();
-        const QByteArrayView c = q.utf8(0);
-        if (codice < 0 || QByteArrayView(codici[size_t(codice)]) != c) {
-            const int posto = indiceCodici.trova(c);
-            if (posto >= 0) {
-                codice = indiceCodici.valore(posto);
-            } else {
-                if (!ascii(c))
-                    return true;
-                codice = int(codici.size());
-                indiceCodici.aggiungi(c, codice);
-                codici.emplace_back(c.data(), c.size());
-                ultima.push_back(-1);
-            }
-        }
-        const QByteArrayView d = q.utf8(1);
-        if (giorno < 0 || QByteArrayView(date[size_t(giorno)]) != d) {
-            const int posto = indiceDate.trova(d);
-            if (posto >= 0) {
-                giorno = indiceDate.valore(posto);
-            } else {
-                giorno = int(date.size());
-                indiceDate.aggiungi(d, giorno);
-                date.emplace_back(d.data(), d.size());
-            }
-        }
-        int &u = ultima[size_t(codice)];
-        if (u < 0 || prima(date[size_t(u)], date[size_t(giorno)]))
-            u = giorno;
     }
-    if (q.fallita())
+
+    static bool uguali(QByteArrayView x, QByteArrayView y)
+    {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), size_t(x.size())) == 0;
+    }
+
+    // False on a code that is not plain ASCII.
+    bool aggiungi(QByteArrayView c, QByteArrayView d)
+    {
+        if (m_codice < 0 || !uguali(m_codici[size_t(m_codice)], c)) {
+            const int posto = m_indiceCodici.trova(c);
+            if (posto >= 0) {
+                m_codice = m_indiceCodici.valore(posto);
+            } else {
+                if (std::any_of(c.begin(), c.end(), [](char x) { return uchar(x) >= 0x80; }))
+                    return false;
+                m_codice = int(m_codici.size());
+                m_indiceCodici.aggiungi(c, m_codice);
+                m_codici.emplace_back(c.data(), c.size());
+                m_ultima.push_back(-1);
+            }
+        }
+        if (m_giorno < 0 || !uguali(m_date[size_t(m_giorno)], d)) {
+            const int posto = m_indiceDate.trova(d);
+            if (posto >= 0) {
+                m_giorno = m_indiceDate.valore(posto);
+            } else {
+                m_giorno = int(m_date.size());
+                m_indiceDate.aggiungi(d, m_giorno);
+                m_date.emplace_back(d.data(), d.size());
+            }
+        }
+        int &u = m_ultima[size_t(m_codice)];
+        if (u < 0 || prima(m_date[size_t(u)], m_date[size_t(m_giorno)]))
+            u = m_giorno;
+        return true;
+    }
+
+    IndiceByte m_indiceCodici, m_indiceDate; // to positions in the lists below
+    std::vector<QByteArray> m_codici, m_date;
+    std::vector<int> m_ultima; // by code, its latest date
+    int m_codice = -1, m_giorno = -1;
+};
+
+// The moved items read from the ledger (`condizioni` on alias m), in slices on several threads
+// where that reads what the company's connection reads.
+bool leggiArticoliMovimentati(DatabaseAzienda &db,
+                              const QString &condizioni,
+                              const QVariantList &valori,
+                              ArticoliMovimentati &letti)
+{
+    const QString sql = QStringLiteral("SELECT m.\"Codice Articolo\", m.\"Data Registrazione\", typeof(m.\"Codice "
+                                       "Articolo\") = 'text' AND typeof(m.\"Data Registrazione\") = 'text' FROM "
+                                       "\"Movimenti Magazzino\" m NOT INDEXED WHERE %1 AND m.\"Codice Articolo\" IS NOT "
+                                       "NULL")
+                            .arg(condizioni);
+    qint64 primo = 0, ultimo = -1;
+    if (!LetturaParallela::estremi(db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))
         return false;
-    // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
-    std::vector<std::pair<QByteArray, int>> piegati;
-    piegati.reserve(codici.size());
-    for (size_t i = 0; i < codici.size(); ++i) {
-        QByteArray p = codici[i];
-        for (char &x : p)
-            if (x >= 'A' && x <= 'Z')
-                x = char(x + 32);
-        piegati.emplace_back(std::move(p), int(i));
-    }
-    // In the order of the table's key.
-    std::sort(piegati.begin(), piegati.end(), [&](const auto &x, const auto &y) { return prima(x.first, y.first); });
-    for (size_t i = 1; i < piegati.size(); ++i)
-        if (piegati[i].first == piegati[i - 1].first)
+    const int k = LetturaParallela::fette(db, ultimo - primo + 1);
+    if (k > 1) {
+        std::vector<ArticoliMovimentati> fette(static_cast<size_t>(k));
+        // NOT INDEXED still lets SQLite seek the row id range.
+        if (LetturaParallela::leggi(db,
+                                    sql + QStringLiteral(" AND m.rowid BETWEEN ? AND ?"),
+                                    valori,
+                                    primo,
+                                    ultimo,
+                                    k,
+                                    [&](IstruzioneNativa &q, int i) { return fette[size_t(i)].leggi(q); })) {
+            letti = std::move(fette[0]);
+            for (size_t i = 1; i < fette.size(); ++i)
+                letti.unisci(fette[i]);
             return true;
-    IstruzioneNativa ins(db,
-                         QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
-                                        "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
-    if (!ins.preparata())
-        return false;
-    for (const auto &p : piegati) {
-        ins.bindTesto(0, postazione);
-        ins.bindUtf8(1, codici[size_t(p.second)]);
-        ins.bindUtf8(2, date[size_t(ultima[size_t(p.second)])]);
-        if (!ins.esegui())
-            return false;
-        ins.reset();
+        }
     }
-    esatto = true;
-    return true;
+    IstruzioneNativa q(db);
+    if (!q.prepara(sql))
+        return false;
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValore(i, valori.at(i));
+    return letti.leggi(q);
 }
 
 } // namespace
@@ -1609,13 +1754,10 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
                              const QDate &data)
 {
     TransazioneAzienda tr(db);
+    const CancellazioneCopie copie(db); // only work copies are deleted here
     if (!tr.valida())
         return false;
     avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
-    Query q(db);
-    if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = ?"),
-                  {postazione}))
-        return false;
     // SQLite would walk the item index in code order and fetch every ledger row by its id,
     // which costs several times a plain scan with the grouping sorted apart.
     const QString scansione = db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString();
@@ -1627,10 +1769,21 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
                                            valori);
     if (!dep.isEmpty())
         condizioni << dep;
-    bool fatto = false;
-    if (IstruzioneNativa::disponibile(db)
-        && !scriviArticoliMovimentati(db, postazione, condizioni.join(QStringLiteral(" AND ")), valori.mid(1), fatto))
+    // Read before anything is written here, so the read can be split over connections.
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    ArticoliMovimentati movimentati;
+    if (nativa && !leggiArticoliMovimentati(db, condizioni.join(QStringLiteral(" AND ")), valori.mid(1), movimentati))
         return false;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = ?"),
+                  {postazione}))
+        return false;
+    bool fatto = false;
+    if (nativa && movimentati.esatto) {
+        if (!movimentati.scrivi(db, postazione))
+            return false;
+        fatto = movimentati.esatto;
+    }
     if (!fatto
         && !q.esegui(QStringLiteral(
                          "INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice Articolo\", "
@@ -1710,6 +1863,7 @@ bool RicalcolaProgressiviAData(DatabaseAzienda &db,
                                const QString &depositoA)
 {
     TransazioneAzienda tr(db);
+    const CancellazioneCopie copie(db); // the pages the selection freed are reused for work copies
     if (!tr.valida())
         return false;
     Replay r(db, true, postazione);

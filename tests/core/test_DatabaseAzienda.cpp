@@ -1,4 +1,5 @@
 #include "core/Ambiente.h"
+#include "core/db/CancellazioneCopie.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -571,6 +572,30 @@ TEST(FunzioniSqliteConfronto, OrdineDeiPuntiDiCodicePiegati)
     db.close();
     db = {};
     QSqlDatabase::removeDatabase(QStringLiteral("confronto"));
+}
+
+// Clearing work copies zeroes freed rows only where that costs no write, and the company's
+// setting is back afterwards.
+TEST_F(AperturaSqliteTest, CancellazioneDelleCopieRipristinaLImpostazione)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/1ARCHI.MDB");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    DatabaseAzienda db;
+    ASSERT_TRUE(db.apri(p));
+    const auto impostazione = [&db] {
+        Query q(db);
+        return q.esegui(QStringLiteral("PRAGMA secure_delete"), {}) && q.next() ? q.valore(0).toInt() : -1;
+    };
+    ASSERT_TRUE(db.esegui(QStringLiteral("PRAGMA secure_delete = 1")));
+    {
+        TransazioneAzienda tr(db);
+        const CancellazioneCopie copie(db);
+        EXPECT_EQ(impostazione(), 2); // FAST
+        EXPECT_FALSE(db.scrittoInTransazione());
+    }
+    EXPECT_EQ(impostazione(), 1);
 }
 
 TEST_F(AperturaSqliteTest, MissingFileIsAnErrorAndIsNotCreated)

@@ -137,7 +137,8 @@ bool DatabaseAzienda::apriSqlite()
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // Reads map the file instead of copying pages: a lookup scanning a large archive is faster.
-    q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    // The whole file (SQLite's limit): past the mapped part every page is copied again.
+    q.exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
     m_errore = {};
     if (!ProtezioneDb::verifica(*this, m_parametri.password)) {
         if (!m_errore.presente())

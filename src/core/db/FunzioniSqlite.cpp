@@ -11,6 +11,14 @@
 
 namespace {
 
+// SQLite counts every allocation under one process-wide lock unless told otherwise before it
+// starts (this runs as the library loads, before any connection): nothing here reads the
+// counts, and reads on several threads would queue on that lock row after row.
+[[maybe_unused]] const bool g_senzaContiMemoria = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}();
+
 // Simple Unicode case folding, one code point to one: the same length and order for any text.
 inline char32_t piega(char32_t c)
 {

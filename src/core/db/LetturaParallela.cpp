@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -34,8 +35,9 @@ struct Connessione
         if (sqlite3_open_v2(file, &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(c, 5000);
+        // The whole file mapped: a slice far into it reads as fast as the first.
         return FunzioniSqlite::registra(c)
-               && sqlite3_exec(c, "PRAGMA query_only=1; PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr)
+               && sqlite3_exec(c, "PRAGMA query_only=1; PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr)
                       == SQLITE_OK;
     }
 };
@@ -47,7 +49,8 @@ int fette(DatabaseAzienda &db, qint64 righe)
     if (righe < RigheMinime || !IstruzioneNativa::disponibile(db) || db.livelloTransazione() < 1
         || db.scrittoInTransazione())
         return 1;
-    return FetteImposte > 0 ? FetteImposte : std::clamp(QThread::idealThreadCount(), 1, 8);
+    // A few slices per core, taken in turn: a core slowed by other work reads fewer of them.
+    return FetteImposte > 0 ? FetteImposte : 2 * std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 bool estremi(DatabaseAzienda &db, const QString &tabella, qint64 &primo, qint64 &ultimo)
@@ -58,6 +61,11 @@ bool estremi(DatabaseAzienda &db, const QString &tabella, qint64 &primo, qint64 
     primo = q.nullo(0) ? 0 : q.intero(0);
     ultimo = q.nullo(1) ? -1 : q.intero(1);
     return true;
+}
+
+qint64 righePerFetta(qint64 primo, qint64 ultimo, int fette)
+{
+    return std::max<qint64>(1, (ultimo - primo + fette) / std::max(fette, 1));
 }
 
 bool leggi(DatabaseAzienda &db,
@@ -72,7 +80,7 @@ bool leggi(DatabaseAzienda &db,
     const char *file = propria ? sqlite3_db_filename(propria, "main") : nullptr;
     if (!file || !*file || fette < 1)
         return false;
-    const qint64 passo = std::max<qint64>(1, (ultimo - primo + fette) / fette);
+    const qint64 passo = righePerFetta(primo, ultimo, fette);
     std::vector<Connessione> connessioni(static_cast<size_t>(fette));
     std::vector<std::unique_ptr<IstruzioneNativa>> istruzioni;
     for (int i = 0; i < fette; ++i) {
@@ -90,11 +98,15 @@ bool leggi(DatabaseAzienda &db,
     }
     std::vector<char> riuscite(static_cast<size_t>(fette), 0);
     {
+        std::atomic<int> prossima{0};
+        const auto lavora = [&] {
+            for (int i = prossima++; i < fette; i = prossima++)
+                riuscite[size_t(i)] = leggi(*istruzioni[size_t(i)], i) ? 1 : 0;
+        };
         std::vector<std::thread> fili;
-        for (int i = 1; i < fette; ++i)
-            fili.emplace_back([&, i] { riuscite[size_t(i)] = leggi(*istruzioni[size_t(i)], i) ? 1 : 0; });
-        // The first slice on this thread.
-        riuscite[0] = leggi(*istruzioni[0], 0) ? 1 : 0;
+        for (int i = 1; i < std::min(fette, std::max(1, QThread::idealThreadCount())); ++i)
+            fili.emplace_back(lavora);
+        lavora(); // this thread reads too
         for (auto &f : fili)
             f.join();
     }

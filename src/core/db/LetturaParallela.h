@@ -21,13 +21,17 @@ extern qint64 RigheMinime;
 extern int FetteImposte;
 
 // How many slices a read of `righe` rows takes now: 1 (no split) on PostgreSQL, outside a
-// transaction, after a write in it, or on a small table; else the cores available.
+// transaction, after a write in it, or on a small table; else a few per core available.
 int fette(DatabaseAzienda &db, qint64 righe);
 
 // The first and last row id of a table (0 and -1 when it is empty).
 bool estremi(DatabaseAzienda &db, const QString &tabella, qint64 &primo, qint64 &ultimo);
 
-// Runs `sql` on `fette` slices of the row ids from `primo` to `ultimo` at once: `valori` bound
+// The row ids a slice covers at most (the last may cover fewer).
+qint64 righePerFetta(qint64 primo, qint64 ultimo, int fette);
+
+// Runs `sql` on `fette` slices of the row ids from `primo` to `ultimo`, as many at once as there
+// are cores, each thread taking the next slice when done with one: `valori` bound
 // first, then the slice's first and last row id (the last two "?" of `sql`, which the caller
 // puts in a condition on the table's rowid). `leggi(q, fetta)` steps one slice's statement on
 // its own thread, touching nothing shared without a lock, and returns false to stop. True when

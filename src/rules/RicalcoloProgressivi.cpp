@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <tuple>
@@ -197,17 +198,20 @@ public:
     BloccoRighe &operator=(const BloccoRighe &) = delete;
     ~BloccoRighe() { libera(); }
 
-    // Room for n rows (the memory is taken as it is first written).
-    void riserva(size_t n)
+    // Room for n rows (the memory is taken as it is first written); false when the system
+    // refuses it, the rows kept as they were.
+    [[nodiscard]] bool riserva(size_t n)
     {
         if (n <= m_capacita)
-            return;
+            return true;
         constexpr size_t Grande = size_t(2) << 20;
+        if (n > (std::numeric_limits<size_t>::max() - 2 * Grande) / sizeof(T))
+            return false;
         const size_t byte = (n * sizeof(T) + Grande - 1) / Grande * Grande;
         // Over-allocated by one large page and trimmed, so the block starts on one.
         void *p = mmap(nullptr, byte + Grande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
-            throw std::bad_alloc();
+            return false;
         const auto inizio = reinterpret_cast<std::uintptr_t>(p);
         const std::uintptr_t allineato = (inizio + Grande - 1) / Grande * Grande;
         if (allineato > inizio)
@@ -222,12 +226,13 @@ public:
         m_dati = nuovi;
         m_byte = byte;
         m_capacita = byte / sizeof(T);
+        return true;
     }
 
     void push_back(const T &x)
     {
-        if (m_n == m_capacita)
-            riserva(std::max<size_t>(4096, m_capacita * 2));
+        if (m_n == m_capacita && !riserva(std::max<size_t>(4096, m_capacita * 2)))
+            throw std::bad_alloc(); // as a full std::vector would
         new (m_dati + m_n++) T(x);
     }
     // Rows written straight into the room reserved (see dati()).
@@ -671,15 +676,15 @@ public:
         qint64 primo = 0, ultimo = -1;
         if (!LetturaParallela::estremi(m_db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))
             return false;
-        const int k = LetturaParallela::fette(m_db, ultimo - primo + 1);
-        if (k > 1) {
+        // Room for one row per row id is taken up front: not over a sparse range of ids.
+        const int k = ultimo - primo < (qint64(1) << 23) ? LetturaParallela::fette(m_db, ultimo - primo + 1) : 1;
+        const qint64 perFetta = LetturaParallela::righePerFetta(primo, ultimo, k);
+        if (k > 1 && m_movimenti.riserva(size_t(perFetta) * size_t(k))) {
             std::vector<Fetta> fette(static_cast<size_t>(k));
             const QString sqlFette = sql + tipoData + da
                                      + (condizioni.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
                                      + QStringLiteral("m.rowid BETWEEN ? AND ?");
             // Each slice writes its rows into its own part of one block, at most one per row id.
-            const qint64 perFetta = LetturaParallela::righePerFetta(primo, ultimo, k);
-            m_movimenti.riserva(size_t(perFetta) * size_t(k));
             for (int i = 0; i < k; ++i)
                 fette[size_t(i)].righe = m_movimenti.dati() + size_t(perFetta) * size_t(i);
             if (LetturaParallela::leggi(m_db, sqlFette, valori, primo, ultimo, k, [&](IstruzioneNativa &q, int i) {
@@ -692,7 +697,7 @@ public:
         }
         // Room for every row at once: the highest row id bounds them (memory not touched is
         // not taken), growing the array row by row costs more than reading it.
-        m_movimenti.riserva(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
+        (void) m_movimenti.riserva(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
         IstruzioneNativa q(m_db);
         if (!q.prepara(sql + tipoData + da))
             return false;

@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) // no server for this engine: no company folder either
+            return;
         if (!DriverOdbcInstallato(DriverOdbc(GetParam())))
             GTEST_SKIP() << "driver ODBC \"" << DriverOdbc(GetParam()).toStdString()
                          << "\" non installato (scripts/dipendenze.sh lo installa)";

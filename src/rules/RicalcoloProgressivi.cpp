@@ -920,7 +920,8 @@ public:
                   "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
                   "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
                   .arg(tabArt, chiave);
-        for (const auto &it : articoli) {
+        for (const auto &ordinato : articoli) {
+            const auto &it = ordinato.it;
             if (it->nuovo) {
                 const QString nuovo
                     = m_lavoro ? QStringLiteral(
@@ -987,15 +988,23 @@ private:
         std::vector<int> righe;  // its stock rows in m_righe
     };
 
-    std::vector<QHash<QString, Articolo>::const_iterator> ordineArticoli() const
+    // An item with its code case folded once (the sort compares it many times).
+    struct ArticoloOrdinato
     {
-        std::vector<QHash<QString, Articolo>::const_iterator> ordine;
+        QString piegato;
+        QHash<QString, Articolo>::const_iterator it;
+    };
+
+    // The items by code ignoring case, then as spelt.
+    std::vector<ArticoloOrdinato> ordineArticoli() const
+    {
+        std::vector<ArticoloOrdinato> ordine;
         ordine.reserve(size_t(m_articoli.size()));
         for (auto it = m_articoli.cbegin(); it != m_articoli.cend(); ++it)
-            ordine.push_back(it);
+            ordine.push_back({it.key().toCaseFolded(), it});
         std::sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) {
-            const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : a.key() < b.key();
+            const int c = a.piegato.compare(b.piegato);
+            return c != 0 ? c < 0 : a.it.key() < b.it.key();
         });
         return ordine;
     }
@@ -1004,17 +1013,17 @@ private:
     // are then filled one after the other instead of each being dirtied many times over. By
     // item, deposit and lot ignoring case, rows equal in all three in the order they were made;
     // each text is ranked once and the rows sorted by the ranks.
-    std::vector<int> ordineRighe(const std::vector<QHash<QString, Articolo>::const_iterator> &articoli) const
+    std::vector<int> ordineRighe(const std::vector<ArticoloOrdinato> &articoli) const
     {
         const size_t n = m_righe.size();
         std::vector<int> rangoArticolo(n, 0);
         int rango = -1;
         const QString *prima = nullptr;
-        for (const auto &it : articoli) {
-            if (!prima || it.key().compare(*prima, Qt::CaseInsensitive) != 0)
+        for (const auto &a : articoli) {
+            if (!prima || a.piegato != *prima)
                 ++rango;
-            prima = &it.key();
-            for (const int r : it->righe)
+            prima = &a.piegato;
+            for (const int r : a.it->righe)
                 rangoArticolo[size_t(r)] = rango;
         }
         // Deposits and lots by their text index (+1: a Null text at 0).

@@ -134,6 +134,23 @@ void IstruzioneNativa::bindUtf8(int i, QByteArrayView v)
 
 void IstruzioneNativa::bindValore(int i, const QVariant &valore)
 {
+    // Numbers and texts pass through the SQLite dialect unchanged: bound without the copy.
+    if (!valore.isNull()) {
+        switch (valore.typeId()) {
+        case QMetaType::Double:
+            bindNumero(i, valore.toDouble());
+            return;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            bindIntero(i, valore.toLongLong());
+            return;
+        case QMetaType::QString:
+            bindTesto(i, *static_cast<const QString *>(valore.constData()));
+            return;
+        default:
+            break;
+        }
+    }
     const QVariant v = m_db.dialetto().valorePerDb(valore);
     if (v.isNull()) {
         bindNullo(i);

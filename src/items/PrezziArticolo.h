@@ -11,7 +11,8 @@ class DatabaseAzienda;
 
 // The prices of one item in every list, as the item prices window edits them: loaded with a
 // stamp of the window on each row, and written back whole (the item's rows deleted and
-// written again) in one transaction, after checking that no other window stamped them since.
+// written again) in one transaction, after checking, inside it, that no other window stamped
+// them since.
 class PrezziArticolo
 {
 public:
@@ -44,8 +45,9 @@ public:
     std::optional<Listino> listino(const QString &numero);
     // Rewrites the item's rows from `righe` (lists whose number is not a non-zero number are
     // skipped; a list held twice is written once, with its last line). Rinunciato: another
-    // window changed the rows since they were loaded and the user chose to keep them; nothing
-    // was written. Errore: the user has been told; nothing was written.
+    // window changed the rows since they were loaded (or since the user chose to overwrite
+    // them, and was asked again) and the user chose to keep them; nothing was written.
+    // Errore: the user has been told; nothing was written.
     Esito salva(const QString &articolo, const QString &descrizioneArticolo, const QList<Riga> &righe, qint32 tokenFinestra);
 
     // The price as the grid shows it: the list currency's decimals, or the company's price
@@ -55,5 +57,9 @@ public:
     QString titoloErrori = QStringLiteral("Prezzi di listino");
 
 private:
+    // True when a row of the item carries a stamp other than the window's; nullopt when the
+    // read failed.
+    std::optional<bool> variatiDaAltri(const QString &articolo, qint32 tokenFinestra);
+
     DatabaseAzienda &m_db;
 };

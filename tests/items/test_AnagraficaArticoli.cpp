@@ -3,8 +3,14 @@
 #include "core/Impostazioni.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
 #include "items/AnagraficaArticoli.h"
 #include "items/PrezziArticolo.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -183,6 +189,72 @@ TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
         EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
         EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
     }
+}
+
+// Another workstation's write of the item's prices is still open when the prices window saves
+// without a question: the save waits for it and then finds the rows changed. "No" keeps the
+// other's price; "Yes" overwrites it, asked once; a save with nothing changed asks nothing.
+TEST_P(Articoli, PrezziScrittiDuranteIlSalvataggioNonSiPerdono)
+{
+    AnagraficaArticoli a(db);
+    const qint32 mia = NuovoTokenFinestra(db);
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}},
+                              lingue(QStringLiteral("x")),
+                              mia),
+              AnagraficaBase::Esito::Salvato);
+    PrezziArticolo p(db);
+    auto righe = p.carica(QStringLiteral("A1"), mia);
+    ASSERT_TRUE(righe && righe->size() == 1);
+    (*righe)[0].prezzo = Valuta::daDouble(2);
+
+    std::promise<bool> pronta;
+    auto scritta = pronta.get_future();
+    bool confermata = false;
+    std::thread altra([&] {
+        DatabaseAzienda b;
+        if (!b.apri(parametri())) {
+            pronta.set_value(false);
+            return;
+        }
+        TransazioneAzienda tr(b);
+        Query q(b);
+        const bool ok = tr.valida()
+                        && q.esegui(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 7, \"hWnd\" = -7, "
+                                                   "\"ClientName\" = 'ALTRA' WHERE \"Codice Articolo\" = 'A1'"),
+                                    {});
+        pronta.set_value(ok);
+        // Held open while the save below reaches its write.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        confermata = ok && tr.commit();
+    });
+    const bool inCorso = scritta.get();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    const auto esito = inCorso ? p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, mia)
+                               : PrezziArticolo::Esito::Errore;
+    altra.join();
+    ASSERT_TRUE(inCorso && confermata);
+    EXPECT_EQ(esito, PrezziArticolo::Esito::Rinunciato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(avvisi.testi()
+                    .join(QLatin1Char('|'))
+                    .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+    EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
+
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_EQ(p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, mia), PrezziArticolo::Esito::Salvato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 2.0);
+
+    avvisi.azzera();
+    righe = p.carica(QStringLiteral("A1"), mia);
+    ASSERT_TRUE(righe && righe->size() == 1);
+    (*righe)[0].prezzo = Valuta::daDouble(3);
+    EXPECT_EQ(p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, mia), PrezziArticolo::Esito::Salvato);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 3.0);
 }
 
 // A failure after the item row was written undoes the whole save.

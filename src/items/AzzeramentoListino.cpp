@@ -52,18 +52,21 @@ EsitoListini AzzeramentoListino::esegui(const Parametri &p, const AvanzamentoLis
         esito.stato = EsitoListini::Stato::Vuoto;
         return esito;
     }
+    // Discounts reset clear the rows' stamps: a window holding them sees them changed by others
+    // on its next save, and asks before overwriting them.
     QString sql;
     switch (p.operazione) {
     case Operazione::PrezziESconti:
         sql = QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?");
         break;
     case Operazione::Sconto1ESconto2:
-        sql = QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Sconto 1\" = 0, \"Sconto 2\" = 0 WHERE "
+        sql = QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Sconto 1\" = 0, \"Sconto 2\" = 0, \"hWnd\" = NULL, "
+                             "\"ClientName\" = NULL WHERE "
                              "\"Codice Articolo\" = ? AND \"Numero Listino\" = ?");
         break;
     case Operazione::Sconto2:
-        sql = QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Sconto 2\" = 0 WHERE \"Codice Articolo\" = ? AND "
-                             "\"Numero Listino\" = ?");
+        sql = QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Sconto 2\" = 0, \"hWnd\" = NULL, \"ClientName\" = "
+                             "NULL WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?");
         break;
     }
     Query scrivi(m_db);

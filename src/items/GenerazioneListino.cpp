@@ -133,10 +133,13 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
     // In code order, as the key of the price table: the writes go through it in sequence.
     std::sort(righe.begin(), righe.end(), [](const Candidato &a, const Candidato &b) { return a.codice < b.codice; });
 
+    // Rows are written unstamped (existing ones have their stamps cleared): a window holding
+    // them sees them changed by others on its next save, and asks before overwriting them.
     Query aggiorna(m_db);
     Query inserisci(m_db);
     if (!aggiorna.prepara(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Descrizione Listino\" = ?, \"prezzo\" = ?, "
-                                         "\"Sconto 1\" = ?, \"Sconto 2\" = ? WHERE \"Codice Articolo\" = ? AND "
+                                         "\"Sconto 1\" = ?, \"Sconto 2\" = ?, \"hWnd\" = NULL, \"ClientName\" = NULL "
+                                         "WHERE \"Codice Articolo\" = ? AND "
                                          "\"Numero Listino\" = ?"))
         || !inserisci.prepara(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
                                              "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "

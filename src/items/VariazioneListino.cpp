@@ -71,9 +71,12 @@ EsitoListini VariazioneListino::esegui(const Parametri &p, const AvanzamentoList
         esito.stato = EsitoListini::Stato::Vuoto;
         return esito;
     }
+    // The stamps are cleared: a window holding these rows sees them changed by others on its
+    // next save, and asks before overwriting the new prices.
     Query aggiorna(m_db);
     if (!aggiorna.prepara(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = ?, \"Sconto 1\" = ?, "
-                                         "\"Sconto 2\" = ? WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?")))
+                                         "\"Sconto 2\" = ?, \"hWnd\" = NULL, \"ClientName\" = NULL WHERE "
+                                         "\"Codice Articolo\" = ? AND \"Numero Listino\" = ?")))
         return errore();
     const std::int64_t totale = std::int64_t(righe.size());
     for (std::int64_t i = 0; i < totale; ++i) {

@@ -1,10 +1,14 @@
 #include "SupportoArticoli.h"
 
+#include "core/RecordCondivisi.h"
 #include "core/db/Query.h"
 
 #include "items/AzzeramentoListino.h"
 #include "items/GenerazioneListino.h"
+#include "items/PrezziArticolo.h"
 #include "items/VariazioneListino.h"
+
+#include <functional>
 
 namespace {
 
@@ -28,7 +32,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
-        eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
         for (const auto &[c, g, s, f1, f3, costo, ultimo, ricarico] :
              {std::tuple{"A1", "01", "A", "000007", "", 10.0, 8.0, 30.0}, std::tuple{"B2", "01", "", "", "000009", 7.5, 0.0, 0.0},
               std::tuple{"C3", "02", "", "", "", 0.0, 0.0, 0.0}})
@@ -38,6 +41,11 @@ protected:
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                      {QString::fromLatin1(c), QString::fromLatin1(g), QString::fromLatin1(s), QString::fromLatin1(f1),
                       QString::fromLatin1(f3), costo, ultimo, ricarico});
+        prezziIniziali();
+    }
+    void prezziIniziali()
+    {
+        eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
         for (const auto &[c, l, p, s1, s2] :
              {std::tuple{"A1", "00", 4.0, 0.0, 0.0}, std::tuple{"A1", "01", 10.01, 10.0, 5.0},
               std::tuple{"B2", "01", 9.99, 0.0, 0.0}, std::tuple{"X9", "01", 5.0, 1.0, 1.0},
@@ -219,6 +227,61 @@ TEST_P(ElaborazioniListini, Azzeramento)
 
     eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
     EXPECT_EQ(AzzeramentoListino(db).esegui(p).stato, EsitoListini::Stato::Vuoto);
+}
+
+// The item prices window loaded A1 before a batch run changed one of its rows: its save asks
+// first, and "No" keeps what the run wrote.
+TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
+{
+    const auto variazione = [this] {
+        VariazioneListino::Parametri p;
+        p.daListino = QStringLiteral("01");
+        p.aListino = QStringLiteral("01");
+        p.regole = regole(Variazione::AumentoPercentuale, "10", 4);
+        return VariazioneListino(db).esegui(p);
+    };
+    const auto generazione = [this] {
+        GenerazioneListino::Parametri p;
+        p.listinoPartenza = QStringLiteral("01");
+        p.listinoGenerato = QStringLiteral("02");
+        p.regole = regole(Variazione::AumentoPercentuale, "10", 4);
+        return GenerazioneListino(db).esegui(p);
+    };
+    const auto azzeramento = [this] {
+        AzzeramentoListino::Parametri p;
+        p.listino = QStringLiteral("01");
+        p.operazione = AzzeramentoListino::Operazione::Sconto2;
+        return AzzeramentoListino(db).esegui(p);
+    };
+    const struct
+    {
+        const char *nome;
+        std::function<EsitoListini()> esegui;
+        const char *listino, *attesa;
+    } casi[] = {
+        {"variation", variazione, "01", "11.05|10|5"}, // 11,011 up to 11,05
+        {"generation", generazione, "02", "11.05|10|5"},
+        {"discounts reset", azzeramento, "01", "10.01|10|0"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        prezziIniziali();
+        avvisi.azzera();
+        PrezziArticolo finestra(db);
+        const qint32 token = NuovoTokenFinestra(db);
+        auto righe = finestra.carica(QStringLiteral("A1"), token);
+        ASSERT_TRUE(righe && righe->size() == 3);
+        ASSERT_EQ(c.esegui().stato, EsitoListini::Stato::Completato);
+        ASSERT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
+
+        avvisi.rispondi(Avvisi::Risposta::No);
+        EXPECT_EQ(finestra.salva(QStringLiteral("A1"), QStringLiteral("Vite"), *righe, token),
+                  PrezziArticolo::Esito::Rinunciato);
+        EXPECT_TRUE(avvisi.testi()
+                        .join(QLatin1Char('|'))
+                        .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+        EXPECT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ElaborazioniListini);

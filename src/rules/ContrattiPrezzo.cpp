@@ -28,6 +28,7 @@ struct RigaContratto
 
 // The fifteen levels, from the most specific: item kind, which item code, party kind.
 // Codes: 0 item, 1 group alone, 2 whole group key, 3 line, 4 none; party 0 code, 1 group, 2 none.
+// Code 5 is the group alone as the contract window stores it: fitted to 2, then four blanks.
 struct Livello
 {
     const char *tipoArticolo;
@@ -54,8 +55,10 @@ constexpr Livello Livelli[15] = {
 };
 constexpr int ValoriPerLivello = 6;
 
-// A level without a code also takes the rows whose code was left Null, in a branch of its own
-// so that both stay seeks on the index. Every branch binds the same six values.
+// A level without a code also takes the rows whose code was left Null, and a group alone also
+// the rows that hold it blank-padded to the whole key's width (what the contract window
+// writes), each in a branch of its own so that all stay seeks on the index. Every branch binds
+// the same six values.
 QString uguale(const QString &colonna, bool nullo)
 {
     return nullo ? QStringLiteral("(%1 IS NULL AND ? = '')").arg(colonna) : colonna + QStringLiteral(" = ?");
@@ -64,6 +67,7 @@ QString uguale(const QString &colonna, bool nullo)
 struct Ramo
 {
     int livello;
+    int codiceArticolo; // the item code bound, as in Livello
     bool articoloNullo;
     bool cliForNullo;
 };
@@ -72,10 +76,12 @@ const std::vector<Ramo> &rami()
 {
     static const std::vector<Ramo> r = [] {
         std::vector<Ramo> v;
-        for (int i = 0; i < 15; ++i)
-            for (int a = 0; a <= (Livelli[i].codiceArticolo == 4 ? 1 : 0); ++a)
+        for (int i = 0; i < 15; ++i) {
+            const int codice = Livelli[i].codiceArticolo;
+            for (int a = 0; a <= (codice == 4 || codice == 1 ? 1 : 0); ++a)
                 for (int c = 0; c <= (Livelli[i].codiceCliFor == 2 ? 1 : 0); ++c)
-                    v.push_back({i, a == 1, c == 1});
+                    v.push_back({i, codice == 1 && a == 1 ? 5 : codice, codice == 4 && a == 1, c == 1});
+        }
         return v;
     }();
     return r;
@@ -154,15 +160,17 @@ bool CercaPrezzoContratto(DatabaseAzienda &db,
         return false;
     QSqlQuery &q = istruzione->q;
     const QString vuoto = QStringLiteral("");
-    const QString codiciArticolo[5] = {codice, gruppo, chiaveGruppo, linea, vuoto};
+    const QString gruppoRiempito = gruppo.isEmpty() ? vuoto : chiaveGruppo.left(2) + QStringLiteral("    ");
+    const QString codiciArticolo[6] = {codice, gruppo, chiaveGruppo, linea, vuoto, gruppoRiempito};
     const QString codiciCliFor[3] = {codiceCliFor.trimmed(), gruppoCliFor, vuoto};
     const QVariant giorno = db.dialetto().valorePerDb(QVariant(data));
     int base = 0;
     for (const auto &ramo : rami()) {
         const auto &l = Livelli[ramo.livello];
-        const QString &art = codiciArticolo[l.codiceArticolo];
+        const QString &art = codiciArticolo[ramo.codiceArticolo];
         // A level that needs a group or line the item lacks matches nothing.
-        const bool attivo = l.codiceArticolo == 0 || l.codiceArticolo == 4 || !art.trimmed().isEmpty();
+        const bool attivo = l.codiceArticolo == 0 || l.codiceArticolo == 4
+                            || !codiciArticolo[l.codiceArticolo].trimmed().isEmpty();
         q.bindValue(base, art);
         q.bindValue(base + 1, codiciCliFor[l.codiceCliFor]);
         q.bindValue(base + 2, tipoContratto);

@@ -71,10 +71,13 @@ protected:
     }
 
     // The contract code and price found, or "-" when none.
-    QString cerca(double quantita, const QDate &data = QDate(2024, 6, 15), const QString &tipo = QStringLiteral("C"))
+    QString cerca(double quantita,
+                  const QDate &data = QDate(2024, 6, 15),
+                  const QString &tipo = QStringLiteral("C"),
+                  const QString &articolo = QStringLiteral("ART"))
     {
         PrezzoContratto p;
-        if (!CercaPrezzoContratto(db, QStringLiteral("ART"), tipo, QStringLiteral("000001"), quantita, data, p))
+        if (!CercaPrezzoContratto(db, articolo, tipo, QStringLiteral("000001"), quantita, data, p))
             return QStringLiteral("-");
         return p.codiceContratto + QLatin1Char(' ') + p.prezzo.testo(2);
     }
@@ -133,6 +136,69 @@ TEST_P(ContrattiPrezzo, IlLivelloPiuSpecificoVince)
     // Sales contracts never apply to a supplier, nor any contract to another party letter.
     EXPECT_EQ(cerca(5, QDate(2024, 6, 15), QStringLiteral("F")), QStringLiteral("-"));
     EXPECT_EQ(cerca(5, QDate(2024, 6, 15), QStringLiteral("X")), QStringLiteral("-"));
+}
+
+// Group rows as the contract window stores them: the group fitted to 2 characters, a blank and
+// the subgroup fitted to 3, so a whole group ends in four blanks. A group row covers every
+// subgroup of it and comes before a subgroup row at the same party level.
+TEST_P(ContrattiPrezzo, RigheDiGruppoComeLeScriveLaFinestra)
+{
+    const struct
+    {
+        const char *codice;
+        const char *gruppo;
+        const char *sottogruppo;
+    } articoli[] = {{"P01A", "01", "A"},
+                    {"P7B", "7", "B"},
+                    {"P7C", "7", "C"},
+                    {"P7", "7", ""},
+                    {"PX", "x", "1"},
+                    {"P9", "9", "1"}};
+    for (const auto &a : articoli)
+        inserisci(db,
+                  QStringLiteral("Anagrafica Articoli"),
+                  QStringLiteral("Codice Articolo"),
+                  QString::fromLatin1(a.codice),
+                  {{QStringLiteral("Codice Gruppo"), QString::fromLatin1(a.gruppo)},
+                   {QStringLiteral("Codice Sottogruppo"), QString::fromLatin1(a.sottogruppo)}});
+    const struct
+    {
+        const char *contratto;
+        const char *chiave;
+        const char *indCli;
+        double prezzo;
+    } righe[] = {
+        {"G01", "01    ", "0", 4},
+        {"S01A", "01 A  ", "1", 3},
+        {"G7", "7     ", "0", 6},
+        {"S7B", "7  B  ", "0", 5},
+        {"GX", "X     ", "0", 8},
+    };
+    for (const auto &r : righe) {
+        const QString contratto = QString::fromLatin1(r.contratto);
+        const bool cliente = QLatin1String(r.indCli) == QLatin1String("1");
+        testata(contratto);
+        riga(contratto,
+             QStringLiteral("G"),
+             QString::fromLatin1(r.chiave),
+             QString::fromLatin1(r.indCli),
+             cliente ? QStringLiteral("000001") : QString(),
+             1000,
+             r.prezzo);
+    }
+    const std::pair<const char *, const char *> casi[] = {
+        {"ART", "G01 4.00"},   // group 01, subgroup 005: no row of its own
+        {"P01A", "S01A 3.00"}, // the customer's subgroup before everyone's group
+        {"P7B", "G7 6.00"},    // the whole group before its subgroup
+        {"P7C", "G7 6.00"},
+        {"P7", "G7 6.00"},
+        {"PX", "GX 8.00"}, // codes compare regardless of case
+        {"P9", "-"},
+    };
+    for (const auto &[articolo, atteso] : casi)
+        EXPECT_EQ(cerca(5, QDate(2024, 6, 15), QStringLiteral("C"), QString::fromLatin1(articolo)),
+                  QString::fromLatin1(atteso))
+            << articolo;
 }
 
 TEST_P(ContrattiPrezzo, ScaglioniDiQuantita)

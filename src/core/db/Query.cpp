@@ -2,9 +2,20 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/ControlloIstruzioni.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
+
+namespace {
+
+quint64 &fallite()
+{
+    static quint64 n = 0;
+    return n;
+}
+
+} // namespace
 
 Query::Query(DatabaseAzienda &db)
     : m_db(db)
@@ -26,9 +37,40 @@ bool Query::prepara(const QString &sql)
 {
     m_nul = false;
     m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
-    if (!m_preparata)
+    if (!m_preparata) {
+        ++fallite();
         m_db.registraErrore(m_q.lastError(), sql);
+    }
     return m_preparata;
+}
+
+namespace {
+
+GuastoDiProva &guastoDiProva()
+{
+    static GuastoDiProva g;
+    return g;
+}
+
+bool guasto(DatabaseAzienda &db, const QString &sql)
+{
+    if (!guastoDiProva() || !guastoDiProva()(sql))
+        return false;
+    ++fallite();
+    db.impostaErrore({ErroreDb::ConnessioneInterrotta, QStringLiteral("Guasto di prova: ") + sql});
+    return true;
+}
+
+} // namespace
+
+quint64 IstruzioniFallite()
+{
+    return fallite();
+}
+
+void ImpostaGuastoDiProva(GuastoDiProva g)
+{
+    guastoDiProva() = std::move(g);
 }
 
 namespace {
@@ -60,6 +102,7 @@ bool Query::esegui()
     if (!m_preparata)
         return false;
     if (m_nul) {
+        ++fallite();
         m_nul = false;
         m_q.finish();
         m_db.impostaErrore({ErroreDb::ValoreNonValido,
@@ -67,7 +110,12 @@ bool Query::esegui()
                                            "salvato.")});
         return false;
     }
+    if (guasto(m_db, m_q.lastQuery())) {
+        m_q.finish();
+        return false;
+    }
     if (!m_q.exec()) {
+        ++fallite();
         m_db.registraErrore(m_q.lastError(), m_q.lastQuery());
         return false;
     }
@@ -79,7 +127,10 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
     if (valori.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
         m_preparata = false;
+        if (guasto(m_db, sql))
+            return false;
         if (!m_q.exec(m_db.dialetto().sql(sql))) {
+            ++fallite();
             m_db.registraErrore(m_q.lastError(), sql);
             return false;
         }

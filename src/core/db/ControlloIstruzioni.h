@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Statements of Query that failed since the program started (an engine error, a refused value or
+// a test's failure). A procedure that must not go on after any failure, a read whose reader
+// answers a default included, compares it before and after.
+quint64 IstruzioniFallite();
+
+// Tests only: asked before every statement a Query runs; true makes that statement fail as an
+// engine error would, so a test can fail any statement of a procedure. Never set by the program.
+using GuastoDiProva = std::function<bool(const QString &sql)>;
+void ImpostaGuastoDiProva(GuastoDiProva guasto);

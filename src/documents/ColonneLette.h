@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/db/Query.h"
+
+#include <QString>
+
+// A text column of the current row: Null (or a column the row lacks) reads as "".
+inline QString TestoColonna(const Query &q, const QString &colonna)
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}

@@ -1,0 +1,1106 @@
+#include "documents/DocumentoVendita.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "documents/ColonneLette.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "documents/NotificheDocumenti.h"
+#include "documents/NumerazioneDocumenti.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/ScritturaMovimenti.h"
+#include "rules/SerieDocumenti.h"
+#include "rules/UltimiPrezzi.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+
+NotificheDocumenti &NotificheDocumenti::istanza()
+{
+    static NotificheDocumenti n;
+    return n;
+}
+
+namespace {
+
+const QString ArchivioMovimenti = QStringLiteral("Mov.Mag.");
+
+QVariant data(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+QVariant ora(const QTime &t)
+{
+    return t.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t)) : QVariant(QMetaType::fromType<QDateTime>());
+}
+
+
+QDate dataLetta(const Query &q, const QString &colonna)
+{
+    return DialettoSql::dataDaDb(q.valore(colonna)).date();
+}
+
+Valuta doppio(const Query &q, const QString &colonna)
+{
+    return Valuta::daDouble(q.numero(colonna));
+}
+
+// The load runs with the session's loading flag on, off again on every path.
+class GuardiaCaricamento
+{
+public:
+    GuardiaCaricamento()
+        : m_precedente(Sessione::corrente().consegna.CaricamentoRecordInCorso)
+    {
+        Sessione::corrente().consegna.CaricamentoRecordInCorso = true;
+    }
+    ~GuardiaCaricamento() { Sessione::corrente().consegna.CaricamentoRecordInCorso = m_precedente; }
+
+private:
+    bool m_precedente;
+};
+
+// The header columns in the order the save writes them, with their values.
+QList<std::pair<QString, QVariant>> colonneTestata(const TipoDocumento &tipo,
+                                                  const TestataDocumento &t,
+                                                  const TotaliDocumento &tot,
+                                                  qint32 token)
+{
+    QList<std::pair<QString, QVariant>> c;
+    const auto add = [&](const char *nome, const QVariant &v) { c.append({QString::fromUtf8(nome), v}); };
+    add("Tipo documento", t.tipoDocumento);
+    add("Numero", double(t.numero));
+    add("Serie", SerieDocumento(t.serie));
+    add("data", data(t.data));
+    add("Causale Magazzino", t.causale);
+    add("Descrizione Causale", t.descrizioneCausale);
+    add("Causale Contabile", t.causaleContabile);
+    add("Numero DDT", double(t.numeroDDT));
+    add("Serie DDT", ValoreSerie(t.serieDDT));
+    add("Data DDT", data(t.dataDDT));
+    add("Deposito", t.deposito);
+    add("Tipo cli/for", t.tipoCliFor);
+    add("Codice Cliente", t.controparte);
+    add("Ragione Sociale", t.ragioneSociale);
+    add("Ragione Sociale 2", t.ragioneSociale2);
+    add("Indirizzo", t.indirizzo);
+    add("Cap", t.cap);
+    add("Località", t.localita);
+    add("Provincia", t.provincia);
+    add("Codice dest", t.codiceDestinazione);
+    add("Indirizzo dest", t.indirizzoDestinazione);
+    add("Cap dest", t.capDestinazione);
+    add("Località dest", t.localitaDestinazione);
+    add("Provincia dest", t.provinciaDestinazione);
+    add("Numero doc controp", t.numeroDocControparte);
+    add("Data doc controp", data(t.dataDocControparte));
+    add("Codice recap", t.codiceRecapito);
+    add("Indirizzo recap", t.indirizzoRecapito);
+    add("Cap recap", t.capRecapito);
+    add("Località recap", t.localitaRecapito);
+    add("Provincia recap", t.provinciaRecapito);
+    add("Partita Iva", t.partitaIva);
+    add("Codice Fiscale", t.codiceFiscale);
+    add("Codice Iva Cliente", t.codiceIvaCliente);
+    add("Persona Fisica", t.personaFisica ? 1 : 0);
+    add("Codice Pagamento", t.codicePagamento);
+    add("Descrizione Pagamento", t.descrizionePagamento);
+    add("Data Diversa Inizio", data(t.dataDiversaInizio));
+    add("Codice banca", t.codiceBanca);
+    add("Descrizione Banca", t.descrizioneBanca);
+    add("Codice Agenzia", t.codiceAgenzia);
+    add("Descrizione Agenzia", t.descrizioneAgenzia);
+    add("Codice Zona", t.codiceZona);
+    add("Codice Sottozona", t.codiceSottozona);
+    add("Descrizione Zona", t.descrizioneZona);
+    add("Descrizione Sottozona", t.descrizioneSottozona);
+    add("Cod agente", t.agente);
+    add("Rag agente", t.ragioneAgente);
+    add("Cod SubAgente", t.subagente);
+    add("Rag Subagente", t.ragioneSubagente);
+    add("Scaglione Provvigioni", t.scaglioneProvvigioni);
+    add("Scaglione provvigioni subagente", t.scaglioneSubagente);
+    add("Commesso", t.commesso);
+    add("Rag Commesso", t.ragioneCommesso);
+    add("Numero Listino", t.listino);
+    add("Descrizione Listino", t.descrizioneListino);
+    add("Codice Valuta", t.valuta);
+    add("Descrizione valuta", t.descrizioneValuta);
+    add("Lingua", t.lingua);
+    add("Cambio", t.cambio == 0 ? 1.0 : t.cambio);
+    add("Sconto Pagamento %", t.scontoPagamento);
+    add("Sconto (cliente)%", t.scontoCliente);
+    add("Sconto2 (cliente)%", t.scontoCliente2);
+    add("Addebito bolli", t.addebitoBolli);
+    add("Addebito spese", t.addebitoSpese);
+    add("Scorporo iva", t.scorporoIva);
+    add("Spese di trasporto", t.speseTrasporto.toDouble());
+    add("Spese di incasso", t.speseIncasso.toDouble());
+    add("Spese accessorie", t.speseAccessorie.toDouble());
+    add("Spese varie", t.speseVarie.toDouble());
+    add("Bolli", tot.bolli.toDouble());
+    add("Scadenze", t.scadenze);
+    add("Totale Righe", QVariant::fromValue(tot.nettoMerce));
+    add("Totale Imponibile", tot.totaleImponibile);
+    add("Totale Imposta iva", tot.totaleImposta);
+    add("PA Totale Split Payment", QVariant::fromValue(tot.totaleSplitPayment));
+    add("TabellaIVA", TestoTabellaIva(tot.tabella));
+    add("Totale Documento", tot.totaleDocumento.toDouble());
+    add("Omaggi", tot.omaggi.toDouble());
+    add("acconto", t.acconto.toDouble());
+    add("acconto2", t.acconto2.toDouble());
+    add("Abbuono", t.abbuono.toDouble());
+    add("Totale da Pagare", tot.totaleDaPagare.toDouble());
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i + 1);
+        c.append({QStringLiteral("ImponRitenuta") + n, QVariant::fromValue(t.ritenute[i].imponibile)});
+        c.append({QStringLiteral("Ritenuta") + n, QVariant::fromValue(t.ritenute[i].importo)});
+        c.append({QStringLiteral("TipoRitenuta") + n, t.ritenute[i].tipo});
+        c.append({QStringLiteral("CausRitenuta") + n, t.ritenute[i].causale});
+    }
+    add("Annotazioni", t.annotazioni.trimmed());
+    add("riferimenti", t.riferimenti.trimmed());
+    add("Note aggiuntive", t.noteAggiuntive.trimmed());
+    if (tipo.salvaTrasporto) {
+        add("Cod Aspetto Beni", t.codAspettoBeni);
+        add("Des Aspetto Beni", t.desAspettoBeni);
+        add("Cod Causale Trasporto", t.codCausaleTrasporto);
+        add("Des Causale Trasporto", t.desCausaleTrasporto);
+        add("Cod Porto", t.codPorto);
+        add("Des Porto", t.desPorto);
+        add("Cod Mezzo", t.codMezzo);
+        add("Des Mezzo", t.desMezzo);
+        add("Mezzo di trasporto", t.mezzoTrasporto);
+        add("Cod Vettore", t.codVettore);
+        add("Rag Vettore", t.ragVettore);
+        add("Numero Colli", t.numeroColli);
+        add("Tot peso lordo", t.pesoLordo);
+        add("Tot peso netto", t.pesoNetto);
+        add("Tot volume", t.volume);
+        add("Data partenza", data(t.dataPartenza));
+        add("Ora partenza", ora(t.oraPartenza));
+        add("Emessa fattura", t.emessaFattura);
+        add("Fattura riepilogativa", t.fatturaRiepilogativa ? 1 : 0);
+    }
+    if (tipo.offerta) {
+        add("Oggetto offerta", t.offOggetto);
+        add("Attenzione offerta", t.offAttenzione);
+        add("Consegna offerta", t.offConsegna);
+        add("Note apertura offerta", t.offNoteApertura);
+        add("Note chiusura offerta", t.offNoteChiusura);
+    }
+    for (int i = 0; i < 3; ++i)
+        c.append({QStringLiteral("PA codice contratto %1").arg(i + 1), t.paCodiceContratto[i]});
+    for (int i = 0; i < 5; ++i)
+        c.append({QStringLiteral("PA SAL %1").arg(i + 1), t.paSal[i]});
+    add("PA causale", t.paCausale);
+    add("PA prog invio", t.paProgInvio);
+    add("Tipo fattura", t.tipoFattura);
+    add("DataCompetenzaIva", tipo.fattura ? data(t.dataCompetenzaIva) : data({}));
+    const QVariantList marca = ValoriMarca(token);
+    add("hWnd", marca.at(0));
+    add("ClientName", marca.at(1));
+    add("Numero Movimento", t.numeroMovimento);
+    return c;
+}
+
+void leggiTestata(const Query &q, const TipoDocumento &tipo, TestataDocumento &t)
+{
+    t.tipoDocumento = TestoColonna(q, QStringLiteral("Tipo documento"));
+    t.numero = qint64(q.numero(QStringLiteral("Numero")));
+    t.serie = TestoColonna(q, QStringLiteral("Serie"));
+    t.stampata = std::fabs(NumNullToZero(q.valore(QStringLiteral("Stampata")))) == 1;
+    t.causale = TestoColonna(q, QStringLiteral("Causale Magazzino"));
+    t.descrizioneCausale = TestoColonna(q, QStringLiteral("Descrizione Causale"));
+    t.causaleContabile = TestoColonna(q, QStringLiteral("Causale Contabile"));
+    t.data = dataLetta(q, QStringLiteral("data"));
+    t.numeroDDT = qint64(q.numero(QStringLiteral("Numero DDT")));
+    t.serieDDT = TestoColonna(q, QStringLiteral("Serie DDT"));
+    t.dataDDT = dataLetta(q, QStringLiteral("Data DDT"));
+    t.deposito = TestoColonna(q, QStringLiteral("Deposito"));
+    t.tipoCliFor = TestoColonna(q, QStringLiteral("Tipo cli/for"));
+    t.controparte = TestoColonna(q, QStringLiteral("Codice Cliente"));
+    t.ragioneSociale = TestoColonna(q, QStringLiteral("Ragione Sociale"));
+    t.ragioneSociale2 = TestoColonna(q, QStringLiteral("Ragione Sociale 2"));
+    t.indirizzo = TestoColonna(q, QStringLiteral("Indirizzo"));
+    t.cap = TestoColonna(q, QStringLiteral("Cap"));
+    t.localita = TestoColonna(q, QStringLiteral("Località"));
+    t.provincia = TestoColonna(q, QStringLiteral("Provincia"));
+    t.dataDocControparte = dataLetta(q, QStringLiteral("Data doc controp"));
+    t.numeroDocControparte = TestoColonna(q, QStringLiteral("Numero doc controp"));
+    t.codiceDestinazione = TestoColonna(q, QStringLiteral("Codice dest"));
+    t.indirizzoDestinazione = TestoColonna(q, QStringLiteral("Indirizzo dest"));
+    t.capDestinazione = TestoColonna(q, QStringLiteral("Cap dest"));
+    t.localitaDestinazione = TestoColonna(q, QStringLiteral("Località dest"));
+    t.provinciaDestinazione = TestoColonna(q, QStringLiteral("Provincia dest"));
+    t.codiceRecapito = TestoColonna(q, QStringLiteral("Codice recap"));
+    t.indirizzoRecapito = TestoColonna(q, QStringLiteral("Indirizzo recap"));
+    t.capRecapito = TestoColonna(q, QStringLiteral("Cap recap"));
+    t.localitaRecapito = TestoColonna(q, QStringLiteral("Località recap"));
+    t.provinciaRecapito = TestoColonna(q, QStringLiteral("Provincia recap"));
+    t.partitaIva = TestoColonna(q, QStringLiteral("Partita Iva"));
+    t.codiceFiscale = TestoColonna(q, QStringLiteral("Codice Fiscale"));
+    t.codiceIvaCliente = TestoColonna(q, QStringLiteral("Codice Iva Cliente"));
+    t.personaFisica = q.numero(QStringLiteral("Persona Fisica")) != 0;
+    t.codicePagamento = TestoColonna(q, QStringLiteral("Codice Pagamento"));
+    t.descrizionePagamento = TestoColonna(q, QStringLiteral("Descrizione Pagamento"));
+    t.dataDiversaInizio = dataLetta(q, QStringLiteral("Data Diversa Inizio"));
+    t.addebitoSpese = q.flag(QStringLiteral("Addebito spese"));
+    t.addebitoBolli = q.flag(QStringLiteral("Addebito bolli"));
+    t.scorporoIva = q.flag(QStringLiteral("Scorporo iva"));
+    t.codiceBanca = TestoColonna(q, QStringLiteral("Codice banca"));
+    t.descrizioneBanca = TestoColonna(q, QStringLiteral("Descrizione Banca"));
+    t.codiceAgenzia = TestoColonna(q, QStringLiteral("Codice Agenzia"));
+    t.descrizioneAgenzia = TestoColonna(q, QStringLiteral("Descrizione Agenzia"));
+    t.codiceZona = TestoColonna(q, QStringLiteral("Codice Zona"));
+    t.codiceSottozona = TestoColonna(q, QStringLiteral("Codice Sottozona"));
+    t.descrizioneZona = TestoColonna(q, QStringLiteral("Descrizione Zona"));
+    t.descrizioneSottozona = TestoColonna(q, QStringLiteral("Descrizione Sottozona"));
+    t.agente = TestoColonna(q, QStringLiteral("Cod agente"));
+    t.ragioneAgente = TestoColonna(q, QStringLiteral("Rag agente"));
+    t.scaglioneProvvigioni = TestoColonna(q, QStringLiteral("Scaglione Provvigioni"));
+    t.subagente = TestoColonna(q, QStringLiteral("Cod SubAgente"));
+    t.ragioneSubagente = TestoColonna(q, QStringLiteral("Rag Subagente"));
+    t.scaglioneSubagente = TestoColonna(q, QStringLiteral("Scaglione provvigioni subagente"));
+    t.commesso = TestoColonna(q, QStringLiteral("Commesso"));
+    t.ragioneCommesso = TestoColonna(q, QStringLiteral("Rag Commesso"));
+    t.listino = TestoColonna(q, QStringLiteral("Numero Listino"));
+    t.descrizioneListino = TestoColonna(q, QStringLiteral("Descrizione Listino"));
+    t.lingua = q.numero(QStringLiteral("Lingua"));
+    t.valuta = TestoColonna(q, QStringLiteral("Codice Valuta"));
+    t.descrizioneValuta = TestoColonna(q, QStringLiteral("Descrizione valuta"));
+    const QVariant cambio = q.valore(QStringLiteral("Cambio"));
+    t.cambio = cambio.isNull() || cambio.toDouble() == 0 ? 1 : cambio.toDouble();
+    t.scontoPagamento = q.numero(QStringLiteral("Sconto Pagamento %"));
+    t.scontoCliente = q.numero(QStringLiteral("Sconto (cliente)%"));
+    t.scontoCliente2 = q.numero(QStringLiteral("Sconto2 (cliente)%"));
+    t.speseTrasporto = doppio(q, QStringLiteral("Spese di trasporto"));
+    t.speseIncasso = doppio(q, QStringLiteral("Spese di incasso"));
+    t.speseAccessorie = doppio(q, QStringLiteral("Spese accessorie"));
+    t.speseVarie = doppio(q, QStringLiteral("Spese varie"));
+    t.bolli = doppio(q, QStringLiteral("Bolli"));
+    t.omaggi = doppio(q, QStringLiteral("Omaggi"));
+    t.acconto = doppio(q, QStringLiteral("acconto"));
+    t.acconto2 = doppio(q, QStringLiteral("acconto2"));
+    t.abbuono = doppio(q, QStringLiteral("Abbuono"));
+    t.scadenze = TestoColonna(q, QStringLiteral("Scadenze"));
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i + 1);
+        t.ritenute[i].imponibile = q.valuta(QStringLiteral("ImponRitenuta") + n);
+        t.ritenute[i].importo = q.valuta(QStringLiteral("Ritenuta") + n);
+        t.ritenute[i].tipo = TestoColonna(q, QStringLiteral("TipoRitenuta") + n);
+        t.ritenute[i].causale = TestoColonna(q, QStringLiteral("CausRitenuta") + n);
+    }
+    t.annotazioni = TestoColonna(q, QStringLiteral("Annotazioni"));
+    t.riferimenti = TestoColonna(q, QStringLiteral("riferimenti"));
+    t.noteAggiuntive = TestoColonna(q, QStringLiteral("Note aggiuntive"));
+    if (tipo.datiTrasporto) {
+        t.codAspettoBeni = TestoColonna(q, QStringLiteral("Cod Aspetto Beni"));
+        t.desAspettoBeni = TestoColonna(q, QStringLiteral("Des Aspetto Beni"));
+        t.codCausaleTrasporto = TestoColonna(q, QStringLiteral("Cod Causale Trasporto"));
+        t.desCausaleTrasporto = TestoColonna(q, QStringLiteral("Des Causale Trasporto"));
+        t.codPorto = TestoColonna(q, QStringLiteral("Cod Porto"));
+        t.desPorto = TestoColonna(q, QStringLiteral("Des Porto"));
+        t.codMezzo = TestoColonna(q, QStringLiteral("Cod Mezzo"));
+        t.desMezzo = TestoColonna(q, QStringLiteral("Des Mezzo"));
+        t.mezzoTrasporto = q.numero(QStringLiteral("Mezzo di trasporto"));
+        t.codVettore = TestoColonna(q, QStringLiteral("Cod Vettore"));
+        t.ragVettore = TestoColonna(q, QStringLiteral("Rag Vettore"));
+        t.numeroColli = q.numero(QStringLiteral("Numero Colli"));
+        t.pesoLordo = q.numero(QStringLiteral("Tot peso lordo"));
+        t.pesoNetto = q.numero(QStringLiteral("Tot peso netto"));
+        t.volume = q.numero(QStringLiteral("Tot volume"));
+        t.dataPartenza = dataLetta(q, QStringLiteral("Data partenza"));
+        const QVariant o = q.valore(QStringLiteral("Ora partenza"));
+        t.oraPartenza = o.isNull() ? QTime() : DialettoSql::dataDaDb(o).time();
+        const int stato = int(q.intero(QStringLiteral("Emessa fattura")));
+        t.emessaFattura = stato >= 0 && stato <= 2 ? stato : 0;
+        t.fatturaRiepilogativa = q.numero(QStringLiteral("Fattura riepilogativa")) != 0;
+    }
+    if (tipo.offerta) {
+        t.offOggetto = TestoColonna(q, QStringLiteral("Oggetto offerta"));
+        t.offAttenzione = TestoColonna(q, QStringLiteral("Attenzione offerta"));
+        t.offConsegna = TestoColonna(q, QStringLiteral("Consegna offerta"));
+        t.offNoteApertura = TestoColonna(q, QStringLiteral("Note apertura offerta"));
+        t.offNoteChiusura = TestoColonna(q, QStringLiteral("Note chiusura offerta"));
+    }
+    for (int i = 0; i < 3; ++i)
+        t.paCodiceContratto[i] = TestoColonna(q, QStringLiteral("PA codice contratto %1").arg(i + 1));
+    for (int i = 0; i < 5; ++i)
+        t.paSal[i] = TestoColonna(q, QStringLiteral("PA SAL %1").arg(i + 1));
+    t.paCausale = TestoColonna(q, QStringLiteral("PA causale"));
+    t.paProgInvio = qint32(q.intero(QStringLiteral("PA prog invio")));
+    t.tipoFattura = int(q.intero(QStringLiteral("Tipo fattura")));
+    t.dataCompetenzaIva = dataLetta(q, QStringLiteral("DataCompetenzaIva"));
+    t.numeroMovimento = qint32(q.intero(QStringLiteral("Numero Movimento")));
+}
+
+// Ledger columns of a document row beyond those RigaMagazzino names.
+const QStringList &colonneRigaDocumento()
+{
+    static const QStringList c = {QStringLiteral("Commesso"),
+                                  QStringLiteral("Sconto (cliente)%"),
+                                  QStringLiteral("Sconto2 (cliente)%"),
+                                  QStringLiteral("Sconto Pagamento %"),
+                                  QStringLiteral("Perc Provvigioni"),
+                                  QStringLiteral("Perc Provvigioni Sub"),
+                                  QStringLiteral("Numero Colli"),
+                                  QStringLiteral("Data Evasione"),
+                                  QStringLiteral("Contropartita"),
+                                  QStringLiteral("Flag Schede"),
+                                  QStringLiteral("Flag Elaborato Scontrini"),
+                                  QStringLiteral("Prezzo Unitario Roro"),
+                                  QStringLiteral("1°sconto Roro"),
+                                  QStringLiteral("2°sconto Roro"),
+                                  QStringLiteral("Libero2"),
+                                  QStringLiteral("Libero3")};
+    return c;
+}
+
+QString elencoRighe()
+{
+    QString s = RigaMagazzino::elencoColonne();
+    for (const auto &c : colonneRigaDocumento())
+        s += QStringLiteral(", \"") + c + QLatin1Char('"');
+    return s;
+}
+
+struct RigaDocumentoLetta
+{
+    RigaMagazzino m;
+    QVariantHash altri;
+};
+
+// Every ledger row of a document, in row order, whatever gaps the row numbers have.
+std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db, const TipoDocumento &tipo, qint64 numero, const QString &serie)
+{
+    const QString s = SerieDocumento(serie);
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %2 AND "
+                                 "\"Tipo documento\" = ? ORDER BY \"Numero Riga\"")
+                      .arg(elencoRighe(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {numero, s, tipo.lettera}))
+        return std::nullopt;
+    QList<RigaDocumentoLetta> righe;
+    while (q.next()) {
+        RigaDocumentoLetta r;
+        const QSqlRecord rec = q.qt().record();
+        r.m = RigaMagazzino::daRecord(rec);
+        for (const auto &c : colonneRigaDocumento())
+            r.altri.insert(c, rec.value(c));
+        righe.append(r);
+    }
+    return righe;
+}
+
+double num(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toDouble();
+}
+
+} // namespace
+
+DocumentoVendita::DocumentoVendita(DatabaseAzienda &db, const QString &docVe, qint32 token)
+    : m_db(db)
+    , m_tipo(TrovaTipoDocumento(docVe))
+    , m_tipoProposto(m_tipo)
+    , m_token(token)
+{
+    if (!m_tipo)
+        m_tipo = m_tipoProposto = &TipiDocumento().first();
+    m_documento.testata.tipoDocumento = m_tipo->parola;
+}
+
+void DocumentoVendita::impostaTipo(const QString &docVe)
+{
+    if (const TipoDocumento *t = TrovaTipoDocumento(docVe)) {
+        m_tipo = m_tipoProposto = t;
+        m_documento.testata.tipoDocumento = t->parola;
+    }
+}
+
+void DocumentoVendita::caricaParametri()
+{
+    m_parametri = LeggiParametriDocumento(m_db, m_tipo, titolo());
+}
+
+QString DocumentoVendita::prezzoProposto() const
+{
+    return m_causale ? m_causale->prezzoProposto : QStringLiteral("N");
+}
+
+QString DocumentoVendita::serieProposta(const QString &testoData) const
+{
+    return EspandiMascheraNumero(m_causale ? m_causale->serieProposta : QString(), testoData);
+}
+
+void DocumentoVendita::azzera()
+{
+    m_tipo = m_tipoProposto;
+    m_documento = Documento();
+    m_documento.testata.tipoDocumento = m_tipo->parola;
+    m_totali = TotaliDocumento();
+    m_nuovo = false;
+    m_righeVariate = false;
+    m_fido = m_rischio = {};
+    caricaParametri();
+    m_documento.testata.causale = m_parametri.causalePredefinita;
+    if (!m_documento.testata.causale.trimmed().isEmpty())
+        (void) applicaCausale(m_documento.testata.causale);
+}
+
+std::optional<qint64> DocumentoVendita::proponiNumero(const QString &serie) const
+{
+    return ProponiNumeroDocumento(m_db, *m_tipo, serie);
+}
+
+QString DocumentoVendita::avvisoSequenza(bool caricamentoRighe) const
+{
+    const auto &t = m_documento.testata;
+    return VerificaSequenzaNumerazione(m_db, *m_tipo, t.serie, t.numero, t.data, m_nuovo, caricamentoRighe);
+}
+
+EsitoCausale DocumentoVendita::applicaCausale(const QString &codice)
+{
+    auto &t = m_documento.testata;
+    t.causale = codice;
+    const EsitoCausale e = ApplicaCausaleDocumento(m_db, *m_tipo, m_parametri, titolo(), t);
+    if (e.causale)
+        m_causale = e.causale;
+    if (e.controparteAzzerata)
+        AzzeraControparteDocumento(*m_tipo, t);
+    return e;
+}
+
+EsitoControparte DocumentoVendita::applicaControparte(const QString &codice,
+                                                      bool destinazioneAbilitata,
+                                                      bool recapitoAbilitato)
+{
+    m_documento.testata.controparte = codice;
+    const EsitoControparte e = ApplicaControparteDocumento(m_db,
+                                                           *m_tipo,
+                                                           m_parametri,
+                                                           titolo(),
+                                                           m_documento.testata,
+                                                           destinazioneAbilitata,
+                                                           recapitoAbilitato);
+    if (e.stato != EsitoControparte::NonTrovata) {
+        m_fido = e.fido;
+        m_rischio = e.rischio;
+        (void) calcolaTotali();
+    }
+    return e;
+}
+
+ContestoRiga DocumentoVendita::contestoRiga(bool provvigioniPerCliente) const
+{
+    return ContestoRiga{*m_tipo, m_parametri, m_documento.testata, prezzoProposto(), provvigioniPerCliente, titolo()};
+}
+
+EsitoArticolo DocumentoVendita::proponiArticolo(RigaDocumento &riga, bool provvigioniPerCliente) const
+{
+    return ProponiArticolo(m_db, contestoRiga(provvigioniPerCliente), riga);
+}
+
+std::optional<QString> DocumentoVendita::applicaContratto(RigaDocumento &riga) const
+{
+    return ApplicaContrattoRiga(m_db, contestoRiga(), riga);
+}
+
+bool DocumentoVendita::inserisciRiga(RigaDocumento riga, int posizione, bool generazione)
+{
+    riga.articolo = riga.articolo.trimmed();
+    if (riga.articolo.isEmpty()) {
+        avvisi().beep();
+        return false;
+    }
+    if (!riga.descrittiva() && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, generazione, titolo()))
+        return false;
+    if (!riga.descrittiva())
+        AggiornaImporto(riga, m_documento.testata.valuta);
+    riga.quantitaEvasa = 0;
+    auto &righe = m_documento.righe;
+    if (posizione >= 0 && posizione < righe.size())
+        righe.insert(posizione, riga);
+    else
+        righe.append(riga);
+    m_righeVariate = true;
+    if (!riga.descrittiva() && !generazione)
+        (void) calcolaTotali();
+    return true;
+}
+
+bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
+{
+    auto &righe = m_documento.righe;
+    if (posizione < 0 || posizione >= righe.size() || riga.articolo.trimmed().isEmpty()) {
+        avvisi().beep();
+        return false;
+    }
+    if (!riga.descrittiva()
+        && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, false, titolo()))
+        return false;
+    if (!riga.descrittiva())
+        AggiornaImporto(riga, m_documento.testata.valuta);
+    righe[posizione] = riga;
+    m_righeVariate = true;
+    (void) calcolaTotali();
+    return true;
+}
+
+void DocumentoVendita::eliminaRiga(int posizione)
+{
+    if (posizione < 0 || posizione >= m_documento.righe.size())
+        return;
+    m_documento.righe.removeAt(posizione);
+    m_righeVariate = true;
+    (void) calcolaTotali();
+}
+
+bool DocumentoVendita::calcolaTotali()
+{
+    const ContestoTotali c = LeggiContestoTotali(m_db, m_parametri, m_documento.testata, titolo());
+    TotaliDocumento t;
+    if (!CalcolaTotali(m_documento.testata, m_documento.righe, c, t))
+        return false;
+    m_totali = t;
+    auto &h = m_documento.testata;
+    h.bolli = t.bolli;
+    h.omaggi = t.omaggi;
+    return true;
+}
+
+QString DocumentoVendita::avvisoFido() const
+{
+    return TestoSuperamentoFido(m_fido, m_rischio, m_totali.totaleDaPagare);
+}
+
+DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const QString &serie)
+{
+    GuardiaCaricamento guardia;
+    avvisi().cursoreAttesa(true);
+    auto &t = m_documento.testata;
+    t.numero = numero;
+    t.serie = SerieDocumento(serie);
+    const QString s = t.serie;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
+                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {double(numero), s})) {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(m_db.ultimoErrore(), titolo());
+        return EsitoCaricamento::Errore;
+    }
+    if (!q.next()) {
+        if (m_tipo->parola == QLatin1String("DDT"))
+            t.noteAggiuntive = m_parametri.noteAggiuntiveDDT;
+        else if (m_tipo->fattura)
+            t.noteAggiuntive = m_parametri.noteAggiuntiveFatture;
+        if (t.cambio == 0)
+            t.cambio = 1;
+        m_nuovo = true;
+        avvisi().cursoreAttesa(false);
+        return EsitoCaricamento::Nuovo;
+    }
+    m_nuovo = false;
+    const QString parola = TestoColonna(q, QStringLiteral("Tipo documento")).trimmed();
+    if (const TipoDocumento *letto = TrovaTipoDocumento(parola); letto && letto->tabella == m_tipo->tabella)
+        m_tipo = letto;
+    TestataDocumento nuova;
+    leggiTestata(q, *m_tipo, nuova);
+    if (nuova.tipoDocumento.trimmed().isEmpty())
+        nuova.tipoDocumento = m_tipo->parola;
+    m_causale = LeggiCausaleDocumento(m_db, nuova.causale);
+    if (nuova.tipoCliFor.trimmed().isEmpty() && m_causale)
+        nuova.tipoCliFor = m_causale->controparte;
+    t = nuova;
+
+    const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    if (!righe) {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(m_db.ultimoErrore(), titolo());
+        return EsitoCaricamento::Errore;
+    }
+    m_documento.righe.clear();
+    for (int i = 0; i < righe->size(); ++i) {
+        const RigaMagazzino &m = righe->at(i).m;
+        const QVariantHash &a = righe->at(i).altri;
+        if (i == 0) {
+            t.numeroMovimento = m.numeroMovimento;
+            t.numeroMovimentoCollegato = m.numeroMovimentoCollegato;
+        }
+        RigaDocumento r;
+        r.articolo = m.articolo;
+        r.descrizione = m.descrizione;
+        r.descrizione2 = m.descrizione2;
+        while (r.descrizione.endsWith(QLatin1Char(' ')))
+            r.descrizione.chop(1);
+        while (r.descrizione2.endsWith(QLatin1Char(' ')))
+            r.descrizione2.chop(1);
+        r.unitaMisura = m.unitaMisura;
+        r.codiceIva = m.codiceIva;
+        r.lotto = m.lotto;
+        r.contropartita = a.value(QStringLiteral("Contropartita")).toString();
+        r.statoRigo = m.statoRigo.trimmed().isEmpty() ? QStringLiteral(" ") : m.statoRigo;
+        r.flagSchede = a.value(QStringLiteral("Flag Schede")).toString().trimmed() == QLatin1String("S");
+        r.elaboratoScontrini = std::fabs(num(a.value(QStringLiteral("Flag Elaborato Scontrini")))) != 0;
+        r.libero2 = a.value(QStringLiteral("Libero2")).toString();
+        r.libero3 = a.value(QStringLiteral("Libero3")).toString();
+        r.dataEvasione = DialettoSql::dataDaDb(a.value(QStringLiteral("Data Evasione"))).date();
+        if (m_tipo->origineDaSe) {
+            r.tipoOrigine = m_tipo->lettera;
+            r.numeroOrigine = t.numero;
+            r.serieOrigine = t.serie.trimmed();
+            r.rigaOrigine = i;
+        } else {
+            r.tipoOrigine = m.tipoOrim;
+            r.numeroOrigine = m.numeroOrim;
+            r.serieOrigine = m.serieOrim;
+            r.rigaOrigine = m.rigaOrim;
+        }
+        if (!r.descrittiva()) {
+            r.quantita = m.quantita;
+            r.moltiplicatore = m.moltiplicatore;
+            r.quantitaEvasa = m.quantitaEvasa;
+            r.prezzo = Valuta::daDouble(m.prezzoUnitario);
+            r.importo = m.importo;
+            r.sconto1 = m.sconto1;
+            r.sconto2 = m.sconto2;
+            r.provvigione = num(a.value(QStringLiteral("Perc Provvigioni")));
+            r.provvigioneSub = num(a.value(QStringLiteral("Perc Provvigioni Sub")));
+            r.colli = num(a.value(QStringLiteral("Numero Colli")));
+            (void) GetPesiVolumeArticolo(m_db, r.articolo, r.unitaMisura, r.pesoNetto, r.pesoLordo, r.volume);
+        } else {
+            r.moltiplicatore = 0;
+        }
+        m_documento.righe.append(r);
+    }
+    (void) MarcaRecord(m_db,
+                       ChiaveRecord{m_tipo->tabella,
+                                    {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                    {double(t.numero), SerieDocumento(t.serie)}},
+                       m_token);
+    (void) ScriviRiferimento(m_db, QStringLiteral("Ultimo movimento magazzino docven"), QString::number(t.numeroMovimento));
+    if (LeggiRiferimentoMemo(m_db, QStringLiteral("Parametri: disabilita fido documenti"), QStringLiteral("0"))
+        != QLatin1String("1")) {
+        m_fido = GetFidoCliFor(m_db, t.controparte, t.tipoCliFor);
+        m_rischio = {};
+    }
+    m_righeVariate = false;
+    (void) calcolaTotali();
+    leggiAllegati();
+    avvisi().cursoreAttesa(false);
+    return EsitoCaricamento::Caricato;
+}
+
+void DocumentoVendita::leggiAllegati()
+{
+    m_documento.allegati.clear();
+    const qint32 movimento = m_documento.testata.numeroMovimento;
+    if (movimento == 0)
+        return;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Percorso\" FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND "
+                                 "\"Codice\" = ? ORDER BY \"Archivio\", \"Codice\", \"Progressivo\""),
+                  {ArchivioMovimenti, QString::number(movimento)}))
+        return;
+    while (q.next())
+        m_documento.allegati.append(q.valore(0).isNull() ? QString() : q.valore(0).toString());
+}
+
+bool DocumentoVendita::stampoDiAltri(bool &esiste)
+{
+    const auto &t = m_documento.testata;
+    const QString s = SerieDocumento(t.serie);
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"%1\" WHERE \"Numero\" = ? AND %2")
+                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {double(t.numero), s}))
+        return false;
+    esiste = q.next();
+    return !esiste || !RecordVariatoDaAltri(q.valore(1), q.valore(0), m_token);
+}
+
+bool DocumentoVendita::scriviTestata(bool aggiunta)
+{
+    const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
+    QStringList nomi, segni, assegnazioni;
+    QVariantList valori;
+    for (const auto &[n, v] : colonne) {
+        nomi << DialettoSql::id(n);
+        segni << QStringLiteral("?");
+        assegnazioni << DialettoSql::id(n) + QStringLiteral(" = ?");
+        valori << v;
+    }
+    Query q(m_db);
+    if (aggiunta)
+        return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(m_tipo->tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                        valori);
+    const QString s = SerieDocumento(m_documento.testata.serie);
+    valori << double(m_documento.testata.numero) << s;
+    if (!q.esegui(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"Numero\" = ? AND %3")
+                      .arg(m_tipo->tabella,
+                           assegnazioni.join(QStringLiteral(", ")),
+                           CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  valori))
+        return false;
+    return q.righeInteressate() == 1;
+}
+
+bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno)
+{
+    const auto &t = m_documento.testata;
+    const auto vecchie = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    if (!vecchie)
+        return false;
+    std::optional<qint32> ripristino;
+    int linea = 0;
+    DestinazioneProgressivi dove;
+    dove.token = m_token;
+    for (const auto &v : *vecchie) {
+        const RigaMagazzino &m = v.m;
+        const QString lettera = m.tipoDocumento.isEmpty() ? QStringLiteral("M") : m.tipoDocumento;
+        if ((lettera == QLatin1String("O") || lettera == QLatin1String("I")) && m.quantitaEvasa > 0) {
+            bool presente = false;
+            if (soloRimosse)
+                for (const auto &r : m_documento.righe)
+                    if (r.numeroOrigine == m.numero && ValoreSerie(r.serieOrigine) == ValoreSerie(m.serie)
+                        && r.rigaOrigine == m.numeroRiga) {
+                        presente = true;
+                        break;
+                    }
+            if (!presente) {
+                if (!ripristino) {
+                    ripristino = GetNuovoNumeroMovimento(m_db);
+                    if (!ripristino)
+                        return false;
+                    if (*ripristino <= numeroMovimento)
+                        ripristino = numeroMovimento + 1;
+                }
+                if (!ScriviMovimentoMagazzino(m_db, titolo(), m, *ripristino, linea++, std::nullopt, false, m.quantitaEvasa, m_token))
+                    return false;
+            }
+        }
+        if (!ApplicaMovimentoAProgressivi(m_db, m, true, dove)) {
+            avvisi().beep();
+            avvisi().messaggio(messaggioStorno, titolo(), Avvisi::Icona::Avviso);
+            return false;
+        }
+    }
+    const QString s = SerieDocumento(t.serie);
+    Query d(m_db);
+    return d.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %1 AND "
+                                   "\"Tipo documento\" = ?")
+                        .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                    {t.numero, s, m_tipo->lettera});
+}
+
+bool DocumentoVendita::scriviRighe()
+{
+    const auto &t = m_documento.testata;
+    DestinazioneProgressivi dove;
+    dove.token = m_token;
+    const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
+    for (int i = 0; i < m_documento.righe.size(); ++i) {
+        const RigaDocumento &r = m_documento.righe.at(i);
+        RigaMagazzino m;
+        m.numeroMovimento = t.numeroMovimento;
+        m.numeroRiga = i;
+        m.numero = t.numero;
+        m.serie = SerieDocumento(t.serie);
+        m.tipoDocumento = m_tipo->lettera;
+        m.storno = false;
+        m.dataDocumento = t.data;
+        m.dataRegistrazione = t.data;
+        m.causale = t.causale;
+        m.descrizioneCausale = t.descrizioneCausale;
+        m.numeroMovimentoCollegato = t.numeroMovimentoCollegato;
+        m.tipoCliFor = t.tipoCliFor;
+        m.controparte = t.controparte;
+        m.ragioneSociale = t.ragioneSociale;
+        m.deposito = t.deposito;
+        m.codiceValuta = t.valuta;
+        m.cambio = t.cambio == 0 ? 1 : t.cambio;
+        m.articolo = r.articolo.trimmed();
+        m.descrizione = r.descrizione;
+        m.descrizione2 = r.descrizione2;
+        while (m.descrizione.endsWith(QLatin1Char(' ')))
+            m.descrizione.chop(1);
+        while (m.descrizione2.endsWith(QLatin1Char(' ')))
+            m.descrizione2.chop(1);
+        m.unitaMisura = r.unitaMisura.trimmed();
+        m.quantita = r.quantita;
+        m.prezzoUnitario = r.prezzo.toDouble();
+        m.importo = r.importo;
+        m.sconto1 = r.sconto1;
+        m.sconto2 = r.sconto2;
+        m.codiceIva = r.codiceIva.trimmed();
+        m.scorporoIva = t.scorporoIva;
+        m.moltiplicatore = r.moltiplicatore;
+        m.quantitaEvasa = r.quantitaEvasa;
+        m.lotto = r.lotto.trimmed();
+        m.statoRigo = r.statoRigo.trimmed();
+        if (m_tipo->origineDaSe) {
+            m.tipoOrim = m_tipo->lettera;
+            m.numeroOrim = t.numero;
+            m.serieOrim = m.serie;
+            m.rigaOrim = i;
+        } else {
+            m.tipoOrim = r.tipoOrigine;
+            m.numeroOrim = r.numeroOrigine;
+            m.serieOrim = ValoreSerie(r.serieOrigine);
+            m.rigaOrim = r.rigaOrigine;
+        }
+        m.altri = {{QStringLiteral("Commesso"), t.commesso},
+                   {QStringLiteral("Sconto (cliente)%"), t.scontoCliente},
+                   {QStringLiteral("Sconto2 (cliente)%"), t.scontoCliente2},
+                   {QStringLiteral("Sconto Pagamento %"), t.scontoPagamento},
+                   {QStringLiteral("Perc Provvigioni"), r.provvigione},
+                   {QStringLiteral("Perc Provvigioni Sub"), r.provvigioneSub},
+                   {QStringLiteral("Numero Colli"), r.colli},
+                   {QStringLiteral("Data Evasione"), data(r.dataEvasione)},
+                   {QStringLiteral("Contropartita"), r.contropartita.trimmed()},
+                   {QStringLiteral("Flag Schede"), r.flagSchede ? QStringLiteral("S") : QStringLiteral("")},
+                   {QStringLiteral("Flag Elaborato Scontrini"), r.elaboratoScontrini ? 1 : 0},
+                   {QStringLiteral("Prezzo Unitario Roro"), 0.0},
+                   {QStringLiteral("1°sconto Roro"), 0.0},
+                   {QStringLiteral("2°sconto Roro"), 0.0},
+                   {QStringLiteral("Libero2"), r.libero2.trimmed()},
+                   {QStringLiteral("Libero3"), r.libero3.trimmed()}};
+        if (!InserisciRigaMagazzino(m_db, m))
+            return false;
+        if (!ApplicaMovimentoAProgressivi(m_db, m, false, dove)) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Errore durante la movimentazione del magazzino, impossibile continuare."),
+                               titolo(),
+                               Avvisi::Icona::Avviso);
+            return false;
+        }
+        // Descriptive and uncoded rows name no item whose price could be remembered.
+        if (ultimiPrezzi && !m.articolo.isEmpty() && !m.articolo.startsWith(QLatin1String("-D"), Qt::CaseInsensitive)
+            && !m.articolo.startsWith(QLatin1String("-M"), Qt::CaseInsensitive)
+            && !AggiornaUltimoPrezzo(m_db,
+                                     t.tipoCliFor,
+                                     t.controparte,
+                                     m.articolo,
+                                     t.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                     m.prezzoUnitario,
+                                     m.sconto1,
+                                     m.sconto2,
+                                     m_parametri.controllaDataUltimiPrezzi,
+                                     m_token))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentoVendita::scriviAllegati()
+{
+    const qint32 movimento = m_documento.testata.numeroMovimento;
+    if (movimento == 0)
+        return true;
+    const QString codice = QString::number(movimento);
+    Query d(m_db);
+    if (!d.esegui(QStringLiteral("DELETE FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND \"Codice\" = ?"),
+                  {ArchivioMovimenti, codice}))
+        return false;
+    const QVariantList marca = ValoriMarca(m_token);
+    for (int i = 0; i < m_documento.allegati.size(); ++i) {
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+                                     "\"Percorso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, ?, ?)"),
+                      {ArchivioMovimenti, codice, i + 1, m_documento.allegati.at(i), marca.at(0), marca.at(1)}))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentoVendita::salvaInTransazione(bool &aggiunta)
+{
+    auto &t = m_documento.testata;
+    if (m_causale = LeggiCausaleDocumento(m_db, t.causale); m_causale) {
+        t.descrizioneCausale = m_causale->descrizione;
+        if (!m_causale->controparte.trimmed().isEmpty())
+            t.tipoCliFor = m_causale->controparte;
+    }
+    if (t.tipoDocumento.trimmed().isEmpty())
+        t.tipoDocumento = m_tipo->parola;
+    t.serie = SerieDocumento(t.serie);
+    if (t.cambio == 0)
+        t.cambio = 1;
+    if (m_nuovo) {
+        if (!BloccaNumerazioneDocumento(m_db, *m_tipo, t.serie))
+            return false;
+        if (t.numero <= 0) {
+            const auto proposto = ProponiNumeroDocumento(m_db, *m_tipo, t.serie);
+            if (!proposto)
+                return false;
+            t.numero = *proposto;
+        }
+        const auto libero = NumeroDocumentoLibero(m_db, *m_tipo, t.numero, t.serie);
+        if (!libero)
+            return false;
+        t.numero = *libero;
+    }
+    bool esiste = false;
+    const quint64 fallite = IstruzioniFallite();
+    if (!stampoDiAltri(esiste)) {
+        if (IstruzioniFallite() != fallite)
+            return false;
+        if (ChiediSeNonSovrascrivere())
+            return false;
+    }
+    aggiunta = !esiste;
+
+    const auto vecchie = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    if (!vecchie)
+        return false;
+    if (vecchie->isEmpty()) {
+        const auto movimento = GetNuovoNumeroMovimento(m_db);
+        if (!movimento)
+            return false;
+        t.numeroMovimento = *movimento;
+    } else {
+        t.numeroMovimento = vecchie->first().m.numeroMovimento;
+    }
+    if (!scriviTestata(aggiunta))
+        return false;
+    if (!vecchie->isEmpty()
+        && !ripristinaRighe(t.numeroMovimento,
+                            true,
+                            QStringLiteral("Errore durante la movimentazione di storno del magazzino, impossibile "
+                                           "continuare.")))
+        return false;
+    if (!scriviRighe())
+        return false;
+    if (!ScriviRiferimento(m_db, QStringLiteral("Ultimo movimento magazzino docven"), QString::number(t.numeroMovimento)))
+        return false;
+    if (aggiunta && !AggiornaNumerazioneDocumento(m_db, *m_tipo, t.serie, t.numero, t.data))
+        return false;
+    return scriviAllegati();
+}
+
+bool DocumentoVendita::salva()
+{
+    const Documento prima = m_documento;
+    const auto causalePrima = m_causale;
+    // Any statement that failed on the way, a read included, makes the whole save fail: the
+    // readers of the shared rules answer a default on an error, which must never be stored.
+    m_db.azzeraErrore();
+    const quint64 fallite = IstruzioniFallite();
+    const auto senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
+    bool aggiunta = false;
+    bool ok = false;
+    // A document whose summary needs a sixth VAT code is never stored with partial totals.
+    if (calcolaTotali() && senzaErrori()) {
+        TransazioneAzienda tr(m_db);
+        ok = tr.valida() && salvaInTransazione(aggiunta) && senzaErrori() && tr.commit();
+    }
+    if (!ok) {
+        const ErroreDb errore = m_db.ultimoErrore();
+        m_documento = prima;
+        m_causale = causalePrima;
+        if (!senzaErrori()) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Errore non gestito durante la fase di scrittura record. Codice:")
+                                   + QString::number(errore.numero),
+                               titolo(),
+                               Avvisi::Icona::Avviso);
+        }
+        return false;
+    }
+    m_nuovo = false;
+    m_righeVariate = false;
+    const auto &t = m_documento.testata;
+    emit NotificheDocumenti::istanza().documentoSalvato(t.tipoDocumento, t.numero, t.serie);
+    return true;
+}
+
+bool DocumentoVendita::confermaEliminazione() const
+{
+    avvisi().beep();
+    return avvisi().domanda(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?"),
+                            titolo(),
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
+                            Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+bool DocumentoVendita::eliminaInTransazione()
+{
+    auto &t = m_documento.testata;
+    bool esiste = false;
+    const quint64 fallite = IstruzioniFallite();
+    if (!stampoDiAltri(esiste)) {
+        if (IstruzioniFallite() != fallite)
+            return false;
+        if (ChiediSeNonSovrascrivere())
+            return false;
+    }
+    const QString s = SerieDocumento(t.serie);
+    Query h(m_db);
+    if (!h.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"Numero\" = ? AND %2")
+                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {double(t.numero), s}))
+        return false;
+    const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    if (!righe)
+        return false;
+    if (!righe->isEmpty())
+        t.numeroMovimento = righe->first().m.numeroMovimento;
+    if (!ripristinaRighe(t.numeroMovimento, false, QStringLiteral("Errore durante la movimentazione del magazzino.")))
+        return false;
+    // The attachment rows go with the document (their files stay on disk): a later movement
+    // that takes the same number must not inherit them.
+    if (t.numeroMovimento != 0) {
+        Query d(m_db);
+        if (!d.esegui(QStringLiteral("DELETE FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND \"Codice\" = ?"),
+                      {ArchivioMovimenti, QString::number(t.numeroMovimento)}))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentoVendita::elimina()
+{
+    const Documento prima = m_documento;
+    m_db.azzeraErrore();
+    const quint64 fallite = IstruzioniFallite();
+    bool ok = false;
+    {
+        TransazioneAzienda tr(m_db);
+        ok = tr.valida() && eliminaInTransazione() && IstruzioniFallite() == fallite && tr.commit();
+    }
+    if (!ok) {
+        const ErroreDb errore = m_db.ultimoErrore();
+        m_documento = prima;
+        if (IstruzioniFallite() != fallite) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Errore in fase di cancellazione.\nErrore non gestito. Codice: ")
+                                   + QString::number(errore.numero),
+                               titolo(),
+                               Avvisi::Icona::Critico);
+        }
+        return false;
+    }
+    const QString tipo = m_documento.testata.tipoDocumento;
+    const qint64 numero = m_documento.testata.numero;
+    const QString serie = SerieDocumento(m_documento.testata.serie);
+    m_nuovo = false;
+    m_righeVariate = false;
+    emit NotificheDocumenti::istanza().documentoEliminato(tipo, numero, serie);
+    return true;
+}

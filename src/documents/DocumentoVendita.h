@@ -1,0 +1,113 @@
+#pragma once
+
+#include "documents/CausaleDocumento.h"
+#include "documents/ControparteDocumento.h"
+#include "documents/Documento.h"
+#include "documents/ParametriDocumento.h"
+#include "documents/RigheDocumento.h"
+#include "documents/TipiDocumento.h"
+#include "documents/TotaliDocumento.h"
+
+#include <QString>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// One document of any of the eight types, as the document window, generation, imports, prints
+// and the e-invoice writer work on it: the typed document, the values its causal and the
+// company parameters give it, and the verbs (rows with their checks and proposals, totals,
+// load, save, delete). No widget: the window binds its fields to this object.
+class DocumentoVendita
+{
+public:
+    // `docVe` is one of the eight type words; `token` the window's record stamp.
+    DocumentoVendita(DatabaseAzienda &db, const QString &docVe, qint32 token = 0);
+
+    // The working type (a load may change it within the numbering key) and the proposed one.
+    const TipoDocumento &tipo() const { return *m_tipo; }
+    const TipoDocumento &tipoProposto() const { return *m_tipoProposto; }
+    void impostaTipo(const QString &docVe); // sets both
+    QString titolo() const { return m_tipo->didascalia; }
+
+    Documento &documento() { return m_documento; }
+    const Documento &documento() const { return m_documento; }
+    TestataDocumento &testata() { return m_documento.testata; }
+    const QList<RigaDocumento> &righe() const { return m_documento.righe; }
+    bool nuovo() const { return m_nuovo; }
+    bool righeVariate() const { return m_righeVariate; }
+    qint32 token() const { return m_token; }
+
+    // Company parameters of the type (read again by azzera); an empty standard VAT code warns.
+    const ParametriDocumento &parametri() const { return m_parametri; }
+    void caricaParametri();
+    // The causal's values in force (refreshed by applicaCausale, the load and the save).
+    const std::optional<CausaleDocumento> &causale() const { return m_causale; }
+    QString prezzoProposto() const;
+    QString serieProposta(const QString &testoData) const; // the causal's pattern, years expanded
+
+    // A cleared document of the proposed type with the type's defaults and default causal.
+    void azzera();
+
+    // Numbering.
+    std::optional<qint64> proponiNumero(const QString &serie) const;
+    QString avvisoSequenza(bool caricamentoRighe = false) const;
+
+    // Header fields with their checks and the proposals they bring.
+    EsitoCausale applicaCausale(const QString &codice);
+    EsitoControparte applicaControparte(const QString &codice,
+                                        bool destinazioneAbilitata = true,
+                                        bool recapitoAbilitato = true);
+
+    // Rows.
+    ContestoRiga contestoRiga(bool provvigioniPerCliente = false) const;
+    EsitoArticolo proponiArticolo(RigaDocumento &riga, bool provvigioniPerCliente = false) const;
+    std::optional<QString> applicaContratto(RigaDocumento &riga) const;
+    // Inserts before `posizione` (appends when out of range) after the checks; the amount is
+    // recomputed first. Totals are recomputed unless the row is descriptive or `generazione`.
+    [[nodiscard]] bool inserisciRiga(RigaDocumento riga, int posizione = -1, bool generazione = false);
+    [[nodiscard]] bool sostituisciRiga(int posizione, RigaDocumento riga);
+    void eliminaRiga(int posizione);
+
+    // VAT summary and totals; false after the message when a sixth VAT code is needed.
+    [[nodiscard]] bool calcolaTotali();
+    const TotaliDocumento &totali() const { return m_totali; }
+    // The credit warning after a change of rows: empty when none.
+    QString avvisoFido() const;
+
+    // The stored document of the number and series, or a new one when none is stored. Reads
+    // every row of the document in row order and stamps the header with this object's token.
+    enum class EsitoCaricamento { Nuovo, Caricato, Errore };
+    EsitoCaricamento carica(qint64 numero, const QString &serie);
+    // Header, rows, stock, last prices, counter and attachments in one transaction: a failure
+    // leaves the database and this document as they were. A new document takes the free number
+    // at or above its own (the counter's next one when it is 0).
+    [[nodiscard]] bool salva();
+    // Deletes the stored document, its rows with their stock effect, and its attachment rows,
+    // in one transaction, after the stamp check.
+    [[nodiscard]] bool elimina();
+    // "Cancellazione dei dati dall'archivio." / "Vuoi cancellare?": true on Yes.
+    bool confermaEliminazione() const;
+
+private:
+    bool salvaInTransazione(bool &aggiunta);
+    bool eliminaInTransazione();
+    bool ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno);
+    bool scriviTestata(bool aggiunta);
+    bool scriviRighe();
+    bool scriviAllegati();
+    void leggiAllegati();
+    bool stampoDiAltri(bool &esiste);
+
+    DatabaseAzienda &m_db;
+    const TipoDocumento *m_tipo;
+    const TipoDocumento *m_tipoProposto;
+    qint32 m_token;
+    Documento m_documento;
+    ParametriDocumento m_parametri;
+    std::optional<CausaleDocumento> m_causale;
+    TotaliDocumento m_totali;
+    bool m_nuovo = false;
+    bool m_righeVariate = false;
+    Valuta m_fido, m_rischio;
+};

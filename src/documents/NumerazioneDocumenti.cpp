@@ -1,0 +1,116 @@
+#include "documents/NumerazioneDocumenti.h"
+
+#include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "documents/TipiDocumento.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/SerieDocumenti.h"
+
+QString SerieDocumento(const QString &serie)
+{
+    return ValoreSerie(serie).toUpper();
+}
+
+std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie)
+{
+    const QString s = SerieDocumento(serie);
+    avvisi().cursoreAttesa(true);
+    Query q(db);
+    const bool ok = q.esegui(QStringLiteral("SELECT \"Numero Documento\" FROM \"Numerazione Progressiva\" "
+                                            "WHERE \"Tipo di Documento\" = ? AND %1")
+                                 .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                             {tipo.chiave, s});
+    avvisi().cursoreAttesa(false);
+    if (!ok)
+        return std::nullopt;
+    if (!q.next())
+        return 1;
+    return qint64(q.valore(0).toDouble()) + 1;
+}
+
+std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db, const TipoDocumento &tipo, qint64 da, const QString &serie)
+{
+    const QString s = SerieDocumento(serie);
+    qint64 candidato = da;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Numero\" FROM \"%1\" WHERE \"Numero\" >= ? AND %2 ORDER BY \"Numero\"")
+                      .arg(tipo.tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {double(da), s}))
+        return std::nullopt;
+    while (q.next()) {
+        const qint64 n = qint64(q.valore(0).toDouble());
+        if (n > candidato)
+            break;
+        if (n == candidato)
+            candidato = n + 1;
+    }
+    return candidato == 0 ? 1 : candidato;
+}
+
+bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie)
+{
+    const QString perAggiornamento = db.dialetto().perAggiornamento();
+    if (perAggiornamento.isEmpty())
+        return true;
+    const QString s = SerieDocumento(serie);
+    Query c(db);
+    if (!c.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
+                                 "\"Numero Documento\") VALUES (?, ?, 0) ON CONFLICT DO NOTHING"),
+                  {tipo.chiave, s}))
+        return false;
+    Query b(db);
+    return b.esegui(QStringLiteral("SELECT \"Numero Documento\" FROM \"Numerazione Progressiva\" "
+                                   "WHERE \"Tipo di Documento\" = ? AND %1%2")
+                        .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s), perAggiornamento),
+                    {tipo.chiave, s});
+}
+
+bool AggiornaNumerazioneDocumento(DatabaseAzienda &db,
+                                  const TipoDocumento &tipo,
+                                  const QString &serie,
+                                  qint64 numero,
+                                  const QDate &data)
+{
+    const QString s = SerieDocumento(serie);
+    const QVariant d = data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>());
+    Query u(db);
+    if (!u.esegui(QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Serie\" = ?, \"Numero Documento\" = ?, "
+                                 "\"Data Documento\" = ? WHERE \"Tipo di Documento\" = ? AND %1")
+                      .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {s, double(numero), d, tipo.chiave, s}))
+        return false;
+    if (u.righeInteressate() > 0)
+        return true;
+    Query i(db);
+    return i.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
+                                   "\"Numero Documento\", \"Data Documento\") VALUES (?, ?, ?, ?)"),
+                    {tipo.chiave, s, double(numero), d});
+}
+
+QString VerificaSequenzaNumerazione(DatabaseAzienda &db,
+                                    const TipoDocumento &tipo,
+                                    const QString &serie,
+                                    qint64 numero,
+                                    const QDate &data,
+                                    bool documentoNuovo,
+                                    bool caricamentoRighe)
+{
+    if (!documentoNuovo || caricamentoRighe)
+        return {};
+    QString s = SerieDocumento(serie);
+    const qint64 ultimo = GetUltimoNumeroDocumento(db, tipo.parola, s);
+    QString parteA, parteB;
+    if (ultimo + 1 < numero)
+        parteA = QStringLiteral(", numero ultimo docum. ") + QString::number(ultimo);
+    if (numero > 1) {
+        const QString precedente = GetDataDocumentoDaTipoDocumento(db, tipo.parola, s, qMin(ultimo, numero - 1));
+        const QDate p = QDate::fromString(precedente, QStringLiteral("dd/MM/yyyy"));
+        if (p.isValid() && data.isValid() && data < p)
+            parteB = QStringLiteral(", data docum. prec. ") + precedente;
+    }
+    if (parteA.isEmpty() && parteB.isEmpty())
+        return {};
+    return QStringLiteral("Numeraz. fuori sequenza") + parteA + parteB;
+}

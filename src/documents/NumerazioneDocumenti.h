@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class DatabaseAzienda;
+struct TipoDocumento;
+
+// Numbers of documents: the proposal from the counter of the numbering key and series, the free
+// number taken at save, the counter moved by a save that adds a header, and the warning shown
+// when a new document breaks the sequence (it never blocks).
+
+// The series as every document writer stores and binds it: trimmed, upper case, the empty text
+// (never Null) for no series, so "" and " " are one series on both engines.
+QString SerieDocumento(const QString &serie);
+
+// The counter's number plus one, 1 without a counter row; nullopt on a database error.
+std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie);
+// The first number at or above `da` that no header of the type's table holds in the series
+// (1 when that is 0); nullopt on a database error.
+std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
+                                            const TipoDocumento &tipo,
+                                            qint64 da,
+                                            const QString &serie);
+// Inside the save's transaction, before the free number is sought: holds the counter row of the
+// key and series (made when missing) until the transaction ends, so two workstations never take
+// one number. SQLite's write transaction already excludes every other writer.
+[[nodiscard]] bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie);
+// Records the number and date (invalid: Null) as the last document of the key and series.
+[[nodiscard]] bool AggiornaNumerazioneDocumento(DatabaseAzienda &db,
+                                                const TipoDocumento &tipo,
+                                                const QString &serie,
+                                                qint64 numero,
+                                                const QDate &data);
+// "Numeraz. fuori sequenza" with the highest number and the previous document's date as they
+// apply; empty for a stored document or while rows are being loaded automatically.
+QString VerificaSequenzaNumerazione(DatabaseAzienda &db,
+                                    const TipoDocumento &tipo,
+                                    const QString &serie,
+                                    qint64 numero,
+                                    const QDate &data,
+                                    bool documentoNuovo,
+                                    bool caricamentoRighe = false);

@@ -1,0 +1,370 @@
+#include "documents/TotaliDocumento.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/db/Query.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+
+#include <cmath>
+
+namespace {
+
+double numero(Valuta v)
+{
+    return v.toDouble();
+}
+
+int decimaliDocumento(const QString &codiceValuta)
+{
+    const QString t = FormattaImporto(Valuta(), codiceValuta);
+    const int virgola = t.indexOf(QLatin1Char(','));
+    return virgola < 0 ? 0 : int(t.size() - virgola - 1);
+}
+
+Valuta convertito(Valuta importo, const TestataDocumento &t)
+{
+    double cambio = t.cambio;
+    return MoltiplicaImportoPerCambio(importo, cambio);
+}
+
+QString campoTabella(double v)
+{
+    if (v < 0)
+        return QStringLiteral("-") + FormattaMaschera(-v, QStringLiteral("000000000.000"));
+    return FormattaMaschera(v, QStringLiteral("0000000000.000"));
+}
+
+double sconti(const TestataDocumento &t)
+{
+    return (1 - t.scontoCliente / 100) * (1 - t.scontoCliente2 / 100) * (1 - t.scontoPagamento / 100);
+}
+
+} // namespace
+
+Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta)
+{
+    return Valuta::daDouble(ArrotondaImporto(importo, codiceValuta));
+}
+
+Valuta ImportoDocumento(double importo, const QString &codiceValuta)
+{
+    return ImportoDocumento(Valuta::daDouble(importo), codiceValuta);
+}
+
+double CalcolaTotaleQuantita(const QList<RigaDocumento> &righe)
+{
+    double q = 0;
+    for (const auto &r : righe)
+        q += r.quantita;
+    return q;
+}
+
+bool CalcolaTabellaIva(const QList<RigaDocumento> &righe, bool scorporoIva, const ContestoTotali &c, TabellaIva &t)
+{
+    t = TabellaIva{};
+    for (const auto &r : righe) {
+        QString codice = r.codiceIva.trimmed();
+        if (codice.isEmpty())
+            continue;
+        const float aliquota = c.aliquota(codice);
+        double importo = numero(r.importo);
+        if (scorporoIva)
+            importo = importo / (1 + double(aliquota) / 100);
+        SlotIvaDocumento *slot = nullptr;
+        for (auto &s : t)
+            if (!s.libero() && FormattaMaschera(s.codice, QStringLiteral("000")) == codice) {
+                slot = &s;
+                break;
+            }
+        if (!slot)
+            for (auto &s : t)
+                if (s.libero()) {
+                    slot = &s;
+                    break;
+                }
+        if (!slot) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Impossibile gestire piu' di 5 codici IVA."), c.titolo, Avvisi::Icona::Informazione);
+            return false;
+        }
+        slot->codice = codice.toDouble();
+        slot->aliquota = aliquota;
+        slot->imponibile += importo;
+    }
+    return true;
+}
+
+Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c)
+{
+    Valuta totale;
+    for (const auto &r : righe) {
+        QString codice = r.codiceIva.trimmed();
+        if (codice.startsWith(QLatin1Char('8'))) {
+            const float aliquota = c.aliquota(codice);
+            totale += r.importo + Valuta::daDouble(numero(r.importo) * double(aliquota) / 100);
+        } else if (codice.startsWith(QLatin1Char('9'))) {
+            totale += r.importo;
+        }
+    }
+    return Valuta::daDouble(numero(totale) * sconti(testata));
+}
+
+Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c)
+{
+    double esente = 0;
+    for (const auto &r : righe) {
+        QString codice = r.codiceIva.trimmed();
+        if (codice.isEmpty() || !c.fattureEsenti(codice))
+            continue;
+        // Zero-rate gift codes never count towards the exempt amount.
+        QString tre = codice;
+        const float aliquota = c.aliquota(tre);
+        if ((tre.startsWith(QLatin1Char('8')) || tre.startsWith(QLatin1Char('9'))) && aliquota == 0)
+            continue;
+        esente += numero(r.importo);
+    }
+    esente *= sconti(testata);
+    if (esente >= numero(convertito(c.importiFissi.importoMinimoFattura, testata)))
+        return convertito(c.importiFissi.bolloFatturaEsente, testata);
+    return {};
+}
+
+Valuta CalcolaBolli(const TestataDocumento &t,
+                    const QList<RigaDocumento> &righe,
+                    const TabellaIva &tabella,
+                    Valuta totaleDocumento,
+                    const ContestoTotali &c)
+{
+    if (righe.isEmpty() || !t.addebitoBolli)
+        return {};
+    double risultato = 0;
+    const double u = std::pow(10.0, -decimaliDocumento(t.valuta));
+    const auto R = [&](double x) { return ArrotondaImporto(Valuta::daDouble(x), t.valuta); };
+    if (c.pagamento.trovato) {
+        double V = 0;
+        for (const auto &s : tabella)
+            V += s.iva;
+        const Valuta a = totaleDocumento - ImportoDocumento(t.acconto, t.valuta) - ImportoDocumento(t.acconto2, t.valuta)
+                         - ImportoDocumento(t.omaggi, t.valuta) - t.ritenute[0].importo - t.ritenute[1].importo
+                         - ImportoDocumento(t.abbuono, t.valuta);
+        const double A = numero(a);
+        const double E = numero(t.speseTrasporto) + numero(t.speseIncasso);
+        const int n = c.pagamento.numeroRate == 0 ? 1 : c.pagamento.numeroRate;
+        const QString flag = c.pagamento.flagPrimaRata.trimmed().toUpper();
+        double r = 0, f = 0;
+        const auto dueRate = [&](double x) {
+            if (n == 1) {
+                avvisi().beep();
+                avvisi().messaggio(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno "
+                                                  "2 rate!"),
+                                   c.titolo,
+                                   Avvisi::Icona::Avviso);
+                return 0.0;
+            }
+            return R(x / (n - 1));
+        };
+        if (flag == QLatin1String("CI")) {
+            r = R((A - V) / n);
+            f = V + r;
+        } else if (flag == QLatin1String("IV")) {
+            r = dueRate(A - V);
+            f = V;
+        } else if (flag == QLatin1String("SP")) {
+            r = R((A - E) / n);
+            f = E + r;
+        } else if (flag == QLatin1String("SI")) {
+            r = R((A - E - V) / n);
+            f = V + E + r;
+        } else if (flag == QLatin1String("SS")) {
+            r = dueRate(A - V - E);
+            f = E + V;
+        } else {
+            r = R(A / n);
+            f = r;
+        }
+        // The residue is exact money, so a cent left over goes to one instalment only.
+        Valuta residuo = a - Valuta::daDouble(f + (n - 1) * r);
+        const Valuta unita = Valuta::daDouble(u);
+        const QString tipo = c.pagamento.tipo.trimmed().toUpper();
+        for (int k = 1; k <= n; ++k) {
+            Valuta rata = Valuta::daDouble(k == 1 ? f : r);
+            if (residuo > Valuta()) {
+                rata += unita;
+                residuo -= unita;
+            }
+            if (tipo == QLatin1String("RB")) {
+                for (int j = 0; j < 7; ++j)
+                    if (convertito(c.importiFissi.finoA[j], t) >= rata) {
+                        risultato += numero(convertito(c.importiFissi.importo[j], t));
+                        break;
+                    }
+            } else if (tipo == QLatin1String("TR")) {
+                const double p = c.importiFissi.bolloTrattaItaliana;
+                double importo = numero(rata);
+                importo = importo + importo * p / 1000;
+                double s = p * importo / 1000;
+                double passo = numero(convertito(c.importiFissi.arrotondamentoBolloTratta, t));
+                if (passo == 0)
+                    passo = u;
+                const double quoziente = s / passo;
+                if (quoziente != std::floor(quoziente))
+                    s = passo * (1 + std::floor(quoziente));
+                const double minimo = numero(convertito(c.importiFissi.valoreMinimoBolloTratta, t));
+                if (s < minimo)
+                    s = minimo;
+                risultato += s;
+            }
+        }
+    }
+    return Valuta::daDouble(risultato) + BolliPerEsenzioni(t, righe, c);
+}
+
+bool CalcolaTotaliDocumento(const TestataDocumento &t,
+                            const QList<RigaDocumento> &righe,
+                            const ContestoTotali &c,
+                            TotaliDocumento &out)
+{
+    TotaliDocumento r;
+    r.tabella = out.tabella;
+    const bool incassoSeparato = !c.codiceIvaSpeseIncasso.trimmed().isEmpty();
+    const Valuta incasso = incassoSeparato ? t.speseIncasso : Valuta();
+    const Valuta incassoRipartito = incassoSeparato ? Valuta() : t.speseIncasso;
+    double totaleIva = 0;
+    r.omaggi = ImportoDocumento(CalcolaOmaggi(t, righe, c), t.valuta);
+    for (auto &s : r.tabella) {
+        s.imponibile2 = s.imponibile - s.imponibile / 100 * t.scontoCliente;
+        s.imponibile2 = s.imponibile2 - s.imponibile2 / 100 * t.scontoCliente2;
+        s.imponibile3 = s.imponibile2 - s.imponibile2 / 100 * t.scontoPagamento;
+        r.totaleMerce += Valuta::daDouble(s.imponibile);
+        r.nettoMerce += Valuta::daDouble(s.imponibile3);
+    }
+    const Valuta daRipartire = t.speseTrasporto + t.speseAccessorie + incassoRipartito + t.speseVarie;
+    const double rapporto = r.nettoMerce.zero() ? 0 : numero(daRipartire) / numero(r.nettoMerce);
+    bool incassoPosto = false;
+    for (auto &s : r.tabella) {
+        s.spese = s.imponibile3 * rapporto;
+        if (!incassoPosto && float(s.aliquota) == c.aliquotaSpeseIncasso) {
+            s.spese += numero(incasso);
+            incassoPosto = true;
+            // A free slot that takes the collection expenses takes their code too.
+            if (s.libero() && !incasso.zero())
+                s.codice = c.codiceIvaSpeseIncasso.trimmed().toDouble();
+        }
+        s.iva = (s.spese + s.imponibile3) * (s.aliquota / 100);
+        totaleIva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+        r.totaleImposta += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+        r.totaleImponibile += s.spese + s.imponibile3;
+    }
+    if (!incasso.zero() && !incassoPosto) {
+        SlotIvaDocumento *libero = nullptr;
+        for (auto &s : r.tabella)
+            if (s.libero()) {
+                libero = &s;
+                break;
+            }
+        if (!libero) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Impossibile gestire piu' di 5 codici iva."),
+                               c.titolo + QStringLiteral(" - Calcolo totali documento "),
+                               Avvisi::Icona::Informazione);
+            return false;
+        }
+        libero->codice = c.codiceIvaSpeseIncasso.trimmed().toDouble();
+        libero->spese = numero(incasso);
+        libero->imponibile = 0;
+        libero->aliquota = c.aliquotaSpeseIncasso;
+        libero->iva = (libero->spese + libero->imponibile) * libero->aliquota / 100;
+        totaleIva += libero->iva;
+        r.totaleImposta += ArrotondaImporto(Valuta::daDouble(libero->iva), t.valuta);
+        r.totaleImponibile += libero->spese;
+    }
+    if (righe.isEmpty())
+        totaleIva = (numero(t.speseTrasporto) + numero(t.speseIncasso) + numero(t.speseAccessorie)) * c.aliquotaStandard
+                    / 100;
+    Valuta totaleDocumento = Valuta::daDouble(((((totaleIva + numero(r.nettoMerce)) + numero(t.speseTrasporto))
+                                                + numero(t.speseIncasso))
+                                               + numero(t.speseAccessorie))
+                                              + numero(t.speseVarie));
+    TestataDocumento conOmaggi = t;
+    conOmaggi.omaggi = r.omaggi;
+    const Valuta bolli = CalcolaBolli(conOmaggi, righe, r.tabella, totaleDocumento, c);
+    totaleDocumento = Valuta::daDouble(numero(bolli) + numero(totaleDocumento));
+    Valuta split;
+    for (const auto &s : r.tabella)
+        if (!s.libero() && c.splitPayment(FormattaMaschera(s.codice, QStringLiteral("000"))))
+            split += Valuta::daDouble(s.iva);
+    const Valuta daPagare = totaleDocumento - t.ritenute[0].importo - t.ritenute[1].importo
+                            - ImportoDocumento(t.abbuono, t.valuta) - r.omaggi - ImportoDocumento(t.acconto, t.valuta)
+                            - ImportoDocumento(t.acconto2, t.valuta) - split;
+    r.bolli = ImportoDocumento(bolli, t.valuta);
+    r.nettoMerce = ImportoDocumento(r.nettoMerce, t.valuta);
+    r.totaleDocumento = ImportoDocumento(totaleDocumento, t.valuta);
+    r.totaleSplitPayment = ImportoDocumento(split, t.valuta);
+    r.totaleDaPagare = ImportoDocumento(daPagare, t.valuta);
+    r.totaleQuantita = CalcolaTotaleQuantita(righe);
+    out = r;
+    return true;
+}
+
+bool CalcolaTotali(const TestataDocumento &testata,
+                   const QList<RigaDocumento> &righe,
+                   const ContestoTotali &c,
+                   TotaliDocumento &totali)
+{
+    TotaliDocumento t;
+    if (!CalcolaTabellaIva(righe, testata.scorporoIva, c, t.tabella))
+        return false;
+    if (!CalcolaTotaliDocumento(testata, righe, c, t))
+        return false;
+    totali = t;
+    return true;
+}
+
+ContestoTotali LeggiContestoTotali(DatabaseAzienda &db,
+                                   const ParametriDocumento &parametri,
+                                   const TestataDocumento &testata,
+                                   const QString &titolo)
+{
+    ContestoTotali c;
+    DatabaseAzienda *d = &db;
+    c.aliquota = [d](QString &codice) { return float(NumNullToZero(GetAliquotaIva(*d, codice))); };
+    c.splitPayment = [d](const QString &codice) { return IsSplitPaymentIva(*d, codice); };
+    c.fattureEsenti = [d](const QString &codice) { return IsFattureEsentiIva(*d, codice); };
+    c.codiceIvaSpeseIncasso = parametri.codiceIvaSpeseIncasso;
+    c.aliquotaSpeseIncasso = parametri.aliquotaIvaSpeseIncasso;
+    c.aliquotaStandard = parametri.aliquotaIvaStandard;
+    c.importiFissi = parametri.importiFissi;
+    c.titolo = titolo;
+    Query q(db);
+    if (!testata.codicePagamento.trimmed().isEmpty()
+        && q.esegui(QStringLiteral("SELECT \"Tipo Pagamento\", \"Flag prima rata\", \"Numero Rate\" FROM \"Pagamenti\" "
+                                   "WHERE \"Codice Pagamento\" = ?"),
+                    {testata.codicePagamento.trimmed()})
+        && q.next()) {
+        c.pagamento.trovato = true;
+        c.pagamento.tipo = q.valore(0).isNull() ? QString() : q.valore(0).toString();
+        c.pagamento.flagPrimaRata = q.valore(1).isNull() ? QStringLiteral("NO") : q.valore(1).toString();
+        c.pagamento.numeroRate = q.valore(2).isNull() ? 1 : q.valore(2).toInt();
+    }
+    return c;
+}
+
+QString TestoTabellaIva(const TabellaIva &t)
+{
+    QString s;
+    for (const auto &slot : t)
+        s += campoTabella(slot.codice) + campoTabella(slot.imponibile) + campoTabella(slot.aliquota);
+    return s;
+}
+
+TabellaIva TabellaIvaDaTesto(const QString &testo)
+{
+    TabellaIva t{};
+    const auto campo = [&](int k, int i) { return NumNullToZero(testo.mid(42 * k + 14 * i, 14)); };
+    for (int k = 0; k < 5; ++k) {
+        t[k].codice = double(ArrotondaIntero(campo(k, 0)));
+        t[k].imponibile = campo(k, 1);
+        t[k].aliquota = campo(k, 2);
+    }
+    return t;
+}

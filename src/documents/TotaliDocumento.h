@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Valuta.h"
+#include "documents/Documento.h"
+#include "documents/ParametriDocumento.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DatabaseAzienda;
+
+// The VAT summary and the totals of a document, computed from its rows and header alone: no
+// window, no database (the reader below gathers what they need). Amounts shown in fields are
+// rounded the way the fields format them; the summary keeps its values unrounded.
+
+struct PagamentoTotali
+{
+    bool trovato = false;
+    QString tipo;                            // "Tipo Pagamento": "RB", "TR", ...
+    QString flagPrimaRata = QStringLiteral("NO");
+    int numeroRate = 1;
+};
+
+struct ContestoTotali
+{
+    // The rate of a row's VAT code as the code table gives it (single precision, gift codes at
+    // their ordinary code's rate); the code comes back with three digits.
+    std::function<float(QString &codice)> aliquota;
+    std::function<bool(const QString &codice)> splitPayment;
+    std::function<bool(const QString &codice)> fattureEsenti; // by the row's code
+    QString codiceIvaSpeseIncasso;
+    float aliquotaSpeseIncasso = 0;
+    double aliquotaStandard = 0;
+    ImportiFissi importiFissi;
+    PagamentoTotali pagamento;
+    QString titolo; // the window caption, for the messages
+};
+
+struct TotaliDocumento
+{
+    TabellaIva tabella{};
+    // As the footer shows them (rounded to the document currency).
+    Valuta nettoMerce;
+    Valuta omaggi;
+    Valuta bolli;
+    Valuta totaleDocumento;
+    Valuta totaleSplitPayment;
+    Valuta totaleDaPagare;
+    Valuta totaleMerce;        // sum of the goods taxable, unrounded
+    double totaleImponibile = 0; // expenses share plus net taxable over the slots
+    double totaleImposta = 0;    // VAT of the slots, each rounded to the currency
+    double totaleQuantita = 0;
+};
+
+// The VAT table from the rows (values 1, 3 and 4). False after "Impossibile gestire piu' di 5
+// codici IVA.": the slots filled so far stay.
+[[nodiscard]] bool CalcolaTabellaIva(const QList<RigaDocumento> &righe,
+                                     bool scorporoIva,
+                                     const ContestoTotali &c,
+                                     TabellaIva &tabella);
+// Completes the table and computes every total. False after the message when the collection
+// expenses need a sixth slot: the totals are then not to be shown or stored.
+[[nodiscard]] bool CalcolaTotaliDocumento(const TestataDocumento &testata,
+                                          const QList<RigaDocumento> &righe,
+                                          const ContestoTotali &c,
+                                          TotaliDocumento &totali);
+// Both steps; false when either refused (a sixth VAT code).
+[[nodiscard]] bool CalcolaTotali(const TestataDocumento &testata,
+                                 const QList<RigaDocumento> &righe,
+                                 const ContestoTotali &c,
+                                 TotaliDocumento &totali);
+
+// Gifts: rows of series "8" with their VAT, series "9" without, after the header discounts.
+Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
+// Stamp duty: bill stamps by instalment and the exempt-invoice stamp, in the document currency.
+Valuta CalcolaBolli(const TestataDocumento &testata,
+                    const QList<RigaDocumento> &righe,
+                    const TabellaIva &tabella,
+                    Valuta totaleDocumento,
+                    const ContestoTotali &c);
+// The exempt-invoice stamp alone (charged or not), 0 below the minimum.
+Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
+// The sum of the row quantities.
+double CalcolaTotaleQuantita(const QList<RigaDocumento> &righe);
+// An amount as the fields of a document in that currency show it.
+Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta);
+Valuta ImportoDocumento(double importo, const QString &codiceValuta);
+
+// What the computation needs of the company and the payment terms of the header.
+ContestoTotali LeggiContestoTotali(DatabaseAzienda &db,
+                                   const ParametriDocumento &parametri,
+                                   const TestataDocumento &testata,
+                                   const QString &titolo);
+
+// The "TabellaIVA" text: five slots of code, taxable and rate, 14 characters each.
+QString TestoTabellaIva(const TabellaIva &t);
+// Values 1, 3 and 4 read back from that text (the code rounded to a whole number).
+TabellaIva TabellaIvaDaTesto(const QString &testo);

@@ -1,0 +1,328 @@
+#include "ProvaDocumenti.h"
+
+#include "documents/NotificheDocumenti.h"
+#include "rules/RicalcoloProgressivi.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+class DocumentoVenditaTest : public ProvaDocumenti
+{
+protected:
+    struct Scelta
+    {
+        const char *tipo;
+        const char *causale;
+        const char *controparte;
+    };
+
+    static QList<Scelta> scelte()
+    {
+        return {{"FATTURA", "001", "000012"},
+                {"FATTURA ACCOMPAGNATORIA", "001", "000012"},
+                {"FATTURA DIFFERITA", "001", "000012"},
+                {"NOTA CREDITO", "002", "000012"},
+                {"DDT", "001", "000012"},
+                {"ORDINE", "003", "000034"},
+                {"IMPEGNO", "004", "000012"},
+                {"PREVENTIVO", "005", "000012"}};
+    }
+
+    // A new document of the choice with `righe` random rows, filled as a user would.
+    std::unique_ptr<DocumentoVendita> casuale(const Scelta &s, QRandomGenerator &g, int righe, DatabaseAzienda *su = nullptr)
+    {
+        auto d = documento(QString::fromLatin1(s.tipo), su);
+        EXPECT_EQ(d->applicaCausale(QString::fromLatin1(s.causale)).stato, EsitoCausale::Accettata);
+        EXPECT_EQ(d->applicaControparte(QString::fromLatin1(s.controparte)).stato, EsitoControparte::Accettata);
+        auto &t = d->testata();
+        t.serie = g.bounded(2) ? QStringLiteral("a") : QString();
+        t.data = QDate(2025, 1, 1).addDays(g.bounded(300));
+        t.dataDDT = QDate(2025, 6, 30);
+        t.scontoCliente = g.bounded(3) * 5;
+        t.scontoPagamento = g.bounded(2) * 2;
+        t.speseTrasporto = Valuta::daDouble(g.bounded(5000) / 100.0);
+        t.speseVarie = Valuta::daDouble(g.bounded(300) / 100.0);
+        t.acconto = Valuta::daIntero(g.bounded(20));
+        t.annotazioni = QStringLiteral("Nota %1").arg(g.bounded(1000));
+        t.riferimenti = QStringLiteral("Rif");
+        t.codAspettoBeni = QStringLiteral("AB");
+        t.offOggetto = QStringLiteral("Oggetto");
+        t.dataCompetenzaIva = t.data;
+        t.oraPartenza = QTime(8, 30);
+        t.ritenute[0].importo = Valuta::daIntero(g.bounded(3));
+        t.ritenute[0].tipo = QStringLiteral("RT01");
+        static const char *const iva[] = {"022", "010", "004"};
+        static const char *const articoli[] = {"ART1", "ART2", "ART3", "ART4"};
+        for (int i = 0; i < righe; ++i) {
+            RigaDocumento r = riga(QString::fromLatin1(articoli[g.bounded(4)]),
+                                   1 + g.bounded(20),
+                                   g.bounded(1, 100000) / 100.0,
+                                   QString::fromLatin1(iva[g.bounded(3)]));
+            r.sconto1 = g.bounded(3) * 5;
+            r.lotto = g.bounded(2) ? QStringLiteral("L1") : QString();
+            r.libero2 = QStringLiteral("x%1").arg(i);
+            if (i == 1)
+                r = riga(QStringLiteral("-D"), 0, 0, QString());
+            EXPECT_TRUE(d->inserisciRiga(r)) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        }
+        return d;
+    }
+
+    qint64 totaleColonna(const QString &colonna)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT SUM(\"%1\") FROM \"Contabile Articoli\"").arg(colonna), {}));
+        return q.next() ? qRound64(q.valore(0).toDouble() * 100) : 0;
+    }
+
+    // Stock totals as stored and as a replay of the ledger gives them.
+    void progressiviComeIlRicalcolo()
+    {
+        const QStringList colonne = {QStringLiteral("Qta Scarichi"),
+                                     QStringLiteral("Valore Scarichi"),
+                                     QStringLiteral("Qta Carichi"),
+                                     QStringLiteral("Valore Carichi"),
+                                     QStringLiteral("Qta Impegnato"),
+                                     QStringLiteral("Valore Impegnato"),
+                                     QStringLiteral("Qta  Ordinato"),
+                                     QStringLiteral("Valore Ordinato")};
+        QList<qint64> vivi;
+        for (const auto &c : colonne)
+            vivi << totaleColonna(c);
+        ASSERT_TRUE(RicostruisciProgressivi(db));
+        for (int i = 0; i < colonne.size(); ++i)
+            EXPECT_EQ(vivi.at(i), totaleColonna(colonne.at(i))) << colonne.at(i).toStdString();
+    }
+};
+
+TEST_P(DocumentoVenditaTest, SalvatoERicaricatoRestaUgualeConGliStessiTotali)
+{
+    QRandomGenerator g(20251214);
+    for (const auto &s : scelte()) {
+        SCOPED_TRACE(s.tipo);
+        auto d = casuale(s, g, 5);
+        const auto atteso = d->documento();
+        const auto totali = d->totali();
+        ASSERT_EQ(d->carica(0, d->testata().serie), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        EXPECT_FALSE(d->nuovo());
+        const auto &salvato = d->testata();
+        EXPECT_GT(salvato.numero, 0);
+        EXPECT_GT(salvato.numeroMovimento, 0);
+
+        DocumentoVendita l(db, QString::fromLatin1(s.tipo), 8);
+        l.caricaParametri();
+        ASSERT_EQ(l.carica(salvato.numero, QStringLiteral(" ") + salvato.serie.toLower()),
+                  DocumentoVendita::EsitoCaricamento::Caricato);
+        const auto &t = l.testata();
+        EXPECT_EQ(t.tipoDocumento, QString::fromLatin1(s.tipo));
+        EXPECT_EQ(t.serie, atteso.testata.serie.trimmed().toUpper());
+        EXPECT_EQ(t.data, atteso.testata.data);
+        EXPECT_EQ(t.controparte, atteso.testata.controparte);
+        EXPECT_EQ(t.ragioneSociale, atteso.testata.ragioneSociale);
+        EXPECT_EQ(t.scontoCliente, atteso.testata.scontoCliente);
+        EXPECT_EQ(t.speseTrasporto, atteso.testata.speseTrasporto);
+        EXPECT_EQ(t.acconto, atteso.testata.acconto);
+        EXPECT_EQ(t.ritenute[0].importo, atteso.testata.ritenute[0].importo);
+        EXPECT_EQ(t.annotazioni, atteso.testata.annotazioni);
+        EXPECT_EQ(t.codAspettoBeni, l.tipo().datiTrasporto ? QStringLiteral("AB") : QString());
+        EXPECT_EQ(t.offOggetto, l.tipo().offerta ? QStringLiteral("Oggetto") : QString());
+        EXPECT_EQ(t.dataCompetenzaIva, l.tipo().fattura ? atteso.testata.data : QDate());
+        EXPECT_EQ(t.numeroMovimento, salvato.numeroMovimento);
+        ASSERT_EQ(l.righe().size(), atteso.righe.size());
+        for (int i = 0; i < atteso.righe.size(); ++i) {
+            const auto &a = atteso.righe.at(i);
+            const auto &b = l.righe().at(i);
+            EXPECT_EQ(b.articolo, a.articolo);
+            EXPECT_EQ(b.quantita, a.quantita);
+            EXPECT_EQ(b.prezzo, a.prezzo);
+            EXPECT_EQ(b.importo, a.importo);
+            EXPECT_EQ(b.codiceIva, a.codiceIva);
+            EXPECT_EQ(b.sconto1, a.sconto1);
+            EXPECT_EQ(b.lotto, a.lotto);
+            EXPECT_EQ(b.libero2, a.libero2);
+            EXPECT_EQ(b.dataEvasione, a.dataEvasione);
+        }
+        EXPECT_EQ(l.totali().totaleDocumento, totali.totaleDocumento);
+        EXPECT_EQ(l.totali().nettoMerce, totali.nettoMerce);
+        EXPECT_EQ(l.totali().totaleDaPagare, totali.totaleDaPagare);
+        EXPECT_EQ(l.totali().bolli, totali.bolli);
+    }
+    progressiviComeIlRicalcolo();
+}
+
+TEST_P(DocumentoVenditaTest, ModificaEdEliminazioneTengonoIProgressivi)
+{
+    QRandomGenerator g(7);
+    auto fattura = casuale(scelte().at(0), g, 4);
+    ASSERT_EQ(fattura->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(fattura->salva());
+    auto ordine = casuale(scelte().at(5), g, 3);
+    ASSERT_EQ(ordine->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(ordine->salva());
+    progressiviComeIlRicalcolo();
+
+    // Reopen, change a row, drop another, save: old rows reversed, new rows applied.
+    DocumentoVendita f(db, QStringLiteral("FATTURA"), 9);
+    f.caricaParametri();
+    ASSERT_EQ(f.carica(fattura->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    RigaDocumento r = f.righe().at(0);
+    r.quantita += 5;
+    ASSERT_TRUE(f.sostituisciRiga(0, r));
+    f.eliminaRiga(2);
+    ASSERT_TRUE(f.salva());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Tipo documento\" = 'F'")), 3);
+    progressiviComeIlRicalcolo();
+
+    ASSERT_TRUE(f.elimina());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Tipo documento\" = 'F'")), 0);
+    progressiviComeIlRicalcolo();
+}
+
+TEST_P(DocumentoVenditaTest, OgniRigaDellaChiaveAncheOltreUnBuco)
+{
+    QRandomGenerator g(3);
+    auto d = casuale(scelte().at(4), g, 4);
+    ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(d->salva());
+    esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Riga\" = 2"));
+    DocumentoVendita l(db, QStringLiteral("DDT"), 7);
+    ASSERT_EQ(l.carica(d->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    EXPECT_EQ(l.righe().size(), 3) << "rows 0, 1, 3";
+    ASSERT_TRUE(l.elimina());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0) << "the row after the gap goes too";
+}
+
+TEST_P(DocumentoVenditaTest, UnGuastoInQualunqueIstruzioneLasciaTuttoComEra)
+{
+    QRandomGenerator g(11);
+    auto base = casuale(scelte().at(6), g, 3);
+    ASSERT_EQ(base->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    base->documento().allegati = {QStringLiteral("/tmp/a.pdf")};
+    ASSERT_TRUE(base->salva());
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 1 WHERE \"Numero Riga\" = 0"));
+
+    int salvate = 0;
+    QObject contesto;
+    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoSalvato, &contesto, [&] { ++salvate; });
+    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoEliminato, &contesto, [&] { ++salvate; });
+
+    // Three operations, each failed at every statement in turn until it succeeds.
+    enum Operazione { NuovoDocumento, Modifica, Eliminazione };
+    for (Operazione op : {NuovoDocumento, Modifica, Eliminazione}) {
+        SCOPED_TRACE(int(op));
+        std::unique_ptr<DocumentoVendita> d;
+        if (op == NuovoDocumento) {
+            d = casuale(scelte().at(6), g, 3);
+            ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        } else {
+            d = std::make_unique<DocumentoVendita>(db, QStringLiteral("IMPEGNO"), 7);
+            d->caricaParametri();
+            ASSERT_EQ(d->carica(base->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+            if (op == Modifica) {
+                d->eliminaRiga(0); // its fulfilled piece is restored by an automatic movement
+                ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART4"), 2, 3)));
+            }
+        }
+        // Statement n fails, for n = 1, 2, ... until a run with no failure (fewer statements).
+        bool riuscito = false;
+        for (int n = 1; n < 1000 && !riuscito; ++n) {
+            const QStringList prima = istantanea();
+            const int notifichePrima = salvate;
+            int contate = 0;
+            ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+            riuscito = op == Eliminazione ? d->elimina() : d->salva();
+            ImpostaGuastoDiProva({});
+            if (contate >= n) {
+                ASSERT_FALSE(riuscito) << "statement " << n << " failed and the change went through";
+                ASSERT_EQ(istantanea(), prima) << "statement " << n;
+                EXPECT_EQ(salvate, notifichePrima) << "no notice for a rolled back change";
+            } else {
+                EXPECT_EQ(salvate, notifichePrima + 1);
+            }
+        }
+        EXPECT_TRUE(riuscito);
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti Collegati")), 0) << "the attachment rows went with it";
+    progressiviComeIlRicalcolo();
+}
+
+TEST_P(DocumentoVenditaTest, DueConnessioniNumeriUniciEContigui)
+{
+    DatabaseAzienda altro;
+    ASSERT_TRUE(altro.apri(parametri()));
+    QRandomGenerator g(5);
+    QList<qint64> numeri;
+    for (int i = 0; i < 6; ++i) {
+        auto a = casuale(scelte().at(0), g, 1);
+        auto b = casuale(scelte().at(3), g, 1, &altro);
+        a->testata().serie = b->testata().serie = QStringLiteral("X");
+        // Both are proposed the same number; each save takes the free one at or above it.
+        const qint64 proposto = a->proponiNumero(QStringLiteral("X")).value();
+        EXPECT_EQ(b->proponiNumero(QStringLiteral(" x")).value(), proposto);
+        ASSERT_EQ(a->carica(proposto, QStringLiteral("X")), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_EQ(b->carica(proposto, QStringLiteral("X")), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(a->salva());
+        ASSERT_TRUE(b->salva());
+        numeri << a->testata().numero << b->testata().numero;
+    }
+    std::sort(numeri.begin(), numeri.end());
+    QList<qint64> attesi;
+    for (int i = 1; i <= 12; ++i)
+        attesi << i;
+    EXPECT_EQ(numeri, attesi);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture"), QStringLiteral("\"Serie\" = 'X'")), 12);
+
+    // A counter raised behind the program's back: the next new document with no number follows it.
+    Query q(altro);
+    ASSERT_TRUE(q.esegui(QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Numero Documento\" = 50"), {}));
+    auto c = casuale(scelte().at(0), g, 1);
+    ASSERT_EQ(c->carica(0, QStringLiteral("X")), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(c->salva());
+    EXPECT_EQ(c->testata().numero, 51);
+    EXPECT_EQ(c->avvisoSequenza(), QString()) << "a stored document has no sequence warning";
+    altro.chiudi();
+}
+
+TEST_P(DocumentoVenditaTest, RipristinoDelleQuantitaEvaseEStampo)
+{
+    QRandomGenerator g(13);
+    auto impegno = casuale(scelte().at(6), g, 0);
+    ASSERT_TRUE(impegno->inserisciRiga(riga(QStringLiteral("ART1"), 10, 5)));
+    ASSERT_TRUE(impegno->inserisciRiga(riga(QStringLiteral("ART2"), 4, 5)));
+    ASSERT_EQ(impegno->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(impegno->salva());
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 3 WHERE \"Codice Articolo\" = 'ART1'"));
+
+    // Another window stamps the header: the save asks, and "No" leaves it alone.
+    DocumentoVendita altro(db, QStringLiteral("IMPEGNO"), 99);
+    ASSERT_EQ(altro.carica(impegno->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(impegno->salva());
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                               "Si desidera proseguire sovrascrivendo le variazioni?")));
+
+    DocumentoVendita d(db, QStringLiteral("IMPEGNO"), 7);
+    d.caricaParametri();
+    ASSERT_EQ(d.carica(impegno->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    EXPECT_EQ(d.righe().at(0).tipoOrigine, QStringLiteral("I"));
+    EXPECT_EQ(d.righe().at(0).numeroOrigine, d.testata().numero);
+    d.eliminaRiga(0);
+    ASSERT_TRUE(d.salva());
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT \"Tipo documento\", \"Codice Articolo\", \"Quantità\", \"Note movimento\" "
+                                        "FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"),
+                         {},
+                         {QStringLiteral("Tipo documento"),
+                          QStringLiteral("Codice Articolo"),
+                          QStringLiteral("Quantità"),
+                          QStringLiteral("Note movimento")}),
+              QStringList{QStringLiteral("M/ART1/3/Movim. automatico ripristino impegnato")});
+    progressiviComeIlRicalcolo();
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(DocumentoVenditaTest);
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "ProvaDocumenti.h"
 
 #include "documents/NotificheDocumenti.h"
+#include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 
 #include <QRandomGenerator>
@@ -79,14 +80,8 @@ protected:
     // Stock totals as stored and as a replay of the ledger gives them.
     void progressiviComeIlRicalcolo()
     {
-        const QStringList colonne = {QStringLiteral("Qta Scarichi"),
-                                     QStringLiteral("Valore Scarichi"),
-                                     QStringLiteral("Qta Carichi"),
-                                     QStringLiteral("Valore Carichi"),
-                                     QStringLiteral("Qta Impegnato"),
-                                     QStringLiteral("Valore Impegnato"),
-                                     QStringLiteral("Qta  Ordinato"),
-                                     QStringLiteral("Valore Ordinato")};
+        // The totals the operators move by "+" and "-"; the dates and last cost depend on order.
+        const QStringList colonne = TotaliMagazzino::colonne().mid(0, TotaliMagazzino::NumeroTotali);
         QList<qint64> vivi;
         for (const auto &c : colonne)
             vivi << totaleColonna(c);
@@ -149,6 +144,9 @@ TEST_P(DocumentoVenditaTest, SalvatoERicaricatoRestaUgualeConGliStessiTotali)
         EXPECT_EQ(l.totali().totaleDaPagare, totali.totaleDaPagare);
         EXPECT_EQ(l.totali().bolli, totali.bolli);
     }
+    // Sales unloaded, the credit note loaded back, the order and the commitment moved their totals.
+    for (const char *c : {"Quantità Scarichi", "Quantità Carichi", "Quantità Impegnato", "Quantità Ordinato"})
+        EXPECT_GT(totaleColonna(QString::fromUtf8(c)), 0) << c;
     progressiviComeIlRicalcolo();
 }
 

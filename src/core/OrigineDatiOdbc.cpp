@@ -1,6 +1,7 @@
 #include "core/OrigineDatiOdbc.h"
 
 #include "core/clsIni.h"
+#include "core/db/FunzioniSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,10 +144,17 @@ bool CreaDSNAccess(const QString &server,
                    const QString &password)
 {
     Q_UNUSED(password)
-    return scriviDSN(nome, DriverOdbc(MotoreDb::Sqlite),
-                     {{QStringLiteral("Description"), descrizione},
-                      {QStringLiteral("Database"), QFileInfo(fileDatabase).absoluteFilePath()},
-                      {QStringLiteral("Server"), server}});
+    Voci voci{{QStringLiteral("Description"), descrizione},
+              {QStringLiteral("Database"), QFileInfo(fileDatabase).absoluteFilePath()},
+              {QStringLiteral("Server"), server}};
+    // The driver loads the program's collation and functions, without which it can neither
+    // compare text columns nor use their indexes. It splits its list at commas.
+    const QString estensione = FunzioniSqlite::fileEstensione();
+    if (estensione.isEmpty() || estensione.contains(QLatin1Char(',')))
+        qWarning() << "ODBC: estensione SQLite non disponibile per l'origine dati" << nome << estensione;
+    else
+        voci.append({QStringLiteral("LoadExt"), estensione});
+    return scriviDSN(nome, DriverOdbc(MotoreDb::Sqlite), voci);
 }
 
 bool CreaDSNAzienda(const ParametriConnessione &p, const QString &nome, const QString &descrizione)

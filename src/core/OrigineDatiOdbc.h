@@ -19,6 +19,7 @@ bool ValidaDSN(const QString &nome);
 bool RimuoviDSNAccess(const QString &nome);
 // A data source on a SQLite company file. The server is kept as written; the database password
 // is not stored: the SQLite file has none (the program's own lock is checked by the program).
+// The driver is told to load the program's SQLite extension (FunzioniSqlite::fileEstensione).
 bool CreaDSNAccess(const QString &server,
                    const QString &descrizione,
                    const QString &nome,

@@ -11,3 +11,16 @@ target_link_libraries(corvella_core PRIVATE Qt6::Gui)
 # unixODBC's installer library for the user data sources of outside programs.
 pkg_check_modules(CORVELLA_ODBC REQUIRED IMPORTED_TARGET odbcinst)
 target_link_libraries(corvella_core PRIVATE PkgConfig::CORVELLA_ODBC)
+# The text collation and SQL functions as a SQLite loadable extension for outside tools (the
+# sqlite3 shell, the ODBC driver), compiled from the program's own source, beside the program.
+# SQLite reaches it through the loader's function table only; only its entry is exported.
+add_library(corvella_sqlite MODULE ${CMAKE_SOURCE_DIR}/src/core/db/FunzioniSqlite.cpp)
+target_compile_definitions(corvella_sqlite PRIVATE CORVELLA_ESTENSIONE_SQLITE)
+target_include_directories(corvella_sqlite PRIVATE ${CMAKE_SOURCE_DIR}/src
+                                                   $<TARGET_PROPERTY:Qt6::Sql,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(corvella_sqlite PRIVATE Qt6::Core)
+set_target_properties(corvella_sqlite PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                                                 CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF)
+target_link_options(corvella_sqlite PRIVATE -Wl,--no-undefined)
+corvella_avvisi_compilatore(corvella_sqlite)
+add_dependencies(corvella_core corvella_sqlite)

@@ -1,5 +1,6 @@
 #include "core/Impostazioni.h"
 #include "core/OrigineDatiOdbc.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 
@@ -50,7 +51,6 @@ TEST_P(OrigineDatiOdbcTest, OrigineScrittaEApertaDaIsql)
 {
     ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Prova ODBC"), QStringLiteral("x")));
     Query q(db);
-    // A column of no index: the SQLite driver lacks the program's collation the indexes use.
     const QString conta = QStringLiteral("SELECT COUNT(\"Valore riferimento\") FROM \"Riferimenti standard\"");
     ASSERT_TRUE(q.esegui(conta, {}));
     ASSERT_TRUE(q.primo());
@@ -72,6 +72,31 @@ TEST_P(OrigineDatiOdbcTest, OrigineScrittaEApertaDaIsql)
     EXPECT_TRUE(RimuoviDSNAccess(QStringLiteral("Etichette Corvella")));
     EXPECT_FALSE(ini().contains("[Etichette Corvella]"));
     EXPECT_FALSE(RimuoviDSNAccess(QStringLiteral("Etichette Corvella")));
+}
+
+TEST_P(OrigineDatiOdbcTest, SqliteConfrontaIlTestoComeIlProgramma)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "solo SQLite";
+    for (const QString &codice : {QStringLiteral("Àrco-1"), QStringLiteral("arco-2"), QStringLiteral("ARCO-3")}) {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", "
+                                            "\"Descrizione Articolo\") VALUES (?, ?)"),
+                             {codice, QStringLiteral("Prova")}));
+    }
+    ASSERT_TRUE(CreaDSNAzienda(parametri(), QStringLiteral("Etichette Corvella"), QStringLiteral("d")));
+    EXPECT_TRUE(ini().contains("LoadExt=" + QFile::encodeName(FunzioniSqlite::fileEstensione())));
+
+    const QString dsn = QStringLiteral("Etichette Corvella");
+    EXPECT_EQ(interroga(dsn, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\"")), QStringLiteral("3"));
+    // Through the key's index, accented letters folded as the program folds them.
+    EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
+                                            "WHERE \"Codice Articolo\" = 'àRCO-1'")),
+              QStringLiteral("Àrco-1"));
+    EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" "
+                                            "WHERE \"Codice Articolo\" LIKE 'arco%'")),
+              QStringLiteral("2"));
 }
 
 TEST_P(OrigineDatiOdbcTest, NomiRifiutati)

@@ -1,16 +1,30 @@
+// Built twice: into the program's core library, and as the SQLite loadable extension that
+// outside tools (the sqlite3 shell, the ODBC driver) load to read a company file
+// (CORVELLA_ESTENSIONE_SQLITE). Both compare with this one code, so an index written by either
+// is in the order the other expects.
 #include "core/db/FunzioniSqlite.h"
 
-#include <QSqlDriver>
-#include <QStringDecoder>
 #include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
 
+#ifdef CORVELLA_ESTENSIONE_SQLITE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT1
+#else
+#include "DirRisorseBuild.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QVariant>
+
 #include <sqlite3.h>
+#endif
 
 namespace {
 
+#ifndef CORVELLA_ESTENSIONE_SQLITE
 // SQLite counts every allocation under one process-wide lock unless told otherwise before it
 // starts (this runs as the library loads, before any connection): nothing here reads the
 // counts, and reads on several threads would queue on that lock row after row.
@@ -18,6 +32,7 @@ namespace {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
 }();
+#endif
 
 // Simple Unicode case folding, one code point to one: the same length and order for any text.
 inline char32_t piega(char32_t c)
@@ -263,6 +278,7 @@ QString interrogazioneTrigrammi(const QString &modello)
     return frasi.join(QLatin1Char(' '));
 }
 
+#ifndef CORVELLA_ESTENSIONE_SQLITE
 sqlite3 *connessione(const QSqlDatabase &db)
 {
     const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
@@ -275,6 +291,20 @@ bool registra(const QSqlDatabase &db)
 {
     return registra(connessione(db));
 }
+
+QString fileEstensione()
+{
+    const QString nome = QStringLiteral("/corvella_sqlite.so");
+    if (QCoreApplication::instance()) {
+        const QString accanto = QCoreApplication::applicationDirPath() + nome;
+        if (QFileInfo::exists(accanto))
+            return QFileInfo(accanto).absoluteFilePath();
+    }
+    // A test or tool started from the build tree finds the build's own.
+    const QString build = QStringLiteral(CORVELLA_DIR_PROGRAMMA_BUILD) + nome;
+    return QFileInfo::exists(build) ? build : QString();
+}
+#endif
 
 bool registra(sqlite3 *s)
 {
@@ -333,3 +363,18 @@ bool corrisponde(QStringView testo, QStringView modello, char32_t escape)
 }
 
 } // namespace FunzioniSqlite
+
+#ifdef CORVELLA_ESTENSIONE_SQLITE
+// The entry SQLite derives from the file's name (corvella_sqlite.so).
+extern "C" __attribute__((visibility("default"))) int sqlite3_corvellasqlite_init(sqlite3 *db,
+                                                                                   char **errore,
+                                                                                   const sqlite3_api_routines *api)
+{
+    SQLITE_EXTENSION_INIT2(api)
+    if (FunzioniSqlite::registra(db))
+        return SQLITE_OK;
+    if (errore)
+        *errore = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+    return SQLITE_ERROR;
+}
+#endif

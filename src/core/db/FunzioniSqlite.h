@@ -21,6 +21,11 @@ bool registra(sqlite3 *s);
 // The SQLite connection under a Qt one; nullptr for any other engine or a closed one.
 sqlite3 *connessione(const QSqlDatabase &db);
 
+// The same functions as a SQLite loadable extension, for outside tools (the sqlite3 shell's
+// .load, the ODBC driver's LoadExt): the file beside the program, else the build tree's; empty
+// when neither is there.
+QString fileEstensione();
+
 // The FTS5 query (phrases joined by AND) of a trigram index pattern (% any run, _ one character,
 // no escape): every literal run of three characters or more; empty when there is none.
 QString interrogazioneTrigrammi(const QString &modello);

@@ -124,7 +124,7 @@ TEST_P(EstensioneSqliteTest, LaShellLeggeEScriveComeIlProgramma)
         const QString sql = tutti + QStringLiteral(" WHERE \"Codice Articolo\" ") + caso.dove
                             + QStringLiteral(" ORDER BY \"Codice Articolo\"");
         const QStringList trovati = programma(sql);
-        EXPECT_EQ(QStringList(trovati).size(), caso.trovati.size()) << caso.dove.toStdString();
+        EXPECT_EQ(trovati.size(), caso.trovati.size()) << caso.dove.toStdString();
         for (const QString &c : caso.trovati)
             EXPECT_TRUE(trovati.contains(c)) << caso.dove.toStdString() << " " << c.toStdString();
         EXPECT_EQ(shell(sql), trovati) << caso.dove.toStdString();

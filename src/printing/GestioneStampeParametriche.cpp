@@ -9,6 +9,7 @@
 #include "core/Percorsi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "printing/SuperficieStampa.h"
@@ -259,6 +260,11 @@ void grip(clsVelograf &s, double x, double y)
 GestioneStampeParametriche::GestioneStampeParametriche(DatabaseAzienda &db)
     : m_db(db)
 {}
+
+bool GestioneStampeParametriche::stessoNome(const QString &a, const QString &b)
+{
+    return FunzioniSqlite::confronta(a, b) == 0;
+}
 
 bool GestioneStampeParametriche::nomeRiservato(const QString &nome)
 {
@@ -648,6 +654,9 @@ void GestioneStampeParametriche::anteprima(
 
 bool GestioneStampeParametriche::duplica(const QString &nomeStampa, const QString &nuovoNome)
 {
+    // Deleting the target would delete the source itself.
+    if (stessoNome(nomeStampa, nuovoNome))
+        return false;
     TransazioneAzienda t(m_db);
     if (!t.valida() || !EliminaStampaParametrica(m_db, nuovoNome)
         || !CopiaStampaParametrica(m_db, m_db, nomeStampa, nuovoNome))

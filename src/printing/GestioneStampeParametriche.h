@@ -93,6 +93,9 @@ public:
 
     static bool nomeRiservato(const QString &nome);      // the designer refuses to delete these
     static bool nomeRiservatoNuovo(const QString &nome); // a new layout may not take these
+    // Whether two layout names are one layout for the archive (compared without case, accents
+    // folded as the database folds them).
+    static bool stessoNome(const QString &a, const QString &b);
     static QString voceCampo(qint64 contatore, const QString &nomeCampo);
     static QString voceGrafica(qint64 contatore, const QString &tipo, const QString &testo);
     // The type of a layout as the element editor shows it.
@@ -129,7 +132,8 @@ public:
                    double &origineY);
 
     // A layout copied under a new name within the company; an existing layout of that name is
-    // replaced (its delete and the copy in one transaction).
+    // replaced (its delete and the copy in one transaction). A new name that is the source's own
+    // for the archive is refused, with nothing touched.
     [[nodiscard]] bool duplica(const QString &nomeStampa, const QString &nuovoNome);
     // Copies the named layouts from another database, in order; an existing layout is replaced
     // only when the user agrees, else skipped. Each layout in one transaction. Answers how many

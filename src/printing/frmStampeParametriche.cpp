@@ -207,7 +207,10 @@ QString frmStampeParametriche::stampaCorrente() const
 
 void frmStampeParametriche::impostaStampaCorrente(const QString &nome)
 {
-    const int i = ui->cmbElencoStampe->findText(nome, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int i = ui->cmbElencoStampe->findText(nome, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    for (int j = 0; i < 0 && j < ui->cmbElencoStampe->count(); ++j)
+        if (GestioneStampeParametriche::stessoNome(ui->cmbElencoStampe->itemText(j), nome))
+            i = j;
     if (i >= 0 && i == ui->cmbElencoStampe->currentIndex())
         caricaStampa();
     else
@@ -428,7 +431,8 @@ void frmStampeParametriche::cmdDuplicaStampa_Click()
         if (!d.Risposta)
             return;
         nuovo = d.NomeNuovaStampa;
-        if (nuovo == nome) {
+        // Names are compared as the archive compares them: "l'audit" is the layout "L'AUDIT".
+        if (GestioneStampeParametriche::stessoNome(nuovo, nome)) {
             avvisi().beep();
             mostraAvviso(QStringLiteral("La stampa di origine e la stampa di destinazione coincidono, impossibile "
                                         "continuare."),

@@ -11,6 +11,7 @@
 #include "core/ui/ControlliForm.h"
 #include "printing/GestioneStampeParametriche.h"
 #include "printing/frmStampeParametricheImporta.h"
+#include "printing/modStampeParametriche.h"
 #include "ui_frmStampeParametricheStampa.h"
 
 #include <QFileDialog>
@@ -138,9 +139,29 @@ bool frmStampeParametricheStampa::SalvaProprieta()
     p.TipoStampa = ui->cmbTipoStampa->currentText().left(1).toInt();
     p.DesEstesaACorpo = ui->chkDesArtEstesa->isChecked();
     p.larghezzaDescrizione = dueDecimali(ui->txtLarghezzaDes->text());
+    DatabaseAzienda &db = Sessione::corrente().database();
+    // A new layout named as an existing one (in any case) would replace that one's page: asked.
+    if (ui->txtTabella->isEnabled() && EsisteStampaParametrica(db, p.NomeStampa)) {
+        const QString esistente = GetValoreStampaParametrica(db, p.NomeStampa, QStringLiteral("NomeStampa"), p.NomeStampa)
+                                      .toString();
+        avvisi().beep();
+        if (avvisi().domanda(QStringLiteral("La stampa parametrica ") + esistente
+                                 + QStringLiteral(" è già esistente.\nVuoi sostituirne le impostazioni della pagina?"),
+                             windowTitle(),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Domanda,
+                             Avvisi::Risposta::No)
+            != Avvisi::Risposta::Si) {
+            ui->txtTabella->setFocus();
+            return false;
+        }
+        p.NomeStampa = esistente;
+    }
     avvisi().cursoreAttesa(true);
-    const bool ok = GestioneStampeParametriche(Sessione::corrente().database()).salvaPagina(p);
+    const bool ok = GestioneStampeParametriche(db).salvaPagina(p);
     avvisi().cursoreAttesa(false);
+    if (ok)
+        m_nomeSalvato = p.NomeStampa;
     return ok;
 }
 
@@ -148,7 +169,7 @@ void frmStampeParametricheStampa::cmdOk_Click()
 {
     if (!m_campi->validaCampoAttivo() || !Verifica_campi_necessari() || !SalvaProprieta())
         return;
-    const QString nome = ui->txtTabella->text().trimmed();
+    const QString nome = m_nomeSalvato;
     accept();
     if (salvata)
         salvata(nome);

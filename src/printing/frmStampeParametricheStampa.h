@@ -39,4 +39,5 @@ private:
 
     std::unique_ptr<Ui::frmStampeParametricheStampa> ui;
     GestoreCampi *m_campi;
+    QString m_nomeSalvato; // as the archive holds it
 };

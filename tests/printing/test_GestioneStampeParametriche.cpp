@@ -138,6 +138,23 @@ TEST_P(Gestione, DuplicaSostituisceInUnaTransazione)
               QStringList{QStringLiteral("0")});
 }
 
+TEST_P(Gestione, DuplicaSottoLoStessoNomeInAltreMaiuscoleNonCancella)
+{
+    // The archive compares names without case: "l'audit" and "L'ÀUDIT" are "L'àudit" itself.
+    esempio(db, QStringLiteral("L'àudit"));
+    const auto prima = righeCampi(db, QStringLiteral("L'àudit"));
+    ASSERT_FALSE(prima.isEmpty());
+    GestioneStampeParametriche g(db);
+    for (const QString &nuovo : {QStringLiteral("l'àudit"), QStringLiteral("L'ÀUDIT"), QStringLiteral("L'àudit")}) {
+        EXPECT_FALSE(g.duplica(QStringLiteral("L'àudit"), nuovo)) << nuovo.toStdString();
+        EXPECT_EQ(righeCampi(db, QStringLiteral("L'àudit")), prima) << nuovo.toStdString();
+        EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"NomeStampa\" FROM \"Stampe parametriche elenco\"")),
+                  QStringList{QStringLiteral("L'àudit")});
+    }
+    EXPECT_TRUE(GestioneStampeParametriche::stessoNome(QStringLiteral("L'AUDIT"), QStringLiteral("l'audit")));
+    EXPECT_FALSE(GestioneStampeParametriche::stessoNome(QStringLiteral("L'AUDIT"), QStringLiteral("L'AUDIT2")));
+}
+
 TEST_P(Gestione, SpostamentoDeiPuntiScelti)
 {
     struct CasoSpostamento

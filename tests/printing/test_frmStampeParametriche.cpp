@@ -389,6 +389,75 @@ TEST_P(Designer, EliminazioneENomiRiservati)
     EXPECT_EQ(elenco->count(), 1);
 }
 
+TEST_P(Designer, NomiConfrontatiComeNellArchivio)
+{
+    layout(db, QStringLiteral("L'AUDIT"));
+    campo(db, QStringLiteral("L'AUDIT"), QStringLiteral("Cliente"), 10, 10);
+    apri();
+    auto *elenco = c<QComboBox>(w, "cmbElencoStampe");
+    ASSERT_EQ(elenco->currentText(), QStringLiteral("L'AUDIT"));
+
+    // Duplicated as "l'audit", with a Sì ready for any question: the same layout for the archive,
+    // refused as such; nothing is asked and nothing deleted.
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    quandoAppare(QStringLiteral("frmStampeParametricheDuplica"), [&](QWidget *f) {
+        auto *nome = c<QLineEdit>(f, "txtNomeNuovaStampa");
+        QTest::keyClicks(nome, QStringLiteral("l'audit"));
+        QTest::keyClick(nome, Qt::Key_Return);
+        quandoAppare(QStringLiteral("frmStampeParametricheDuplica"), [&](QWidget *g) {
+            EXPECT_EQ(c<QLineEdit>(g, "txtNomeNuovaStampa")->text(), QStringLiteral("l'audit"));
+            QTest::mouseClick(c<QPushButton>(g, "cmdAnnulla"), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(c<QPushButton>(w, "cmdDuplicaStampa"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral(
+                  "La stampa di origine e la stampa di destinazione coincidono, impossibile continuare.")});
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"NomeStampa\" FROM \"Stampe parametriche elenco\"")),
+              QStringList{QStringLiteral("L'AUDIT")});
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"nomeCampo\" FROM \"Stampe parametriche campi\"")),
+              QStringList{QStringLiteral("Cliente")});
+
+    // A new layout named "l'audit": asked before its page is touched; No keeps the window and
+    // the page as they were, Sì replaces the page of "L'AUDIT" and keeps its fields.
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    const QString domanda = QStringLiteral(
+        "La stampa parametrica L'AUDIT è già esistente.\nVuoi sostituirne le impostazioni della pagina?");
+    quandoAppare(QStringLiteral("frmStampeParametricheStampa"), [&](QWidget *f) {
+        scrivi(c<QLineEdit>(f, "txtTabella"), QStringLiteral("l'audit"));
+        scrivi(c<QLineEdit>(f, "txtAltezzaPagina"), QStringLiteral("30"));
+        QTest::keyClick(c<QLineEdit>(f, "txtAltezzaPagina"), Qt::Key_Tab);
+        QTest::mouseClick(c<QPushButton>(f, "cmdOk"), Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(avvisi.testi(), QStringList{domanda});
+        EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("L'AUDIT"), QStringLiteral("AltezzaPagina"), 0)
+                      .toDouble(),
+                  27.9);
+        QTest::mouseClick(c<QPushButton>(f, "cmdOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(c<QPushButton>(w, "cmdInsTab"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi(), (QStringList{domanda, domanda}));
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"NomeStampa\" FROM \"Stampe parametriche elenco\"")),
+              QStringList{QStringLiteral("L'AUDIT")});
+    EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("L'AUDIT"), QStringLiteral("AltezzaPagina"), 0).toDouble(),
+              30.0);
+    EXPECT_EQ(colonna(db, QStringLiteral("SELECT \"nomeCampo\" FROM \"Stampe parametriche campi\"")),
+              QStringList{QStringLiteral("Cliente")});
+    EXPECT_EQ(elenco->currentText(), QStringLiteral("L'AUDIT"));
+
+    // A name no layout has is saved without a question.
+    avvisi.azzera();
+    quandoAppare(QStringLiteral("frmStampeParametricheStampa"), [&](QWidget *f) {
+        scrivi(c<QLineEdit>(f, "txtTabella"), QStringLiteral("L'AUDIT 2"));
+        QTest::mouseClick(c<QPushButton>(f, "cmdOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(c<QPushButton>(w, "cmdInsTab"), Qt::LeftButton);
+    EXPECT_TRUE(avvisi.testi().isEmpty());
+    EXPECT_EQ(elenco->currentText(), QStringLiteral("L'AUDIT 2"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(Designer);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/FileProva.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,43 @@ TEST_F(ZipTest, UnzipExtractsTheSelectedEntriesInsideTheFolderOnly)
     EXPECT_FALSE(v.Unzip());
     EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("fuga.txt"))));
     EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("giu/giu/buono.txt"))));
+}
+
+TEST_F(ZipTest, AClimbingEntryAfterAGoodOneIsNeverWritten)
+{
+    // The good entry makes the folders first; the climbing ones that follow still stay out,
+    // with folder names kept or dropped.
+    static const char Dati[] = "x";
+    const QString cattivo = percorso(QStringLiteral("dopo.zip"));
+    int errore = 0;
+    zip_t *a = zip_open(cattivo.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    ASSERT_TRUE(a);
+    for (const char *nome : {"sotto/buono.txt", "../fuga1.txt", "sotto/../../fuga2.txt", "sotto/../../../fuga3.txt",
+                             "/tmp/../fuga4.txt", "sotto/.."})
+        ASSERT_GE(zip_file_add(a, nome, zip_source_buffer(a, Dati, 1, 0), ZIP_FL_ENC_UTF_8), 0) << nome;
+    ASSERT_EQ(zip_close(a), 0);
+    for (const bool cartelle : {true, false}) {
+        SCOPED_TRACE(cartelle);
+        QTemporaryDir radice;
+        cUnzip v;
+        v.setZipFile(cattivo);
+        v.UseFolderNames = cartelle;
+        v.UnzipFolder = radice.filePath(QStringLiteral("a/b"));
+        EXPECT_FALSE(v.Unzip()); // "sotto/.." is refused either way
+        QStringList scritti;
+        QDirIterator it(radice.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            scritti << QDir(radice.path()).relativeFilePath(it.next());
+        scritti.sort();
+        // Without folder names each entry lands by its last name, inside the folder.
+        EXPECT_EQ(scritti,
+                  cartelle ? QStringList{QStringLiteral("a/b/sotto/buono.txt")}
+                           : (QStringList{QStringLiteral("a/b/buono.txt"), QStringLiteral("a/b/fuga1.txt"),
+                                          QStringLiteral("a/b/fuga2.txt"), QStringLiteral("a/b/fuga3.txt"),
+                                          QStringLiteral("a/b/fuga4.txt")}));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/fuga4.txt")));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/fuga4.txt")));
+    }
 }
 
 } // namespace

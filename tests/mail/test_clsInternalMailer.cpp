@@ -3,6 +3,7 @@
 #include "ServerProva.h"
 #include "support/FileProva.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -238,9 +239,10 @@ TEST_F(MailerSmtp, Pop3LogInComesBeforeTheSmtpDialogue)
 }
 
 // Servers that misbehave: each gives its text and nothing waits past its bound.
+using Risposte = QList<QPair<QByteArray, QByteArray>>;
+
 TEST(MailerGuasti, EveryFaultEndsWithItsTextAndNothingHangs)
 {
-    using Risposte = QList<QPair<QByteArray, QByteArray>>;
     const Risposte normali{{"HELO", "250 ok\r\n"},        {"EHLO", "250 ok\r\n"},    {"MAIL", "250 ok\r\n"},
                            {"RCPT", "250 ok\r\n"},        {"DATA", "354 go\r\n"},    {".", "250 queued\r\n"},
                            {"QUIT", "221 bye\r\n"}};
@@ -278,6 +280,37 @@ TEST(MailerGuasti, EveryFaultEndsWithItsTextAndNothingHangs)
         EXPECT_FALSE(e.riuscito);
         ASSERT_EQ(e.fallimenti.size(), 1);
         EXPECT_EQ(e.fallimenti[0], caso.atteso);
+    }
+}
+
+TEST(MailerGuasti, ARecipientWithAnglesInItsAddressStopsTheMessageBeforeTheServer)
+{
+    // "<x>" in the local part would close the envelope's brackets early: refused in any list,
+    // before anything reaches the server.
+    const Risposte tutto{{"HELO", "250 ok\r\n"}, {"EHLO", "250 ok\r\n"}, {"MAIL", "250 ok\r\n"},
+                         {"RCPT", "250 ok\r\n"}, {"DATA", "354 go\r\n"}, {".", "250 queued\r\n"},
+                         {"QUIT", "221 bye\r\n"}};
+    struct Caso
+    {
+        void (clsInternalMailer::*imposta)(const QString &);
+        QString atteso;
+    };
+    const Caso casi[] = {
+        {&clsInternalMailer::setRecipient, QStringLiteral("Missing or Invalid Recipient E-mail Address\r\n")},
+        {&clsInternalMailer::setCcRecipient, QStringLiteral("Invalid Cc: Recipient E-mail Address\r\n")},
+        {&clsInternalMailer::setBccRecipient, QStringLiteral("Invalid Bcc: Recipient E-mail Address\r\n")},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.atteso.toStdString());
+        ServerScriptato server("220 hi\r\n", tutto);
+        clsInternalMailer m;
+        mittenteDiProva(m, server.porta());
+        (m.*caso.imposta)(QStringLiteral("buono@esempio.it;cliente<x>@esempio.it"));
+        const Esito e = spedisci(m);
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_EQ(e.fallimenti, QStringList{caso.atteso});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(server.ricevute().isEmpty());
     }
 }
 
@@ -353,6 +386,7 @@ TEST(MailerProprieta, AddressesNeedOneAtAndARealDomain)
         {"m@ditta.m", false},            {"m@localhost", false},           {"m@@ditta.it", false},
         {"ditta.it", false},             {"@ditta.it", false},             {"m@ditta.it>\r\nDATA", false},
         {"m r@ditta.it", false},         {"m@ditta..it", false},           {"m@-ditta.it", false},
+        {"m<x>@ditta.it", false},        {"<x>@ditta.it", false},          {"m>@ditta.it", false},
     };
     clsInternalMailer m;
     for (const Caso &c : casi)

@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/Valuta.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
@@ -22,11 +23,29 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString TitoloConnessione = QStringLiteral("Connessione al report richiesto");
 const QString TitoloStampe = QStringLiteral("Gestione stampe");
 constexpr double TwipsPerMm = 56.7;
+
+// A report reads: only reading codes pass SQLite's authorizer. query_only alone lets ATTACH
+// (which creates a file), DETACH, PRAGMA and transaction control through.
+int soloLettura(void *, int codice, const char *a, const char *, const char *, const char *)
+{
+    switch (codice) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return a && sqlite3_stricmp(a, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
 
 QString cartellaPersonalizzati()
 {
@@ -379,6 +398,12 @@ bool ReportStampa::eseguiSolaLettura(DatabaseAzienda &db,
                                     : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     if (!lettura.esegui(solaLettura))
         return fallito(lettura.ultimoErrore().descrizione);
+    if (lettura.motore() == MotoreDb::Sqlite) {
+        sqlite3 *s = FunzioniSqlite::connessione(lettura.connessione());
+        if (!s)
+            return fallito(QStringLiteral("Connessione SQLite non disponibile."));
+        sqlite3_set_authorizer(s, soloLettura, nullptr);
+    }
     Query q(lettura);
     // Prepared: one statement only, so nothing can follow it and end the read-only state.
     if (!q.prepara(istruzione.sql))

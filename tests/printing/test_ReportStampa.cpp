@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,24 @@ TEST_P(ReportDb, IstruzioniCheScrivonoRifiutate)
         QString errore;
         ReportStampa::eseguiSolaLettura(db, {sql, {}}, righe, &errore);
         EXPECT_EQ(contaCodici(), prima) << sql.toStdString();
+    }
+    // Statements that write outside the tables, or would lift the read-only state, refused
+    // before they run: no file appears.
+    QTemporaryDir fuori;
+    ASSERT_TRUE(fuori.isValid());
+    const QString file = fuori.filePath(QStringLiteral("creato.db"));
+    const QStringList fuoriTabelle{
+        QStringLiteral("ATTACH DATABASE '%1' AS x").arg(file),
+        QStringLiteral("ATTACH '%1' AS x").arg(file),
+        QStringLiteral("VACUUM INTO '%1'").arg(file),
+        QStringLiteral("PRAGMA query_only = OFF"),
+        QStringLiteral("SELECT load_extension('%1')").arg(file),
+    };
+    for (const auto &sql : fuoriTabelle) {
+        RigheReport righe;
+        QString errore;
+        EXPECT_FALSE(ReportStampa::eseguiSolaLettura(db, {sql, {}}, righe, &errore)) << sql.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << sql.toStdString();
     }
     if (GetParam() == MotoreDb::Postgres) {
         RigheReport righe;

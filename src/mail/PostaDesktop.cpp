@@ -3,7 +3,9 @@
 #include "core/Avvisi.h"
 
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 namespace PostaDesktop {
 
@@ -15,11 +17,47 @@ Avviatore &avviatore()
     return a;
 }
 
-bool avvia(const QStringList &argomenti)
+EsitoAvvio avviaXdgEmail(const QStringList &argomenti)
+{
+    // Not parented: a mail program that xdg-email keeps running outlives this call (and the
+    // program's own end), the object going with it when it finishes.
+    auto *p = new QProcess;
+    p->setProgram(QStringLiteral("xdg-email"));
+    p->setArguments(argomenti);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->start();
+    if (!p->waitForStarted(AttesaXdgEmailMs)) {
+        const QString errore = p->errorString();
+        delete p;
+        return {false, QStringLiteral("xdg-email: ") + errore};
+    }
+    if (p->state() != QProcess::NotRunning) {
+        QEventLoop ciclo;
+        QTimer::singleShot(AttesaXdgEmailMs, &ciclo, &QEventLoop::quit);
+        QObject::connect(p, &QProcess::finished, &ciclo, &QEventLoop::quit);
+        ciclo.exec();
+    }
+    if (p->state() != QProcess::NotRunning) {
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return {true};
+    }
+    const bool riuscito = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    const QString detto = QString::fromLocal8Bit(p->readAll()).trimmed();
+    const QString esito = p->exitStatus() == QProcess::NormalExit
+                              ? QStringLiteral("xdg-email: codice di uscita ") + QString::number(p->exitCode())
+                              : QStringLiteral("xdg-email: terminato in modo anomalo");
+    delete p;
+    if (riuscito)
+        return {true};
+    return {false, detto.isEmpty() ? esito : esito + QLatin1Char('\r') + detto};
+}
+
+EsitoAvvio avvia(const QStringList &argomenti)
 {
     if (avviatore())
         return avviatore()(QStringLiteral("xdg-email"), argomenti);
-    return QProcess::startDetached(QStringLiteral("xdg-email"), argomenti);
+    return avviaXdgEmail(argomenti);
 }
 
 QStringList primi(const QStringList &allegati, int n)
@@ -27,10 +65,12 @@ QStringList primi(const QStringList &allegati, int n)
     return allegati.mid(0, std::clamp<qsizetype>(n, 0, allegati.size()));
 }
 
-void mostraErroreMapi(const QString &passo, int codice)
+void mostraErroreMapi(const QString &passo, int codice, const QString &dettaglio = {})
 {
-    mostraAvviso(passo + QString::number(codice) + QStringLiteral(" - Descrizione errore: ") + DescrizioneErroreMAPI(codice),
-                 QStringLiteral("InviaEmailMapiAvanzata"));
+    QString testo = passo + QString::number(codice) + QStringLiteral(" - Descrizione errore: ") + DescrizioneErroreMAPI(codice);
+    if (!dettaglio.isEmpty())
+        testo += QLatin1Char('\r') + dettaglio;
+    mostraAvviso(testo, QStringLiteral("InviaEmailMapiAvanzata"));
 }
 
 } // namespace
@@ -91,17 +131,22 @@ QString DescrizioneErroreMAPI(int codice)
     return QStringLiteral("MAPI Error ") + QString::number(codice);
 }
 
-void InviaMessaggioMAPI(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati,
+bool InviaMessaggioMAPI(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati,
                         int numeroAllegati)
 {
     QStringList esistenti;
     for (const QString &f : primi(allegati, numeroAllegati))
         if (QFileInfo(f).isFile())
             esistenti << f;
-    if (!avvia(Argomenti(destinatari, oggetto, corpo, esistenti))) {
-        avvisi().cursoreAttesa(false);
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: 2\r") + DescrizioneErroreMAPI(2), QStringLiteral("Invio messaggio"));
-    }
+    const EsitoAvvio e = avvia(Argomenti(destinatari, oggetto, corpo, esistenti));
+    if (e.riuscito)
+        return true;
+    avvisi().cursoreAttesa(false);
+    QString testo = QStringLiteral("Errore non gestito. Codice: 2\r") + DescrizioneErroreMAPI(2);
+    if (!e.dettaglio.isEmpty())
+        testo += QLatin1Char('\r') + e.dettaglio;
+    mostraAvviso(testo, QStringLiteral("Invio messaggio"));
+    return false;
 }
 
 int InviaEmailMapiAvanzata(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati,
@@ -118,8 +163,9 @@ int InviaEmailMapiAvanzata(const QString &destinatario, const QString &oggetto, 
             mostraErroreMapi(QStringLiteral("Messaggio non inviato. Errore = "), 11);
             return 11;
         }
-    if (!avvia(Argomenti(d, oggetto, corpo, file))) {
-        mostraErroreMapi(QStringLiteral("Logon fallito. Errore = "), 3);
+    const EsitoAvvio e = avvia(Argomenti(d, oggetto, corpo, file));
+    if (!e.riuscito) {
+        mostraErroreMapi(QStringLiteral("Logon fallito. Errore = "), 3, e.dettaglio);
         return 3;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <QHostInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -23,8 +24,10 @@ const QString ErroreHostPop3 = QStringLiteral("Invalid or Missing POP3 Host Name
 const QString ErroreMittente = QStringLiteral("Missing or Invalid Sender E-mail Address");
 const QString ErroreAllegato = QStringLiteral("The file you tried to attach does not exist");
 const QString ErrorePorta = QStringLiteral("Invalid Remote Port");
-constexpr qint64 ChunkBase64 = 11400;
-constexpr qint64 CodaMassima = 4096;
+// Attachments are read in blocks of whole base64 lines (57 bytes each) and written while the
+// socket's queue stays under CodaMassima; past it the sender waits for the socket to drain.
+constexpr qint64 ChunkBase64 = 57 * 1000;
+constexpr qint64 CodaMassima = 512 * 1024;
 
 QString pulito(QString s)
 {
@@ -124,9 +127,15 @@ void clsInternalMailer::setCcDisplayName(const QString &v)
     m_nomiCc = dividi(v);
 }
 
+// Line ends never reach a header or the envelope, whatever the validation.
+void clsInternalMailer::setReplyToAddress(const QString &v)
+{
+    m_rispondiA = pulito(v);
+}
+
 void clsInternalMailer::setFrom(const QString &v)
 {
-    m_mittente = v.trimmed();
+    m_mittente = pulito(v);
     RemoveError(ErroreMittente);
     if (m_validazioneIndirizzi == 1 && !IsValidEmailAddress(m_mittente))
         AddError(ErroreMittente);
@@ -337,10 +346,17 @@ bool clsInternalMailer::socketAperto() const
     return m_socket->state() != QAbstractSocket::UnconnectedState;
 }
 
+// A short wait that ends early at the socket's next event (a reply, a write, the close), so
+// that a dialogue goes at the server's pace rather than at the timer's.
 void clsInternalMailer::pausa()
 {
     QEventLoop ciclo;
     QTimer::singleShot(10, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::readyRead, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::connected, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::disconnected, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::encrypted, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &QSslSocket::errorOccurred, &ciclo, &QEventLoop::quit);
     ciclo.exec();
 }
 
@@ -568,6 +584,9 @@ bool clsInternalMailer::connetti()
         return false;
     if (!m_autenticazione)
         return true;
+    // The log-in never goes in the clear to a server that offers encryption.
+    if (m_sicurezza == Sicurezza::Nessuna && m_startTlsOfferto && !startTls())
+        return false;
     if (!attendi(m_authOfferta, 5, false)) {
         if (m_fallito)
             return false;
@@ -620,12 +639,14 @@ void clsInternalMailer::suErrore()
     m_daSollevare = true;
 }
 
+// Progress counts the bytes of the message being sent only (not the log-in before it), and
+// stays under 100 until the server has taken the message.
 void clsInternalMailer::suScritti(qint64 byte)
 {
-    m_byteInviati += byte;
-    if (m_stima <= 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_inInvio || m_stima <= 0 || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const int p = static_cast<int>(std::min<qint64>(100, std::llround(100.0 * m_byteInviati / m_stima)));
+    m_byteInviati += byte;
+    const int p = static_cast<int>(std::min<qint64>(99, std::llround(100.0 * m_byteInviati / m_stima)));
     if (p != m_ultimoPercento) {
         m_ultimoPercento = p;
         emit Progress(p);
@@ -854,6 +875,11 @@ bool clsInternalMailer::scriviDati(const QByteArray &righe)
         solleva();
         return false;
     }
+    // Base64 lines never start with a dot: most blocks go out as they are.
+    if (!righe.startsWith('.') && !righe.contains("\n.")) {
+        m_socket->write(righe);
+        return true;
+    }
     QByteArray r;
     r.reserve(righe.size() + 16);
     bool inizioRiga = true;
@@ -867,6 +893,8 @@ bool clsInternalMailer::scriviDati(const QByteArray &righe)
     return true;
 }
 
+// Waits, without polling, until the socket has handed enough of its queue to the system: each
+// write it reports wakes the wait. A queue that does not move for the message timeout fails.
 bool clsInternalMailer::attendiCoda()
 {
     QElapsedTimer fermo;
@@ -879,14 +907,30 @@ bool clsInternalMailer::attendiCoda()
         }
         if (m_fallito)
             return false;
-        if (m_socket->bytesToWrite() != ultimo) {
-            ultimo = m_socket->bytesToWrite();
-            fermo.restart();
-        } else if (fermo.elapsed() >= m_timeoutMessaggio * 1000LL) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            AddError(QStringLiteral("Socket not Open"));
+            solleva();
+            return false;
+        }
+        const qint64 resto = m_timeoutMessaggio * 1000LL - fermo.elapsed();
+        if (resto <= 0) {
             timeout();
             return false;
         }
-        pausa();
+        QEventLoop ciclo;
+        QTimer scadenza;
+        scadenza.setSingleShot(true);
+        connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &QSslSocket::bytesWritten, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &QSslSocket::encryptedBytesWritten, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &QSslSocket::disconnected, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &QSslSocket::errorOccurred, &ciclo, &QEventLoop::quit);
+        scadenza.start(static_cast<int>(std::min<qint64>(resto, 1000)));
+        ciclo.exec();
+        if (m_socket->bytesToWrite() != ultimo) {
+            ultimo = m_socket->bytesToWrite();
+            fermo.restart();
+        }
     }
     return true;
 }
@@ -965,6 +1009,8 @@ bool clsInternalMailer::Send()
     m_stima = stima();
     m_byteInviati = 0;
     m_ultimoPercento = -1;
+    m_inInvio = true;
+    const auto fine = qScopeGuard([this] { m_inInvio = false; });
     if (!(m_connesso && m_socket->state() == QAbstractSocket::ConnectedState) && !connetti())
         return false;
     if (m_daSollevare) {
@@ -1011,6 +1057,7 @@ bool clsInternalMailer::Send()
     m_socket->write(".\r\n");
     if (!attendi(m_positiva, m_timeoutMessaggio, true))
         return false;
+    m_inInvio = false;
     m_ultimoPercento = 100;
     emit Progress(100);
     emit Status(QStringLiteral("Transmission Complete..."));

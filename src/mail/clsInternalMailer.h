@@ -43,7 +43,7 @@ public:
     void setReceipt(bool v) { m_ricevuta = v; }
     void setRecipient(const QString &v);
     void setRecipientDisplayName(const QString &v);
-    void setReplyToAddress(const QString &v) { m_rispondiA = v.trimmed(); }
+    void setReplyToAddress(const QString &v);
     void setPOP3Host(const QString &v);
     void setPOP3Port(int v) { m_portaPop3 = v; }
     void setSMTPHost(const QString &v);
@@ -173,6 +173,7 @@ private:
     QByteArray m_ricevuto;
     QByteArray m_risposta;
     QString m_destinatarioInCorso;
+    bool m_inInvio = false; // a message is being sent: its bytes count for the progress
     qint64 m_byteInviati = 0;
     qint64 m_stima = 1;
     int m_ultimoPercento = -1;

@@ -121,7 +121,7 @@ void frmMessaggioEmail::aggiungiAllegato(const QString &percorso)
     ui->lstAllegati->addItem(percorso);
 }
 
-void frmMessaggioEmail::InviaMessaggio(const QString &destinatari, const QString &oggetto, const QString &corpo,
+bool frmMessaggioEmail::InviaMessaggio(const QString &destinatari, const QString &oggetto, const QString &corpo,
                                        const QStringList &allegati, bool &diretto, int numeroAllegati, bool pec)
 {
     switch (ClientPosta) {
@@ -136,15 +136,13 @@ void frmMessaggioEmail::InviaMessaggio(const QString &destinatari, const QString
         else
             modInternalMailer::InviaEmailSMTP(destinatari, oggetto, corpo, allegati, diretto, Priorita, ConfermaLettura,
                                               numeroAllegati);
-        return;
+        return true;
     case 1:
-        (void) PostaDesktop::InviaEmailMapiAvanzata(destinatari, oggetto, corpo, allegati, numeroAllegati);
-        return;
+        return PostaDesktop::InviaEmailMapiAvanzata(destinatari, oggetto, corpo, allegati, numeroAllegati) == 0;
     case 0:
-        PostaDesktop::InviaMessaggioMAPI(destinatari, oggetto, corpo, allegati, numeroAllegati);
-        return;
+        return PostaDesktop::InviaMessaggioMAPI(destinatari, oggetto, corpo, allegati, numeroAllegati);
     default:
-        return;
+        return true;
     }
 }
 
@@ -172,11 +170,19 @@ void frmMessaggioEmail::Elabora()
         aggiungiDestinatario();
     avvisi().cursoreAttesa(true);
     const QStringList allegati = GetArrayDaLista(ui->lstAllegati);
-    for (int i = 0; i < ui->lstDestinatari->count(); ++i) {
+    // A recipient whose message the mail program did not take stops the round: the composer
+    // stays open with what was typed, the recipients already handed over taken off the list.
+    while (ui->lstDestinatari->count() > 0) {
         bool diretto = true;
-        InviaMessaggio(VociDestinatari::indirizzo(ui->lstDestinatari->item(i)->text()), ui->txtOggetto->text(),
-                       ui->txtMessaggio->toPlainText(), allegati, diretto, static_cast<int>(allegati.size()), inviaTramitePEC);
+        const bool inviato = InviaMessaggio(VociDestinatari::indirizzo(ui->lstDestinatari->item(0)->text()),
+                                            ui->txtOggetto->text(), ui->txtMessaggio->toPlainText(), allegati, diretto,
+                                            static_cast<int>(allegati.size()), inviaTramitePEC);
         QCoreApplication::processEvents();
+        if (!inviato) {
+            avvisi().cursoreAttesa(false);
+            return;
+        }
+        delete ui->lstDestinatari->takeItem(0);
     }
     avvisi().cursoreAttesa(false);
     accept();

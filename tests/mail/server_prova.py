@@ -58,6 +58,9 @@ def smtp(a):
         contesto.load_cert_chain(a.cert, a.key)
     if a.starttls:
         parametri.update(tls_context=contesto, require_starttls=True)
+    elif a.starttls_offerto:
+        # Offered, not required: a client may still log in in the clear.
+        parametri.update(tls_context=contesto, require_starttls=False)
     porta = porta_libera()
     if a.tls:
         parametri["ssl_context"] = contesto
@@ -150,6 +153,7 @@ p.add_argument("--auth")
 p.add_argument("--cert")
 p.add_argument("--key")
 p.add_argument("--starttls", action="store_true")
+p.add_argument("--starttls-offerto", action="store_true")
 p.add_argument("--tls", action="store_true")
 p.add_argument("--password")
 p.add_argument("--mx", action="append", default=[])

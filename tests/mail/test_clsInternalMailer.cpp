@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Esito
@@ -17,6 +19,7 @@ struct Esito
     QStringList fallimenti;
     QStringList stati;
     int ultimoProgresso = -1;
+    QList<int> progressi;
 };
 
 Esito spedisci(clsInternalMailer &m)
@@ -24,7 +27,10 @@ Esito spedisci(clsInternalMailer &m)
     Esito e;
     QObject::connect(&m, &clsInternalMailer::SendFailed, [&e](const QString &s) { e.fallimenti << s; });
     QObject::connect(&m, &clsInternalMailer::Status, [&e](const QString &s) { e.stati << s; });
-    QObject::connect(&m, &clsInternalMailer::Progress, [&e](int p) { e.ultimoProgresso = p; });
+    QObject::connect(&m, &clsInternalMailer::Progress, [&e](int p) {
+        e.ultimoProgresso = p;
+        e.progressi << p;
+    });
     QObject::connect(&m, &clsInternalMailer::SendSuccesful, [&e] { e.riuscito = true; });
     (void) m.Send();
     return e;
@@ -101,6 +107,8 @@ TEST_F(MailerSmtp, AMessageWithAccentsCopiesAndAttachmentsArrivesWhole)
     m.setSubject(QStringLiteral("Fattura n° 12 – 1.000 €"));
     m.setMessage(QStringLiteral("Gentile cliente,\nin allegato la fattura: 1.000 €.\n.\nSaluti"));
     m.setPriority(1);
+    // A line end in the reply address would start a header of its own.
+    m.setReplyToAddress(QStringLiteral("risposte@ditta.it\r\nBcc: spia@altrove.it\n"));
     m.setAttachment(file.filePath(QStringLiteral("Fattura 12.pdf")) + QLatin1Char(';') + file.filePath(QStringLiteral("archivio.zip")));
 
     const Esito e = spedisci(m);
@@ -120,6 +128,8 @@ TEST_F(MailerSmtp, AMessageWithAccentsCopiesAndAttachmentsArrivesWhole)
     EXPECT_FALSE(d.contains("nascosta"));
     EXPECT_TRUE(d.contains("\r\nSubject: =?UTF-8?B?RmF0dHVyYSBuwrAgMTIg4oCTIDEuMDAwIOKCrA==?=\r\n"));
     EXPECT_TRUE(d.contains("\r\nX-Priority: 1\r\nX-MSMail-Priority: High\r\n"));
+    EXPECT_TRUE(d.contains("\r\nReply-to: <risposte@ditta.itBcc: spia@altrove.it>\r\n"));
+    EXPECT_FALSE(d.contains("\nBcc:"));
     EXPECT_TRUE(d.contains("Content-Type: multipart/mixed;\r\n\tboundary=\"----_=_NextPart_000_"));
     EXPECT_TRUE(d.contains("Content-Transfer-Encoding: quoted-printable\r\n\r\n"
                            "Gentile cliente,\r\nin allegato la fattura: 1.000 =E2=82=AC.\r\n.\r\nSaluti\r\n"));
@@ -129,6 +139,36 @@ TEST_F(MailerSmtp, AMessageWithAccentsCopiesAndAttachmentsArrivesWhole)
     EXPECT_EQ(parteAllegata(d, "archivio.zip"), zip);
     for (const QByteArray &riga : d.split('\n'))
         EXPECT_LE(riga.size(), 999);
+}
+
+TEST_F(MailerSmtp, ProgressFollowsTheMessageAndReaches100OnlyWhenTheServerHasIt)
+{
+    ServerProva server({QStringLiteral("smtp"), QStringLiteral("--out"), arrivi.path()});
+    ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
+    QByteArray dati(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < dati.size(); ++i)
+        dati[i] = static_cast<char>((i * 131) >> 3);
+    scriviFile(file.filePath(QStringLiteral("grande.bin")), dati);
+    clsInternalMailer m;
+    mittenteDiProva(m, server.porta());
+    m.setAttachment(file.filePath(QStringLiteral("grande.bin")));
+    QList<int> primaDelMessaggio;
+    const auto c = QObject::connect(&m, &clsInternalMailer::Progress, [&](int p) { primaDelMessaggio << p; });
+    // The windows connect first: the dialogue of the log-in is not the message.
+    ASSERT_TRUE(m.Connect());
+    QObject::disconnect(c);
+    EXPECT_TRUE(primaDelMessaggio.isEmpty()) << primaDelMessaggio.size();
+    const Esito e = spedisci(m);
+    m.Disconnect();
+    ASSERT_TRUE(e.riuscito) << e.fallimenti.join(QLatin1Char('|')).toStdString();
+    ASSERT_GE(e.progressi.size(), 3);
+    EXPECT_EQ(e.progressi.last(), 100);
+    EXPECT_EQ(e.progressi.count(100), 1);
+    EXPECT_LT(e.progressi.first(), 50);
+    EXPECT_TRUE(std::is_sorted(e.progressi.cbegin(), e.progressi.cend()));
+    const QList<Ricevuto> r = ricevuti(arrivi.path());
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(parteAllegata(r[0].dati, "grande.bin"), dati);
 }
 
 TEST_F(MailerSmtp, LogsInOverTlsAndDeliversThroughBothTlsForms)
@@ -165,6 +205,38 @@ TEST_F(MailerSmtp, LogsInOverTlsAndDeliversThroughBothTlsForms)
         ASSERT_EQ(r.size(), 1);
         EXPECT_TRUE(r[0].busta.contains(QStringLiteral("AUTH mario")));
         EXPECT_TRUE(r[0].busta.contains(QStringLiteral("TLS 1")));
+    }
+}
+
+TEST_F(MailerSmtp, WithoutTlsChosenTheLogInStillTakesTheStartTlsTheServerOffers)
+{
+    // The server offers STARTTLS and would take the log-in in the clear too.
+    const CertificatoProva &c = certificatoFidato();
+    for (const bool autenticazione : {true, false}) {
+        SCOPED_TRACE(autenticazione);
+        QTemporaryDir cartella;
+        QStringList argomenti{QStringLiteral("smtp"), QStringLiteral("--out"), cartella.path(), QStringLiteral("--cert"),
+                              c.certificato, QStringLiteral("--key"), c.chiave, QStringLiteral("--starttls-offerto")};
+        if (autenticazione)
+            argomenti << QStringLiteral("--auth") << QStringLiteral("mario:segreta");
+        ServerProva server(argomenti);
+        ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
+        clsInternalMailer m;
+        mittenteDiProva(m, server.porta());
+        m.setSicurezza(clsInternalMailer::Sicurezza::Nessuna);
+        m.setUseAuthentication(autenticazione);
+        m.setUsername(QStringLiteral("mario"));
+        m.setPassword(QStringLiteral("segreta"));
+        const Esito e = spedisci(m);
+        ASSERT_TRUE(e.riuscito) << e.fallimenti.join(QLatin1Char('|')).toStdString();
+        const QList<Ricevuto> r = ricevuti(cartella.path());
+        ASSERT_EQ(r.size(), 1);
+        // With a log-in to protect the line is encrypted first; without one it stays as chosen.
+        EXPECT_EQ(e.stati.contains(QStringLiteral("Starting TLS...")), autenticazione);
+        EXPECT_TRUE(r[0].busta.contains(autenticazione ? QStringLiteral("TLS 1") : QStringLiteral("TLS 0")));
+        if (autenticazione) {
+            EXPECT_TRUE(r[0].busta.contains(QStringLiteral("AUTH mario")));
+        }
     }
 }
 

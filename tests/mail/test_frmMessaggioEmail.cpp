@@ -24,8 +24,10 @@ class ComposizioneTest : public testing::Test
 protected:
     void SetUp() override
     {
-        PostaDesktop::impostaAvviatore([this](const QString &, const QStringList &a) {
+        PostaDesktop::impostaAvviatore([this](const QString &, const QStringList &a) -> PostaDesktop::EsitoAvvio {
             avviati << a;
+            if (avviati.size() > presi)
+                return {false, QStringLiteral("xdg-email: codice di uscita 3")};
             return true;
         });
         frmMessaggioEmail::sceltaFile() = [this](QWidget *, const QString &, int filtro) {
@@ -57,6 +59,7 @@ protected:
     AvvisiScriptati avvisi;
     std::unique_ptr<frmMessaggioEmail> f;
     QList<QStringList> avviati;
+    qsizetype presi = 1000; // messages the mail program takes before it refuses
     QList<int> filtriScelti;
     QString fileScelto;
 };
@@ -96,6 +99,32 @@ TEST_F(ComposizioneTest, TypedRecipientsBecomeEntriesAndEachGetsItsOwnMessage)
     EXPECT_EQ(avviati[0].last(), QStringLiteral("uno@ditta.it"));
     EXPECT_EQ(avviati[1].last(), QStringLiteral("due@ditta.it"));
     EXPECT_TRUE(avviati[1].contains(QStringLiteral("Riga 1\nRiga 2")));
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ComposizioneTest, AMessageTheMailProgramRefusesKeepsTheComposerOpen)
+{
+    presi = 1;
+    campo<QListWidget>("lstDestinatari")->addItems({QString(31, QLatin1Char(' ')) + QStringLiteral("uno@ditta.it"),
+                                                    QString(31, QLatin1Char(' ')) + QStringLiteral("due@ditta.it")});
+    campo<QLineEdit>("txtOggetto")->setText(QStringLiteral("Offerta"));
+    campo<QPlainTextEdit>("txtMessaggio")->setPlainText(QStringLiteral("Testo scritto a mano"));
+    QTest::keyClick(campo<QLineEdit>("txtOggetto"), Qt::Key_Return);
+    ASSERT_EQ(avviati.size(), 2);
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Errore non gestito. Codice: 2\rFailure\rxdg-email: codice di uscita 3"));
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Invio messaggio"));
+    // Still open, nothing typed lost; the recipient already handed over is off the list.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->result(), 0);
+    EXPECT_EQ(voci(), QStringList{QString(31, QLatin1Char(' ')) + QStringLiteral("due@ditta.it")});
+    EXPECT_EQ(campo<QPlainTextEdit>("txtMessaggio")->toPlainText(), QStringLiteral("Testo scritto a mano"));
+    EXPECT_FALSE(avvisi.attesa);
+    // Once the mail program takes it, the composer closes.
+    presi = 1000;
+    QTest::keyClick(campo<QLineEdit>("txtOggetto"), Qt::Key_Return);
+    ASSERT_EQ(avviati.size(), 3);
+    EXPECT_EQ(avviati[2].last(), QStringLiteral("due@ditta.it"));
     EXPECT_FALSE(f->isVisible());
 }
 

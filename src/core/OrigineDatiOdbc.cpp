@@ -70,6 +70,10 @@ bool scriviDSN(const QString &nome, const QString &driver, const Voci &voci)
 {
     if (!ValidaDSN(nome) || !DriverOdbcInstallato(driver))
         return false;
+    // odbc.ini holds a value a line: a line end would add keys or sections of its own.
+    for (const auto &v : voci)
+        if (v.second.contains(QLatin1Char('\r')) || v.second.contains(QLatin1Char('\n')) || v.second.contains(QChar()))
+            return false;
     ModoUtente modo;
     const QByteArray n = testo(nome);
     if (!SQLWriteDSNToIni(n.constData(), testo(driver).constData())) {

@@ -19,6 +19,31 @@ void errore(const QString &riga)
 
 using Pos = qsizetype;
 
+// Objects and lists read one inside the other: past this depth the reading stops with an
+// error (the reader recurses, and a text of nested brackets would exhaust the stack).
+constexpr int ProfonditaMassima = 500;
+int profondita = 0;
+bool interrotto = false;
+
+// Counts one level for the object or list being read; false (and the reading stopped) past
+// the limit.
+class Livello
+{
+public:
+    Livello(const QString &t, Pos &pos)
+    {
+        if (++profondita > ProfonditaMassima && !interrotto) {
+            interrotto = true;
+            errore(QStringLiteral("Nesting deeper than %1 levels at position %2").arg(ProfonditaMassima).arg(pos + 1));
+        }
+        if (interrotto)
+            pos = t.size();
+    }
+    ~Livello() { --profondita; }
+    Livello(const Livello &) = delete;
+    Livello &operator=(const Livello &) = delete;
+};
+
 void salta(const QString &t, Pos &pos)
 {
     bool dopoDelimitatore = false;
@@ -161,6 +186,9 @@ ValoreJSON oggetto(const QString &t, Pos &pos)
 {
     ValoreJSON m;
     m.tipo = ValoreJSON::Tipo::Mappa;
+    const Livello livello(t, pos);
+    if (interrotto)
+        return m;
     salta(t, pos);
     if (pos >= t.size() || t[pos] != QLatin1Char('{')) {
         errore(QStringLiteral("Invalid Object at position %1 : ").arg(pos + 1) + t.mid(pos));
@@ -170,7 +198,8 @@ ValoreJSON oggetto(const QString &t, Pos &pos)
     while (true) {
         salta(t, pos);
         if (pos >= t.size()) {
-            errore(QStringLiteral("Missing '}': ") + t.right(20));
+            if (!interrotto)
+                errore(QStringLiteral("Missing '}': ") + t.right(20));
             return m;
         }
         if (t[pos] == QLatin1Char('}')) {
@@ -204,6 +233,9 @@ ValoreJSON lista(const QString &t, Pos &pos)
 {
     ValoreJSON l;
     l.tipo = ValoreJSON::Tipo::Lista;
+    const Livello livello(t, pos);
+    if (interrotto)
+        return l;
     salta(t, pos);
     if (pos >= t.size() || t[pos] != QLatin1Char('[')) {
         errore(QStringLiteral("Invalid Array at position %1 : ").arg(pos + 1) + t.mid(pos, 20));
@@ -213,7 +245,8 @@ ValoreJSON lista(const QString &t, Pos &pos)
     while (true) {
         salta(t, pos);
         if (pos >= t.size()) {
-            errore(QStringLiteral("Missing ']': ") + t.right(20));
+            if (!interrotto)
+                errore(QStringLiteral("Missing ']': ") + t.right(20));
             return l;
         }
         if (t[pos] == QLatin1Char(']')) {
@@ -321,6 +354,8 @@ namespace ModJSON {
 std::optional<ValoreJSON> ParseJSON(const QString &testo)
 {
     errori().clear();
+    profondita = 0;
+    interrotto = false;
     Pos pos = 0;
     salta(testo, pos);
     if (pos < testo.size() && testo[pos] == QLatin1Char('{'))

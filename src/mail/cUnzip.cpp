@@ -100,6 +100,8 @@ bool cUnzip::Unzip()
     std::unique_ptr<zip_t, decltype(&zip_discard)> archivio(z, zip_discard);
     const QDir cartella(UnzipFolder.isEmpty() ? QDir::currentPath() : UnzipFolder);
     bool riuscito = true;
+    bool oltreIlLimite = false;
+    qint64 totale = 0;
     bool passwordChiesta = false;
     QString password;
     for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
@@ -150,23 +152,51 @@ bool cUnzip::Unzip()
             riuscito = false;
             continue;
         }
-        QByteArray dati;
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> voce(f, zip_fclose);
+        // Each entry goes to its file a block at a time: nothing is held whole in memory.
+        std::unique_ptr<QSaveFile> uscita;
+        if (!TestZip) {
+            QDir().mkpath(QFileInfo(percorso).absolutePath());
+            uscita = std::make_unique<QSaveFile>(percorso);
+            if (!uscita->open(QIODevice::WriteOnly)) {
+                riuscito = false;
+                continue;
+            }
+        }
+        const qint64 dichiarata = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : -1;
+        qint64 scritti = 0;
+        bool buona = true;
         char blocco[65536];
         zip_int64_t letti;
-        while ((letti = zip_fread(f, blocco, sizeof blocco)) > 0)
-            dati.append(blocco, static_cast<qsizetype>(letti));
-        zip_fclose(f);
-        if (letti < 0) {
+        while ((letti = zip_fread(f, blocco, sizeof blocco)) > 0) {
+            scritti += letti;
+            totale += letti;
+            // More than the entry declares, or than the archive may give in all: a crafted
+            // archive, stopped here.
+            if ((dichiarata >= 0 && scritti > dichiarata) || totale > LimiteTotale) {
+                buona = false;
+                oltreIlLimite = totale > LimiteTotale;
+                break;
+            }
+            if (uscita && uscita->write(blocco, letti) != letti) {
+                buona = false;
+                break;
+            }
+        }
+        voce.reset();
+        if (letti < 0)
+            buona = false;
+        if (!buona) {
+            if (uscita)
+                uscita->cancelWriting();
             riuscito = false;
+            if (oltreIlLimite)
+                return false;
             continue;
         }
         if (Progress)
             Progress(1, (TestZip ? QStringLiteral("    testing: ") : QStringLiteral("  inflating: ")) + relativo);
-        if (TestZip)
-            continue;
-        QDir().mkpath(QFileInfo(percorso).absolutePath());
-        QSaveFile uscita(percorso);
-        if (!uscita.open(QIODevice::WriteOnly) || uscita.write(dati) != dati.size() || !uscita.commit())
+        if (uscita && !uscita->commit())
             riuscito = false;
     }
     return riuscito;

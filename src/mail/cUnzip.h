@@ -7,7 +7,8 @@
 #include <functional>
 
 // Lists the entries of a zip archive and extracts all or the selected ones into a folder.
-// Indexes are 1-based. An entry never lands outside the destination folder.
+// Indexes are 1-based. An entry never lands outside the destination folder; entries are
+// streamed to their files.
 class cUnzip
 {
 public:
@@ -21,6 +22,9 @@ public:
     bool ConvertCRToCRLF = false;
     bool CaseSensitiveFileNames = false;
     QString UnzipFolder;
+    // The most the whole archive may give once extracted (or tested): past it the extraction
+    // stops, the entry being written is dropped, and Unzip answers false.
+    qint64 LimiteTotale = qint64(4) << 30;
 
     QString ZipFile() const { return m_archivio; }
     void setZipFile(const QString &v)

@@ -106,6 +106,16 @@ TEST_P(OrigineDatiOdbcTest, NomiRifiutati)
         EXPECT_FALSE(CreaDSNAzienda(parametri(), nome, QStringLiteral("d"))) << nome.toStdString();
     }
     EXPECT_TRUE(ValidaDSN(QStringLiteral("Etichette 2")));
+    // A value with a line end would write keys of its own: refused, nothing written.
+    for (const QString &descrizione : {QStringLiteral("Prima\nDriver=/tmp/x.so"), QStringLiteral("a\r[Altra]"),
+                                       QStringLiteral("a") + QChar() + QStringLiteral("b")})
+        EXPECT_FALSE(CreaDSNAzienda(parametri(), QStringLiteral("Etichette 3"), descrizione));
+    ParametriConnessione p = parametri();
+    if (p.motore == MotoreDb::Sqlite)
+        p.percorso = cartella() + QStringLiteral("/a\nb.mdb");
+    else
+        p.password = QStringLiteral("segreta\nDebug=1");
+    EXPECT_FALSE(CreaDSNAzienda(p, QStringLiteral("Etichette 3"), QStringLiteral("d")));
     EXPECT_TRUE(ini().isEmpty());
 }
 

@@ -74,6 +74,23 @@ TEST(Json, TheLenientReaderCollectsItsProblems)
     EXPECT_TRUE(ModJSON::GetErroriJSON().isEmpty());
 }
 
+TEST(Json, NestingIsBoundedWithAnError)
+{
+    // Up to the bound a tree reads whole; past it the reading stops with one error, no crash.
+    const QString limite = QString(500, QLatin1Char('[')) + QString(500, QLatin1Char(']'));
+    const auto buono = ModJSON::ParseJSON(limite);
+    ASSERT_TRUE(buono.has_value());
+    EXPECT_TRUE(ModJSON::GetErroriJSON().isEmpty());
+    EXPECT_EQ(ModJSON::ToJSON(*buono), limite);
+    for (const QString &testo : {QString(100000, QLatin1Char('[')), QString(501, QLatin1Char('[')) + QString(501, QLatin1Char(']')),
+                                 QStringLiteral("{\"a\":").repeated(100000)}) {
+        const auto v = ModJSON::ParseJSON(testo);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_TRUE(ModJSON::GetErroriJSON().startsWith(QStringLiteral("Nesting deeper than 500 levels at position ")));
+        EXPECT_EQ(ModJSON::GetErroriJSON().count(QStringLiteral("\r\n")), 1);
+    }
+}
+
 TEST(Json, WriterEscapesAndRecordsCarryTheirCount)
 {
     EXPECT_EQ(ModJSON::CodificaStringaJSON(QStringLiteral("a\"/\\\tè€")), QStringLiteral("a\\\"\\/\\\\\\t\\u00E8\\u20AC"));

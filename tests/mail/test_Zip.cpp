@@ -188,4 +188,49 @@ TEST_F(ZipTest, AClimbingEntryAfterAGoodOneIsNeverWritten)
     }
 }
 
+TEST_F(ZipTest, ExtractionStopsAtTheTotalSizeCap)
+{
+    // Two entries of 600 KB that pack into almost nothing.
+    const QByteArray zeri(600 * 1024, '\0');
+    const QString archivio = percorso(QStringLiteral("bomba.zip"));
+    int errore = 0;
+    zip_t *a = zip_open(archivio.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    ASSERT_TRUE(a);
+    for (const char *nome : {"uno.bin", "due.bin"})
+        ASSERT_GE(zip_file_add(a, nome, zip_source_buffer(a, zeri.constData(), zip_uint64_t(zeri.size()), 0), 0), 0);
+    ASSERT_EQ(zip_close(a), 0);
+    ASSERT_LT(QFileInfo(archivio).size(), 10 * 1024);
+
+    struct Caso
+    {
+        const char *nome;
+        qint64 limite;
+        bool test;
+        bool riuscito;
+        QStringList scritti;
+    };
+    const QList<Caso> casi{
+        {"under the cap", 2 * 1024 * 1024, false, true, {QStringLiteral("due.bin"), QStringLiteral("uno.bin")}},
+        {"the second entry passes it", 1024 * 1024, false, false, {QStringLiteral("uno.bin")}},
+        {"the first entry passes it", 100 * 1024, false, false, {}},
+        {"a test run counts too", 1024 * 1024, true, false, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir fuori;
+        cUnzip u;
+        u.setZipFile(archivio);
+        u.UnzipFolder = fuori.path();
+        u.LimiteTotale = c.limite;
+        u.TestZip = c.test;
+        QStringList avanzamento;
+        u.Progress = [&](int, const QString &m) { avanzamento << m.trimmed(); };
+        EXPECT_EQ(u.Unzip(), c.riuscito);
+        EXPECT_EQ(QDir(fuori.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.scritti);
+        for (const QString &f : c.scritti)
+            EXPECT_EQ(leggiFile(fuori.filePath(f)), zeri);
+        EXPECT_EQ(avanzamento.size(), c.test ? 1 : c.scritti.size());
+    }
+}
+
 } // namespace

@@ -346,10 +346,31 @@ const SezioneReport *LayoutReport::sezione(SezioneReport::Tipo tipo) const
 
 void LayoutReport::SetTestoParametro(const QString &nomeParametro, const QString &testoParametro)
 {
+    if (nomeParametro.isEmpty())
+        return;
     for (auto &s : sezioni)
-        for (auto &c : s.controlli)
-            if (c.tipo == ControlloReport::Tipo::Campo && c.testo == nomeParametro)
+        for (auto &c : s.controlli) {
+            if (c.tipo != ControlloReport::Tipo::Campo)
+                continue;
+            if (c.testo == nomeParametro) {
                 c.testo = testoParametro;
+                continue;
+            }
+            // A placeholder inside a text ("Deposito: @deposito @desdeposito") is replaced where
+            // it stands as a whole word: "@deposito" is not the start of "@depositi".
+            QString t;
+            qsizetype da = 0;
+            for (qsizetype i; (i = c.testo.indexOf(nomeParametro, da)) >= 0;) {
+                const qsizetype fine = i + nomeParametro.size();
+                const bool intera = fine >= c.testo.size()
+                                    || !(c.testo[fine].isLetterOrNumber() || c.testo[fine] == QLatin1Char('_'));
+                t += QStringView(c.testo).mid(da, i - da).toString();
+                t += intera ? testoParametro : nomeParametro;
+                da = fine;
+            }
+            if (da > 0)
+                c.testo = t + c.testo.mid(da);
+        }
 }
 
 void LayoutReport::SetOutputFormatCampo(const QString &nomeCampo, const QString &outputFormat)

@@ -93,6 +93,10 @@ void frmVelografAnteprima::collegaControlli(const Controlli &c)
     txtPagina = c.txtPagina;
     txtPagine = c.txtPagine;
     cmbZoom = c.cmbZoom;
+    m_prima = c.mnuPrima;
+    m_precedente = c.mnuPrecedente;
+    m_successiva = c.mnuSuccessiva;
+    m_ultima = c.mnuUltima;
 
     InitControlli();
     ImpostaScorciatoieMenu(tlbStandard);
@@ -139,7 +143,10 @@ void frmVelografAnteprima::collegaControlli(const Controlli &c)
         if (!m_aggiornaZoom && vspAnteprima->modoZoom() != VistaPagine::DuePagine)
             cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(z) : z));
     });
-    connect(vspAnteprima, &VistaPagine::paginaCambiata, this, [this](int p) { txtPagina->setText(QString::number(p)); });
+    connect(vspAnteprima, &VistaPagine::paginaCambiata, this, [this](int p) {
+        txtPagina->setText(QString::number(p));
+        abilitaPagine();
+    });
 
     txtPagina->installEventFilter(this);
     cmbZoom->installEventFilter(this);
@@ -174,10 +181,24 @@ QString frmVelografAnteprima::FormatZoom(double ZoomValue)
     return QString::number(ZoomValue, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// The page tools that would go nowhere (back on the first page, on past the last) are off.
+void frmVelografAnteprima::abilitaPagine()
+{
+    const int pagina = vspAnteprima->pagina();
+    const int pagine = vspAnteprima->pagine();
+    for (QAction *a : {m_prima, m_precedente})
+        if (a)
+            a->setEnabled(pagina > 1);
+    for (QAction *a : {m_successiva, m_ultima})
+        if (a)
+            a->setEnabled(pagina < pagine);
+}
+
 void frmVelografAnteprima::AggiornaControlli()
 {
     txtPagina->setText(QString::number(vspAnteprima->pagina()));
     txtPagine->setText(QString::number(vspAnteprima->pagine()));
+    abilitaPagine();
     cmbZoom->setEditText(FormatZoom(m_report ? std::nearbyint(vspAnteprima->zoom()) : vspAnteprima->zoom()));
 }
 

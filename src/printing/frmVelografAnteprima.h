@@ -94,7 +94,10 @@ private:
     void confermaZoom();
     void valoreNonConsentito();
 
+    void abilitaPagine();
+
     SuperficieStampa *m_superficie = nullptr;
+    QAction *m_prima = nullptr, *m_precedente = nullptr, *m_successiva = nullptr, *m_ultima = nullptr;
     bool m_aggiornaZoom = false;
     bool m_daScaricare = false;
     bool m_report = false;

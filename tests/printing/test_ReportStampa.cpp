@@ -92,6 +92,26 @@ TEST(LayoutReport, LettoRiscrittoEModificatoPerNome)
     EXPECT_EQ(l.sezioni[l.gruppi[0].piede].nuovaPagina, 2);
 }
 
+TEST(LayoutReport, SegnapostoDentroUnTesto)
+{
+    LayoutReport l;
+    l.sezioni.resize(1);
+    for (const char *t : {"Deposito: @deposito @desdeposito", "@deposito", "@depositi e @deposito_x", "x@deposito."}) {
+        ControlloReport c;
+        c.tipo = ControlloReport::Tipo::Campo;
+        c.testo = QString::fromUtf8(t);
+        l.sezioni[0].controlli << c;
+    }
+    l.SetTestoParametro(QStringLiteral("@deposito"), QStringLiteral("01"));
+    l.SetTestoParametro(QStringLiteral("@desdeposito"), QStringLiteral("Sede @deposito"));
+    QStringList testi;
+    for (const auto &c : l.sezioni[0].controlli)
+        testi << c.testo;
+    EXPECT_EQ(testi,
+              (QStringList{QStringLiteral("Deposito: 01 Sede @deposito"), QStringLiteral("01"),
+                           QStringLiteral("@depositi e @deposito_x"), QStringLiteral("x01.")}));
+}
+
 TEST(LayoutReport, FileNonValidiRifiutati)
 {
     const QList<std::pair<QByteArray, const char *>> casi{

@@ -130,6 +130,33 @@ TEST_F(AnteprimaTest, NavigazioneConITasti)
     EXPECT_EQ(stampe, (QList<QPair<int, int>>{{1, 3}, {1, 3}}));
 }
 
+TEST_F(AnteprimaTest, StrumentiDiPaginaSoloDoveVanno)
+{
+    auto abilitati = [this] {
+        QString r;
+        for (const char *n : {"mnuPrima", "mnuPrecedente", "mnuSuccessiva", "mnuUltima"})
+            r += f->findChild<QAction *>(QString::fromLatin1(n))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return r;
+    };
+    EXPECT_EQ(abilitati(), QStringLiteral("0011"));
+    f->findChild<QAction *>(QStringLiteral("mnuSuccessiva"))->trigger();
+    EXPECT_EQ(abilitati(), QStringLiteral("1111"));
+    f->findChild<QAction *>(QStringLiteral("mnuUltima"))->trigger();
+    EXPECT_EQ(abilitati(), QStringLiteral("1100"));
+    scrivi(f->txtPagina, QStringLiteral("1"));
+    EXPECT_EQ(abilitati(), QStringLiteral("0011"));
+
+    // A document of one page: nowhere to go.
+    SuperficieStampa una;
+    una.avviaDocumento();
+    una.testo(QStringLiteral("Sola"));
+    una.terminaDocumento();
+    f->prepara(una);
+    EXPECT_EQ(f->txtPagine->text(), QStringLiteral("1"));
+    EXPECT_EQ(abilitati(), QStringLiteral("0000"));
+    f->prepara(s);
+}
+
 struct CasoZoom
 {
     const char *nome;

@@ -16,6 +16,7 @@
 #include "rules/ValorizzazioneMagazzino.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -63,6 +66,94 @@ RigaMagazzino rigaLedger(int i)
     r.numeroMovimento = i / 4 + 1;
     r.numeroRiga = i % 4;
     return r;
+}
+
+// The ledger summed by hand: per deposit and item the quantities loaded, sold, otherwise
+// unloaded and committed (reasons 001 to 004, each "+" on one total); per item the stock on hand.
+// Every row lies before the dates the benchmarks recompute at.
+struct TotaliAttesi
+{
+    QHash<QString, std::array<double, 4>> righe; // "deposit|item"
+    QHash<QString, double> esistenze;
+};
+
+const TotaliAttesi &totaliAttesi()
+{
+    static const TotaliAttesi t = [] {
+        TotaliAttesi t;
+        for (int i = 0; i < RigheLedger; ++i) {
+            const RigaMagazzino r = rigaLedger(i);
+            const int c = r.causale.toInt() - 1;
+            t.righe[r.deposito + QLatin1Char('|') + r.articolo][size_t(c)] += r.quantita;
+            double &esistenza = t.esistenze[r.articolo]; // committed only: moved all the same
+            if (c < 3)
+                esistenza += c == 0 ? r.quantita : -r.quantita;
+        }
+        return t;
+    }();
+    return t;
+}
+
+// What differs between the stock rows of `tabella` (a workstation's, when given) and the
+// ledger summed by hand; empty when nothing does.
+QString differenzeProgressivi(DatabaseAzienda &db, const QString &tabella, const QString &postazione = {})
+{
+    const TotaliAttesi &t = totaliAttesi();
+    Query q(db);
+    const QString dove = postazione.isEmpty() ? QString() : QStringLiteral(" WHERE \"ClientName\" = ?");
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità Carichi\", \"Quantità "
+                                 "Scarichi\", \"Quantità altri Scarichi\", \"Quantità Impegnato\" FROM \"%1\"%2")
+                      .arg(tabella, dove),
+                  postazione.isEmpty() ? QVariantList{} : QVariantList{postazione}))
+        return QStringLiteral("read failed");
+    qsizetype righe = 0, diverse = 0;
+    while (q.next()) {
+        ++righe;
+        const auto it = t.righe.constFind(q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString());
+        if (it == t.righe.cend()) {
+            ++diverse;
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(q.valore(2 + i).toDouble() - it->at(size_t(i))) > 1e-6) {
+                ++diverse;
+                break;
+            }
+    }
+    if (righe == t.righe.size() && diverse == 0)
+        return {};
+    return QStringLiteral("%1: %2 stock rows (%3 by hand), %4 with other totals")
+        .arg(tabella)
+        .arg(righe)
+        .arg(t.righe.size())
+        .arg(diverse);
+}
+
+// What differs between the valued items' stock on hand and the ledger summed by hand.
+QString differenzeValori(const QList<ValorizzazioneArticolo> &valori)
+{
+    const auto &attese = totaliAttesi().esistenze;
+    qsizetype diverse = 0;
+    for (const auto &v : valori) {
+        const auto it = attese.constFind(v.articolo);
+        if (it == attese.cend() || std::fabs(*it - v.valori.quantita) > 1e-6)
+            ++diverse;
+    }
+    if (valori.size() == attese.size() && diverse == 0)
+        return {};
+    return QStringLiteral("%1 items valued (%2 by hand), %3 with another stock on hand")
+        .arg(valori.size())
+        .arg(attese.size())
+        .arg(diverse);
+}
+
+// A benchmark whose result is wrong stops with what differs.
+bool verificato(benchmark::State &state, const QString &differenze)
+{
+    if (differenze.isEmpty())
+        return true;
+    state.SkipWithError(differenze.toStdString().c_str());
+    return false;
 }
 
 struct Azienda : AziendaBench
@@ -305,6 +396,8 @@ void BM_RicostruisciProgressivi(benchmark::State &state)
             state.SkipWithError("rebuild failed");
             return;
         }
+    if (!verificato(state, differenzeProgressivi(*a->db, QStringLiteral("Contabile Articoli"))))
+        return;
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
@@ -329,6 +422,8 @@ void BM_RicostruisciProgressiviDaVuoti(benchmark::State &state)
             return;
         }
     }
+    if (!verificato(state, differenzeProgressivi(*a->db, QStringLiteral("Contabile Articoli"))))
+        return;
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
@@ -395,12 +490,17 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
         const auto valori = ok ? ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok)
                                : QList<ValorizzazioneArticolo>();
         valutazione += double(t.elapsed());
-        if (!ok || valori.size() < Articoli * 9 / 10) {
+        if (!ok) {
             state.SkipWithError("valuation failed");
             return;
         }
+        if (!verificato(state, differenzeValori(valori)))
+            return;
         benchmark::DoNotOptimize(valori.last().valori.valori[5]);
     }
+    if (!verificato(state,
+                    differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
+        return;
     state.SetItemsProcessed(state.iterations() * Articoli);
     const double n = double(state.iterations());
     state.counters["selezione_ms"] = selezione / n;
@@ -509,13 +609,18 @@ void BM_ValorizzaArticoliRicalcolati(benchmark::State &state)
         state.SkipWithError("recompute failed");
         return;
     }
+    if (!verificato(state,
+                    differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
+        return;
     for (auto _ : state) {
         bool ok = false;
         const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok);
-        if (!ok || valori.size() < Articoli * 9 / 10) {
+        if (!ok) {
             state.SkipWithError("valuation failed");
             return;
         }
+        if (!verificato(state, differenzeValori(valori)))
+            return;
         benchmark::DoNotOptimize(valori.last().valori.valori[5]);
     }
     state.SetItemsProcessed(state.iterations() * Articoli);

@@ -220,12 +220,15 @@ public:
             munmap(reinterpret_cast<void *>(allineato + byte), inizio + Grande - allineato);
         madvise(reinterpret_cast<void *>(allineato), byte, MADV_HUGEPAGE);
         T *nuovi = reinterpret_cast<T *>(allineato);
-        if (m_n)
-            std::memcpy(static_cast<void *>(nuovi), m_dati, m_n * sizeof(T));
+        // The rows read so far move with the block: libera() forgets their count.
+        const size_t righe = m_n;
+        if (righe)
+            std::memcpy(static_cast<void *>(nuovi), m_dati, righe * sizeof(T));
         libera();
         m_dati = nuovi;
         m_byte = byte;
         m_capacita = byte / sizeof(T);
+        m_n = righe;
         return true;
     }
 

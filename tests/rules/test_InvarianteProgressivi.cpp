@@ -8,10 +8,13 @@
 #include "rules/ScritturaMovimenti.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlRecord>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,36 @@ protected:
                                   << it.value().at(i).toDouble() << ", replay "
                                   << rifatto.articoli.value(it.key()).value(i).toDouble();
         EXPECT_EQ(diversi, 0);
+    }
+
+    // Every "+"/"-" total of a state taken `volte` times: what a ledger copied that many
+    // times over rebuilds to.
+    static Stato moltiplicato(Stato s, int volte)
+    {
+        for (auto *tabella : {&s.righe, &s.articoli})
+            for (auto &v : *tabella)
+                for (auto &x : v)
+                    x = x.isNull() ? x : QVariant(x.toDouble() * volte);
+        return s;
+    }
+
+    // The ledger's rows written again `copie` times under new movement numbers, by plain SQL
+    // (nothing applied to the progressives): the rebuild then replays a ledger that many
+    // times longer.
+    void copiaLedger(int copie)
+    {
+        const QString colonne = QStringLiteral(
+            "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", "
+            "\"Codice Articolo\", \"Lotto\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", "
+            "\"IMPORTO\", \"Codice IVA\", \"Scorporo iva\", \"Cambio\", \"Codice Cliente\", "
+            "\"Data Registrazione\"");
+        const qint64 oltre = conta(QStringLiteral("SELECT MAX(\"Numero Movimento\") FROM \"Movimenti Magazzino\""));
+        for (int k = 1; k <= copie; ++k)
+            esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", %1) SELECT "
+                                  "\"Numero Movimento\" + ?, %1 FROM \"Movimenti Magazzino\" WHERE "
+                                  "\"Numero Movimento\" <= ?")
+                       .arg(colonne),
+                   {qint64(k) * (oltre + 1), oltre});
     }
 
     // A random ledger of `passi` writes, rewrites and deletions of movements.
@@ -172,6 +205,16 @@ TEST_P(Invariante, ProgressiviUgualiAllaRicostruzione)
     ASSERT_GT(vivo.righe.size(), 100);
     ASSERT_TRUE(RicostruisciProgressivi(db));
     confronta(vivo, leggi());
+
+    // The same ledger many times over, well past the rows a first block of the read holds:
+    // every row read still counts.
+    const qint64 righe = conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""));
+    ASSERT_GT(righe, 1000);
+    const int copie = int((70000 + righe - 1) / righe) - 1;
+    copiaLedger(copie);
+    ASSERT_GE(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 70000);
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    confronta(moltiplicato(vivo, copie + 1), leggi());
 }
 
 // Every row of a table, values as text, sorted: two states compared whole.
@@ -189,6 +232,143 @@ QStringList tabellaIntera(DatabaseAzienda &db, const QString &tabella)
     }
     righe.sort();
     return righe;
+}
+
+// A ledger well past the rows the first block of the read holds, written by plain SQL, rebuilt
+// and recomputed at a date: every stock row and item holds what summing the rows by hand
+// gives, so both engines end with the same tables.
+TEST_P(Invariante, LedgerGrandeComeIlCalcoloDiretto)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")}});
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")}, {QStringLiteral("Valore Scarichi"), QStringLiteral("+")}});
+    const int articoli = 150;
+    for (int a = 0; a < articoli; ++a)
+        articolo(QStringLiteral("ART%1").arg(a, 3, 10, QLatin1Char('0')));
+    struct Riga
+    {
+        QString causale, deposito, articolo;
+        int quantita, importo;
+        QDate data;
+    };
+    // Each run of 150 rows moves every item once, in one deposit, on one day.
+    const auto riga = [&](int i) {
+        const int q = 1 + i % 5;
+        const int giro = i / articoli;
+        return Riga{giro / 2 % 3 == 2 ? QStringLiteral("002") : QStringLiteral("001"),
+                    QStringLiteral("00000%1").arg(1 + giro % 2),
+                    QStringLiteral("ART%1").arg(i * 7 % articoli, 3, 10, QLatin1Char('0')),
+                    q,
+                    q * (2 + i % 7),
+                    QDate(2024, 1, 1).addDays(giro % 360)};
+    };
+    const int n = 80000;
+    {
+        TransazioneAzienda tr(db);
+        const QString uno = QStringLiteral("(?, ?, 'M', ?, ?, ?, 'Riga', ?, 1, ?, 1, ?, '')");
+        const int blocco = 50;
+        for (int inizio = 0; inizio < n; inizio += blocco) {
+            QStringList gruppi;
+            QVariantList v;
+            for (int i = inizio; i < inizio + blocco; ++i) {
+                const Riga r = riga(i);
+                gruppi << uno;
+                v << i / 4 + 1 << i % 4 << r.causale << r.deposito << r.articolo << r.quantita
+                  << QVariant::fromValue(Valuta::daIntero(r.importo)) << r.data;
+            }
+            esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
+                                  "\"Tipo documento\", \"Causale Magazzino\", \"Deposito\", \"Codice Articolo\", "
+                                  "\"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", "
+                                  "\"Cambio\", \"Data Registrazione\", \"Lotto\") VALUES ")
+                       + gruppi.join(QStringLiteral(", ")),
+                   v);
+        }
+        ASSERT_TRUE(tr.commit());
+    }
+
+    // By hand: per deposit and item the loads and sales (quantity and value), per item the
+    // fiscal loads; up to `data` (all when invalid).
+    const auto atteso = [&](const QDate &data) {
+        QMap<QString, std::array<qint64, 4>> righe;
+        QMap<QString, std::array<qint64, 2>> fiscali;
+        for (int i = 0; i < n; ++i) {
+            const Riga r = riga(i);
+            if (data.isValid() && r.data > data)
+                continue;
+            auto &t = righe[r.deposito + QLatin1Char('|') + r.articolo];
+            const int k = r.causale == QLatin1String("001") ? 0 : 2;
+            t[size_t(k)] += r.quantita;
+            t[size_t(k + 1)] += r.importo;
+            if (k == 0) {
+                fiscali[r.articolo][0] += r.quantita;
+                fiscali[r.articolo][1] += r.importo;
+            }
+        }
+        QStringList s;
+        for (auto it = righe.cbegin(); it != righe.cend(); ++it)
+            s << QStringLiteral("%1|%2|%3|%4|%5").arg(it.key()).arg(it->at(0)).arg(it->at(1)).arg(it->at(2)).arg(it->at(3));
+        QStringList f;
+        for (auto it = fiscali.cbegin(); it != fiscali.cend(); ++it)
+            f << QStringLiteral("%1|%2|%3").arg(it.key()).arg(it->at(0)).arg(it->at(1));
+        return std::pair{s, f};
+    };
+    // The tables as the engine left them, numbers as whole numbers (every operand is one).
+    const auto letto = [&](const QString &contabile, const QString &anagrafica, const QString &postazione) {
+        const QString dove = postazione.isEmpty() ? QString() : QStringLiteral(" WHERE \"ClientName\" = ?");
+        const QVariantList v = postazione.isEmpty() ? QVariantList{} : QVariantList{postazione};
+        QStringList s;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità Carichi\", "
+                                            "\"Valore Carichi\", \"Quantità Scarichi\", \"Valore Scarichi\" FROM "
+                                            "\"%1\"%2 ORDER BY \"Deposito\", \"Codice Articolo\"")
+                                 .arg(contabile, dove),
+                             v));
+        while (q.next())
+            s << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(q.valore(0).toString(), q.valore(1).toString())
+                     .arg(qRound64(q.valore(2).toDouble()))
+                     .arg(qRound64(q.valore(3).toDouble()))
+                     .arg(qRound64(q.valore(4).toDouble()))
+                     .arg(qRound64(q.valore(5).toDouble()));
+        QStringList f;
+        Query a(db);
+        EXPECT_TRUE(a.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Tot fiscale qta car\", \"Tot fiscale "
+                                            "val car\" FROM \"%1\"%2 ORDER BY \"Codice Articolo\"")
+                                 .arg(anagrafica, dove),
+                             v));
+        while (a.next())
+            f << QStringLiteral("%1|%2|%3")
+                     .arg(a.valore(0).toString())
+                     .arg(qRound64(a.valore(1).toDouble()))
+                     .arg(qRound64(a.valore(2).toDouble()));
+        return std::pair{s, f};
+    };
+
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    const auto tutto = atteso({});
+    EXPECT_EQ(letto(QStringLiteral("Contabile Articoli"), QStringLiteral("Anagrafica Articoli"), {}), tutto);
+    ASSERT_EQ(tutto.first.size(), 2 * articoli);
+
+    const QDate data(2024, 8, 31);
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), {}, data));
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data));
+    // The work copy of an item starts from its data as stored now (the whole ledger's fiscal
+    // totals) and adds the rows up to the date.
+    auto aData = atteso(data);
+    for (int i = 0; i < aData.second.size(); ++i) {
+        const QStringList oggi = tutto.second.at(i).split(QLatin1Char('|'));
+        const QStringList fino = aData.second.at(i).split(QLatin1Char('|'));
+        aData.second[i] = QStringLiteral("%1|%2|%3")
+                              .arg(oggi.at(0))
+                              .arg(oggi.at(1).toLongLong() + fino.at(1).toLongLong())
+                              .arg(oggi.at(2).toLongLong() + fino.at(2).toLongLong());
+    }
+    EXPECT_EQ(letto(QStringLiteral("Contabile Articoli Bak"), QStringLiteral("Anagrafica Articoli Bak"), QStringLiteral("PROVA")),
+              aData);
 }
 
 // A large ledger read in slices on several connections gives exactly what one read gives, in

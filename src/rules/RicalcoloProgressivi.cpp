@@ -277,8 +277,6 @@ public:
 
     bool carica()
     {
-        if (!leggiOrdineNulli())
-            return false;
         Query q(m_db);
         if (!q.esegui(CausaleMagazzino::sqlTutte(), {}))
             return false;
@@ -294,7 +292,8 @@ public:
                                 "SELECT b.\"Codice Articolo\", %1, a.\"CostiAcqRifLavoraz\" FROM "
                                 "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Anagrafica Articoli\" a ON "
                                 "a.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
-                                     : QStringLiteral("SELECT b.\"Codice Articolo\", %1, b.\"CostiAcqRifLavoraz\" FROM "
+                                     : QStringLiteral("SELECT b.\"Codice Articolo\", %1, b.\"CostiAcqRifLavoraz\", "
+                                                      "b.\"Qta car ultimo mese\", b.\"Val car ultimo mese\" FROM "
                                                       "\"Anagrafica Articoli\" b");
         QStringList col;
         for (const auto &c : AcquistiArticolo::colonne())
@@ -341,15 +340,22 @@ public:
                 art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
             }
         } else {
-            // A rebuild starts every item from zeroed purchase data; what is stored now is
+            // A rebuild starts every item from its purchase data zeroed: the fiscal totals,
+            // the last purchase date and the last two costs (the last month's loads are zeroed
+            // when written). The four suppliers' last purchases are kept. What is stored now is
             // kept to write only the items whose data come out different.
             art.acquisti.fiscaleQta = 0.0;
             art.acquisti.fiscaleValore = 0.0;
+            for (int i = 0; i < 4; ++i) {
+                art.acquisti.dateFornitore[i] = GiornoDaDb(a.valore(10 + i));
+                art.acquisti.importiFornitore[i] = a.valore(14 + i).toDouble();
+            }
             art.registrato = {a.valore(1), a.valore(2), a.valore(3), a.valore(4), a.valore(5)};
             for (int i = 0; i < 4; ++i)
                 art.registrato << a.valore(10 + i);
             for (int i = 0; i < 4; ++i)
                 art.registrato << a.valore(14 + i);
+            art.registrato << a.valore(19) << a.valore(20);
         }
         art.costiLavorazione = !a.valore(18).isNull() && a.valore(18).toLongLong() != 0;
         m_articoli.insert(a.valore(0).toString().trimmed(), art);
@@ -429,18 +435,6 @@ public:
                               "Numero Riga"})
             c << QStringLiteral("%1.\"%2\"").arg(alias, QString::fromUtf8(n));
         return c.join(QStringLiteral(", "));
-    }
-
-    // Where the engine puts Null when sorting up: first (SQLite) or last (PostgreSQL).
-    bool leggiOrdineNulli()
-    {
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT v FROM (SELECT 1 AS v UNION ALL SELECT NULL AS v) t ORDER BY v"), {})
-            || !q.next())
-            return false;
-        m_nulliPrima = q.valore(0).isNull();
-        q.qt().finish();
-        return true;
     }
 
     // The texts of a ledger row, each kept once (see testo()).
@@ -921,8 +915,11 @@ public:
                   "\"Data Ultimo Acquisto 1\" = ?, \"Data Ultimo Acquisto 2\" = ?, \"Data Ultimo Acquisto 3\" = ?, "
                   "\"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 1\" = ?, "
                   "\"Importo Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 3\" = ?, "
-                  "\"Importo Ultimo Acquisto 4\" = ? WHERE %2\"Codice Articolo\" = ?")
-                  .arg(tabArt, chiave);
+                  "\"Importo Ultimo Acquisto 4\" = ?%3 WHERE %2\"Codice Articolo\" = ?")
+                  .arg(tabArt,
+                       chiave,
+                       m_lavoro ? QString()
+                                : QStringLiteral(", \"Qta car ultimo mese\" = ?, \"Val car ultimo mese\" = ?"));
         for (const auto &ordinato : articoli) {
             const auto &it = ordinato.it;
             if (it->nuovo) {
@@ -957,12 +954,29 @@ public:
                 v << dataODNull(a.dateFornitore[i]);
             for (int i = 0; i < 4; ++i)
                 v << a.importiFornitore[i];
+            // A supplier's slot no row changed goes back as it was stored (a Null stays Null).
+            bool conservata[4] = {false, false, false, false};
+            if (!m_lavoro) {
+                if (!it->nuovo)
+                    for (int i = 0; i < 4; ++i) {
+                        const QVariant &data = it->registrato.at(5 + i);
+                        if (GiornoDaDb(data) == a.dateFornitore[i]) {
+                            v[5 + i] = data;
+                            conservata[i] = true;
+                        }
+                        const QVariant &importo = it->registrato.at(9 + i);
+                        if (importo.toDouble() == a.importiFornitore[i])
+                            v[9 + i] = importo;
+                    }
+                v << 0.0 << 0.0; // the last month's loads
+            }
             if (!m_lavoro && !it->nuovo && valoriUguali(it->registrato, v))
                 continue;
             // Dates converted once per day: the conversion for the engine costs more than the write.
             v[2] = dataPerDb(a.dataUltimoAcquisto);
             for (int i = 0; i < 4; ++i)
-                v[5 + i] = dataPerDb(a.dateFornitore[i]);
+                if (!conservata[i])
+                    v[5 + i] = dataPerDb(a.dateFornitore[i]);
             if (m_lavoro)
                 v << m_postazione;
             v << it.key();
@@ -1286,13 +1300,14 @@ private:
     }
 
     // SQLite gives dates as text, PostgreSQL as date and time; both are kept in a form that
-    // sorts as the engine sorts them (SQLite: numbers before text, text by its bytes).
+    // sorts as the engine sorts them (numbers before text, text by its bytes), a Null first.
     int data_(const QVariant &v)
     {
-        const bool testoSqlite = v.typeId() == QMetaType::QString;
+        const bool testoSqlite = v.typeId() == QMetaType::QString && !v.isNull();
         if (testoSqlite) {
             const QString t = v.toString();
-            if (t == m_ultimaDataTesto)
+            // Before any date is kept there is no previous one (an empty text equals a null one).
+            if (m_ultimaData >= 0 && t == m_ultimaDataTesto)
                 return m_ultimaData;
             auto it = m_indiceDate.constFind(t);
             if (it == m_indiceDate.cend()) {
@@ -1320,11 +1335,11 @@ private:
             d.testo = QString::number(d.numero, 'g', 17);
         }
         const QString chiave = QString::number(d.tipo) + d.testo;
-        auto it = m_indiceDate.constFind(chiave);
-        if (it == m_indiceDate.cend()) {
+        auto it = m_indiceAltreDate.constFind(chiave);
+        if (it == m_indiceAltreDate.cend()) {
             d.giorno = GiornoDaDb(v);
             m_date.push_back(d);
-            it = m_indiceDate.insert(chiave, int(m_date.size()) - 1);
+            it = m_indiceAltreDate.insert(chiave, int(m_date.size()) - 1);
         }
         return *it;
     }
@@ -1334,26 +1349,26 @@ private:
         std::vector<int> ordine(m_date.size());
         for (size_t i = 0; i < ordine.size(); ++i)
             ordine[i] = int(i);
-        const auto tipo = [this](const DataLetta &d) { return d.tipo == 0 ? (m_nulliPrima ? 0 : 3) : d.tipo; };
+        // A Null date comes first on either engine, as the date index walks it.
         std::sort(ordine.begin(), ordine.end(), [&](int a, int b) {
             const DataLetta &x = m_date[size_t(a)];
             const DataLetta &y = m_date[size_t(b)];
-            if (tipo(x) != tipo(y))
-                return tipo(x) < tipo(y);
+            if (x.tipo != y.tipo)
+                return x.tipo < y.tipo;
             if (x.tipo == 1)
                 return x.numero < y.numero;
             return x.testo.compare(y.testo) < 0;
         });
         for (size_t i = 0; i < ordine.size(); ++i)
             m_date[size_t(ordine[i])].rango = int(i);
-        // A Null number sorts before every number or after it, as the engine puts Nulls; rows
-        // equal in all three keep the order they were read in.
+        // A Null number sorts before every number; rows equal in all three keep the order
+        // they were read in.
         const auto prima = [this](int ia, int ib) {
             const MovimentoLetto &a = m_movimenti[size_t(ia)];
             const MovimentoLetto &b = m_movimenti[size_t(ib)];
-            const auto confronta = [this](qint64 x, bool xn, qint64 y, bool yn) {
+            const auto confronta = [](qint64 x, bool xn, qint64 y, bool yn) {
                 if (xn != yn)
-                    return xn == m_nulliPrima ? -1 : 1;
+                    return xn ? -1 : 1;
                 return xn || x == y ? 0 : (x < y ? -1 : 1);
             };
             int esito = confronta(a.numero, a.nulli & 1, b.numero, b.nulli & 1);
@@ -1402,6 +1417,8 @@ private:
             return letto.isNull();
         if (letto.isNull())
             return false;
+        if (letto.typeId() == nuovo.typeId() && letto == nuovo) // a value written back as read
+            return true;
         switch (nuovo.typeId()) {
         case QMetaType::QDate:
             return stessaData(letto, nuovo.toDate());
@@ -1559,15 +1576,15 @@ private:
     std::vector<qint8> m_movimentabili;        // by text index: -1 not decided yet, 0 or 1
     std::vector<Articolo *> m_articoloDiTesto; // by text index of the code as read
     std::vector<int> m_lottoDiTesto;           // by text index + 1 of the lot as read; -2 unknown
-    bool m_nulliPrima = true;
     QHash<QString, int> m_indiceTesti;
     QList<QString> m_testi;
     QHash<QString, int> m_indiceCausali; // by the code as read (untrimmed)
     std::vector<CausaleLetta> m_causaliLette;
-    QHash<QString, int> m_indiceDate;
+    QHash<QString, int> m_indiceDate;      // dates read as text, by the text
+    QHash<QString, int> m_indiceAltreDate; // Null, numbers, dates and times: by kind and value
     std::vector<DataLetta> m_date;
     QString m_ultimaDataTesto;
-    int m_ultimaData = 0;
+    int m_ultimaData = -1; // the date of m_ultimaDataTesto; -1 before the first
 };
 
 QString condizioneDepositi(const QString &colonna, const QString &da, const QString &a, QVariantList &valori)

@@ -6,10 +6,13 @@
 class DatabaseAzienda;
 
 // Replays of the stock ledger through the operators of the reasons, row after row in the order
-// of registration date, movement number and row number (the order decides the last cost).
+// of registration date (a row without one first, on either engine), movement number and row
+// number (the order decides the last cost).
 
 // Rebuilds the live stock progressives from zero: every row of [Contabile Articoli] is dropped,
-// the purchase data of every item zeroed, and the whole ledger applied again. One transaction.
+// every item's fiscal totals, last purchase date, last two costs and last month's loads zeroed
+// (what each of its four suppliers was last paid is kept), and the whole ledger applied again.
+// One transaction.
 [[nodiscard]] bool RicostruisciProgressivi(DatabaseAzienda &db);
 
 struct FiltroSelezioneArticoli

@@ -318,9 +318,9 @@ TEST_P(Ricalcolo, StessoGiornoPerNumeroDiMovimento)
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 7);
 }
 
-// The replay follows the order the engine itself gives the ledger: a purchase at a later hour of
-// the same day comes after the one at midnight, and a purchase with no date comes where the
-// engine sorts Nulls (first on SQLite, last on PostgreSQL).
+// The replay follows the order of the ledger's date index: a purchase at a later hour of the
+// same day comes after the one at midnight, and a purchase with no date comes first, on either
+// engine.
 TEST_P(Ricalcolo, OrdineDelMotoreConOreEDateNulle)
 {
     movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 5, QDate(2024, 9, 1), QStringLiteral("000001"));
@@ -333,19 +333,12 @@ TEST_P(Ricalcolo, OrdineDelMotoreConOreEDateNulle)
     esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = NULL WHERE "
                           "\"Codice Articolo\" = 'B' AND \"IMPORTO\" = ?"),
            {QVariant::fromValue(Valuta::daIntero(3))});
-    Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT v FROM (SELECT 1 AS v UNION ALL SELECT NULL AS v) t ORDER BY v"), {}));
-    ASSERT_TRUE(q.next());
-    const bool nulliPrima = q.valore(0).isNull();
-    q.qt().finish();
-    EXPECT_EQ(nulliPrima, GetParam() == MotoreDb::Sqlite);
-
     ASSERT_TRUE(RicostruisciProgressivi(db));
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 5);
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("C")).toDouble(), 9);
     // B: the dated purchase costs 5 (10 for 2), the undated one 3.
-    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("B")).toDouble(),
-                     nulliPrima ? 5 : 3);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("B")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("B")).toDouble(), 3);
 
     ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 12, 31)));
     ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), QDate(2024, 12, 31)));
@@ -355,6 +348,81 @@ TEST_P(Ricalcolo, OrdineDelMotoreConOreEDateNulle)
                          {}));
     ASSERT_TRUE(b.next());
     EXPECT_DOUBLE_EQ(b.valore(0).toDouble(), 5);
+}
+
+// A ledger whose first row has no registration date, or (SQLite, which stores dates as text) an
+// empty text for one: the rows still count, dated today for their operands and first in order.
+TEST_P(Ricalcolo, RicostruzioneConDataNullaOVuotaSullaPrimaRiga)
+{
+    const qint64 primo = conta(QStringLiteral("SELECT MIN(\"Numero Movimento\") FROM \"Movimenti Magazzino\""));
+    const auto verifica = [&](const char *caso) {
+        ASSERT_TRUE(RicostruisciProgressivi(db)) << caso;
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A")), 10) << caso;
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A")), 2) << caso;
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("B")), 2) << caso;
+        // The undated purchase of A (10 for 100) comes before the one of 5 for 60.
+        EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 12)
+            << caso;
+        EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("A")).toDouble(), 10)
+            << caso;
+    };
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = NULL WHERE "
+                          "\"Numero Movimento\" = ?"),
+           {primo});
+    verifica("Null");
+    if (GetParam() != MotoreDb::Sqlite)
+        return;
+    // An empty text on the first row, and beside a Null on another.
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = '' WHERE "
+                          "\"Numero Movimento\" = ?"),
+           {primo});
+    verifica("empty");
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = NULL WHERE "
+                          "\"Codice Articolo\" = 'B'"));
+    verifica("empty and Null");
+}
+
+// The rebuild zeroes the items' fiscal totals, last purchase date and costs and the last month's
+// loads, and keeps what each of the four suppliers was last paid (a Null slot stays Null).
+TEST_P(Ricalcolo, RicostruzioneTieneGliUltimiAcquistiDeiFornitori)
+{
+    esegui(QStringLiteral(
+               "UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto 1\" = ?, \"Importo Ultimo Acquisto 1\" = 4.5, "
+               "\"Data Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 2\" = 6, \"Data Ultimo Acquisto 3\" = NULL, "
+               "\"Importo Ultimo Acquisto 3\" = NULL, \"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 4\" = 8, "
+               "\"Qta car ultimo mese\" = 5, \"Val car ultimo mese\" = 50, \"Data Ultimo Acquisto\" = ?, "
+               "\"Ultimo Costo Acquisto\" = 3, \"Penultimo costo acquisto\" = 2, \"Tot fiscale val car\" = 9 WHERE "
+               "\"Codice Articolo\" IN ('A', 'C')"),
+           {QDate(2023, 5, 1), QDate(2023, 6, 1), QDate(2023, 8, 1), QDate(2023, 9, 1)});
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    for (const QString &art : {QStringLiteral("A"), QStringLiteral("C")}) {
+        SCOPED_TRACE(art.toStdString());
+        EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 2"), art), QDate(2023, 6, 1));
+        EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 2"), art).toDouble(), 6);
+        EXPECT_TRUE(campoArticolo(QStringLiteral("Data Ultimo Acquisto 3"), art).isNull());
+        EXPECT_TRUE(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 3"), art).isNull());
+        EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 4"), art), QDate(2023, 8, 1));
+        EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 4"), art).toDouble(), 8);
+        for (const char *zero : {"Qta car ultimo mese", "Val car ultimo mese", "Tot fiscale val car"}) {
+            const QVariant v = campoArticolo(QString::fromUtf8(zero), art);
+            EXPECT_FALSE(v.isNull()) << zero;
+            EXPECT_DOUBLE_EQ(v.toDouble(), 0) << zero;
+        }
+    }
+    // C is never moved: its slot 1 and its last purchase stay as zeroed or kept.
+    EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 1"), QStringLiteral("C")), QDate(2023, 5, 1));
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 1"), QStringLiteral("C")).toDouble(), 4.5);
+    EXPECT_TRUE(campoArticolo(QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("C")).isNull());
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("C")).toDouble(), 0);
+    // A's purchases (no counterpart: its slot 1, whose supplier is blank) write their last cost there.
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 1"), QStringLiteral("A")).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 12);
+
+    // A second rebuild finds nothing to change.
+    const QVariant prima = campoArticolo(QStringLiteral("Data Ultimo Acquisto 2"), QStringLiteral("C"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(campoArticolo(QStringLiteral("Data Ultimo Acquisto 2"), QStringLiteral("C")), prima);
 }
 
 TEST_P(Ricalcolo, ValorizzazioneDeiRicalcolati)

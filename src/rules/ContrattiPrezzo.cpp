@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -28,7 +29,6 @@ struct RigaContratto
 
 // The fifteen levels, from the most specific: item kind, which item code, party kind.
 // Codes: 0 item, 1 group alone, 2 whole group key, 3 line, 4 none; party 0 code, 1 group, 2 none.
-// Code 5 is the group alone as the contract window stores it: fitted to 2, then four blanks.
 struct Livello
 {
     const char *tipoArticolo;
@@ -53,21 +53,40 @@ constexpr Livello Livelli[15] = {
     {"T", 4, "2", 1},
     {"T", 4, "0", 2},
 };
-constexpr int ValoriPerLivello = 6;
+constexpr int ValoriPerLivello = 8;
 
-// A level without a code also takes the rows whose code was left Null, and a group alone also
-// the rows that hold it blank-padded to the whole key's width (what the contract window
-// writes), each in a branch of its own so that all stay seeks on the index. Every branch binds
-// the same six values.
+// Keys compare as the database's texts do but for trailing blanks, which never count: a code
+// and the same code blank-padded (the contract window pads group keys to their full width) are
+// one key. In SQL a key is taken as the range from the code to the code followed by "!", the
+// first character above the blank, which holds the code followed by blanks and stays a seek on
+// the index; the rows of the range are then matched exactly here (chiaveUguale). A level without a
+// code also takes the rows whose code was left Null, in a branch of its own. Every branch binds
+// the same values: the two ends of each range, then the contract type, the level's switch and
+// the date twice.
 QString uguale(const QString &colonna, bool nullo)
 {
-    return nullo ? QStringLiteral("(%1 IS NULL AND ? = '')").arg(colonna) : colonna + QStringLiteral(" = ?");
+    return nullo ? QStringLiteral("(%1 IS NULL AND ? = '' AND ? = '!')").arg(colonna)
+                 : QStringLiteral("%1 >= ? AND %1 < ?").arg(colonna);
+}
+
+QString senzaBlankFinali(QString t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    t.truncate(n);
+    return t;
+}
+
+// A stored key (Null as empty) against a sought one, trailing blanks aside.
+bool chiaveUguale(const QVariant &registrata, const QString &cercata)
+{
+    return FunzioniSqlite::confronta(senzaBlankFinali(registrata.toString()), cercata) == 0;
 }
 
 struct Ramo
 {
     int livello;
-    int codiceArticolo; // the item code bound, as in Livello
     bool articoloNullo;
     bool cliForNullo;
 };
@@ -76,12 +95,10 @@ const std::vector<Ramo> &rami()
 {
     static const std::vector<Ramo> r = [] {
         std::vector<Ramo> v;
-        for (int i = 0; i < 15; ++i) {
-            const int codice = Livelli[i].codiceArticolo;
-            for (int a = 0; a <= (codice == 4 || codice == 1 ? 1 : 0); ++a)
+        for (int i = 0; i < 15; ++i)
+            for (int a = 0; a <= (Livelli[i].codiceArticolo == 4 ? 1 : 0); ++a)
                 for (int c = 0; c <= (Livelli[i].codiceCliFor == 2 ? 1 : 0); ++c)
-                    v.push_back({i, codice == 1 && a == 1 ? 5 : codice, codice == 4 && a == 1, c == 1});
-        }
+                    v.push_back({i, a == 1, c == 1});
         return v;
     }();
     return r;
@@ -102,7 +119,8 @@ public:
                          "SELECT %1 AS \"Livello\", r.\"Codice contratto\", r.\"Quantità\", r.\"Prezzo Unitario\", "
                          "r.\"Sconto 1\", r.\"Sconto 2\", r.\"Indicatore Provvigione\", r.\"Scaglione Provvigioni\", "
                          "r.\"Perc Provvigioni\", r.\"Scaglione Provvigioni Sub\", r.\"Perc Provvigioni Sub\", "
-                         "t.\"Numero Listino\", t.\"Codice Valuta\" FROM \"Contratti Righe\" r INNER JOIN "
+                         "t.\"Numero Listino\", t.\"Codice Valuta\", r.\"Codice Articolo\", r.\"Codice clifor gruppo\" "
+                         "FROM \"Contratti Righe\" r INNER JOIN "
                          "\"Contratti Testate\" t ON t.\"Codice contratto\" = r.\"Codice contratto\" WHERE "
                          "r.\"Indicatore Articolo\" = '%2' AND %4 AND r.\"Indicatore clifor\" = '%3' "
                          "AND %5 AND r.\"Tipo contratto\" = ? AND ? = 1 "
@@ -160,23 +178,29 @@ bool CercaPrezzoContratto(DatabaseAzienda &db,
         return false;
     QSqlQuery &q = istruzione->q;
     const QString vuoto = QStringLiteral("");
-    const QString gruppoRiempito = gruppo.isEmpty() ? vuoto : chiaveGruppo.left(2) + QStringLiteral("    ");
-    const QString codiciArticolo[6] = {codice, gruppo, chiaveGruppo, linea, vuoto, gruppoRiempito};
-    const QString codiciCliFor[3] = {codiceCliFor.trimmed(), gruppoCliFor, vuoto};
+    const QString codiciArticolo[5] = {senzaBlankFinali(codice),
+                                       senzaBlankFinali(gruppo),
+                                       senzaBlankFinali(chiaveGruppo),
+                                       senzaBlankFinali(linea),
+                                       vuoto};
+    const QString codiciCliFor[3] = {senzaBlankFinali(codiceCliFor.trimmed()), gruppoCliFor, vuoto};
+    const QString oltre = QStringLiteral("!");
     const QVariant giorno = db.dialetto().valorePerDb(QVariant(data));
     int base = 0;
     for (const auto &ramo : rami()) {
         const auto &l = Livelli[ramo.livello];
-        const QString &art = codiciArticolo[ramo.codiceArticolo];
+        const QString &art = codiciArticolo[l.codiceArticolo];
+        const QString &cliFor = codiciCliFor[l.codiceCliFor];
         // A level that needs a group or line the item lacks matches nothing.
-        const bool attivo = l.codiceArticolo == 0 || l.codiceArticolo == 4
-                            || !codiciArticolo[l.codiceArticolo].trimmed().isEmpty();
+        const bool attivo = l.codiceArticolo == 0 || l.codiceArticolo == 4 || !art.trimmed().isEmpty();
         q.bindValue(base, art);
-        q.bindValue(base + 1, codiciCliFor[l.codiceCliFor]);
-        q.bindValue(base + 2, tipoContratto);
-        q.bindValue(base + 3, attivo ? 1 : 0);
-        q.bindValue(base + 4, giorno);
-        q.bindValue(base + 5, giorno);
+        q.bindValue(base + 1, art + oltre);
+        q.bindValue(base + 2, cliFor);
+        q.bindValue(base + 3, cliFor + oltre);
+        q.bindValue(base + 4, tipoContratto);
+        q.bindValue(base + 5, attivo ? 1 : 0);
+        q.bindValue(base + 6, giorno);
+        q.bindValue(base + 7, giorno);
         base += ValoriPerLivello;
     }
     if (!q.exec()) {
@@ -191,6 +215,10 @@ bool CercaPrezzoContratto(DatabaseAzienda &db,
         r.livello = q.value(0).toInt();
         if (r.livello > migliore)
             break;
+        const auto &l = Livelli[r.livello - 1];
+        if (!chiaveUguale(q.value(13), codiciArticolo[l.codiceArticolo])
+            || !chiaveUguale(q.value(14), codiciCliFor[l.codiceCliFor]))
+            continue; // a longer key in the range (a subgroup's beside its group's)
         migliore = r.livello;
         r.quantita = q.value(2).toDouble();
         auto &v = r.valori;

@@ -26,8 +26,9 @@ struct PrezzoContratto
 // The first of those fifteen levels holding a contract valid at the date decides: its quantity
 // brackets, of valid contracts only, give the row, or nothing at all. A base list adds its
 // price; a contract currency converts into the account currency (divided by its rate).
-// A whole group's rows are found with the group code alone or blank-padded as the contract
-// window writes it (the group in 2 characters, then four blanks).
+// Codes are compared as the database compares texts, trailing blanks ignored: a whole group's
+// rows are found with the group code alone or blank-padded as the contract window writes it
+// (the group in 2 characters, then four blanks), a party code stored with a blank after it too.
 bool CercaPrezzoContratto(DatabaseAzienda &db,
                           const QString &articolo,
                           const QString &tipoCliFor,

@@ -45,7 +45,7 @@ double somma(DatabaseAzienda &db,
     if (!da.isValid() || !a.isValid() || a < da)
         return 0;
     QString sql = QStringLiteral(
-        "SELECT SUM(\"Importo\") FROM \"Movimenti Magazzino\" WHERE \"Tipo cli/for\" = 'C' AND "
+        "SELECT \"Cambio\", SUM(\"Importo\") FROM \"Movimenti Magazzino\" WHERE \"Tipo cli/for\" = 'C' AND "
         "\"Codice Cliente\" = ? AND \"Data Registrazione\" >= ? AND \"Data Registrazione\" < ?");
     QVariantList valori{cliente, da, a.addDays(1)};
     if (soloArticolo || !articolo.isEmpty()) {
@@ -68,11 +68,19 @@ double somma(DatabaseAzienda &db,
         for (const auto &c : scelte)
             valori << c;
     }
+    // Rows in other currencies count in the account currency: each rate's rows summed (a
+    // currency column: the sum is exact, in the column's scaled units), then divided by the rate
+    // (Null or 0 counting as 1).
+    sql += QStringLiteral(" GROUP BY \"Cambio\"");
     Query q(db);
-    if (!q.esegui(sql, valori) || !q.next())
+    if (!q.esegui(sql, valori))
         return 0;
-    // A currency column: the sum is exact, in the column's scaled units.
-    return Valuta::daDb(q.valore(0)).toDouble();
+    double totale = 0;
+    while (q.next()) {
+        double cambio = q.valore(0).toDouble();
+        totale += DividiDoublePerCambio(Valuta::daDb(q.valore(1)).toDouble(), cambio);
+    }
+    return totale;
 }
 
 } // namespace

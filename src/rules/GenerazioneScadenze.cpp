@@ -323,6 +323,20 @@ bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &d, qi
     if (!tr.valida())
         return errore(QStringLiteral("Ho avuto problemi nella generazione delle scadenze."));
     const DatiCliFor cliFor = leggiCliFor(db, d);
+    bool letto = false;
+    const auto termini = leggiTermini(db, d.codicePagamento, letto);
+    if (!letto)
+        return errore(QStringLiteral("Ho avuto problemi nella consultazione dell'archivio Pagamenti"));
+    // Terms counted from a different start date need one: nothing is written without it, and
+    // the caller asks for it.
+    if (termini && termini->inizio == QLatin1String("DD") && !d.inizioAlternativo.isValid()) {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Indicare la data diversa di inizio calcolo delle scadenze"),
+                           QStringLiteral("Generazione automatica scadenze"),
+                           Avvisi::Icona::Avviso);
+        return false;
+    }
 
     struct Saldato
     {
@@ -353,10 +367,6 @@ bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &d, qi
                            token))
             return errore(QStringLiteral("Ho avuto problemi nella generazione delle scadenze."));
 
-    bool letto = false;
-    const auto termini = leggiTermini(db, d.codicePagamento, letto);
-    if (!letto)
-        return errore(QStringLiteral("Ho avuto problemi nella consultazione dell'archivio Pagamenti"));
     if (termini) {
         const Valuta residuo = d.totale - d.acconto - d.acconto2 - d.omaggi - d.splitPayment - d.ritenuta1 - d.ritenuta2
                                - d.abbuono;

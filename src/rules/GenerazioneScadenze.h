@@ -87,5 +87,7 @@ struct DocumentoScadenze
 
 // Writes the document's due dates in one transaction: one settled row per amount settled at
 // once, then the instalments of its payment terms (none when the terms code is unknown). False
-// after an error, with the message shown and nothing written.
+// after an error, with the message shown and nothing written; also, with a warning and nothing
+// written, for terms counted from a different start date ("DD") when `inizioAlternativo` is not
+// a date: the caller asks for one and calls again.
 [[nodiscard]] bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &documento, qint32 token = 0);

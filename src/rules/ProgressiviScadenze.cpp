@@ -40,6 +40,10 @@ const QHash<QString, Etichette> &etichette()
     return t;
 }
 
+// The name of the numbering lock of due dates (any constant shared by every workstation,
+// distinct from the other numbering locks).
+constexpr qint64 BloccoProgressivoScadenze = 0x534341; // "SCA"
+
 qint32 massimo(DatabaseAzienda &db, const QString &sql)
 {
     Query q(db);
@@ -57,6 +61,14 @@ qint32 GetMaxProgressivoScadenziario(DatabaseAzienda &db)
 
 qint32 GetNuovoProgressivoScadenze(DatabaseAzienda &db)
 {
+    // The counter's row lock locks nothing while the row does not exist yet (a new company):
+    // the numbering has its own lock until the transaction ends (SQLite's write transaction
+    // already excludes other writers).
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (db.livelloTransazione() > 0 && !blocco.isEmpty()) {
+        Query l(db);
+        (void) l.esegui(blocco, {BloccoProgressivoScadenze});
+    }
     Query q(db);
     qint32 candidato = 1;
     if (q.esegui(QStringLiteral(

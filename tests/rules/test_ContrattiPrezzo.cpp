@@ -201,6 +201,50 @@ TEST_P(ContrattiPrezzo, RigheDiGruppoComeLeScriveLaFinestra)
             << articolo;
 }
 
+// Keys compare with trailing blanks ignored, however a row was stored: a whole group key without
+// its padding, a group alone with a blank after it, a party code with one, a blank for no code.
+TEST_P(ContrattiPrezzo, ChiaviConOSenzaBlankFinali)
+{
+    inserisci(db,
+              QStringLiteral("Anagrafica Articoli"),
+              QStringLiteral("Codice Articolo"),
+              QStringLiteral("P15"),
+              {{QStringLiteral("Codice Gruppo"), QStringLiteral("1")},
+               {QStringLiteral("Codice Sottogruppo"), QStringLiteral("5")}});
+    const struct
+    {
+        const char *indArt, *codArt, *indCli, *codCli, *articolo;
+    } casi[] = {
+        {"G", "1  5", "0", "", "P15"},
+        {"G", "1  5  ", "0", "", "P15"},
+        {"G", "01 ", "0", "", "ART"},
+        {"G", "01", "2", "000007  ", "ART"},
+        {"A", "ART", "1", "000001 ", "ART"},
+        {"A", "ART  ", "1", "000001", "ART"},
+        {"T", " ", "0", " ", "P15"},
+    };
+    for (const auto &c : casi) {
+        const QString traccia = QStringLiteral("%1 '%2' %3 '%4'")
+                                    .arg(QLatin1String(c.indArt), QLatin1String(c.codArt), QLatin1String(c.indCli),
+                                         QLatin1String(c.codCli));
+        for (const char *tabella : {"Contratti Righe", "Contratti Testate"}) {
+            Query q(db);
+            ASSERT_TRUE(q.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(tabella)), {}));
+        }
+        testata(QStringLiteral("K"));
+        riga(QStringLiteral("K"),
+             QString::fromLatin1(c.indArt),
+             QString::fromLatin1(c.codArt),
+             QString::fromLatin1(c.indCli),
+             QString::fromLatin1(c.codCli),
+             1000,
+             9);
+        EXPECT_EQ(cerca(5, QDate(2024, 6, 15), QStringLiteral("C"), QString::fromLatin1(c.articolo)),
+                  QStringLiteral("K 9.00"))
+            << traccia.toStdString();
+    }
+}
+
 TEST_P(ContrattiPrezzo, ScaglioniDiQuantita)
 {
     testata(QStringLiteral("K"));

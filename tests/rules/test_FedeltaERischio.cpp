@@ -145,6 +145,34 @@ TEST_P(FedeltaERischio, LivelliDiScontoECreditoSulFatturato)
     EXPECT_EQ(CalcolaFatturatoFedelta(db, QStringLiteral("000001"), a, da, QString(), {}), 0);
 }
 
+// Rows in another currency count in the account currency, each divided by its own rate (a
+// rate of 0 or none counting as 1).
+TEST_P(FedeltaERischio, FatturatoInValutaDiConto)
+{
+    const struct
+    {
+        double importo;
+        QVariant cambio;
+    } righe[] = {{100, 1}, {300, 2}, {50, 0.5}, {7, 0}, {3, QVariant(QMetaType::fromType<double>())}, {30, 2}};
+    int numero = 0;
+    for (const auto &r : righe)
+        inserisci(db,
+                  QStringLiteral("Movimenti Magazzino"),
+                  QStringLiteral("Numero Movimento"),
+                  ++numero,
+                  {{QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
+                   {QStringLiteral("Codice Cliente"), QStringLiteral("000001")},
+                   {QStringLiteral("Data Registrazione"), QDate(2024, 3, 1)},
+                   {QStringLiteral("Causale Magazzino"), QStringLiteral("VEN")},
+                   {QStringLiteral("Codice Articolo"), QStringLiteral("A")},
+                   {QStringLiteral("Importo"), Valuta::daDouble(r.importo).perDb()},
+                   {QStringLiteral("Cambio"), r.cambio}});
+    const QDate da(2024, 1, 1), a(2024, 12, 31);
+    // 100 + 150 + 100 + 7 + 3 + 15
+    EXPECT_DOUBLE_EQ(CalcolaFatturatoFedelta(db, QStringLiteral("000001"), da, a, QString(), {}), 375);
+    EXPECT_DOUBLE_EQ(CalcolaStornoFidelityCard(db, QStringLiteral("000001"), da, a, QString(), QStringLiteral("A")), 375);
+}
+
 TEST_P(FedeltaERischio, ResiduoScadenzeEGiorniEsito)
 {
     int n = 0;

@@ -3,7 +3,13 @@
 
 #include "rules/Dati.h"
 
+#include "core/db/TransazioneAzienda.h"
+
 #include <QRandomGenerator>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -283,6 +289,64 @@ TEST_P(Scadenze, ProgressivoNonRestaIndietroAlloScadenziario)
     pagamento("R1", "RD", 1);
     ASSERT_TRUE(GeneraScadenzeDocumento(db, documento("10", "R1")));
     EXPECT_TRUE(righe().last().startsWith(QStringLiteral("201 ")));
+}
+
+// Terms counted from a different start date with no such date: refused with a warning before
+// anything is written (the caller asks for the date); with the date, counted from it.
+TEST_P(Scadenze, DataDiversaRichiesta)
+{
+    inserisci(db,
+              QStringLiteral("Pagamenti"),
+              QStringLiteral("Codice Pagamento"),
+              QStringLiteral("DD1"),
+              {{QStringLiteral("Tipo Pagamento"), QStringLiteral("BO")},
+               {QStringLiteral("Numero Rate"), 1},
+               {QStringLiteral("Numero Giorni Inizio Scadenza"), 30},
+               {QStringLiteral("Flag Inizio Scadenza"), QStringLiteral("DD")}});
+    auto d = documento("100", "DD1");
+    d.acconto = euro("10");
+    EXPECT_FALSE(GeneraScadenzeDocumento(db, d));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Indicare la data diversa di inizio calcolo delle scadenze")});
+    EXPECT_TRUE(righe().isEmpty());
+    EXPECT_FALSE(leggiUno(db, QStringLiteral("SELECT \"Progressivo\" FROM \"Progressivi Scadenze\"")).isValid());
+
+    d.inizioAlternativo = QDate(2024, 2, 1);
+    ASSERT_TRUE(GeneraScadenzeDocumento(db, d));
+    EXPECT_EQ(righe(),
+              QStringList({"1 15/01/2024 CO 10.00 10.00 0.00 A Rossi Srl Rilevaz. acconto",
+                           "2 01/03/2024 BO 90.00 0.00 0.00 A Rossi Srl "}));
+}
+
+// Two workstations numbering due dates at once in a new company (no counter row yet): the second
+// waits for the first's transaction and takes the next number.
+TEST_P(Scadenze, DueTransazioniNumeranoInFila)
+{
+    TransazioneAzienda tr(db);
+    ASSERT_TRUE(tr.valida());
+    ASSERT_EQ(PrendiProgressivoScadenze(db, 0), 1);
+    std::atomic<bool> partito{false};
+    qint32 secondo = -1;
+    std::thread altra([&] {
+        partito = true; // opening may itself wait for this transaction (SQLite)
+        DatabaseAzienda altro;
+        if (!altro.apri(parametri()))
+            return;
+        TransazioneAzienda tr2(altro);
+        if (!tr2.valida())
+            return;
+        secondo = PrendiProgressivoScadenze(altro, 0);
+        if (!tr2.commit())
+            secondo = -2;
+    });
+    while (!partito)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Time for the other connection to reach its numbering while this transaction is open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool confermata = tr.commit();
+    altra.join();
+    ASSERT_TRUE(confermata);
+    EXPECT_EQ(secondo, 2);
+    EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT \"Progressivo\" FROM \"Progressivi Scadenze\"")).toInt(), 2);
 }
 
 TEST_P(Scadenze, BolliEtichetteEDistinte)

@@ -1,11 +1,16 @@
 #include "shell/ConsoleSql.h"
 
+#include "core/Avvisi.h"
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "shell/IstruzioniSql.h"
 
 #include <QSqlRecord>
 #include <QStringDecoder>
+
+#include <optional>
 
 ConsoleSql::ConsoleSql(DatabaseAzienda &db)
     : m_db(db)
@@ -38,8 +43,9 @@ bool ConsoleSql::modificaDati(const QString &sql)
     while (j < n && sql.at(j).isLetter())
         ++j;
     const QString parola = sql.mid(i, j - i).toUpper();
-    return !(parola == QLatin1String("SELECT") || parola == QLatin1String("VALUES") || parola == QLatin1String("EXPLAIN")
-             || parola == QLatin1String("SHOW") || parola == QLatin1String("TABLE"));
+    return !(parola == QLatin1String("SELECT") || parola == QLatin1String("VALUES")
+             || parola == QLatin1String("EXPLAIN") || parola == QLatin1String("SHOW")
+             || parola == QLatin1String("TABLE"));
 }
 
 QString ConsoleSql::aggiungiRighe(const QString &testo, const QByteArray &contenuto)
@@ -55,10 +61,97 @@ QString ConsoleSql::aggiungiRighe(const QString &testo, const QByteArray &conten
     return out;
 }
 
-bool ConsoleSql::esegui(const QString &sql, Risultato *r)
+namespace {
+
+// Statements that would end, open or split the console's transaction, or (ATTACH, DETACH) change
+// the connection beyond it: a "No" afterwards could not undo what they did.
+bool controllaTransazione(const IstruzioniSql::Istruzione &i)
+{
+    static const QStringList verbi = {QStringLiteral("BEGIN"),
+                                      QStringLiteral("COMMIT"),
+                                      QStringLiteral("ROLLBACK"),
+                                      QStringLiteral("SAVEPOINT"),
+                                      QStringLiteral("RELEASE"),
+                                      QStringLiteral("END"),
+                                      QStringLiteral("ABORT"),
+                                      QStringLiteral("START"),
+                                      QStringLiteral("ATTACH"),
+                                      QStringLiteral("DETACH")};
+    return verbi.contains(i.verbo)
+           || (i.verbo == QLatin1String("PREPARE") && i.secondaParola == QLatin1String("TRANSACTION"));
+}
+
+} // namespace
+
+ConsoleSql::Verifica ConsoleSql::verifica(const QString &testo) const
+{
+    const MotoreDb motore = m_db.motore();
+    QList<IstruzioniSql::Barre> letture = {IstruzioniSql::Barre::Letterali};
+    if (motore == MotoreDb::Postgres)
+        letture << IstruzioniSql::Barre::Escape;
+    // Checked on the text as given and on the text the engine receives (names mapped): whatever
+    // either reading sees must be one admitted statement.
+    auto controlla = [&](const QString &sql, QString *rifiuto) -> std::optional<IstruzioniSql::Istruzione> {
+        std::optional<IstruzioniSql::Istruzione> una;
+        for (const auto barre : letture) {
+            const auto istruzioni = IstruzioniSql::dividi(sql, motore, barre);
+            if (istruzioni.size() > 1) {
+                *rifiuto = QStringLiteral("Il testo contiene più di un comando SQL.\rEseguire un comando alla volta.");
+                return std::nullopt;
+            }
+            if (istruzioni.isEmpty())
+                return std::nullopt;
+            if (controllaTransazione(istruzioni.first())) {
+                const QString verbo = istruzioni.first().verbo;
+                *rifiuto = QStringLiteral("Il comando ") + verbo + QStringLiteral(" non è ammesso nella console SQL.")
+                           + (verbo == QLatin1String("ATTACH") || verbo == QLatin1String("DETACH")
+                                  ? QString()
+                                  : QStringLiteral("\rLe modifiche si confermano o si annullano alla domanda che "
+                                                   "segue l'esecuzione del comando."));
+                return std::nullopt;
+            }
+            if (!una)
+                una = istruzioni.first();
+        }
+        return una;
+    };
+    Verifica v;
+    const auto una = controlla(testo, &v.rifiuto);
+    if (!una)
+        return v;
+    // Blanks, comments and separators around the statement go: SQLite runs one statement and
+    // refuses a text with anything after it.
+    const QString istruzione = testo.mid(una->inizio, una->fine - una->inizio);
+    if (!controlla(m_db.dialetto().sql(istruzione), &v.rifiuto))
+        return v;
+    v.istruzione = istruzione;
+    return v;
+}
+
+QString ConsoleSql::istruzione(const QString &testo, const QString &titolo) const
+{
+    const Verifica v = verifica(testo);
+    if (!v.istruzione.isEmpty())
+        return v.istruzione;
+    avvisi().beep();
+    if (v.rifiuto.isEmpty())
+        avvisi().messaggio(QStringLiteral("Introdurre una stringa di comando SQL"), QString(), Avvisi::Icona::Nessuna);
+    else
+        mostraAvviso(v.rifiuto, titolo);
+    return {};
+}
+
+bool ConsoleSql::esegui(const QString &testo, Risultato *r)
 {
     *r = {};
     annulla();
+    const Verifica v = verifica(testo);
+    if (v.istruzione.isEmpty()) {
+        r->errore = {ErroreDb::ErroreGenerico,
+                     v.rifiuto.isEmpty() ? QStringLiteral("Introdurre una stringa di comando SQL") : v.rifiuto};
+        return false;
+    }
+    const QString &sql = v.istruzione;
     if (!m_db.iniziaTransazione()) {
         r->errore = m_db.ultimoErrore();
         return false;

@@ -31,6 +31,10 @@ public:
 
     // Whether the text is anything but a plain query (SELECT, VALUES, EXPLAIN, SHOW, TABLE).
     static bool modificaDati(const QString &sql);
+    // The one statement of the text the console may run. Empty, with the reason shown through
+    // Avvisi, when the text holds none, more than one, or one that ends, opens or splits a
+    // transaction: the console itself keeps or undoes what a statement changed.
+    QString istruzione(const QString &testo, const QString &titolo) const;
     // Appends each line of a file's content with nothing between them.
     static QString aggiungiRighe(const QString &testo, const QByteArray &contenuto);
 
@@ -41,6 +45,13 @@ public:
     void annulla();
 
 private:
+    struct Verifica
+    {
+        QString istruzione;
+        QString rifiuto; // why the text may not run ("" for an empty text)
+    };
+    Verifica verifica(const QString &testo) const;
+
     DatabaseAzienda &m_db;
     bool m_aperta = false;
 };

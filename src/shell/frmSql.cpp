@@ -65,10 +65,8 @@ bool frmSql::eventFilter(QObject *o, QEvent *e)
 
 void frmSql::Esegui()
 {
-    const QString testo = ui->txtSql->toPlainText();
-    if (testo.trimmed().isEmpty()) {
-        avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Introdurre una stringa di comando SQL"), QString(), Avvisi::Icona::Nessuna);
+    const QString testo = m_console.istruzione(ui->txtSql->toPlainText(), windowTitle());
+    if (testo.isEmpty()) {
         ui->txtSql->setFocus();
         ui->txtSql->selectAll();
         return;
@@ -135,7 +133,8 @@ void frmSql::ImportaFileSql()
     const QString file = QFileDialog::getOpenFileName(this,
                                                       QString(),
                                                       QString(),
-                                                      QStringLiteral("File ascii (*.txt);;File sql (*.sql);;Tutti Files (*)"),
+                                                      QStringLiteral(
+                                                          "File ascii (*.txt);;File sql (*.sql);;Tutti Files (*)"),
                                                       nullptr,
                                                       QFileDialog::ReadOnly);
     if (!file.isEmpty())

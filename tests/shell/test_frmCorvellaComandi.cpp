@@ -115,10 +115,10 @@ TEST_F(frmCorvellaComandiTest, UsersCommandOpensTheUsersWindow)
 }
 
 // A data window whose close the user may refuse ("Annulla" to "Vuoi salvare?", or a failed save).
-class FinestraDati : public QWidget
+class FinestraComandiProva : public QWidget
 {
 public:
-    explicit FinestraDati(const QString &nome) { setObjectName(nome); }
+    explicit FinestraComandiProva(const QString &nome) { setObjectName(nome); }
     bool rifiuta = true;
     int richieste = 0;
 
@@ -132,9 +132,9 @@ protected:
 
 TEST_F(frmCorvellaComandiTest, ProgramCloseStopsAtTheFirstWindowThatStaysOpen)
 {
-    auto *prima = new FinestraDati(QStringLiteral("frmPrima"));
-    auto *seconda = new FinestraDati(QStringLiteral("frmSeconda"));
-    auto *dialogo = new FinestraDati(QStringLiteral("frmDialogo"));
+    auto *prima = new FinestraComandiProva(QStringLiteral("frmPrima"));
+    auto *seconda = new FinestraComandiProva(QStringLiteral("frmSeconda"));
+    auto *dialogo = new FinestraComandiProva(QStringLiteral("frmDialogo"));
     finestra->areaMdi()->addSubWindow(prima)->show();
     finestra->areaMdi()->addSubWindow(seconda)->show();
     dialogo->setParent(finestra.get(), Qt::Dialog);
@@ -143,7 +143,7 @@ TEST_F(frmCorvellaComandiTest, ProgramCloseStopsAtTheFirstWindowThatStaysOpen)
 
     struct Caso
     {
-        FinestraDati *rifiuta;
+        FinestraComandiProva *rifiuta;
         int richiestePrima, richiesteSeconda, richiesteDialogo;
     };
     // First the MDI window refuses, then the top-level dialog does.

@@ -63,7 +63,12 @@ protected:
         t->setFocus();
         t->selectAll();
         QTest::keyClick(t, Qt::Key_Delete);
-        QTest::keyClicks(t, sql);
+        const QStringList righe = sql.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(t, Qt::Key_Return);
+            QTest::keyClicks(t, righe.at(i));
+        }
         auto *barra = f->findChild<QToolBar *>();
         QTest::mouseClick(barra->widgetForAction(f->strumento(QStringLiteral("mnuEsegui"))), Qt::LeftButton);
     }
@@ -122,9 +127,80 @@ TEST_P(frmSqlTest, UnaModificaNonConfermataSiAnnulla)
     EXPECT_EQ(descrizioni().size(), 2);
 }
 
+// Refused before anything runs or is asked: on PostgreSQL the engine would run every statement
+// of the text, and a COMMIT would keep a change that the "No" afterwards claims to undo.
+TEST_P(frmSqlTest, PiuComandiOControlloDelleTransazioniSiRifiutano)
+{
+    struct Caso
+    {
+        const char *sql;
+        const char *messaggio;
+    };
+    for (const Caso &c : {
+             Caso{"SELECT 1; COMMIT; DELETE FROM \"Lingue\"", "più di un comando SQL"},
+             Caso{"UPDATE \"Lingue\" SET \"Descrizione\" = 'x'; COMMIT", "più di un comando SQL"},
+             Caso{"DELETE FROM \"Lingue\" WHERE \"Codice\" = 'E' -- ;\n; DELETE FROM \"Lingue\"",
+                  "più di un comando SQL"},
+             Caso{"COMMIT", "Il comando COMMIT non è ammesso"},
+             Caso{"  /* x */ end transaction;", "Il comando END non è ammesso"},
+             Caso{"BEGIN", "Il comando BEGIN non è ammesso"},
+             Caso{"START TRANSACTION", "Il comando START non è ammesso"},
+             Caso{"ROLLBACK", "Il comando ROLLBACK non è ammesso"},
+             Caso{"ABORT", "Il comando ABORT non è ammesso"},
+             Caso{"SAVEPOINT a", "Il comando SAVEPOINT non è ammesso"},
+             Caso{"RELEASE a", "Il comando RELEASE non è ammesso"},
+             Caso{"PREPARE TRANSACTION 'x'", "Il comando PREPARE non è ammesso"},
+             Caso{"ATTACH DATABASE 'altro.db' AS altro", "Il comando ATTACH non è ammesso"},
+             Caso{"DETACH DATABASE altro", "Il comando DETACH non è ammesso"},
+         }) {
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        esegui(QString::fromUtf8(c.sql));
+        ASSERT_EQ(avvisi.voci.size(), 1) << c.sql << "\n" << avvisi.testi().join('\n').toStdString();
+        EXPECT_TRUE(avvisi.voci.at(0).testo.contains(QString::fromUtf8(c.messaggio)))
+            << avvisi.voci.at(0).testo.toStdString();
+        EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("Esecuzione comandi SQL"));
+        EXPECT_EQ(descrizioni(), QStringList({QStringLiteral("Lingua E"), QStringLiteral("Lingua I")})) << c.sql;
+        EXPECT_EQ(db.livelloTransazione(), 0) << c.sql;
+        EXPECT_EQ(campo<QPlainTextEdit>(f.get(), "txtSql")->toPlainText(), QString::fromUtf8(c.sql));
+    }
+
+    // The engine refuses on its own too, whoever calls it.
+    ConsoleSql console(db);
+    ConsoleSql::Risultato r;
+    EXPECT_FALSE(console.esegui(QStringLiteral("SELECT 1; COMMIT; DELETE FROM \"Lingue\""), &r));
+    EXPECT_FALSE(console.esegui(QStringLiteral("COMMIT"), &r));
+    EXPECT_EQ(descrizioni().size(), 2);
+    EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
+TEST_P(frmSqlTest, SeparatoriInStringheECommentiNonDividonoIlComando)
+{
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    esegui(QStringLiteral("UPDATE \"Lingue\" SET \"Descrizione\" = 'a;b' /* ; */ WHERE \"Codice\" = 'E' -- c;d\n;"));
+    ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join('\n').toStdString();
+    EXPECT_TRUE(avvisi.voci.at(1).testo.startsWith(
+        QStringLiteral("Istruzioni SQL eseguite,i comandi hanno modificato n.1 record.")));
+    EXPECT_EQ(descrizioni(), QStringList({QStringLiteral("a;b"), QStringLiteral("Lingua I")}));
+
+    // The "No" after a change undoes it.
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    esegui(QStringLiteral("UPDATE \"Lingue\" SET \"Descrizione\" = 'x';"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Modifiche annullate.")));
+    EXPECT_EQ(descrizioni(), QStringList({QStringLiteral("a;b"), QStringLiteral("Lingua I")}));
+    EXPECT_EQ(db.livelloTransazione(), 0);
+}
+
 TEST_P(frmSqlTest, TestoVuotoOErratoLoDiceELasciaIlTesto)
 {
     esegui(QStringLiteral("   "));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Introdurre una stringa di comando SQL")});
+    avvisi.azzera();
+    esegui(QStringLiteral(" -- solo un commento\n;"));
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Introdurre una stringa di comando SQL")});
     avvisi.azzera();
     avvisi.rispondi(Avvisi::Risposta::Si);

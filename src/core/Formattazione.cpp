@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 ParametriFormato &parametriFormato()
 {
@@ -21,18 +23,20 @@ struct Decimale
     QString intera;   // no leading zeros (empty for 0)
     QString frazione; // as many digits as known
 
-    static Decimale daDouble(double v)
+    // A mask rounding within the first 15 significant digits rounds the value those digits
+    // stand for (1.005 and 0.145 * 3 = 0.43499999999999994 round up at two decimals); a mask
+    // showing more digits shows the shortest text that reads back as the same number, so no
+    // stored digit is lost.
+    static Decimale daDouble(double v, int decimali)
     {
         Decimale d;
         if (!std::isfinite(v) || v == 0.0)
             return d;
         d.negativo = v < 0;
-        // 15 significant digits: the decimal value the number stands for (1.005, not
-        // 1.00499999999999989...).
-        const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde+XX
-        const qsizetype pe = e.indexOf(QLatin1Char('e'));
-        const QString cifre = e.left(pe).remove(QLatin1Char('.'));
-        const int esponente = e.mid(pe + 1).toInt();
+        const double a = std::fabs(v);
+        auto [cifre, esponente] = immagine(a, std::nullopt);
+        if (cifre.size() > 15 && esponente + 1 + decimali <= 15)
+            std::tie(cifre, esponente) = immagine(a, 15);
         const int puntoDopo = esponente + 1; // digits before the decimal point
         if (puntoDopo <= 0) {
             d.frazione = QString(-puntoDopo, QLatin1Char('0')) + cifre;
@@ -44,6 +48,22 @@ struct Decimale
         }
         d.normalizza();
         return d;
+    }
+
+    // The significant digits of a positive number and the exponent of the first: the shortest
+    // that read back as the number, or as many as asked, rounded.
+    static std::pair<QString, int> immagine(double a, std::optional<int> cifreSignificative)
+    {
+        char buf[64];
+        const auto r = cifreSignificative ? std::to_chars(buf,
+                                                          buf + sizeof buf,
+                                                          a,
+                                                          std::chars_format::scientific,
+                                                          *cifreSignificative - 1)
+                                          : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+        const QString e = QString::fromLatin1(buf, r.ptr - buf); // d.dddde+XX
+        const qsizetype pe = e.indexOf(QLatin1Char('e'));
+        return {e.left(pe).remove(QLatin1Char('.')), e.mid(pe + 1).toInt()};
     }
 
     static Decimale daValuta(Valuta v)
@@ -105,6 +125,19 @@ struct Decimale
         return t.toDouble();
     }
 };
+
+// The decimal places a mask shows ("0" and "#" after the point).
+int decimaliMaschera(const QString &maschera)
+{
+    const qsizetype punto = maschera.indexOf(QLatin1Char('.'));
+    if (punto < 0)
+        return 0;
+    int n = 0;
+    for (const QChar c : QStringView(maschera).mid(punto + 1))
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            ++n;
+    return n;
+}
 
 QString formatta(Decimale d, const QString &maschera)
 {
@@ -193,7 +226,7 @@ std::optional<Decimale> leggiRegionale(const QString &testo)
 
 double ArrotondaMezzoSu(double valore, int decimali)
 {
-    Decimale d = Decimale::daDouble(valore);
+    Decimale d = Decimale::daDouble(valore, decimali);
     d.arrotonda(decimali);
     return d.toDouble();
 }
@@ -223,7 +256,7 @@ double ArrotondaPari(double valore, int decimali)
 
 QString FormattaMaschera(double valore, const QString &maschera)
 {
-    return formatta(Decimale::daDouble(valore), maschera);
+    return formatta(Decimale::daDouble(valore, decimaliMaschera(maschera)), maschera);
 }
 
 QString FormattaMaschera(Valuta valore, const QString &maschera)

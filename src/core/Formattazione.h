@@ -41,7 +41,8 @@ double ArrotondaPari(double valore, int decimali);
 
 // A numeric mask: "0" an always-shown digit, "#" a digit shown when significant, a comma in
 // the integer part asks for grouping, the point separates the decimals. Output with decimal
-// comma and thousands point. Rounded half away from zero on the decimal value.
+// comma and thousands point. Rounded half away from zero on the decimal value; digits past the
+// fifteenth come from the shortest text that reads back as the number.
 QString FormattaMaschera(double valore, const QString &maschera);
 QString FormattaMaschera(Valuta valore, const QString &maschera);
 // A number typed in the regional format, through a mask digit by digit (no binary rounding,
@@ -79,7 +80,8 @@ QString FormattaInteroOVuoto(const QVariant &numero);
 QString NumeroInTestoPunto(double numero);
 QString VirgolaInPunto(const QVariant &valore);
 QString ConvertiInNumero(const QVariant &valore);
-// The number as plain text (up to 15 significant digits, decimal comma, no grouping).
+// The number as plain text (decimal comma, no grouping, up to 15 decimals): the shortest text
+// that reads back as the same number, so a value shown and saved again keeps every digit.
 QString TestoNumero(double numero);
 
 double ArrotondaImporto(Valuta importo, const QString &codiceValuta = {});

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -81,7 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoMaschera{"NegativoArrotondatoAZero", -0.001, "0.00", "0,00"},
                     CasoMaschera{"NegativoMigliaia", -1234567.891, "###,###,###,##0.00", "-1.234.567,89"},
                     CasoMaschera{"SenzaRaggruppamento", 1234.5, "####################0.00000000", "1234,50000000"},
-                    CasoMaschera{"SommaBinaria", 0.1 + 0.2, "0.################", "0,3"}),
+                    CasoMaschera{"SommaBinaria", 0.1 + 0.2, "0.################", "0,3"},
+                    // Past fifteen digits the shortest text that reads back as the number.
+                    CasoMaschera{"SediciCifre", 1234567.123456789, "###,###,##0.#########", "1.234.567,123456789"},
+                    CasoMaschera{"SediciCifreTagliateDallaMaschera", 1234567.123456789, "###,###,##0.########",
+                                 "1.234.567,12345679"},
+                    CasoMaschera{"DiciassetteCifreIntere", 12345678901234567.0, "###,###,###,###,###,##0",
+                                 "12.345.678.901.234.568"},
+                    CasoMaschera{"SommaBinariaFinoInFondo", 0.1 + 0.2, "0.#################", "0,30000000000000004"},
+                    CasoMaschera{"OttoDecimaliOltreQuindiciCifre", 12345678.12345678, "0.00000000",
+                                 "12345678,12345678"},
+                    // Within fifteen digits the value those digits stand for, as before.
+                    CasoMaschera{"ProdottoAppenaSottoIlMezzo", 0.145 * 3, "0.00", "0,44"},
+                    CasoMaschera{"ProdottoAppenaSottoIlMezzoSenzaDecimali", 0.285 * 100, "0", "29"},
+                    CasoMaschera{"NegativoSediciCifre", -1234567.123456789, "0.#########", "-1234567,123456789"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(Arrotondamenti, LeDueRegoleSiDistinguono)
@@ -154,6 +168,23 @@ TEST(FormattaNumeri, FunzioniDellaTabella)
     EXPECT_EQ(MascheraDecimali(3), QStringLiteral("###,###,###,##0.000"));
     EXPECT_EQ(MascheraDecimaliOpzionali(0), QStringLiteral("###,###,###,###"));
     EXPECT_EQ(MascheraDecimaliOpzionali(2), QStringLiteral("###,###,###,###.##"));
+}
+
+TEST(FormattaNumeri, TestoNumeroSiRileggeUguale)
+{
+    EXPECT_EQ(TestoNumero(1234567.123456789), QStringLiteral("1234567,123456789"));
+    EXPECT_EQ(ConvertiInNumero(1234567.123456789), QStringLiteral("1234567.123456789"));
+    EXPECT_EQ(NumeroInTestoPunto(12345678.12345678), QStringLiteral("12345678.12345678"));
+    EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(0.145 * 3, 2), 0.44);
+    // Any number from 10 on has room for all its digits in fifteen decimals.
+    std::mt19937_64 g(20261214);
+    std::uniform_real_distribution<double> dist(10.0, 1e12);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = dist(g);
+        const QString t = TestoNumero(x);
+        ASSERT_EQ(TestoInNumero(t), x) << t.toStdString();
+        ASSERT_EQ(TestoInNumero(TestoNumero(-x)), -x) << t.toStdString();
+    }
 }
 
 struct CasoNumero

@@ -27,7 +27,9 @@ const QString ColonneChiave = EspressioniChiave.join(QStringLiteral(", "));
 
 QVariantList valori(const ProvvigioniAgenti::Chiave &k)
 {
-    return {k.agente.trimmed(), k.tipo, k.numero, k.serie.trimmed(), giorno(k.data)};
+    // A series never typed is the empty text, not Null: Null would match no stored header.
+    const QString serie = k.serie.trimmed();
+    return {k.agente.trimmed(), k.tipo, k.numero, serie.isNull() ? QStringLiteral("") : serie, giorno(k.data)};
 }
 
 const QString DoveChiave = QStringLiteral("\"Codice Agente\" = ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND "

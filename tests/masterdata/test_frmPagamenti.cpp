@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 class FinestraPagamenti : public FinestraDbTest
@@ -24,6 +26,7 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        m_decimali = Sessione::corrente().azienda.DecimaliImporti;
         Sessione::corrente().azienda.DecimaliImporti = 2;
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Pagamenti"),
                                   {{QStringLiteral("Codice Pagamento"), QStringLiteral("010")},
@@ -40,6 +43,15 @@ protected:
                                    {QStringLiteral("Flag maturazione provvigioni"), QStringLiteral("MA")},
                                    {QStringLiteral("Sconto pagamento"), 2.5}}));
     }
+    // The session outlives the test: the next window test in this process finds its decimals.
+    void TearDown() override
+    {
+        if (m_decimali)
+            Sessione::corrente().azienda.DecimaliImporti = *m_decimali;
+        FinestraDbTest::TearDown();
+    }
+    std::optional<int> m_decimali;
+
     QVariant valore(const QString &codice, const QString &colonna)
     {
         Query q(db);

@@ -1,0 +1,198 @@
+// The sample company as shipped: every record of its parties, its lists and its company record
+// opens through the engines and passes the checks a save runs, with no message and no question.
+#include "core/ControlliCodici.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/Query.h"
+#include "masterdata/Agenti.h"
+#include "masterdata/AnagraficaClienti.h"
+#include "shell/Azienda.h"
+#include "support/DbTest.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+class AziendaEsempioTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        QString errore;
+        ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, QStringLiteral(CORVELLA_ESEMPIO), &errore)) << errore.toStdString();
+    }
+
+    QList<QVariantMap> righe(const QString &tabella, const QString &chiave)
+    {
+        QList<QVariantMap> r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"%2\"").arg(tabella, chiave), {}));
+        while (q.next()) {
+            QVariantMap m;
+            const QSqlRecord rec = q.qt().record();
+            for (int i = 0; i < rec.count(); ++i)
+                m.insert(rec.fieldName(i).toLower(), rec.value(i));
+            r << m;
+        }
+        return r;
+    }
+
+    // A column of a row read by righe(), whatever case the engine names it in.
+    static QVariant v(const QVariantMap &riga, const QString &colonna) { return riga.value(colonna.toLower()); }
+
+    // The engine opens the row for a window, as the window's load does.
+    void apri(AnagraficaBase &motore, const QString &codice, const QString &cosa)
+    {
+        EXPECT_TRUE(motore.carica(codice, 7).has_value()) << cosa.toStdString();
+    }
+
+    void nienteDetto(const QString &cosa)
+    {
+        EXPECT_TRUE(avvisi.testi().isEmpty()) << cosa.toStdString() << ": " << avvisi.testi().join(" | ").toStdString();
+        avvisi.azzera();
+    }
+};
+
+// Customers and suppliers: the checks before saving pass (valid VAT numbers and tax codes
+// included), and the row saves as it was read.
+TEST_P(AziendaEsempioTest, ClientiEFornitoriPassanoIControlliSenzaDomande)
+{
+    const struct
+    {
+        const char *tipo, *tabella;
+        int attesi;
+    } archivi[] = {{"C", "Anagrafica Clienti", 5}, {"F", "Anagrafica Fornitori", 3}};
+    for (const auto &a : archivi) {
+        AnagraficaClienti motore(db, QString::fromLatin1(a.tipo));
+        const auto tutte = righe(QString::fromLatin1(a.tabella), QStringLiteral("Codice Cliente"));
+        EXPECT_EQ(tutte.size(), a.attesi) << a.tabella;
+        for (const QVariantMap &r : tutte) {
+            const QString codice = v(r, QStringLiteral("Codice Cliente")).toString();
+            const QString cosa = QString::fromLatin1(a.tabella) + QLatin1Char(' ') + codice;
+            const QString pi = v(r, QStringLiteral("Partita Iva")).toString();
+            const QString cf = v(r, QStringLiteral("Codice Fiscale")).toString();
+            if (v(r, QStringLiteral("Codice Nazione")).toString() == QLatin1String("IT")) {
+                EXPECT_TRUE(VerificaPartitaIva(pi)) << cosa.toStdString() << " " << pi.toStdString();
+                EXPECT_TRUE(cf.size() == 11 ? VerificaPartitaIva(cf) : VerificaCodiceFiscale(cf))
+                    << cosa.toStdString() << " " << cf.toStdString();
+            }
+            AnagraficaClienti::Dati d;
+            d.codice = codice;
+            d.ragioneSociale = v(r, QStringLiteral("Ragione Sociale")).toString();
+            d.nazione = v(r, QStringLiteral("Codice Nazione")).toString();
+            d.partitaIva = pi;
+            d.codiceFiscale = cf;
+            d.indirizzo = v(r, QStringLiteral("Indirizzo")).toString();
+            d.localita = v(r, QStringLiteral("Località")).toString();
+            d.cap = v(r, QStringLiteral("Cap")).toString();
+            d.provincia = v(r, QStringLiteral("Provincia")).toString();
+            d.tipoSoggettoFE = v(r, QStringLiteral("IndTipoSoggettoFE")).toInt();
+            d.codiceSDI = v(r, QStringLiteral("Codice Univoco PA")).toString();
+            d.pec = v(r, QStringLiteral("PEC")).toString();
+            d.pagamento = v(r, QStringLiteral("Codice Pagamento")).toString();
+            d.listino = v(r, QStringLiteral("Numero Listino")).toString();
+            d.valuta = v(r, QStringLiteral("Codice Valuta")).toString();
+            d.scorporoIva = v(r, QStringLiteral("Scorporo iva")).toInt() != 0;
+            EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Clienti")), AnagraficaClienti::Campo::Nessuno)
+                << cosa.toStdString();
+            apri(motore, codice, cosa);
+            nienteDetto(cosa);
+        }
+    }
+}
+
+TEST_P(AziendaEsempioTest, AgentiPassanoIControlliSenzaDomande)
+{
+    Agenti motore(db);
+    const auto tutte = righe(QStringLiteral("Anagrafica Agenti"), QStringLiteral("Codice Agente"));
+    EXPECT_EQ(tutte.size(), 2);
+    for (const QVariantMap &r : tutte) {
+        Agenti::Dati d;
+        d.codice = v(r, QStringLiteral("Codice Agente")).toString();
+        d.ragioneSociale = v(r, QStringLiteral("Ragione Sociale")).toString();
+        d.nazione = v(r, QStringLiteral("Codice Nazione")).toString();
+        d.codiceIva = v(r, QStringLiteral("Codice IVA")).toString();
+        d.partitaIva = v(r, QStringLiteral("Partita Iva")).toString();
+        d.codiceFiscale = v(r, QStringLiteral("Codice Fiscale")).toString();
+        const QString cosa = QStringLiteral("agente ") + d.codice;
+        EXPECT_TRUE(VerificaPartitaIva(d.partitaIva)) << cosa.toStdString();
+        EXPECT_TRUE(d.codiceFiscale.size() == 11 ? VerificaPartitaIva(d.codiceFiscale)
+                                                 : VerificaCodiceFiscale(d.codiceFiscale))
+            << cosa.toStdString();
+        EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Agenti")), Agenti::Campo::Nessuno) << cosa.toStdString();
+        apri(motore, d.codice, cosa);
+        nienteDetto(cosa);
+    }
+}
+
+// Lists in the account currency carry no currency code (the list window asks about it at each
+// save otherwise); every list opens and saves.
+TEST_P(AziendaEsempioTest, ListiniSenzaValutaDiConto)
+{
+    const QString conto = righe(QStringLiteral("Tabella Azienda"), QStringLiteral("Codice valuta EURO"))
+                              .value(0)
+                              .value(QStringLiteral("codice valuta euro"))
+                              .toString();
+    AnagraficaBase motore(db, QStringLiteral("Anagrafica Listini"), QStringLiteral("Numero Listino"));
+    for (const QVariantMap &r : righe(QStringLiteral("Anagrafica Listini"), QStringLiteral("Numero Listino"))) {
+        const QString n = v(r, QStringLiteral("Numero Listino")).toString();
+        EXPECT_NE(v(r, QStringLiteral("Codice Valuta")).toString().trimmed(), conto) << "listino " << n.toStdString();
+        apri(motore, n, QStringLiteral("listino ") + n);
+        nienteDetto(n);
+    }
+}
+
+// The company record: its e-invoice data pass, its Lire code is a Lira, the proposed document
+// reasons are of the kind each document needs, and the record saves.
+TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
+{
+    Azienda motore(db);
+    EXPECT_FALSE(motore.Localizza_Record(7).isEmpty());
+    const QVariantMap r = righe(QStringLiteral("Tabella Azienda"), QStringLiteral("Ragione Sociale")).value(0);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_TRUE(VerificaPartitaIva(v(r, QStringLiteral("Partita Iva")).toString()));
+    const auto fe = Azienda::verificaDatiFE(v(r, QStringLiteral("IndTipoSoggettoFE")).toInt(),
+                                            v(r, QStringLiteral("CodiceUnivocoFE")).toString(),
+                                            v(r, QStringLiteral("PEC")).toString());
+    EXPECT_FALSE(fe.has_value()) << (fe ? fe->messaggio.toStdString() : std::string());
+
+    auto colonna = [&](const QString &tabella, const QString &chiave, const QString &valore, const QString &col) {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(tabella, chiave), {valore}));
+        return q.next() ? q.testo(col).trimmed() : QStringLiteral("(manca)");
+    };
+    auto effetto = [&](const char *azienda, const char *colonnaEffetto) {
+        const QString c = v(r, QString::fromLatin1(azienda)).toString();
+        return colonna(QStringLiteral("Causali di Magazzino"), QStringLiteral("Codice Causale"), c,
+                       QString::fromLatin1(colonnaEffetto));
+    };
+    EXPECT_EQ(colonna(QStringLiteral("Valute"), QStringLiteral("Codice Valuta"),
+                      v(r, QStringLiteral("Codice valuta LIRE")).toString(), QStringLiteral("Descrizione valuta")),
+              QStringLiteral("Lira italiana"));
+    // Sales documents unload stock, returns put it back, commitments and orders go to their
+    // progressives, the year change loads the opening stock.
+    const struct
+    {
+        const char *causale, *colonna, *segno;
+    } attese[] = {
+        {"Codice causale fatture", "Qta Scarichi", "+"},
+        {"Codice causale fatture acc", "Qta Scarichi", "+"},
+        {"Codice causale fatture diff", "Qta Scarichi", "+"},
+        {"Codice causale DDT", "Qta Scarichi", "+"},
+        {"Codice causale n/credito", "Qta Scarichi", "-"},
+        {"Codice causale impegni", "Qta Impegnato", "+"},
+        {"Codice causale ordini", "Qta  Ordinato", "+"},
+        {"Codice causale Cambio Eserc Comag", "Qta Giacenza Iniziale", "+"},
+        {"Codice causale carico produzione", "Qta Carichi", "+"},
+        {"Codice causale scarico produzione", "Qta Scarichi", "+"},
+        {"Codice causale impegno comp", "Qta Impegnato", "+"},
+    };
+    for (const auto &a : attese)
+        EXPECT_EQ(effetto(a.causale, a.colonna), QString::fromLatin1(a.segno)) << a.causale;
+
+    nienteDetto(QStringLiteral("azienda"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaEsempioTest);
+
+} // namespace

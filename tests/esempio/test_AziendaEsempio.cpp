@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QString errore;
         ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, QStringLiteral(CORVELLA_ESEMPIO), &errore)) << errore.toStdString();
     }

@@ -606,6 +606,7 @@ bool frmAnagraficaBase::Salva_Record()
 void frmAnagraficaBase::entraStatoChiave()
 {
     Azzera_Campi();
+    m_campi->accettaValori();
     m_variato = false;
     StatoForm::impostaTag(this, QString());
     ColoreControlloAttivo(m_txtChiave);
@@ -830,6 +831,8 @@ void frmAnagraficaBase::caricaRecord()
     strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
     strumento(QStringLiteral("mnuRipristina"))->setEnabled(true);
     s.consegna.CaricamentoRecordInCorso = false;
+    // What is stored (or a new record's defaults) is checked again only once it changes.
+    m_campi->accettaValori();
 }
 
 void frmAnagraficaBase::primaApertura()
@@ -853,6 +856,7 @@ void frmAnagraficaBase::applicaLink()
     if (!m_aperta)
         return; // not shown yet: its first showing applies the link
     Azzera_Campi();
+    m_campi->accettaValori();
     m_variato = false;
     StatoForm::impostaTag(this, QString());
     if (auto *r = strumento(QStringLiteral("mnuRitorno")))

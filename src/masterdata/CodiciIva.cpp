@@ -178,6 +178,22 @@ CodiciIva::Campo CodiciIva::verificaObbligatori(const Dati &d, const QString &ti
     return Campo::Nessuno;
 }
 
+bool CodiciIva::prima_di_salvare(const QString &, QVariantMap &valori)
+{
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
+        if (it.key().compare(QLatin1String("Aliquota"), Qt::CaseInsensitive) != 0)
+            continue;
+        const double aliquota = NumNullToZero(it.value());
+        if (aliquota >= 0 && aliquota <= 100)
+            break;
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Aliquota non valida: l'aliquota IVA deve essere compresa tra 0 e 100."),
+                     QStringLiteral("Codici IVA"));
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 QString scelta(const QString &colonna, const QStringList &testi, const QString &alias)

@@ -48,4 +48,8 @@ public:
     // The rows of the VAT codes print, in code order.
     static QString sqlStampa();
     QList<QVariantMap> righeStampa();
+
+protected:
+    // A rate outside 0-100 is never stored, whoever asks for the save.
+    bool prima_di_salvare(const QString &chiave, QVariantMap &valori) override;
 };

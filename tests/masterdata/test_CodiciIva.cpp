@@ -47,6 +47,43 @@ protected:
     std::unique_ptr<CodiciIva> iva;
 };
 
+// The engine refuses a rate outside 0-100 whoever asks, with its message, and writes nothing.
+TEST_P(MotoreIva, AliquotaFuoriDa0a100Rifiutata)
+{
+    struct Caso
+    {
+        const char *codice;
+        QVariant aliquota;
+        bool salvato;
+    };
+    const Caso casi[] = {
+        {"061", 150.0, false},
+        {"062", -0.01, false},
+        {"063", 100.01, false},
+        {"064", QStringLiteral("150"), false},
+        {"065", 100.0, true},
+        {"066", 0.0, true},
+        {"067", 22.5, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice);
+        avvisi.azzera();
+        QVariantMap v;
+        v.insert(QStringLiteral("Descrizione Iva"), QStringLiteral("Prova"));
+        v.insert(QStringLiteral("Aliquota"), c.aliquota);
+        const auto esito = iva->salva(QString::fromLatin1(c.codice), v, 41);
+        EXPECT_EQ(esito, c.salvato ? AnagraficaBase::Esito::Salvato : AnagraficaBase::Esito::Errore);
+        EXPECT_EQ(valore(QString::fromLatin1(c.codice), QStringLiteral("Aliquota")).isValid(), c.salvato);
+        if (c.salvato) {
+            EXPECT_TRUE(avvisi.voci.isEmpty());
+        } else {
+            ASSERT_EQ(avvisi.voci.size(), 1);
+            EXPECT_EQ(avvisi.voci.at(0).testo,
+                      QStringLiteral("Aliquota non valida: l'aliquota IVA deve essere compresa tra 0 e 100."));
+        }
+    }
+}
+
 TEST_P(MotoreIva, SalvaCaricaEliminaConLoStampo)
 {
     QVariantMap v;

@@ -668,6 +668,114 @@ TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
     }
 }
 
+// A rate typed and left unchecked when the user went to another window is checked whatever
+// starts the save, from whichever window: nothing is saved, and the VAT window comes forward
+// with the focus in the refused field.
+TEST_P(FinestraIva, ValoreRifiutatoMaiSalvatoDaUnAltraFinestra)
+{
+    enum Via { Nuovo, Ritorno, PresaConF3, DomandaDiChiusura };
+    struct Caso
+    {
+        const char *nome;
+        Via via;
+        QStringList messaggi;
+    };
+    const QString vuoiSalvare = QStringLiteral("I dati sono stati modificati.\nVuoi salvare?");
+    const QString errato = QStringLiteral("Valore errato.");
+    const Caso casi[] = {
+        {"Nuovo cliccato", Nuovo, {errato}},
+        {"Ritorno cliccato", Ritorno, {errato}},
+        {"F3 da un'altra finestra prende quella aperta", PresaConF3, {vuoiSalvare, errato}},
+        {"Esci cliccato, Vuoi salvare? Si", DomandaDiChiusura, {vuoiSalvare, errato}},
+    };
+    auto pulsante = [](frmCodiciIva *w, const char *nome) {
+        return w->findChild<QToolBar *>()->widgetForAction(w->strumento(QString::fromLatin1(nome)));
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        QPointer<FinestraChiamante> chiamante;
+        QPointer<frmCodiciIva> w;
+        if (c.via == Ritorno) {
+            chiamante = new FinestraChiamante(db);
+            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
+            mostra(chiamante);
+            chiamante->iva->setFocus();
+            QTest::keyClicks(chiamante->iva, QStringLiteral("61"));
+            QTest::keyClick(chiamante->iva, Qt::Key_F3);
+            ASSERT_EQ(finestreIvaAperte().size(), 1);
+            w = finestreIvaAperte().constFirst();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        } else {
+            w = apriFinestra<frmCodiciIva>();
+            QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
+            QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
+        }
+        auto *descrizione = campo(w, "txtDescrizioneIva");
+        ASSERT_TRUE(descrizione->hasFocus());
+        QTest::keyClicks(descrizione, QStringLiteral("Nuovo codice"));
+        QTest::keyClick(descrizione, Qt::Key_Tab);
+        auto *aliquota = campo(w, "txtAliquota");
+        ASSERT_TRUE(aliquota->hasFocus());
+        QTest::keyClicks(aliquota, QStringLiteral("150"));
+
+        // Going to another window is not leaving the field: nothing is checked yet.
+        QLineEdit altrove;
+        mostra(&altrove);
+        ASSERT_FALSE(aliquota->hasFocus());
+        QTest::qWait(20);
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+
+        switch (c.via) {
+        case Nuovo:
+            QTest::mouseClick(pulsante(w, "mnuNuovo"), Qt::LeftButton);
+            break;
+        case Ritorno:
+            QTest::mouseClick(pulsante(w, "mnuRitorno"), Qt::LeftButton);
+            break;
+        case DomandaDiChiusura:
+            avvisi.rispondi(Avvisi::Risposta::Si);
+            QTest::mouseClick(pulsante(w, "mnuEsci"), Qt::LeftButton);
+            break;
+        case PresaConF3:
+            chiamante = new FinestraChiamante(db);
+            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
+            mostra(chiamante);
+            chiamante->iva->setFocus();
+            QTest::keyClicks(chiamante->iva, QStringLiteral("5"));
+            avvisi.rispondi(Avvisi::Risposta::Si);
+            QTest::keyClick(chiamante->iva, Qt::Key_F3);
+            break;
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(avvisi.testi(), c.messaggi);
+        EXPECT_EQ(righe(QStringLiteral("Codici Iva"), QStringLiteral("\"Codice IVA\" = ?"), {QStringLiteral("061")}), 0);
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(campo(w, "txtCodiceIva")->text(), QStringLiteral("061"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return aliquota->hasFocus(); }, 2000));
+        EXPECT_EQ(aliquota->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(aliquota->selectedText(), aliquota->text());
+        if (c.via == PresaConF3) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Codici IVA")); // not taken by the caller
+            EXPECT_TRUE(chiamante->isEnabled());
+        }
+
+        // Put right, the same path saves.
+        avvisi.azzera();
+        QTest::keyClicks(aliquota, QStringLiteral("22"));
+        if (c.via == Ritorno || c.via == Nuovo) {
+            QTest::mouseClick(pulsante(w, c.via == Ritorno ? "mnuRitorno" : "mnuNuovo"), Qt::LeftButton);
+            EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+            EXPECT_DOUBLE_EQ(valore(QStringLiteral("061"), QStringLiteral("Aliquota")).toDouble(), 22.0);
+            ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Codici Iva\" WHERE \"Codice IVA\" = '061'")));
+        }
+        avvisi.rispondi(Avvisi::Risposta::No);
+        delete w;
+        delete chiamante;
+    }
+}
+
 // Focus on a check box or a list shows its hint in the status band, as on a text field.
 TEST_P(FinestraIva, SuggerimentoAlFocus)
 {

@@ -5,10 +5,13 @@
 #include "shell/ConversioneArchivi.h"
 #include "core/PasswordDatabase.h"
 #include "core/db/Query.h"
+#include "core/ui/RegistroFinestre.h"
 #include "shell/frmCorvella.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
 #include "support/AttesaModale.h"
 #include "support/DbTest.h"
 #include "support/FileProva.h"
+#include "support/Finestre.h"
 
 #include <QApplication>
 #include <QDir>
@@ -269,6 +272,65 @@ TEST_P(AvvioSuMotore, ChiusuraConFinestreAperteChiedeConferma)
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(Sessione::corrente().database().aperto());
     EXPECT_EQ(leggiFile(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
+}
+
+// Closing the program checks each window's fields, not only those of the window with the focus:
+// a nation code refused by its check, typed before the user went to another window, stops the
+// close and is never saved.
+TEST_P(AvvioSuMotore, ChiusuraDelProgrammaNonSalvaUnValoreRifiutato)
+{
+    RegistraFinestreWarehouse();
+    db.chiudi();
+    accedi();
+    frmCorvella f;
+    avvisi.rispondi(Avvisi::Risposta::No); // align the company's archives: not now
+    ASSERT_TRUE(f.avvia());
+    avvisi.azzera();
+    ASSERT_TRUE(RegistroFinestre::eseguiComando(QStringLiteral("mnuDepositi")));
+    auto *depositi = f.findChild<QWidget *>(QStringLiteral("frmDepositi"));
+    ASSERT_NE(depositi, nullptr);
+    auto *codice = depositi->findChild<QLineEdit *>(QStringLiteral("txtDeposito"));
+    auto *descrizione = depositi->findChild<QLineEdit *>(QStringLiteral("txtDescrizione"));
+    auto *nazione = depositi->findChild<QLineEdit *>(QStringLiteral("txtCodiceNazione"));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codice->hasFocus(); }, 2000));
+    QTest::keyClicks(codice, QStringLiteral("7"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    ASSERT_TRUE(descrizione->hasFocus());
+    const QString chiave = codice->text();
+    QTest::keyClicks(descrizione, QStringLiteral("Magazzino nord"));
+    nazione->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(nazione, QStringLiteral("ZZ"));
+
+    // Another window takes the focus: going there is not leaving the field, which stays unchecked.
+    QLineEdit altrove;
+    mostra(&altrove);
+    QTest::qWait(20);
+    ASSERT_FALSE(nazione->hasFocus());
+    ASSERT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+
+    avvisi.rispondi(Avvisi::Risposta::Si); // close with windows open
+    avvisi.rispondi(Avvisi::Risposta::Si); // save the deposit
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(avvisi.testi(),
+              QStringList({QStringLiteral("Programmi attivi.\nSi vuole proseguire ugualmente?"),
+                           QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                           QStringLiteral("Codice nazione non in archivio.")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nazione->hasFocus(); }, 2000));
+    {
+        DatabaseAzienda d;
+        ASSERT_TRUE(d.apri(parametri()));
+        Query q(d);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Depositi\" WHERE \"Deposito\" = ?"), {chiave}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toInt(), 0);
+    }
+
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_TRUE(f.close());
 }
 
 TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)

@@ -6,13 +6,19 @@
 #include "controls/ui/TastiModifica.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/FinestreCollegate.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +44,34 @@ bool ancoraIntera(const QObject *gestore, const QWidget *finestra)
     return classe.isEmpty() || finestra->inherits(classe.constData());
 }
 
+// What a field holds, to tell whether it changed since its check passed.
+QString valoreDi(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *c = qobject_cast<const QComboBox *>(w); c && !c->isEditable())
+        return QString::number(c->currentIndex());
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (QLineEdit *le = casellaDi(const_cast<QWidget *>(w)))
+        return le->text();
+    return testoCampo(w);
+}
+
+// A field on a page not shown: its page comes forward, so that it can take the focus.
+void mostraPagina(QWidget *campo, const QWidget *finestra)
+{
+    for (QWidget *w = campo; w && w != finestra; w = w->parentWidget()) {
+        QWidget *su = w->parentWidget();
+        if (auto *pila = qobject_cast<QStackedWidget *>(su)) {
+            if (auto *schede = qobject_cast<QTabWidget *>(pila->parentWidget()); schede && schede->indexOf(w) >= 0)
+                schede->setCurrentWidget(w);
+            else
+                pila->setCurrentWidget(w);
+        }
+    }
+}
+
 } // namespace
 
 GestoreCampi::GestoreCampi(QWidget *finestra)
@@ -60,7 +94,10 @@ void GestoreCampi::aggiungi(QWidget *campo, Aspetto aspetto, Filtro filtro)
     Campo &c = m_campi[campo];
     c.aspetto = aspetto;
     c.filtro = filtro;
-    connect(campo, &QObject::destroyed, this, [this, campo] { m_campi.remove(campo); });
+    connect(campo, &QObject::destroyed, this, [this, campo] {
+        m_campi.remove(campo);
+        m_accettati.remove(campo);
+    });
 }
 
 void GestoreCampi::validazione(QWidget *campo, std::function<bool()> valida)
@@ -115,14 +152,62 @@ bool GestoreCampi::valida(QWidget *campo)
     m_inValidazione = true;
     const bool ok = v();
     m_inValidazione = false;
-    if (!ok)
+    if (ok)
+        m_accettati.insert(campo, valoreDi(campo));
+    else
         rifiutato(campo);
     return ok;
 }
 
+QWidget *GestoreCampi::campoDellaFinestra() const
+{
+    QWidget *f = m_finestra ? m_finestra->focusWidget() : nullptr;
+    return f && m_finestra->isAncestorOf(f) ? campoDi(f) : nullptr;
+}
+
+bool GestoreCampi::daVerificare(QWidget *campo) const
+{
+    if (!m_campi.value(campo).valida || !campo->isEnabled())
+        return false;
+    const auto a = m_accettati.constFind(campo);
+    return a != m_accettati.cend() && *a != valoreDi(campo);
+}
+
 bool GestoreCampi::validaCampoAttivo()
 {
-    return valida(campoAttivo());
+    if (!m_finestra)
+        return true;
+    QList<QWidget *> ordine;
+    if (QWidget *attivo = campoDellaFinestra(); attivo && attivo->isEnabled())
+        ordine << attivo;
+    QList<QWidget *> tutti;
+    for (QWidget *w : controlliForm(m_finestra))
+        if (QWidget *c = campoDi(w); c && !tutti.contains(c))
+            tutti << c;
+    for (auto it = m_campi.cbegin(); it != m_campi.cend(); ++it)
+        if (!tutti.contains(it.key()))
+            tutti << it.key();
+    for (QWidget *c : std::as_const(tutti))
+        if (!ordine.contains(c) && daVerificare(c))
+            ordine << c;
+    for (QWidget *c : std::as_const(ordine)) {
+        if (!m_campi.value(c).valida)
+            continue;
+        // The save was started from another window: this one comes forward to say what it refuses.
+        QWidget *fuoco = QApplication::focusWidget();
+        if (!fuoco || (fuoco != m_finestra && !m_finestra->isAncestorOf(fuoco)))
+            PortaInPrimoPiano(m_finestra);
+        if (!valida(c))
+            return false;
+    }
+    return true;
+}
+
+void GestoreCampi::accettaValori()
+{
+    for (auto it = m_campi.cbegin(); it != m_campi.cend(); ++it)
+        if (it->valida)
+            m_accettati.insert(it.key(), valoreDi(it.key()));
 }
 
 bool GestoreCampi::spostaFocus(QWidget *destinazione)
@@ -144,6 +229,7 @@ void GestoreCampi::rifiutato(QWidget *campo)
     if (!campo)
         return;
     if (campoAttivo() != campo) {
+        mostraPagina(campo, m_finestra);
         m_ripristino = true;
         campo->setFocus(Qt::OtherFocusReason);
         m_ripristino = false;
@@ -175,6 +261,9 @@ void GestoreCampi::entrata(QWidget *campo)
     case Aspetto::Proprio:
         break;
     }
+    // What the user finds on entering is what a change is measured from.
+    if (c.valida && !m_accettati.contains(campo))
+        m_accettati.insert(campo, valoreDi(campo));
 }
 
 void GestoreCampi::uscitaSenzaVerifica(QWidget *campo)

@@ -19,6 +19,10 @@ class QWidget;
 // value; any other focus loss is validated after the focus event has ended (a message box
 // never opens inside a focus-out event) and the focus is brought back. Validation never
 // re-enters itself, and while a lookup runs (RicercaInCorso) every validation passes at once.
+//
+// Before the window's values are used (a save, whatever window started it) the whole window is
+// checked: a value typed and left unchecked (the focus went to another window, or the save was
+// started from one) is refused there as on Tab.
 class GestoreCampi : public QObject
 {
     Q_OBJECT
@@ -48,9 +52,14 @@ public:
     // Keys of the whole window, seen before the field (true: the key is used up).
     void tastiFinestra(std::function<bool(QKeyEvent *)> f) { m_tastiFinestra = std::move(f); }
 
-    // Validates the field that has the focus (ValidateControls); false when it refuses.
+    // Validates the window before its values are used (ValidateControls): the field the window's
+    // own focus is in (whichever window has the program's focus), then, in tab order, every
+    // enabled field whose value changed since its check last passed or since accettaValori.
+    // False at the first refusal: the window comes to the front with the focus in that field.
     bool validaCampoAttivo();
     bool valida(QWidget *campo);
+    // The values now in the fields pass as checked (a record just shown or cleared).
+    void accettaValori();
     // Moves the focus from the window's code, validating the field it leaves first.
     bool spostaFocus(QWidget *destinazione);
     QWidget *campoAttivo() const;
@@ -81,9 +90,13 @@ private:
     void entrata(QWidget *campo);
     void uscita(QWidget *campo, int motivo);
     void uscitaSenzaVerifica(QWidget *campo);
+    QWidget *campoDellaFinestra() const;
+    bool daVerificare(QWidget *campo) const;
 
     QPointer<QWidget> m_finestra;
     QHash<QWidget *, Campo> m_campi;
+    // The value each field with a check had when it last passed it (or was shown as stored).
+    QHash<QWidget *, QString> m_accettati;
     std::function<bool(QKeyEvent *)> m_tastiFinestra;
     QPointer<QWidget> m_giaValidato;
     bool m_inValidazione = false;

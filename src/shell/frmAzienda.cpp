@@ -2,6 +2,7 @@
 #include "ui_frmAzienda.h"
 
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
@@ -340,10 +341,10 @@ void frmAzienda::Localizza_Record()
             {ui->txtPEC, "PEC"},
         };
         for (const auto &[campo, colonna] : testi)
-            campo->setText(r.value(QString::fromUtf8(colonna)).toString());
+            mostraTestoIntero(campo, r.value(QString::fromUtf8(colonna)).toString());
         for (int i = 0; i < 12; ++i)
-            findChild<QLineEdit *>(QStringLiteral("txtDatiFiscali%1").arg(i))
-                ->setText(r.value(Azienda::colonneAzienda().at(14 + i)).toString());
+            mostraTestoIntero(findChild<QLineEdit *>(QStringLiteral("txtDatiFiscali%1").arg(i)),
+                              r.value(Azienda::colonneAzienda().at(14 + i)).toString());
         ui->txtCapitaleSociale->setText(
             FormattaNumero(NumNullToZero(r.value(QStringLiteral("Capitale Sociale"))), Sessione::corrente().azienda.DecimaliImporti));
         const int tipo = int(NumNullToZero(r.value(QStringLiteral("IndTipoSoggettoFE"))));
@@ -366,18 +367,18 @@ void frmAzienda::Localizza_Record_Coge()
     if (!r.isEmpty()) {
         const int tipo = int(NumNullToZero(r.value(QStringLiteral("IndPersonaFisica")).toString().trimmed()));
         ui->cmbTipoAzienda->setCurrentIndex(tipo == 1 ? 1 : 0);
-        ui->txtNome->setText(r.value(QStringLiteral("Nome")).toString());
-        ui->txtCognome->setText(r.value(QStringLiteral("Cognome")).toString());
+        mostraTestoIntero(ui->txtNome, r.value(QStringLiteral("Nome")).toString());
+        mostraTestoIntero(ui->txtCognome, r.value(QStringLiteral("Cognome")).toString());
         const QDate nascita = DataDaValore(r.value(QStringLiteral("DataDiNascita")));
         ui->txtDataNascita->setText(nascita.isValid() ? nascita.toString(QStringLiteral("dd/MM/yyyy")) : DataVuota);
         const QVariant sesso = r.value(QStringLiteral("Sesso"));
         (sesso.toString() == QStringLiteral("0") ? ui->optF : ui->optM)->setChecked(true);
-        ui->txtLocalitàNascita->setText(r.value(QStringLiteral("LuogoDiNascita")).toString());
-        ui->txtProvinciaNascita->setText(r.value(QStringLiteral("ProvinciaDiNascita")).toString());
+        mostraTestoIntero(ui->txtLocalitàNascita, r.value(QStringLiteral("LuogoDiNascita")).toString());
+        mostraTestoIntero(ui->txtProvinciaNascita, r.value(QStringLiteral("ProvinciaDiNascita")).toString());
         scegliPerPrefisso(ui->cmbNaturaGiuridica, r.value(QStringLiteral("NaturaGiuridica")).toString(), 2);
         ui->chkObbligoIscrizioneREA->setChecked(NumNullToZero(r.value(QStringLiteral("ObbligoIscrizioneREA"))) != 0);
-        ui->txtProvinciaREA->setText(r.value(QStringLiteral("ProvinciaREA")).toString());
-        ui->txtNumeroIscrizioneREA->setText(r.value(QStringLiteral("NumeroIscrizioneREA")).toString());
+        mostraTestoIntero(ui->txtProvinciaREA, r.value(QStringLiteral("ProvinciaREA")).toString());
+        mostraTestoIntero(ui->txtNumeroIscrizioneREA, r.value(QStringLiteral("NumeroIscrizioneREA")).toString());
         ui->chkSocioUnico->setChecked(NumNullToZero(r.value(QStringLiteral("SocioUnico"))) != 0);
         const int stato = int(NumNullToZero(r.value(QStringLiteral("StatoSocieta"), QStringLiteral("0"))));
         ui->cmbStato->setCurrentIndex(stato >= 0 && stato < Stati.size() ? stato : 0);

@@ -2,6 +2,7 @@
 #include "core/Programmi.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/RecordCondivisi.h"
 #include "shell/Azienda.h"
 #include "shell/frmAzienda.h"
@@ -290,6 +291,66 @@ TEST_P(frmAziendaTest, EscChiudeAncheLaCornice)
     QTest::keyClick(nome, Qt::Key_Escape);
     EXPECT_TRUE(!sotto || !sotto->isVisible());
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+// The company record with every text of its two tables at its column's full width: shown and
+// saved with Enter, both rows read the same (no box cuts a stored value, "46.69.91" stays whole).
+TEST_P(frmAziendaTest, TestiAllaLarghezzaDellaColonnaRestanoInteri)
+{
+    auto pieno = [](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QChar(u'1' + i % 9);
+        return t;
+    };
+    struct Tab
+    {
+        QString nome;
+        QStringList colonne;
+    };
+    QList<Tab> tabelle;
+    for (const QString &nome : {azienda(), coge()}) {
+        const Tabella *t = Schema::programma().tabella(nome);
+        ASSERT_NE(t, nullptr);
+        Tab tab{nome, {}};
+        QList<std::pair<QString, QVariant>> riga;
+        for (const Colonna &c : t->colonne)
+            // The record stamp is the program's own: it changes on load by design.
+            if (c.tipo == TipoColonna::Testo && c.dimensione > 0 && c.nome != QLatin1String("ClientName")) {
+                tab.colonne << c.nome;
+                riga.append({c.nome, pieno(c.dimensione)});
+            }
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(nome)));
+        ASSERT_TRUE(inserisciRiga(db, nome, riga));
+        tabelle << tab;
+    }
+    // A private subject: its seven-character SDI code passes the e-invoice checks.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"IndTipoSoggettoFE\" = 2")));
+    // A tax regime from its list, at the column's width (one outside it shows the first entry).
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda Coge\" SET \"RegimeFiscaleFattPA\" = 'RF01'")));
+    auto leggi = [&](const Tab &t) {
+        QStringList elenco;
+        for (const QString &c : t.colonne)
+            elenco << QStringLiteral("\"%1\"").arg(c);
+        QStringList out;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT %1 FROM \"%2\"").arg(elenco.join(u','), t.nome), {}));
+        if (q.next())
+            for (int i = 0; i < t.colonne.size(); ++i)
+                out << t.colonne.at(i) + u'=' + q.valore(i).toString();
+        return out;
+    };
+    const QStringList primaAzienda = leggi(tabelle.at(0));
+    const QStringList primaCoge = leggi(tabelle.at(1));
+
+    auto f = apri();
+    auto *ragione = c(f, "txtRagioneSociale");
+    ragione->setFocus();
+    QTest::keyClick(ragione, Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(leggi(tabelle.at(0)).join(u'|').toStdString(), primaAzienda.join(u'|').toStdString());
+    EXPECT_EQ(leggi(tabelle.at(1)).join(u'|').toStdString(), primaCoge.join(u'|').toStdString());
+    EXPECT_EQ(valore(azienda(), QStringLiteral("ClientName")).toString(), QStringLiteral("POSTAZIONE1"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaTest);

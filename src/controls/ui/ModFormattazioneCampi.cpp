@@ -72,14 +72,36 @@ QString testoCampo(const QWidget *campo)
     return {};
 }
 
+void mostraTestoIntero(QLineEdit *casella, const QString &testo)
+{
+    if (!casella)
+        return;
+    // The box's own width, kept while a longer text widens it.
+    static constexpr char larghezzaPropria[] = "larghezzaPropria";
+    const QVariant propria = casella->property(larghezzaPropria);
+    const int larghezza = propria.isValid() ? propria.toInt() : casella->maxLength();
+    if (testo.size() > larghezza) {
+        casella->setProperty(larghezzaPropria, larghezza);
+        casella->setMaxLength(int(testo.size()));
+    } else if (propria.isValid()) {
+        casella->setProperty(larghezzaPropria, QVariant());
+        casella->setMaxLength(larghezza);
+    }
+    casella->setText(testo);
+}
+
 void impostaTestoCampo(QWidget *campo, const QString &testo)
 {
     if (!campo)
         return;
-    if (campo->metaObject()->indexOfProperty("text") >= 0)
-        campo->setProperty("text", testo);
-    else if (auto *cb = qobject_cast<QComboBox *>(campo); cb && cb->isEditable())
+    if (auto *le = qobject_cast<QLineEdit *>(campo))
+        mostraTestoIntero(le, testo);
+    else if (auto *cb = qobject_cast<QComboBox *>(campo); cb && cb->isEditable()) {
+        if (cb->lineEdit())
+            mostraTestoIntero(cb->lineEdit(), testo);
         cb->setEditText(testo);
+    } else if (campo->metaObject()->indexOfProperty("text") >= 0)
+        campo->setProperty("text", testo);
 }
 
 void GotFocus_Campo(QWidget *campo)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // The field procedures every window calls from its fields' focus and key events, working on
@@ -53,4 +54,8 @@ void DeselezionaRighe(QTableWidget *griglia);
 void KeyGrigliaEdit(QTableWidget *griglia, int codice);
 
 QString testoCampo(const QWidget *campo);
+// Sets a field's text; a text box never cuts it (see mostraTestoIntero).
 void impostaTestoCampo(QWidget *campo, const QString &testo);
+// A box's width limits typing only: a longer text shown in it (a stored value) stays whole, the
+// limit widening to its length, and back to the box's own width once it shows a shorter text.
+void mostraTestoIntero(QLineEdit *casella, const QString &testo);

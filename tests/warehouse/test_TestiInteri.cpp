@@ -1,0 +1,26 @@
+#include "FinestreMagazzino.h"
+
+#include "support/TestiInteri.h"
+
+namespace {
+
+class TestiInteriMagazzino : public FinestreMagazzino
+{};
+
+// Every master window of the folder shows a row with each text at its column's full width and
+// saves it unchanged: no box cuts a stored value.
+TEST_P(TestiInteriMagazzino, CaricatoESalvatoOgniTestoResta)
+{
+    // What the windows' rules rewrite in a row of made-up texts: option groups show a stored
+    // letter outside their choices as their default option.
+    const QHash<QString, QStringList> riscritte = {
+        {QStringLiteral("frmCausaliMagazzino"),
+         {QStringLiteral("controparte"), QStringLiteral("Prezzo proposto"), QStringLiteral("Funzionamento")}},
+    };
+    const QStringList fatte = verificaTestiInteriDiOgniFinestra(db, {}, riscritte);
+    EXPECT_TRUE(fatte.contains(QStringLiteral("frmDepositi"))) << fatte.join(u' ').toStdString();
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(TestiInteriMagazzino);
+
+} // namespace

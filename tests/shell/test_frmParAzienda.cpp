@@ -258,7 +258,8 @@ TEST_P(FinestraParametri, CampiObbligatori)
         const char *messaggio;
     };
     const Caso casi[] = {
-        {"txtAnnoCorrente", "1929", "Campo obbligatorio."},
+        // Set behind the field's back, the year is still checked by its own rule before the save.
+        {"txtAnnoCorrente", "1929", "Esercizio di magazzino non valido"},
         {"txtMeseChiusuraFiscale", "13", "Campo necessario: mese di chiusura fiscale"},
         {"txtScaglioneProvvigioni", "", "Valore non consentito: campo necessario"},
         {"txtDeposito", "", "Campo obbligatorio."},
@@ -267,7 +268,7 @@ TEST_P(FinestraParametri, CampiObbligatori)
     for (const Caso &c : casi) {
         auto w = apri();
         compilaObbligatori(w.get());
-        // The year refuses 1929 as it is left: it is set behind the field's back here.
+        // The year refuses 1929 as it is left: here it is set behind the field's back.
         if (QByteArray(c.campo) == "txtAnnoCorrente")
             campo(w.get(), c.campo)->setText(QString::fromLatin1(c.testo));
         else

@@ -214,6 +214,8 @@ TEST_P(FinestraClienti, FornitoreSalvatoNellaSuaTabella)
 // months show their names.
 TEST_P(FinestraClienti, SaldiEMesiAlCaricamento)
 {
+    // Amounts without decimals, whatever an earlier test of the run left in the session.
+    Sessione::corrente().azienda.DecimaliImporti = 0;
     inserisci(QStringLiteral("000021"), QStringLiteral("Neri"));
     // Amounts are kept in ten-thousandths: 100 opening, 50 debits, 200 credits in the period.
     ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"SaldoInizPeriodo\" = 1000000, "

@@ -114,6 +114,9 @@ void frmLookup::EseguiQuery(const QString &ordinamento)
             ui->vsGriglia->setColumnWidth(i, qMin(ui->vsGriglia->columnWidth(i), 400));
         CaricaFormatoGriglia();
     }
+    // Enter right after a query (or a sort) takes the first row: a reset model leaves none current.
+    if (ok && m_modello->rowCount() > 0)
+        ui->vsGriglia->setCurrentIndex(m_modello->index(0, 0));
     avvisi().cursoreAttesa(false);
     ui->tabLookUp->setCurrentIndex(0);
 }

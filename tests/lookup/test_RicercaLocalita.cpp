@@ -154,7 +154,6 @@ TEST_P(RicercaLocalita, FiltriRiapertiDallaRicerca)
                 filtrata = true;
                 EXPECT_EQ(griglia(w2)->model()->rowCount(), 2);
                 QTest::keyClick(griglia(w2), Qt::Key_Down);
-                QTest::keyClick(griglia(w2), Qt::Key_Down);
                 QTest::keyClick(griglia(w2), Qt::Key_Return);
             });
             QTest::keyClick(provincia, Qt::Key_Return);

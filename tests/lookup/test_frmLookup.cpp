@@ -71,7 +71,6 @@ TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ricerca Depositi"));
         EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 5);
         QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
-        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
         QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("02"));
@@ -82,9 +81,14 @@ TEST_P(FinestraRicerca, InvioSceglieLaRigaCorrenteEscChiudeSenzaScelta)
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
 
-    // Enter before moving chooses nothing: no record is current yet.
-    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Return); });
-    EXPECT_EQ(r.F4Depositi({}, parametri()), QString());
+    // Enter at once takes the first row: a row is current after every query.
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
+        EXPECT_EQ(grigliaLookup(w)->currentIndex().row(), 0);
+        QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
+    });
+    EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("01"));
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Enter); });
+    EXPECT_EQ(r.F4Depositi(QStringLiteral("esterno"), parametri()), QStringLiteral("21"));
 }
 
 TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
@@ -92,7 +96,6 @@ TEST_P(FinestraRicerca, TestoConApostrofoCercaENonRompe)
     clsRicerca r;
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 1);
-        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
         QTest::keyClick(grigliaLookup(w), Qt::Key_Enter);
     });
     EXPECT_EQ(r.F4Depositi(QStringLiteral("dell'"), parametri()), QStringLiteral("02"));
@@ -106,8 +109,7 @@ TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
         QTableView *g = grigliaLookup(w);
         QHeaderView *h = g->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
-        // By description: "Conto_visione" first.
-        QTest::keyClick(g, Qt::Key_Down);
+        // By description: "Conto_visione" first, and current at once.
         QTest::keyClick(g, Qt::Key_Return);
     });
     EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("12"));
@@ -183,7 +185,6 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     QTest::keyClicks(deposito, QStringLiteral("magazz"));
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
         EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 2);
-        QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
         QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
     });
     QTest::keyClick(deposito, Qt::Key_F4);
@@ -205,7 +206,6 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
         QTest::keyClicks(descrizione, QStringLiteral("vite"));
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 2);
-            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
             QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
             QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
@@ -283,7 +283,6 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
         EXPECT_EQ(codice->text(), QString());
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             EXPECT_EQ(grigliaLookup(w)->model()->rowCount(), 1);
-            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
             QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
         QTest::keyClick(nome, Qt::Key_Return);
@@ -321,7 +320,6 @@ TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
     clsRicerca r;
     const auto primaRiga = [] {
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-            QTest::keyClick(grigliaLookup(w), Qt::Key_Down);
             QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
         });
     };

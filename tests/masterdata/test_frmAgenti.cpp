@@ -243,7 +243,6 @@ TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) {
         auto *griglia = m->findChild<QTableView *>(QStringLiteral("vsGriglia"));
         EXPECT_EQ(griglia->model()->rowCount(), 1);
-        QTest::keyClick(griglia, Qt::Key_Down);
         QTest::keyClick(griglia, Qt::Key_Return);
     });
     QTest::mouseClick(campo<QLabel>(w, "lblLocalità"), Qt::LeftButton);

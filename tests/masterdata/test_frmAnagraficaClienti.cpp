@@ -380,7 +380,6 @@ TEST_P(FinestraClienti, LocalitaDallElencoConF4)
         auto *griglia = m->findChild<QTableView *>(QStringLiteral("vsGriglia"));
         EXPECT_EQ(griglia->model()->rowCount(), 2);
         QTest::keyClick(griglia, Qt::Key_Down);
-        QTest::keyClick(griglia, Qt::Key_Down);
         QTest::keyClick(griglia, Qt::Key_Return);
     });
     QTest::keyClick(citta, Qt::Key_F4);

@@ -336,7 +336,6 @@ TEST_P(FinestraParametri, CodiciControllati)
         aperta = true;
         auto *griglia = l->findChild<QAbstractItemView *>();
         ASSERT_NE(griglia, nullptr);
-        QTest::keyClick(griglia, Qt::Key_Down);
         QTest::keyClick(griglia, Qt::Key_Return);
     });
     avvisi.azzera();

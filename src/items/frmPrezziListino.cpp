@@ -2,6 +2,7 @@
 #include "ui_frmPrezziListino.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/ui/BoxNumerico.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
@@ -9,6 +10,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheArticoli.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "core/ui/Finestre.h"
 #include "items/AnagraficaListini.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -33,12 +35,25 @@ QString testoSconto(Valuta s)
     return FormattaMaschera(s, QStringLiteral("###,###,##0.00"));
 }
 
-std::optional<Valuta> numeroCampo(const QLineEdit *campo)
+// Amounts come back as the window formatted them ("1.234" is a thousand and more): read them
+// regionally, never as plain decimals.
+std::optional<Valuta> numeroTesto(const QString &testo)
 {
-    const QString t = campo->text().trimmed();
+    const QString t = testo.trimmed();
     if (t.isEmpty())
         return Valuta{};
-    return Valuta::daTesto(t);
+    return TestoInValuta(t);
+}
+
+std::optional<Valuta> numeroCampo(const QLineEdit *campo)
+{
+    return numeroTesto(campo->text());
+}
+
+int decimaliPrezzo(const QString &valuta)
+{
+    return qMax(0, valuta.trimmed().isEmpty() ? Sessione::corrente().azienda.DecimaliPrezziValutaConto
+                                              : GetDecimaliValuta(dbPrezziListino(), valuta.trimmed()));
 }
 
 } // namespace
@@ -77,14 +92,9 @@ frmPrezziListino::frmPrezziListino(QWidget *parent)
     CollegaF4(*m_campi, ui->txtNumeroListino, [](clsRicerca &r, const QString &t) {
         return r.F4Listini(t, dbPrezziListino().parametri(), QStringLiteral("L"));
     });
-    m_campi->aggiungi(ui->txtPrezzoListino, GestoreCampi::Aspetto::Campo);
-    m_campi->validazione(ui->txtPrezzoListino, [this] {
-        if (numeroCampo(ui->txtPrezzoListino))
-            return true;
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Valore errato."), windowTitle());
-        return false;
-    });
+    m_campi->aggiungi(ui->txtPrezzoListino, GestoreCampi::Aspetto::Proprio);
+    ui->txtPrezzoListino->setMaxLength(15);
+    ui->txtPrezzoListino->setDecimali(decimaliPrezzo({}));
     for (QLineEdit *s : {ui->txtSconto1, ui->txtSconto2}) {
         m_campi->aggiungi(s, GestoreCampi::Aspetto::Decimali2);
         m_campi->validazione(s, [this, s] {
@@ -155,9 +165,10 @@ void frmPrezziListino::Azzera_Campi()
 
 void frmPrezziListino::Azzera_Campi_Inserimento_Prezzi()
 {
-    for (QLineEdit *e : {ui->txtNumeroListino, ui->txtDescrizioneListino, ui->txtPrezzoListino, ui->txtCodValuta,
-                         ui->txtDesValuta, ui->txtSconto1, ui->txtSconto2})
+    for (QLineEdit *e : {ui->txtNumeroListino, ui->txtDescrizioneListino, ui->txtCodValuta, ui->txtDesValuta,
+                         ui->txtSconto1, ui->txtSconto2})
         e->clear();
+    ui->txtPrezzoListino->setText(QString());
 }
 
 void frmPrezziListino::statoChiave()
@@ -247,7 +258,10 @@ bool frmPrezziListino::validaListino()
     ui->txtDescrizioneListino->setText(l ? l->descrizione : QString());
     ui->txtCodValuta->setText(l ? l->valuta : QString());
     ui->txtDesValuta->setText(l ? l->descrizioneValuta : QString());
-    for (QLineEdit *e : {ui->txtPrezzoListino, ui->txtSconto1, ui->txtSconto2})
+    // The price takes the decimals of the list's currency.
+    ui->txtPrezzoListino->setDecimali(decimaliPrezzo(l ? l->valuta : QString()));
+    ui->txtPrezzoListino->setText(QString());
+    for (QLineEdit *e : {ui->txtSconto1, ui->txtSconto2})
         e->clear();
     const int riga = rigaDelListino(n);
     if (riga >= 0) {
@@ -311,7 +325,7 @@ void frmPrezziListino::Inserisci()
     r.descrizioneListino = ui->txtDescrizioneListino->text();
     r.valuta = ui->txtCodValuta->text();
     r.descrizioneValuta = ui->txtDesValuta->text();
-    r.prezzo = numeroCampo(ui->txtPrezzoListino).value_or(Valuta{});
+    r.prezzo = numeroTesto(ui->txtPrezzoListino->Text()).value_or(Valuta{});
     r.sconto1 = numeroCampo(ui->txtSconto1).value_or(Valuta{});
     r.sconto2 = numeroCampo(ui->txtSconto2).value_or(Valuta{});
     int posizione = rigaDelListino(n);

@@ -1,5 +1,6 @@
 #include "SupportoArticoli.h"
 
+#include "controls/ui/BoxNumerico.h"
 #include "core/db/Query.h"
 
 #include "items/frmPrezziListino.h"
@@ -39,6 +40,7 @@ protected:
         ArticoliDbTest::TearDown();
     }
     QLineEdit *campo(const char *nome) const { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    BoxNumerico *prezzoBox() const { return w->findChild<BoxNumerico *>(QStringLiteral("txtPrezzoListino")); }
     QTableWidget *griglia() const { return w->findChild<QTableWidget *>(QStringLiteral("vsPrezzi")); }
     QStringList listiniGriglia() const
     {
@@ -75,8 +77,9 @@ protected:
         numero->clear();
         QTest::keyClicks(numero, QString::fromLatin1(listino));
         QTest::keyClick(numero, Qt::Key_Tab);
-        auto *p = campo("txtPrezzoListino");
-        p->clear();
+        auto *p = prezzoBox()->casella();
+        p->selectAll();
+        QTest::keyClick(p, Qt::Key_Delete);
         QTest::keyClicks(p, QString::fromLatin1(prezzo));
         QTest::keyClick(p, Qt::Key_Tab);
         w->findChild<QPushButton *>(QStringLiteral("cmdIns"))->click();
@@ -134,6 +137,36 @@ TEST_P(FinestraPrezziListino, RigheVariateDaAltri)
     QTest::keyClick(campo("txtNumeroListino"), Qt::Key_Return);
     EXPECT_EQ(listiniSalvati(),
               (QStringList{QStringLiteral("01=10.01"), QStringLiteral("02=7"), QStringLiteral("05=2.5")}));
+}
+
+// A list in a currency without decimals: 1234 is shown "1.234" and stays 1234 when its line is
+// taken back into the fields and inserted again, as when the price is typed there.
+TEST_P(FinestraPrezziListino, ValutaSenzaDecimaliRestaIntera)
+{
+    eseguiOk(QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
+                            "VALUES ('Y0', 'Yen', 0)"));
+    eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\", "
+                            "\"Codice Valuta\") VALUES ('07', 'Giappone', 'Y0')"));
+    w = std::make_unique<frmPrezziListino>();
+    apriArticolo();
+    inserisci("07", "1234");
+    EXPECT_EQ(griglia()->item(2, 4)->text(), QStringLiteral("1.234"));
+    // The list typed again takes its line back: the box shows it as the grid does; inserted
+    // unchanged.
+    auto *numero = campo("txtNumeroListino");
+    QTest::keyClicks(numero, QStringLiteral("07"));
+    QTest::keyClick(numero, Qt::Key_Tab);
+    EXPECT_EQ(prezzoBox()->Text(), QStringLiteral("1.234"));
+    EXPECT_TRUE(prezzoBox()->casella()->hasFocus());
+    w->findChild<QPushButton *>(QStringLiteral("cmdIns"))->click();
+    // Typed again with its thousands point, in the same line.
+    inserisci("07", "1.234");
+    EXPECT_EQ(listiniGriglia(),
+              (QStringList{QStringLiteral("01=10,01"), QStringLiteral("05=2,500"), QStringLiteral("07=1.234")}));
+    QTest::keyClick(campo("txtNumeroListino"), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listiniSalvati(),
+              (QStringList{QStringLiteral("01=10.01"), QStringLiteral("05=2.5"), QStringLiteral("07=1234")}));
 }
 
 // Child mode: opens on the caller's item; Enter saves and closes, Esc closes without saving.

@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <sys/vfs.h>
+#include <unistd.h>
 
 QString RisolviNomeFile(const QString &percorso)
 {
@@ -90,8 +91,9 @@ bool EsisteFileApribile(const QString &percorso)
 {
     if (percorso.isEmpty())
         return false;
-    QFile f(percorso);
-    return QFileInfo(percorso).isFile() && f.open(QIODevice::ReadOnly);
+    // Asked without opening it: the file may be a database this program has open, and closing
+    // any descriptor of it would drop the program's locks on it.
+    return QFileInfo(percorso).isFile() && ::access(QFile::encodeName(percorso).constData(), R_OK) == 0;
 }
 
 bool EsisteFile(const QString &nomeOModello)

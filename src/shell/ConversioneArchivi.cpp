@@ -6,6 +6,7 @@
 #include "core/PasswordDatabase.h"
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
+#include "core/db/ConnessioniChiuse.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/ModificheSchema.h"
@@ -285,6 +286,9 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
                      QStringLiteral("Funzione EseguiAllineamentoArchivi"));
         return false;
     }
+    // The database changes under no connection of this program (lookups and reports included):
+    // SQLite's is replaced by the converted copy, the server's tables change their columns.
+    ConnessioniChiuse chiuse(database);
     const bool sqlite = database.motore == MotoreDb::Sqlite;
     const QString copia = sqlite ? conEstensione(database.percorso, QStringLiteral(".BAK")) : QString();
     const QString compatta = sqlite ? conEstensione(database.percorso, QStringLiteral(".TMP")) : QString();
@@ -392,6 +396,7 @@ void CaricaLocalitaStandard(const QString &percorsoTemplate, const ParametriConn
 {
     ParametriConnessione pt;
     pt.percorso = percorsoTemplate;
+    pt.soloLettura = true;
     DatabaseAzienda modello, azienda;
     if (!modello.apri(pt) || !azienda.apri(database))
         return;

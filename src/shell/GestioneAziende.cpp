@@ -8,6 +8,7 @@
 #include "core/Sessione.h"
 #include "core/PasswordDatabase.h"
 #include "core/RecordCondivisi.h"
+#include "core/db/ConnessioniChiuse.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -322,11 +323,23 @@ bool CopiaDatabase(const ParametriConnessione &da, const ParametriConnessione &a
 
 bool EliminaDatabase(const ParametriConnessione &p, QString *errore)
 {
+    // No connection of this program stays on a database that goes.
+    ConnessioniChiuse chiuse(p);
     if (p.motore == MotoreDb::Sqlite) {
-        for (const QString &suffisso : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(p.percorso + suffisso);
+        const QString giornale = p.percorso + QStringLiteral("-wal");
+        if (QFileInfo::exists(giornale)) {
+            // The last connection to close folds the journal back and removes it; one that
+            // stays means another program is working on the database.
+            DatabaseAzienda ultima;
+            if (ultima.apri(p))
+                ultima.chiudi();
+            if (QFileInfo::exists(giornale))
+                return fallito(errore, QStringLiteral("Archivio in uso: ") + giornale);
+        }
+        QFile::remove(p.percorso + QStringLiteral("-shm"));
         if (QFileInfo::exists(p.percorso) && !QFile::remove(p.percorso))
             return fallito(errore, QStringLiteral("Impossibile eliminare ") + p.percorso);
+        chiuse.dimentica();
         return true;
     }
     ParametriConnessione m = p;
@@ -337,6 +350,7 @@ bool EliminaDatabase(const ParametriConnessione &p, QString *errore)
     // Without FORCE: a database someone is working on stays.
     if (!manutenzione.esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + DialettoSql::id(p.database)))
         return fallito(errore, manutenzione.ultimoErrore().descrizione);
+    chiuse.dimentica();
     return true;
 }
 
@@ -459,6 +473,7 @@ EsitoOperazione CreaAzienda(DatiAzienda &d, const ChiediPassword &chiedi, const 
         } else {
             ParametriConnessione base;
             base.percorso = Ambiente::percorsoTemplate();
+            base.soloLettura = true;
             if (!CopiaDatabase(base, nuovo, &errore))
                 return nonCreata(errore);
             copiata = true;

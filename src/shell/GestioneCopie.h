@@ -24,8 +24,11 @@ public:
     // False with the current database untouched when the copy is missing or damaged.
     [[nodiscard]] bool ripristinoInterno(ErroreDb *errore);
     // Runs the backup command (split into program and arguments, no shell) and waits for it to
-    // end. For a restore (`ripristino`) the database is copied aside first and put back when
-    // what the program left does not open as a whole database.
+    // end, with every connection of the program to the database closed; an exit status other
+    // than 0 or a crash is a failure, told with the status. For a restore (`ripristino`) the
+    // database is copied aside first and put back when the program failed or what it left does
+    // not open as a whole database; a copy that could not be put back stays, and the error
+    // says where.
     [[nodiscard]] bool eseguiComando(bool ripristino, ErroreDb *errore);
 
 private:

@@ -127,6 +127,68 @@ TEST_P(frmCopieTest, UnRipristinoEsternoCheRovinaIlDatabaseLasciaQuelloDiPrima)
     EXPECT_EQ(lingue(), QStringList{QStringLiteral("I=Italiano")});
 }
 
+TEST_P(frmCopieTest, UnProgrammaDiBackupCheFallisceLoDiceConLoStato)
+{
+    struct Caso
+    {
+        const char *opzione;
+        QString comando;
+        QString stato;
+    };
+    const QList<Caso> casi = {
+        {"optCopiaEsterna", QStringLiteral("sh -c \"exit 3\""), QStringLiteral("sh: il programma è terminato con il codice 3.")},
+        {"optCopiaEsterna", QStringLiteral("sh -c \"kill -9 $$\""), QStringLiteral("sh: il programma si è interrotto in modo anomalo.")},
+        // A restore that fails puts back what there was, whatever it did to the database.
+        {"optRipristinoEsterno",
+         GetParam() == MotoreDb::Sqlite
+             ? QStringLiteral("sh -c \"echo rovinato > '%1'; exit 3\"").arg(parametri().percorso)
+             : QStringLiteral("sh -c \"exit 3\""),
+         QStringLiteral("sh: il programma è terminato con il codice 3.")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.comando.toStdString());
+        comandoBackup(c.comando);
+        avvisi.azzera();
+        auto f = apri<frmCopie>(db, parametri(), QStringLiteral("001"));
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        elabora(*f, c.opzione);
+        ASSERT_FALSE(avvisi.voci.isEmpty());
+        EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n") + c.stato);
+        EXPECT_TRUE(f->isVisible());
+        ASSERT_TRUE(db.aperto());
+        EXPECT_EQ(lingue(), QStringList{QStringLiteral("I=Italiano")});
+        EXPECT_FALSE(QFileInfo::exists(cartella() + QStringLiteral("/COPIE_IN/001PRIMA.MDB")));
+    }
+}
+
+TEST_P(frmCopieTest, LaCopiaDiSicurezzaCheNonSiRimetteAlSuoPostoRestaEIlMessaggioDiceDove)
+{
+    if (GetParam() == MotoreDb::Postgres)
+        GTEST_SKIP() << "the outside program cannot put anything in the way of a server database";
+    // The program leaves a folder where the database was: nothing can be renamed over it.
+    const QString archivio = parametri().percorso;
+    comandoBackup(QStringLiteral("sh -c \"rm -f '%1'; mkdir '%1'; touch '%1/x'\"").arg(archivio));
+    auto f = apri<frmCopie>(db, parametri(), QStringLiteral("001"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    elabora(*f, "optRipristinoEsterno");
+    const QString prima = cartella() + QStringLiteral("/COPIE_IN/001PRIMA.MDB");
+    ASSERT_FALSE(avvisi.voci.isEmpty());
+    const QString testo = avvisi.voci.last().testo;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n"))) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(QStringLiteral("L'archivio di prima non è stato rimesso al suo posto: la sua copia è in ") + prima))
+        << testo.toStdString();
+    ASSERT_TRUE(QFileInfo(prima).isFile());
+    // The copy holds the data of before.
+    ParametriConnessione c = parametri();
+    c.percorso = prima;
+    DatabaseAzienda copia;
+    ASSERT_TRUE(copia.apri(c));
+    Query q(copia);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Lingue\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Descrizione")), QStringLiteral("Italiano"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmCopieTest);
 
 } // namespace

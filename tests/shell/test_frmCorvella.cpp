@@ -1,3 +1,4 @@
+#include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
@@ -55,6 +56,9 @@ protected:
 
 TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto)
 {
+    // The shipped template is only read: the start leaves every byte of it.
+    const QByteArray modello = leggiFile(Ambiente::percorsoTemplate());
+    ASSERT_FALSE(modello.isEmpty());
     QStringList righeElenco;
     {
         frmCorvella f;
@@ -84,6 +88,8 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         // The sample company is aligned without asking and recorded as aligned.
         EXPECT_FALSE(VersioneRegistrata(Sessione::corrente().PathDatabaseAzienda).isEmpty());
         EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+        EXPECT_TRUE(leggiFile(Ambiente::percorsoTemplate()) == modello);
+        EXPECT_FALSE(QFile::exists(Ambiente::percorsoTemplate() + QStringLiteral("-wal")));
         if (!qEnvironmentVariableIsEmpty("CORVELLA_SCREENSHOT"))
             f.grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT"));
         // The start-up wrote AZIATTI.INI before opening; closing rewrites it.

@@ -1,5 +1,6 @@
 #include "core/db/CopieDatabase.h"
 
+#include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 
@@ -164,6 +165,8 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
 {
     if (!verifica(p, file, errore))
         return false;
+    // Nothing of this program stays connected to the database being replaced.
+    ConnessioniChiuse chiuse(p);
     if (p.motore == MotoreDb::Sqlite) {
         const QString lavoro = p.percorso + QStringLiteral(".ripristino");
         rimuoviConGiornale(lavoro);
@@ -242,6 +245,7 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
 
 bool compatta(const ParametriConnessione &p, const QString &fileLavoro, ErroreDb *errore)
 {
+    ConnessioniChiuse chiuse(p);
     if (p.motore == MotoreDb::Postgres) {
         DatabaseAzienda db;
         if (!db.apri(p) || !db.esegui(QStringLiteral("VACUUM (FULL, ANALYZE)")))

@@ -17,6 +17,8 @@ namespace CopieDatabase {
 // Puts the copy in the place of the database. The current database stays until the restored
 // one is complete and opens: SQLite checks the copy, writes it beside the database and renames
 // it over; PostgreSQL restores into a new database, which then takes the company's name.
+// Restore and compaction close every connection of the program to the database meanwhile
+// (ConnessioniChiuse) and open them again after.
 [[nodiscard]] bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *errore);
 // Compacts a database: SQLite rewrites it into a work file renamed over it; PostgreSQL runs
 // VACUUM FULL. False, the database as it was, on failure.

@@ -186,6 +186,7 @@ bool riempiDatabasePostgres(const ParametriConnessione &dest, const QString &per
     DatabaseAzienda modello;
     ParametriConnessione pm;
     pm.percorso = percorsoTemplate;
+    pm.soloLettura = true;
     if (!modello.apri(pm))
         return segnala(errore, modello.ultimoErrore().descrizione);
     QStringList tabelle;

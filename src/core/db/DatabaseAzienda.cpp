@@ -1,16 +1,19 @@
 #include "core/db/DatabaseAzienda.h"
 
+#include "core/Ambiente.h"
+#include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 
 #include <QAtomicInteger>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QtDebug>
 
 #include <sqlite3.h>
@@ -25,13 +28,45 @@ qint64 modificheSqlite(const QSqlDatabase &db)
 }
 QAtomicInteger<quint64> g_connessioni = 0;
 
-bool haIntestazioneSqlite(const QString &percorso)
+// Every DatabaseAzienda of the program with the number it was made with, so that a connection
+// closed for a while is opened again only if its object is still the same one.
+struct Registro
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return true; // the engine reports why it cannot be read
-    static const QByteArray intestazione("SQLite format 3\0", 16);
-    return f.read(intestazione.size()) == intestazione;
+    QMutex mutex;
+    QHash<DatabaseAzienda *, quint64> oggetti;
+    quint64 ultimo = 0;
+};
+
+Registro &registro()
+{
+    static Registro r;
+    return r;
+}
+
+// The same file, however the path spells it (no descriptor is opened).
+QString chiaveFile(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+QString databasePostgres(const ParametriConnessione &p)
+{
+    return p.database.isEmpty() ? leggiTestoConnessione(p.percorso).value(QStringLiteral("dbname")) : p.database;
+}
+
+bool stessoDatabase(const ParametriConnessione &a, const ParametriConnessione &b)
+{
+    if (a.motore != b.motore)
+        return false;
+    if (a.motore == MotoreDb::Sqlite)
+        return !a.percorso.isEmpty() && chiaveFile(a.percorso) == chiaveFile(b.percorso);
+    const auto ca = leggiTestoConnessione(a.percorso);
+    const auto cb = leggiTestoConnessione(b.percorso);
+    return ca.value(QStringLiteral("host")) == cb.value(QStringLiteral("host"))
+           && ca.value(QStringLiteral("port")) == cb.value(QStringLiteral("port"))
+           && databasePostgres(a).compare(databasePostgres(b), Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -49,10 +84,19 @@ QHash<QString, QString> leggiTestoConnessione(const QString &testo)
 
 DatabaseAzienda::DatabaseAzienda()
     : m_dialetto(DialettoSql::crea(MotoreDb::Sqlite))
-{}
+{
+    Registro &r = registro();
+    QMutexLocker l(&r.mutex);
+    r.oggetti.insert(this, ++r.ultimo);
+}
 
 DatabaseAzienda::~DatabaseAzienda()
 {
+    {
+        Registro &r = registro();
+        QMutexLocker l(&r.mutex);
+        r.oggetti.remove(this);
+    }
     chiudi();
 }
 
@@ -87,6 +131,10 @@ bool DatabaseAzienda::apri(const ParametriConnessione &p)
     chiudi();
     m_errore = {};
     m_parametri = p;
+    // The shipped template is only ever read, whoever opens it.
+    if (p.motore == MotoreDb::Sqlite && !p.percorso.isEmpty()
+        && chiaveFile(p.percorso) == chiaveFile(Ambiente::percorsoTemplate()))
+        m_parametri.soloLettura = true;
     m_dialetto = DialettoSql::crea(p.motore);
     m_nomeConnessione = QStringLiteral("corvella_%1").arg(++g_connessioni);
     QSqlDatabase::addDatabase(m_dialetto->driverQt(), m_nomeConnessione);
@@ -106,17 +154,27 @@ bool DatabaseAzienda::apriSqlite()
         fallito(ErroreDb::FileNonTrovato, QStringLiteral("File non trovato: ") + m_parametri.percorso);
         return false;
     }
-    // SQLite takes an empty or foreign file for a new database and writes a header into it:
-    // anything that does not already start as a database is refused and left as it is.
-    if (!haIntestazioneSqlite(m_parametri.percorso)) {
-        fallito(ErroreDb::FormatoNonRiconosciuto,
-                QStringLiteral("Formato di database non riconosciuto: ") + m_parametri.percorso);
+    // SQLite takes an empty file for a new database and writes a header into it: refused and
+    // left as it is. The file is never opened here: closing a descriptor of it would drop the
+    // locks that this program's other connections hold on it.
+    const QString nonRiconosciuto = QStringLiteral("Formato di database non riconosciuto: ") + m_parametri.percorso;
+    if (fi.size() == 0) {
+        fallito(ErroreDb::FormatoNonRiconosciuto, nonRiconosciuto);
         return false;
     }
     QSqlDatabase db = connessione();
-    db.setDatabaseName(m_parametri.percorso);
     // A bounded wait on a busy database, then the lock error.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QString opzioni = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (m_parametri.soloLettura) {
+        // Read as a file nobody changes: no lock, no journal, not a byte written.
+        QUrl uri = QUrl::fromLocalFile(fi.absoluteFilePath());
+        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+        db.setDatabaseName(QString::fromLatin1(uri.toEncoded()));
+        opzioni += QStringLiteral(";QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+    } else {
+        db.setDatabaseName(m_parametri.percorso);
+    }
+    db.setConnectOptions(opzioni);
     if (!db.open()) {
         registraErrore(db.lastError(), m_parametri.percorso);
         return false;
@@ -125,17 +183,21 @@ bool DatabaseAzienda::apriSqlite()
         fallito(ErroreDb::ErroreGenerico, QStringLiteral("Funzioni di testo non registrate: ") + m_parametri.percorso);
         return false;
     }
+    // The first read of the file: SQLite's own answer tells a file that is not a database.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        registraErrore(q.lastError(), m_parametri.percorso);
+        if (registraErrore(q.lastError(), m_parametri.percorso).numero == ErroreDb::FormatoNonRiconosciuto)
+            fallito(ErroreDb::FormatoNonRiconosciuto, nonRiconosciuto);
         return false;
     }
-    if (!fi.isWritable()) {
-        fallito(ErroreDb::BloccatoDaAltroUtente, QStringLiteral("Archivio in sola lettura: ") + m_parametri.percorso);
-        return false;
+    if (!m_parametri.soloLettura) {
+        if (!fi.isWritable()) {
+            fallito(ErroreDb::BloccatoDaAltroUtente, QStringLiteral("Archivio in sola lettura: ") + m_parametri.percorso);
+            return false;
+        }
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // Reads map the file instead of copying pages: a lookup scanning a large archive is faster.
     // The whole file (SQLite's limit): past the mapped part every page is copied again.
     q.exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
@@ -320,4 +382,41 @@ RisorsaConnessione *DatabaseAzienda::risorsa(const QString &nome) const
 void DatabaseAzienda::impostaRisorsa(const QString &nome, std::unique_ptr<RisorsaConnessione> r)
 {
     m_risorse[nome] = std::move(r);
+}
+
+ConnessioniChiuse::ConnessioniChiuse(const ParametriConnessione &p)
+{
+    Registro &r = registro();
+    QList<QPair<DatabaseAzienda *, quint64>> oggetti;
+    {
+        QMutexLocker l(&r.mutex);
+        for (auto it = r.oggetti.cbegin(); it != r.oggetti.cend(); ++it)
+            oggetti.append({it.key(), it.value()});
+    }
+    for (const auto &[db, numero] : oggetti) {
+        if (!db->aperto() || !stessoDatabase(db->parametri(), p))
+            continue;
+        m_chiuse.push_back({db, numero, db->parametri()});
+        db->chiudi();
+    }
+}
+
+ConnessioniChiuse::~ConnessioniChiuse()
+{
+    riapri();
+}
+
+void ConnessioniChiuse::riapri()
+{
+    Registro &r = registro();
+    for (const auto &c : m_chiuse) {
+        {
+            QMutexLocker l(&r.mutex);
+            if (r.oggetti.value(c.db) != c.numero)
+                continue; // gone meanwhile
+        }
+        if (!c.db->aperto() && !c.db->apri(c.parametri))
+            qWarning().noquote() << "database: connection not opened again:" << c.db->ultimoErrore().descrizione;
+    }
+    m_chiuse.clear();
 }

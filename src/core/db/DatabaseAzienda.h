@@ -38,6 +38,9 @@ struct ParametriConnessione
     QString utente;   // PostgreSQL login; SQLite ignores it
     QString password; // the database password in clear (see ProtezioneDb for SQLite)
     QString nomeApplicazione = QStringLiteral("corvella");
+    // SQLite: a file only read and never changed (the shipped template): opened without locks
+    // or journal, nothing written into it.
+    bool soloLettura = false;
 };
 
 // One open company database: the session's, or a second one a test or a lookup opens with the

@@ -154,11 +154,12 @@ bool DatabaseAzienda::apriSqlite()
         fallito(ErroreDb::FileNonTrovato, QStringLiteral("File non trovato: ") + m_parametri.percorso);
         return false;
     }
-    // SQLite takes an empty file for a new database and writes a header into it: refused and
-    // left as it is. The file is never opened here: closing a descriptor of it would drop the
-    // locks that this program's other connections hold on it.
+    // SQLite takes an empty file (to it, also one of a single byte) for a new database and
+    // writes a header into it: a file shorter than the smallest database page is refused and left
+    // as it is. The file is never opened here: closing a descriptor of it would drop the locks
+    // that this program's other connections hold on it.
     const QString nonRiconosciuto = QStringLiteral("Formato di database non riconosciuto: ") + m_parametri.percorso;
-    if (fi.size() == 0) {
+    if (fi.size() < 512) {
         fallito(ErroreDb::FormatoNonRiconosciuto, nonRiconosciuto);
         return false;
     }

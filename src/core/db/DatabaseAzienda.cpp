@@ -1,6 +1,5 @@
 #include "core/db/DatabaseAzienda.h"
 
-#include "core/Ambiente.h"
 #include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
@@ -131,10 +130,6 @@ bool DatabaseAzienda::apri(const ParametriConnessione &p)
     chiudi();
     m_errore = {};
     m_parametri = p;
-    // The shipped template is only ever read, whoever opens it.
-    if (p.motore == MotoreDb::Sqlite && !p.percorso.isEmpty()
-        && chiaveFile(p.percorso) == chiaveFile(Ambiente::percorsoTemplate()))
-        m_parametri.soloLettura = true;
     m_dialetto = DialettoSql::crea(p.motore);
     m_nomeConnessione = QStringLiteral("corvella_%1").arg(++g_connessioni);
     QSqlDatabase::addDatabase(m_dialetto->driverQt(), m_nomeConnessione);

@@ -9,6 +9,7 @@
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ScritturaChiave.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 #include <QSqlRecord>
 
@@ -134,7 +135,10 @@ bool AnagraficaBase::esiste(const QString &chiave)
     return qy.next();
 }
 
-AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVariantMap &valoriDati, qint32 tokenFinestra)
+bool AnagraficaBase::campiDaSalvare(const QString &chiave,
+                                    const QVariantMap &valoriDati,
+                                    QList<ScritturaChiave::Campo> &campi,
+                                    QVariantMap &valori)
 {
     const QString k = chiaveDb(chiave);
     const QVariantList chiavi = valoriChiave(chiave);
@@ -146,43 +150,47 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
     if (rifiuto) {
         m_db.impostaErrore(rifiuto);
         erroreNonGestito(rifiuto, titoloErrori);
-        return Esito::Errore;
+        return false;
     }
-    QVariantMap valori;
+    valori.clear();
     for (auto it = valoriDati.cbegin(); it != valoriDati.cend(); ++it)
         if (!colonneChiave().contains(it.key(), Qt::CaseInsensitive))
             valori.insert(it.key(), valorePerColonna(it.key(), it.value()));
     if (!prima_di_salvare(k, valori))
-        return Esito::Errore;
-    QList<ScritturaChiave::Campo> campi;
+        return false;
+    campi.clear();
     for (int i = 0; i < chiavi.size(); ++i)
         campi << ScritturaChiave::Campo{colonneChiave().at(i), chiavi.at(i), true};
     for (auto it = valori.cbegin(); it != valori.cend(); ++it)
         campi << ScritturaChiave::Campo{it.key(), it.value()};
-    const ChiaveRecord record{m_tabella, colonneChiave(), chiavi};
-    for (;;) {
-        // The question comes before the write's transaction: nothing stays locked while the
-        // user answers. The write then holds only if the stamp is still the one read here.
-        const auto letta = LeggiMarca(m_db, record);
-        auto esito = ScritturaChiave::Esito::Errore;
-        if (letta) {
-            if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
-                return Esito::Rinunciato;
-            TransazioneAzienda tr(m_db);
-            if (tr.valida())
-                esito = ScritturaChiave::scriviSeInvariato(m_db, m_tabella, colonneChiave(), chiavi, campi, tokenFinestra, *letta);
-            if (esito == ScritturaChiave::Esito::Scritto && !(dopo_scrittura(chiavi, valori) && tr.commit()))
-                esito = ScritturaChiave::Esito::Errore;
-        }
-        if (esito == ScritturaChiave::Esito::Scritto)
-            return Esito::Salvato;
-        if (esito == ScritturaChiave::Esito::Errore) {
-            avvisi().cursoreAttesa(false);
-            erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
-            return Esito::Errore;
-        }
-        // Someone saved in between: read the stamp again, and the user is asked.
+    return true;
+}
+
+AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVariantMap &valoriDati, qint32 tokenFinestra)
+{
+    QList<ScritturaChiave::Campo> campi;
+    QVariantMap valori;
+    if (!campiDaSalvare(chiave, valoriDati, campi, valori))
+        return Esito::Errore;
+    const QVariantList chiavi = valoriChiave(chiave);
+    ScritturaMarcata scrittura(m_db, tokenFinestra);
+    scrittura.riga(m_tabella, colonneChiave(), chiavi, campi).poi([&] { return dopo_scrittura(chiavi, valori); });
+    return esitoScrittura(scrittura.salva());
+}
+
+AnagraficaBase::Esito AnagraficaBase::esitoScrittura(ScritturaMarcata::Esito esito)
+{
+    switch (esito) {
+    case ScritturaMarcata::Esito::Salvato:
+        return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        break;
     }
+    avvisi().cursoreAttesa(false);
+    erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
+    return Esito::Errore;
 }
 
 bool AnagraficaBase::elimina(const QString &chiave)

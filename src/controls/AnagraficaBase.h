@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ricerche/ScritturaMarcata.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,10 +11,9 @@
 class DatabaseAzienda;
 
 // The engine under every master window: one table keyed by one text column, read and written
-// a row at a time. Loading stamps the row for the window that loaded it; saving first checks
-// that no other window or workstation stamped it since (the user may still overwrite), then
-// writes the row and its stamp in one transaction, on condition that the stamp is still the
-// one checked.
+// a row at a time. Loading stamps the row for the window that loaded it; saving goes through
+// the one stamped writer (ScritturaMarcata): it asks when another window or workstation
+// stamped the row since, and writes only while the stamp is still the one it saw.
 class AnagraficaBase
 {
 public:
@@ -79,10 +80,19 @@ protected:
     // undoes the row's write too.
     virtual bool dopo_scrittura(const QVariantList &chiave, const QVariantMap &valori) { return true; }
 
+    // What salva() writes, checked and converted (the key columns only when the row is added);
+    // false when a value or prima_di_salvare refused (the user has been told).
+    bool campiDaSalvare(const QString &chiave,
+                        const QVariantMap &valoriDati,
+                        QList<ScritturaChiave::Campo> &campi,
+                        QVariantMap &valori);
+    QVariantList valoriChiave(const QString &chiave) const; // the whole key as stored
+    // The writer's outcome as the window's; an error is shown.
+    Esito esitoScrittura(ScritturaMarcata::Esito esito);
+
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine
     QString chiaveDb(const QString &chiave) const;
-    QVariantList valoriChiave(const QString &chiave) const;
     QString dove() const; // the whole key, bound
     std::optional<QString> vicina(const QString &confronto, const QString &ordine, const QVariantList &valori);
 

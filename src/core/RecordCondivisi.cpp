@@ -45,7 +45,8 @@ QString condizione(const DatabaseAzienda &db, const ChiaveRecord &r)
     QStringList parti;
     for (const QString &c : r.colonne)
         parti << db.dialetto().id(c) + QStringLiteral(" = ?");
-    return parti.join(QStringLiteral(" AND "));
+    // No key: the table holds one row, the record.
+    return parti.isEmpty() ? QStringLiteral("1 = 1") : parti.join(QStringLiteral(" AND "));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ struct ErroreDb;
 void DBIdle(DatabaseAzienda &db);
 void DBIdle();
 
-// A record by its table and key.
+// A record by its table and key (no key columns: the table's one row).
 struct ChiaveRecord
 {
     QString tabella;

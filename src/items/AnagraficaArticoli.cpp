@@ -19,11 +19,6 @@ namespace {
 
 const QString TabellaArticoli = QStringLiteral("Anagrafica Articoli");
 
-double numeroDaTesto(const QString &t)
-{
-    return TestoInNumero(t.trimmed()).value_or(0.0);
-}
-
 } // namespace
 
 AnagraficaArticoli::AnagraficaArticoli(DatabaseAzienda &db)
@@ -129,29 +124,25 @@ QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codi
         l.append(p);
     }
     q.qt().finish();
-    if (tr && !tr->commit())
+    // The rows shown are the rows the save compares with: one removed or added meanwhile (a
+    // list zeroed, another window) is asked about.
+    const auto lette = ScritturaMarcata::leggiMarche(db(),
+                                                     QStringLiteral("Prezzi Di Listino"),
+                                                     {QStringLiteral("Codice Articolo")},
+                                                     {codice.trimmed()},
+                                                     {QStringLiteral("Numero Listino")});
+    if (!lette || (tr && !tr->commit()))
         return {};
+    if (tokenFinestra) {
+        m_prezziLetti = *lette;
+        m_articoloPrezzi = codice.trimmed();
+    }
     return l;
 }
 
 bool AnagraficaArticoli::marcaPrezzi(const QString &codice, qint32 token)
 {
-    const QVariantList marca = ValoriMarca(token);
-    return db().esegui(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE "
-                                      "\"Codice Articolo\" = ?"),
-                       {marca.value(0), marca.value(1), codice});
-}
-
-std::optional<bool> AnagraficaArticoli::prezziVariatiDaAltri(const QString &codice, qint32 token)
-{
-    Query q(db());
-    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"),
-                  {codice}))
-        return std::nullopt;
-    bool variati = false;
-    while (q.next())
-        variati = variati || RecordVariatoDaAltri(q.valore(1), q.valore(0), token);
-    return variati;
+    return MarcaRecord(db(), ChiaveRecord{QStringLiteral("Prezzi Di Listino"), {QStringLiteral("Codice Articolo")}, {codice}}, token);
 }
 
 QList<AnagraficaArticoli::Lingua> AnagraficaArticoli::lingue(const QString &codice)
@@ -177,55 +168,34 @@ AnagraficaBase::Esito AnagraficaArticoli::salvaArticolo(const QString &codice,
                                                         qint32 tokenFinestra)
 {
     const QString k = codice.trimmed();
-    const ChiaveRecord record{tabella(), {colonnaChiave()}, {k}};
-    const auto errore = [this] {
-        avvisi().cursoreAttesa(false);
-        erroreNonGestito(db().ultimoErrore(), titoloErrori);
+    QList<ScritturaMarcata::Campo> campi;
+    QVariantMap convertiti;
+    if (!campiDaSalvare(k, valori, campi, convertiti))
         return Esito::Errore;
-    };
-    for (;;) {
-        // The question comes first, with nothing locked: a "No" finds every row as it was. A
-        // "Yes" claims the item and its prices for this window, so that the save below does
-        // not ask again.
-        const auto letta = LeggiMarca(db(), record);
-        const auto prezziVariati = letta ? prezziVariatiDaAltri(k, tokenFinestra) : std::nullopt;
-        if (!letta || !prezziVariati)
-            return errore();
-        if ((letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra)) || *prezziVariati) {
-            if (ChiediSeNonSovrascrivere())
-                return Esito::Rinunciato;
-            TransazioneAzienda marca(db());
-            if (!marca.valida() || (letta->esiste && !MarcaRecord(db(), record, tokenFinestra))
-                || !marcaPrezzi(k, tokenFinestra) || !marca.commit())
-                return errore();
-        }
-        TransazioneAzienda tr(db());
-        if (!tr.valida())
-            return errore();
-        const Esito e = salva(k, valori, tokenFinestra);
-        if (e != Esito::Salvato)
-            return e;
-        // The prices are checked again once the item row is written (and held until the end):
-        // rows another window saved since the question send the save back to it, with nothing
-        // written.
-        const auto ancora = prezziVariatiDaAltri(k, tokenFinestra);
-        if (!ancora)
-            return errore();
-        if (*ancora)
-            continue;
-        if (!scriviPrezzi(k, valori, prezzi, tokenFinestra) || !scriviLingue(k, lingue) || !tr.commit()) {
-            qWarning() << "item save:" << db().ultimoErrore().descrizione;
-            return errore();
-        }
-        (void) ScriviRiferimento(db(), QStringLiteral("Ultimo articolo salvato"), k);
-        return Esito::Salvato;
+    // Prices never loaded here: checked by their stamps alone.
+    if (m_articoloPrezzi.compare(k, Qt::CaseInsensitive) != 0) {
+        m_prezziLetti = {};
+        m_articoloPrezzi = k;
     }
+    ScritturaMarcata scrittura(db(), tokenFinestra);
+    // The item row is written (and so held) before its prices are checked, as the prices
+    // window holds it first: the two saves meet in one order.
+    scrittura.riga(tabella(), colonneChiave(), valoriChiave(k), campi)
+        .righe(QStringLiteral("Prezzi Di Listino"),
+               {QStringLiteral("Codice Articolo")},
+               {k},
+               {QStringLiteral("Numero Listino")},
+               righePrezzi(valori, prezzi),
+               &m_prezziLetti)
+        .poi([&] { return scriviLingue(k, lingue); });
+    const Esito e = esitoScrittura(scrittura.salva());
+    if (e == Esito::Salvato)
+        (void) ScriviRiferimento(db(), QStringLiteral("Ultimo articolo salvato"), k);
+    return e;
 }
 
-bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi, qint32 token)
+QList<QList<ScritturaMarcata::Campo>> AnagraficaArticoli::righePrezzi(const QVariantMap &valori, const QList<Prezzo> &prezzi)
 {
-    if (!db().esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"), {codice}))
-        return false;
     // A list the grid holds twice is written once, with its last row.
     QMap<QString, Prezzo> perListino;
     for (const Prezzo &p : prezzi) {
@@ -235,34 +205,23 @@ bool AnagraficaArticoli::scriviPrezzi(const QString &codice, const QVariantMap &
         if (numero && v != 0)
             perListino.insert(n, p);
     }
-    const QVariant gruppo = valori.value(QStringLiteral("Codice Gruppo")).toString();
-    const QVariant sottogruppo = valori.value(QStringLiteral("Codice Sottogruppo")).toString();
-    const QVariant descrizione = valori.value(QStringLiteral("Descrizione Articolo")).toString();
-    Query q(db());
-    if (!q.prepara(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                                  "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", "
-                                  "\"Codice Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return false;
-    // Written with this window's stamp: the window goes on holding them.
-    const QVariantList marca = ValoriMarca(token);
+    const QString gruppo = valori.value(QStringLiteral("Codice Gruppo")).toString();
+    const QString sottogruppo = valori.value(QStringLiteral("Codice Sottogruppo")).toString();
+    const QString descrizione = valori.value(QStringLiteral("Descrizione Articolo")).toString();
+    QList<QList<ScritturaMarcata::Campo>> righe;
+    // The texts of the grid go to the writer as they are: one that is no number is refused.
     for (auto it = perListino.cbegin(); it != perListino.cend(); ++it) {
         const Prezzo &p = it.value();
-        q.aggiungi(codice)
-            .aggiungi(it.key())
-            .aggiungi(p.descrizioneListino.left(30))
-            .aggiungi(numeroDaTesto(p.prezzo))
-            .aggiungi(numeroDaTesto(p.sconto1))
-            .aggiungi(numeroDaTesto(p.sconto2))
-            .aggiungi(gruppo)
-            .aggiungi(sottogruppo)
-            .aggiungi(descrizione)
-            .aggiungi(marca.value(0))
-            .aggiungi(marca.value(1));
-        if (!q.esegui())
-            return false;
+        righe << QList<ScritturaMarcata::Campo>{{QStringLiteral("Numero Listino"), it.key()},
+                                                {QStringLiteral("Descrizione Listino"), p.descrizioneListino.left(30)},
+                                                {QStringLiteral("prezzo"), p.prezzo.trimmed()},
+                                                {QStringLiteral("Sconto 1"), p.sconto1.trimmed()},
+                                                {QStringLiteral("Sconto 2"), p.sconto2.trimmed()},
+                                                {QStringLiteral("Codice Gruppo"), gruppo},
+                                                {QStringLiteral("Codice Sottogruppo"), sottogruppo},
+                                                {QStringLiteral("Descrizione Articolo"), descrizione}};
     }
-    return true;
+    return righe;
 }
 
 bool AnagraficaArticoli::scriviLingue(const QString &codice, const QList<Lingua> &lingue)
@@ -352,5 +311,22 @@ std::optional<std::pair<QString, double>> AnagraficaArticoli::codiceIva(const QS
 
 bool AnagraficaArticoli::duplica(const QString &origine, const QString &destinazione)
 {
-    return DuplicaArticolo(db(), origine.trimmed(), destinazione.trimmed(), true);
+    const QString a = destinazione.trimmed();
+    TransazioneAzienda tr(db());
+    if (!tr.valida() || !DuplicaArticolo(db(), origine.trimmed(), a, true))
+        return false;
+    // The copies are nobody's yet: the source's stamps would let the window that holds the
+    // source overwrite them unasked.
+    if (!db().esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"hWnd\" = NULL, \"ClientName\" = NULL WHERE "
+                                    "\"Codice Articolo\" = ?"),
+                     {a})
+        || !db().esegui(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"hWnd\" = NULL, \"ClientName\" = NULL WHERE "
+                                       "\"Codice Articolo\" = ?"),
+                        {a})
+        || !tr.commit()) {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(db().ultimoErrore(), titoloErrori);
+        return false;
+    }
+    return true;
 }

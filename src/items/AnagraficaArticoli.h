@@ -65,9 +65,10 @@ public:
     static constexpr int NumeroLingue = 9;
     QList<Lingua> lingue(const QString &codice);
 
-    // Writes the item, then replaces its price and language rows, all in one transaction. The
-    // other workstation's stamp, on the item or on one of its price rows, is asked about before
-    // anything is written: a refusal leaves every row as it was.
+    // Writes the item, then replaces its price and language rows, all in one transaction
+    // through the stamped writer. Another window's stamp on the item, or price rows changed,
+    // removed or added since prices() loaded them, are asked about before anything is written:
+    // a refusal leaves every row as it was.
     [[nodiscard]] Esito salvaArticolo(const QString &codice,
                                       const QVariantMap &valori,
                                       const QList<Prezzo> &prezzi,
@@ -89,10 +90,12 @@ public:
     std::optional<std::pair<QString, double>> codiceIva(const QString &codice);
 
 private:
-    bool scriviPrezzi(const QString &codice, const QVariantMap &valori, const QList<Prezzo> &prezzi, qint32 token);
+    static QList<QList<ScritturaMarcata::Campo>> righePrezzi(const QVariantMap &valori, const QList<Prezzo> &prezzi);
     bool marcaPrezzi(const QString &codice, qint32 token);
-    // True when a price row of the item is not stamped for this window; nullopt when the read failed.
-    std::optional<bool> prezziVariatiDaAltri(const QString &codice, qint32 token);
     bool scriviLingue(const QString &codice, const QList<Lingua> &lingue);
     std::optional<QVariantMap> riga(const QString &sql, const QVariantList &valori);
+
+    // The price rows the window loaded (prezzi() with a token), for the save to compare.
+    QString m_articoloPrezzi;
+    MarcheRighe m_prezziLetti;
 };

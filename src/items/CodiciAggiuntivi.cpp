@@ -50,16 +50,26 @@ bool CodiciAggiuntivi::IsDuplicatoCodiceAgg(const QString &codice, int tipo, con
 QList<CodiciAggiuntivi::Riga> CodiciAggiuntivi::righe(const QString &articolo)
 {
     QList<Riga> l;
+    const QString k = articolo.trimmed();
+    m_articoloLetto.clear();
     Query q(db());
-    // Every row of the item, whatever gaps its numbering has.
+    // Every row of the item, whatever gaps its numbering has, with the stamps the save compares.
     if (!q.esegui(QStringLiteral("SELECT \"Tipo Codice\", \"Codice CliFor\", \"Codice Aggiuntivo\", \"Quantità\", "
-                                 "\"Codice selezione\", \"Ind Prezzo Peso\" FROM \"Codici Aggiuntivi\" WHERE \"Codice "
-                                 "Articolo\" = ? ORDER BY \"Numero rigo\""),
-                  {articolo.trimmed()}))
+                                 "\"Codice selezione\", \"Ind Prezzo Peso\", \"Numero rigo\", \"hWnd\", \"ClientName\" "
+                                 "FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = ? ORDER BY \"Numero rigo\""),
+                  {k}))
         return l;
-    while (q.next())
+    MarcheRighe lette;
+    while (q.next()) {
         l.append({int(q.valore(0).toLongLong()), q.valore(1).toString(), q.valore(2).toString(), q.valore(3).toDouble(),
                   q.valore(4).toString(), int(q.valore(5).toLongLong())});
+        const QVariant h = q.valore(7);
+        lette.righe << MarcheRighe::Riga{q.valore(6).toString(), h.isNull() ? 0 : h.toLongLong(), q.valore(8).toString()};
+    }
+    lette.nota = true;
+    lette.ordina();
+    m_lette = lette;
+    m_articoloLetto = k;
     return l;
 }
 
@@ -68,48 +78,47 @@ AnagraficaBase::Esito CodiciAggiuntivi::salvaLista(const QString &articolo,
                                                   qint32 tokenFinestra,
                                                   QStringList *scartati)
 {
+    using Campo = ScritturaMarcata::Campo;
     const QString k = articolo.trimmed();
-    const ChiaveRecord record{tabella(), {colonnaChiave()}, {k}};
-    // Asked before anything is deleted: a "No" leaves the saved list as it was.
-    const auto letta = LeggiMarca(db(), record);
-    if (!letta) {
-        erroreNonGestito(db().ultimoErrore(), titoloErrori);
-        return Esito::Errore;
-    }
-    if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
-        return Esito::Rinunciato;
-    TransazioneAzienda tr(db());
-    if (!tr.valida() || !db().esegui(QStringLiteral("DELETE FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = ?"), {k})) {
-        erroreNonGestito(db().ultimoErrore(), titoloErrori);
-        return Esito::Errore;
-    }
-    const QVariantList marca = ValoriMarca(tokenFinestra);
+    QList<QList<Campo>> nuove;
+    for (const Riga &r : righe)
+        nuove << QList<Campo>{{QStringLiteral("Numero rigo"), 0},
+                              {QStringLiteral("Tipo Codice"), r.tipo},
+                              {QStringLiteral("Codice Aggiuntivo"), r.codice.trimmed()},
+                              {QStringLiteral("Codice CliFor"), r.cliFor.trimmed()},
+                              {QStringLiteral("Quantità"), r.quantita},
+                              {QStringLiteral("Codice selezione"), r.selezione.trimmed()},
+                              {QStringLiteral("Ind Prezzo Peso"), r.indicatore}};
     QStringList saltati;
-    int numero = 0;
-    for (const Riga &r : righe) {
-        const QString codice = r.codice.trimmed();
+    const auto prepara = [&](QList<Campo> &riga, int indice, int scritte) {
+        if (indice == 0)
+            saltati.clear();
+        const Riga &r = righe.at(indice);
         // Checked against what the table holds now: the item's former rows are gone, the rows
         // of this list already written count.
-        if (IsDuplicatoCodiceAgg(codice, r.tipo, r.cliFor)) {
-            saltati << codice;
-            continue;
+        if (IsDuplicatoCodiceAgg(r.codice, r.tipo, r.cliFor)) {
+            saltati << r.codice.trimmed();
+            return false;
         }
-        if (!db().esegui(QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo "
-                                        "Codice\", \"Codice Aggiuntivo\", \"Codice CliFor\", \"Quantità\", \"Codice "
-                                        "selezione\", \"Ind Prezzo Peso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, "
-                                        "?, ?, ?, ?, ?, ?)"),
-                         {k, numero, r.tipo, codice, QStringLiteral("") + r.cliFor.trimmed(), r.quantita,
-                          QStringLiteral("") + r.selezione.trimmed(),
-                          r.indicatore, marca.value(0), marca.value(1)})) {
-            qWarning() << "additional codes:" << db().ultimoErrore().descrizione;
-            erroreNonGestito(db().ultimoErrore(), titoloErrori);
-            return Esito::Errore;
-        }
-        ++numero;
+        riga[0].valore = scritte;
+        return true;
+    };
+    // A list never read: its rows are checked by their stamps alone.
+    if (m_articoloLetto.compare(k, Qt::CaseInsensitive) != 0) {
+        m_lette = {};
+        m_articoloLetto = k;
     }
-    if (!tr.commit()) {
+    ScritturaMarcata scrittura(db(), tokenFinestra);
+    scrittura.righe(tabella(), {colonnaChiave()}, {k}, {QStringLiteral("Numero rigo")}, nuove, &m_lette).preparaRiga(prepara);
+    switch (scrittura.salva()) {
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        qWarning() << "additional codes:" << db().ultimoErrore().descrizione;
         erroreNonGestito(db().ultimoErrore(), titoloErrori);
         return Esito::Errore;
+    case ScritturaMarcata::Esito::Salvato:
+        break;
     }
     for (const QString &c : saltati)
         mostraAvviso(QStringLiteral("Record eliminato: Codice %1 già esistente.").arg(c), titoloErrori);

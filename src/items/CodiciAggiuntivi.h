@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 #include <QList>
 #include <QString>
@@ -36,11 +37,12 @@ public:
     // the same party or of a code of another kind; any other code of any code at all.
     bool IsDuplicatoCodiceAgg(const QString &codice, int tipo, const QString &cliFor);
 
-    // Every row of the item, in row order.
+    // Every row of the item, in row order; their stamps are remembered for the item's save.
     QList<Riga> righe(const QString &articolo);
     // Replaces the item's list: the rows numbered from 0 in the given order, duplicates of
-    // what the table holds dropped (their codes in `scartati`). One transaction; the question
-    // on another window's stamp comes before anything is deleted.
+    // what the table holds dropped (their codes in `scartati`). One transaction; the list is
+    // asked about, before anything is deleted, when its rows are no longer those righe() read
+    // (or last saved; without either, when a row is not this window's).
     [[nodiscard]] Esito salvaLista(const QString &articolo,
                                    const QList<Riga> &righe,
                                    qint32 tokenFinestra,
@@ -48,4 +50,8 @@ public:
 
     std::optional<std::pair<QString, QString>> descrizioniArticolo(const QString &articolo);
     std::optional<QString> ragioneSociale(const QString &cliFor, int tipo);
+
+private:
+    QString m_articoloLetto;
+    MarcheRighe m_lette;
 };

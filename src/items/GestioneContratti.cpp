@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+#include "core/ricerche/ScritturaChiave.h"
 
 namespace {
 
@@ -74,35 +75,34 @@ bool GestioneContratti::dopo_scrittura(const QVariantList &chiave, const QVarian
     const QVariant codice = chiave.value(0);
     if (!db().esegui(QStringLiteral("DELETE FROM \"Contratti Righe\" WHERE \"Codice contratto\" = ?"), {codice}))
         return false;
-    Query q(db());
-    if (!q.prepara(QStringLiteral(
-            "INSERT INTO \"Contratti Righe\" (\"Codice contratto\", \"Tipo contratto\", \"Numero Riga\", "
-            "\"Indicatore clifor\", \"Codice clifor gruppo\", \"Indicatore Articolo\", \"Codice Articolo\", \"Quantità\", "
-            "\"Prezzo Unitario\", \"Sconto 1\", \"Sconto 2\", \"Indicatore Provvigione\", \"Scaglione Provvigioni\", "
-            "\"Perc Provvigioni\", \"Scaglione Provvigioni Sub\", \"Perc Provvigioni Sub\") "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return false;
     int numero = 0;
+    // The grid's texts go to the writer as they are: one too wide, or no number where a
+    // number goes, is refused and undoes the whole save.
     for (const RigaGriglia &r : std::as_const(m_righe)) {
         if (r.value(Tipo).isEmpty())
             continue;
-        q.aggiungi(codice)
-            .aggiungi(valori.value(QStringLiteral("Tipo contratto")))
-            .aggiungi(++numero)
-            .aggiungi(valori.value(QStringLiteral("Indicatore clifor")))
-            .aggiungi(valori.value(QStringLiteral("Codice clifor gruppo")))
-            .aggiungi(r.value(Tipo))
-            .aggiungi(r.value(Codice))
-            .aggiungi(NumNullToZero(r.value(Quantita)))
-            .aggiungi(NumNullToZero(r.value(Prezzo)))
-            .aggiungi(NumNullToZero(r.value(Sconto1)))
-            .aggiungi(NumNullToZero(r.value(Sconto2)))
-            .aggiungi(r.value(Provvigione) == Contratto ? QStringLiteral("0") : QStringLiteral("1"))
-            .aggiungi(r.value(Scaglione))
-            .aggiungi(NumNullToZero(r.value(Percentuale)))
-            .aggiungi(r.value(ScaglioneSub))
-            .aggiungi(NumNullToZero(r.value(PercentualeSub)));
-        if (!q.esegui())
+        using C = ScritturaChiave::Campo;
+        // A code the grid never filled stays Null, as the price lookup expects of it.
+        const auto testo = [&r](int colonna) { return r.value(colonna).isNull() ? QVariant() : QVariant(r.value(colonna)); };
+        const QList<C> campi{
+            {QStringLiteral("Codice contratto"), codice},
+            {QStringLiteral("Tipo contratto"), valori.value(QStringLiteral("Tipo contratto"))},
+            {QStringLiteral("Numero Riga"), ++numero},
+            {QStringLiteral("Indicatore clifor"), valori.value(QStringLiteral("Indicatore clifor"))},
+            {QStringLiteral("Codice clifor gruppo"), valori.value(QStringLiteral("Codice clifor gruppo"))},
+            {QStringLiteral("Indicatore Articolo"), testo(Tipo)},
+            {QStringLiteral("Codice Articolo"), testo(Codice)},
+            {QStringLiteral("Quantità"), r.value(Quantita)},
+            {QStringLiteral("Prezzo Unitario"), r.value(Prezzo)},
+            {QStringLiteral("Sconto 1"), r.value(Sconto1)},
+            {QStringLiteral("Sconto 2"), r.value(Sconto2)},
+            {QStringLiteral("Indicatore Provvigione"), r.value(Provvigione) == Contratto ? QStringLiteral("0") : QStringLiteral("1")},
+            {QStringLiteral("Scaglione Provvigioni"), testo(Scaglione)},
+            {QStringLiteral("Perc Provvigioni"), r.value(Percentuale)},
+            {QStringLiteral("Scaglione Provvigioni Sub"), testo(ScaglioneSub)},
+            {QStringLiteral("Perc Provvigioni Sub"), r.value(PercentualeSub)},
+        };
+        if (!ScritturaChiave::inserisci(db(), QStringLiteral("Contratti Righe"), campi))
             return false;
     }
     return true;

@@ -61,27 +61,8 @@ AnagraficaBase::Esito GruppiMerceologici::salvaRiga(const QString &gruppo,
                                              {QStringLiteral("Descrizione"), descrizione.trimmed()},
                                              {QStringLiteral("Note 1"), nota1.trimmed()},
                                              {QStringLiteral("Note 2"), nota2.trimmed()}};
-    for (const auto &c : campi)
-        if (const ErroreDb e = ScritturaChiave::verificaValore(tabella(), c.colonna, c.valore)) {
-            erroreNonGestito(e, titoloErrori);
-            return Esito::Errore;
-        }
-    const ChiaveRecord record{tabella(), chiavi, chiave};
-    for (;;) {
-        const auto letta = LeggiMarca(db(), record);
-        auto esito = ScritturaChiave::Esito::Errore;
-        if (letta) {
-            if (letta->esiste && RecordVariatoDaAltri(*letta, tokenFinestra) && ChiediSeNonSovrascrivere())
-                return Esito::Rinunciato;
-            esito = ScritturaChiave::scriviSeInvariato(db(), tabella(), chiavi, chiave, campi, tokenFinestra, *letta);
-        }
-        if (esito == ScritturaChiave::Esito::Scritto)
-            return Esito::Salvato;
-        if (esito == ScritturaChiave::Esito::Errore) {
-            erroreNonGestito(db().ultimoErrore(), titoloErrori);
-            return Esito::Errore;
-        }
-    }
+    ScritturaMarcata scrittura(db(), tokenFinestra);
+    return esitoScrittura(scrittura.riga(tabella(), chiavi, chiave, campi).salva());
 }
 
 bool GruppiMerceologici::elimina(const QString &gruppo)

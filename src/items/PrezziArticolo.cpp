@@ -25,14 +25,19 @@ Valuta numero(const QVariant &v)
 std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString &articolo, qint32 tokenFinestra)
 {
     const QString k = articolo.trimmed();
+    m_articoloLetto.clear();
+    // Stamped and read in one transaction; the stamps read are the ones the save compares.
     TransazioneAzienda tr(m_db);
+    const auto lette = tr.valida() ? ScritturaMarcata::marcaRighe(m_db,
+                                                                  QStringLiteral("Prezzi Di Listino"),
+                                                                  {QStringLiteral("Codice Articolo")},
+                                                                  {k},
+                                                                  {QStringLiteral("Numero Listino")},
+                                                                  tokenFinestra)
+                                   : std::nullopt;
     Query q(m_db);
-    const QVariantList marca = ValoriMarca(tokenFinestra);
     QList<Riga> righe;
-    bool ok = tr.valida()
-              && q.esegui(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE "
-                                         "\"Codice Articolo\" = ?"),
-                          {marca.value(0), marca.value(1), k})
+    bool ok = lette
               && q.esegui(QStringLiteral("SELECT p.\"Numero Listino\", p.\"Descrizione Listino\", p.\"prezzo\", "
                                          "p.\"Sconto 1\", p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Descrizione valuta\" "
                                          "FROM \"Prezzi Di Listino\" p "
@@ -51,6 +56,7 @@ std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString 
         r.descrizioneValuta = q.valore(6).toString().trimmed();
         righe.append(r);
     }
+    q.qt().finish();
     if (!ok || !tr.commit()) {
         avvisi().messaggio(QStringLiteral("Errore non gestito.\r\n\r\nCodice: ") + QString::number(m_db.ultimoErrore().numero)
                                + QLatin1Char(' ') + m_db.ultimoErrore().descrizione,
@@ -58,6 +64,8 @@ std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString 
                            Avvisi::Icona::Avviso);
         return std::nullopt;
     }
+    m_articoloLetto = k;
+    m_lette = *lette;
     return righe;
 }
 
@@ -78,30 +86,12 @@ std::optional<PrezziArticolo::Listino> PrezziArticolo::listino(const QString &nu
     return l;
 }
 
-std::optional<bool> PrezziArticolo::variatiDaAltri(const QString &articolo, qint32 tokenFinestra)
-{
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Prezzi Di Listino\" WHERE "
-                                 "\"Codice Articolo\" = ?"),
-                  {articolo}))
-        return std::nullopt;
-    bool variati = false;
-    while (q.next())
-        variati = variati || RecordVariatoDaAltri(q.valore(1), q.valore(0), tokenFinestra);
-    return variati;
-}
-
 PrezziArticolo::Esito PrezziArticolo::salva(const QString &articolo,
                                             const QString &descrizioneArticolo,
                                             const QList<Riga> &righe,
                                             qint32 tokenFinestra)
 {
     const QString k = articolo.trimmed();
-    const auto errore = [this] {
-        avvisi().beep();
-        MostraErroreArchivi(m_db.ultimoErrore(), titoloErrori);
-        return Esito::Errore;
-    };
     QMap<QString, Riga> perListino;
     for (const Riga &r : righe) {
         const QString n = r.listino.trimmed();
@@ -117,75 +107,44 @@ PrezziArticolo::Esito PrezziArticolo::salva(const QString &articolo,
         gruppo = a->VT(0);
         sottogruppo = a->VT(1);
     }
-    const QVariantList marca = ValoriMarca(tokenFinestra);
-    const QString perAggiornamento = m_db.dialetto().perAggiornamento();
-    for (;;) {
-        // The question comes first, with nothing locked: a "No" finds every row as it was. A
-        // "Yes" claims the rows for this window, so that the write below does not ask again.
-        const auto variati = variatiDaAltri(k, tokenFinestra);
-        if (!variati)
-            return errore();
-        if (*variati) {
-            if (ChiediSeNonSovrascrivere())
-                return Esito::Rinunciato;
-            TransazioneAzienda presa(m_db);
-            if (!presa.valida()
-                || !m_db.esegui(QStringLiteral(
-                                    "UPDATE \"Prezzi Di Listino\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE "
-                                    "\"Codice Articolo\" = ?"),
-                                {marca.value(0), marca.value(1), k})
-                || !presa.commit())
-                return errore();
-        }
-        TransazioneAzienda tr(m_db);
-        Query q(m_db);
-        if (!tr.valida())
-            return errore();
-        // Where writers do not exclude each other for the whole transaction, the item and its
-        // rows are held first: a save of the item window or of another prices window waits
-        // here, or is waited for, and is then seen by the check below.
-        if (!perAggiornamento.isEmpty()
-            && (!q.esegui(QStringLiteral("SELECT 1 FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?")
-                              + perAggiornamento,
-                          {k})
-                || !q.esegui(QStringLiteral("SELECT 1 FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?")
-                                 + perAggiornamento,
-                             {k})))
-            return errore();
-        // The stamps again, now that nothing else can write them until the commit: rows another
-        // window saved since the question send the save back to it, with nothing written.
-        const auto ancora = variatiDaAltri(k, tokenFinestra);
-        if (!ancora)
-            return errore();
-        if (*ancora)
-            continue;
-        if (!q.esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"), {k})
-            || !q.prepara(
-                QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                               "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", "
-                               "\"Codice Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") VALUES "
-                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-            return errore();
-        for (auto it = perListino.cbegin(); it != perListino.cend(); ++it) {
-            const Riga &r = it.value();
-            q.aggiungi(k)
-                .aggiungi(it.key())
-                .aggiungi(r.descrizioneListino.left(30))
-                .aggiungi(r.prezzo.toDouble())
-                .aggiungi(r.sconto1.toDouble())
-                .aggiungi(r.sconto2.toDouble())
-                .aggiungi(gruppo)
-                .aggiungi(sottogruppo)
-                .aggiungi(descrizioneArticolo)
-                .aggiungi(marca.value(0))
-                .aggiungi(marca.value(1));
-            if (!q.esegui())
-                return errore();
-        }
-        if (!tr.commit())
-            return errore();
-        return Esito::Salvato;
+    using Campo = ScritturaMarcata::Campo;
+    QList<QList<Campo>> nuove;
+    for (auto it = perListino.cbegin(); it != perListino.cend(); ++it) {
+        const Riga &r = it.value();
+        nuove << QList<Campo>{{QStringLiteral("Numero Listino"), it.key()},
+                              {QStringLiteral("Descrizione Listino"), r.descrizioneListino.left(30)},
+                              {QStringLiteral("prezzo"), r.prezzo.toDouble()},
+                              {QStringLiteral("Sconto 1"), r.sconto1.toDouble()},
+                              {QStringLiteral("Sconto 2"), r.sconto2.toDouble()},
+                              {QStringLiteral("Codice Gruppo"), gruppo},
+                              {QStringLiteral("Codice Sottogruppo"), sottogruppo},
+                              {QStringLiteral("Descrizione Articolo"), descrizioneArticolo}};
     }
+    // Rows never loaded here: checked by their stamps alone.
+    if (m_articoloLetto.compare(k, Qt::CaseInsensitive) != 0) {
+        m_lette = {};
+        m_articoloLetto = k;
+    }
+    ScritturaMarcata scrittura(m_db, tokenFinestra);
+    // The item first, as the item window's save holds it: the two meet in one order.
+    scrittura.blocca(QStringLiteral("Anagrafica Articoli"), {QStringLiteral("Codice Articolo")}, {k})
+        .righe(QStringLiteral("Prezzi Di Listino"),
+               {QStringLiteral("Codice Articolo")},
+               {k},
+               {QStringLiteral("Numero Listino")},
+               nuove,
+               &m_lette);
+    switch (scrittura.salva()) {
+    case ScritturaMarcata::Esito::Salvato:
+        return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        break;
+    }
+    avvisi().beep();
+    MostraErroreArchivi(m_db.ultimoErrore(), titoloErrori);
+    return Esito::Errore;
 }
 
 QString PrezziArticolo::testoPrezzo(Valuta prezzo, const QString &valuta)

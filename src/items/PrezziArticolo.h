@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Valuta.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 #include <QList>
 #include <QString>
@@ -10,9 +11,8 @@
 class DatabaseAzienda;
 
 // The prices of one item in every list, as the item prices window edits them: loaded with a
-// stamp of the window on each row, and written back whole (the item's rows deleted and
-// written again) in one transaction, after checking, inside it, that no other window stamped
-// them since.
+// stamp of the window on each row (the rows loaded are remembered), and written back whole
+// through the stamped writer: asked about when a row was changed, removed or added since.
 class PrezziArticolo
 {
 public:
@@ -57,9 +57,7 @@ public:
     QString titoloErrori = QStringLiteral("Prezzi di listino");
 
 private:
-    // True when a row of the item carries a stamp other than the window's; nullopt when the
-    // read failed.
-    std::optional<bool> variatiDaAltri(const QString &articolo, qint32 tokenFinestra);
-
     DatabaseAzienda &m_db;
+    QString m_articoloLetto;
+    MarcheRighe m_lette;
 };

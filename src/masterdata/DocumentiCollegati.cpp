@@ -8,6 +8,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaMarcata.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 
@@ -88,45 +89,43 @@ DocumentiCollegati::Esito DocumentiCollegati::salva(const QString &archivio,
                                                       qint32 token)
 {
     const QString c = codice.trimmed();
-    const QList<Riga> attesa = archivio == m_archivio && c == m_codice ? m_letta : QList<Riga>();
-    bool chiesto = false;
-    for (;;) {
-        // The question comes before the transaction: nothing stays locked while the user
-        // answers. The write then holds only if the list is still the one the user saw.
-        const auto ora = leggi(archivio, c);
-        if (!ora) {
-            erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Documenti collegati"));
-            return Esito::Errore;
-        }
-        if (*ora != attesa && !chiesto) {
-            if (ChiediSeNonSovrascrivere())
-                return Esito::Rinunciato;
-            chiesto = true;
-        }
-        TransazioneAzienda tr(m_db);
-        const auto dentro = leggi(archivio, c);
-        if (dentro && *dentro != *ora)
-            continue; // written in between: look again
-        bool ok = dentro && m_db.esegui(QStringLiteral("DELETE FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND \"Codice\" = ?"),
-                                        {archivio, c});
-        int n = 0;
-        QList<Riga> scritte;
-        for (int i = 0; ok && i < righe.size() && i < MassimoRighe; ++i) {
-            if (righe.at(i).trimmed().isEmpty())
-                continue;
-            ++n;
-            ok = m_db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
-                                            "\"Percorso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, ?, ?)"),
-                             {archivio, c, n, righe.at(i), token, Sessione::corrente().IdPostazione});
-            scritte << Riga{n, righe.at(i), QString::number(token), Sessione::corrente().IdPostazione};
-        }
-        if (!ok || !tr.commit()) {
-            erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Documenti collegati"));
-            return Esito::Errore;
-        }
+    // The list the window was shown, with its texts (loading stamps nothing here): one never
+    // shown was empty.
+    MarcheRighe mostrate;
+    mostrate.nota = true;
+    if (archivio == m_archivio && c == m_codice)
+        for (const Riga &r : std::as_const(m_letta))
+            mostrate.righe << MarcheRighe::Riga{QString::number(r.progressivo) + QChar(0x1f) + r.percorso,
+                                                r.hWnd.toLongLong(), r.clientName};
+    mostrate.ordina();
+    QList<QList<ScritturaMarcata::Campo>> nuove;
+    QList<Riga> scritte;
+    for (int i = 0; i < righe.size() && i < MassimoRighe; ++i) {
+        if (righe.at(i).trimmed().isEmpty())
+            continue;
+        const int n = int(nuove.size()) + 1;
+        nuove << QList<ScritturaMarcata::Campo>{{QStringLiteral("Progressivo"), n}, {QStringLiteral("Percorso"), righe.at(i)}};
+        scritte << Riga{n, righe.at(i), QString::number(token), Sessione::corrente().IdPostazione};
+    }
+    ScritturaMarcata scrittura(m_db, token);
+    scrittura.righe(QStringLiteral("Documenti Collegati"),
+                    {QStringLiteral("Archivio"), QStringLiteral("Codice")},
+                    {archivio, c},
+                    {QStringLiteral("Progressivo"), QStringLiteral("Percorso")},
+                    nuove,
+                    &mostrate,
+                    true);
+    switch (scrittura.salva()) {
+    case ScritturaMarcata::Esito::Salvato:
         m_archivio = archivio;
         m_codice = c;
         m_letta = scritte;
         return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        break;
     }
+    erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Documenti collegati"));
+    return Esito::Errore;
 }

@@ -6,6 +6,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ std::optional<ImportiFissi::Dati> ImportiFissi::carica(qint32 token)
 {
     m_errore = false;
     TransazioneAzienda tr(m_db);
-    Query q(m_db);
     // One row: the stamp goes on it, whatever key the table lacks.
     if (!tr.valida()
-        || !q.esegui(QStringLiteral("UPDATE \"Importi Fissi\" SET \"hWnd\" = ?, \"ClientName\" = ?"), ValoriMarca(token))) {
+        || !MarcaRecord(m_db, ChiaveRecord{QStringLiteral("Importi Fissi"), {}, {}}, token)) {
         m_errore = true;
         return std::nullopt;
     }
@@ -96,49 +96,23 @@ std::optional<ImportiFissi::Dati> ImportiFissi::carica(qint32 token)
 ImportiFissi::Esito ImportiFissi::salva(Dati dati, qint32 token)
 {
     chiudiScala(dati);
-    QStringList assegna;
-    for (const QString &c : colonne())
-        assegna << m_db.dialetto().id(c) + QStringLiteral(" = ?");
-    for (;;) {
-        // The question comes before the write's transaction; the write then holds only while
-        // the row still carries the stamp read here.
-        Query m(m_db);
-        if (!m.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Importi Fissi\""), {}))
-            break;
-        std::optional<MarcaRecordLetta> letta;
-        if (m.next())
-            letta = MarcaRecordLetta{true, m.intero(QStringLiteral("hWnd")), m.testo(QStringLiteral("ClientName"))};
-        m.qt().finish();
-        if (letta && RecordVariatoDaAltri(*letta, token) && ChiediSeNonSovrascrivere())
-            return Esito::Rinunciato;
-        TransazioneAzienda tr(m_db);
-        if (!tr.valida())
-            break;
-        QVariantList v = valori(dati) + ValoriMarca(token);
-        Query w(m_db);
-        if (!letta) {
-            QStringList nomi, segni;
-            for (const QString &c : colonne() + QStringList{QStringLiteral("hWnd"), QStringLiteral("ClientName")}) {
-                nomi << m_db.dialetto().id(c);
-                segni << QStringLiteral("?");
-            }
-            if (!w.esegui(QStringLiteral("INSERT INTO \"Importi Fissi\" (%1) VALUES (%2)")
-                              .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                          v))
-                break;
-        } else {
-            v << letta->hWnd << letta->clientName;
-            if (!w.esegui(QStringLiteral("UPDATE \"Importi Fissi\" SET %1, \"hWnd\" = ?, \"ClientName\" = ? "
-                                         "WHERE COALESCE(\"hWnd\", 0) = ? AND COALESCE(\"ClientName\", '') = ?")
-                              .arg(assegna.join(QStringLiteral(", "))),
-                          v))
-                break;
-            if (w.righeInteressate() == 0)
-                continue; // saved by someone else in between: ask again
-        }
-        if (tr.commit())
-            return Esito::Salvato;
+    QList<ScritturaMarcata::Campo> campi;
+    const QStringList nomi = colonne();
+    const QVariantList v = valori(dati);
+    for (int i = 0; i < nomi.size(); ++i)
+        campi << ScritturaMarcata::Campo{nomi.at(i), v.at(i)};
+    ScritturaMarcata scrittura(m_db, token);
+    switch (scrittura.riga(QStringLiteral("Importi Fissi"), {}, {}, campi).salva()) {
+    case ScritturaMarcata::Esito::Salvato:
+        return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
         break;
+    }
+    if (m_db.ultimoErrore().valoreRifiutato()) {
+        erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
+        return Esito::Errore;
     }
     avvisi().cursoreAttesa(false);
     avvisi().beep();

@@ -9,6 +9,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ScritturaChiave.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ std::optional<QHash<QString, QVariant>> StoricoCambi::carica(const QDate &data, 
     if (!tr.valida())
         return std::nullopt;
     for (const QString &codice : codici) {
+        // Stamped first: the value read is the one the stamp covers (read first, a save coming
+        // in between would be overwritten by this window unseen).
+        if (!MarcaRecord(m_db, record(data, codice), token))
+            return std::nullopt;
         Query q(m_db);
         if (!q.esegui(QStringLiteral("SELECT \"Cambio\" FROM \"Storico cambi\" WHERE \"Data di cambio\" = ? AND "
                                      "\"Codice Valuta\" = ?"),
@@ -59,8 +64,6 @@ std::optional<QHash<QString, QVariant>> StoricoCambi::carica(const QDate &data, 
             continue;
         out.insert(codice, q.valore(0).isNull() ? QVariant() : QVariant(q.valore(0).toDouble()));
         q.qt().finish();
-        if (!MarcaRecord(m_db, record(data, codice), token))
-            return std::nullopt;
     }
     if (!tr.commit())
         return std::nullopt;
@@ -69,44 +72,27 @@ std::optional<QHash<QString, QVariant>> StoricoCambi::carica(const QDate &data, 
 
 StoricoCambi::Esito StoricoCambi::salva(const QDate &data, const QList<Cambio> &cambi, qint32 token)
 {
-    for (;;) {
-        // Every question comes before the write: nothing stays locked while the user answers,
-        // and the write holds only while each row still carries the stamp read here.
-        QList<MarcaRecordLetta> lette;
-        bool variati = false;
-        for (const Cambio &c : cambi) {
-            const auto letta = LeggiMarca(m_db, record(data, c.codice));
-            if (!letta) {
-                erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
-                return Esito::Errore;
-            }
-            variati = variati || (letta->esiste && RecordVariatoDaAltri(*letta, token));
-            lette << *letta;
-        }
-        // One question for the day, however many of its rates someone else saved.
-        if (variati && ChiediSeNonSovrascrivere())
-            return Esito::Rinunciato;
-        TransazioneAzienda tr(m_db);
-        auto esito = tr.valida() ? ScritturaChiave::Esito::Scritto : ScritturaChiave::Esito::Errore;
-        for (int i = 0; i < cambi.size() && esito == ScritturaChiave::Esito::Scritto; ++i) {
-            const Cambio &c = cambi.at(i);
-            const QList<ScritturaChiave::Campo> campi = {
-                {QStringLiteral("Data di cambio"), data, true},
-                {QStringLiteral("Codice Valuta"), c.codice.trimmed(), true},
-                {QStringLiteral("Cambio"), c.testo.trimmed().isEmpty() ? 0.0 : MyCdbl(c.testo)},
-            };
-            esito = ScritturaChiave::scriviSeInvariato(m_db, TabellaCambi, colonneChiave(), {data, c.codice.trimmed()}, campi,
-                                                       token, lette.at(i));
-        }
-        if (esito == ScritturaChiave::Esito::Scritto && tr.commit())
-            return Esito::Salvato;
-        if (esito != ScritturaChiave::Esito::Variato) {
-            avvisi().cursoreAttesa(false);
-            erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
-            return Esito::Errore;
-        }
-        // Someone saved a row in between: the stamps are read again, and the user is asked.
+    // The day's rates are one record: one question for the day, however many of its rates
+    // someone else saved.
+    ScritturaMarcata scrittura(m_db, token);
+    for (const Cambio &c : cambi)
+        scrittura.riga(TabellaCambi,
+                       colonneChiave(),
+                       {data, c.codice.trimmed()},
+                       {{QStringLiteral("Data di cambio"), data, true},
+                        {QStringLiteral("Codice Valuta"), c.codice.trimmed(), true},
+                        {QStringLiteral("Cambio"), c.testo.trimmed().isEmpty() ? 0.0 : MyCdbl(c.testo)}});
+    switch (scrittura.salva()) {
+    case ScritturaMarcata::Esito::Salvato:
+        return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        break;
     }
+    avvisi().cursoreAttesa(false);
+    erroreNonGestito(m_db.ultimoErrore(), titoloErrori);
+    return Esito::Errore;
 }
 
 bool StoricoCambi::eliminaGiorno(const QDate &data)

@@ -8,6 +8,7 @@
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 #include <QSqlRecord>
 
@@ -87,26 +88,28 @@ QVariantMap Azienda::leggi(const QString &tabella, const QStringList &colonne, q
     QStringList nomi;
     for (const QString &c : colonne)
         nomi << m_db.dialetto().id(c);
+    // The table holds one row: the stamp goes on it first, and the read sees the row the
+    // stamp covers.
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida() || !MarcaRecord(m_db, ChiaveRecord{tabella, {}, {}}, token))
+        return riga;
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT %1 FROM %2").arg(nomi.join(QStringLiteral(", ")), m_db.dialetto().id(tabella)),
                   {}))
         return riga;
-    if (!q.next())
-        return riga;
-    const Tabella *dich = Schema::programma().tabella(tabella);
-    for (int i = 0; i < colonne.size(); ++i) {
-        QVariant v = q.valore(i);
-        const Colonna *c = dich ? dich->colonna(colonne[i]) : nullptr;
-        if (c && c->tipo == TipoColonna::DataOra && !v.isNull())
-            v = DialettoSql::dataDaDb(v);
-        riga.insert(colonne[i], v);
+    if (q.next()) {
+        const Tabella *dich = Schema::programma().tabella(tabella);
+        for (int i = 0; i < colonne.size(); ++i) {
+            QVariant v = q.valore(i);
+            const Colonna *c = dich ? dich->colonna(colonne[i]) : nullptr;
+            if (c && c->tipo == TipoColonna::DataOra && !v.isNull())
+                v = DialettoSql::dataDaDb(v);
+            riga.insert(colonne[i], v);
+        }
     }
-    // The table holds one row: the stamp goes on it, whatever its place.
-    Query marca(m_db);
-    QVariantList v = ValoriMarca(token);
-    (void) marca.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ?").arg(m_db.dialetto().id(tabella)),
-                        v);
-    DBIdle(m_db);
+    q.qt().finish();
+    if (!tr.commit())
+        return {};
     return riga;
 }
 
@@ -122,50 +125,28 @@ QVariantMap Azienda::Localizza_Record_Coge(qint32 token)
 
 Azienda::Esito Azienda::salva(const QString &tabella, const QStringList &colonne, const QVariantMap &valori, qint32 token)
 {
-    const QString t = m_db.dialetto().id(tabella);
-    auto errore = [&] {
-        const ErroreDb e = m_db.ultimoErrore();
-        avvisi().cursoreAttesa(false);
-        avvisi().beep();
-        mostraErrore(QStringLiteral("Errore non gestito, codice: ") + QString::number(e.numero), m_titolo);
-        return Esito::Errore;
-    };
-    TransazioneAzienda tr(m_db);
-    Query marca(m_db);
-    if (!marca.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM ") + t, {}))
-        return errore();
-    const bool esiste = marca.next();
-    if (esiste && RecordVariatoDaAltri(marca.valore(1), marca.valore(0), token) && ChiediSeNonSovrascrivere())
+    QList<ScritturaMarcata::Campo> campi;
+    // A column the caller leaves out keeps what it holds (or its default in a new row).
+    for (const QString &c : colonne)
+        if (valori.contains(c))
+            campi << ScritturaMarcata::Campo{c, valori.value(c)};
+    ScritturaMarcata scrittura(m_db, token);
+    switch (scrittura.riga(tabella, {}, {}, campi).salva()) {
+    case ScritturaMarcata::Esito::Salvato:
+        return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
         return Esito::Rinunciato;
-
-    QStringList nomi, segni;
-    QVariantList v;
-    for (const QString &c : colonne) {
-        // A column the caller leaves out keeps what it holds (or its default in a new row).
-        if (!valori.contains(c))
-            continue;
-        nomi << m_db.dialetto().id(c);
-        segni << QStringLiteral("?");
-        v << valori.value(c);
+    case ScritturaMarcata::Esito::Errore:
+        break;
     }
-    nomi << QStringLiteral("\"hWnd\"") << QStringLiteral("\"ClientName\"");
-    segni << QStringLiteral("?") << QStringLiteral("?");
-    v << ValoriMarca(token);
-    QString sql;
-    if (esiste) {
-        QStringList assegna;
-        for (const QString &n : nomi)
-            assegna << n + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2").arg(t, assegna.join(QStringLiteral(", ")));
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(t, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
-    }
-    Query q(m_db);
-    if (!q.esegui(sql, v) || !tr.commit())
-        return errore();
-    DBIdle(m_db);
-    return Esito::Salvato;
+    const ErroreDb e = m_db.ultimoErrore();
+    avvisi().cursoreAttesa(false);
+    avvisi().beep();
+    if (e.valoreRifiutato())
+        avvisi().messaggio(e.descrizione, m_titolo, Avvisi::Icona::Avviso);
+    else
+        mostraErrore(QStringLiteral("Errore non gestito, codice: ") + QString::number(e.numero), m_titolo);
+    return Esito::Errore;
 }
 
 Azienda::Esito Azienda::Salva_Record(const QVariantMap &valori, qint32 token)

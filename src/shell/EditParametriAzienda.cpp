@@ -10,6 +10,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/ScritturaChiave.h"
+#include "core/ricerche/ScritturaMarcata.h"
 #include "rules/RegoleFatturaElettronica.h"
 
 #include <QSqlRecord>
@@ -41,8 +42,7 @@ std::optional<QVariantMap> EditParametriAzienda::leggi(qint32 token)
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return std::nullopt;
-    Query marca(m_db);
-    if (!marca.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ?").arg(tabella), ValoriMarca(token)))
+    if (!MarcaRecord(m_db, ChiaveRecord{NomeTabella, {}, {}}, token))
         return std::nullopt;
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(tabella), {}))
@@ -83,89 +83,34 @@ EditParametriAzienda::Esito EditParametriAzienda::scrivi(const QVariantMap &valo
                                                          qint32 token,
                                                          const QString &titolo)
 {
-    m_db.azzeraErrore();
+    QList<ScritturaMarcata::Campo> campi;
     for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-        if (const ErroreDb e = ScritturaChiave::verificaValore(NomeTabella, it.key(), it.value())) {
-            m_db.impostaErrore(e);
-            erroreNonGestito(e, titolo);
-            return Esito::Errore;
-        }
-    const DialettoSql &d = m_db.dialetto();
-    const QString tabella = d.id(NomeTabella);
-    QStringList colonne;
-    QVariantList dati;
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
-        colonne << d.id(it.key());
-        dati << ScritturaChiave::perColonna(NomeTabella, it.key(), it.value());
-    }
-    colonne << d.id(QStringLiteral("hWnd")) << d.id(QStringLiteral("ClientName"));
-    dati += ValoriMarca(token);
-
-    auto fallito = [&] {
-        avvisi().cursoreAttesa(false);
-        erroreNonGestito(m_db.ultimoErrore(), titolo);
-        return Esito::Errore;
-    };
-    for (;;) {
-        // The question comes before the transaction: nothing stays locked while the user
-        // answers; the write then holds only while the stamp is still the one read here.
-        Query leggiMarca(m_db);
-        if (!leggiMarca.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 LIMIT 1").arg(tabella), {}))
-            return fallito();
-        MarcaRecordLetta letta;
-        if (leggiMarca.next()) {
-            letta.esiste = true;
-            letta.hWnd = leggiMarca.intero(QStringLiteral("hWnd"));
-            letta.clientName = leggiMarca.testo(QStringLiteral("ClientName"));
-        }
-        leggiMarca.qt().finish();
-        if (letta.esiste && RecordVariatoDaAltri(letta, token) && ChiediSeNonSovrascrivere())
-            return Esito::Rinunciato;
-
-        TransazioneAzienda tr(m_db);
-        if (!tr.valida())
-            return fallito();
-        Query cerca(m_db);
-        if (!cerca.esegui(QStringLiteral("SELECT 1 FROM %1 LIMIT 1%2").arg(tabella, d.perAggiornamento()), {}))
-            return fallito();
-        const bool esiste = cerca.next();
-        cerca.qt().finish();
-        if (esiste != letta.esiste)
-            continue; // added or emptied in between: the stamp is read again
-        Query scrivi(m_db);
-        if (esiste) {
-            QStringList assegna;
-            for (const QString &c : std::as_const(colonne))
-                assegna << c + QStringLiteral(" = ?");
-            QVariantList tutti = dati;
-            tutti << letta.hWnd << letta.clientName;
-            if (!scrivi.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE COALESCE(\"hWnd\", 0) = ? AND COALESCE(\"ClientName\", '') = ?")
-                                   .arg(tabella, assegna.join(QStringLiteral(", "))),
-                               tutti))
-                return fallito();
-            if (scrivi.righeInteressate() < 1)
-                continue; // someone saved in between
-        } else {
-            QStringList segni;
-            for (int i = 0; i < colonne.size(); ++i)
-                segni << QStringLiteral("?");
-            if (!scrivi.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(tabella, colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                               dati))
-                return fallito();
-        }
+        campi << ScritturaMarcata::Campo{it.key(), it.value()};
+    bool detto = false;
+    ScritturaMarcata scrittura(m_db, token);
+    scrittura.riga(NomeTabella, {}, {}, campi).poi([&] {
         if (!ScriviRiferimentoMemo(m_db, StampaNoteFE, unoZero(r.stampaNoteValiditaFE))
             || !ScriviRiferimentoMemo(m_db, NoteFE, r.noteValiditaFE)
             || !ScriviRiferimentoMemo(m_db, DisabilitaFido, unoZero(r.disabilitaFido)))
-            return fallito();
+            return false;
         // This one tells its own failure.
-        if (!ScriviRiferimento(m_db, CheckDateUP, unoZero(r.checkDateUltimiPrezzi)))
-            return Esito::Errore;
-        if (!tr.commit())
-            return fallito();
+        detto = !ScriviRiferimento(m_db, CheckDateUP, unoZero(r.checkDateUltimiPrezzi));
+        return !detto;
+    });
+    switch (scrittura.salva()) {
+    case ScritturaMarcata::Esito::Salvato:
         DBIdle(m_db);
         return Esito::Salvato;
+    case ScritturaMarcata::Esito::Rinunciato:
+        return Esito::Rinunciato;
+    case ScritturaMarcata::Esito::Errore:
+        break;
     }
+    if (!detto) {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(m_db.ultimoErrore(), titolo);
+    }
+    return Esito::Errore;
 }
 
 EditParametriAzienda::Codice EditParametriAzienda::cerca(const QString &tabella,

@@ -3,6 +3,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/Query.h"
 
+#include "items/AnagraficaArticoli.h"
 #include "items/AzzeramentoListino.h"
 #include "items/GenerazioneListino.h"
 #include "items/PrezziArticolo.h"
@@ -229,8 +230,9 @@ TEST_P(ElaborazioniListini, Azzeramento)
     EXPECT_EQ(AzzeramentoListino(db).esegui(p).stato, EsitoListini::Stato::Vuoto);
 }
 
-// The item prices window loaded A1 before a batch run changed one of its rows: its save asks
-// first, and "No" keeps what the run wrote.
+// A window that loaded A1's prices (the item prices window, the item window) before a batch
+// run changed or removed one of its rows: its save asks first, and "No" keeps what the run
+// wrote.
 TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
 {
     const auto variazione = [this] {
@@ -247,11 +249,13 @@ TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
         p.regole = regole(Variazione::AumentoPercentuale, "10", 4);
         return GenerazioneListino(db).esegui(p);
     };
-    const auto azzeramento = [this] {
-        AzzeramentoListino::Parametri p;
-        p.listino = QStringLiteral("01");
-        p.operazione = AzzeramentoListino::Operazione::Sconto2;
-        return AzzeramentoListino(db).esegui(p);
+    const auto azzeramento = [this](AzzeramentoListino::Operazione o) {
+        return [this, o] {
+            AzzeramentoListino::Parametri p;
+            p.listino = QStringLiteral("01");
+            p.operazione = o;
+            return AzzeramentoListino(db).esegui(p);
+        };
     };
     const struct
     {
@@ -261,27 +265,57 @@ TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
     } casi[] = {
         {"variation", variazione, "01", "11.05|10|5"}, // 11,011 up to 11,05
         {"generation", generazione, "02", "11.05|10|5"},
-        {"discounts reset", azzeramento, "01", "10.01|10|0"},
+        {"discounts reset", azzeramento(AzzeramentoListino::Operazione::Sconto2), "01", "10.01|10|0"},
+        {"prices reset", azzeramento(AzzeramentoListino::Operazione::PrezziESconti), "01", "-"},
     };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
-        prezziIniziali();
-        avvisi.azzera();
-        PrezziArticolo finestra(db);
-        const qint32 token = NuovoTokenFinestra(db);
-        auto righe = finestra.carica(QStringLiteral("A1"), token);
-        ASSERT_TRUE(righe && righe->size() == 3);
-        ASSERT_EQ(c.esegui().stato, EsitoListini::Stato::Completato);
-        ASSERT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
+    // Each window loads A1 (stamped) and saves back what it loaded; true when it gave up.
+    const struct
+    {
+        const char *nome;
+        std::function<std::function<PrezziArticolo::Esito()>(qint32)> apri;
+    } finestre[] = {
+        {"prices window",
+         [this](qint32 token) -> std::function<PrezziArticolo::Esito()> {
+             auto f = std::make_shared<PrezziArticolo>(db);
+             auto righe = f->carica(QStringLiteral("A1"), token);
+             EXPECT_TRUE(righe && righe->size() == 3);
+             return [=] { return f->salva(QStringLiteral("A1"), QStringLiteral("Vite"), righe.value_or(QList<PrezziArticolo::Riga>{}), token); };
+         }},
+        {"item window",
+         [this](qint32 token) -> std::function<PrezziArticolo::Esito()> {
+             auto f = std::make_shared<AnagraficaArticoli>(db);
+             EXPECT_TRUE(f->carica(QStringLiteral("A1"), token));
+             const auto prezzi = f->prezzi(QStringLiteral("A1"), token);
+             EXPECT_EQ(prezzi.size(), 3);
+             return [=] {
+                 switch (f->salvaArticolo(QStringLiteral("A1"), {{QStringLiteral("Descrizione Articolo"), QStringLiteral("Vite")}},
+                                          prezzi, {}, token)) {
+                 case AnagraficaBase::Esito::Salvato:
+                     return PrezziArticolo::Esito::Salvato;
+                 case AnagraficaBase::Esito::Rinunciato:
+                     return PrezziArticolo::Esito::Rinunciato;
+                 default:
+                     return PrezziArticolo::Esito::Errore;
+                 }
+             };
+         }},
+    };
+    for (const auto &f : finestre)
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(f.nome) + ", " + c.nome);
+            prezziIniziali();
+            avvisi.azzera();
+            const auto salva = f.apri(NuovoTokenFinestra(db));
+            ASSERT_EQ(c.esegui().stato, EsitoListini::Stato::Completato);
+            ASSERT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
 
-        avvisi.rispondi(Avvisi::Risposta::No);
-        EXPECT_EQ(finestra.salva(QStringLiteral("A1"), QStringLiteral("Vite"), *righe, token),
-                  PrezziArticolo::Esito::Rinunciato);
-        EXPECT_TRUE(avvisi.testi()
-                        .join(QLatin1Char('|'))
-                        .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
-        EXPECT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
-    }
+            avvisi.rispondi(Avvisi::Risposta::No);
+            EXPECT_EQ(salva(), PrezziArticolo::Esito::Rinunciato);
+            EXPECT_TRUE(avvisi.testi()
+                            .join(QLatin1Char('|'))
+                            .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+            EXPECT_EQ(prezzo("A1", c.listino), QString::fromLatin1(c.attesa));
+        }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ElaborazioniListini);

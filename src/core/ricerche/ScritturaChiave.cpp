@@ -88,15 +88,10 @@ ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &
             return {};
         bool valido = true;
         if (v.typeId() == QMetaType::QString) {
-            // Text that reads as a number must read as an amount; other text keeps the rule of
-            // the fields (the number it begins with).
+            // Text must read whole as an amount: "1e300" or "12abc" are refused, never read by
+            // the digits they begin with.
             const QString testo = v.toString().trimmed();
-            if (TestoInValuta(testo))
-                valido = true;
-            else if (TestoInNumero(testo))
-                valido = false; // a number, beyond the range
-            else
-                valido = Valuta::daDoubleControllato(NumNullToZero(v)).has_value();
+            valido = testo.isEmpty() || TestoInValuta(testo).has_value();
         } else {
             valido = Valuta::daDoubleControllato(NumNullToZero(v)).has_value();
         }
@@ -107,9 +102,43 @@ ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &
                         .arg(c->nome)};
         return {};
     }
+    case TipoColonna::Byte:
+    case TipoColonna::Intero:
+    case TipoColonna::Lungo:
+    case TipoColonna::Singolo:
+    case TipoColonna::Doppio: {
+        // The same for numbers: a text is a number whole, or it is refused.
+        if (v.typeId() != QMetaType::QString)
+            return {};
+        const QString testo = v.toString().trimmed();
+        if (testo.isEmpty() || TestoInNumero(testo).has_value())
+            return {};
+        return {ErroreDb::ValoreNonValido,
+                QStringLiteral("Valore non valido nel campo \"%1\": il valore deve essere un numero.").arg(c->nome)};
+    }
     default:
         return {};
     }
+}
+
+bool ScritturaChiave::inserisci(DatabaseAzienda &db, const QString &tabella, const QList<Campo> &campi)
+{
+    const DialettoSql &d = db.dialetto();
+    QStringList nomi, segni;
+    QVariantList valori;
+    for (const Campo &c : campi) {
+        if (const ErroreDb e = verificaValore(tabella, c.colonna, c.valore)) {
+            db.impostaErrore(e);
+            return false;
+        }
+        nomi << d.id(c.colonna);
+        segni << QStringLiteral("?");
+        valori << perColonna(tabella, c.colonna, c.valore);
+    }
+    Query q(db);
+    return q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(d.id(tabella), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                    valori);
 }
 
 bool ScritturaChiave::scrivi(DatabaseAzienda &db,
@@ -160,7 +189,8 @@ ScritturaChiave::Esito ScritturaChiave::scriviRiga(DatabaseAzienda &db,
     QStringList condizioni;
     for (const auto &k : colonneChiave)
         condizioni << d.id(k) + QStringLiteral(" = ?");
-    const QString dove = condizioni.join(QStringLiteral(" AND "));
+    // No key: the table holds one row, the record.
+    const QString dove = condizioni.isEmpty() ? QStringLiteral("1 = 1") : condizioni.join(QStringLiteral(" AND "));
 
     Query cerca(db);
     if (!cerca.prepara(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3").arg(d.id(tabella), dove, d.perAggiornamento())))
@@ -198,7 +228,7 @@ ScritturaChiave::Esito ScritturaChiave::scriviRiga(DatabaseAzienda &db,
         for (int i = 0; i < chiave.size(); ++i)
             scrivi.aggiungi(perColonna(tabella, colonneChiave.at(i), chiave.at(i)));
         if (letta)
-            scrivi.aggiungi(letta->hWnd).aggiungi(letta->clientName);
+            scrivi.aggiungi(letta->hWnd).aggiungi(letta->clientName.isNull() ? QStringLiteral("") : letta->clientName);
     } else {
         QStringList nomi, segni;
         for (const auto &c : tutti) {

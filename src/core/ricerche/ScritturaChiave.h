@@ -50,6 +50,10 @@ public:
                                                  qint32 hWnd,
                                                  const MarcaRecordLetta &letta);
 
+    // A new row, its values checked first as verificaValore does (the error on the database)
+    // and converted as perColonna does: the rows a record's save writes beside its own.
+    [[nodiscard]] static bool inserisci(DatabaseAzienda &db, const QString &tabella, const QList<Campo> &campi);
+
     // A value made fit for a column of the given table: numbers and amounts from what a field
     // holds (empty is 0), dates from their text (empty is Null), flags, texts as they are.
     static QVariant perColonna(const QString &tabella, const QString &colonna, const QVariant &v);

@@ -1,0 +1,32 @@
+cmake_policy(SET CMP0057 NEW)
+# Run by ctest: fails when a source outside the stamped writer checks a record's stamp or asks
+# about it itself, the shape that lost saves between workstations. A window engine saves a
+# loaded record through ScritturaMarcata (src/core/ricerche). -DSORGENTI=<src>
+file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
+# Saves checked another way, on purpose: the stock correction compares the totals themselves
+# under a lock (movements change them without a stamp); the commission record is numbered in
+# its save and rewrites its header only while the stamp read still holds.
+set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
+             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp)
+set(_errori "")
+foreach(f ${_file})
+  file(RELATIVE_PATH rel ${SORGENTI} ${f})
+  if(rel IN_LIST _ammessi)
+    continue()
+  endif()
+  file(STRINGS ${f} righe REGEX "(ChiediSeNonSovrascrivere|RecordVariatoDaAltri|VerificaRecordVariato|LeggiMarca|scriviSeInvariato)[ \t]*\\(")
+  # A window engine stamps a row by MarcaRecord (loading) and by the writer (saving), never by
+  # hand: a stamp written without the check is how a save overwrites another unseen.
+  if(rel MATCHES "^(controls|items|masterdata|shell|warehouse)/")
+    file(STRINGS ${f} mani REGEX "ValoriMarca[ \t]*\\(")
+    list(APPEND righe ${mani})
+  endif()
+  foreach(r ${righe})
+    string(STRIP "${r}" r)
+    string(APPEND _errori "\n  src/${rel}: ${r}")
+  endforeach()
+endforeach()
+if(_errori)
+  message(FATAL_ERROR "A record's stamp is checked outside the stamped writer (save it through ScritturaMarcata):${_errori}")
+endif()
+message(STATUS "Every stamped record is saved through the stamped writer")

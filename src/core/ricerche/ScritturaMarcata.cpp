@@ -1,0 +1,315 @@
+#include "core/ricerche/ScritturaMarcata.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+QString dove(const DatabaseAzienda &db, const QStringList &colonne)
+{
+    QStringList parti;
+    for (const QString &c : colonne)
+        parti << db.dialetto().id(c) + QStringLiteral(" = ?");
+    // No key: the table holds one row, the record.
+    return parti.isEmpty() ? QStringLiteral("1 = 1") : parti.join(QStringLiteral(" AND "));
+}
+
+QVariantList valoriChiave(const QString &tabella, const QStringList &colonne, const QVariantList &chiave)
+{
+    QVariantList v;
+    for (int i = 0; i < chiave.size() && i < colonne.size(); ++i)
+        v << ScritturaChiave::perColonna(tabella, colonne.at(i), chiave.at(i));
+    return v;
+}
+
+// A Null text binds as Null, which equals nothing: the stamp compared is never Null.
+QString nonNullo(const QString &t)
+{
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+} // namespace
+
+void MarcheRighe::ordina()
+{
+    std::sort(righe.begin(), righe.end(), [](const Riga &a, const Riga &b) {
+        return std::tie(a.chiave, a.hWnd, a.clientName) < std::tie(b.chiave, b.hWnd, b.clientName);
+    });
+}
+
+ScritturaMarcata::ScritturaMarcata(DatabaseAzienda &db, qint32 tokenFinestra)
+    : m_db(db)
+    , m_token(tokenFinestra)
+{}
+
+ScritturaMarcata &ScritturaMarcata::riga(const QString &tabella,
+                                         const QStringList &colonneChiave,
+                                         const QVariantList &chiave,
+                                         const QList<Campo> &campi)
+{
+    Parte p;
+    p.tabella = tabella;
+    p.colonneChiave = colonneChiave;
+    p.chiave = chiave;
+    p.campi = campi;
+    m_parti << p;
+    return *this;
+}
+
+ScritturaMarcata &ScritturaMarcata::righe(const QString &tabella,
+                                          const QStringList &colonneChiave,
+                                          const QVariantList &chiave,
+                                          const QStringList &colonneRiga,
+                                          const QList<QList<Campo>> &righe,
+                                          MarcheRighe *caricate,
+                                          bool soloCaricate)
+{
+    Parte p;
+    p.tabella = tabella;
+    p.colonneChiave = colonneChiave;
+    p.chiave = chiave;
+    p.piuRighe = true;
+    p.colonneRiga = colonneRiga;
+    p.righe = righe;
+    p.caricate = caricate;
+    p.soloCaricate = soloCaricate && caricate;
+    m_parti << p;
+    return *this;
+}
+
+ScritturaMarcata &ScritturaMarcata::preparaRiga(PreparaRiga prepara)
+{
+    if (!m_parti.isEmpty())
+        m_parti.last().prepara = std::move(prepara);
+    return *this;
+}
+
+ScritturaMarcata &ScritturaMarcata::blocca(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave)
+{
+    m_blocchi << ChiaveRecord{tabella, colonneChiave, chiave};
+    return *this;
+}
+
+ScritturaMarcata &ScritturaMarcata::poi(std::function<bool()> scritture)
+{
+    m_poi = std::move(scritture);
+    return *this;
+}
+
+std::optional<MarcheRighe> ScritturaMarcata::leggiMarche(DatabaseAzienda &db,
+                                                         const QString &tabella,
+                                                         const QStringList &colonneChiave,
+                                                         const QVariantList &chiave,
+                                                         const QStringList &colonneRiga,
+                                                         bool bloccate)
+{
+    const DialettoSql &d = db.dialetto();
+    QStringList scelte;
+    for (const QString &c : colonneRiga)
+        scelte << d.id(c);
+    scelte << QStringLiteral("\"hWnd\"") << QStringLiteral("\"ClientName\"");
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                      .arg(scelte.join(QStringLiteral(", ")),
+                           d.id(tabella),
+                           dove(db, colonneChiave),
+                           bloccate ? d.perAggiornamento() : QString()),
+                  valoriChiave(tabella, colonneChiave, chiave)))
+        return std::nullopt;
+    MarcheRighe m;
+    m.nota = true;
+    const int n = int(colonneRiga.size());
+    while (q.next()) {
+        QStringList parti;
+        for (int i = 0; i < n; ++i)
+            parti << q.valore(i).toString();
+        const QVariant h = q.valore(n);
+        m.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), h.isNull() ? 0 : h.toLongLong(), nonNullo(q.valore(n + 1).toString())};
+    }
+    m.ordina();
+    return m;
+}
+
+std::optional<MarcheRighe> ScritturaMarcata::marcaRighe(DatabaseAzienda &db,
+                                                        const QString &tabella,
+                                                        const QStringList &colonneChiave,
+                                                        const QVariantList &chiave,
+                                                        const QStringList &colonneRiga,
+                                                        qint32 tokenFinestra)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida() || !MarcaRecord(db, ChiaveRecord{tabella, colonneChiave, valoriChiave(tabella, colonneChiave, chiave)}, tokenFinestra))
+        return std::nullopt;
+    auto m = leggiMarche(db, tabella, colonneChiave, chiave, colonneRiga);
+    if (!m || !tr.commit())
+        return std::nullopt;
+    return m;
+}
+
+bool ScritturaMarcata::verifica()
+{
+    auto controlla = [this](const QString &tabella, const QString &colonna, const QVariant &v) {
+        const ErroreDb e = ScritturaChiave::verificaValore(tabella, colonna, v);
+        if (e)
+            m_db.impostaErrore(e);
+        return !e;
+    };
+    for (const Parte &p : std::as_const(m_parti)) {
+        for (int i = 0; i < p.chiave.size() && i < p.colonneChiave.size(); ++i)
+            if (!controlla(p.tabella, p.colonneChiave.at(i), p.chiave.at(i)))
+                return false;
+        for (const Campo &c : p.campi)
+            if (!controlla(p.tabella, c.colonna, c.valore))
+                return false;
+        for (const auto &r : p.righe)
+            for (const Campo &c : r)
+                if (!controlla(p.tabella, c.colonna, c.valore))
+                    return false;
+    }
+    return true;
+}
+
+ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
+{
+    const DialettoSql &d = m_db.dialetto();
+    const QVariantList chiave = valoriChiave(p.tabella, p.colonneChiave, p.chiave);
+    // The whole record, held, must still be what the question saw before any row goes.
+    const auto ora = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga, true);
+    if (!ora)
+        return Scrittura::Errore;
+    if (*ora != p.lette)
+        return Scrittura::Variata;
+    QMap<std::pair<qint64, QString>, int> perMarca;
+    for (const auto &r : std::as_const(p.lette.righe))
+        ++perMarca[{r.hWnd, r.clientName}];
+    for (auto it = perMarca.cbegin(); it != perMarca.cend(); ++it) {
+        Query canc(m_db);
+        if (!canc.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 AND COALESCE(\"hWnd\", 0) = ? AND "
+                                        "COALESCE(\"ClientName\", '') = ?")
+                             .arg(d.id(p.tabella), dove(m_db, p.colonneChiave)),
+                         chiave + QVariantList{it.key().first, nonNullo(it.key().second)}))
+            return Scrittura::Errore;
+        if (canc.righeInteressate() != it.value())
+            return Scrittura::Variata;
+    }
+    const QString client = Sessione::corrente().IdPostazione;
+    int inserite = 0;
+    for (int indice = 0; indice < p.righe.size(); ++indice) {
+        QList<Campo> riga = p.righe.at(indice);
+        if (p.prepara && !p.prepara(riga, indice, inserite))
+            continue;
+        for (const Campo &c : std::as_const(riga))
+            if (const ErroreDb e = ScritturaChiave::verificaValore(p.tabella, c.colonna, c.valore)) {
+                m_db.impostaErrore(e);
+                return Scrittura::Errore;
+            }
+        QList<Campo> tutti;
+        for (int i = 0; i < p.colonneChiave.size(); ++i)
+            tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
+        tutti += riga;
+        tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
+        QStringList nomi, segni;
+        QVariantList valori;
+        for (const Campo &c : tutti) {
+            nomi << d.id(c.colonna);
+            segni << QStringLiteral("?");
+            valori << ScritturaChiave::perColonna(p.tabella, c.colonna, c.valore);
+        }
+        Query ins(m_db);
+        if (!ins.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(d.id(p.tabella), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                        valori))
+            return Scrittura::Errore;
+        ++inserite;
+    }
+    // What the window holds from now on, read under the same hold.
+    const auto scritte = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
+    if (!scritte)
+        return Scrittura::Errore;
+    p.scritte = *scritte;
+    return Scrittura::Fatta;
+}
+
+ScritturaMarcata::Esito ScritturaMarcata::salva()
+{
+    m_db.azzeraErrore();
+    if (!verifica())
+        return Esito::Errore;
+    // After a write found the record changed under it, the next round always asks.
+    bool chiedi = false;
+    for (;;) {
+        // The question comes before the transaction: nothing stays locked while the user
+        // answers. The write then holds only while the record is as read here.
+        bool variato = false;
+        for (Parte &p : m_parti) {
+            if (p.piuRighe) {
+                const auto m = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
+                if (!m)
+                    return Esito::Errore;
+                p.lette = *m;
+                if (p.caricate && p.caricate->nota)
+                    variato = variato || *m != *p.caricate;
+                if (!p.soloCaricate)
+                    for (const auto &r : std::as_const(m->righe))
+                        variato = variato || RecordVariatoDaAltri(MarcaRecordLetta{true, r.hWnd, r.clientName}, m_token);
+            } else {
+                const auto m = LeggiMarca(m_db,
+                                          ChiaveRecord{p.tabella,
+                                                       p.colonneChiave,
+                                                       valoriChiave(p.tabella, p.colonneChiave, p.chiave)});
+                if (!m)
+                    return Esito::Errore;
+                p.letta = *m;
+                variato = variato || (m->esiste && RecordVariatoDaAltri(*m, m_token));
+            }
+        }
+        if ((variato || chiedi) && ChiediSeNonSovrascrivere())
+            return Esito::Rinunciato;
+
+        TransazioneAzienda tr(m_db);
+        if (!tr.valida())
+            return Esito::Errore;
+        for (const ChiaveRecord &b : std::as_const(m_blocchi)) {
+            if (m_db.dialetto().perAggiornamento().isEmpty())
+                break; // where a write transaction already excludes every other writer
+            Query q(m_db);
+            if (!q.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
+                              .arg(m_db.dialetto().id(b.tabella), dove(m_db, b.colonne), m_db.dialetto().perAggiornamento()),
+                          valoriChiave(b.tabella, b.colonne, b.valori)))
+                return Esito::Errore;
+        }
+        bool variata = false;
+        for (Parte &p : m_parti) {
+            if (p.piuRighe) {
+                const Scrittura s = sostituisci(p);
+                if (s == Scrittura::Errore)
+                    return Esito::Errore;
+                variata = s == Scrittura::Variata;
+            } else {
+                const auto e = ScritturaChiave::scriviSeInvariato(m_db, p.tabella, p.colonneChiave, p.chiave, p.campi, m_token, p.letta);
+                if (e == ScritturaChiave::Esito::Errore)
+                    return Esito::Errore;
+                variata = e == ScritturaChiave::Esito::Variato;
+            }
+            if (variata)
+                break;
+        }
+        if (variata) {
+            chiedi = true;
+            continue; // rolled back: asked again on what is there now
+        }
+        if ((m_poi && !m_poi()) || !tr.commit())
+            return Esito::Errore;
+        for (Parte &p : m_parti)
+            if (p.piuRighe && p.caricate)
+                *p.caricate = p.scritte;
+        return Esito::Salvato;
+    }
+}

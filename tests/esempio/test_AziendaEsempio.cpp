@@ -98,6 +98,9 @@ TEST_P(AziendaEsempioTest, ClientiEFornitoriPassanoIControlliSenzaDomande)
             EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Clienti")), AnagraficaClienti::Campo::Nessuno)
                 << cosa.toStdString();
             apri(motore, codice, cosa);
+            EXPECT_EQ(motore.salva(codice, {{QStringLiteral("Ragione Sociale"), d.ragioneSociale}}, 7),
+                      AnagraficaBase::Esito::Salvato)
+                << cosa.toStdString();
             nienteDetto(cosa);
         }
     }
@@ -123,6 +126,9 @@ TEST_P(AziendaEsempioTest, AgentiPassanoIControlliSenzaDomande)
             << cosa.toStdString();
         EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Agenti")), Agenti::Campo::Nessuno) << cosa.toStdString();
         apri(motore, d.codice, cosa);
+        EXPECT_EQ(motore.salva(d.codice, {{QStringLiteral("Ragione Sociale"), d.ragioneSociale}}, 7),
+                  AnagraficaBase::Esito::Salvato)
+            << cosa.toStdString();
         nienteDetto(cosa);
     }
 }

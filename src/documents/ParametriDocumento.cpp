@@ -127,3 +127,19 @@ ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocume
           == QLatin1String("1");
     return p;
 }
+
+QString LeggiDidascaliaLibero(DatabaseAzienda &db, const TipoDocumento &tipo, int campo, const QString &attuale)
+{
+    return LeggiRiferimento(db, tipo.prefisso + QStringLiteral(": Libero%1").arg(campo), attuale);
+}
+
+bool ScriviDidascaliaLibero(DatabaseAzienda &db, const TipoDocumento &tipo, int campo, const QString &didascalia)
+{
+    return ScriviRiferimento(db, tipo.prefisso + QStringLiteral(": Libero%1").arg(campo), didascalia);
+}
+
+QString NuovaDidascaliaLibero(const QString &risposta, const QString &attuale)
+{
+    const QString t = risposta.left(50).trimmed();
+    return t.isEmpty() ? attuale : t;
+}

@@ -84,3 +84,14 @@ struct ParametriDocumento
 // standard VAT code warns, titled with `titolo`, and the reading goes on. The caller validates
 // the default causal.
 ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocumento *tipo, const QString &titolo);
+
+// Captions of the free fields 2 and 3 of the rows, kept per settings prefix ("FATTURA: Libero2"
+// for every invoice kind, "DDT: Libero3"): read when the window opens, written when it closes.
+QString LeggiDidascaliaLibero(DatabaseAzienda &db, const TipoDocumento &tipo, int campo, const QString &attuale);
+[[nodiscard]] bool ScriviDidascaliaLibero(DatabaseAzienda &db,
+                                          const TipoDocumento &tipo,
+                                          int campo,
+                                          const QString &didascalia);
+// A caption the user typed for a free field: its first 50 characters, trimmed; blanks keep the
+// current one.
+QString NuovaDidascaliaLibero(const QString &risposta, const QString &attuale);

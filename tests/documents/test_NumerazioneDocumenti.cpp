@@ -221,6 +221,45 @@ TEST_P(NumerazioneDocumentiTest, ParametriPerTipoEImportiFissi)
     EXPECT_EQ(p.coloreDocumento, 255);
 }
 
+TEST_P(NumerazioneDocumentiTest, UnaSecondaPostazioneAttendeIlBloccoDellaNumerazione)
+{
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    Query breve(altra);
+    // The second workstation gives up at once instead of waiting the usual few seconds.
+    ASSERT_TRUE(breve.esegui(GetParam() == MotoreDb::Sqlite ? QStringLiteral("PRAGMA busy_timeout = 100")
+                                                            : QStringLiteral("SET lock_timeout TO '100ms'"),
+                             {}));
+    {
+        TransazioneAzienda prima(db);
+        ASSERT_TRUE(BloccaNumerazioneDocumento(db, fattura, QStringLiteral("Z")));
+        {
+            TransazioneAzienda seconda(altra);
+            EXPECT_FALSE(seconda.valida() && BloccaNumerazioneDocumento(altra, nota, QStringLiteral("z")))
+                << "invoices and credit notes share one counter";
+        }
+        ASSERT_TRUE(prima.commit());
+    }
+    TransazioneAzienda seconda(altra);
+    ASSERT_TRUE(seconda.valida());
+    EXPECT_TRUE(BloccaNumerazioneDocumento(altra, nota, QStringLiteral("Z")));
+    ASSERT_TRUE(seconda.commit());
+    altra.chiudi();
+}
+
+TEST_P(NumerazioneDocumentiTest, DidascalieDeiCampiLiberiPerPrefisso)
+{
+    const auto &differita = *TrovaTipoDocumento(QStringLiteral("FATTURA DIFFERITA"));
+    EXPECT_EQ(LeggiDidascaliaLibero(db, fattura, 2, QStringLiteral("Libero2")), QStringLiteral("Libero2"));
+    ASSERT_TRUE(ScriviDidascaliaLibero(db, nota, 2, QStringLiteral("Matricola")));
+    EXPECT_EQ(LeggiDidascaliaLibero(db, differita, 2, QStringLiteral("Libero2")), QStringLiteral("Matricola"))
+        << "one pair for every invoice kind";
+    EXPECT_EQ(LeggiDidascaliaLibero(db, ddt, 2, QStringLiteral("Libero2")), QStringLiteral("Libero2"));
+    EXPECT_EQ(NuovaDidascaliaLibero(QString(60, QLatin1Char('x')) + QStringLiteral(" "), QStringLiteral("A")),
+              QString(50, QLatin1Char('x')));
+    EXPECT_EQ(NuovaDidascaliaLibero(QStringLiteral("   "), QStringLiteral("A")), QStringLiteral("A"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(NumerazioneDocumentiTest);
 
 } // namespace

@@ -547,6 +547,13 @@ void frmAnagraficaArticoli::inserisciPrezzo()
 {
     if (!campi().validaCampoAttivo() || !Verifica_Campi_Obbligatori_Prezzi())
         return;
+    mettiPrezzoInGriglia();
+    ui->txtNumeroListino->setFocus(Qt::OtherFocusReason);
+    ui->txtNumeroListino->selectAll();
+}
+
+void frmAnagraficaArticoli::mettiPrezzoInGriglia()
+{
     Prezzo p;
     p.listino = ui->txtNumeroListino->text().trimmed();
     p.descrizioneListino = ui->txtDescrizioneListino->text();
@@ -565,8 +572,6 @@ void frmAnagraficaArticoli::inserisciPrezzo()
         }
     Aggiungi_Rigo_Griglia(p, posto);
     Azzera_Campi_Inserimento_Prezzi();
-    ui->txtNumeroListino->setFocus(Qt::OtherFocusReason);
-    ui->txtNumeroListino->selectAll();
     segnaVariato();
 }
 
@@ -640,7 +645,9 @@ void frmAnagraficaArticoli::f4Unita(QLineEdit *campo)
     clsUnitaMisuraHelper h;
     const QString u = h.F4UnitaMisura(campo->text(), this);
     window()->activateWindow();
-    campo->setText(u);
+    // Cancelled: the unit stays as it was and the item is not changed.
+    if (!u.isEmpty())
+        campo->setText(u);
     campo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -906,6 +913,9 @@ bool frmAnagraficaArticoli::Salva_Record()
     const QString k = chiave();
     if (k.isEmpty())
         return false;
+    // A price line typed but not yet inserted is saved with the item, not dropped.
+    if (const QString n = ui->txtNumeroListino->text().trimmed(); !n.isEmpty() && articoli().listino(n))
+        mettiPrezzoInGriglia();
     const auto esito = articoli().salvaArticolo(k, valoriCampi(), righePrezzi(), m_lingue, token());
     if (esito != AnagraficaBase::Esito::Salvato)
         return false;

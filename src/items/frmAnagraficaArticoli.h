@@ -80,6 +80,8 @@ private:
     bool salvaPrimaDi(const QString &messaggio);
     bool validaListino();
     void inserisciPrezzo();
+    // The price fields as a grid line (in place of the list's line), the fields emptied.
+    void mettiPrezzoInGriglia();
     void cancellaPrezzi();
     void rigaPrezzoScelta(int riga);
     bool validaPercentuale(QLineEdit *campo, double minimo, double massimo, bool massimoEscluso);

@@ -270,7 +270,7 @@ TEST_P(FinestraArticoli, ChiusuraAnnullataTieneIDati)
     EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli")), 0);
 }
 
-// F4 on a unit opens the coded list on the unit's entry; cancelling empties the field.
+// F4 on a unit opens the coded list on the unit's entry.
 TEST_P(FinestraArticoli, ListaUnitaMisura)
 {
     frmAnagraficaArticoli *w = apri();
@@ -290,11 +290,80 @@ TEST_P(FinestraArticoli, ListaUnitaMisura)
     QTest::keyClick(u, Qt::Key_F4);
     EXPECT_EQ(corrente, QStringLiteral("BA Barre"));
     EXPECT_EQ(u->text(), QStringLiteral("PA"));
-    mostra(w);
-    ASSERT_TRUE(u->hasFocus());
+}
+
+// Cancelling the unit list keeps the unit, and a loaded item stays unchanged.
+TEST_P(FinestraArticoli, ListaUnitaMisuraAnnullataNonCambiaNulla)
+{
+    articolo(QStringLiteral("A1"), QStringLiteral("Martello"));
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("A1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    ASSERT_EQ(campo(w, "txtDescrizioneArticolo")->text(), QStringLiteral("Martello"));
+    ASSERT_FALSE(w->variato());
+    auto *u = campo(w, "txtUnitaMisura");
+    u->setFocus(Qt::MouseFocusReason);
     quandoAppare(QStringLiteral("frmLookupUnitaMisura"), [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
     QTest::keyClick(u, Qt::Key_F4);
-    EXPECT_TRUE(u->text().isEmpty());
+    EXPECT_EQ(u->text(), QStringLiteral("NR"));
+    EXPECT_FALSE(w->variato());
+    // Esc leaves without a question: nothing was changed.
+    QTest::keyClick(u, Qt::Key_Escape);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+// Enter with a price typed but not inserted: the price is saved with the item, in place of
+// the list's line when the list already had one.
+TEST_P(FinestraArticoli, InvioSalvaIlPrezzoNonAncoraInserito)
+{
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("ab2"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    QTest::keyClicks(campo(w, "txtDescrizioneArticolo"), QStringLiteral("Dado"));
+    tab(w, "tabPrezzi");
+    auto *listino = campo(w, "txtNumeroListino");
+    auto *prezzo = campo<BoxNumerico>(w, "txtPrezzoListino");
+    listino->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(listino, QStringLiteral("1"));
+    QTest::keyClick(listino, Qt::Key_Tab);
+    QTest::keyClicks(prezzo->casella(), QStringLiteral("4"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    // List 01 again with a new price, then list 02: neither inserted.
+    QTest::keyClicks(listino, QStringLiteral("1"));
+    QTest::keyClick(listino, Qt::Key_Tab);
+    prezzo->casella()->selectAll();
+    QTest::keyClicks(prezzo->casella(), QStringLiteral("6"));
+    QTest::keyClick(prezzo->casella(), Qt::Key_Tab);
+    QTest::keyClicks(campo(w, "txtSconto1"), QStringLiteral("5"));
+    QTest::keyClick(campo(w, "txtSconto1"), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
+                                           "AND \"Numero Listino\" = '01'"))
+                         .toDouble(),
+                     6.0);
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"Sconto 1\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2'"))
+                         .toDouble(),
+                     5.0);
+    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'AB2'")), 1);
+
+    // The same on an item loaded again, with the price typed in the box and Enter there.
+    QTest::keyClicks(codice, QStringLiteral("AB2"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    tab(w, "tabPrezzi");
+    listino->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(listino, QStringLiteral("2"));
+    QTest::keyClick(listino, Qt::Key_Tab);
+    QTest::keyClicks(prezzo->casella(), QStringLiteral("7"));
+    QTest::keyClick(prezzo->casella(), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'AB2'")), 2);
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
+                                           "AND \"Numero Listino\" = '02'"))
+                         .toDouble(),
+                     7.0);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraArticoli);

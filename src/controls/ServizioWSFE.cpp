@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringDecoder>
 
 namespace ServizioWSFE {
 
@@ -41,13 +42,28 @@ QStringList rigaDiComando(const QString &comando, const QString &file, const QSt
     return riga;
 }
 
+bool codiceValido(const QString &codice)
+{
+    if (codice.size() < 6 || codice.size() > 7)
+        return false;
+    for (const QChar c : codice)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 Esito leggiRisposta(const QByteArray &contenuto, Risposta &r, QString &errore)
 {
-    const QString testo = RimuoviCaratteriNonASCII(QString::fromLatin1(contenuto));
+    // Accented letters are kept whole: the answer is read as UTF-8, or as Latin-1 when it is not
+    // valid UTF-8 (a tool writing the Windows code page).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString testo = utf8.decode(contenuto);
+    if (utf8.hasError())
+        testo = QString::fromLatin1(contenuto);
     if (testo.isEmpty() || testo == QLatin1String("\r\n"))
         return Esito::Vuoto;
     QJsonParseError e;
-    const QJsonDocument d = QJsonDocument::fromJson(testo.toLatin1(), &e);
+    const QJsonDocument d = QJsonDocument::fromJson(testo.toUtf8(), &e);
     if (!d.isObject()) {
         errore = e.error == QJsonParseError::NoError ? QStringLiteral("La risposta non è un oggetto JSON")
                                                      : e.errorString();
@@ -55,8 +71,7 @@ Esito leggiRisposta(const QByteArray &contenuto, Risposta &r, QString &errore)
     }
     const QJsonObject o = d.object();
     auto v = [&o](const char *nome) { return o.value(QLatin1String(nome)).toVariant().toString(); };
-    // Escaped letters (\u00ec) are dropped as the raw ones are.
-    auto campo = [](const QString &s) { return RimuoviCaratteriNonASCII(s).toUpper().trimmed(); };
+    auto campo = [](const QString &s) { return s.toUpper().trimmed(); };
     r.ragioneSociale = campo(v("des_ou"));
     r.provincia = campo(v("provincia"));
     r.localita = campo(v("comune"));

@@ -29,18 +29,34 @@ TEST(ServizioWSFE, RispostaLetta)
     EXPECT_EQ(ServizioWSFE::leggiRisposta("<html>", r, errore), ServizioWSFE::Esito::NonValido);
     EXPECT_EQ(ServizioWSFE::leggiRisposta("[1, 2]", r, errore), ServizioWSFE::Esito::NonValido);
     // No "tel": the telephone is emptied; inner blanks of the contact kept, outer ones trimmed;
-    // letters beyond 7-bit ASCII dropped.
+    // accented letters kept whole, escaped or written in UTF-8.
     const QByteArray json = R"({"des_ou": " Comune di Forl\u00ec ", "comune": "Forl)"
                             "\xc3\xac"
                             R"(", "cap": "47121", "nome_resp": "ab ", "cogn_resp": "cd", "cf": "80001"})";
     r.telefono = QStringLiteral("vecchio");
     ASSERT_EQ(ServizioWSFE::leggiRisposta(json, r, errore), ServizioWSFE::Esito::Letto) << errore.toStdString();
-    EXPECT_EQ(r.ragioneSociale, QStringLiteral("COMUNE DI FORL"));
-    EXPECT_EQ(r.localita, QStringLiteral("FORL"));
+    EXPECT_EQ(r.ragioneSociale, QStringLiteral("COMUNE DI FORLÌ"));
+    EXPECT_EQ(r.localita, QStringLiteral("FORLÌ"));
     EXPECT_EQ(r.cap, QStringLiteral("47121"));
     EXPECT_EQ(r.telefono, QString());
     EXPECT_EQ(r.contatto, QStringLiteral("AB  CD"));
     EXPECT_EQ(r.codiceFiscale, QStringLiteral("80001"));
+    // A tool writing the Windows code page: the same letter in one byte.
+    ASSERT_EQ(ServizioWSFE::leggiRisposta("{\"comune\": \"Forl\xec\"}", r, errore), ServizioWSFE::Esito::Letto);
+    EXPECT_EQ(r.localita, QStringLiteral("FORLÌ"));
+}
+
+TEST(ServizioWSFE, CodiceDaSeiOSetteLettereECifre)
+{
+    const struct
+    {
+        const char *codice;
+        bool valido;
+    } casi[] = {{"UF1234", true}, {"ABC1234", true}, {"UF123", false}, {"ABCD12345", false},
+                {"UF 123", false}, {"UF-123", false}, {"", false}};
+    for (const auto &c : casi)
+        EXPECT_EQ(ServizioWSFE::codiceValido(QString::fromLatin1(c.codice)), c.valido) << c.codice;
+    EXPECT_FALSE(ServizioWSFE::codiceValido(QStringLiteral("UFÀ123")));
 }
 
 // What the user typed reaches the tool as one argument, never as more of the command line.
@@ -137,6 +153,8 @@ TEST_P(PulsanteWSFE, CompilaDalServizio)
     } rifiuti[] = {
         {2, "UF1234", "La lettura dei dati dal Web Service può essere effettuata solo per gli Enti Pubblici"},
         {1, "", "Specificare il codice univoco dell'Ente Pubblico"},
+        {1, "UF12", "Il codice univoco deve essere di 6 o 7 caratteri, solo lettere e cifre"},
+        {1, "UF 12; rm", "Il codice univoco deve essere di 6 o 7 caratteri, solo lettere e cifre"},
         {1,
          "UF1234",
          "File 'C:\\Norvatel\\Tramelo.exe' non trovato, assicurarsi di aver installato correttamente il software di "
@@ -186,16 +204,24 @@ TEST_P(PulsanteWSFE, CodiciConvenzionaliEAuthId)
         ASSERT_TRUE(scegli(wsfe->pulsante(), QString::fromLatin1(c.voce)));
         EXPECT_EQ(codice->text(), QString::fromLatin1(c.codice));
     }
-    // Cancelled or empty, the question comes back until an id is typed.
+    // Empty, the question comes back until an id is typed; cancelled, the id stays as it was.
     QStringList proposte;
-    QList<std::optional<QString>> risposte = {std::nullopt, QString(), QStringLiteral("ABCD1234")};
+    QList<std::optional<QString>> risposte = {QString(), std::nullopt, QString(), QStringLiteral("ABCD1234")};
     wsfe->chiediAuthId = [&](const QString &proposta) {
         proposte << proposta;
         return risposte.takeFirst();
     };
     ASSERT_TRUE(scegli(wsfe->pulsante(), QStringLiteral("mnuInserisciAuthID")));
-    EXPECT_EQ(proposte.size(), 3);
+    EXPECT_EQ(proposte.size(), 2);
     EXPECT_EQ(proposte.value(0), QStringLiteral("HUDELMAK"));
+    EXPECT_EQ(ServizioWSFE::authId(), QStringLiteral("HUDELMAK"));
+    ASSERT_TRUE(scegli(wsfe->pulsante(), QStringLiteral("mnuInserisciAuthID")));
+    EXPECT_EQ(proposte.size(), 4);
+    EXPECT_EQ(ServizioWSFE::authId(), QStringLiteral("ABCD1234"));
+    ASSERT_TRUE(risposte.isEmpty());
+    risposte = {std::nullopt};
+    ASSERT_TRUE(scegli(wsfe->pulsante(), QStringLiteral("mnuInserisciAuthID")));
+    EXPECT_EQ(proposte.value(4), QStringLiteral("ABCD1234"));
     EXPECT_EQ(ServizioWSFE::authId(), QStringLiteral("ABCD1234"));
 }
 

@@ -99,9 +99,14 @@ void CommandWSFE::codiceConvenzionale(const QString &codice)
 
 void CommandWSFE::inserisciAuthId()
 {
+    // Asked again while the answer is empty; cancelling keeps the id as it was.
     QString risposta;
-    while (risposta.isEmpty())
-        risposta = chiediAuthId(ServizioWSFE::authId()).value_or(QString());
+    while (risposta.isEmpty()) {
+        const auto r = chiediAuthId(ServizioWSFE::authId());
+        if (!r)
+            return;
+        risposta = r->trimmed();
+    }
     if (!ServizioWSFE::impostaAuthId(risposta))
         qWarning("CommandWSFE: the authorisation id was not stored");
 }
@@ -116,9 +121,15 @@ void CommandWSFE::compilaDaWebService()
         avviso(QStringLiteral("La lettura dei dati dal Web Service può essere effettuata solo per gli Enti Pubblici"));
         return;
     }
-    const QString codice = testoWSFE(TextboxIDUnivoco);
+    const QString codice = testoWSFE(TextboxIDUnivoco).trimmed();
     if (codice.isEmpty()) {
         avviso(QStringLiteral("Specificare il codice univoco dell'Ente Pubblico"));
+        if (TextboxIDUnivoco)
+            TextboxIDUnivoco->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!ServizioWSFE::codiceValido(codice)) {
+        avviso(QStringLiteral("Il codice univoco deve essere di 6 o 7 caratteri, solo lettere e cifre"));
         if (TextboxIDUnivoco)
             TextboxIDUnivoco->setFocus(Qt::OtherFocusReason);
         return;

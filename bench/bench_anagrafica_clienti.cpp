@@ -36,22 +36,33 @@ Azienda *prepara(MotoreDb motore)
         if (!a->crea(motore, QStringLiteral("corvella_bench_clienti")))
             return nullptr;
         DatabaseAzienda &db = *a->db;
-        const bool ok
-            = db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
-                                       "VALUES ('IT', 'Italia')"))
-              && db.esegui(QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
-                                          "VALUES ('001', 'Rimessa diretta')"))
-              && riempi(db, QStringLiteral("Anagrafica Clienti"),
-                        {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("Indirizzo"),
-                         QStringLiteral("Località"), QStringLiteral("Partita Iva"), QStringLiteral("Codice Nazione"),
-                         QStringLiteral("Codice Pagamento"), QStringLiteral("Codice Zona")},
-                        Clienti,
-                        [](int i) -> QVariantList {
-                            return {codiceCliente(i), QStringLiteral("Cliente di prova %1 Srl").arg(i),
-                                    QStringLiteral("Via Roma %1").arg(i % 300), QStringLiteral("Bologna"),
-                                    QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("IT"),
-                                    QStringLiteral("001"), QStringLiteral("ND")};
-                        });
+        const bool ok = db.esegui(
+                            QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
+                                           "VALUES ('IT', 'Italia')"))
+                        && db.esegui(QStringLiteral(
+                            "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
+                            "VALUES ('001', 'Rimessa diretta')"))
+                        && riempi(db,
+                                  QStringLiteral("Anagrafica Clienti"),
+                                  {QStringLiteral("Codice Cliente"),
+                                   QStringLiteral("Ragione Sociale"),
+                                   QStringLiteral("Indirizzo"),
+                                   QStringLiteral("Località"),
+                                   QStringLiteral("Partita Iva"),
+                                   QStringLiteral("Codice Nazione"),
+                                   QStringLiteral("Codice Pagamento"),
+                                   QStringLiteral("Codice Zona")},
+                                  Clienti,
+                                  [](int i) -> QVariantList {
+                                      return {codiceCliente(i),
+                                              QStringLiteral("Cliente di prova %1 Srl").arg(i),
+                                              QStringLiteral("Via Roma %1").arg(i % 300),
+                                              QStringLiteral("Bologna"),
+                                              QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')),
+                                              QStringLiteral("IT"),
+                                              QStringLiteral("001"),
+                                              QStringLiteral("ND")};
+                                  });
         if (!ok)
             return nullptr;
         a->analizza();

@@ -47,32 +47,49 @@ Azienda *prepara(MotoreDb motore)
         if (!a->crea(motore, QStringLiteral("corvella_bench_art")))
             return nullptr;
         DatabaseAzienda &db = *a->db;
-        const bool ok
-            = db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
-                                       "VALUES ('01', 'Ingrosso'), ('02', 'Dettaglio')"))
-              && riempi(db, QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"),
-                         QStringLiteral("Unità di Misura"), QStringLiteral("Codice IVA"), QStringLiteral("Codice Gruppo"),
-                         QStringLiteral("Codice Fornitore 1")},
-                        Articoli,
-                        [](int i) -> QVariantList {
-                            return {codiceArticolo(i), QStringLiteral("Articolo di prova numero %1").arg(i),
-                                    QStringLiteral("NR"), QStringLiteral("022"), QStringLiteral("01"),
-                                    QStringLiteral("000001")};
-                        })
-              && riempi(db, QStringLiteral("Prezzi Di Listino"),
-                        {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino"), QStringLiteral("prezzo"),
-                         QStringLiteral("Sconto 1")},
-                        Articoli * 2,
-                        [](int i) -> QVariantList {
-                            return {codiceArticolo((i + 1) / 2), i % 2 ? QStringLiteral("01") : QStringLiteral("02"),
-                                    1.5 + i % 500, 5.0};
-                        })
-              && riempi(db, QStringLiteral("Codici Aggiuntivi"),
-                        {QStringLiteral("Codice Articolo"), QStringLiteral("Numero rigo"), QStringLiteral("Tipo Codice"),
-                         QStringLiteral("Codice Aggiuntivo")},
-                        Articoli,
-                        [](int i) -> QVariantList { return {codiceArticolo(i), 0, 5, barcode(i)}; });
+        const bool ok = db.esegui(QStringLiteral(
+                            "INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
+                            "VALUES ('01', 'Ingrosso'), ('02', 'Dettaglio')"))
+                        && riempi(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Descrizione Articolo"),
+                                   QStringLiteral("Unità di Misura"),
+                                   QStringLiteral("Codice IVA"),
+                                   QStringLiteral("Codice Gruppo"),
+                                   QStringLiteral("Codice Fornitore 1")},
+                                  Articoli,
+                                  [](int i) -> QVariantList {
+                                      return {codiceArticolo(i),
+                                              QStringLiteral("Articolo di prova numero %1").arg(i),
+                                              QStringLiteral("NR"),
+                                              QStringLiteral("022"),
+                                              QStringLiteral("01"),
+                                              QStringLiteral("000001")};
+                                  })
+                        && riempi(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Numero Listino"),
+                                   QStringLiteral("prezzo"),
+                                   QStringLiteral("Sconto 1")},
+                                  Articoli * 2,
+                                  [](int i) -> QVariantList {
+                                      return {codiceArticolo((i + 1) / 2),
+                                              i % 2 ? QStringLiteral("01") : QStringLiteral("02"),
+                                              1.5 + i % 500,
+                                              5.0};
+                                  })
+                        && riempi(db,
+                                  QStringLiteral("Codici Aggiuntivi"),
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Numero rigo"),
+                                   QStringLiteral("Tipo Codice"),
+                                   QStringLiteral("Codice Aggiuntivo")},
+                                  Articoli,
+                                  [](int i) -> QVariantList {
+                                      return {codiceArticolo(i), 0, 5, barcode(i)};
+                                  });
         if (!ok)
             return nullptr;
         a->analizza();

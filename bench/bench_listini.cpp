@@ -42,7 +42,8 @@ AziendaBench *prepara(MotoreDb motore)
                             QStringLiteral("Codice Gruppo")},
                            Articoli,
                            [](int i) -> QVariantList {
-                               return {codiceArticolo(i), QStringLiteral("Articolo %1").arg(i),
+                               return {codiceArticolo(i),
+                                       QStringLiteral("Articolo %1").arg(i),
                                        QStringLiteral("%1").arg(i % 50, 2, 10, QLatin1Char('0'))};
                            })
                     && riempi(db,
@@ -118,9 +119,10 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         state.ResumeTiming();
         TransazioneAzienda tr(db);
         auto q = preparaGrezza(db,
-                               QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                                              "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "
-                                              "(?, '02', 'Dettaglio', ?, ?, 0)"));
+                               QStringLiteral(
+                                   "INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
+                                   "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "
+                                   "(?, '02', 'Dettaglio', ?, ?, 0)"));
         for (int i = 0; i < Articoli; ++i) {
             q->bindValue(0, codici.at(i));
             q->bindValue(1, prezzi.at(i));

@@ -498,8 +498,7 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
             return;
         benchmark::DoNotOptimize(valori.last().valori.valori[5]);
     }
-    if (!verificato(state,
-                    differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
+    if (!verificato(state, differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
         return;
     state.SetItemsProcessed(state.iterations() * Articoli);
     const double n = double(state.iterations());
@@ -609,8 +608,7 @@ void BM_ValorizzaArticoliRicalcolati(benchmark::State &state)
         state.SkipWithError("recompute failed");
         return;
     }
-    if (!verificato(state,
-                    differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
+    if (!verificato(state, differenzeProgressivi(db, QStringLiteral("Contabile Articoli Bak"), QStringLiteral("BENCH"))))
         return;
     for (auto _ : state) {
         bool ok = false;
@@ -640,20 +638,20 @@ void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
          {"Quantità LIFO anno ", "Valore LIFO anno ", "Quantità FIFO anno ", "Valore FIFO anno ", "Tipo Valorizzazione "})
         for (int n = 1; n <= 10; ++n)
             storico << QStringLiteral("s.\"%1%2\"").arg(QString::fromUtf8(base)).arg(n);
-    const QStringList letture = {
-        QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN \"Anagrafica Articoli "
-                       "Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
-            .arg(storico.join(QStringLiteral(", "))),
-        QStringLiteral(
-            "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
-            "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
-            "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
-            "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
-            "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
-            "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) FROM "
-            "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = "
-            "b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP "
-            "BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"")};
+    const QStringList letture
+        = {QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN \"Anagrafica Articoli "
+                          "Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
+               .arg(storico.join(QStringLiteral(", "))),
+           QStringLiteral(
+               "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
+               "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
+               "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
+               "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
+               "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
+               "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) FROM "
+               "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = "
+               "b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP "
+               "BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"")};
     if (!CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31))
         || !RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31))) {
         state.SkipWithError("recompute failed");

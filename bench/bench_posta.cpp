@@ -151,8 +151,8 @@ bool clienteSemplice(int porta, const QByteArray &messaggio)
     }
     QByteArray buffer, riga;
     bool ok = rigaDa(s, buffer, riga);
-    for (const char *c : {"HELO prova.it\r\n", "MAIL FROM: <uffici@prova.it>\r\n", "RCPT TO: <cliente@prova.it>\r\n",
-                          "DATA\r\n"})
+    for (const char *c :
+         {"HELO prova.it\r\n", "MAIL FROM: <uffici@prova.it>\r\n", "RCPT TO: <cliente@prova.it>\r\n", "DATA\r\n"})
         ok = ok && manda(s, c) && rigaDa(s, buffer, riga);
     ok = ok && manda(s, messaggio) && manda(s, ".\r\n") && rigaDa(s, buffer, riga) && riga.startsWith("250");
     ok = ok && manda(s, "QUIT\r\n") && rigaDa(s, buffer, riga);

@@ -73,26 +73,27 @@ struct Azienda : AziendaBench
                                    QStringLiteral("ottone"),
                                    QStringLiteral("brunito")};
         QRandomGenerator caso(42);
-        const bool ok = riempi(*db,
-                               QStringLiteral("Anagrafica Articoli"),
-                               {QStringLiteral("Codice Articolo"),
-                                QStringLiteral("Descrizione Articolo"),
-                                QStringLiteral("Descrizione Articolo 2"),
-                                QStringLiteral("Codice Gruppo"),
-                                QStringLiteral("Obsoleto")},
-                               articoli,
-                               [&](int i) {
-                                   QVariantList r;
-                                   r << QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0'));
-                                   r << nomi.at(caso.bounded(nomi.size()))
-                                            + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200))
-                                            + (i % OgniRaro == 7 ? QStringLiteral(" filettatura speciale") : QString());
-                                   r << finiture.at(caso.bounded(finiture.size()));
-                                   r << QString::number(caso.bounded(1, 20));
-                                   r << (i % 50 == 0 ? 1 : 0);
-                                   return r;
-                               },
-                               0);
+        const bool ok = riempi(
+            *db,
+            QStringLiteral("Anagrafica Articoli"),
+            {QStringLiteral("Codice Articolo"),
+             QStringLiteral("Descrizione Articolo"),
+             QStringLiteral("Descrizione Articolo 2"),
+             QStringLiteral("Codice Gruppo"),
+             QStringLiteral("Obsoleto")},
+            articoli,
+            [&](int i) {
+                QVariantList r;
+                r << QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0'));
+                r << nomi.at(caso.bounded(nomi.size()))
+                         + QStringLiteral(" M%1 x %2").arg(caso.bounded(3, 30)).arg(caso.bounded(10, 200))
+                         + (i % OgniRaro == 7 ? QStringLiteral(" filettatura speciale") : QString());
+                r << finiture.at(caso.bounded(finiture.size()));
+                r << QString::number(caso.bounded(1, 20));
+                r << (i % 50 == 0 ? 1 : 0);
+                return r;
+            },
+            0);
         if (ok) {
             analizza();
             // A settled archive, as the server's own vacuum leaves it after a large load.

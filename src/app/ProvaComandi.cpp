@@ -95,7 +95,9 @@ void ProvaComandi::messaggio(const QString &testo, const QString &titolo, Icona)
         --m_messaggiAttesi;
         return;
     }
-    scrivi({QStringLiteral("MESSAGGIO"), m_inGiro ? m_comando : QStringLiteral("(avvio)"), titolo + QStringLiteral(": ") + testo});
+    scrivi({QStringLiteral("MESSAGGIO"),
+            m_inGiro ? m_comando : QStringLiteral("(avvio)"),
+            titolo + QStringLiteral(": ") + testo});
 }
 
 Avvisi::Risposta ProvaComandi::domanda(const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona, Risposta)
@@ -138,7 +140,8 @@ void ProvaComandi::rispondiModale()
     m_risposta = m;
     m_attese = 0;
     // The answer runs outside this timer: a modal window it opens would stop the timer.
-    QMetaObject::invokeMethod(m, [this, m] { rispondiAvvio(m); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m, [this, m] { rispondiAvvio(m); }, Qt::QueuedConnection);
 }
 
 void ProvaComandi::rispondiAvvio(QWidget *m)
@@ -184,8 +187,7 @@ void ProvaComandi::giro()
             continue;
         }
         const QList<QAction *> azioni = principale->findChildren<QAction *>(c.nome);
-        if (!azioni.isEmpty()
-            && std::none_of(azioni.begin(), azioni.end(), [](QAction *a) { return a->isEnabled(); }))
+        if (!azioni.isEmpty() && std::none_of(azioni.begin(), azioni.end(), [](QAction *a) { return a->isEnabled(); }))
             scrivi({QStringLiteral("DISATTIVATA"), c.nome, c.finestra});
 
         m_modaliViste.clear();

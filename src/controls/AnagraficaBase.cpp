@@ -205,7 +205,9 @@ bool AnagraficaBase::elimina(const QString &chiave)
            && tr.commit();
 }
 
-std::optional<QString> AnagraficaBase::vicina(const QString &confronto, const QString &ordine, const QVariantList &valori)
+std::optional<QString> AnagraficaBase::vicina(const QString &confronto,
+                                              const QString &ordine,
+                                              const QVariantList &valori)
 {
     const QStringList colonne = colonneChiave();
     QStringList ids, ordini;

@@ -66,7 +66,7 @@ QByteArray toneDtmf(int cifra)
     static const int righe[] = {941, 697, 697, 697, 770, 770, 770, 852, 852, 852};
     static const int colonne[] = {1336, 1209, 1336, 1477, 1209, 1336, 1477, 1209, 1336, 1477};
     constexpr int campionamento = 8000;
-    constexpr int campioni = campionamento / 5; // 200 ms of tone
+    constexpr int campioni = campionamento / 5;  // 200 ms of tone
     constexpr int silenzio = campionamento / 20; // 50 ms between digits
     const int totale = campioni + silenzio;
     QByteArray dati(totale * 2, '\0');

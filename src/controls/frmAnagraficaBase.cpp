@@ -433,7 +433,10 @@ void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceColle
     });
 }
 
-void frmAnagraficaBase::didascalieLibere(const QString &chiave, const QList<QLabel *> &etichette, const QString &dopo, int primo)
+void frmAnagraficaBase::didascalieLibere(const QString &chiave,
+                                         const QList<QLabel *> &etichette,
+                                         const QString &dopo,
+                                         int primo)
 {
     for (int i = 0; i < etichette.size(); ++i) {
         QLabel *l = etichette.at(i);
@@ -875,8 +878,7 @@ void frmAnagraficaBase::avviaChiave()
         m_txtChiave->setFocus(Qt::OtherFocusReason);
         if (QApplication::focusWidget() == m_txtChiave)
             entrataChiave();
-        else
-        {
+        else {
             StatoRicercaCodice(this,
                                m_txtChiave->objectName(),
                                m_txtDescrizione ? m_txtDescrizione->objectName() : QString());

@@ -152,8 +152,8 @@ int LeggiAziendaAttiva()
         // The code becomes part of file paths: anything but a company code is refused.
         if (!IsCodiceAziendaValido(codice)) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Codice azienda \"") + codice + QStringLiteral("\" non valido nel file ") + aziAtti
-                             + u'.',
+            mostraAvviso(QStringLiteral("Codice azienda \"") + codice + QStringLiteral("\" non valido nel file ")
+                             + aziAtti + u'.',
                          TitoloParametri);
             return AziendaErrore;
         }
@@ -246,7 +246,7 @@ bool ScriviParametriAzienda(const QString &codice,
             *codificata,
         };
         ok = ScriviFileRiservato(RisolviNomeFile(dAzi + u'/' + codice.trimmed().toUpper() + QStringLiteral("PARAM.INI")),
-                               TestoAnsi::unisciRighe(righe));
+                                 TestoAnsi::unisciRighe(righe));
     }
     avvisi().cursoreAttesa(false);
     return ok;

@@ -192,8 +192,9 @@ bool CreaCopiaSicurezzaBAK(const ParametriConnessione &p)
 void AvvisoCopiaArchivi(const QString &titolo)
 {
     avvisi().beep();
-    avvisi().messaggio(
-        QStringLiteral("Prima di utilizzare il seguente programma si consiglia di eseguire le copie degli archivi."),
-        titolo,
-        Avvisi::Icona::Domanda);
+    avvisi()
+        .messaggio(QStringLiteral(
+                       "Prima di utilizzare il seguente programma si consiglia di eseguire le copie degli archivi."),
+                   titolo,
+                   Avvisi::Icona::Domanda);
 }

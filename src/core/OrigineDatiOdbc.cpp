@@ -82,7 +82,9 @@ bool scriviDSN(const QString &nome, const QString &driver, const Voci &voci)
     }
     proteggiFile();
     for (const auto &[chiave, valore] : voci)
-        if (!SQLWritePrivateProfileString(n.constData(), testo(chiave).constData(), testo(valore).constData(),
+        if (!SQLWritePrivateProfileString(n.constData(),
+                                          testo(chiave).constData(),
+                                          testo(valore).constData(),
                                           "odbc.ini")) {
             registraErrore("SQLWritePrivateProfileString");
             SQLRemoveDSNFromIni(n.constData());

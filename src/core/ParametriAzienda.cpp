@@ -67,13 +67,13 @@ EsitoCaricamento CaricaParametriAzienda()
                     return ValoreCampo(campo(nome), predefinito).toInt();
                 };
                 s.azienda.OrigineXStampe = TestoCampo(campo("Origine X stampe"), QStringLiteral("0"))
-                                       .remove(u'.')
-                                       .replace(u',', u'.')
-                                       .toFloat();
+                                               .remove(u'.')
+                                               .replace(u',', u'.')
+                                               .toFloat();
                 s.azienda.OrigineYStampe = TestoCampo(campo("Origine Y stampe"), QStringLiteral("0"))
-                                       .remove(u'.')
-                                       .replace(u',', u'.')
-                                       .toFloat();
+                                               .remove(u'.')
+                                               .replace(u',', u'.')
+                                               .toFloat();
                 s.azienda.ValutaDiConto
                     = ValoreCampo(campo("Valuta di conto"), QStringLiteral("L")).toString().leftJustified(1, u' ', true);
                 s.azienda.SimboloValutaConto = cinqueCaratteri(TestoCampo(campo("Simbolo valuta conto"), QString()));
@@ -86,15 +86,17 @@ EsitoCaricamento CaricaParametriAzienda()
                 s.azienda.DecimaliQuantita = intero("Decimali quantità", 3);
                 s.azienda.DecimaliPrezziValutaConto = intero("Decimali prezzi valuta conto", 3);
                 s.azienda.MovimentaPerLotti = ValoreCampo(campo("Movimenta per lotti"), false).toBool();
-                s.azienda.CausaleCaricoProduzione = ValoreCampo(campo("Codice causale carico produzione"), QString()).toString();
+                s.azienda.CausaleCaricoProduzione = ValoreCampo(campo("Codice causale carico produzione"), QString())
+                                                        .toString();
                 s.azienda.ArchivioContropartite = ValoreCampo(campo("ArchivioContropartite"), 0).toInt();
                 const bool codiciEstesi = ValoreCampo(campo("Codici articolo estesi"), false).toBool();
                 const bool desEstese = ValoreCampo(campo("Des articolo estese"), false).toBool();
                 s.azienda.GestioneCostiLavorazione = LeggiRiferimento(db,
-                                                              QStringLiteral("Gestione costi lavorazione su articoli"),
-                                                              QStringLiteral("0"))
-                                                 .trimmed()
-                                             == QStringLiteral("1");
+                                                                      QStringLiteral(
+                                                                          "Gestione costi lavorazione su articoli"),
+                                                                      QStringLiteral("0"))
+                                                         .trimmed()
+                                                     == QStringLiteral("1");
                 if (s.azienda.DecimaliCambi == 0)
                     s.azienda.DecimaliCambi = 7;
                 if (s.azienda.DecimaliPrezziValutaConto == 0)

@@ -80,8 +80,8 @@ QString GetTimestampSistema(const QString &prefisso, const QString &suffisso)
 {
     const QDateTime ora = QDateTime::currentDateTimeUtc();
     const int r = QRandomGenerator::global()->bounded(999) + 1;
-    return prefisso + ora.toString(QStringLiteral("yyMMddhhmmsszzz")) + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'))
-           + suffisso;
+    return prefisso + ora.toString(QStringLiteral("yyMMddhhmmsszzz"))
+           + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')) + suffisso;
 }
 
 QString RigaLog(const QString &testo)

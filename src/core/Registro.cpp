@@ -8,7 +8,8 @@ QSettings archivio(RadiceRegistro radice)
 {
     return QSettings(QSettings::NativeFormat,
                      radice == RadiceRegistro::Macchina ? QSettings::SystemScope : QSettings::UserScope,
-                     QStringLiteral("Corvella"), QStringLiteral("Corvella"));
+                     QStringLiteral("Corvella"),
+                     QStringLiteral("Corvella"));
 }
 
 // "A\\B\\" as the store's group "A/B"; the default value of a key is kept as "(Predefinito)".
@@ -105,9 +106,9 @@ bool RegScriviValore(
     }
     QSettings s = archivio(radice);
     s.beginGroup(gruppo(sottochiave));
-    s.setValue(chiaveValore(nome), valore.typeId() == QMetaType::Short || valore.typeId() == QMetaType::UShort
-                                       ? QVariant(valore.toInt())
-                                       : valore);
+    s.setValue(chiaveValore(nome),
+               valore.typeId() == QMetaType::Short || valore.typeId() == QMetaType::UShort ? QVariant(valore.toInt())
+                                                                                           : valore);
     s.endGroup();
     s.sync();
     return s.status() == QSettings::NoError;

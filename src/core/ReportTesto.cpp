@@ -165,11 +165,8 @@ bool CopiaTestoImpaginatoEsteso(const QString &origine,
     return copiaImpaginata(origine, destinazione, righePagina, 2, intestazioni, 7, piedi, diagonale);
 }
 
-bool CopiaTestoNumerato(const QString &origine,
-                        const QString &destinazione,
-                        int righePagina,
-                        const RigheNumerate &righe,
-                        int &numeroPagina)
+bool CopiaTestoNumerato(
+    const QString &origine, const QString &destinazione, int righePagina, const RigheNumerate &righe, int &numeroPagina)
 {
     QStringList sorgente;
     if (!leggiRighe(origine, sorgente))

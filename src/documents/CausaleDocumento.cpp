@@ -14,7 +14,6 @@
 
 namespace {
 
-
 QString flagObbligo(const Query &q, const QString &colonna)
 {
     return std::fabs(NumNullToZero(q.valore(colonna))) != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -108,7 +107,8 @@ EsitoCausale ApplicaCausaleDocumento(DatabaseAzienda &db,
     testata.tipoCliFor = c.controparte;
     if (c.controparte.trimmed().isEmpty()) {
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Causale di magazzino non utilizzabile perche' non vi e' nessuna controparte."),
+        avvisi().messaggio(QStringLiteral(
+                               "Causale di magazzino non utilizzabile perche' non vi e' nessuna controparte."),
                            titolo + QStringLiteral(" - Codice causale"),
                            Avvisi::Icona::Avviso);
         e.stato = EsitoCausale::NonAdatta;

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 bool flag(const Query &q, const QString &colonna)
 {
     return std::fabs(NumNullToZero(q.valore(colonna))) != 0;
@@ -111,7 +110,8 @@ EsitoControparte ApplicaControparteDocumento(DatabaseAzienda &db,
         || !q.next()) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Codice ") + (fornitore ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"))
+        avvisi().messaggio(QStringLiteral("Codice ")
+                               + (fornitore ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"))
                                + QStringLiteral(" non in archivio."),
                            titolo,
                            Avvisi::Icona::Avviso);
@@ -179,7 +179,9 @@ EsitoControparte ApplicaControparteDocumento(DatabaseAzienda &db,
         e.rischio = CalcolaRischioCliente(db, t.controparte, t.tipoCliFor);
     }
     if (parametri.updateRiferimentoCliFor == QLatin1String("1"))
-        (void) ScriviRiferimento(db, QStringLiteral("Ultimo clifor docven"), t.tipoCliFor + QLatin1Char(' ') + t.controparte);
+        (void) ScriviRiferimento(db,
+                                 QStringLiteral("Ultimo clifor docven"),
+                                 t.tipoCliFor + QLatin1Char(' ') + t.controparte);
     avvisi().cursoreAttesa(false);
     return e;
 }

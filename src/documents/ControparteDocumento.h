@@ -15,7 +15,7 @@ struct EsitoControparte
 {
     enum Stato { Vuota, NonTrovata, Accettata };
     Stato stato = Vuota;
-    Valuta fido;  // 0 when credit checks are off
+    Valuta fido; // 0 when credit checks are off
     Valuta rischio;
     QString note; // the master's "NOTE", for the counterpart-notes window
 };

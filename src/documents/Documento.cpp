@@ -2,11 +2,11 @@
 
 QString DidascaliaColonna(ColonnaRiga c)
 {
-    static const char *const didascalie[] = {"Codice",     "Descrizione", "",           "UM",          "Quantità",
-                                             "Prezzo Unit.", "C.IVA",     "Importo",    "Sc.1",        "Sc.2",
-                                             "%Prov.1",    "Colli",       "Moltipl.",   "Data evas.",  "Q.tà evasa",
-                                             "Peso netto", "Peso lordo",  "T.O/I",      "N.O/I",       "S.O/I",
-                                             "R.O/I",      "Volume",      "Lotto",      "Controp.",    "Stato R.",
+    static const char *const didascalie[] = {"Codice",       "Descrizione", "",           "UM",         "Quantità",
+                                             "Prezzo Unit.", "C.IVA",       "Importo",    "Sc.1",       "Sc.2",
+                                             "%Prov.1",      "Colli",       "Moltipl.",   "Data evas.", "Q.tà evasa",
+                                             "Peso netto",   "Peso lordo",  "T.O/I",      "N.O/I",      "S.O/I",
+                                             "R.O/I",        "Volume",      "Lotto",      "Controp.",   "Stato R.",
                                              "% Provv.Sub.", "Flag Schede", "Elab.Scon.", "Libero2",    "Libero3"};
     const int i = int(c);
     if (i < 0 || i >= int(ColonnaRiga::Numero))

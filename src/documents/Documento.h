@@ -85,7 +85,7 @@ struct TestataDocumento
     QString codVettore, ragVettore;
     double numeroColli = 0, pesoLordo = 0, pesoNetto = 0, volume = 0;
     QDate dataPartenza;
-    QTime oraPartenza; // invalid: Null
+    QTime oraPartenza;     // invalid: Null
     int emessaFattura = 0; // 0 "Da fatturare", 1 "Fatturato", 2 "Da non fatturare"
     bool fatturaRiepilogativa = false;
     // Offer texts (commitments and quotes).

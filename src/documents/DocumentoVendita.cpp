@@ -45,7 +45,6 @@ QVariant ora(const QTime &t)
     return t.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t)) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-
 QDate dataLetta(const Query &q, const QString &colonna)
 {
     return DialettoSql::dataDaDb(q.valore(colonna)).date();
@@ -73,9 +72,9 @@ private:
 
 // The header columns in the order the save writes them, with their values.
 QList<std::pair<QString, QVariant>> colonneTestata(const TipoDocumento &tipo,
-                                                  const TestataDocumento &t,
-                                                  const TotaliDocumento &tot,
-                                                  qint32 token)
+                                                   const TestataDocumento &t,
+                                                   const TotaliDocumento &tot,
+                                                   qint32 token)
 {
     QList<std::pair<QString, QVariant>> c;
     const auto add = [&](const char *nome, const QVariant &v) { c.append({QString::fromUtf8(nome), v}); };
@@ -383,7 +382,10 @@ struct RigaDocumentoLetta
 };
 
 // Every ledger row of a document, in row order, whatever gaps the row numbers have.
-std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db, const TipoDocumento &tipo, qint64 numero, const QString &serie)
+std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
+                                                    const TipoDocumento &tipo,
+                                                    qint64 numero,
+                                                    const QString &serie)
 {
     const QString s = SerieDocumento(serie);
     Query q(db);
@@ -525,7 +527,8 @@ bool DocumentoVendita::inserisciRiga(RigaDocumento riga, int posizione, bool gen
         avvisi().beep();
         return false;
     }
-    if (!riga.descrittiva() && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, generazione, titolo()))
+    if (!riga.descrittiva()
+        && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, generazione, titolo()))
         return false;
     if (!riga.descrittiva())
         AggiornaImporto(riga, m_documento.testata.valuta);
@@ -548,8 +551,7 @@ bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
         avvisi().beep();
         return false;
     }
-    if (!riga.descrittiva()
-        && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, false, titolo()))
+    if (!riga.descrittiva() && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, false, titolo()))
         return false;
     if (!riga.descrittiva())
         AggiornaImporto(riga, m_documento.testata.valuta);
@@ -691,7 +693,9 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
                                     {QStringLiteral("Numero"), QStringLiteral("Serie")},
                                     {double(t.numero), SerieDocumento(t.serie)}},
                        m_token);
-    (void) ScriviRiferimento(m_db, QStringLiteral("Ultimo movimento magazzino docven"), QString::number(t.numeroMovimento));
+    (void) ScriviRiferimento(m_db,
+                             QStringLiteral("Ultimo movimento magazzino docven"),
+                             QString::number(t.numeroMovimento));
     if (LeggiRiferimentoMemo(m_db, QStringLiteral("Parametri: disabilita fido documenti"), QStringLiteral("0"))
         != QLatin1String("1")) {
         m_fido = GetFidoCliFor(m_db, t.controparte, t.tipoCliFor);
@@ -789,7 +793,8 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
                     if (*ripristino <= numeroMovimento)
                         ripristino = numeroMovimento + 1;
                 }
-                if (!ScriviMovimentoMagazzino(m_db, titolo(), m, *ripristino, linea++, std::nullopt, false, m.quantitaEvasa, m_token))
+                if (!ScriviMovimentoMagazzino(
+                        m_db, titolo(), m, *ripristino, linea++, std::nullopt, false, m.quantitaEvasa, m_token))
                     return false;
             }
         }
@@ -883,7 +888,8 @@ bool DocumentoVendita::scriviRighe()
             return false;
         if (!ApplicaMovimentoAProgressivi(m_db, m, false, dove)) {
             avvisi().beep();
-            avvisi().messaggio(QStringLiteral("Errore durante la movimentazione del magazzino, impossibile continuare."),
+            avvisi().messaggio(QStringLiteral(
+                                   "Errore durante la movimentazione del magazzino, impossibile continuare."),
                                titolo(),
                                Avvisi::Icona::Avviso);
             return false;
@@ -985,7 +991,9 @@ bool DocumentoVendita::salvaInTransazione(bool &aggiunta)
         return false;
     if (!scriviRighe())
         return false;
-    if (!ScriviRiferimento(m_db, QStringLiteral("Ultimo movimento magazzino docven"), QString::number(t.numeroMovimento)))
+    if (!ScriviRiferimento(m_db,
+                           QStringLiteral("Ultimo movimento magazzino docven"),
+                           QString::number(t.numeroMovimento)))
         return false;
     if (aggiunta && !AggiornaNumerazioneDocumento(m_db, *m_tipo, t.serie, t.numero, t.data))
         return false;

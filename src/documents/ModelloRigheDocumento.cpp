@@ -21,37 +21,68 @@ int ModelloRigheDocumento::columnCount(const QModelIndex &parent) const
 QVariant ModelloRigheDocumento::valore(const RigaDocumento &r, ColonnaRiga c)
 {
     switch (c) {
-    case ColonnaRiga::Codice: return r.articolo;
-    case ColonnaRiga::Descrizione: return r.descrizione;
-    case ColonnaRiga::Descrizione2: return r.descrizione2;
-    case ColonnaRiga::UnitaMisura: return r.unitaMisura;
-    case ColonnaRiga::Quantita: return r.quantita;
-    case ColonnaRiga::PrezzoUnitario: return QVariant::fromValue(r.prezzo);
-    case ColonnaRiga::CodiceIva: return r.codiceIva;
-    case ColonnaRiga::Importo: return QVariant::fromValue(r.importo);
-    case ColonnaRiga::Sconto1: return r.sconto1;
-    case ColonnaRiga::Sconto2: return r.sconto2;
-    case ColonnaRiga::Provvigione: return r.provvigione;
-    case ColonnaRiga::Colli: return r.colli;
-    case ColonnaRiga::Moltiplicatore: return r.moltiplicatore;
-    case ColonnaRiga::DataEvasione: return r.dataEvasione;
-    case ColonnaRiga::QuantitaEvasa: return r.quantitaEvasa;
-    case ColonnaRiga::PesoNetto: return r.pesoNetto;
-    case ColonnaRiga::PesoLordo: return r.pesoLordo;
-    case ColonnaRiga::TipoOrigine: return r.tipoOrigine;
-    case ColonnaRiga::NumeroOrigine: return r.numeroOrigine;
-    case ColonnaRiga::SerieOrigine: return r.serieOrigine;
-    case ColonnaRiga::RigaOrigine: return r.rigaOrigine;
-    case ColonnaRiga::Volume: return r.volume;
-    case ColonnaRiga::Lotto: return r.lotto;
-    case ColonnaRiga::Contropartita: return r.contropartita;
-    case ColonnaRiga::StatoRigo: return r.statoRigo;
-    case ColonnaRiga::ProvvigioneSub: return r.provvigioneSub;
-    case ColonnaRiga::FlagSchede: return r.flagSchede;
-    case ColonnaRiga::ElaboratoScontrini: return r.elaboratoScontrini;
-    case ColonnaRiga::Libero2: return r.libero2;
-    case ColonnaRiga::Libero3: return r.libero3;
-    case ColonnaRiga::Numero: break;
+    case ColonnaRiga::Codice:
+        return r.articolo;
+    case ColonnaRiga::Descrizione:
+        return r.descrizione;
+    case ColonnaRiga::Descrizione2:
+        return r.descrizione2;
+    case ColonnaRiga::UnitaMisura:
+        return r.unitaMisura;
+    case ColonnaRiga::Quantita:
+        return r.quantita;
+    case ColonnaRiga::PrezzoUnitario:
+        return QVariant::fromValue(r.prezzo);
+    case ColonnaRiga::CodiceIva:
+        return r.codiceIva;
+    case ColonnaRiga::Importo:
+        return QVariant::fromValue(r.importo);
+    case ColonnaRiga::Sconto1:
+        return r.sconto1;
+    case ColonnaRiga::Sconto2:
+        return r.sconto2;
+    case ColonnaRiga::Provvigione:
+        return r.provvigione;
+    case ColonnaRiga::Colli:
+        return r.colli;
+    case ColonnaRiga::Moltiplicatore:
+        return r.moltiplicatore;
+    case ColonnaRiga::DataEvasione:
+        return r.dataEvasione;
+    case ColonnaRiga::QuantitaEvasa:
+        return r.quantitaEvasa;
+    case ColonnaRiga::PesoNetto:
+        return r.pesoNetto;
+    case ColonnaRiga::PesoLordo:
+        return r.pesoLordo;
+    case ColonnaRiga::TipoOrigine:
+        return r.tipoOrigine;
+    case ColonnaRiga::NumeroOrigine:
+        return r.numeroOrigine;
+    case ColonnaRiga::SerieOrigine:
+        return r.serieOrigine;
+    case ColonnaRiga::RigaOrigine:
+        return r.rigaOrigine;
+    case ColonnaRiga::Volume:
+        return r.volume;
+    case ColonnaRiga::Lotto:
+        return r.lotto;
+    case ColonnaRiga::Contropartita:
+        return r.contropartita;
+    case ColonnaRiga::StatoRigo:
+        return r.statoRigo;
+    case ColonnaRiga::ProvvigioneSub:
+        return r.provvigioneSub;
+    case ColonnaRiga::FlagSchede:
+        return r.flagSchede;
+    case ColonnaRiga::ElaboratoScontrini:
+        return r.elaboratoScontrini;
+    case ColonnaRiga::Libero2:
+        return r.libero2;
+    case ColonnaRiga::Libero3:
+        return r.libero3;
+    case ColonnaRiga::Numero:
+        break;
     }
     return {};
 }
@@ -61,27 +92,45 @@ QString ModelloRigheDocumento::testo(const RigaDocumento &r, ColonnaRiga c, cons
     // A description row shows only its texts.
     const bool vuoto = r.descrittiva();
     switch (c) {
-    case ColonnaRiga::Quantita: return vuoto ? QString() : FormattaQuantita(r.quantita);
-    case ColonnaRiga::QuantitaEvasa: return vuoto ? QString() : FormattaQuantita(r.quantitaEvasa);
-    case ColonnaRiga::Moltiplicatore: return vuoto ? QString() : FormattaQuantita(r.moltiplicatore);
-    case ColonnaRiga::PrezzoUnitario: return vuoto ? QString() : FormattaImporto(r.prezzo, codiceValuta, true);
-    case ColonnaRiga::Importo: return vuoto || r.importo.zero() ? QString() : FormattaImporto(r.importo, codiceValuta);
-    case ColonnaRiga::Sconto1: return vuoto ? QString() : FormattaNumero(r.sconto1);
-    case ColonnaRiga::Sconto2: return vuoto ? QString() : FormattaNumero(r.sconto2);
-    case ColonnaRiga::Provvigione: return vuoto ? QString() : FormattaNumero(r.provvigione);
-    case ColonnaRiga::ProvvigioneSub: return vuoto ? QString() : FormattaNumero(r.provvigioneSub);
-    case ColonnaRiga::Colli: return vuoto ? QString() : FormattaNumero(r.colli, 0);
+    case ColonnaRiga::Quantita:
+        return vuoto ? QString() : FormattaQuantita(r.quantita);
+    case ColonnaRiga::QuantitaEvasa:
+        return vuoto ? QString() : FormattaQuantita(r.quantitaEvasa);
+    case ColonnaRiga::Moltiplicatore:
+        return vuoto ? QString() : FormattaQuantita(r.moltiplicatore);
+    case ColonnaRiga::PrezzoUnitario:
+        return vuoto ? QString() : FormattaImporto(r.prezzo, codiceValuta, true);
+    case ColonnaRiga::Importo:
+        return vuoto || r.importo.zero() ? QString() : FormattaImporto(r.importo, codiceValuta);
+    case ColonnaRiga::Sconto1:
+        return vuoto ? QString() : FormattaNumero(r.sconto1);
+    case ColonnaRiga::Sconto2:
+        return vuoto ? QString() : FormattaNumero(r.sconto2);
+    case ColonnaRiga::Provvigione:
+        return vuoto ? QString() : FormattaNumero(r.provvigione);
+    case ColonnaRiga::ProvvigioneSub:
+        return vuoto ? QString() : FormattaNumero(r.provvigioneSub);
+    case ColonnaRiga::Colli:
+        return vuoto ? QString() : FormattaNumero(r.colli, 0);
     case ColonnaRiga::DataEvasione:
         return r.dataEvasione.isValid() ? r.dataEvasione.toString(QStringLiteral("dd/MM/yyyy"))
                                         : QStringLiteral("__/__/____");
-    case ColonnaRiga::NumeroOrigine: return r.numeroOrigine == 0 ? QString() : QString::number(r.numeroOrigine);
-    case ColonnaRiga::RigaOrigine: return QString::number(r.rigaOrigine);
-    case ColonnaRiga::FlagSchede: return r.flagSchede ? QStringLiteral("S") : QString();
-    case ColonnaRiga::ElaboratoScontrini: return r.elaboratoScontrini ? QStringLiteral("1") : QStringLiteral("0");
-    case ColonnaRiga::PesoNetto: return TestoNumero(r.pesoNetto);
-    case ColonnaRiga::PesoLordo: return TestoNumero(r.pesoLordo);
-    case ColonnaRiga::Volume: return TestoNumero(r.volume);
-    default: return valore(r, c).toString();
+    case ColonnaRiga::NumeroOrigine:
+        return r.numeroOrigine == 0 ? QString() : QString::number(r.numeroOrigine);
+    case ColonnaRiga::RigaOrigine:
+        return QString::number(r.rigaOrigine);
+    case ColonnaRiga::FlagSchede:
+        return r.flagSchede ? QStringLiteral("S") : QString();
+    case ColonnaRiga::ElaboratoScontrini:
+        return r.elaboratoScontrini ? QStringLiteral("1") : QStringLiteral("0");
+    case ColonnaRiga::PesoNetto:
+        return TestoNumero(r.pesoNetto);
+    case ColonnaRiga::PesoLordo:
+        return TestoNumero(r.pesoLordo);
+    case ColonnaRiga::Volume:
+        return TestoNumero(r.volume);
+    default:
+        return valore(r, c).toString();
     }
 }
 

@@ -30,7 +30,10 @@ std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocu
     return qint64(q.valore(0).toDouble()) + 1;
 }
 
-std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db, const TipoDocumento &tipo, qint64 da, const QString &serie)
+std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
+                                            const TipoDocumento &tipo,
+                                            qint64 da,
+                                            const QString &serie)
 {
     const QString s = SerieDocumento(serie);
     qint64 candidato = da;
@@ -67,11 +70,8 @@ bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, 
                     {tipo.chiave, s});
 }
 
-bool AggiornaNumerazioneDocumento(DatabaseAzienda &db,
-                                  const TipoDocumento &tipo,
-                                  const QString &serie,
-                                  qint64 numero,
-                                  const QDate &data)
+bool AggiornaNumerazioneDocumento(
+    DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data)
 {
     const QString s = SerieDocumento(serie);
     const QVariant d = data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>());

@@ -29,11 +29,8 @@ std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
 // one number. SQLite's write transaction already excludes every other writer.
 [[nodiscard]] bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie);
 // Records the number and date (invalid: Null) as the last document of the key and series.
-[[nodiscard]] bool AggiornaNumerazioneDocumento(DatabaseAzienda &db,
-                                                const TipoDocumento &tipo,
-                                                const QString &serie,
-                                                qint64 numero,
-                                                const QDate &data);
+[[nodiscard]] bool AggiornaNumerazioneDocumento(
+    DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data);
 // "Numeraz. fuori sequenza" with the highest number and the previous document's date as they
 // apply; empty for a stored document or while rows are being loaded automatically.
 QString VerificaSequenzaNumerazione(DatabaseAzienda &db,

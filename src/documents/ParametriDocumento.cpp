@@ -97,8 +97,9 @@ ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocume
         p.specchiettoNoteDDT = flag(v("Specchietto note aggiuntive su DDT"));
         p.noteAggiuntiveDDT = testo(v("Note aggiuntive su DDT"));
         p.fontNoteDDT = testo(v("Fontname note aggiuntive su DDT"), QStringLiteral("Arial"));
-        p.fontSizeNoteDDT = v("Fontsize note aggiuntive su DDT").isNull() ? 8
-                                                                          : v("Fontsize note aggiuntive su DDT").toDouble();
+        p.fontSizeNoteDDT = v("Fontsize note aggiuntive su DDT").isNull()
+                                ? 8
+                                : v("Fontsize note aggiuntive su DDT").toDouble();
         p.fontBoldNoteDDT = flag(v("Fontbold note aggiuntive su DDT"));
         p.emailFatture = std::fabs(v("Abilita email fatture").toDouble()) != 0;
         p.oggettoEmailFatture = testo(v("Oggetto email fatture"));
@@ -112,19 +113,22 @@ ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocume
     p.aliquotaIvaSpeseIncasso = float(aliquota(db, p.codiceIvaSpeseIncasso));
 
     const QString prefisso = tipo ? tipo->prefisso : QString();
-    p.updateRiferimentoCliFor = LeggiRiferimento(db, QStringLiteral("Update riferimento clifor docven"), QStringLiteral("0")).left(1);
-    p.gestioneAcconto2 = LeggiRiferimento(db, QStringLiteral("Documenti - Gestione acconto 2"), QStringLiteral("0")).left(1);
-    p.gestioneLibero2
-        = LeggiRiferimento(db, prefisso + QStringLiteral(": Gestione libero2 movmag"), QStringLiteral("0")) == QLatin1String("1");
-    p.gestioneLibero3
-        = LeggiRiferimento(db, prefisso + QStringLiteral(": Gestione libero3 movmag"), QStringLiteral("0")) == QLatin1String("1");
+    p.updateRiferimentoCliFor
+        = LeggiRiferimento(db, QStringLiteral("Update riferimento clifor docven"), QStringLiteral("0")).left(1);
+    p.gestioneAcconto2 = LeggiRiferimento(db, QStringLiteral("Documenti - Gestione acconto 2"), QStringLiteral("0"))
+                             .left(1);
+    p.gestioneLibero2 = LeggiRiferimento(db, prefisso + QStringLiteral(": Gestione libero2 movmag"), QStringLiteral("0"))
+                        == QLatin1String("1");
+    p.gestioneLibero3 = LeggiRiferimento(db, prefisso + QStringLiteral(": Gestione libero3 movmag"), QStringLiteral("0"))
+                        == QLatin1String("1");
     p.valorePropostoLibero2 = int(ArrotondaIntero(
         NumNullToZero(LeggiRiferimento(db, QStringLiteral("MOVMAG: Valore proposto libero2"), QStringLiteral("0")))));
     p.valorePropostoLibero3 = int(ArrotondaIntero(
         NumNullToZero(LeggiRiferimento(db, QStringLiteral("MOVMAG: Valore proposto libero3"), QStringLiteral("0")))));
-    p.controllaDataUltimiPrezzi
-        = LeggiRiferimento(db, QStringLiteral("Ultimi prezzi: check date before update"), QStringLiteral("0"))
-          == QLatin1String("1");
+    p.controllaDataUltimiPrezzi = LeggiRiferimento(db,
+                                                   QStringLiteral("Ultimi prezzi: check date before update"),
+                                                   QStringLiteral("0"))
+                                  == QLatin1String("1");
     return p;
 }
 

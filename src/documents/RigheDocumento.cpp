@@ -19,11 +19,9 @@
 
 namespace {
 
-
 Valuta prezzoDocumento(double prezzo, const QString &codiceValuta)
 {
-    return Valuta::daDouble(
-        TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
+    return Valuta::daDouble(TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
 }
 
 void provvigioniPerCliente(DatabaseAzienda &db, const ContestoRiga &c, RigaDocumento &r)
@@ -123,8 +121,10 @@ EsitoArticolo ProponiArticolo(DatabaseAzienda &db, const ContestoRiga &c, RigaDo
     if (const auto a = LeggiArticoloPrezzo(db, r.articolo))
         r.prezzo = prezzoDocumento(DeterminaPrezzo(db, *a, t.listino, c.prezzoProposto, t.tipoCliFor, t.controparte),
                                    t.valuta);
-    r.sconto1 = ArrotondaMezzoSu(PropostaSconto1(db, r.articolo, t.listino, c.prezzoProposto, t.tipoCliFor, t.controparte), 2);
-    r.sconto2 = ArrotondaMezzoSu(PropostaSconto2(db, r.articolo, t.listino, c.prezzoProposto, t.tipoCliFor, t.controparte), 2);
+    r.sconto1
+        = ArrotondaMezzoSu(PropostaSconto1(db, r.articolo, t.listino, c.prezzoProposto, t.tipoCliFor, t.controparte), 2);
+    r.sconto2
+        = ArrotondaMezzoSu(PropostaSconto2(db, r.articolo, t.listino, c.prezzoProposto, t.tipoCliFor, t.controparte), 2);
     r.codiceIva = t.codiceIvaCliente.trimmed().isEmpty() ? TestoColonna(q, QStringLiteral("Codice IVA"))
                                                          : t.codiceIvaCliente.trimmed();
     r.moltiplicatore = 1;
@@ -149,9 +149,17 @@ EsitoArticolo ProponiArticolo(DatabaseAzienda &db, const ContestoRiga &c, RigaDo
     e.disponibilita = GetDisponibilitaDeposito(db, t.deposito, r.articolo);
     AggiornaImporto(r, t.valuta);
     if (c.parametri.gestioneLibero2)
-        r.libero2 = GetCampoLiberoDocumento(db, t.tipoCliFor, t.controparte.trimmed(), r.articolo, c.parametri.valorePropostoLibero2);
+        r.libero2 = GetCampoLiberoDocumento(db,
+                                            t.tipoCliFor,
+                                            t.controparte.trimmed(),
+                                            r.articolo,
+                                            c.parametri.valorePropostoLibero2);
     if (c.parametri.gestioneLibero3)
-        r.libero3 = GetCampoLiberoDocumento(db, t.tipoCliFor, t.controparte.trimmed(), r.articolo, c.parametri.valorePropostoLibero3);
+        r.libero3 = GetCampoLiberoDocumento(db,
+                                            t.tipoCliFor,
+                                            t.controparte.trimmed(),
+                                            r.articolo,
+                                            c.parametri.valorePropostoLibero3);
     avvisi().cursoreAttesa(false);
     return e;
 }
@@ -200,8 +208,10 @@ bool VerificaRigaDocumento(const TipoDocumento &tipo,
     if (generazione || !causale)
         return true;
     if (causale->quantitaObbligatoria() && r.quantita == 0)
-        return rifiuta(QStringLiteral("Attenzione è stata indicata una quantità zero, ma non è consentito dalla causale."));
+        return rifiuta(
+            QStringLiteral("Attenzione è stata indicata una quantità zero, ma non è consentito dalla causale."));
     if (causale->valoreObbligatorio() && r.prezzo.zero())
-        return rifiuta(QStringLiteral("Attenzione è stato indicato un prezzo zero, ma non è consentito dalla causale."));
+        return rifiuta(
+            QStringLiteral("Attenzione è stato indicato un prezzo zero, ma non è consentito dalla causale."));
     return true;
 }

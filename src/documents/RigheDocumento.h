@@ -29,9 +29,9 @@ struct EsitoArticolo
 {
     enum Stato { Vuoto, NonTrovato, Proposto };
     Stato stato = Vuoto;
-    double esistenza = 0;      // stock on hand in the document's deposit
-    double disponibilita = 0;  // available quantity there
-    QString unitaMisura2;      // the item's second unit, empty when none
+    double esistenza = 0;       // stock on hand in the document's deposit
+    double disponibilita = 0;   // available quantity there
+    QString unitaMisura2;       // the item's second unit, empty when none
     double moltiplicatore2 = 1; // its multiplier to the first unit
 };
 

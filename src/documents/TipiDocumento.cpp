@@ -64,8 +64,7 @@ TipoDocumento ordineImpegnoPreventivo(const QString &parola, const QString &dida
     t.dataEvasioneAbilitata = true;
     t.righeConStato = true;
     t.noteDisabilitate = C::Sempre;
-    t.disabilitati = cauContabile
-                     + QStringList{QStringLiteral("cmbStatoDoc"), QStringLiteral("chkFattRiep")};
+    t.disabilitati = cauContabile + QStringList{QStringLiteral("cmbStatoDoc"), QStringLiteral("chkFattRiep")};
     t.nascosti = numeroDDT + QStringList{QStringLiteral("lblStampato")} + competenza;
     t.didascaliaDataDDT = QStringLiteral("Data evasione prev.");
     t.strumentiNascosti = {QStringLiteral("mnuOfferta"), QStringLiteral("mnuGeneraFE")};
@@ -147,9 +146,10 @@ QList<TipoDocumento> costruisci()
     of.origineDaSe = true;
     of.offerta = false;
     // Supplier orders disable the packages instead of the document state.
-    of.disabilitati = cauContabile + QStringList{QStringLiteral("txtColli"),
-                                                 QStringLiteral("cmbStatoDoc"),
-                                                 QStringLiteral("chkFattRiep")};
+    of.disabilitati = cauContabile
+                      + QStringList{QStringLiteral("txtColli"),
+                                    QStringLiteral("cmbStatoDoc"),
+                                    QStringLiteral("chkFattRiep")};
     l << of;
 
     TipoDocumento ic = ordineImpegnoPreventivo(QStringLiteral("IMPEGNO"), QStringLiteral("Impegno da cliente"));

@@ -14,14 +14,14 @@ struct TipoDocumento
     // When a group of controls is disabled: always, never, or unless a company option is on.
     enum class Condizione { Mai, Sempre, SalvoDestinazioneFatture, SalvoNoteFatture, SalvoNoteDDT };
 
-    QString parola;           // the DocVe word, "NOTA CREDITO"
-    QString didascalia;       // "Nota di credito"
-    QString chiave;           // numbering key, "FI"
-    QString lettera;          // ledger row letter, "F"
-    QString tabella;          // header table, "Fatture"
-    QString prefisso;         // settings prefix, "FATTURA"
-    QString comandoF3;        // the command that opens another window of the kind
-    QString colonnaCausale;   // [Tabella Azienda] default causal
+    QString parola;                    // the DocVe word, "NOTA CREDITO"
+    QString didascalia;                // "Nota di credito"
+    QString chiave;                    // numbering key, "FI"
+    QString lettera;                   // ledger row letter, "F"
+    QString tabella;                   // header table, "Fatture"
+    QString prefisso;                  // settings prefix, "FATTURA"
+    QString comandoF3;                 // the command that opens another window of the kind
+    QString colonnaCausale;            // [Tabella Azienda] default causal
     QString colonnaCausaleAlternativa; // tried first when not empty ("Codice causale fatture acc")
     QString colonnaColore;
     QString colonnaTestoLibero;
@@ -41,15 +41,15 @@ struct TipoDocumento
     QList<std::pair<QString, QString>> didascalieStrumenti; // tool, caption
 
     // What the engines read.
-    bool fattura = false;              // the four invoice kinds
-    bool salvaTrasporto = false;       // transport columns written (all but "FATTURA", "NOTA CREDITO")
-    bool datiTrasporto = false;        // transport read back, copied from counterpart and causal
-    bool offerta = false;              // offer texts saved and loaded
-    bool origineDaSe = false;          // rows refer to themselves as origin (orders, commitments)
+    bool fattura = false;        // the four invoice kinds
+    bool salvaTrasporto = false; // transport columns written (all but "FATTURA", "NOTA CREDITO")
+    bool datiTrasporto = false;  // transport read back, copied from counterpart and causal
+    bool offerta = false;        // offer texts saved and loaded
+    bool origineDaSe = false;    // rows refer to themselves as origin (orders, commitments)
     bool dataEvasioneObbligatoria = false;
-    bool colliAbilitati = false;       // row packages editable
+    bool colliAbilitati = false;        // row packages editable
     bool dataEvasioneAbilitata = false; // row fulfilment date editable
-    bool righeConStato = false;        // row state list shown
+    bool righeConStato = false;         // row state list shown
 };
 
 // Every type in the order the window chooses a header table by: invoice kinds, then "DDT",

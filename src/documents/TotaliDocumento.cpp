@@ -84,7 +84,9 @@ bool CalcolaTabellaIva(const QList<RigaDocumento> &righe, bool scorporoIva, cons
                 }
         if (!slot) {
             avvisi().beep();
-            avvisi().messaggio(QStringLiteral("Impossibile gestire piu' di 5 codici IVA."), c.titolo, Avvisi::Icona::Informazione);
+            avvisi().messaggio(QStringLiteral("Impossibile gestire piu' di 5 codici IVA."),
+                               c.titolo,
+                               Avvisi::Icona::Informazione);
             return false;
         }
         slot->codice = codice.toDouble();
@@ -144,9 +146,9 @@ Valuta CalcolaBolli(const TestataDocumento &t,
         double V = 0;
         for (const auto &s : tabella)
             V += s.iva;
-        const Valuta a = totaleDocumento - ImportoDocumento(t.acconto, t.valuta) - ImportoDocumento(t.acconto2, t.valuta)
-                         - ImportoDocumento(t.omaggi, t.valuta) - t.ritenute[0].importo - t.ritenute[1].importo
-                         - ImportoDocumento(t.abbuono, t.valuta);
+        const Valuta a = totaleDocumento - ImportoDocumento(t.acconto, t.valuta)
+                         - ImportoDocumento(t.acconto2, t.valuta) - ImportoDocumento(t.omaggi, t.valuta)
+                         - t.ritenute[0].importo - t.ritenute[1].importo - ImportoDocumento(t.abbuono, t.valuta);
         const double A = numero(a);
         const double E = numero(t.speseTrasporto) + numero(t.speseIncasso);
         const int n = c.pagamento.numeroRate == 0 ? 1 : c.pagamento.numeroRate;
@@ -281,10 +283,10 @@ bool CalcolaTotaliDocumento(const TestataDocumento &t,
     if (righe.isEmpty())
         totaleIva = (numero(t.speseTrasporto) + numero(t.speseIncasso) + numero(t.speseAccessorie)) * c.aliquotaStandard
                     / 100;
-    Valuta totaleDocumento = Valuta::daDouble(((((totaleIva + numero(r.nettoMerce)) + numero(t.speseTrasporto))
-                                                + numero(t.speseIncasso))
-                                               + numero(t.speseAccessorie))
-                                              + numero(t.speseVarie));
+    Valuta totaleDocumento = Valuta::daDouble(
+        ((((totaleIva + numero(r.nettoMerce)) + numero(t.speseTrasporto)) + numero(t.speseIncasso))
+         + numero(t.speseAccessorie))
+        + numero(t.speseVarie));
     TestataDocumento conOmaggi = t;
     conOmaggi.omaggi = r.omaggi;
     const Valuta bolli = CalcolaBolli(conOmaggi, righe, r.tabella, totaleDocumento, c);

@@ -18,7 +18,7 @@ class DatabaseAzienda;
 struct PagamentoTotali
 {
     bool trovato = false;
-    QString tipo;                            // "Tipo Pagamento": "RB", "TR", ...
+    QString tipo; // "Tipo Pagamento": "RB", "TR", ...
     QString flagPrimaRata = QStringLiteral("NO");
     int numeroRate = 1;
 };
@@ -48,7 +48,7 @@ struct TotaliDocumento
     Valuta totaleDocumento;
     Valuta totaleSplitPayment;
     Valuta totaleDaPagare;
-    Valuta totaleMerce;        // sum of the goods taxable, unrounded
+    Valuta totaleMerce;          // sum of the goods taxable, unrounded
     double totaleImponibile = 0; // expenses share plus net taxable over the slots
     double totaleImposta = 0;    // VAT of the slots, each rounded to the currency
     double totaleQuantita = 0;

@@ -51,9 +51,10 @@ AnagraficaArticoli::Predefiniti AnagraficaArticoli::predefiniti()
 {
     Predefiniti p;
     Query q(db());
-    if (!q.esegui(QStringLiteral("SELECT \"Unità di Misura prop\", \"Scaglione provvigioni prop\", \"Codice Iva Standard\", "
-                                 "\"Contropartita costo\", \"Contropartita ricavo\", \"Lunghezza des estesa\", "
-                                 "\"Ricarico Standard\" FROM \"Tabella Azienda\" LIMIT 1"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Unità di Misura prop\", \"Scaglione provvigioni prop\", \"Codice Iva Standard\", "
+                      "\"Contropartita costo\", \"Contropartita ricavo\", \"Lunghezza des estesa\", "
+                      "\"Ricarico Standard\" FROM \"Tabella Azienda\" LIMIT 1"),
                   {})
         || !q.next())
         return p;
@@ -104,12 +105,13 @@ QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codi
     Query q(db());
     // The list's currency comes from the list itself: a price of a list since removed is
     // shown (and written back) with no currency.
-    if (!q.esegui(QStringLiteral("SELECT p.\"Numero Listino\", p.\"Descrizione Listino\", p.\"prezzo\", p.\"Sconto 1\", "
-                                 "p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Descrizione valuta\" "
-                                 "FROM \"Prezzi Di Listino\" p "
-                                 "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
-                                 "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
-                                 "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT p.\"Numero Listino\", p.\"Descrizione Listino\", p.\"prezzo\", p.\"Sconto 1\", "
+                      "p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Descrizione valuta\" "
+                      "FROM \"Prezzi Di Listino\" p "
+                      "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
+                      "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
+                      "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
                   {codice.trimmed()}))
         return l;
     while (q.next()) {
@@ -142,7 +144,9 @@ QList<AnagraficaArticoli::Prezzo> AnagraficaArticoli::prezzi(const QString &codi
 
 bool AnagraficaArticoli::marcaPrezzi(const QString &codice, qint32 token)
 {
-    return MarcaRecord(db(), ChiaveRecord{QStringLiteral("Prezzi Di Listino"), {QStringLiteral("Codice Articolo")}, {codice}}, token);
+    return MarcaRecord(db(),
+                       ChiaveRecord{QStringLiteral("Prezzi Di Listino"), {QStringLiteral("Codice Articolo")}, {codice}},
+                       token);
 }
 
 QList<AnagraficaArticoli::Lingua> AnagraficaArticoli::lingue(const QString &codice)
@@ -194,7 +198,8 @@ AnagraficaBase::Esito AnagraficaArticoli::salvaArticolo(const QString &codice,
     return e;
 }
 
-QList<QList<ScritturaMarcata::Campo>> AnagraficaArticoli::righePrezzi(const QVariantMap &valori, const QList<Prezzo> &prezzi)
+QList<QList<ScritturaMarcata::Campo>> AnagraficaArticoli::righePrezzi(const QVariantMap &valori,
+                                                                      const QList<Prezzo> &prezzi)
 {
     // A list the grid holds twice is written once, with its last row.
     QMap<QString, Prezzo> perListino;
@@ -227,7 +232,8 @@ QList<QList<ScritturaMarcata::Campo>> AnagraficaArticoli::righePrezzi(const QVar
 bool AnagraficaArticoli::scriviLingue(const QString &codice, const QList<Lingua> &lingue)
 {
     // Every row of the item goes, whatever its number: nine rows are written back.
-    if (!db().esegui(QStringLiteral("DELETE FROM \"Descrizioni Lingua Articoli\" WHERE \"Codice Articolo\" = ?"), {codice}))
+    if (!db().esegui(QStringLiteral("DELETE FROM \"Descrizioni Lingua Articoli\" WHERE \"Codice Articolo\" = ?"),
+                     {codice}))
         return false;
     Query q(db());
     if (!q.prepara(QStringLiteral("INSERT INTO \"Descrizioni Lingua Articoli\" (\"Codice Articolo\", \"Progressivo\", "
@@ -261,8 +267,9 @@ std::optional<QString> AnagraficaArticoli::descrizioneSottogruppo(const QString 
 {
     // The group's own row has the subgroup " ": it is sought as it is stored.
     const QString s = sottogruppo.trimmed().isEmpty() ? QStringLiteral(" ") : sottogruppo.trimmed();
-    const auto r = riga(QStringLiteral("SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? "
-                                       "AND \"Codice Sottogruppo\" = ?"),
+    const auto r = riga(QStringLiteral(
+                            "SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? "
+                            "AND \"Codice Sottogruppo\" = ?"),
                         {gruppo.trimmed(), s});
     if (!r)
         return std::nullopt;
@@ -271,7 +278,8 @@ std::optional<QString> AnagraficaArticoli::descrizioneSottogruppo(const QString 
 
 std::optional<QString> AnagraficaArticoli::descrizioneLinea(const QString &linea)
 {
-    const auto r = riga(QStringLiteral("SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = ?"),
+    const auto r = riga(QStringLiteral(
+                            "SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = ?"),
                         {linea.trimmed()});
     if (!r)
         return std::nullopt;
@@ -280,8 +288,9 @@ std::optional<QString> AnagraficaArticoli::descrizioneLinea(const QString &linea
 
 std::optional<QString> AnagraficaArticoli::ragioneSocialeFornitore(const QString &fornitore)
 {
-    const auto r = riga(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" "
-                                       "= ?"),
+    const auto r = riga(QStringLiteral(
+                            "SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" "
+                            "= ?"),
                         {fornitore.trimmed()});
     if (!r)
         return std::nullopt;
@@ -302,7 +311,8 @@ std::optional<std::pair<QString, QString>> AnagraficaArticoli::descrizioniArtico
 std::optional<std::pair<QString, double>> AnagraficaArticoli::codiceIva(const QString &codice)
 {
     Query q(db());
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Iva\", \"Aliquota\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione Iva\", \"Aliquota\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?"),
                   {codice.trimmed()})
         || !q.next())
         return std::nullopt;

@@ -25,7 +25,9 @@ bool AnagraficaListini::numeroValido(const QString &numero)
 
 std::optional<QString> AnagraficaListini::descrizioneValuta(const QString &codice)
 {
-    const auto r = RicercaChiave::leggi(db(), QStringLiteral("Valute"), {codice.trimmed()},
+    const auto r = RicercaChiave::leggi(db(),
+                                        QStringLiteral("Valute"),
+                                        {codice.trimmed()},
                                         {QStringLiteral("Descrizione valuta")});
     if (!r)
         return std::nullopt;

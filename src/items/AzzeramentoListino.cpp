@@ -43,7 +43,9 @@ EsitoListini AzzeramentoListino::esegui(const Parametri &p, const AvanzamentoLis
         if (!sel.nelIntervallo(codice) || VariazioneListino::dueCaratteri(numero) != listino
             || !sel.accetta(q.valore(3).toString(),
                             q.valore(4).toString(),
-                            {q.valore(5).toString(), q.valore(6).toString(), q.valore(7).toString(),
+                            {q.valore(5).toString(),
+                             q.valore(6).toString(),
+                             q.valore(7).toString(),
                              q.valore(8).toString()}))
             continue;
         righe.emplace_back(codice, numero);
@@ -57,7 +59,8 @@ EsitoListini AzzeramentoListino::esegui(const Parametri &p, const AvanzamentoLis
     QString sql;
     switch (p.operazione) {
     case Operazione::PrezziESconti:
-        sql = QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?");
+        sql = QStringLiteral(
+            "DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?");
         break;
     case Operazione::Sconto1ESconto2:
         sql = QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Sconto 1\" = 0, \"Sconto 2\" = 0, \"hWnd\" = NULL, "

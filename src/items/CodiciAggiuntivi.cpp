@@ -16,9 +16,15 @@ CodiciAggiuntivi::CodiciAggiuntivi(DatabaseAzienda &db)
 
 QStringList CodiciAggiuntivi::tipi()
 {
-    return {QStringLiteral("01-Altro"),     QStringLiteral("02-Fornitore"), QStringLiteral("03-Cliente"),
-            QStringLiteral("04-EAN-8"),     QStringLiteral("05-EAN-13"),    QStringLiteral("06-ISBN"),
-            QStringLiteral("07-CODE 39"),   QStringLiteral("08-CODABAR"),   QStringLiteral("09-2/5 INTERLEAVED")};
+    return {QStringLiteral("01-Altro"),
+            QStringLiteral("02-Fornitore"),
+            QStringLiteral("03-Cliente"),
+            QStringLiteral("04-EAN-8"),
+            QStringLiteral("05-EAN-13"),
+            QStringLiteral("06-ISBN"),
+            QStringLiteral("07-CODE 39"),
+            QStringLiteral("08-CODABAR"),
+            QStringLiteral("09-2/5 INTERLEAVED")};
 }
 
 QStringList CodiciAggiuntivi::indicatori()
@@ -61,10 +67,16 @@ QList<CodiciAggiuntivi::Riga> CodiciAggiuntivi::righe(const QString &articolo)
         return l;
     MarcheRighe lette;
     while (q.next()) {
-        l.append({int(q.valore(0).toLongLong()), q.valore(1).toString(), q.valore(2).toString(), q.valore(3).toDouble(),
-                  q.valore(4).toString(), int(q.valore(5).toLongLong())});
+        l.append({int(q.valore(0).toLongLong()),
+                  q.valore(1).toString(),
+                  q.valore(2).toString(),
+                  q.valore(3).toDouble(),
+                  q.valore(4).toString(),
+                  int(q.valore(5).toLongLong())});
         const QVariant h = q.valore(7);
-        lette.righe << MarcheRighe::Riga{q.valore(6).toString(), h.isNull() ? 0 : h.toLongLong(), q.valore(8).toString()};
+        lette.righe << MarcheRighe::Riga{q.valore(6).toString(),
+                                         h.isNull() ? 0 : h.toLongLong(),
+                                         q.valore(8).toString()};
     }
     lette.nota = true;
     lette.ordina();
@@ -74,9 +86,9 @@ QList<CodiciAggiuntivi::Riga> CodiciAggiuntivi::righe(const QString &articolo)
 }
 
 AnagraficaBase::Esito CodiciAggiuntivi::salvaLista(const QString &articolo,
-                                                  const QList<Riga> &righe,
-                                                  qint32 tokenFinestra,
-                                                  QStringList *scartati)
+                                                   const QList<Riga> &righe,
+                                                   qint32 tokenFinestra,
+                                                   QStringList *scartati)
 {
     using Campo = ScritturaMarcata::Campo;
     const QString k = articolo.trimmed();
@@ -109,7 +121,8 @@ AnagraficaBase::Esito CodiciAggiuntivi::salvaLista(const QString &articolo,
         m_articoloLetto = k;
     }
     ScritturaMarcata scrittura(db(), tokenFinestra);
-    scrittura.righe(tabella(), {colonnaChiave()}, {k}, {QStringLiteral("Numero rigo")}, nuove, &m_lette).preparaRiga(prepara);
+    scrittura.righe(tabella(), {colonnaChiave()}, {k}, {QStringLiteral("Numero rigo")}, nuove, &m_lette)
+        .preparaRiga(prepara);
     switch (scrittura.salva()) {
     case ScritturaMarcata::Esito::Rinunciato:
         return Esito::Rinunciato;

@@ -61,7 +61,8 @@ std::optional<QVariantMap> ContabileArticoli::carica(const QString &articolo, st
     std::optional<TransazioneAzienda> tr;
     if (tokenFinestra) {
         tr.emplace(db());
-        if (!tr->valida() || !MarcaRecord(db(), ChiaveRecord{tabella(), chiavi, {m_deposito, k, m_lotto}}, *tokenFinestra))
+        if (!tr->valida()
+            || !MarcaRecord(db(), ChiaveRecord{tabella(), chiavi, {m_deposito, k, m_lotto}}, *tokenFinestra))
             return std::nullopt;
     }
     bool errore = false;
@@ -89,8 +90,9 @@ bool ContabileArticoli::esiste(const QString &articolo)
 bool ContabileArticoli::elimina(const QString &articolo)
 {
     TransazioneAzienda tr(db());
-    return db().esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? "
-                                      "AND \"Lotto\" = ?"),
+    return db().esegui(QStringLiteral(
+                           "DELETE FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? "
+                           "AND \"Lotto\" = ?"),
                        {m_deposito, articolo.trimmed().toUpper(), m_lotto})
            && tr.commit();
 }
@@ -98,7 +100,8 @@ bool ContabileArticoli::elimina(const QString &articolo)
 std::optional<QString> ContabileArticoli::vai(const QString &sql, const QVariantList &valori)
 {
     Query q(db());
-    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile Articoli\" ") + sql,
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile Articoli\" ")
+                      + sql,
                   valori)
         || !q.next())
         return std::nullopt;
@@ -109,8 +112,9 @@ std::optional<QString> ContabileArticoli::vai(const QString &sql, const QVariant
 // The key order is deposit, item, lot.
 std::optional<QString> ContabileArticoli::precedente(const QString &articolo)
 {
-    return vai(QStringLiteral("WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") < (?, ?, ?) ORDER BY \"Deposito\" DESC, "
-                              "\"Codice Articolo\" DESC, \"Lotto\" DESC LIMIT 1"),
+    return vai(QStringLiteral(
+                   "WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") < (?, ?, ?) ORDER BY \"Deposito\" DESC, "
+                   "\"Codice Articolo\" DESC, \"Lotto\" DESC LIMIT 1"),
                {m_deposito, articolo.trimmed(), m_lotto});
 }
 
@@ -168,8 +172,9 @@ AnagraficaBase::Esito ContabileArticoli::salvaCorrezione(const QString &articolo
         return Esito::Rinunciato;
     }
     if (e == EsitoCorrezione::Errore
-        || !db().esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Lotto Riordino\" = ?, \"Scorta Minima\" = ?, "
-                                       "\"Scorta Massima\" = ? WHERE \"Codice Articolo\" = ?"),
+        || !db().esegui(QStringLiteral(
+                            "UPDATE \"Anagrafica Articoli\" SET \"Lotto Riordino\" = ?, \"Scorta Minima\" = ?, "
+                            "\"Scorta Massima\" = ? WHERE \"Codice Articolo\" = ?"),
                         {riordino.lottoRiordino, riordino.scortaMinima, riordino.scortaMassima, k})
         || !tr.commit()) {
         erroreNonGestito(db().ultimoErrore(), titoloErrori);

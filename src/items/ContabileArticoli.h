@@ -21,7 +21,8 @@ public:
     QString deposito() const { return m_deposito; }
     QString lotto() const { return m_lotto; }
 
-    std::optional<QVariantMap> carica(const QString &articolo, std::optional<qint32> tokenFinestra = std::nullopt) override;
+    std::optional<QVariantMap> carica(const QString &articolo,
+                                      std::optional<qint32> tokenFinestra = std::nullopt) override;
     bool esiste(const QString &articolo) override;
     [[nodiscard]] bool elimina(const QString &articolo) override;
     std::optional<QString> precedente(const QString &articolo) override;

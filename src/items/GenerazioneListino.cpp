@@ -61,7 +61,10 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
                       {listino}))
             return false;
         while (q.next())
-            prezzi.insert(chiave(q.valore(0).toString()), {valutaGenerazione(q.valore(1)), valutaGenerazione(q.valore(2)), valutaGenerazione(q.valore(3))});
+            prezzi.insert(chiave(q.valore(0).toString()),
+                          {valutaGenerazione(q.valore(1)),
+                           valutaGenerazione(q.valore(2)),
+                           valutaGenerazione(q.valore(3))});
         return true;
     };
     QHash<QString, VariazioniPrezzo::Riga> sorgente, destinazione;
@@ -97,7 +100,9 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
         if (filtri
             && !sel.accetta(q.valore(1).toString(),
                             q.valore(2).toString(),
-                            {q.valore(3).toString(), q.valore(4).toString(), q.valore(5).toString(),
+                            {q.valore(3).toString(),
+                             q.valore(4).toString(),
+                             q.valore(5).toString(),
                              q.valore(6).toString()}))
             continue;
         const QString k = chiave(codice);
@@ -137,13 +142,15 @@ EsitoListini GenerazioneListino::esegui(const Parametri &p, const AvanzamentoLis
     // them sees them changed by others on its next save, and asks before overwriting them.
     Query aggiorna(m_db);
     Query inserisci(m_db);
-    if (!aggiorna.prepara(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Descrizione Listino\" = ?, \"prezzo\" = ?, "
-                                         "\"Sconto 1\" = ?, \"Sconto 2\" = ?, \"hWnd\" = NULL, \"ClientName\" = NULL "
-                                         "WHERE \"Codice Articolo\" = ? AND "
-                                         "\"Numero Listino\" = ?"))
-        || !inserisci.prepara(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                                             "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "
-                                             "(?, ?, ?, ?, ?, ?)")))
+    if (!aggiorna.prepara(
+            QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Descrizione Listino\" = ?, \"prezzo\" = ?, "
+                           "\"Sconto 1\" = ?, \"Sconto 2\" = ?, \"hWnd\" = NULL, \"ClientName\" = NULL "
+                           "WHERE \"Codice Articolo\" = ? AND "
+                           "\"Numero Listino\" = ?"))
+        || !inserisci.prepara(
+            QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
+                           "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "
+                           "(?, ?, ?, ?, ?, ?)")))
         return errore();
     const std::int64_t totale = std::int64_t(righe.size());
     const QString descrizione = p.descrizioneGenerato.left(30);

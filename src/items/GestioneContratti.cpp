@@ -46,25 +46,26 @@ QString GestioneContratti::testoProvvigione(const QVariant &indicatore)
     return indicatore.toString().trimmed() == QLatin1String("0") ? Contratto : Documento;
 }
 
-std::optional<QList<GestioneContratti::RigaGriglia>> GestioneContratti::righe(const QString &codice, const QString &valuta)
+std::optional<QList<GestioneContratti::RigaGriglia>> GestioneContratti::righe(const QString &codice,
+                                                                              const QString &valuta)
 {
     Query q(db());
-    if (!q.esegui(QStringLiteral("SELECT \"Indicatore Articolo\", \"Codice Articolo\", \"Quantità\", \"Prezzo Unitario\", "
-                                 "\"Sconto 1\", \"Sconto 2\", \"Indicatore Provvigione\", \"Scaglione Provvigioni\", "
-                                 "\"Perc Provvigioni\", \"Scaglione Provvigioni Sub\", \"Perc Provvigioni Sub\" "
-                                 "FROM \"Contratti Righe\" WHERE \"Codice contratto\" = ? "
-                                 "ORDER BY \"Indicatore Articolo\", \"Codice Articolo\", \"Quantità\""),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Indicatore Articolo\", \"Codice Articolo\", \"Quantità\", \"Prezzo Unitario\", "
+                      "\"Sconto 1\", \"Sconto 2\", \"Indicatore Provvigione\", \"Scaglione Provvigioni\", "
+                      "\"Perc Provvigioni\", \"Scaglione Provvigioni Sub\", \"Perc Provvigioni Sub\" "
+                      "FROM \"Contratti Righe\" WHERE \"Codice contratto\" = ? "
+                      "ORDER BY \"Indicatore Articolo\", \"Codice Articolo\", \"Quantità\""),
                   {codice.trimmed()}))
         return std::nullopt;
     QList<RigaGriglia> elenco;
     while (q.next()) {
         RigaGriglia r;
-        r << q.valore(0).toString().trimmed() << q.valore(1).toString()
-          << FormattaQuantita(NumNullToZero(q.valore(2))) << testoPrezzo(NumNullToZero(q.valore(3)), valuta)
-          << FormattaNumero(NumNullToZero(q.valore(4))) << FormattaNumero(NumNullToZero(q.valore(5)))
-          << testoProvvigione(q.valore(6)) << q.valore(7).toString().trimmed()
-          << FormattaNumero(NumNullToZero(q.valore(8))) << q.valore(9).toString().trimmed()
-          << FormattaNumero(NumNullToZero(q.valore(10)));
+        r << q.valore(0).toString().trimmed() << q.valore(1).toString() << FormattaQuantita(NumNullToZero(q.valore(2)))
+          << testoPrezzo(NumNullToZero(q.valore(3)), valuta) << FormattaNumero(NumNullToZero(q.valore(4)))
+          << FormattaNumero(NumNullToZero(q.valore(5))) << testoProvvigione(q.valore(6))
+          << q.valore(7).toString().trimmed() << FormattaNumero(NumNullToZero(q.valore(8)))
+          << q.valore(9).toString().trimmed() << FormattaNumero(NumNullToZero(q.valore(10)));
         elenco << r;
     }
     return elenco;
@@ -83,7 +84,9 @@ bool GestioneContratti::dopo_scrittura(const QVariantList &chiave, const QVarian
             continue;
         using C = ScritturaChiave::Campo;
         // A code the grid never filled stays Null, as the price lookup expects of it.
-        const auto testo = [&r](int colonna) { return r.value(colonna).isNull() ? QVariant() : QVariant(r.value(colonna)); };
+        const auto testo = [&r](int colonna) {
+            return r.value(colonna).isNull() ? QVariant() : QVariant(r.value(colonna));
+        };
         const QList<C> campi{
             {QStringLiteral("Codice contratto"), codice},
             {QStringLiteral("Tipo contratto"), valori.value(QStringLiteral("Tipo contratto"))},
@@ -96,7 +99,8 @@ bool GestioneContratti::dopo_scrittura(const QVariantList &chiave, const QVarian
             {QStringLiteral("Prezzo Unitario"), r.value(Prezzo)},
             {QStringLiteral("Sconto 1"), r.value(Sconto1)},
             {QStringLiteral("Sconto 2"), r.value(Sconto2)},
-            {QStringLiteral("Indicatore Provvigione"), r.value(Provvigione) == Contratto ? QStringLiteral("0") : QStringLiteral("1")},
+            {QStringLiteral("Indicatore Provvigione"),
+             r.value(Provvigione) == Contratto ? QStringLiteral("0") : QStringLiteral("1")},
             {QStringLiteral("Scaglione Provvigioni"), testo(Scaglione)},
             {QStringLiteral("Perc Provvigioni"), r.value(Percentuale)},
             {QStringLiteral("Scaglione Provvigioni Sub"), testo(ScaglioneSub)},
@@ -133,7 +137,8 @@ std::optional<QString> GestioneContratti::ragioneSociale(const QString &codice, 
 
 std::optional<QString> GestioneContratti::descrizioneGruppoCliFor(const QString &codice)
 {
-    return descrizione(QStringLiteral("SELECT \"Descrizione gruppo\" FROM \"Gruppi cli/for\" WHERE \"Codice gruppo\" = ?"),
+    return descrizione(QStringLiteral(
+                           "SELECT \"Descrizione gruppo\" FROM \"Gruppi cli/for\" WHERE \"Codice gruppo\" = ?"),
                        {codice.trimmed()});
 }
 
@@ -166,7 +171,8 @@ std::optional<QString> GestioneContratti::descrizioneArticolo(const QString &cod
 
 std::optional<QString> GestioneContratti::descrizioneLinea(const QString &codice)
 {
-    return descrizione(QStringLiteral("SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = ?"),
+    return descrizione(QStringLiteral(
+                           "SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = ?"),
                        {codice.trimmed()});
 }
 

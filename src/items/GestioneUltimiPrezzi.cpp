@@ -7,7 +7,9 @@
 GestioneUltimiPrezzi::GestioneUltimiPrezzi(DatabaseAzienda &db)
     : AnagraficaBase(db,
                      QStringLiteral("Ultimi prezzi"),
-                     QStringList{QStringLiteral("tipo"), QStringLiteral("Codice Cliente"), QStringLiteral("Codice Articolo")},
+                     QStringList{QStringLiteral("tipo"),
+                                 QStringLiteral("Codice Cliente"),
+                                 QStringLiteral("Codice Articolo")},
                      2)
 {
     impostaCliFor(QStringLiteral("C"), QString());

@@ -48,19 +48,16 @@ std::optional<QVariantMap> GruppiMerceologici::carica(const QString &gruppo, std
     return riga;
 }
 
-AnagraficaBase::Esito GruppiMerceologici::salvaRiga(const QString &gruppo,
-                                                     const QString &descrizione,
-                                                     const QString &nota1,
-                                                     const QString &nota2,
-                                                     qint32 tokenFinestra)
+AnagraficaBase::Esito GruppiMerceologici::salvaRiga(
+    const QString &gruppo, const QString &descrizione, const QString &nota1, const QString &nota2, qint32 tokenFinestra)
 {
     const QString g = formattaCodice(gruppo);
     const QVariantList chiave{g, m_sottogruppo};
     const QList<ScritturaChiave::Campo> campi{{QStringLiteral("Codice Gruppo"), g, true},
-                                             {QStringLiteral("Codice Sottogruppo"), m_sottogruppo, true},
-                                             {QStringLiteral("Descrizione"), descrizione.trimmed()},
-                                             {QStringLiteral("Note 1"), nota1.trimmed()},
-                                             {QStringLiteral("Note 2"), nota2.trimmed()}};
+                                              {QStringLiteral("Codice Sottogruppo"), m_sottogruppo, true},
+                                              {QStringLiteral("Descrizione"), descrizione.trimmed()},
+                                              {QStringLiteral("Note 1"), nota1.trimmed()},
+                                              {QStringLiteral("Note 2"), nota2.trimmed()}};
     ScritturaMarcata scrittura(db(), tokenFinestra);
     return esitoScrittura(scrittura.riga(tabella(), chiavi, chiave, campi).salva());
 }

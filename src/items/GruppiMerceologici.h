@@ -17,7 +17,8 @@ public:
     void impostaSottogruppo(const QString &sottogruppo);
     QString sottogruppo() const { return m_sottogruppo; }
 
-    std::optional<QVariantMap> carica(const QString &gruppo, std::optional<qint32> tokenFinestra = std::nullopt) override;
+    std::optional<QVariantMap> carica(const QString &gruppo,
+                                      std::optional<qint32> tokenFinestra = std::nullopt) override;
     [[nodiscard]] Esito salvaRiga(const QString &gruppo,
                                   const QString &descrizione,
                                   const QString &nota1,

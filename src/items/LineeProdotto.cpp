@@ -8,4 +8,3 @@ QString LineeProdotto::formattaCodice(const QString &testo)
 {
     return testo.trimmed().toUpper();
 }
-

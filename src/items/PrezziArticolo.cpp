@@ -38,12 +38,13 @@ std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString 
     Query q(m_db);
     QList<Riga> righe;
     bool ok = lette
-              && q.esegui(QStringLiteral("SELECT p.\"Numero Listino\", p.\"Descrizione Listino\", p.\"prezzo\", "
-                                         "p.\"Sconto 1\", p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Descrizione valuta\" "
-                                         "FROM \"Prezzi Di Listino\" p "
-                                         "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
-                                         "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
-                                         "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
+              && q.esegui(QStringLiteral(
+                              "SELECT p.\"Numero Listino\", p.\"Descrizione Listino\", p.\"prezzo\", "
+                              "p.\"Sconto 1\", p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Descrizione valuta\" "
+                              "FROM \"Prezzi Di Listino\" p "
+                              "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
+                              "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
+                              "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
                           {k});
     while (ok && q.next()) {
         Riga r;
@@ -58,8 +59,9 @@ std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString 
     }
     q.qt().finish();
     if (!ok || !tr.commit()) {
-        avvisi().messaggio(QStringLiteral("Errore non gestito.\r\n\r\nCodice: ") + QString::number(m_db.ultimoErrore().numero)
-                               + QLatin1Char(' ') + m_db.ultimoErrore().descrizione,
+        avvisi().messaggio(QStringLiteral("Errore non gestito.\r\n\r\nCodice: ")
+                               + QString::number(m_db.ultimoErrore().numero) + QLatin1Char(' ')
+                               + m_db.ultimoErrore().descrizione,
                            titoloErrori,
                            Avvisi::Icona::Avviso);
         return std::nullopt;
@@ -71,7 +73,9 @@ std::optional<QList<PrezziArticolo::Riga>> PrezziArticolo::carica(const QString 
 
 std::optional<PrezziArticolo::Listino> PrezziArticolo::listino(const QString &numero)
 {
-    const auto r = RicercaChiave::leggi(m_db, QStringLiteral("Anagrafica Listini"), {numero.trimmed()},
+    const auto r = RicercaChiave::leggi(m_db,
+                                        QStringLiteral("Anagrafica Listini"),
+                                        {numero.trimmed()},
                                         {QStringLiteral("Descrizione Listino"), QStringLiteral("Codice Valuta")});
     if (!r)
         return std::nullopt;
@@ -79,7 +83,10 @@ std::optional<PrezziArticolo::Listino> PrezziArticolo::listino(const QString &nu
     l.descrizione = r->VT(0).trimmed();
     l.valuta = r->VT(1).trimmed();
     if (!l.valuta.isEmpty()) {
-        const auto v = RicercaChiave::leggi(m_db, QStringLiteral("Valute"), {l.valuta}, {QStringLiteral("Descrizione valuta")});
+        const auto v = RicercaChiave::leggi(m_db,
+                                            QStringLiteral("Valute"),
+                                            {l.valuta},
+                                            {QStringLiteral("Descrizione valuta")});
         if (v)
             l.descrizioneValuta = v->VT(0).trimmed();
     }

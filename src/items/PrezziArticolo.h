@@ -48,7 +48,10 @@ public:
     // window changed the rows since they were loaded (or since the user chose to overwrite
     // them, and was asked again) and the user chose to keep them; nothing was written.
     // Errore: the user has been told; nothing was written.
-    Esito salva(const QString &articolo, const QString &descrizioneArticolo, const QList<Riga> &righe, qint32 tokenFinestra);
+    Esito salva(const QString &articolo,
+                const QString &descrizioneArticolo,
+                const QList<Riga> &righe,
+                qint32 tokenFinestra);
 
     // The price as the grid shows it: the list currency's decimals, or the company's price
     // decimals when the list has none.

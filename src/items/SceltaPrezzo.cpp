@@ -34,10 +34,11 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
     if (k.isEmpty() || IsCodiceArticoloSpeciale(k))
         return l;
     const QString archivio = QStringLiteral("Anagrafica articoli");
-    const auto aggiungi = [&l](const QString &codice, const QString &descrizione, const QString &archivio, Valuta prezzo) {
-        if (!prezzo.zero())
-            l.append({codice, descrizione, archivio, {}, {}, prezzo, {}, {}});
-    };
+    const auto aggiungi =
+        [&l](const QString &codice, const QString &descrizione, const QString &archivio, Valuta prezzo) {
+            if (!prezzo.zero())
+                l.append({codice, descrizione, archivio, {}, {}, prezzo, {}, {}});
+        };
     Query q(m_db);
     Valuta ricarico;
     if (q.esegui(QStringLiteral("SELECT \"Costo Standard\", \"Ultimo Costo Acquisto\", \"Penultimo costo acquisto\", "
@@ -49,9 +50,13 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                  QStringLiteral("Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
                  archivio,
                  Valuta::daDouble(GetImportoUltimoAcquistoFornitore(m_db, k, tipo, codiceCliFor)));
-        aggiungi(QStringLiteral("UC"), QStringLiteral("Ultimo costo di acquisto (da dati contabili)"), archivio,
+        aggiungi(QStringLiteral("UC"),
+                 QStringLiteral("Ultimo costo di acquisto (da dati contabili)"),
+                 archivio,
                  valutaScelta(q.valore(1)));
-        aggiungi(QStringLiteral("PC"), QStringLiteral("Penultimo costo di acquisto (da dati contabili)"), archivio,
+        aggiungi(QStringLiteral("PC"),
+                 QStringLiteral("Penultimo costo di acquisto (da dati contabili)"),
+                 archivio,
                  valutaScelta(q.valore(2)));
         ricarico = valutaScelta(q.valore(3));
     } else {
@@ -60,14 +65,17 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                  archivio,
                  Valuta::daDouble(GetImportoUltimoAcquistoFornitore(m_db, k, tipo, codiceCliFor)));
     }
-    if (q.esegui(QStringLiteral("SELECT SUM(\"Valore Giacenza Iniziale\"), SUM(\"Valore Carichi\"), "
-                                "SUM(\"Quantità Giacenza Iniziale\"), SUM(\"Quantità Carichi\"), "
-                                "SUM(\"Quantità altri Carichi\") FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = ?"),
+    if (q.esegui(QStringLiteral(
+                     "SELECT SUM(\"Valore Giacenza Iniziale\"), SUM(\"Valore Carichi\"), "
+                     "SUM(\"Quantità Giacenza Iniziale\"), SUM(\"Quantità Carichi\"), "
+                     "SUM(\"Quantità altri Carichi\") FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = ?"),
                  {k})
         && q.next()) {
         const double quantita = q.valore(2).toDouble() + q.valore(3).toDouble() + q.valore(4).toDouble();
         if (quantita > 0)
-            aggiungi(QStringLiteral("PM "), QStringLiteral("Prezzo medio di carico"), QStringLiteral("Contabile articoli"),
+            aggiungi(QStringLiteral("PM "),
+                     QStringLiteral("Prezzo medio di carico"),
+                     QStringLiteral("Contabile articoli"),
                      Valuta::daDouble((q.valore(0).toDouble() + q.valore(1).toDouble()) / quantita));
     }
     if (const auto fornitori = GetDatiFornitoriArticolo(m_db, k)) {
@@ -76,14 +84,15 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
             if (f.importoUltimoAcquisto == 0)
                 continue;
             QString nome;
-            if (q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" = ?"),
+            if (q.esegui(QStringLiteral(
+                             "SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" = ?"),
                          {f.codice})
                 && q.next())
                 nome = q.valore(0).toString().trimmed();
             aggiungi(QStringLiteral("F%1").arg(i + 1),
                      QStringLiteral("Fornitore %1: ").arg(i + 1) + nome + QStringLiteral(" acquisto del ")
                          + (f.dataUltimoAcquisto.isValid() ? f.dataUltimoAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
-                                                            : QString())
+                                                           : QString())
                          + QLatin1Char(' '),
                      archivio,
                      Valuta::daDouble(f.importoUltimoAcquisto));
@@ -91,40 +100,55 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
     }
     const bool fornitore = tipo.trimmed().toUpper() == QLatin1String("F");
     QString nomeParte;
-    if (q.esegui(fornitore ? QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" = ?")
-                           : QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = ?"),
+    if (q.esegui(fornitore ? QStringLiteral(
+                     "SELECT \"Ragione Sociale\" FROM \"Anagrafica Fornitori\" WHERE \"Codice Cliente\" = ?")
+                           : QStringLiteral(
+                               "SELECT \"Ragione Sociale\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = ?"),
                  {codiceCliFor.trimmed()})
         && q.next())
         nomeParte = q.valore(0).toString().trimmed();
     const double ultimo = GetUltimoPrezzo(m_db, tipo, codiceCliFor, k);
     if (ultimo != 0)
-        l.append({QStringLiteral("UP"),
-                  (fornitore ? QStringLiteral("Ultimo prezzo di acquisto: ") : QStringLiteral("Ultimo prezzo di vendita: "))
-                      + nomeParte + QStringLiteral(" il ") + GetDataUltimoPrezzo(m_db, tipo, codiceCliFor, k),
-                  QStringLiteral("Ultimi prezzi"), {}, {}, Valuta::daDouble(ultimo),
-                  sconto(GetSconto1UltimoPrezzo(m_db, tipo, codiceCliFor, k)),
-                  sconto(GetSconto2UltimoPrezzo(m_db, tipo, codiceCliFor, k))});
+        l.append(
+            {QStringLiteral("UP"),
+             (fornitore ? QStringLiteral("Ultimo prezzo di acquisto: ") : QStringLiteral("Ultimo prezzo di vendita: "))
+                 + nomeParte + QStringLiteral(" il ") + GetDataUltimoPrezzo(m_db, tipo, codiceCliFor, k),
+             QStringLiteral("Ultimi prezzi"),
+             {},
+             {},
+             Valuta::daDouble(ultimo),
+             sconto(GetSconto1UltimoPrezzo(m_db, tipo, codiceCliFor, k)),
+             sconto(GetSconto2UltimoPrezzo(m_db, tipo, codiceCliFor, k))});
     const double penultimo = GetPenultimoPrezzo(m_db, tipo, codiceCliFor, k);
     if (penultimo != 0)
         l.append({QStringLiteral("PP"),
                   (fornitore ? QStringLiteral("Penultimo prezzo di acquisto: ")
                              : QStringLiteral("Penultimo prezzo di vendita: "))
                       + nomeParte + QStringLiteral(" il ") + GetDataPenultimoPrezzo(m_db, tipo, codiceCliFor, k),
-                  QStringLiteral("Ultimi prezzi"), {}, {}, Valuta::daDouble(penultimo),
+                  QStringLiteral("Ultimi prezzi"),
+                  {},
+                  {},
+                  Valuta::daDouble(penultimo),
                   sconto(GetSconto1PenultimoPrezzo(m_db, tipo, codiceCliFor, k)),
                   sconto(GetSconto2PenultimoPrezzo(m_db, tipo, codiceCliFor, k))});
 
     QList<Linea> listini;
-    if (q.esegui(QStringLiteral("SELECT p.\"Numero Listino\", l.\"Descrizione Listino\", p.\"prezzo\", p.\"Sconto 1\", "
-                                "p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Simbolo valuta\" FROM \"Prezzi Di Listino\" p "
-                                "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
-                                "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
-                                "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
+    if (q.esegui(QStringLiteral(
+                     "SELECT p.\"Numero Listino\", l.\"Descrizione Listino\", p.\"prezzo\", p.\"Sconto 1\", "
+                     "p.\"Sconto 2\", l.\"Codice Valuta\", v.\"Simbolo valuta\" FROM \"Prezzi Di Listino\" p "
+                     "LEFT JOIN \"Anagrafica Listini\" l ON l.\"Numero Listino\" = p.\"Numero Listino\" "
+                     "LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = l.\"Codice Valuta\" "
+                     "WHERE p.\"Codice Articolo\" = ? ORDER BY p.\"Numero Listino\""),
                  {k}))
         while (q.next())
-            listini.append({q.valore(0).toString(), q.valore(1).toString().trimmed(), QStringLiteral("Prezzi di listino"),
-                            q.valore(5).toString().trimmed(), q.valore(6).toString().trimmed(), valutaScelta(q.valore(2)),
-                            sconto(q.valore(3)), sconto(q.valore(4))});
+            listini.append({q.valore(0).toString(),
+                            q.valore(1).toString().trimmed(),
+                            QStringLiteral("Prezzi di listino"),
+                            q.valore(5).toString().trimmed(),
+                            q.valore(6).toString().trimmed(),
+                            valutaScelta(q.valore(2)),
+                            sconto(q.valore(3)),
+                            sconto(q.valore(4))});
     l += listini;
     if (conRicarico && !ricarico.zero()) {
         const QString testoRicarico = FormattaNumero(ricarico.toDouble(), 2);
@@ -133,7 +157,9 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
             r.codice = x.codice + QLatin1Char('R');
             r.descrizione = QStringLiteral("Listino ") + x.codice + QStringLiteral(" + ricarico standard articolo del ")
                             + testoRicarico + QStringLiteral(" %");
-            r.prezzo = VariazioniPrezzo::variaPrezzo(x.prezzo, VariazioniPrezzo::Variazione::AumentoPercentuale, ricarico)
+            r.prezzo = VariazioniPrezzo::variaPrezzo(x.prezzo,
+                                                     VariazioniPrezzo::Variazione::AumentoPercentuale,
+                                                     ricarico)
                            .value_or(x.prezzo);
             l.append(r);
         }

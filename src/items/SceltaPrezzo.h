@@ -22,8 +22,8 @@ public:
         QString archivio;
         QString codiceValuta; // the list's currency; empty for the account currency
         QString simboloValuta;
-        Valuta prezzo;        // in the line's currency
-        QString sconto1;      // as shown; empty when the line has none
+        Valuta prezzo;   // in the line's currency
+        QString sconto1; // as shown; empty when the line has none
         QString sconto2;
     };
 

@@ -6,7 +6,10 @@
 
 SelezioneListini SelezioneListini::normalizzata() const
 {
-    SelezioneListini s{daArticolo.trimmed(), aArticolo.trimmed(), gruppo.trimmed(), sottogruppo.trimmed(),
+    SelezioneListini s{daArticolo.trimmed(),
+                       aArticolo.trimmed(),
+                       gruppo.trimmed(),
+                       sottogruppo.trimmed(),
                        fornitore.trimmed()};
     if (s.daArticolo.isEmpty())
         s.daArticolo = primoCodice();
@@ -30,8 +33,9 @@ bool SelezioneListini::accetta(const QString &gruppoArticolo,
         return false;
     if (!sottogruppo.isEmpty() && sottogruppoArticolo.trimmed() != sottogruppo)
         return false;
-    if (!fornitore.isEmpty()
-        && std::none_of(fornitori.cbegin(), fornitori.cend(), [this](const QString &f) { return f.trimmed() == fornitore; }))
+    if (!fornitore.isEmpty() && std::none_of(fornitori.cbegin(), fornitori.cend(), [this](const QString &f) {
+            return f.trimmed() == fornitore;
+        }))
         return false;
     return true;
 }

@@ -16,7 +16,9 @@ QString elaboratoPresso()
 
 bool stampa(AnagraficaListini &listini, QObject *finestra)
 {
-    return StampaArchivio::stampa(listini.db(), Titolo, QStringLiteral("Stampa anagrafica listini.xml"),
+    return StampaArchivio::stampa(listini.db(),
+                                  Titolo,
+                                  QStringLiteral("Stampa anagrafica listini.xml"),
                                   {AnagraficaListini::sqlStampa(), {}},
                                   StampaArchivio::senzaIntervallo()
                                       << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},

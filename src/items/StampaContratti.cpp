@@ -22,7 +22,8 @@ StampeArticoli::Istruzione istruzione(const QString &daCodice, const QString &aC
         "r.\"Quantità\", r.\"Prezzo Unitario\", r.\"Sconto 1\", r.\"Sconto 2\", r.\"Indicatore Provvigione\", "
         "r.\"Scaglione Provvigioni\", r.\"Perc Provvigioni\", r.\"Scaglione Provvigioni Sub\", "
         "r.\"Perc Provvigioni Sub\" "
-        "FROM \"Contratti Righe\" r INNER JOIN \"Contratti Testate\" t ON r.\"Codice contratto\" = t.\"Codice contratto\" "
+        "FROM \"Contratti Righe\" r INNER JOIN \"Contratti Testate\" t ON r.\"Codice contratto\" = t.\"Codice "
+        "contratto\" "
         "LEFT JOIN \"Anagrafica Clienti\" c ON t.\"Codice clifor gruppo\" = c.\"Codice Cliente\" "
         "LEFT JOIN \"Anagrafica Fornitori\" f ON t.\"Codice clifor gruppo\" = f.\"Codice Cliente\" "
         "LEFT JOIN \"Gruppi cli/for\" g ON t.\"Codice clifor gruppo\" = g.\"Codice gruppo\" "
@@ -57,7 +58,10 @@ bool stampa(DatabaseAzienda &db,
             const QString &aDescrizione,
             QObject *finestra)
 {
-    return StampaArchivio::stampa(db, Titolo, Layout, istruzione(daCodice, aCodice),
+    return StampaArchivio::stampa(db,
+                                  Titolo,
+                                  Layout,
+                                  istruzione(daCodice, aCodice),
                                   {{QStringLiteral("@dacodice"), daCodice.trimmed()},
                                    {QStringLiteral("@acodice"), aCodice.trimmed()},
                                    {QStringLiteral("@dadescrizione"), daDescrizione},

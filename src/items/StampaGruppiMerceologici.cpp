@@ -20,8 +20,12 @@ QString sql()
 
 bool stampa(GruppiMerceologici &gruppi, QObject *finestra)
 {
-    return StampaArchivio::stampa(gruppi.db(), Titolo, QStringLiteral("Stampa gruppi merceologici.xml"), {sql(), {}},
-                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"), QString()},
+    return StampaArchivio::stampa(gruppi.db(),
+                                  Titolo,
+                                  QStringLiteral("Stampa gruppi merceologici.xml"),
+                                  {sql(), {}},
+                                  StampaArchivio::senzaIntervallo()
+                                      << std::pair{QStringLiteral("@elaboratopresso"), QString()},
                                   finestra);
 }
 

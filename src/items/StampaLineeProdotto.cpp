@@ -8,11 +8,15 @@ namespace StampaLineeProdotto {
 
 bool stampa(LineeProdotto &linee, QObject *finestra)
 {
-    return StampaArchivio::stampa(linee.db(), Titolo, QStringLiteral("Stampa linee prodotti.xml"),
-                                  {QStringLiteral("SELECT \"Codice linea\", \"Descrizione linea\" FROM \"Linee prodotti\" "
-                                                  "ORDER BY \"Codice linea\""),
+    return StampaArchivio::stampa(linee.db(),
+                                  Titolo,
+                                  QStringLiteral("Stampa linee prodotti.xml"),
+                                  {QStringLiteral(
+                                       "SELECT \"Codice linea\", \"Descrizione linea\" FROM \"Linee prodotti\" "
+                                       "ORDER BY \"Codice linea\""),
                                    {}},
-                                  {{QStringLiteral("@elaboratopresso"), QString()}}, finestra);
+                                  {{QStringLiteral("@elaboratopresso"), QString()}},
+                                  finestra);
 }
 
 } // namespace StampaLineeProdotto

@@ -37,7 +37,12 @@ struct Opzioni
     bool soloPrezziScontati = false;
 };
 // Asks the destination and delivers the print; false when cancelled or failed.
-bool stampa(DatabaseAzienda &db, Tipo tipo, bool perDescrizione, const Selezione &s, const Opzioni &o,
-            const StampaArchivio::Testi &parametri, QObject *finestra);
+bool stampa(DatabaseAzienda &db,
+            Tipo tipo,
+            bool perDescrizione,
+            const Selezione &s,
+            const Opzioni &o,
+            const StampaArchivio::Testi &parametri,
+            QObject *finestra);
 
 } // namespace StampaListini

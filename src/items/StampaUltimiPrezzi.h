@@ -24,6 +24,9 @@ struct Selezione
 StampeArticoli::Istruzione istruzione(const Selezione &s);
 // Asks the destination and delivers the print; false when cancelled or when it failed. The
 // party limits' texts are shown in the header as typed.
-bool stampa(DatabaseAzienda &db, const Selezione &s, const QString &testoDaCliFor, const QString &testoACliFor,
+bool stampa(DatabaseAzienda &db,
+            const Selezione &s,
+            const QString &testoDaCliFor,
+            const QString &testoACliFor,
             QObject *finestra);
 } // namespace StampaUltimiPrezzi

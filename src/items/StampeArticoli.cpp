@@ -8,7 +8,8 @@ namespace {
 
 QString dove(const QStringList &parti)
 {
-    return parti.isEmpty() ? QString() : QStringLiteral(" WHERE (") + parti.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    return parti.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE (") + parti.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 const QString Art = QStringLiteral("a");
@@ -47,9 +48,11 @@ Istruzione sqlArticoli(Tipo tipo, const Selezione &s)
     switch (tipo) {
     case Tipo::DatiContabili:
         select = QStringLiteral(
-            "SELECT a.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", a.\"Unità di Misura\", "
+            "SELECT a.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", a.\"Unità di "
+            "Misura\", "
             "a.\"Data Ultimo Acquisto\", a.\"Ultimo Costo Acquisto\", a.\"Penultimo costo acquisto\", "
-            "a.\"Tot fiscale qta car\", a.\"Tot fiscale val car\", a.\"Qta car ultimo mese\", a.\"Val car ultimo mese\" "
+            "a.\"Tot fiscale qta car\", a.\"Tot fiscale val car\", a.\"Qta car ultimo mese\", a.\"Val car ultimo "
+            "mese\" "
             "FROM \"Anagrafica Articoli\" a");
         break;
     case Tipo::Sintetica:
@@ -113,16 +116,17 @@ Istruzione sqlContabile(const QString &daCodice, const QString &aCodice)
     Istruzione r;
     QStringList parti;
     CondizioneIntervallo(QStringLiteral("c.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
-    r.sql = QStringLiteral("SELECT c.\"Deposito\", d.\"descrizione\" AS \"Descrizione\", c.\"Codice Articolo\", c.\"Lotto\", "
-                           "a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", a.\"Unità di Misura\", %1 AS "
-                           "\"Esistenza\", %1 + COALESCE(c.\"Quantità Ordinato\", 0) - COALESCE(c.\"Quantità "
-                           "Impegnato\", 0) AS \"Disponibilità\", c.\"Quantità Giacenza Iniziale\", c.\"Valore Giacenza "
-                           "Iniziale\", c.\"Quantità Carichi\", c.\"Quantità altri Carichi\", c.\"Valore Carichi\", "
-                           "c.\"Quantità Scarichi\", c.\"Quantità altri Scarichi\", c.\"Valore Scarichi\", c.\"Quantità "
-                           "Impegnato\", c.\"Valore Impegnato\", c.\"Quantità Ordinato\", c.\"Valore Ordinato\", "
-                           "c.\"Data Ultimo Acquisto\", c.\"Data Ultima Vendita\" "
-                           "FROM \"Contabile Articoli\" c LEFT JOIN \"Depositi\" d ON c.\"Deposito\" = d.\"Deposito\" "
-                           "LEFT JOIN \"Anagrafica Articoli\" a ON c.\"Codice Articolo\" = a.\"Codice Articolo\"")
+    r.sql = QStringLiteral(
+                "SELECT c.\"Deposito\", d.\"descrizione\" AS \"Descrizione\", c.\"Codice Articolo\", c.\"Lotto\", "
+                "a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", a.\"Unità di Misura\", %1 AS "
+                "\"Esistenza\", %1 + COALESCE(c.\"Quantità Ordinato\", 0) - COALESCE(c.\"Quantità "
+                "Impegnato\", 0) AS \"Disponibilità\", c.\"Quantità Giacenza Iniziale\", c.\"Valore Giacenza "
+                "Iniziale\", c.\"Quantità Carichi\", c.\"Quantità altri Carichi\", c.\"Valore Carichi\", "
+                "c.\"Quantità Scarichi\", c.\"Quantità altri Scarichi\", c.\"Valore Scarichi\", c.\"Quantità "
+                "Impegnato\", c.\"Valore Impegnato\", c.\"Quantità Ordinato\", c.\"Valore Ordinato\", "
+                "c.\"Data Ultimo Acquisto\", c.\"Data Ultima Vendita\" "
+                "FROM \"Contabile Articoli\" c LEFT JOIN \"Depositi\" d ON c.\"Deposito\" = d.\"Deposito\" "
+                "LEFT JOIN \"Anagrafica Articoli\" a ON c.\"Codice Articolo\" = a.\"Codice Articolo\"")
                 .arg(esistenza)
             + dove(parti) + QStringLiteral(" ORDER BY c.\"Deposito\", c.\"Codice Articolo\", c.\"Lotto\"");
     return r;
@@ -133,14 +137,15 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice)
     Istruzione r;
     QStringList parti;
     CondizioneIntervallo(QStringLiteral("a.\"Codice Articolo\""), daCodice, aCodice, parti, r.valori);
-    r.sql = QStringLiteral("SELECT a.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", "
-                           "a.\"Unità di Misura\", CASE k.\"Tipo Codice\" WHEN 1 THEN '01 - Altro' WHEN 2 THEN "
-                           "'02-Fornitore' WHEN 3 THEN '03-Cliente' WHEN 4 THEN '04-Ean8' WHEN 5 THEN '05-Ean13' WHEN 6 "
-                           "THEN '06-ISBN' WHEN 7 THEN '07-Code39' WHEN 8 THEN '08-Codebar' WHEN 9 THEN "
-                           "'09-2/5Interleaved' END AS \"Tipo\", k.\"Codice Aggiuntivo\", k.\"Codice CliFor\", "
-                           "k.\"Quantità\", k.\"Codice selezione\", k.\"Ind Prezzo Peso\" "
-                           "FROM \"Anagrafica Articoli\" a INNER JOIN \"Codici Aggiuntivi\" k ON a.\"Codice Articolo\" = "
-                           "k.\"Codice Articolo\"")
+    r.sql = QStringLiteral(
+                "SELECT a.\"Codice Articolo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", "
+                "a.\"Unità di Misura\", CASE k.\"Tipo Codice\" WHEN 1 THEN '01 - Altro' WHEN 2 THEN "
+                "'02-Fornitore' WHEN 3 THEN '03-Cliente' WHEN 4 THEN '04-Ean8' WHEN 5 THEN '05-Ean13' WHEN 6 "
+                "THEN '06-ISBN' WHEN 7 THEN '07-Code39' WHEN 8 THEN '08-Codebar' WHEN 9 THEN "
+                "'09-2/5Interleaved' END AS \"Tipo\", k.\"Codice Aggiuntivo\", k.\"Codice CliFor\", "
+                "k.\"Quantità\", k.\"Codice selezione\", k.\"Ind Prezzo Peso\" "
+                "FROM \"Anagrafica Articoli\" a INNER JOIN \"Codici Aggiuntivi\" k ON a.\"Codice Articolo\" = "
+                "k.\"Codice Articolo\"")
             + dove(parti) + QStringLiteral(" ORDER BY a.\"Codice Articolo\", k.\"Numero rigo\"");
     return r;
 }

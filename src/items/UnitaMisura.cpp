@@ -12,12 +12,12 @@ struct Mappa
 
 // In this order the first matching pair wins: "BA" gives "barattoli", "PA" gives "paia".
 const Mappa mappaFatturaElettronica[] = {
-    {"GR", "gr"},        {"HG", "hg"},         {"KG", "kg"},         {"TN", "t"},          {"MG", "mg"},
-    {"SE", "sec"},       {"MI", "min"},        {"HR", "ore"},        {"GG", "gg"},         {"ME", "mesi"},
-    {"AN", "anni"},      {"NR", "n"},          {"PZ", "pezzi"},      {"PA", "paia"},       {"DZ", "dz"},
-    {"BT", "bottiglie"}, {"LA", "lattine"},    {"BA", "barattoli"},  {"SC", "scatole"},    {"CA", "cartoni"},
-    {"CF", "confezioni"}, {"SA", "sacchi"},    {"BA", "barre"},      {"PA", "pallet"},     {"CO", "container"},
-    {"PO", "posologie"}, {"KW", "kWh"},
+    {"GR", "gr"},         {"HG", "hg"},      {"KG", "kg"},        {"TN", "t"},       {"MG", "mg"},
+    {"SE", "sec"},        {"MI", "min"},     {"HR", "ore"},       {"GG", "gg"},      {"ME", "mesi"},
+    {"AN", "anni"},       {"NR", "n"},       {"PZ", "pezzi"},     {"PA", "paia"},    {"DZ", "dz"},
+    {"BT", "bottiglie"},  {"LA", "lattine"}, {"BA", "barattoli"}, {"SC", "scatole"}, {"CA", "cartoni"},
+    {"CF", "confezioni"}, {"SA", "sacchi"},  {"BA", "barre"},     {"PA", "pallet"},  {"CO", "container"},
+    {"PO", "posologie"},  {"KW", "kWh"},
 };
 
 } // namespace
@@ -28,16 +28,44 @@ const QList<Voce> &elenco()
 {
     static const QList<Voce> voci = [] {
         const std::pair<const char *, const char *> righe[] = {
-            {"MT", "Metri"},       {"MQ", "Metri quadri"},      {"MC", "Metri cubi"},   {"CM", "Centimetri"},
-            {"CQ", "Centimetri quadri"}, {"CC", "Centimetri cubi"}, {"MM", "Millimetri"}, {"KM", "Chilometri"},
-            {"LT", "Litri"},       {"HL", "Ettolitri"},         {"ML", "Millilitri"},   {"GR", "Grammi"},
-            {"HG", "Ettogrammi"},  {"KG", "Kilogrammi"},        {"TN", "Tonnellate"},   {"MG", "Milligrammi"},
-            {"SE", "Secondi"},     {"MI", "Minuti"},            {"HR", "Ore"},          {"GG", "Giorni"},
-            {"ME", "Mesi"},        {"AN", "Anni"},              {"NR", "Numero"},       {"PZ", "Pezzi"},
-            {"PA", "Paia"},        {"DZ", "Dozzine"},           {"BT", "Bottiglie"},    {"LA", "Lattine"},
-            {"BA", "Barattoli"},   {"SC", "Scatole"},           {"CA", "Cartoni"},      {"CF", "Confezioni"},
-            {"SA", "Sacchi"},      {"BA", "Barre"},             {"PA", "Pallet"},       {"CO", "Container"},
-            {"PO", "Posologie"},   {"KW", "Kilovatt/ora"},
+            {"MT", "Metri"},
+            {"MQ", "Metri quadri"},
+            {"MC", "Metri cubi"},
+            {"CM", "Centimetri"},
+            {"CQ", "Centimetri quadri"},
+            {"CC", "Centimetri cubi"},
+            {"MM", "Millimetri"},
+            {"KM", "Chilometri"},
+            {"LT", "Litri"},
+            {"HL", "Ettolitri"},
+            {"ML", "Millilitri"},
+            {"GR", "Grammi"},
+            {"HG", "Ettogrammi"},
+            {"KG", "Kilogrammi"},
+            {"TN", "Tonnellate"},
+            {"MG", "Milligrammi"},
+            {"SE", "Secondi"},
+            {"MI", "Minuti"},
+            {"HR", "Ore"},
+            {"GG", "Giorni"},
+            {"ME", "Mesi"},
+            {"AN", "Anni"},
+            {"NR", "Numero"},
+            {"PZ", "Pezzi"},
+            {"PA", "Paia"},
+            {"DZ", "Dozzine"},
+            {"BT", "Bottiglie"},
+            {"LA", "Lattine"},
+            {"BA", "Barattoli"},
+            {"SC", "Scatole"},
+            {"CA", "Cartoni"},
+            {"CF", "Confezioni"},
+            {"SA", "Sacchi"},
+            {"BA", "Barre"},
+            {"PA", "Pallet"},
+            {"CO", "Container"},
+            {"PO", "Posologie"},
+            {"KW", "Kilovatt/ora"},
         };
         QList<Voce> l;
         for (const auto &[c, d] : righe)

@@ -39,12 +39,13 @@ EsitoListini VariazioneListino::esegui(const Parametri &p, const AvanzamentoList
     if (!tr.valida())
         return errore();
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT p.\"Codice Articolo\", p.\"Numero Listino\", p.\"prezzo\", p.\"Sconto 1\", "
-                                 "p.\"Sconto 2\", a.\"Codice Articolo\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", "
-                                 "a.\"Codice Fornitore 1\", a.\"Codice Fornitore 2\", a.\"Codice Fornitore 3\", "
-                                 "a.\"Codice Fornitore 4\" FROM \"Prezzi Di Listino\" p "
-                                 "LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = p.\"Codice Articolo\" "
-                                 "ORDER BY p.\"Codice Articolo\", p.\"Numero Listino\""),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT p.\"Codice Articolo\", p.\"Numero Listino\", p.\"prezzo\", p.\"Sconto 1\", "
+                      "p.\"Sconto 2\", a.\"Codice Articolo\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", "
+                      "a.\"Codice Fornitore 1\", a.\"Codice Fornitore 2\", a.\"Codice Fornitore 3\", "
+                      "a.\"Codice Fornitore 4\" FROM \"Prezzi Di Listino\" p "
+                      "LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = p.\"Codice Articolo\" "
+                      "ORDER BY p.\"Codice Articolo\", p.\"Numero Listino\""),
                   {}))
         return errore();
     std::vector<Riga> righe;
@@ -62,10 +63,14 @@ EsitoListini VariazioneListino::esegui(const Parametri &p, const AvanzamentoList
             && (q.valore(5).isNull()
                 || !sel.accetta(q.valore(6).toString(),
                                 q.valore(7).toString(),
-                                {q.valore(8).toString(), q.valore(9).toString(), q.valore(10).toString(),
+                                {q.valore(8).toString(),
+                                 q.valore(9).toString(),
+                                 q.valore(10).toString(),
                                  q.valore(11).toString()})))
             continue;
-        righe.push_back({codice, listino, {valutaVariazione(q.valore(2)), valutaVariazione(q.valore(3)), valutaVariazione(q.valore(4))}});
+        righe.push_back({codice,
+                         listino,
+                         {valutaVariazione(q.valore(2)), valutaVariazione(q.valore(3)), valutaVariazione(q.valore(4))}});
     }
     if (vuoto) {
         esito.stato = EsitoListini::Stato::Vuoto;

@@ -39,7 +39,8 @@ QList<std::pair<QString, QString>> clsConfiguratoreCodici::strutture()
 {
     QList<std::pair<QString, QString>> l;
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Codice\", \"descrizione\" FROM \"Struttura codici\" ORDER BY \"Codice\""), {}))
+    if (!q.esegui(QStringLiteral("SELECT \"Codice\", \"descrizione\" FROM \"Struttura codici\" ORDER BY \"Codice\""),
+                  {}))
         return l;
     while (q.next())
         l.append({q.valore(0).toString(), q.valore(1).toString()});
@@ -80,7 +81,8 @@ QList<std::pair<QString, QString>> clsConfiguratoreCodici::attributi(const QStri
 bool clsConfiguratoreCodici::ExistsAttributo(const QString &tabella, const QString &attributo)
 {
     Query q(m_db);
-    return q.esegui(QStringLiteral("SELECT 1 FROM \"Struttura codici attributi\" WHERE \"Tabella\" = ? AND \"Attributo\" = ?"),
+    return q.esegui(QStringLiteral(
+                        "SELECT 1 FROM \"Struttura codici attributi\" WHERE \"Tabella\" = ? AND \"Attributo\" = ?"),
                     {tabella, attributo})
            && q.next();
 }
@@ -96,12 +98,15 @@ QString clsConfiguratoreCodici::GetDesAttributo(const QString &tabella, const QS
     return q.valore(0).toString().trimmed();
 }
 
-bool clsConfiguratoreCodici::SalvaRecordAttributo(const QString &tabella, const QString &attributo, const QString &descrizione)
+bool clsConfiguratoreCodici::SalvaRecordAttributo(const QString &tabella,
+                                                  const QString &attributo,
+                                                  const QString &descrizione)
 {
     TransazioneAzienda tr(m_db);
     const bool ok = ExistsAttributo(tabella, attributo)
-                        ? m_db.esegui(QStringLiteral("UPDATE \"Struttura codici attributi\" SET \"descrizione\" = ? WHERE "
-                                                     "\"Tabella\" = ? AND \"Attributo\" = ?"),
+                        ? m_db.esegui(QStringLiteral(
+                                          "UPDATE \"Struttura codici attributi\" SET \"descrizione\" = ? WHERE "
+                                          "\"Tabella\" = ? AND \"Attributo\" = ?"),
                                       {descrizione, tabella, attributo})
                         : m_db.esegui(QStringLiteral("INSERT INTO \"Struttura codici attributi\" (\"Tabella\", "
                                                      "\"Attributo\", \"descrizione\") VALUES (?, ?, ?)"),
@@ -112,7 +117,8 @@ bool clsConfiguratoreCodici::SalvaRecordAttributo(const QString &tabella, const 
 bool clsConfiguratoreCodici::EliminaAttributo(const QString &tabella, const QString &attributo)
 {
     TransazioneAzienda tr(m_db);
-    return m_db.esegui(QStringLiteral("DELETE FROM \"Struttura codici attributi\" WHERE \"Tabella\" = ? AND \"Attributo\" = ?"),
+    return m_db.esegui(QStringLiteral(
+                           "DELETE FROM \"Struttura codici attributi\" WHERE \"Tabella\" = ? AND \"Attributo\" = ?"),
                        {tabella, attributo})
            && tr.commit();
 }
@@ -157,7 +163,10 @@ qint64 clsConfiguratoreCodici::primoLibero(qint64 n, const std::function<QString
     return n;
 }
 
-QString clsConfiguratoreCodici::propostaContatore(qint64 n, int lunghezza, const QString &allineamento, const QString &riempimento)
+QString clsConfiguratoreCodici::propostaContatore(qint64 n,
+                                                  int lunghezza,
+                                                  const QString &allineamento,
+                                                  const QString &riempimento)
 {
     const QString s = QString::number(n);
     const bool destra = allineamento == QLatin1String("D");

@@ -34,7 +34,9 @@ public:
     QList<std::pair<QString, QString>> attributi(const QString &tabella);
     bool ExistsAttributo(const QString &tabella, const QString &attributo);
     QString GetDesAttributo(const QString &tabella, const QString &attributo);
-    [[nodiscard]] bool SalvaRecordAttributo(const QString &tabella, const QString &attributo, const QString &descrizione);
+    [[nodiscard]] bool SalvaRecordAttributo(const QString &tabella,
+                                            const QString &attributo,
+                                            const QString &descrizione);
     [[nodiscard]] bool EliminaAttributo(const QString &tabella, const QString &attributo);
 
     // The next counter after the greatest (in text order) of the `lunghezza` characters that

@@ -160,10 +160,11 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
     for (int i = 0; i < 10; ++i)
         lega(QStringLiteral("txtLibero%1").arg(i), QStringLiteral("Libero%1").arg(i + 1));
     // Digits only.
-    for (const auto &[campo, colonna] :
-         {std::pair{ui->txtPezziConfezione, "Pezzi confezione"}, std::pair{ui->txtGiorniDiApprovvigionamento, "Giorni Approvvigionamento"},
-          std::pair{ui->txtMaxMesiInvenduto, "Max Mesi Invenduto"}, std::pair{ui->txtProgressivoLotto, "Progressivo lotto"},
-          std::pair{ui->txtGiorniLotto, "Giorni scadenza lotto"}})
+    for (const auto &[campo, colonna] : {std::pair{ui->txtPezziConfezione, "Pezzi confezione"},
+                                         std::pair{ui->txtGiorniDiApprovvigionamento, "Giorni Approvvigionamento"},
+                                         std::pair{ui->txtMaxMesiInvenduto, "Max Mesi Invenduto"},
+                                         std::pair{ui->txtProgressivoLotto, "Progressivo lotto"},
+                                         std::pair{ui->txtGiorniLotto, "Giorni scadenza lotto"}})
         lega(campo, QString::fromUtf8(colonna), GestoreCampi::Filtro::SoloNumeri);
     lega(ui->txtReparto, QStringLiteral("reparto"), GestoreCampi::Filtro::SoloNumeri);
     campi().aggiungi(ui->txtRicaricoStandard, GestoreCampi::Aspetto::Decimali2);
@@ -188,7 +189,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         ui->txtReparto->setText(cifre(ui->txtReparto->text(), 2));
         return true;
     });
-    campi().validazione(ui->txtRicaricoStandard, [this] { return validaPercentuale(ui->txtRicaricoStandard, -100, 900, true); });
+    campi().validazione(ui->txtRicaricoStandard,
+                        [this] { return validaPercentuale(ui->txtRicaricoStandard, -100, 900, true); });
     campi().allUscita(ui->cmbCodiceTipo1, [this] {
         ui->cmbCodiceTipo1->setEditText(ui->cmbCodiceTipo1->currentText().trimmed().left(35));
     });
@@ -211,7 +213,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrizione = ui->txtDescrizioneArticoloAlt;
         c.svuota = [this] { ui->txtDescrizioneArticolo2Alt->clear(); };
         c.svuotaIgnoto = true;
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Articoli(t, parametriAnagraficaArticoli()); });
+        c.cerca = RicercaCodice(
+            [](const QString &t) { return OggettoRicerca().F4Articoli(t, parametriAnagraficaArticoli()); });
         codice(ui->txtCodiceArticoloAlt, std::move(c));
         // An alternative typed as a barcode or another code of an item is that item.
         campi().alFocus(ui->txtCodiceArticoloAlt, [] {});
@@ -222,7 +225,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.campoFocus = QStringLiteral("txtDescrizioneIva");
         c.campoChiave = QStringLiteral("txtCodiceIva");
         c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
+        c.formatta = [](const QString &t) {
+            return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t);
+        };
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
             const auto r = articoli().codiceIva(k);
             if (!r)
@@ -232,7 +237,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneIva;
         c.messaggio = QStringLiteral("Codice Iva inesistente.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaArticoli()); });
+        c.cerca = RicercaCodice(
+            [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaArticoli()); });
         c.svuota = [this] { ui->txtAliquota->clear(); };
         codice(ui->txtCodiceIva, std::move(c));
     }
@@ -271,7 +277,8 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         c.descrivi = [this](const QString &k) { return articoli().descrizioneLinea(k); };
         c.descrizione = ui->txtDesLinea;
         c.messaggio = QStringLiteral("Codice linea non in archivio.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Linee(t, parametriAnagraficaArticoli()); });
+        c.cerca = RicercaCodice(
+            [](const QString &t) { return OggettoRicerca().F4Linee(t, parametriAnagraficaArticoli()); });
         codice(ui->txtCodLinea, std::move(c));
     }
     for (int i = 0; i < 2; ++i) {
@@ -300,12 +307,16 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         rag->setMaxLength(30);
         Codice c;
         c.cifre = true;
-        c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
+        c.formatta = [](const QString &t) {
+            return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t);
+        };
         c.descrivi = [this](const QString &k) { return articoli().ragioneSocialeFornitore(k); };
         c.descrizione = rag;
         c.messaggio = QStringLiteral("Codice non in archivio.");
         c.titolo = QString::fromLatin1(TitoloFornitore);
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CliFor(t, parametriAnagraficaArticoli(), QStringLiteral("F")); });
+        c.cerca = RicercaCodice([](const QString &t) {
+            return OggettoRicerca().F4CliFor(t, parametriAnagraficaArticoli(), QStringLiteral("F"));
+        });
         // An emptied supplier leaves its item code: the reorder code may serve the next one.
         c.svuota = [data, importo] {
             data->setText(QString());
@@ -316,8 +327,12 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
             if (!w)
                 return;
             w->setProperty("TipoForm", QStringLiteral("F"));
-            ImpostaLinkForm(w, this, cod, w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
-                            w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")), cod->text());
+            ImpostaLinkForm(w,
+                            this,
+                            cod,
+                            w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
+                            w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")),
+                            cod->text());
             MostraFinestraMDI(w, this);
         };
         codice(cod, std::move(c));
@@ -338,7 +353,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         LostFocus_Campo(ui->txtNumeroListino);
         ApriRicercaDaCampo(
             ui->txtNumeroListino,
-            [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L")); },
+            [](clsRicerca &r, const QString &t) {
+                return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L"));
+            },
             [this] {
                 window()->activateWindow();
                 (void) validaListino();
@@ -347,8 +364,11 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
             });
     });
     suTasto(ui->txtNumeroListino, Qt::Key_F3, [this] {
-        ApriFinestraCollegata(QStringLiteral("frmAnagraficaListini"), this, ui->txtNumeroListino,
-                              QStringLiteral("txtDescrizioneListino"), QStringLiteral("txtNumeroListino"));
+        ApriFinestraCollegata(QStringLiteral("frmAnagraficaListini"),
+                              this,
+                              ui->txtNumeroListino,
+                              QStringLiteral("txtDescrizioneListino"),
+                              QStringLiteral("txtNumeroListino"));
     });
     campi().aggiungi(ui->txtPrezzoListino, GestoreCampi::Aspetto::Proprio);
     ui->txtPrezzoListino->setMaxLength(15);
@@ -368,12 +388,20 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
     connect(ui->cmdDatiContabili, &QPushButton::clicked, this, [this] { apriDatiContabili(); });
     connect(ui->cmdUltimiPrezzi, &QPushButton::clicked, this, [this] { apriUltimiPrezzi(); });
     if (auto *barra = findChild<QToolBar *>(QStringLiteral("acbControlli"))) {
-        QAction *d = aggiungiStrumento(barra, "mnuDuplica", QStringLiteral("Duplica"), "edit-copy", QStyle::SP_FileLinkIcon);
+        QAction *d = aggiungiStrumento(barra,
+                                       "mnuDuplica",
+                                       QStringLiteral("Duplica"),
+                                       "edit-copy",
+                                       QStyle::SP_FileLinkIcon);
         barra->insertAction(strumento(QStringLiteral("mnuStampa")), d);
         d->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(d);
         connect(d, &QAction::triggered, this, [this] { duplica(); });
-        QAction *p = aggiungiStrumento(barra, "mnuPulisci", QStringLiteral("Pulisci"), "edit-clear", QStyle::SP_DialogResetButton);
+        QAction *p = aggiungiStrumento(barra,
+                                       "mnuPulisci",
+                                       QStringLiteral("Pulisci"),
+                                       "edit-clear",
+                                       QStyle::SP_DialogResetButton);
         barra->insertAction(strumento(QStringLiteral("mnuStampa")), p);
         p->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(p);
@@ -417,9 +445,14 @@ void frmAnagraficaArticoli::Init_Controlli()
     ui->txtDescrizioneArticolo->setMaxLength(limite);
     ui->txtDescrizioneArticolo2->setMaxLength(limite);
     ui->cmbCodiceTipo1->clear();
-    ui->cmbCodiceTipo1->addItems({QStringLiteral("TARIC"), QStringLiteral("CPV"), QStringLiteral("EAN"),
-                                  QStringLiteral("SSC"), QStringLiteral("CARB"), QStringLiteral("18APP"),
-                                  QStringLiteral("CARTADELDOCENTE"), QStringLiteral("CARTECULTURA")});
+    ui->cmbCodiceTipo1->addItems({QStringLiteral("TARIC"),
+                                  QStringLiteral("CPV"),
+                                  QStringLiteral("EAN"),
+                                  QStringLiteral("SSC"),
+                                  QStringLiteral("CARB"),
+                                  QStringLiteral("18APP"),
+                                  QStringLiteral("CARTADELDOCENTE"),
+                                  QStringLiteral("CARTECULTURA")});
     ui->cmbCodiceTipo1->setCurrentIndex(-1);
 }
 
@@ -451,7 +484,8 @@ void frmAnagraficaArticoli::Aggiungi_Rigo_Griglia(const Prezzo &p, std::optional
     g->clearSelection();
     const int r = rigoTmp ? *rigoTmp : g->rowCount();
     g->insertRow(r);
-    const QString valori[] = {p.listino, p.descrizioneListino, p.valuta, p.descrizioneValuta, p.prezzo, p.sconto1, p.sconto2};
+    const QString valori[]
+        = {p.listino, p.descrizioneListino, p.valuta, p.descrizioneValuta, p.prezzo, p.sconto1, p.sconto2};
     for (int c = 0; c < 7; ++c) {
         auto *it = new QTableWidgetItem(valori[c]);
         it->setTextAlignment(colonnePrezzi[c].allineamento);
@@ -493,8 +527,12 @@ bool frmAnagraficaArticoli::Verifica_Campi_Obbligatori_Prezzi()
 
 void frmAnagraficaArticoli::Azzera_Campi_Inserimento_Prezzi()
 {
-    for (QLineEdit *e : {ui->txtNumeroListino, ui->txtDescrizioneListino, ui->txtCodValuta, ui->txtDesValuta,
-                         ui->txtSconto1, ui->txtSconto2})
+    for (QLineEdit *e : {ui->txtNumeroListino,
+                         ui->txtDescrizioneListino,
+                         ui->txtCodValuta,
+                         ui->txtDesValuta,
+                         ui->txtSconto1,
+                         ui->txtSconto2})
         e->clear();
     ui->txtPrezzoListino->setText(QString());
 }
@@ -507,7 +545,10 @@ bool frmAnagraficaArticoli::validaListino()
     if (ContieneNonCifre(n->text().trimmed())) {
         LostFocus_Campo(n);
         ApriRicercaDaCampo(
-            n, [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L")); },
+            n,
+            [](clsRicerca &r, const QString &t) {
+                return r.F4Listini(t, parametriAnagraficaArticoli(), QStringLiteral("L"));
+            },
             [this, n] {
                 window()->activateWindow();
                 (void) validaListino();
@@ -615,12 +656,14 @@ bool frmAnagraficaArticoli::validaPercentuale(QLineEdit *campo, double minimo, d
 
 QString frmAnagraficaArticoli::Des1Lingua() const
 {
-    return IndexDesLingua >= 1 && IndexDesLingua <= m_lingue.size() ? m_lingue.at(IndexDesLingua - 1).descrizione1 : QString();
+    return IndexDesLingua >= 1 && IndexDesLingua <= m_lingue.size() ? m_lingue.at(IndexDesLingua - 1).descrizione1
+                                                                    : QString();
 }
 
 QString frmAnagraficaArticoli::Des2Lingua() const
 {
-    return IndexDesLingua >= 1 && IndexDesLingua <= m_lingue.size() ? m_lingue.at(IndexDesLingua - 1).descrizione2 : QString();
+    return IndexDesLingua >= 1 && IndexDesLingua <= m_lingue.size() ? m_lingue.at(IndexDesLingua - 1).descrizione2
+                                                                    : QString();
 }
 
 void frmAnagraficaArticoli::setDes1Lingua(const QString &t)
@@ -732,11 +775,21 @@ void frmAnagraficaArticoli::dopoStatoChiave()
 void frmAnagraficaArticoli::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDescrizioneArticoloAlt, ui->txtDescrizioneArticolo2Alt, ui->txtDescrizioneGruppo,
-                         ui->txtDescrizioneSottogruppo, ui->txtDesLinea, ui->txtDesContropartita0,
-                         ui->txtDesContropartita1, ui->txtAliquota, ui->txtRicaricoStandard, ui->txtPezziConfezione,
-                         ui->txtGiorniDiApprovvigionamento, ui->txtMaxMesiInvenduto, ui->txtProgressivoLotto,
-                         ui->txtGiorniLotto, ui->txtReparto})
+    for (QLineEdit *e : {ui->txtDescrizioneArticoloAlt,
+                         ui->txtDescrizioneArticolo2Alt,
+                         ui->txtDescrizioneGruppo,
+                         ui->txtDescrizioneSottogruppo,
+                         ui->txtDesLinea,
+                         ui->txtDesContropartita0,
+                         ui->txtDesContropartita1,
+                         ui->txtAliquota,
+                         ui->txtRicaricoStandard,
+                         ui->txtPezziConfezione,
+                         ui->txtGiorniDiApprovvigionamento,
+                         ui->txtMaxMesiInvenduto,
+                         ui->txtProgressivoLotto,
+                         ui->txtGiorniLotto,
+                         ui->txtReparto})
         e->clear();
     ui->cmbCodiceTipo1->setEditText(QString());
     ui->chkInventario->setChecked(true);
@@ -744,8 +797,13 @@ void frmAnagraficaArticoli::Azzera_Campi()
     ui->vsPrezzi->setRowCount(0);
     Azzera_Campi_Inserimento_Prezzi();
     m_lingue = QList<AnagraficaArticoli::Lingua>(AnagraficaArticoli::NumeroLingue);
-    for (QString *t : {&DCDataUltimoAcq, &DCUltimoCostoAcq, &DCPenultimoCostoAcq, &DCTotFiscQtaCar, &DCTotFiscValCar,
-                       &DCQtaCarUltimoMese, &DCValCarUltimoMese})
+    for (QString *t : {&DCDataUltimoAcq,
+                       &DCUltimoCostoAcq,
+                       &DCPenultimoCostoAcq,
+                       &DCTotFiscQtaCar,
+                       &DCTotFiscValCar,
+                       &DCQtaCarUltimoMese,
+                       &DCValCarUltimoMese})
         t->clear();
     regolaBarcode();
     azzeraVariato();
@@ -772,7 +830,9 @@ void frmAnagraficaArticoli::nuovoRecord()
 void frmAnagraficaArticoli::mostraSpeciali(const QVariantMap &riga)
 {
     auto n = [&riga](const char *c) { return NumNullToZero(riga.value(QString::fromUtf8(c))); };
-    auto intero = [&](const char *c) { return riga.value(QString::fromUtf8(c)).isNull() ? QString() : QString::number(qint64(n(c))); };
+    auto intero = [&](const char *c) {
+        return riga.value(QString::fromUtf8(c)).isNull() ? QString() : QString::number(qint64(n(c)));
+    };
     ui->txtPezziConfezione->setText(intero("Pezzi confezione"));
     ui->txtGiorniDiApprovvigionamento->setText(intero("Giorni Approvvigionamento"));
     ui->txtMaxMesiInvenduto->setText(intero("Max Mesi Invenduto"));
@@ -828,8 +888,7 @@ void frmAnagraficaArticoli::mostraDescrizioni()
     const QString gruppo = ui->txtCodiceGruppo->text().trimmed();
     mostra(ui->txtDescrizioneGruppo, gruppo.isEmpty() ? std::nullopt : a.descrizioneGruppo(gruppo));
     const QString sotto = ui->txtCodiceSottogruppo->text().trimmed();
-    mostra(ui->txtDescrizioneSottogruppo,
-           sotto.isEmpty() ? std::nullopt : a.descrizioneSottogruppo(gruppo, sotto));
+    mostra(ui->txtDescrizioneSottogruppo, sotto.isEmpty() ? std::nullopt : a.descrizioneSottogruppo(gruppo, sotto));
     const QString linea = ui->txtCodLinea->text().trimmed();
     mostra(ui->txtDesLinea, linea.isEmpty() ? std::nullopt : a.descrizioneLinea(linea));
     for (int i = 0; i < 2; ++i) {
@@ -862,7 +921,8 @@ void frmAnagraficaArticoli::leggiSpeciali(QVariantMap &v) const
     v.insert(QStringLiteral("Codice IVA"), FormattaCodice3Cifre(ui->txtCodiceIva->text()));
     v.insert(QStringLiteral("NOTE"), ui->txtnote->toPlainText().trimmed());
     v.insert(QStringLiteral("Descrizione estesa"), ui->txtDescrizioneEstesa->toPlainText().trimmed());
-    v.insert(QStringLiteral("Data Ultimo Acquisto"), IsData(DCDataUltimoAcq) ? QVariant(TestoInData(DCDataUltimoAcq)) : QVariant());
+    v.insert(QStringLiteral("Data Ultimo Acquisto"),
+             IsData(DCDataUltimoAcq) ? QVariant(TestoInData(DCDataUltimoAcq)) : QVariant());
     v.insert(QStringLiteral("Ultimo Costo Acquisto"), numero(DCUltimoCostoAcq));
     v.insert(QStringLiteral("Penultimo costo acquisto"), numero(DCPenultimoCostoAcq));
     v.insert(QStringLiteral("Tot fiscale qta car"), numero(DCTotFiscQtaCar));
@@ -883,14 +943,19 @@ bool frmAnagraficaArticoli::verificaObbligatori()
     };
     const Regola regole[] = {
         {chiave().isEmpty(), "Il codice articolo e' un campo obbligatorio.", ui->txtCodiceArticolo},
-        {ui->txtDescrizioneArticolo->text().trimmed().isEmpty(), "La descrizione articolo e' un campo obbligatorio.",
+        {ui->txtDescrizioneArticolo->text().trimmed().isEmpty(),
+         "La descrizione articolo e' un campo obbligatorio.",
          ui->txtDescrizioneArticolo},
-        {ui->txtUnitaMisura->text().trimmed().isEmpty(), "L'unità di misura e' un campo obbligatorio.", ui->txtUnitaMisura},
+        {ui->txtUnitaMisura->text().trimmed().isEmpty(),
+         "L'unità di misura e' un campo obbligatorio.",
+         ui->txtUnitaMisura},
         {NumNullToZero(ui->txtMoltiplicatore->Text()) != 0 && ui->txtUnitaMisura2->text().trimmed().isEmpty(),
-         "La seconda unità di misura e' un campo obbligatorio.", ui->txtUnitaMisura2},
+         "La seconda unità di misura e' un campo obbligatorio.",
+         ui->txtUnitaMisura2},
         {ui->txtCodiceIva->text().trimmed().isEmpty(), "Il codice IVA e' un campo obbligatorio.", ui->txtCodiceIva},
         {!ui->cmbCodiceTipo1->currentText().trimmed().isEmpty() && ui->txtCodiceValore1->text().trimmed().isEmpty(),
-         "Se è stato indicato il CodiceTipo deve essere indicato il CodiceValore.", ui->txtCodiceValore1},
+         "Se è stato indicato il CodiceTipo deve essere indicato il CodiceValore.",
+         ui->txtCodiceValore1},
     };
     for (const Regola &r : regole) {
         if (!r.manca)
@@ -941,8 +1006,11 @@ void frmAnagraficaArticoli::regolaMoltiplicatore()
 void frmAnagraficaArticoli::regolaLotti()
 {
     const bool on = ui->chkGestioneLotti->isChecked() && inStatoDati();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoScaricoLotto, ui->lblTipoScaricoLotto,
-                                                       ui->txtRadiceLotto, ui->lblRadiceLotto, ui->txtProgressivoLotto})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoScaricoLotto,
+                                                       ui->lblTipoScaricoLotto,
+                                                       ui->txtRadiceLotto,
+                                                       ui->lblRadiceLotto,
+                                                       ui->txtProgressivoLotto})
         w->setEnabled(on);
 }
 
@@ -1040,8 +1108,11 @@ bool frmAnagraficaArticoli::salvaPrimaDi(const QString &messaggio)
     if (!variato())
         return true;
     avvisi().beep();
-    if (avvisi().domanda(messaggio + QStringLiteral("\nEseguo il salvataggio?"), didascalia(), Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda, Avvisi::Risposta::Si)
+    if (avvisi().domanda(messaggio + QStringLiteral("\nEseguo il salvataggio?"),
+                         didascalia(),
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::Si)
         != Avvisi::Risposta::Si)
         return false;
     return Verifica_campi_obbligatori() && Salva_Record();

@@ -27,8 +27,9 @@ frmAzzeraListini::~frmAzzeraListini() = default;
 void frmAzzeraListini::Elabora()
 {
     const QString titolo = windowTitle();
-    if (!CampiListini::conferma(QStringLiteral("Attenzione  per gli articoli selezionati verranno modificati i prezzi di "
-                                               "listino\r\nProseguo?"),
+    if (!CampiListini::conferma(QStringLiteral(
+                                    "Attenzione  per gli articoli selezionati verranno modificati i prezzi di "
+                                    "listino\r\nProseguo?"),
                                 titolo))
         return;
     const SelezioneListini selezione = m_listini->leggiSelezione();
@@ -58,7 +59,10 @@ void frmAzzeraListini::Elabora()
     p.selezione = selezione;
     AzzeramentoListino motore(Sessione::corrente().database());
     const QString titoloEsito = QStringLiteral("VARIAZIONE LISTINI");
-    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Nessun dato da variare!"), titolo, titoloEsito,
+    const auto righe = m_listini->esegui(ui->stbStato,
+                                         QStringLiteral("Nessun dato da variare!"),
+                                         titolo,
+                                         titoloEsito,
                                          [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
     if (!righe)
         return;

@@ -32,9 +32,12 @@ struct Colonna
     Qt::Alignment allineamento;
 };
 const Colonna colonne[] = {
-    {"Tipo", 130, Qt::AlignLeft | Qt::AlignVCenter},      {"Cli/For", 60, Qt::AlignCenter},
-    {"Codice Aggiuntivo", 180, Qt::AlignLeft | Qt::AlignVCenter}, {"Quantità", 110, Qt::AlignRight | Qt::AlignVCenter},
-    {"Cod.Sel.", 70, Qt::AlignCenter},                    {"I.P/P", 45, Qt::AlignCenter},
+    {"Tipo", 130, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Cli/For", 60, Qt::AlignCenter},
+    {"Codice Aggiuntivo", 180, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Quantità", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"Cod.Sel.", 70, Qt::AlignCenter},
+    {"I.P/P", 45, Qt::AlignCenter},
 };
 
 } // namespace
@@ -83,11 +86,16 @@ frmCodiciAggiuntivi::frmCodiciAggiuntivi(QWidget *parent)
         if (!w)
             return;
         w->setProperty("TipoForm", tipo() == 2 ? QStringLiteral("F") : QStringLiteral("C"));
-        ImpostaLinkForm(w, this, ui->txtCodiceCliente, w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
-                        w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")), ui->txtCodiceCliente->text());
+        ImpostaLinkForm(w,
+                        this,
+                        ui->txtCodiceCliente,
+                        w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
+                        w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")),
+                        ui->txtCodiceCliente->text());
         MostraFinestraMDI(w, this);
     });
-    campi().allUscita(ui->txtCodiceAgg, [this] { ui->txtCodiceAgg->setText(ui->txtCodiceAgg->text().trimmed().toUpper()); });
+    campi().allUscita(ui->txtCodiceAgg,
+                      [this] { ui->txtCodiceAgg->setText(ui->txtCodiceAgg->text().trimmed().toUpper()); });
     campi().allUscita(ui->txtCodiceSelezione,
                       [this] { ui->txtCodiceSelezione->setText(ui->txtCodiceSelezione->text().trimmed().toUpper()); });
     ui->txtCodiceAgg->installEventFilter(this);

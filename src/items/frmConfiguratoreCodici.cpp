@@ -44,7 +44,10 @@ frmConfiguratoreCodici::frmConfiguratoreCodici(QWidget *parent)
     ui->fraAttributi->setVisible(false);
     for (int i = 0; i < Elementi; ++i) {
         QLineEdit *t = txtValore(i);
-        for (QWidget *w : std::initializer_list<QWidget *>{t, lblDesValore(i), findChild<QLabel *>(QStringLiteral("lblDesElemento%1").arg(i))})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{t,
+                                              lblDesValore(i),
+                                              findChild<QLabel *>(QStringLiteral("lblDesElemento%1").arg(i))})
             w->setVisible(false);
         m_campi->aggiungi(t, GestoreCampi::Aspetto::Campo);
         m_campi->alFocus(t, [this, i] { entrata(i); });
@@ -137,7 +140,9 @@ QString frmConfiguratoreCodici::codiceCon(int indice, const QString &testo) cons
     for (int i = 0; i < Elementi; ++i) {
         const auto &e = m_struttura[i];
         if (e.lunghezza > 0)
-            codice += clsConfiguratoreCodici::adatta(i == indice ? testo : txtValore(i)->text(), e.lunghezza, e.allineamento);
+            codice += clsConfiguratoreCodici::adatta(i == indice ? testo : txtValore(i)->text(),
+                                                     e.lunghezza,
+                                                     e.allineamento);
     }
     return codice.trimmed();
 }
@@ -171,9 +176,13 @@ void frmConfiguratoreCodici::entrata(int i)
                                       : m_configuratore.GetValoreContatore(porzione, e.lunghezza);
         // Never a code that is already there: the next free counter.
         n = m_configuratore.primoLibero(n, [this, i, &e](qint64 x) {
-            return codiceCon(i, clsConfiguratoreCodici::propostaContatore(x, e.lunghezza, e.allineamento, e.riempimento));
+            return codiceCon(i,
+                             clsConfiguratoreCodici::propostaContatore(x, e.lunghezza, e.allineamento, e.riempimento));
         });
-        const QString proposta = clsConfiguratoreCodici::propostaContatore(n, e.lunghezza, e.allineamento, e.riempimento);
+        const QString proposta = clsConfiguratoreCodici::propostaContatore(n,
+                                                                           e.lunghezza,
+                                                                           e.allineamento,
+                                                                           e.riempimento);
         txtValore(i)->setText(proposta);
         lblDesValore(i)->setText(e.descrizione + QLatin1Char(' ') + numeroIntero(proposta));
         ComponiCodiceArticolo();
@@ -312,22 +321,26 @@ void frmConfiguratoreCodici::Ok()
     const int nonValidi = ContaElementiNonValidi();
     if (nonValidi > 0) {
         avvisi().beep();
-        if (!chiediSiNo(QStringLiteral("Attenzione sono stati riscontrati n.%1 elementi che potrebbero essere non validi, "
-                                       "si vuole confermare ugualmente il codice?")
+        if (!chiediSiNo(QStringLiteral(
+                            "Attenzione sono stati riscontrati n.%1 elementi che potrebbero essere non validi, "
+                            "si vuole confermare ugualmente il codice?")
                             .arg(nonValidi),
-                        windowTitle(), false))
+                        windowTitle(),
+                        false))
             return;
     }
     const QString codice = ui->txtCodiceArticolo->text();
     const int massimo = Sessione::corrente().azienda.LunghezzaCodiceArticolo;
     if (codice.size() > massimo) {
         avvisi().beep();
-        if (!chiediSiNo(QStringLiteral("Attenzione il codice calcolato ha una lunghezza superiore alla lunghezza massima "
-                                       "impostata per i codici articolo (%1 caratteri contro %2).\nProseguo ugualmente "
-                                       "con la generazione del codice?")
+        if (!chiediSiNo(QStringLiteral(
+                            "Attenzione il codice calcolato ha una lunghezza superiore alla lunghezza massima "
+                            "impostata per i codici articolo (%1 caratteri contro %2).\nProseguo ugualmente "
+                            "con la generazione del codice?")
                             .arg(codice.size())
                             .arg(massimo),
-                        windowTitle(), false))
+                        windowTitle(),
+                        false))
             return;
     }
     codiceArticolo = codice;

@@ -14,8 +14,9 @@ frmConfiguratoreCodiciAttributo::frmConfiguratoreCodiciAttributo(QWidget *parent
     ui->mnuAnnulla->setToolTip(QStringLiteral("Chiude il form"));
     connect(ui->mnuOk, &QPushButton::clicked, this, &frmConfiguratoreCodiciAttributo::Ok);
     connect(ui->mnuAnnulla, &QPushButton::clicked, this, &frmConfiguratoreCodiciAttributo::Annulla);
-    connect(ui->txtCodice, &QLineEdit::editingFinished, this,
-            [this] { ui->txtCodice->setText(ui->txtCodice->text().trimmed().toUpper()); });
+    connect(ui->txtCodice, &QLineEdit::editingFinished, this, [this] {
+        ui->txtCodice->setText(ui->txtCodice->text().trimmed().toUpper());
+    });
 }
 
 frmConfiguratoreCodiciAttributo::~frmConfiguratoreCodiciAttributo() = default;

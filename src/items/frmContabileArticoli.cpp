@@ -59,10 +59,18 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
     });
     ui->txtCodiceArticolo->setMaxLength(25);
     ui->txtLotto->setMaxLength(25);
-    m_totali = {ui->txtQuantitàGiacenzaIniziale, ui->txtValoreGiacenzaIniziale, ui->txtQuantitàCarichi,
-                ui->txtAltriCarichi,              ui->txtValoreCarichi,          ui->txtQuantitàScarichi,
-                ui->txtAltriScarichi,             ui->txtValoreScarichi,         ui->txtQuantitàImpegnato,
-                ui->txtValoreImpegnato,           ui->txtQuantitàOrdinato,       ui->txtValoreOrdinato};
+    m_totali = {ui->txtQuantitàGiacenzaIniziale,
+                ui->txtValoreGiacenzaIniziale,
+                ui->txtQuantitàCarichi,
+                ui->txtAltriCarichi,
+                ui->txtValoreCarichi,
+                ui->txtQuantitàScarichi,
+                ui->txtAltriScarichi,
+                ui->txtValoreScarichi,
+                ui->txtQuantitàImpegnato,
+                ui->txtValoreImpegnato,
+                ui->txtQuantitàOrdinato,
+                ui->txtValoreOrdinato};
     const QStringList &colonne = TotaliMagazzino::colonne();
     const auto &az = Sessione::corrente().azienda;
     // The totals are shown by hand: quantities with the quantity decimals, values (kept as
@@ -91,7 +99,8 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
     suTasto(ui->txtDeposito, Qt::Key_F4, [this] {
         LostFocus_Campo(ui->txtDeposito);
         ApriRicercaDaCampo(
-            ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametriContabileArticoli()); },
+            ui->txtDeposito,
+            [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametriContabileArticoli()); },
             [this] {
                 window()->activateWindow();
                 (void) validaDeposito();
@@ -110,7 +119,9 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
                 ui->txtLotto->setFocus(Qt::OtherFocusReason);
             });
     });
-    suTasto(ui->txtLotto, Qt::Key_F3, [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuAnagraficaLotti")); });
+    suTasto(ui->txtLotto, Qt::Key_F3, [] {
+        (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuAnagraficaLotti"));
+    });
     senzaAnteprimaTasti(ui->txtLotto);
     ui->txtLotto->installEventFilter(this);
     for (QLineEdit *e : {ui->txtDeposito, ui->txtLotto})
@@ -120,7 +131,11 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
         });
     connect(ui->cmdCarica, &QPushButton::clicked, this, [this] { caricaODP(); });
     if (auto *barra = findChild<QToolBar *>(QStringLiteral("acbControlli"))) {
-        QAction *p = aggiungiStrumento(barra, "mnuPulisci", QStringLiteral("Pulisci"), "edit-clear", QStyle::SP_DialogResetButton);
+        QAction *p = aggiungiStrumento(barra,
+                                       "mnuPulisci",
+                                       QStringLiteral("Pulisci"),
+                                       "edit-clear",
+                                       QStyle::SP_DialogResetButton);
         barra->insertAction(strumento(QStringLiteral("mnuStampa")), p);
         p->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(p);
@@ -155,13 +170,15 @@ void frmContabileArticoli::Carica_Parametri_Predefiniti()
     const QDate inizio = contabile().inizioAnnoFiscale();
     ui->txtInizioAnnoFiscale->setText(inizio.isValid() ? TestoData(inizio) : QStringLiteral("__/__/____"));
     if (!inizio.isValid())
-        mostraAvviso(QStringLiteral("Dato mancante. Devi inserire l'inizio anno fiscale in Parametri Azienda"), didascalia());
+        mostraAvviso(QStringLiteral("Dato mancante. Devi inserire l'inizio anno fiscale in Parametri Azienda"),
+                     didascalia());
 }
 
 QString frmContabileArticoli::testoStatoChiave() const
 {
-    return QStringLiteral(" Inserire il codice articolo di cui visualizzare i dati (Premere F4 per la lista dei codici) "
-                          "(Premere F3 per inserire un nuovo articolo)");
+    return QStringLiteral(
+        " Inserire il codice articolo di cui visualizzare i dati (Premere F4 per la lista dei codici) "
+        "(Premere F3 per inserire un nuovo articolo)");
 }
 
 QString frmContabileArticoli::testoStatoDescrizione() const
@@ -319,7 +336,8 @@ void frmContabileArticoli::calcoli_articolo()
 
 void frmContabileArticoli::caricaODP()
 {
-    const double odp = GetImpegnatoProduzione(contabile().db(), ContabileArticoli::formattaDeposito(ui->txtDeposito->text()),
+    const double odp = GetImpegnatoProduzione(contabile().db(),
+                                              ContabileArticoli::formattaDeposito(ui->txtDeposito->text()),
                                               chiave());
     ui->txtImpegnatoODP->setText(FormattaQuantita(odp));
     ui->txtDisponibilitàInclusiODP->setText(
@@ -355,7 +373,8 @@ bool frmContabileArticoli::Salva_Record()
     const QString k = chiave();
     if (k.isEmpty())
         return false;
-    ContabileArticoli::Riordino r{NumNullToZero(ui->txtScortaMinima->Text()), NumNullToZero(ui->txtScortaMassima->Text()),
+    ContabileArticoli::Riordino r{NumNullToZero(ui->txtScortaMinima->Text()),
+                                  NumNullToZero(ui->txtScortaMassima->Text()),
                                   NumNullToZero(ui->txtLottoMinimoRiordino->Text())};
     if (contabile().salvaCorrezione(k, rigaMostrata(), r, token()) != AnagraficaBase::Esito::Salvato)
         return false;

@@ -35,11 +35,14 @@ frmDatiContabili::frmDatiContabili(frmAnagraficaArticoli *objFormPadre)
 {
     ui->setupUi(this);
     const auto &az = Sessione::corrente().azienda;
-    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtUltimoCosto), static_cast<BoxNumerico *>(ui->txtPenultimoCosto)})
+    for (BoxNumerico *b :
+         {static_cast<BoxNumerico *>(ui->txtUltimoCosto), static_cast<BoxNumerico *>(ui->txtPenultimoCosto)})
         b->setDecimali(az.DecimaliPrezziValutaConto);
-    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtTotFiscQtaCar), static_cast<BoxNumerico *>(ui->txtQtaCarUltMese)})
+    for (BoxNumerico *b :
+         {static_cast<BoxNumerico *>(ui->txtTotFiscQtaCar), static_cast<BoxNumerico *>(ui->txtQtaCarUltMese)})
         b->setDecimali(3);
-    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtTotFiscValCar), static_cast<BoxNumerico *>(ui->txtValCarUltMese)})
+    for (BoxNumerico *b :
+         {static_cast<BoxNumerico *>(ui->txtTotFiscValCar), static_cast<BoxNumerico *>(ui->txtValCarUltMese)})
         b->setDecimali(az.DecimaliImporti);
     for (BoxNumerico *b : findChildren<BoxNumerico *>())
         b->setMaxLength(15);

@@ -19,7 +19,13 @@ frmGenerazioneListini::frmGenerazioneListini(QWidget *parent)
     m_listini->listino(ui->txtDaListino, ui->txtDaDesListino);
     m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
-    CampiListini::riempiRegole(ui->cmbAuDiPr, 7, ui->txtVarPrezzo, ui->lblPercPrezzi, ui->cmbVarSc1, ui->cmbVarSc2, ui->cmbArrotonda);
+    CampiListini::riempiRegole(ui->cmbAuDiPr,
+                               7,
+                               ui->txtVarPrezzo,
+                               ui->lblPercPrezzi,
+                               ui->cmbVarSc1,
+                               ui->cmbVarSc2,
+                               ui->cmbArrotonda);
     m_campi->aggiungi(ui->txtVarPrezzo, GestoreCampi::Aspetto::Campo);
     m_campi->allUscita(ui->txtVarPrezzo, [this] {
         // The plain number the field holds; empty is 0.
@@ -80,16 +86,23 @@ void frmGenerazioneListini::Elabora()
     if (daListino && ui->txtDaListino->text().isEmpty())
         return rifiuta(QStringLiteral("Campo obbligatorio."), ui->txtDaListino);
     if (daListino && ui->txtDaListino->text() == ui->txtListinoGen->text())
-        return rifiuta(QStringLiteral("Il listino generato deve essere diverso da quello di partenza"), ui->txtListinoGen);
-    const auto regole = CampiListini::leggiRegole(ui->cmbAuDiPr, ui->txtVarPrezzo, ui->cmbVarSc1, ui->txtSconto1,
-                                                  ui->cmbVarSc2, ui->txtSconto2, ui->cmbArrotonda, titolo);
+        return rifiuta(QStringLiteral("Il listino generato deve essere diverso da quello di partenza"),
+                       ui->txtListinoGen);
+    const auto regole = CampiListini::leggiRegole(ui->cmbAuDiPr,
+                                                  ui->txtVarPrezzo,
+                                                  ui->cmbVarSc1,
+                                                  ui->txtSconto1,
+                                                  ui->cmbVarSc2,
+                                                  ui->txtSconto2,
+                                                  ui->cmbArrotonda,
+                                                  titolo);
     if (!regole)
         return;
 
     GenerazioneListino::Parametri p;
-    p.origine = daListino                                ? GenerazioneListino::Origine::PrezzoListino
-                : ui->optCostoStandard->isChecked()      ? GenerazioneListino::Origine::CostoStandard
-                                                         : GenerazioneListino::Origine::UltimoCostoAcquisto;
+    p.origine = daListino                           ? GenerazioneListino::Origine::PrezzoListino
+                : ui->optCostoStandard->isChecked() ? GenerazioneListino::Origine::CostoStandard
+                                                    : GenerazioneListino::Origine::UltimoCostoAcquisto;
     p.listinoPartenza = ui->txtDaListino->text();
     p.listinoGenerato = ui->txtListinoGen->text();
     p.descrizioneGenerato = ui->txtDesListinoGen->text();
@@ -98,7 +111,10 @@ void frmGenerazioneListini::Elabora()
     p.regole = *regole;
     GenerazioneListino motore(Sessione::corrente().database());
     const QString titoloEsito = QStringLiteral("GENERAZIONE LISTINI");
-    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Archivio anagrafica articoli vuoto!"), titolo, titoloEsito,
+    const auto righe = m_listini->esegui(ui->stbStato,
+                                         QStringLiteral("Archivio anagrafica articoli vuoto!"),
+                                         titolo,
+                                         titoloEsito,
                                          [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
     if (!righe)
         return;

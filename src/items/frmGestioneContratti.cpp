@@ -51,7 +51,9 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     comandoFinestra(QStringLiteral("mnuGestioneContratti"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
         ApriRicercaDaCampo(
-            campo, [](clsRicerca &r, const QString &t) { return r.F4Contratti(t, parametriGestioneContratti()); }, fatto);
+            campo,
+            [](clsRicerca &r, const QString &t) { return r.F4Contratti(t, parametriGestioneContratti()); },
+            fatto);
     });
 
     CampoCodice cliFor;
@@ -63,15 +65,21 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     cliFor.descrivi = [this](const QString &k) { return contratti().ragioneSociale(k, vendita()); };
     cliFor.messaggio = QStringLiteral("Codice non in archivio.");
     cliFor.ricerca = [this](const QString &t) {
-        return OggettoRicerca().F4CliFor(t, parametriGestioneContratti(), vendita() ? QStringLiteral("C") : QStringLiteral("F"));
+        return OggettoRicerca().F4CliFor(t,
+                                         parametriGestioneContratti(),
+                                         vendita() ? QStringLiteral("C") : QStringLiteral("F"));
     };
     cliFor.f3 = [this] {
         QWidget *w = RegistroFinestre::crea(QStringLiteral("frmAnagraficaClienti"));
         if (!w)
             return;
         w->setProperty("TipoForm", vendita() ? QStringLiteral("C") : QStringLiteral("F"));
-        ImpostaLinkForm(w, this, ui->txtCodCliFor, w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
-                        w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")), ui->txtCodCliFor->text());
+        ImpostaLinkForm(w,
+                        this,
+                        ui->txtCodCliFor,
+                        w->findChild<QWidget *>(QStringLiteral("txtRagioneSociale")),
+                        w->findChild<QWidget *>(QStringLiteral("txtCodiceCliente")),
+                        ui->txtCodCliFor->text());
         MostraFinestraMDI(w, this);
     };
     CampoCodice gruppo;
@@ -84,8 +92,11 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     gruppo.messaggio = QStringLiteral("Codice gruppo cli/for non in archivio.");
     gruppo.ricerca = [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametriGestioneContratti()); };
     gruppo.f3 = [this] {
-        ApriFinestraCollegata(QStringLiteral("frmGruppiCliFor"), this, ui->txtCodGruppoCliFor,
-                              QStringLiteral("txtDescrizione"), QStringLiteral("txtCodice"));
+        ApriFinestraCollegata(QStringLiteral("frmGruppiCliFor"),
+                              this,
+                              ui->txtCodGruppoCliFor,
+                              QStringLiteral("txtDescrizione"),
+                              QStringLiteral("txtCodice"));
     };
     CampoCodice listino;
     listino.campo = ui->txtNumeroListino;
@@ -94,10 +105,15 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     listino.cifre = 2;
     listino.descrivi = [this](const QString &k) { return contratti().descrizioneListino(k); };
     listino.messaggio = QStringLiteral("Codice listino non in archivio.");
-    listino.ricerca = [](const QString &t) { return OggettoRicerca().F4Listini(t, parametriGestioneContratti(), QStringLiteral("L")); };
+    listino.ricerca = [](const QString &t) {
+        return OggettoRicerca().F4Listini(t, parametriGestioneContratti(), QStringLiteral("L"));
+    };
     listino.f3 = [this] {
-        ApriFinestraCollegata(QStringLiteral("frmAnagraficaListini"), this, ui->txtNumeroListino,
-                              QStringLiteral("txtDescrizioneListino"), QStringLiteral("txtNumeroListino"));
+        ApriFinestraCollegata(QStringLiteral("frmAnagraficaListini"),
+                              this,
+                              ui->txtNumeroListino,
+                              QStringLiteral("txtDescrizioneListino"),
+                              QStringLiteral("txtNumeroListino"));
     };
     CampoCodice valuta;
     valuta.campo = ui->txtCodiceValuta;
@@ -108,8 +124,11 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     valuta.messaggio = QStringLiteral("Codice valuta non in archivio.");
     valuta.ricerca = [](const QString &t) { return OggettoRicerca().F4Valute(t, parametriGestioneContratti()); };
     valuta.f3 = [this] {
-        ApriFinestraCollegata(QStringLiteral("frmValute"), this, ui->txtCodiceValuta,
-                              QStringLiteral("txtDescrizioneValuta"), QStringLiteral("txtCodiceValuta"));
+        ApriFinestraCollegata(QStringLiteral("frmValute"),
+                              this,
+                              ui->txtCodiceValuta,
+                              QStringLiteral("txtDescrizioneValuta"),
+                              QStringLiteral("txtCodiceValuta"));
     };
     for (const CampoCodice &k : {cliFor, gruppo, listino, valuta})
         collegaCodice(k);
@@ -123,8 +142,11 @@ frmGestioneContratti::frmGestioneContratti(QWidget *parent)
     lega(ui->txtNumeroListino, QStringLiteral("Numero Listino"));
     lega(ui->txtCodiceValuta, QStringLiteral("Codice Valuta"));
     // Every change of the contract marks it changed, the party kind and its codes included.
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtCodCliFor, ui->txtCodGruppoCliFor, ui->optTipoCli0,
-                                                       ui->optTipoCli1, ui->optTipoCli2})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtCodCliFor,
+                                                       ui->txtCodGruppoCliFor,
+                                                       ui->optTipoCli0,
+                                                       ui->optTipoCli1,
+                                                       ui->optTipoCli2})
         osserva(w);
     ui->txtDes1->setMaxLength(50);
     ui->txtDes2->setMaxLength(50);
@@ -200,11 +222,19 @@ void frmGestioneContratti::ImpostaGriglia()
         int twips;
         Qt::Alignment allineamento;
     };
-    const Qt::Alignment c = Qt::AlignCenter, s = Qt::AlignLeft | Qt::AlignVCenter, d = Qt::AlignRight | Qt::AlignVCenter;
-    static const Col colonne[GestioneContratti::NumeroColonne] = {
-        {"A/L", 400, c}, {"Art./Linea", 1120, s}, {"Fino a quantità", 1300, c}, {"Prezzo", 800, d},
-        {"Sc. 1", 700, d}, {"Sc. 2", 700, d}, {"Provvig.", 800, d}, {"S", 200, d},
-        {"% Prv", 600, d}, {"S", 200, d}, {"% Prv", 600, d}};
+    const Qt::Alignment c = Qt::AlignCenter, s = Qt::AlignLeft | Qt::AlignVCenter,
+                        d = Qt::AlignRight | Qt::AlignVCenter;
+    static const Col colonne[GestioneContratti::NumeroColonne] = {{"A/L", 400, c},
+                                                                  {"Art./Linea", 1120, s},
+                                                                  {"Fino a quantità", 1300, c},
+                                                                  {"Prezzo", 800, d},
+                                                                  {"Sc. 1", 700, d},
+                                                                  {"Sc. 2", 700, d},
+                                                                  {"Provvig.", 800, d},
+                                                                  {"S", 200, d},
+                                                                  {"% Prv", 600, d},
+                                                                  {"S", 200, d},
+                                                                  {"% Prv", 600, d}};
     QTableWidget *g = ui->grdRighe;
     g->setColumnCount(GestioneContratti::NumeroColonne);
     QStringList titoli;
@@ -240,9 +270,9 @@ void frmGestioneContratti::Aggiungi_Rigo_Griglia(const GestioneContratti::RigaGr
     g->insertRow(r);
     for (int c = 0; c < GestioneContratti::NumeroColonne; ++c) {
         const QString testo = testi.value(c);
-        auto *it = new QTableWidgetItem(
-            colonnaNumerica(c) && !testo.trimmed().isEmpty() ? FormattaMaschera(NumNullToZero(testo), QStringLiteral("###,###,##0.00"))
-                                                             : testo);
+        auto *it = new QTableWidgetItem(colonnaNumerica(c) && !testo.trimmed().isEmpty()
+                                            ? FormattaMaschera(NumNullToZero(testo), QStringLiteral("###,###,##0.00"))
+                                            : testo);
         it->setData(Qt::UserRole, testo);
         it->setTextAlignment(Qt::Alignment(g->horizontalHeaderItem(c)->data(Qt::UserRole).toInt()));
         g->setItem(r, c, it);
@@ -312,12 +342,15 @@ void frmGestioneContratti::collegaCodice(const CampoCodice &c)
 void frmGestioneContratti::cerca(const CampoCodice &c)
 {
     LostFocus_Campo(c.campo);
-    ApriRicercaDaCampo(c.campo, [c](clsRicerca &, const QString &t) { return c.ricerca(t); }, [this, c] {
-        window()->activateWindow();
-        (void) validaCodice(c, true);
-        c.campo->setFocus(Qt::OtherFocusReason);
-        c.campo->selectAll();
-    });
+    ApriRicercaDaCampo(
+        c.campo,
+        [c](clsRicerca &, const QString &t) { return c.ricerca(t); },
+        [this, c] {
+            window()->activateWindow();
+            (void) validaCodice(c, true);
+            c.campo->setFocus(Qt::OtherFocusReason);
+            c.campo->selectAll();
+        });
 }
 
 bool frmGestioneContratti::eventFilter(QObject *o, QEvent *e)
@@ -418,7 +451,9 @@ void frmGestioneContratti::mostraSpeciali(const QVariantMap &riga)
 {
     const QString indicatore = riga.value(QStringLiteral("Indicatore clifor")).toString().trimmed();
     const QString codice = riga.value(QStringLiteral("Codice clifor gruppo")).toString().trimmed();
-    const int k = indicatore.isEmpty() || indicatore == QLatin1String("0") ? 0 : indicatore == QLatin1String("1") ? 1 : 2;
+    const int k = indicatore.isEmpty() || indicatore == QLatin1String("0") ? 0
+                  : indicatore == QLatin1String("1")                       ? 1
+                                                                           : 2;
     (k == 0 ? ui->optTipoCli0 : k == 1 ? ui->optTipoCli1 : ui->optTipoCli2)->setChecked(true);
     applicaTipoCliFor();
     if (k == 1)

@@ -35,7 +35,7 @@ public:
     QTableWidget *grdRighe() const;
     QList<GestioneContratti::RigaGriglia> righeGriglia() const;
     QString codiceValuta() const;
-    bool vendita() const; // the type list on "Vendita"
+    bool vendita() const;   // the type list on "Vendita"
     int tipoCliFor() const; // 0 everybody, 1 one party, 2 a group
 
 protected:

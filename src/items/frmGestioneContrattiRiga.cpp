@@ -73,23 +73,27 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
             ConvertiBarcodeCampo(ui->txtCodArticolo);
     });
 
-    CollegaF4(*m_campi, ui->txtCodArticolo,
-              [](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametriGestioneContrattiRiga()); });
-    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, parametriGestioneContrattiRiga()); });
+    CollegaF4(*m_campi, ui->txtCodArticolo, [](clsRicerca &r, const QString &t) {
+        return r.F4Articoli(t, parametriGestioneContrattiRiga());
+    });
+    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) {
+        return r.F4Linee(t, parametriGestioneContrattiRiga());
+    });
     // Both group fields look up a whole group key: group, a blank, subgroup.
     for (QLineEdit *g : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo})
-        CollegaF4(g,
-                  [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametriGestioneContrattiRiga()); },
-                  [this, g] {
-                      const QString chiave = g->text();
-                      ui->txtCodiceGruppo->setText(chiave.left(2).trimmed());
-                      ui->txtCodiceSottogruppo->setText(chiave.mid(3, 3).trimmed());
-                      activateWindow();
-                      if (!validaGruppo() || !validaSottogruppo())
-                          return;
-                      g->setFocus(Qt::OtherFocusReason);
-                      g->selectAll();
-                  });
+        CollegaF4(
+            g,
+            [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, parametriGestioneContrattiRiga()); },
+            [this, g] {
+                const QString chiave = g->text();
+                ui->txtCodiceGruppo->setText(chiave.left(2).trimmed());
+                ui->txtCodiceSottogruppo->setText(chiave.mid(3, 3).trimmed());
+                activateWindow();
+                if (!validaGruppo() || !validaSottogruppo())
+                    return;
+                g->setFocus(Qt::OtherFocusReason);
+                g->selectAll();
+            });
 
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
@@ -117,7 +121,9 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
     ui->cmbTipo->setCurrentIndex(1);
     applicaProvvigione();
     for (int i = 0; i < 4; ++i)
-        connect(findChild<QRadioButton *>(QStringLiteral("optTipo%1").arg(i)), &QRadioButton::toggled, this,
+        connect(findChild<QRadioButton *>(QStringLiteral("optTipo%1").arg(i)),
+                &QRadioButton::toggled,
+                this,
                 [this](bool acceso) {
                     if (acceso)
                         applicaTipo();
@@ -331,18 +337,18 @@ void frmGestioneContrattiRiga::InserisciRigo()
 {
     if (!objFormPadre)
         return;
-    const GestioneContratti::RigaGriglia testi{
-        tipoTesto(),
-        codiceTesto(),
-        FormattaQuantita(NumNullToZero(ui->txtQuantità->Text())),
-        GestioneContratti::testoPrezzo(NumNullToZero(ui->txtPrezzo->Text()), objFormPadre->codiceValuta()),
-        FormattaNumero(NumNullToZero(ui->txtSconto1->text())),
-        FormattaNumero(NumNullToZero(ui->txtSconto2->text())),
-        ui->cmbTipo->currentText(),
-        scaglione(0)->text().trimmed(),
-        percentuale(0)->text().trimmed(),
-        scaglione(1)->text().trimmed(),
-        percentuale(1)->text().trimmed()};
+    const GestioneContratti::RigaGriglia testi{tipoTesto(),
+                                               codiceTesto(),
+                                               FormattaQuantita(NumNullToZero(ui->txtQuantità->Text())),
+                                               GestioneContratti::testoPrezzo(NumNullToZero(ui->txtPrezzo->Text()),
+                                                                              objFormPadre->codiceValuta()),
+                                               FormattaNumero(NumNullToZero(ui->txtSconto1->text())),
+                                               FormattaNumero(NumNullToZero(ui->txtSconto2->text())),
+                                               ui->cmbTipo->currentText(),
+                                               scaglione(0)->text().trimmed(),
+                                               percentuale(0)->text().trimmed(),
+                                               scaglione(1)->text().trimmed(),
+                                               percentuale(1)->text().trimmed()};
     objFormPadre->Aggiungi_Rigo_Griglia(testi, CurrentRow);
 }
 
@@ -395,7 +401,8 @@ void frmGestioneContrattiRiga::CaricaRigo(QTableWidget *griglia)
     ui->txtDesArticolo->setText(c.descrizioneArticolo(ui->txtCodArticolo->text()).value_or(QString()));
     ui->txtDesLinea->setText(c.descrizioneLinea(ui->txtCodLinea->text()).value_or(QString()));
     if (!ui->txtCodiceGruppo->text().isEmpty())
-        ui->txtDescrizioneGruppo->setText(c.descrizioneGruppo(ui->txtCodiceGruppo->text(), QString()).value_or(QString()));
+        ui->txtDescrizioneGruppo->setText(
+            c.descrizioneGruppo(ui->txtCodiceGruppo->text(), QString()).value_or(QString()));
     if (!ui->txtCodiceSottogruppo->text().isEmpty())
         ui->txtDescrizioneSottogruppo->setText(
             c.descrizioneGruppo(ui->txtCodiceGruppo->text(), ui->txtCodiceSottogruppo->text()).value_or(QString()));

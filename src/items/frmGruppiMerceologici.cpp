@@ -34,14 +34,16 @@ frmGruppiMerceologici::frmGruppiMerceologici(QWidget *parent)
     ui->txtCodiceGruppo->setMaxLength(2);
     ui->txtCodiceSottogruppo->setMaxLength(3);
     ui->txtDescrizioneGruppo->setStatusTip(QStringLiteral(" Digitare la Descrizione del gruppo merceologico"));
-    ui->txtCodiceSottogruppo->setStatusTip(QStringLiteral(" Digitare il codice del gruppo da inserire o da visualizzare. "
-                                                          "(Premere F4 per la lista dei codici) (Premere F3 per avere "
-                                                          "una ulteriore maschera)"));
+    ui->txtCodiceSottogruppo->setStatusTip(
+        QStringLiteral(" Digitare il codice del gruppo da inserire o da visualizzare. "
+                       "(Premere F4 per la lista dei codici) (Premere F3 per avere "
+                       "una ulteriore maschera)"));
     ui->txtDescrizioneSottogruppo->setStatusTip(QStringLiteral(" Digitare la Descrizione del sottogruppo"));
     campi().aggiungi(ui->txtCodiceSottogruppo);
     suTasto(ui->txtCodiceGruppo, Qt::Key_F3, [] {});
-    campi().allUscita(ui->txtCodiceSottogruppo,
-                      [this] { ui->txtCodiceSottogruppo->setText(GruppiMerceologici::formattaCodice(ui->txtCodiceSottogruppo->text())); });
+    campi().allUscita(ui->txtCodiceSottogruppo, [this] {
+        ui->txtCodiceSottogruppo->setText(GruppiMerceologici::formattaCodice(ui->txtCodiceSottogruppo->text()));
+    });
     campi().alFocus(ui->txtCodiceSottogruppo, [this] { ColoreControlloInattivo(ui->txtDescrizioneGruppo); });
     campi().alFocus(ui->txtDescrizioneSottogruppo, [this] { Localizza_Sottogruppo(); });
     for (QLineEdit *n : {ui->txtNote1, ui->txtNote2})
@@ -107,8 +109,8 @@ void frmGruppiMerceologici::dopoStatoChiave()
 void frmGruppiMerceologici::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo, ui->txtDescrizioneSottogruppo, ui->txtNote1,
-                         ui->txtNote2})
+    for (QLineEdit *e :
+         {ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo, ui->txtDescrizioneSottogruppo, ui->txtNote1, ui->txtNote2})
         e->clear();
     gruppi().impostaSottogruppo(QString());
     azzeraVariato();

@@ -39,8 +39,9 @@ LineeProdotto &frmLineeProdotto::linee() const
 
 QString frmLineeProdotto::testoStatoChiave() const
 {
-    return QStringLiteral(" Digitare il codice della linea prodotti (Premere F4 per la lista dei codici) (Premere F3 per "
-                          "avere una ulteriore maschera)");
+    return QStringLiteral(
+        " Digitare il codice della linea prodotti (Premere F4 per la lista dei codici) (Premere F3 per "
+        "avere una ulteriore maschera)");
 }
 
 QString frmLineeProdotto::testoStatoDescrizione() const

@@ -70,8 +70,8 @@ void frmListaPrezzi::CaricaListaPrezzi(const QString &articolo, const QString &t
         const auto &l = m_linee.at(i);
         listini = listini || l.archivio == QLatin1String("Prezzi di listino");
         ui->vsPrezzi->insertRow(i);
-        const QStringList celle{l.codice, l.descrizione, l.archivio, l.simboloValuta, m_scelta.testoPrezzo(l),
-                                l.sconto1, l.sconto2};
+        const QStringList
+            celle{l.codice, l.descrizione, l.archivio, l.simboloValuta, m_scelta.testoPrezzo(l), l.sconto1, l.sconto2};
         for (int c = 0; c < celle.size(); ++c) {
             auto *item = new QTableWidgetItem(celle.at(c));
             item->setTextAlignment(c == 0 || c == 3 ? Qt::AlignCenter
@@ -105,7 +105,8 @@ void frmListaPrezzi::Ok()
                 c->setText(testo);
         };
         scrivi("txtPrezzoUnitario",
-               FormattaMaschera(prezzo, MascheraDecimali(qMax(0, Sessione::corrente().azienda.DecimaliPrezziValutaConto))));
+               FormattaMaschera(prezzo,
+                                MascheraDecimali(qMax(0, Sessione::corrente().azienda.DecimaliPrezziValutaConto))));
         scrivi("txt1Sconto", l.sconto1);
         scrivi("txt2Sconto", l.sconto2);
     }

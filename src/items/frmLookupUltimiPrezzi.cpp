@@ -13,7 +13,20 @@
 
 namespace {
 
-enum ColonnaPrezzi { Tipo, Codice, Nome, UltPrezzo, UltData, UltSconto1, UltSconto2, PenPrezzo, PenData, PenSconto1, PenSconto2, Colonne };
+enum ColonnaPrezzi {
+    Tipo,
+    Codice,
+    Nome,
+    UltPrezzo,
+    UltData,
+    UltSconto1,
+    UltSconto2,
+    PenPrezzo,
+    PenData,
+    PenSconto1,
+    PenSconto2,
+    Colonne
+};
 
 } // namespace
 
@@ -41,11 +54,19 @@ void frmLookupUltimiPrezzi::ImpostaGriglia()
         int twips;
         Qt::Alignment allineamento;
     };
-    const Qt::Alignment c = Qt::AlignCenter, s = Qt::AlignLeft | Qt::AlignVCenter, d = Qt::AlignRight | Qt::AlignVCenter;
-    static const Col colonne[Colonne] = {{"C/F", 400, c},         {"Codice", 800, c},       {"RagioneSociale", 2700, s},
-                                         {"Ult.Prz.", 1000, d},   {"Data Ult.Prz", 1000, c}, {"Ult.Sc.1", 800, d},
-                                         {"Ult.Sc.2", 800, d},    {"Pen.Prz.", 1000, d},    {"Data Pen.Prz", 1000, c},
-                                         {"Pen.Sc.1", 800, d},    {"Pen.Sc.2", 800, d}};
+    const Qt::Alignment c = Qt::AlignCenter, s = Qt::AlignLeft | Qt::AlignVCenter,
+                        d = Qt::AlignRight | Qt::AlignVCenter;
+    static const Col colonne[Colonne] = {{"C/F", 400, c},
+                                         {"Codice", 800, c},
+                                         {"RagioneSociale", 2700, s},
+                                         {"Ult.Prz.", 1000, d},
+                                         {"Data Ult.Prz", 1000, c},
+                                         {"Ult.Sc.1", 800, d},
+                                         {"Ult.Sc.2", 800, d},
+                                         {"Pen.Prz.", 1000, d},
+                                         {"Data Pen.Prz", 1000, c},
+                                         {"Pen.Sc.1", 800, d},
+                                         {"Pen.Sc.2", 800, d}};
     QTableWidget *g = ui->vsPrezzi;
     g->setColumnCount(Colonne);
     QStringList titoli;
@@ -100,12 +121,16 @@ void frmLookupUltimiPrezzi::CaricaListaPrezzi(const QString &codiceArticolo)
     }
     auto data = [](const QVariant &v) { return v.isNull() ? QString() : TestoData(TestoInData(v)); };
     for (const auto &r : *righe)
-        Aggiungi_Rigo_Griglia(QStringList{r.tipo, r.codice, r.ragioneSociale,
+        Aggiungi_Rigo_Griglia(QStringList{r.tipo,
+                                          r.codice,
+                                          r.ragioneSociale,
                                           FormattaImporto(Valuta::daDouble(r.ultimoPrezzo), QString(), true),
-                                          data(r.dataUltimo), FormattaNumero(r.ultimoSconto1),
+                                          data(r.dataUltimo),
+                                          FormattaNumero(r.ultimoSconto1),
                                           FormattaNumero(r.ultimoSconto2),
                                           FormattaImporto(Valuta::daDouble(r.penultimoPrezzo), QString(), true),
-                                          data(r.dataPenultimo), FormattaNumero(r.penultimoSconto1),
+                                          data(r.dataPenultimo),
+                                          FormattaNumero(r.penultimoSconto1),
                                           FormattaNumero(r.penultimoSconto2)}
                                   .join(QLatin1Char('|')));
     ui->vsPrezzi->clearSelection();

@@ -52,8 +52,9 @@ std::optional<Valuta> numeroCampo(const QLineEdit *campo)
 
 int decimaliPrezzo(const QString &valuta)
 {
-    return qMax(0, valuta.trimmed().isEmpty() ? Sessione::corrente().azienda.DecimaliPrezziValutaConto
-                                              : GetDecimaliValuta(dbPrezziListino(), valuta.trimmed()));
+    return qMax(0,
+                valuta.trimmed().isEmpty() ? Sessione::corrente().azienda.DecimaliPrezziValutaConto
+                                           : GetDecimaliValuta(dbPrezziListino(), valuta.trimmed()));
 }
 
 } // namespace
@@ -165,8 +166,12 @@ void frmPrezziListino::Azzera_Campi()
 
 void frmPrezziListino::Azzera_Campi_Inserimento_Prezzi()
 {
-    for (QLineEdit *e : {ui->txtNumeroListino, ui->txtDescrizioneListino, ui->txtCodValuta, ui->txtDesValuta,
-                         ui->txtSconto1, ui->txtSconto2})
+    for (QLineEdit *e : {ui->txtNumeroListino,
+                         ui->txtDescrizioneListino,
+                         ui->txtCodValuta,
+                         ui->txtDesValuta,
+                         ui->txtSconto1,
+                         ui->txtSconto2})
         e->clear();
     ui->txtPrezzoListino->setText(QString());
 }
@@ -368,7 +373,10 @@ void frmPrezziListino::attivaRiga(int riga)
 bool frmPrezziListino::Salva_Record_Prezzi()
 {
     avvisi().cursoreAttesa(true);
-    const auto esito = m_prezzi.salva(ui->txtCodiceArticolo->text(), ui->txtDescrizioneArticolo->text(), m_righe, m_token);
+    const auto esito = m_prezzi.salva(ui->txtCodiceArticolo->text(),
+                                      ui->txtDescrizioneArticolo->text(),
+                                      m_righe,
+                                      m_token);
     avvisi().cursoreAttesa(false);
     return esito == PrezziArticolo::Esito::Salvato;
 }

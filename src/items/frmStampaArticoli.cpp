@@ -68,7 +68,8 @@ bool frmStampaArticoli::validaGruppo()
     const auto d = a.descrizioneGruppo(g);
     if (!d) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice gruppo merceologico non in archivio."), QStringLiteral("STAMPA - Gruppo merceologico"));
+        mostraAvviso(QStringLiteral("Codice gruppo merceologico non in archivio."),
+                     QStringLiteral("STAMPA - Gruppo merceologico"));
         ui->txtCodiceGruppo->selectAll();
         return false;
     }
@@ -153,7 +154,10 @@ void frmStampaArticoli::f4Gruppo()
 
 void frmStampaArticoli::Stampa()
 {
-    for (QLineEdit *e : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo, ui->txtDaCodiceArticolo, ui->txtACodiceArticolo,
+    for (QLineEdit *e : {ui->txtCodiceGruppo,
+                         ui->txtCodiceSottogruppo,
+                         ui->txtDaCodiceArticolo,
+                         ui->txtACodiceArticolo,
                          ui->txtCodiceFornitore})
         e->setText(e->text().trimmed());
     if (!IntervalloArticoliValido(ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, windowTitle()))
@@ -181,8 +185,12 @@ void frmStampaArticoli::Stampa()
         {QStringLiteral("@desfornitore"), ui->txtRagioneSocialeFornitore->text()},
         {QStringLiteral("@elaboratopresso"), QString()},
     };
-    (void) StampaArchivio::stampa(Sessione::corrente().database(), StampeArticoli::titolo(tipo), StampeArticoli::layout(tipo),
-                                  StampeArticoli::sqlArticoli(tipo, s), parametri, parentWidget() ? parentWidget() : this);
+    (void) StampaArchivio::stampa(Sessione::corrente().database(),
+                                  StampeArticoli::titolo(tipo),
+                                  StampeArticoli::layout(tipo),
+                                  StampeArticoli::sqlArticoli(tipo, s),
+                                  parametri,
+                                  parentWidget() ? parentWidget() : this);
 }
 
 bool frmStampaArticoli::eventFilter(QObject *o, QEvent *e)

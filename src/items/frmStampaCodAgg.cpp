@@ -13,8 +13,14 @@ frmStampaCodAgg::frmStampaCodAgg(QWidget *parent)
     , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
-    CollegaIntervalloArticoliStampa(this, *m_campi, ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo,
-                                    ui->txtACodiceArticolo, ui->txtADescrizioneArticolo, ui->mnuStampa, ui->mnuEsci,
+    CollegaIntervalloArticoliStampa(this,
+                                    *m_campi,
+                                    ui->txtDaCodiceArticolo,
+                                    ui->txtDaDescrizioneArticolo,
+                                    ui->txtACodiceArticolo,
+                                    ui->txtADescrizioneArticolo,
+                                    ui->mnuStampa,
+                                    ui->mnuEsci,
                                     [this] { Stampa(); });
 }
 
@@ -25,9 +31,14 @@ void frmStampaCodAgg::Stampa()
     if (!IntervalloArticoliValido(ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, windowTitle()))
         return;
     const QString da = ui->txtDaCodiceArticolo->text().trimmed(), a = ui->txtACodiceArticolo->text().trimmed();
-    const StampaArchivio::Testi parametri
-        = ParametriIntervalloArticoli(da, a, ui->txtDaDescrizioneArticolo, ui->txtADescrizioneArticolo);
-    (void) StampaArchivio::stampa(Sessione::corrente().database(), QStringLiteral("Stampa codici aggiuntivi articoli"),
-                                  QStringLiteral("Stampa codici aggiuntivi.xml"), StampeArticoli::sqlCodiciAggiuntivi(da, a),
-                                  parametri, parentWidget() ? parentWidget() : this);
+    const StampaArchivio::Testi parametri = ParametriIntervalloArticoli(da,
+                                                                        a,
+                                                                        ui->txtDaDescrizioneArticolo,
+                                                                        ui->txtADescrizioneArticolo);
+    (void) StampaArchivio::stampa(Sessione::corrente().database(),
+                                  QStringLiteral("Stampa codici aggiuntivi articoli"),
+                                  QStringLiteral("Stampa codici aggiuntivi.xml"),
+                                  StampeArticoli::sqlCodiciAggiuntivi(da, a),
+                                  parametri,
+                                  parentWidget() ? parentWidget() : this);
 }

@@ -21,8 +21,8 @@ frmStampaContratti::frmStampaContratti(QWidget *parent)
     , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
-    for (auto [codice, descrizione] : {std::pair{ui->txtDaCodice, ui->txtDaDescrizione},
-                                       std::pair{ui->txtACodice, ui->txtADescrizione}}) {
+    for (auto [codice, descrizione] :
+         {std::pair{ui->txtDaCodice, ui->txtDaDescrizione}, std::pair{ui->txtACodice, ui->txtADescrizione}}) {
         m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
         m_campi->validazione(codice, [this, codice, descrizione] { return validaCodice(codice, descrizione); });
         CollegaF4(*m_campi, codice, [](clsRicerca &r, const QString &t) {
@@ -73,7 +73,10 @@ bool frmStampaContratti::validaCodice(QLineEdit *codice, QLineEdit *descrizione)
 
 void frmStampaContratti::Stampa()
 {
-    (void) StampaContratti::stampa(Sessione::corrente().database(), ui->txtDaCodice->text(), ui->txtACodice->text(),
-                                   ui->txtDaDescrizione->text(), ui->txtADescrizione->text(),
+    (void) StampaContratti::stampa(Sessione::corrente().database(),
+                                   ui->txtDaCodice->text(),
+                                   ui->txtACodice->text(),
+                                   ui->txtDaDescrizione->text(),
+                                   ui->txtADescrizione->text(),
                                    parentWidget() ? parentWidget() : this);
 }

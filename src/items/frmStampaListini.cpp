@@ -44,7 +44,9 @@ frmStampaListini::frmStampaListini(QWidget *parent)
     m_listini->testi(t);
     m_listini->listino(ui->txtDaListino, ui->txtDaDesListino);
     m_listini->listino(ui->txtAListino, ui->txtADesListino);
-    m_listini->gruppo(ui->txtCodiceGruppo, ui->txtDescrizioneGruppo, ui->txtCodiceSottogruppo,
+    m_listini->gruppo(ui->txtCodiceGruppo,
+                      ui->txtDescrizioneGruppo,
+                      ui->txtCodiceSottogruppo,
                       ui->txtDescrizioneSottogruppo);
     m_listini->fornitore(ui->txtCodiceFornitore, ui->txtRagioneSocialeFornitore);
     ui->txtDaDescrizioneArticolo->setEnabled(false);
@@ -57,23 +59,42 @@ frmStampaListini::frmStampaListini(QWidget *parent)
     ui->txtDeposito->setMaxLength(6);
     m_campi->aggiungi(ui->txtCodLinea, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(ui->txtCodLinea, [this] {
-        return validaCodice(ui->txtCodLinea, ui->txtDesLinea, QStringLiteral("Linee prodotti"), QStringLiteral("Codice linea"),
-                            QStringLiteral("Descrizione linea"), QStringLiteral("Codice linea non in archivio."), false);
+        return validaCodice(ui->txtCodLinea,
+                            ui->txtDesLinea,
+                            QStringLiteral("Linee prodotti"),
+                            QStringLiteral("Codice linea"),
+                            QStringLiteral("Descrizione linea"),
+                            QStringLiteral("Codice linea non in archivio."),
+                            false);
     });
-    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) { return r.F4Linee(t, dbStampaListini().parametri()); });
+    CollegaF4(*m_campi, ui->txtCodLinea, [](clsRicerca &r, const QString &t) {
+        return r.F4Linee(t, dbStampaListini().parametri());
+    });
     m_campi->aggiungi(ui->txtDeposito, GestoreCampi::Aspetto::Campo);
     m_campi->alFocus(ui->txtDeposito, [this] {
         if (ui->txtDeposito->text().trimmed().isEmpty() && !m_depositoPredefinito.isEmpty()) {
             ui->txtDeposito->setText(m_depositoPredefinito);
-            (void) validaCodice(ui->txtDeposito, ui->txtDesDeposito, QStringLiteral("Depositi"), QStringLiteral("Deposito"),
-                                QStringLiteral("descrizione"), QString(), true);
+            (void) validaCodice(ui->txtDeposito,
+                                ui->txtDesDeposito,
+                                QStringLiteral("Depositi"),
+                                QStringLiteral("Deposito"),
+                                QStringLiteral("descrizione"),
+                                QString(),
+                                true);
         }
     });
     m_campi->validazione(ui->txtDeposito, [this] {
-        return validaCodice(ui->txtDeposito, ui->txtDesDeposito, QStringLiteral("Depositi"), QStringLiteral("Deposito"),
-                            QStringLiteral("descrizione"), QStringLiteral("Codice deposito non in archivio."), true);
+        return validaCodice(ui->txtDeposito,
+                            ui->txtDesDeposito,
+                            QStringLiteral("Depositi"),
+                            QStringLiteral("Deposito"),
+                            QStringLiteral("descrizione"),
+                            QStringLiteral("Codice deposito non in archivio."),
+                            true);
     });
-    CollegaF4(*m_campi, ui->txtDeposito, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbStampaListini().parametri()); });
+    CollegaF4(*m_campi, ui->txtDeposito, [](clsRicerca &r, const QString &t) {
+        return r.F4Depositi(t, dbStampaListini().parametri());
+    });
     m_listini->comandi(ui->mnuStampa, ui->mnuEsci, [this] { Stampa(); });
     ui->optLisPerCodice->setChecked(true);
     Carica_Parametri_Predefiniti();
@@ -87,12 +108,18 @@ frmStampaListini::~frmStampaListini() = default;
 
 void frmStampaListini::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(dbStampaListini(), QStringLiteral("Tabella Azienda"), {QStringLiteral("Deposito")});
+    const auto r = RicercaChiave::primoRecord(dbStampaListini(),
+                                              QStringLiteral("Tabella Azienda"),
+                                              {QStringLiteral("Deposito")});
     m_depositoPredefinito = r ? r->VT(0).trimmed() : QString();
 }
 
-bool frmStampaListini::validaCodice(QLineEdit *codice, QLineEdit *descrizione, const QString &tabella,
-                                    const QString &colonna, const QString &colonnaDescrizione, const QString &messaggio,
+bool frmStampaListini::validaCodice(QLineEdit *codice,
+                                    QLineEdit *descrizione,
+                                    const QString &tabella,
+                                    const QString &colonna,
+                                    const QString &colonnaDescrizione,
+                                    const QString &messaggio,
                                     bool seiCifre)
 {
     if (Sessione::corrente().consegna.RicercaInCorso)
@@ -127,8 +154,12 @@ bool frmStampaListini::validaCodice(QLineEdit *codice, QLineEdit *descrizione, c
 
 void frmStampaListini::Stampa()
 {
-    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, ui->txtCodiceGruppo, ui->txtCodiceSottogruppo,
-                         ui->txtCodiceFornitore, ui->txtCodLinea})
+    for (QLineEdit *e : {ui->txtDaCodiceArticolo,
+                         ui->txtACodiceArticolo,
+                         ui->txtCodiceGruppo,
+                         ui->txtCodiceSottogruppo,
+                         ui->txtCodiceFornitore,
+                         ui->txtCodLinea})
         e->setText(e->text().trimmed());
     if (!IntervalloArticoliValido(ui->txtDaCodiceArticolo, ui->txtACodiceArticolo, windowTitle()))
         return;
@@ -169,6 +200,11 @@ void frmStampaListini::Stampa()
         {QStringLiteral("@elaboratopresso"), StampaAnagraficaListini::elaboratoPresso()},
     };
     const auto tipo = ui->optPerGruppo->isChecked() ? StampaListini::Tipo::PerGruppo : StampaListini::Tipo::Completa;
-    (void) StampaListini::stampa(dbStampaListini(), tipo, ui->optLisPerDescrizione->isChecked(), s, o, parametri,
+    (void) StampaListini::stampa(dbStampaListini(),
+                                 tipo,
+                                 ui->optLisPerDescrizione->isChecked(),
+                                 s,
+                                 o,
+                                 parametri,
                                  parentWidget() ? parentWidget() : this);
 }

@@ -25,8 +25,13 @@ public:
     void Carica_Parametri_Predefiniti();
 
 private:
-    bool validaCodice(QLineEdit *codice, QLineEdit *descrizione, const QString &tabella, const QString &colonna,
-                      const QString &colonnaDescrizione, const QString &messaggio, bool seiCifre);
+    bool validaCodice(QLineEdit *codice,
+                      QLineEdit *descrizione,
+                      const QString &tabella,
+                      const QString &colonna,
+                      const QString &colonnaDescrizione,
+                      const QString &messaggio,
+                      bool seiCifre);
 
     std::unique_ptr<Ui::frmStampaListini> ui;
     GestoreCampi *m_campi;

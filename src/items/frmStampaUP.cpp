@@ -32,7 +32,9 @@ frmStampaUP::frmStampaUP(QWidget *parent)
     for (QLineEdit *c : {ui->txtDaCliFor, ui->txtACliFor}) {
         m_campi->aggiungi(c, GestoreCampi::Aspetto::Campo);
         m_campi->validazione(c, [this, c] { return validaCliFor(c); });
-        CollegaF4(*m_campi, c, [this, &parametri](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametri, tipo()); });
+        CollegaF4(*m_campi, c, [this, &parametri](clsRicerca &r, const QString &t) {
+            return r.F4CliFor(t, parametri, tipo());
+        });
     }
     m_campi->aggiungi(ui->cmbTipo, GestoreCampi::Aspetto::Campo);
     CollegaTastiStampa(this, *m_campi, [this] { Stampa(); });
@@ -101,7 +103,9 @@ void frmStampaUP::StampaReportUltimiPrezzi(const QString &tipo,
                                            const QString &daCliFor,
                                            const QString &aCliFor)
 {
-    (void) StampaUltimiPrezzi::stampa(Sessione::corrente().database(), {tipo, daArticolo, aArticolo, daCliFor, aCliFor},
-                                      ui->txtDaCliFor->text(), ui->txtACliFor->text(),
+    (void) StampaUltimiPrezzi::stampa(Sessione::corrente().database(),
+                                      {tipo, daArticolo, aArticolo, daCliFor, aCliFor},
+                                      ui->txtDaCliFor->text(),
+                                      ui->txtACliFor->text(),
                                       parentWidget() ? parentWidget() : this);
 }

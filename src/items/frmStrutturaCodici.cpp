@@ -64,7 +64,10 @@ frmStrutturaCodici::frmStrutturaCodici(QWidget *parent)
         riempimento(i)->setStatusTip(QStringLiteral("Indicare i carattere di riempimento per l'elemento ") + k);
         if (i == 0) {
             // Element 1 is the structure itself.
-            for (QWidget *w : std::initializer_list<QWidget *>{lunghezza(0), valori(0), descrizione(0), allineamento(0),
+            for (QWidget *w : std::initializer_list<QWidget *>{lunghezza(0),
+                                                               valori(0),
+                                                               descrizione(0),
+                                                               allineamento(0),
                                                                riempimento(0)})
                 w->setEnabled(false);
             continue;
@@ -233,9 +236,10 @@ bool frmStrutturaCodici::verificaObbligatori()
     const int massimo = Sessione::corrente().azienda.LunghezzaCodiceArticolo;
     if (totale > massimo) {
         avvisi().beep();
-        return avvisi().domanda(QStringLiteral("Il codice ha una lunghezza di %1 caratteri quindi supera la lunghezza "
-                                               "massima impostata per i codici articolo (%2 caratteri).\nVuoi proseguire "
-                                               "ugualmente con il salvataggio?")
+        return avvisi().domanda(QStringLiteral(
+                                    "Il codice ha una lunghezza di %1 caratteri quindi supera la lunghezza "
+                                    "massima impostata per i codici articolo (%2 caratteri).\nVuoi proseguire "
+                                    "ugualmente con il salvataggio?")
                                     .arg(totale)
                                     .arg(massimo),
                                 didascalia(),

@@ -61,7 +61,9 @@ frmUltimiPrezzi::frmUltimiPrezzi(QWidget *parent)
         ApriRicercaDaCampo(
             ui->txtCodCliente,
             [this](clsRicerca &r, const QString &t) {
-                return r.F4CliFor(t, parametriUltimiPrezzi(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
+                return r.F4CliFor(t,
+                                  parametriUltimiPrezzi(),
+                                  GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
             },
             [this] {
                 window()->activateWindow();
@@ -139,7 +141,9 @@ bool frmUltimiPrezzi::validaCliFor()
         ApriRicercaDaCampo(
             ui->txtCodCliente,
             [this](clsRicerca &r, const QString &x) {
-                return r.F4CliFor(x, parametriUltimiPrezzi(), GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
+                return r.F4CliFor(x,
+                                  parametriUltimiPrezzi(),
+                                  GestioneUltimiPrezzi::letteraTipo(ui->cmbTipo->currentText()));
             },
             [this] {
                 window()->activateWindow();
@@ -169,7 +173,8 @@ bool frmUltimiPrezzi::verificaChiave(const QString &k)
     if (d)
         return true;
     avvisi().beep();
-    mostraAvviso(QStringLiteral("CODICE ARTICOLO non in archivio.\n\nPremi [F4] per l'elenco degli articoli caricati ..."),
+    mostraAvviso(QStringLiteral(
+                     "CODICE ARTICOLO non in archivio.\n\nPremi [F4] per l'elenco degli articoli caricati ..."),
                  didascalia() + QStringLiteral(" - Codice componente"));
     return false;
 }

@@ -20,7 +20,13 @@ frmVariazioneListini::frmVariazioneListini(QWidget *parent)
     m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
     // Only the value and percentage kinds vary lists in place.
-    CampiListini::riempiRegole(ui->cmbAuDiPr, 4, ui->txtVarPrezzo, ui->lblPercPrezzi, ui->cmbVarSc1, ui->cmbVarSc2, ui->cmbArrotonda);
+    CampiListini::riempiRegole(ui->cmbAuDiPr,
+                               4,
+                               ui->txtVarPrezzo,
+                               ui->lblPercPrezzi,
+                               ui->cmbVarSc1,
+                               ui->cmbVarSc2,
+                               ui->cmbArrotonda);
     m_campi->aggiungi(ui->txtVarPrezzo, GestoreCampi::Aspetto::Decimali3);
     for (QLineEdit *e : {ui->txtSconto1, ui->txtSconto2})
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Decimali2);
@@ -44,8 +50,14 @@ void frmVariazioneListini::Elabora()
         e->setText(AnagraficaListini::formattaNumero(e->text()));
     // Empty bounds stay empty in the fields (a bound that is no item would be refused when
     // the field is left); the batch takes them as the whole range.
-    const auto regole = CampiListini::leggiRegole(ui->cmbAuDiPr, ui->txtVarPrezzo, ui->cmbVarSc1, ui->txtSconto1,
-                                                  ui->cmbVarSc2, ui->txtSconto2, ui->cmbArrotonda, windowTitle());
+    const auto regole = CampiListini::leggiRegole(ui->cmbAuDiPr,
+                                                  ui->txtVarPrezzo,
+                                                  ui->cmbVarSc1,
+                                                  ui->txtSconto1,
+                                                  ui->cmbVarSc2,
+                                                  ui->txtSconto2,
+                                                  ui->cmbArrotonda,
+                                                  windowTitle());
     if (!regole)
         return;
     VariazioneListino::Parametri p;
@@ -54,7 +66,10 @@ void frmVariazioneListini::Elabora()
     p.selezione = selezione;
     p.regole = *regole;
     VariazioneListino motore(Sessione::corrente().database());
-    const auto righe = m_listini->esegui(ui->stbStato, QStringLiteral("Nessun dato da variare!"), titolo, titolo,
+    const auto righe = m_listini->esegui(ui->stbStato,
+                                         QStringLiteral("Nessun dato da variare!"),
+                                         titolo,
+                                         titolo,
                                          [&](const AvanzamentoListini &a) { return motore.esegui(p, a); });
     if (!righe)
         return;

@@ -127,10 +127,13 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
         p.valori = istr.valori();
         if (postgres) {
             // The pattern's own narrowing gives way to the postings up to the bound.
-            p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
-                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroPerChiavi(indice) + QLatin1Char(')'))
+            p.sqlLimitata = QString(sql).replace(dove,
+                                                 filtro.size(),
+                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroPerChiavi(indice)
+                                                     + QLatin1Char(')'))
                             + QStringLiteral(" LIMIT ? OFFSET ?");
-            p.sqlTrigramma = QString(sql).replace(dove, filtro.size(),
+            p.sqlTrigramma = QString(sql).replace(dove,
+                                                  filtro.size(),
                                                   QLatin1Char('(') + TrigrammiOrdinati::filtroPerTrigramma(indice)
                                                       + QLatin1Char(')'))
                              + QStringLiteral(" LIMIT ? OFFSET ?");
@@ -138,8 +141,10 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
             p.posizioneLimite = prima;
         } else {
             p.sqlPosto = TrigrammiOrdinati::posto(indice);
-            p.sqlLimitata = QString(sql).replace(dove, filtro.size(),
-                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroLimitato(indice) + QLatin1Char(')'))
+            p.sqlLimitata = QString(sql).replace(dove,
+                                                 filtro.size(),
+                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroLimitato(indice)
+                                                     + QLatin1Char(')'))
                             + QStringLiteral(" LIMIT ? OFFSET ?");
             p.posizioneLimite = prima + 1;
         }
@@ -272,7 +277,13 @@ bool ArchivioRicerca::pagina(
             }
         }
     }
-    return leggi(m_db, istr.sqlPagina(ordinamento, &m_db.dialetto()), istr.valori(), istr.numeroColonne(), inizio, quante, righe);
+    return leggi(m_db,
+                 istr.sqlPagina(ordinamento, &m_db.dialetto()),
+                 istr.valori(),
+                 istr.numeroColonne(),
+                 inizio,
+                 quante,
+                 righe);
 }
 
 QString ArchivioRicerca::riferimento(const QString &nome, const QString &predefinito)

@@ -166,8 +166,9 @@ QString IstruzioneRicerca::sql(const QString &ordinamento, const DialettoSql *di
     for (qsizetype i = s.indexOf(MarcaTrigrammi); i >= 0; i = s.indexOf(MarcaTrigrammi, i)) {
         const qsizetype fine = s.indexOf(MarcaTrigrammi, i + 1);
         const IndiceTrigrammi *indice = IndiciTrigrammi::per(s.mid(i + 1, fine - i - 1));
-        const QString resa = dialetto && indice ? QLatin1Char('(') + dialetto->filtroTrigrammi(*indice) + QLatin1Char(')')
-                                                : QStringLiteral("(? IS NOT NULL)");
+        const QString resa = dialetto && indice
+                                 ? QLatin1Char('(') + dialetto->filtroTrigrammi(*indice) + QLatin1Char(')')
+                                 : QStringLiteral("(? IS NOT NULL)");
         s.replace(i, fine - i + 1, resa);
         i += resa.size();
     }

@@ -22,9 +22,9 @@ struct PaginaOrdinata
     bool perChiavi = false;
     QString sqlPosto; // SQLite: the row number of the n-th match (values: modello, n from 0)
     QVariant modello;
-    QString sqlLimitata; // the page statement kept to matches up to a bound
-    QString sqlTrigramma; // PostgreSQL: kept to the rows of one trigram (its value where the bound goes)
-    QVariantList valori; // its values without the bound, LIMIT and OFFSET
+    QString sqlLimitata;     // the page statement kept to matches up to a bound
+    QString sqlTrigramma;    // PostgreSQL: kept to the rows of one trigram (its value where the bound goes)
+    QVariantList valori;     // its values without the bound, LIMIT and OFFSET
     int posizioneLimite = 0; // where the bound goes among them
 
     QVariantList valoriLimitati(const QVariantList &limite) const

@@ -499,14 +499,18 @@ DefinizioneRicerca tutteLeRighe(const QString &titolo, const QString &tab, const
 
 DefinizioneRicerca lingue()
 {
-    return tutteLeRighe(QStringLiteral("Ricerca lingue"), QStringLiteral("Lingue"),
-                        {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Note 1"),
+    return tutteLeRighe(QStringLiteral("Ricerca lingue"),
+                        QStringLiteral("Lingue"),
+                        {QStringLiteral("Codice"),
+                         QStringLiteral("Descrizione"),
+                         QStringLiteral("Note 1"),
                          QStringLiteral("Note 2")});
 }
 
 DefinizioneRicerca struttureCodici()
 {
-    return tutteLeRighe(QStringLiteral("Ricerca strutture codici articolo"), QStringLiteral("Struttura codici"),
+    return tutteLeRighe(QStringLiteral("Ricerca strutture codici articolo"),
+                        QStringLiteral("Struttura codici"),
                         {QStringLiteral("Codice"), QStringLiteral("Descrizione")});
 }
 
@@ -582,9 +586,8 @@ DefinizioneRicerca localita(const FiltriLocalita &f)
     for (const char *c : {"ID", "Codice", "Localita", "Provincia", "Cap", "ISTAT"})
         i.colonna(tab, QString::fromUtf8(c));
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(qc(tab, QStringLiteral("Localita")));
-    for (const auto &[colonna, valore] : {std::pair{"Localita", &f.Localita},
-                                          std::pair{"Provincia", &f.Provincia},
-                                          std::pair{"Cap", &f.Cap}})
+    for (const auto &[colonna, valore] :
+         {std::pair{"Localita", &f.Localita}, std::pair{"Provincia", &f.Provincia}, std::pair{"Cap", &f.Cap}})
         if (!valore->isEmpty())
             i.contiene(qc(tab, QString::fromUtf8(colonna)), *valore);
     return d;

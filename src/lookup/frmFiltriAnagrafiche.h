@@ -25,7 +25,6 @@ protected:
     void conferma() override;
 
 private:
-
     std::unique_ptr<Ui::frmFiltriAnagrafiche> ui;
     FiltriAnagrafiche m_valori;
 };

@@ -27,7 +27,6 @@ protected:
     void conferma() override;
 
 private:
-
     std::unique_ptr<Ui::frmFiltroLocalita> ui;
     FiltriLocalita m_valori;
 };

@@ -172,8 +172,7 @@ QByteArray decodificaBase64(const QByteArray &testo)
 QByteArray dataMessaggio(const QDateTime &quando)
 {
     static const char *Giorni[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char *Mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *Mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate d = quando.date();
     const int scarto = quando.offsetFromUtc() / 60;
     const int assoluto = std::abs(scarto);

@@ -33,29 +33,42 @@ struct Contesto
 
 } // namespace
 
-bool TrasformaAESCtr(QByteArray &dati, const QByteArray &password, const QString &sale, int lunghezzaChiave, QString &errore,
+bool TrasformaAESCtr(QByteArray &dati,
+                     const QByteArray &password,
+                     const QString &sale,
+                     int lunghezzaChiave,
+                     QString &errore,
                      QByteArray *autenticazione)
 {
-    const bool hashPrima = autenticazione && !autenticazione->isEmpty() && static_cast<signed char>((*autenticazione)[0]) <= 0;
+    const bool hashPrima = autenticazione && !autenticazione->isEmpty()
+                           && static_cast<signed char>((*autenticazione)[0]) <= 0;
     const bool hashDopo = autenticazione && !autenticazione->isEmpty() && !hashPrima;
     const QByteArray s = sale.isEmpty() ? QByteArray(SaleInterno) : sale.toUtf8();
     const int k = lunghezzaChiave <= 0 ? 32 : lunghezzaChiave;
-    const EVP_CIPHER *cifrario = k == 16 ? EVP_aes_128_ecb() : k == 24 ? EVP_aes_192_ecb() : k == 32 ? EVP_aes_256_ecb() : nullptr;
+    const EVP_CIPHER *cifrario = k == 16   ? EVP_aes_128_ecb()
+                                 : k == 24 ? EVP_aes_192_ecb()
+                                 : k == 32 ? EVP_aes_256_ecb()
+                                           : nullptr;
     if (!cifrario) {
         errore = QStringLiteral("Unsupported encryption");
         return false;
     }
     QByteArray derivati(2 * k + 2, '\0');
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), static_cast<int>(password.size()),
-                               reinterpret_cast<const unsigned char *>(s.constData()), static_cast<int>(s.size()), Iterazioni,
-                               static_cast<int>(derivati.size()), reinterpret_cast<unsigned char *>(derivati.data())) != 1) {
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(),
+                               static_cast<int>(password.size()),
+                               reinterpret_cast<const unsigned char *>(s.constData()),
+                               static_cast<int>(s.size()),
+                               Iterazioni,
+                               static_cast<int>(derivati.size()),
+                               reinterpret_cast<unsigned char *>(derivati.data()))
+        != 1) {
         errore = erroreOpenSsl();
         return false;
     }
     Contesto c;
     const auto *chiave = reinterpret_cast<const unsigned char *>(derivati.constData());
-    if (!c.aes || EVP_EncryptInit_ex(c.aes.get(), cifrario, nullptr, chiave, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(c.aes.get(), 0) != 1) {
+    if (!c.aes || EVP_EncryptInit_ex(c.aes.get(), cifrario, nullptr, chiave, nullptr) != 1
+        || EVP_CIPHER_CTX_set_padding(c.aes.get(), 0) != 1) {
         errore = erroreOpenSsl();
         return false;
     }
@@ -63,8 +76,14 @@ bool TrasformaAESCtr(QByteArray &dati, const QByteArray &password, const QString
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int lunghezzaMac = 0;
     auto firma = [&] {
-        return HMAC(EVP_sha1(), chiave + k, k, reinterpret_cast<const unsigned char *>(dati.constData()),
-                    static_cast<size_t>(dati.size()), mac, &lunghezzaMac) != nullptr;
+        return HMAC(EVP_sha1(),
+                    chiave + k,
+                    k,
+                    reinterpret_cast<const unsigned char *>(dati.constData()),
+                    static_cast<size_t>(dati.size()),
+                    mac,
+                    &lunghezzaMac)
+               != nullptr;
     };
     if (hashPrima && !firma()) {
         errore = erroreOpenSsl();

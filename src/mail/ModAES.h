@@ -16,8 +16,12 @@ QString DecifraTestoAES(const QString &base64, const QString &password, QString 
 // The data transformed in place (encryption and decryption are the same step). With an
 // authentication array, its first byte <= 0 hashes the data before the transformation, > 0
 // after it; the array receives the HMAC cut or padded to its length.
-[[nodiscard]] bool TrasformaAESCtr(QByteArray &dati, const QByteArray &password, const QString &sale, int lunghezzaChiave,
-                                   QString &errore, QByteArray *autenticazione = nullptr);
+[[nodiscard]] bool TrasformaAESCtr(QByteArray &dati,
+                                   const QByteArray &password,
+                                   const QString &sale,
+                                   int lunghezzaChiave,
+                                   QString &errore,
+                                   QByteArray *autenticazione = nullptr);
 
 // Base64 as the system writes it: lines of 64 characters, each ended by CR LF.
 QString ByteInBase64(const QByteArray &dati);

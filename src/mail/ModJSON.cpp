@@ -411,7 +411,8 @@ QString CodificaStringaJSON(const QString &testo)
             if (c.unicode() >= 32 && c.unicode() <= 126)
                 s.Append(QString(c));
             else
-                s.Append(QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                s.Append(QStringLiteral("\\u")
+                         + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         }
     }
     return s.toString();
@@ -456,7 +457,8 @@ QString EscapeStringaJSON(const QString &testo)
             break;
         default:
             if (codice < 32 || codice >= 128)
-                s.Append(QStringLiteral("\\u") + QString::number(codice, 16).toUpper().rightJustified(4, QLatin1Char('0')).right(4));
+                s.Append(QStringLiteral("\\u")
+                         + QString::number(codice, 16).toUpper().rightJustified(4, QLatin1Char('0')).right(4));
             else
                 s.Append(QString(QChar(codice)));
         }
@@ -470,9 +472,10 @@ QString ToJSON(const ValoreJSON &v)
     case ValoreJSON::Tipo::Null:
         return QStringLiteral("null");
     case ValoreJSON::Tipo::Data:
-        return QLatin1Char('"') +
-               v.data.toString(v.data.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-               QLatin1Char('"');
+        return QLatin1Char('"')
+               + v.data.toString(v.data.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
+                                                              : QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+               + QLatin1Char('"');
     case ValoreJSON::Tipo::Testo:
         return QLatin1Char('"') + CodificaStringaJSON(v.testo) + QLatin1Char('"');
     case ValoreJSON::Tipo::Mappa: {
@@ -523,7 +526,8 @@ QString RecordsToJSON(const QString &record)
         for (int i = 0; i + 1 < campi.size(); i += 2) {
             if (i > 0)
                 s.Append(QStringLiteral(","));
-            s.Append(QLatin1Char('"') + campi[i] + QStringLiteral("\":\"") + EscapeStringaJSON(campi[i + 1]) + QLatin1Char('"'));
+            s.Append(QLatin1Char('"') + campi[i] + QStringLiteral("\":\"") + EscapeStringaJSON(campi[i + 1])
+                     + QLatin1Char('"'));
         }
         s.Append(QStringLiteral("}"));
     }

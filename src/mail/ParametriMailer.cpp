@@ -46,10 +46,18 @@ ParametriMailer ParametriMailer::carica(DatabaseAzienda &db, bool pec)
 bool ParametriMailer::salva(DatabaseAzienda &db, bool pec) const
 {
     const QList<QPair<const char *, QString>> righe{
-        {"Server SMTP", server.trimmed()},  {"Porta SMTP", porta.trimmed()},       {"Login SMTP", uno(login)},
-        {"Username SMTP", utente.trimmed()}, {"Password SMTP", password.trimmed()}, {"Nome mittente", nomeMittente},
-        {"Mail mittente", mailMittente},     {"Testo HTML", uno(html)},             {"Carbon Copy", uno(carbonCopy)},
-        {"Mail Carbon Copy", mailCC},        {"Timeout", timeout},                  {"Crittografia SSL", uno(ssl)},
+        {"Server SMTP", server.trimmed()},
+        {"Porta SMTP", porta.trimmed()},
+        {"Login SMTP", uno(login)},
+        {"Username SMTP", utente.trimmed()},
+        {"Password SMTP", password.trimmed()},
+        {"Nome mittente", nomeMittente},
+        {"Mail mittente", mailMittente},
+        {"Testo HTML", uno(html)},
+        {"Carbon Copy", uno(carbonCopy)},
+        {"Mail Carbon Copy", mailCC},
+        {"Timeout", timeout},
+        {"Crittografia SSL", uno(ssl)},
     };
     bool ok = true;
     for (const auto &[suffisso, valore] : righe)

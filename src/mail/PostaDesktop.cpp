@@ -67,7 +67,8 @@ QStringList primi(const QStringList &allegati, int n)
 
 void mostraErroreMapi(const QString &passo, int codice, const QString &dettaglio = {})
 {
-    QString testo = passo + QString::number(codice) + QStringLiteral(" - Descrizione errore: ") + DescrizioneErroreMAPI(codice);
+    QString testo = passo + QString::number(codice) + QStringLiteral(" - Descrizione errore: ")
+                    + DescrizioneErroreMAPI(codice);
     if (!dettaglio.isEmpty())
         testo += QLatin1Char('\r') + dettaglio;
     mostraAvviso(testo, QStringLiteral("InviaEmailMapiAvanzata"));
@@ -80,7 +81,10 @@ void impostaAvviatore(Avviatore a)
     avviatore() = std::move(a);
 }
 
-QStringList Argomenti(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati)
+QStringList Argomenti(const QString &destinatari,
+                      const QString &oggetto,
+                      const QString &corpo,
+                      const QStringList &allegati)
 {
     QStringList a{QStringLiteral("--utf8")};
     if (!oggetto.isEmpty())
@@ -131,7 +135,10 @@ QString DescrizioneErroreMAPI(int codice)
     return QStringLiteral("MAPI Error ") + QString::number(codice);
 }
 
-bool InviaMessaggioMAPI(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati,
+bool InviaMessaggioMAPI(const QString &destinatari,
+                        const QString &oggetto,
+                        const QString &corpo,
+                        const QStringList &allegati,
                         int numeroAllegati)
 {
     QStringList esistenti;
@@ -149,7 +156,10 @@ bool InviaMessaggioMAPI(const QString &destinatari, const QString &oggetto, cons
     return false;
 }
 
-int InviaEmailMapiAvanzata(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati,
+int InviaEmailMapiAvanzata(const QString &destinatario,
+                           const QString &oggetto,
+                           const QString &corpo,
+                           const QStringList &allegati,
                            int numeroAllegati)
 {
     const QString d = destinatario.trimmed();

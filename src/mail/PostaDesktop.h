@@ -11,18 +11,27 @@ namespace PostaDesktop {
 
 // The argument list of xdg-email: never a shell line, and no recipient that could pass for
 // an option.
-QStringList Argomenti(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati);
+QStringList Argomenti(const QString &destinatari,
+                      const QString &oggetto,
+                      const QString &corpo,
+                      const QStringList &allegati);
 
 QString DescrizioneErroreMAPI(int codice);
 
 // The basic path: every ";"-separated recipient, the attachments that exist. A failure shows
 // "Errore non gestito. Codice: " with its number and what xdg-email said, titled "Invio
 // messaggio", and answers false (the caller keeps what the user typed).
-bool InviaMessaggioMAPI(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati,
+bool InviaMessaggioMAPI(const QString &destinatari,
+                        const QString &oggetto,
+                        const QString &corpo,
+                        const QStringList &allegati,
                         int numeroAllegati);
 // The extended path: one recipient, every attachment required; failures are shown with their
 // code and text, titled "InviaEmailMapiAvanzata". Returns the code (0 when handed over).
-int InviaEmailMapiAvanzata(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati,
+int InviaEmailMapiAvanzata(const QString &destinatario,
+                           const QString &oggetto,
+                           const QString &corpo,
+                           const QStringList &allegati,
                            int numeroAllegati);
 
 // How the start of the mail program went: refused, with what it said, or handed over.

@@ -312,17 +312,22 @@ EsitoPing Ping(const QString &host)
     if (destinazione.isEmpty())
         return e;
     QProcess p;
-    p.start(QStringLiteral("ping"), {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
-                                     QStringLiteral("-W"), QStringLiteral("1"), QStringLiteral("-s"),
-                                     QStringLiteral("32"), destinazione});
+    p.start(QStringLiteral("ping"),
+            {QStringLiteral("-n"),
+             QStringLiteral("-c"),
+             QStringLiteral("1"),
+             QStringLiteral("-W"),
+             QStringLiteral("1"),
+             QStringLiteral("-s"),
+             QStringLiteral("32"),
+             destinazione});
     if (!p.waitForFinished(5000)) {
         p.kill();
         p.waitForFinished(1000);
         return e;
     }
     const QString uscita = QString::fromLocal8Bit(p.readAllStandardOutput());
-    static const QRegularExpression Risposta(
-        QStringLiteral("(\\d+) bytes from ([0-9.]+):.*time[=<]([0-9.]+) ms"));
+    static const QRegularExpression Risposta(QStringLiteral("(\\d+) bytes from ([0-9.]+):.*time[=<]([0-9.]+) ms"));
     const QRegularExpressionMatch m = Risposta.match(uscita);
     if (p.exitCode() != 0 || !m.hasMatch())
         return e;

@@ -20,7 +20,8 @@ QString tabella(SelezioneDestinatari::Sorgente s)
 
 QString colonnaCodice(SelezioneDestinatari::Sorgente s)
 {
-    return s == SelezioneDestinatari::AnagraficheComuni ? QStringLiteral("Codice Anagrafico") : QStringLiteral("Codice Cliente");
+    return s == SelezioneDestinatari::AnagraficheComuni ? QStringLiteral("Codice Anagrafico")
+                                                        : QStringLiteral("Codice Cliente");
 }
 
 bool fuori(const QString &valore, const QString &da, const QString &a)
@@ -40,11 +41,10 @@ std::optional<QString> leggi(DatabaseAzienda &db, const QString &sql, const QVar
 
 SelezioneDestinatari::SelezioneDestinatari(DatabaseAzienda &db)
     : m_db(db)
-{
-}
+{}
 
-std::optional<QStringList> SelezioneDestinatari::elabora(Sorgente s, const Filtro &f,
-                                                         const std::function<void(const QString &, const QString &)> &avanzamento)
+std::optional<QStringList> SelezioneDestinatari::elabora(
+    Sorgente s, const Filtro &f, const std::function<void(const QString &, const QString &)> &avanzamento)
 {
     const bool cliFor = s != AnagraficheComuni;
     const QString codice = colonnaCodice(s);
@@ -60,13 +60,15 @@ std::optional<QStringList> SelezioneDestinatari::elabora(Sorgente s, const Filtr
         righe = true;
         const QString cod = q.testo(codice);
         const QString email = q.testo(QStringLiteral("E-mail")).trimmed();
-        if (fuori(cod, f.daCodice, f.aCodice) || fuori(q.testo(QStringLiteral("Codice selezione")), f.daCodSel, f.aCodSel) ||
-            (f.soloConEmail && email.isEmpty()))
+        if (fuori(cod, f.daCodice, f.aCodice)
+            || fuori(q.testo(QStringLiteral("Codice selezione")), f.daCodSel, f.aCodSel)
+            || (f.soloConEmail && email.isEmpty()))
             continue;
-        if (cliFor && ((!f.zona.isEmpty() && f.zona != q.testo(QStringLiteral("Codice Zona"))) ||
-                       (!f.sottozona.isEmpty() && f.sottozona != q.testo(QStringLiteral("Codice Sottozona"))) ||
-                       fuori(q.testo(QStringLiteral("Cod agente")), f.daAgente, f.aAgente) ||
-                       fuori(q.testo(QStringLiteral("Codice Gruppo")), f.daGruppo, f.aGruppo)))
+        if (cliFor
+            && ((!f.zona.isEmpty() && f.zona != q.testo(QStringLiteral("Codice Zona")))
+                || (!f.sottozona.isEmpty() && f.sottozona != q.testo(QStringLiteral("Codice Sottozona")))
+                || fuori(q.testo(QStringLiteral("Cod agente")), f.daAgente, f.aAgente)
+                || fuori(q.testo(QStringLiteral("Codice Gruppo")), f.daGruppo, f.aGruppo)))
             continue;
         const QString voce = VociDestinatari::voce(q.testo(QStringLiteral("Ragione Sociale")), email);
         voci << voce;
@@ -80,24 +82,32 @@ std::optional<QStringList> SelezioneDestinatari::elabora(Sorgente s, const Filtr
 
 std::optional<QString> SelezioneDestinatari::ragioneSociale(Sorgente s, const QString &codice)
 {
-    return leggi(m_db, QStringLiteral("SELECT \"Ragione Sociale\" FROM \"%1\" WHERE \"%2\" = ?").arg(tabella(s), colonnaCodice(s)),
+    return leggi(m_db,
+                 QStringLiteral("SELECT \"Ragione Sociale\" FROM \"%1\" WHERE \"%2\" = ?")
+                     .arg(tabella(s), colonnaCodice(s)),
                  {codice});
 }
 
 std::optional<QString> SelezioneDestinatari::agente(const QString &codice)
 {
-    return leggi(m_db, QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"), {codice});
+    return leggi(m_db,
+                 QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"),
+                 {codice});
 }
 
 std::optional<QString> SelezioneDestinatari::zona(const QString &zona, const QString &sottozona)
 {
-    return leggi(m_db,
-                 QStringLiteral("SELECT \"Descrizione\" FROM \"Zone Sottozone\" WHERE \"Codice Zona\" = ? AND \"Codice Sottozona\" = ?"),
-                 {zona, sottozona});
+    return leggi(
+        m_db,
+        QStringLiteral(
+            "SELECT \"Descrizione\" FROM \"Zone Sottozone\" WHERE \"Codice Zona\" = ? AND \"Codice Sottozona\" = ?"),
+        {zona, sottozona});
 }
 
 QString SelezioneDestinatari::gruppo(const QString &codice)
 {
-    return leggi(m_db, QStringLiteral("SELECT \"Descrizione gruppo\" FROM \"Gruppi cli/for\" WHERE \"Codice gruppo\" = ?"), {codice})
+    return leggi(m_db,
+                 QStringLiteral("SELECT \"Descrizione gruppo\" FROM \"Gruppi cli/for\" WHERE \"Codice gruppo\" = ?"),
+                 {codice})
         .value_or(QString());
 }

@@ -30,7 +30,8 @@ public:
 
     // The entries, in key order; nullopt when the table has no rows at all ("Nessun dato da
     // stampare."). Each included record is reported to avanzamento (code, 30-character name).
-    std::optional<QStringList> elabora(Sorgente s, const Filtro &f,
+    std::optional<QStringList> elabora(Sorgente s,
+                                       const Filtro &f,
                                        const std::function<void(const QString &, const QString &)> &avanzamento = {});
 
     // Names and descriptions behind the code fields; nullopt when there is no such row.

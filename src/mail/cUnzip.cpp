@@ -29,8 +29,8 @@ QString nomeMetodo(zip_uint16_t m)
 QString destinazione(const QDir &cartella, const QString &voce)
 {
     const QString pulito = QDir::cleanPath(voce);
-    if (pulito.isEmpty() || QDir::isAbsolutePath(pulito) || pulito == QLatin1String("..") ||
-        pulito.startsWith(QLatin1String("../")))
+    if (pulito.isEmpty() || QDir::isAbsolutePath(pulito) || pulito == QLatin1String("..")
+        || pulito.startsWith(QLatin1String("../")))
         return {};
     return cartella.absoluteFilePath(pulito);
 }
@@ -145,9 +145,11 @@ bool cUnzip::Unzip()
                     continue;
             }
         }
-        zip_file_t *f = st.encryption_method != ZIP_EM_NONE
-                            ? zip_fopen_index_encrypted(z, static_cast<zip_uint64_t>(i), 0, password.toUtf8().constData())
-                            : zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t *f = st.encryption_method != ZIP_EM_NONE ? zip_fopen_index_encrypted(z,
+                                                                                        static_cast<zip_uint64_t>(i),
+                                                                                        0,
+                                                                                        password.toUtf8().constData())
+                                                            : zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
         if (!f) {
             riuscito = false;
             continue;

@@ -44,7 +44,9 @@ QList<cZip::Voce> cZip::voci() const
                 aggiungi(f.absoluteFilePath());
             continue;
         }
-        QDirIterator it(f.absolutePath(), {f.fileName()}, filtri,
+        QDirIterator it(f.absolutePath(),
+                        {f.fileName()},
+                        filtri,
                         RecurseSubDirs ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
         QStringList trovati;
         while (it.hasNext())
@@ -59,7 +61,9 @@ QList<cZip::Voce> cZip::voci() const
 int cZip::esegui(bool elimina)
 {
     int errore = 0;
-    zip_t *z = zip_open(ZipFile.toLocal8Bit().constData(), (AllowAppend || elimina) ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    zip_t *z = zip_open(ZipFile.toLocal8Bit().constData(),
+                        (AllowAppend || elimina) ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE,
+                        &errore);
     if (!z)
         return errore ? errore : -1;
     auto annulla = [z](int codice) {
@@ -114,7 +118,8 @@ int cZip::esegui(bool elimina)
         if (UpdateOnlyIfNewer || FreshenFiles) {
             zip_stat_t st;
             zip_stat_init(&st);
-            const bool presente = esistente >= 0 && zip_stat_index(z, static_cast<zip_uint64_t>(esistente), 0, &st) == 0;
+            const bool presente = esistente >= 0
+                                  && zip_stat_index(z, static_cast<zip_uint64_t>(esistente), 0, &st) == 0;
             if (FreshenFiles && !presente)
                 continue;
             if (presente && (st.valid & ZIP_STAT_MTIME) && f.lastModified().toSecsSinceEpoch() <= st.mtime)
@@ -128,8 +133,12 @@ int cZip::esegui(bool elimina)
             zip_source_free(sorgente);
             return annulla(-1);
         }
-        if (Encrypt && zip_file_set_encryption(z, static_cast<zip_uint64_t>(indice), ZIP_EM_AES_256,
-                                               password.toUtf8().constData()) != 0)
+        if (Encrypt
+            && zip_file_set_encryption(z,
+                                       static_cast<zip_uint64_t>(indice),
+                                       ZIP_EM_AES_256,
+                                       password.toUtf8().constData())
+                   != 0)
             return annulla(-1);
         if (Progress)
             Progress(1, QStringLiteral("  adding: ") + v.nome);

@@ -330,7 +330,8 @@ QString clsInternalMailer::GetContentType(const QString &nomeFile, const QString
 QString clsInternalMailer::MXQuery(const QString &dominio)
 {
     const QString d = dominio.trimmed();
-    emit Status(d.isEmpty() ? QStringLiteral("Performing MX Query") : QStringLiteral("Performing MX Query, Domain: ") + d);
+    emit Status(d.isEmpty() ? QStringLiteral("Performing MX Query")
+                            : QStringLiteral("Performing MX Query, Domain: ") + d);
     const RisoluzioneNomi::RisultatoMx r = RisoluzioneNomi::QueryMXRecord(d);
     if (!r.errore.isEmpty()) {
         emit Status(r.errore);
@@ -518,7 +519,8 @@ bool clsInternalMailer::startTls()
         return false;
     m_authOfferta = false;
     m_startTlsOfferto = false;
-    const QString dominio = m_mittente.contains(QLatin1Char('@')) ? m_mittente.section(QLatin1Char('@'), 1) : m_mittente;
+    const QString dominio = m_mittente.contains(QLatin1Char('@')) ? m_mittente.section(QLatin1Char('@'), 1)
+                                                                  : m_mittente;
     return comando("EHLO " + dominio.toLatin1(), m_positiva, m_timeoutConnessione);
 }
 
@@ -576,7 +578,8 @@ bool clsInternalMailer::connetti()
         return false;
     }
     emit Status(QStringLiteral("Initializing Communications..."));
-    const QString dominio = m_mittente.contains(QLatin1Char('@')) ? m_mittente.section(QLatin1Char('@'), 1) : m_mittente;
+    const QString dominio = m_mittente.contains(QLatin1Char('@')) ? m_mittente.section(QLatin1Char('@'), 1)
+                                                                  : m_mittente;
     const bool estesa = m_autenticazione || m_sicurezza == Sicurezza::StartTls;
     if (!comando((estesa ? "EHLO " : "HELO ") + dominio.toLatin1(), m_positiva, m_timeoutConnessione))
         return false;
@@ -938,8 +941,8 @@ bool clsInternalMailer::attendiCoda()
 bool clsInternalMailer::inviaAllegato(int i, const QByteArray &separatore)
 {
     const QString &nome = m_nomiAllegati[i];
-    emit Status((m_incorporati[i] ? QStringLiteral("Sending Embedded File, ") : QStringLiteral("Sending Attachment, ")) + nome +
-                QStringLiteral("..."));
+    emit Status((m_incorporati[i] ? QStringLiteral("Sending Embedded File, ") : QStringLiteral("Sending Attachment, "))
+                + nome + QStringLiteral("..."));
     QFile f(m_allegati[i]);
     if (!f.open(QIODevice::ReadOnly)) {
         AddError(ErroreAllegato);
@@ -1037,7 +1040,8 @@ bool clsInternalMailer::Send()
 
     const QByteArray sep = CodificaMail::separatore(QDateTime::currentDateTime());
     QByteArray testa = intestazioni(sep) + "\r\n";
-    const QByteArray corpo = m_corpo8bit && m_codifica == 0 ? CodificaMail::quotedPrintable(m_corpo.toUtf8()) : m_corpo.toUtf8();
+    const QByteArray corpo = m_corpo8bit && m_codifica == 0 ? CodificaMail::quotedPrintable(m_corpo.toUtf8())
+                                                            : m_corpo.toUtf8();
     testa += corpo + "\r\n";
     if (!m_allegati.isEmpty())
         testa += "\r\n";

@@ -21,8 +21,9 @@ frmInternalMailer::frmInternalMailer(QWidget *parent)
     poSendMail->setEmailAddressValidation(1);
     poSendMail->setDelimiter(QStringLiteral(";"));
     connect(poSendMail.get(), &clsInternalMailer::Status, this, &frmInternalMailer::aggiungiStato);
-    connect(poSendMail.get(), &clsInternalMailer::Progress, this,
-            [this](int p) { ui->lblProgress->setText(QString::number(p) + QStringLiteral("% completo")); });
+    connect(poSendMail.get(), &clsInternalMailer::Progress, this, [this](int p) {
+        ui->lblProgress->setText(QString::number(p) + QStringLiteral("% completo"));
+    });
     connect(poSendMail.get(), &clsInternalMailer::SendSuccesful, this, [this] {
         ui->lblProgress->setText(QStringLiteral("Invio eseguito!"));
         m_inviato = true;
@@ -30,8 +31,8 @@ frmInternalMailer::frmInternalMailer(QWidget *parent)
     connect(poSendMail.get(), &clsInternalMailer::SendFailed, this, [this](const QString &spiegazione) {
         avvisi().cursoreAttesa(false);
         // The recipient is named: a composer sending to a list shows which one failed.
-        mostraErrore(QStringLiteral("Invio dell'email fallito, messaggio di errore: \n") + QStringLiteral("Destinatario: ") +
-                         Recipient + QLatin1Char('\n') + spiegazione,
+        mostraErrore(QStringLiteral("Invio dell'email fallito, messaggio di errore: \n")
+                         + QStringLiteral("Destinatario: ") + Recipient + QLatin1Char('\n') + spiegazione,
                      windowTitle());
         m_fallito = true;
         ui->lblProgress->clear();
@@ -122,7 +123,7 @@ void frmInternalMailer::invia()
     }
     avvisi().cursoreAttesa(false);
     if (connesso && !m_fallito)
-        ui->lblTime->setText(QStringLiteral("Messaggio spedito in ") +
-                             QLocale().toString(tempo.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" secondi."));
+        ui->lblTime->setText(QStringLiteral("Messaggio spedito in ")
+                             + QLocale().toString(tempo.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" secondi."));
     tmrChiudi.start();
 }

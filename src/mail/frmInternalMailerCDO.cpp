@@ -78,7 +78,8 @@ void frmInternalMailerCDO::invia()
     // Certified-mail providers take TLS from the first byte on 465, STARTTLS elsewhere; never
     // the clear text once encryption was asked for.
     if (SMTPUseSSL)
-        m.setSicurezza(porta == 465 ? clsInternalMailer::Sicurezza::TlsImplicito : clsInternalMailer::Sicurezza::StartTls);
+        m.setSicurezza(porta == 465 ? clsInternalMailer::Sicurezza::TlsImplicito
+                                    : clsInternalMailer::Sicurezza::StartTls);
     m.setUseAuthentication(SMTPAuthenticate);
     m.setUsername(SendUserName);
     m.setPassword(SendPassword);

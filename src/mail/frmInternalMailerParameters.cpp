@@ -42,8 +42,10 @@ frmInternalMailerParameters::~frmInternalMailerParameters() = default;
 
 void frmInternalMailerParameters::abilitaDipendenti()
 {
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtUserName), static_cast<QWidget *>(ui->txtPassword),
-                       static_cast<QWidget *>(ui->lblUserName), static_cast<QWidget *>(ui->lblPassword)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtUserName),
+                       static_cast<QWidget *>(ui->txtPassword),
+                       static_cast<QWidget *>(ui->lblUserName),
+                       static_cast<QWidget *>(ui->lblPassword)})
         ui->ckLogin->isChecked() ? ColoraControlliAttivi(w) : ColoraControlliInattivi(w);
     for (QWidget *w : {static_cast<QWidget *>(ui->txtCC), static_cast<QWidget *>(ui->lblCC)})
         ui->chkCC->isChecked() ? ColoraControlliAttivi(w) : ColoraControlliInattivi(w);
@@ -100,9 +102,9 @@ bool frmInternalMailerParameters::eventFilter(QObject *o, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         const QString testo = k->text();
         const bool cifra = testo.size() == 1 && testo[0].isDigit() && testo[0].unicode() < 128;
-        if (!testo.isEmpty() && !cifra && k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Tab &&
-            k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
-            k->key() != Qt::Key_Escape) {
+        if (!testo.isEmpty() && !cifra && k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Tab
+            && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
+            && k->key() != Qt::Key_Escape) {
             avvisi().beep();
             return true;
         }
@@ -117,8 +119,11 @@ void frmInternalMailerParameters::closeEvent(QCloseEvent *e)
         return;
     }
     avvisi().beep();
-    switch (avvisi().domanda(QStringLiteral("Attenzione i dati sono stati modificati.\rVuoi salvare le modifiche?"), windowTitle(),
-                             Avvisi::Pulsanti::SiNoAnnulla, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)) {
+    switch (avvisi().domanda(QStringLiteral("Attenzione i dati sono stati modificati.\rVuoi salvare le modifiche?"),
+                             windowTitle(),
+                             Avvisi::Pulsanti::SiNoAnnulla,
+                             Avvisi::Icona::Domanda,
+                             Avvisi::Risposta::Si)) {
     case Avvisi::Risposta::Annulla:
         e->ignore();
         return;

@@ -32,11 +32,12 @@ std::function<void(frmMessaggioEmail &)> &frmMessaggioEmail::apriSelezioni()
 
 std::function<QString(QWidget *, const QString &, int)> &frmMessaggioEmail::sceltaFile()
 {
-    static std::function<QString(QWidget *, const QString &, int)> f = [](QWidget *padre, const QString &filtro, int scelto) {
-        const QStringList filtri = filtro.split(QStringLiteral(";;"));
-        QString selezionato = filtri.value(scelto);
-        return QFileDialog::getOpenFileName(padre, QString(), QString(), filtro, &selezionato);
-    };
+    static std::function<QString(QWidget *, const QString &, int)> f =
+        [](QWidget *padre, const QString &filtro, int scelto) {
+            const QStringList filtri = filtro.split(QStringLiteral(";;"));
+            QString selezionato = filtri.value(scelto);
+            return QFileDialog::getOpenFileName(padre, QString(), QString(), filtro, &selezionato);
+        };
     return f;
 }
 
@@ -64,8 +65,9 @@ frmMessaggioEmail::frmMessaggioEmail(QWidget *parent)
     connect(ui->cmdCancAttachment, &QPushButton::clicked, this, [this] { rimuovi(ui->lstAllegati); });
     connect(ui->cmdInsAttachment, &QPushButton::clicked, this, &frmMessaggioEmail::inserisciAllegato);
     connect(ui->cmdSelezionaDa, &QPushButton::clicked, this, &frmMessaggioEmail::selezionaDa);
-    connect(ui->lstAllegati, &QListWidget::itemDoubleClicked, this,
-            [](QListWidgetItem *i) { QDesktopServices::openUrl(QUrl::fromLocalFile(i->text())); });
+    connect(ui->lstAllegati, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *i) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(i->text()));
+    });
     for (QWidget *w : {static_cast<QWidget *>(ui->txtDestinatario), static_cast<QWidget *>(ui->txtOggetto)})
         w->installEventFilter(this);
     resize(640, 560);
@@ -78,8 +80,10 @@ frmMessaggioEmail::~frmMessaggioEmail() = default;
 void frmMessaggioEmail::Init_Controlli()
 {
     ui->cmbArchiviEmail->clear();
-    ui->cmbArchiviEmail->addItems({QStringLiteral("Anagrafica clienti"), QStringLiteral("Anagrafica fornitori"),
-                                   QStringLiteral("Anagrafiche comuni"), QStringLiteral("File di testo")});
+    ui->cmbArchiviEmail->addItems({QStringLiteral("Anagrafica clienti"),
+                                   QStringLiteral("Anagrafica fornitori"),
+                                   QStringLiteral("Anagrafiche comuni"),
+                                   QStringLiteral("File di testo")});
     ui->cmbArchiviEmail->setCurrentIndex(0);
     ClientPosta = 0;
     Priorita = 0;
@@ -121,20 +125,44 @@ void frmMessaggioEmail::aggiungiAllegato(const QString &percorso)
     ui->lstAllegati->addItem(percorso);
 }
 
-bool frmMessaggioEmail::InviaMessaggio(const QString &destinatari, const QString &oggetto, const QString &corpo,
-                                       const QStringList &allegati, bool &diretto, int numeroAllegati, bool pec)
+bool frmMessaggioEmail::InviaMessaggio(const QString &destinatari,
+                                       const QString &oggetto,
+                                       const QString &corpo,
+                                       const QStringList &allegati,
+                                       bool &diretto,
+                                       int numeroAllegati,
+                                       bool pec)
 {
     switch (ClientPosta) {
     case 2:
         if (pec)
-            modInternalMailer::InviaEmailPEC(destinatari, oggetto, corpo, allegati, diretto, Priorita, ConfermaLettura,
+            modInternalMailer::InviaEmailPEC(destinatari,
+                                             oggetto,
+                                             corpo,
+                                             allegati,
+                                             diretto,
+                                             Priorita,
+                                             ConfermaLettura,
                                              numeroAllegati);
         else if (NumNullToZero(LeggiRiferimento(NomeRiferimentoPostazione(QStringLiteral("Crittografia SSL")),
-                                                QStringLiteral("0"))) == 1)
-            modInternalMailer::InviaEmailCDO(destinatari, oggetto, corpo, allegati, diretto, Priorita, ConfermaLettura,
+                                                QStringLiteral("0")))
+                 == 1)
+            modInternalMailer::InviaEmailCDO(destinatari,
+                                             oggetto,
+                                             corpo,
+                                             allegati,
+                                             diretto,
+                                             Priorita,
+                                             ConfermaLettura,
                                              numeroAllegati);
         else
-            modInternalMailer::InviaEmailSMTP(destinatari, oggetto, corpo, allegati, diretto, Priorita, ConfermaLettura,
+            modInternalMailer::InviaEmailSMTP(destinatari,
+                                              oggetto,
+                                              corpo,
+                                              allegati,
+                                              diretto,
+                                              Priorita,
+                                              ConfermaLettura,
                                               numeroAllegati);
         return true;
     case 1:
@@ -175,8 +203,12 @@ void frmMessaggioEmail::Elabora()
     while (ui->lstDestinatari->count() > 0) {
         bool diretto = true;
         const bool inviato = InviaMessaggio(VociDestinatari::indirizzo(ui->lstDestinatari->item(0)->text()),
-                                            ui->txtOggetto->text(), ui->txtMessaggio->toPlainText(), allegati, diretto,
-                                            static_cast<int>(allegati.size()), inviaTramitePEC);
+                                            ui->txtOggetto->text(),
+                                            ui->txtMessaggio->toPlainText(),
+                                            allegati,
+                                            diretto,
+                                            static_cast<int>(allegati.size()),
+                                            inviaTramitePEC);
         QCoreApplication::processEvents();
         if (!inviato) {
             avvisi().cursoreAttesa(false);

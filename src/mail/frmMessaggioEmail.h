@@ -30,8 +30,13 @@ public:
 
     // False when the desktop's mail program could not be started or refused the message
     // (already told to the user).
-    bool InviaMessaggio(const QString &destinatari, const QString &oggetto, const QString &corpo, const QStringList &allegati,
-                        bool &diretto, int numeroAllegati, bool pec);
+    bool InviaMessaggio(const QString &destinatari,
+                        const QString &oggetto,
+                        const QString &corpo,
+                        const QStringList &allegati,
+                        bool &diretto,
+                        int numeroAllegati,
+                        bool pec);
     void Elabora();
     bool Verifica_campi_obbligatori();
     void Init_Controlli();

@@ -89,10 +89,13 @@ frmSelezioni::frmSelezioni(frmMessaggioEmail &Form_Padre, QWidget *parent)
         QLineEdit *c = campo;
         CollegaF4(c, ricerca, [this, c] { (void) convalida(c); });
     }
-    const QList<QPair<QLabel *, QLineEdit *>> etichette{
-        {ui->lblDaCodice, ui->txtDaCodice},       {ui->lblACodice, ui->txtACodice}, {ui->lblDaCodAgente, ui->txtDaCodAgente},
-        {ui->lblACodAgente, ui->txtACodAgente},   {ui->lblDaGruppo, ui->txtDaGruppo}, {ui->lblAGruppo, ui->txtAGruppo},
-        {ui->lblCodZona, ui->txtCodZona}};
+    const QList<QPair<QLabel *, QLineEdit *>> etichette{{ui->lblDaCodice, ui->txtDaCodice},
+                                                        {ui->lblACodice, ui->txtACodice},
+                                                        {ui->lblDaCodAgente, ui->txtDaCodAgente},
+                                                        {ui->lblACodAgente, ui->txtACodAgente},
+                                                        {ui->lblDaGruppo, ui->txtDaGruppo},
+                                                        {ui->lblAGruppo, ui->txtAGruppo},
+                                                        {ui->lblCodZona, ui->txtCodZona}};
     for (const auto &[etichetta, campo] : etichette) {
         etichetta->setProperty("campoRicerca", QVariant::fromValue(static_cast<QObject *>(campo)));
         etichetta->installEventFilter(this);
@@ -147,7 +150,8 @@ bool frmSelezioni::convalidaCodice(QLineEdit *campo)
     avvisi().cursoreAttesa(false);
     if (!nome) {
         avvisi().beep();
-        mostraAvviso(campo == ui->txtDaCodice ? QStringLiteral("Codice non in archivio.") : QStringLiteral("CODICE non in archivio."),
+        mostraAvviso(campo == ui->txtDaCodice ? QStringLiteral("Codice non in archivio.")
+                                              : QStringLiteral("CODICE non in archivio."),
                      windowTitle());
         descrizione->clear();
         return false;
@@ -188,7 +192,8 @@ bool frmSelezioni::convalidaSottozona()
     const std::optional<QString> d = m_motore.zona(ui->txtCodZona->text().trimmed(), s);
     if (!d) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE SOTTOZONA CLIENTE non in archivio."), QStringLiteral("ANAGRAFICA CLIENTI/FORN. - Sottozona"));
+        mostraAvviso(QStringLiteral("CODICE SOTTOZONA CLIENTE non in archivio."),
+                     QStringLiteral("ANAGRAFICA CLIENTI/FORN. - Sottozona"));
         ui->txtCodSottozona->clear();
         ui->txtSottozona->clear();
         return false;
@@ -253,10 +258,11 @@ void frmSelezioni::Elabora()
     f.aGruppo = ui->txtAGruppo->text().trimmed();
     f.soloConEmail = ui->chkEmailValido->isChecked();
     avvisi().cursoreAttesa(true);
-    const std::optional<QStringList> voci = m_motore.elabora(sorgente(), f, [this](const QString &codice, const QString &nome) {
-        ui->stbStato->showMessage(QStringLiteral("Elaborato ") + codice + QLatin1Char(' ') + nome);
-        ui->stbStato->repaint();
-    });
+    const std::optional<QStringList> voci
+        = m_motore.elabora(sorgente(), f, [this](const QString &codice, const QString &nome) {
+              ui->stbStato->showMessage(QStringLiteral("Elaborato ") + codice + QLatin1Char(' ') + nome);
+              ui->stbStato->repaint();
+          });
     avvisi().cursoreAttesa(false);
     ui->stbStato->clearMessage();
     if (!voci) {

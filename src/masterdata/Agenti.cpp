@@ -29,7 +29,9 @@ std::optional<Agenti::Predefiniti> Agenti::leggiPredefiniti()
         return std::nullopt;
     Predefiniti p;
     p.codiceIva = qy.valore(0).toString().trimmed();
-    const auto testo = [&](int i) { return qy.valore(i).isNull() ? QString() : testoPercentuale(qy.valore(i).toDouble()); };
+    const auto testo = [&](int i) {
+        return qy.valore(i).isNull() ? QString() : testoPercentuale(qy.valore(i).toDouble());
+    };
     p.percRitenuta = testo(1);
     p.percImponibileRitenuta = testo(2);
     p.percEnasarco = testo(3);
@@ -44,10 +46,14 @@ bool Agenti::esistePartitaIva(const QString &partitaIva)
 Agenti::Campo Agenti::verificaObbligatori(const Dati &d, const QString &titolo)
 {
     switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo)) {
-    case Primo::Codice: return Campo::Codice;
-    case Primo::RagioneSociale: return Campo::RagioneSociale;
-    case Primo::Nazione: return Campo::Nazione;
-    case Primo::Nessuno: break;
+    case Primo::Codice:
+        return Campo::Codice;
+    case Primo::RagioneSociale:
+        return Campo::RagioneSociale;
+    case Primo::Nazione:
+        return Campo::Nazione;
+    case Primo::Nessuno:
+        break;
     }
     if (d.codiceIva.trimmed().isEmpty()) {
         obbligatorio(QStringLiteral("Il codice iva è un campo obbligatorio."), titolo);
@@ -57,9 +63,12 @@ Agenti::Campo Agenti::verificaObbligatori(const Dati &d, const QString &titolo)
     if (GetAreaNazione(db(), d.nazione.trimmed()) != 0)
         return Campo::Nessuno;
     switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
-    case Identita::PartitaIva: return Campo::PartitaIva;
-    case Identita::CodiceFiscale: return Campo::CodiceFiscale;
-    case Identita::Valida: break;
+    case Identita::PartitaIva:
+        return Campo::PartitaIva;
+    case Identita::CodiceFiscale:
+        return Campo::CodiceFiscale;
+    case Identita::Valida:
+        break;
     }
     return Campo::Nessuno;
 }

@@ -51,9 +51,10 @@ AnagraficaClienti::Proposte AnagraficaClienti::leggiProposte()
     Proposte p;
     Query qy(db());
     const QString sottoconto = m_tipo == QLatin1String("F") ? QStringLiteral("SottocontoFornitori")
-                                                             : QStringLiteral("SottocontoClienti");
-    if (!qy.esegui(QStringLiteral("SELECT \"Scaglione provvigioni prop\", \"Stampa prezzi in DDT\", \"Scorporo iva\", %1 "
-                                  "FROM \"Tabella Azienda\"")
+                                                            : QStringLiteral("SottocontoClienti");
+    if (!qy.esegui(QStringLiteral(
+                       "SELECT \"Scaglione provvigioni prop\", \"Stampa prezzi in DDT\", \"Scorporo iva\", %1 "
+                       "FROM \"Tabella Azienda\"")
                        .arg(DialettoSql::id(sottoconto)),
                    {})
         || !qy.next())
@@ -120,10 +121,14 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
     const auto daCorreggere = [&](const QString &testo) { return correggere(testo, titolo); };
 
     switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo)) {
-    case Primo::Codice: return Campo::Codice;
-    case Primo::RagioneSociale: return Campo::RagioneSociale;
-    case Primo::Nazione: return Campo::Nazione;
-    case Primo::Nessuno: break;
+    case Primo::Codice:
+        return Campo::Codice;
+    case Primo::RagioneSociale:
+        return Campo::RagioneSociale;
+    case Primo::Nazione:
+        return Campo::Nazione;
+    case Primo::Nessuno:
+        break;
     }
 
     const bool italiano = GetAreaNazione(db(), d.nazione.trimmed()) == 0;
@@ -209,12 +214,14 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
         if (tipoPagamento == QLatin1String("TR") || tipoPagamento == QLatin1String("RB")
             || tipoPagamento == QLatin1String("CE")) {
             if ((d.abi.trimmed().isEmpty() || d.cab.trimmed().isEmpty())
-                && daCorreggere(QStringLiteral("Con la modalità di pagamento indicata occorre compilare il codice banca e "
-                                             "codice agenzia completi di ABI e CAB.")))
+                && daCorreggere(
+                    QStringLiteral("Con la modalità di pagamento indicata occorre compilare il codice banca e "
+                                   "codice agenzia completi di ABI e CAB.")))
                 return Campo::Banca;
         } else if (tipoPagamento == QLatin1String("BO") || tipoPagamento == QLatin1String("RI")) {
             if ((d.bancaAzienda.trimmed().isEmpty() || d.agenziaAzienda.trimmed().isEmpty())
-                && daCorreggere(QStringLiteral("Con la modalità di pagamento indicata occorre indicare la Banca Azienda.")))
+                && daCorreggere(
+                    QStringLiteral("Con la modalità di pagamento indicata occorre indicare la Banca Azienda.")))
                 return Campo::BancaAzienda;
         }
     }
@@ -225,15 +232,19 @@ AnagraficaClienti::Campo AnagraficaClienti::verificaObbligatori(const Dati &d, c
         return semplice("Lo scaglione del subagente è un campo obbligatorio.", Campo::ScaglioneSubagente);
     if (italiano) {
         switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
-        case Identita::PartitaIva: return Campo::PartitaIva;
-        case Identita::CodiceFiscale: return Campo::CodiceFiscale;
-        case Identita::Valida: break;
+        case Identita::PartitaIva:
+            return Campo::PartitaIva;
+        case Identita::CodiceFiscale:
+            return Campo::CodiceFiscale;
+        case Identita::Valida:
+            break;
         }
     }
     if (!d.listino.trimmed().isEmpty()) {
         const bool ivaInclusa = IsListinoIvaInclusa(db(), d.listino.trimmed());
         if (ivaInclusa && !d.scorporoIva
-            && daCorreggere(QStringLiteral("Con i listini IVA inclusa si deve impostare lo scorporo IVA a fine fattura.")))
+            && daCorreggere(
+                QStringLiteral("Con i listini IVA inclusa si deve impostare lo scorporo IVA a fine fattura.")))
             return Campo::ScorporoIva;
         if (!ivaInclusa && d.scorporoIva
             && daCorreggere(
@@ -267,17 +278,28 @@ int AnagraficaClienti::meseValido(const QString &testo)
 
 QString AnagraficaClienti::nomeMese(int mese)
 {
-    static const QStringList nomi = {QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
-                                     QStringLiteral("Aprile"),  QStringLiteral("Maggio"),   QStringLiteral("Giugno"),
-                                     QStringLiteral("Luglio"),  QStringLiteral("Agosto"),   QStringLiteral("Settembre"),
-                                     QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+    static const QStringList nomi = {QStringLiteral("Gennaio"),
+                                     QStringLiteral("Febbraio"),
+                                     QStringLiteral("Marzo"),
+                                     QStringLiteral("Aprile"),
+                                     QStringLiteral("Maggio"),
+                                     QStringLiteral("Giugno"),
+                                     QStringLiteral("Luglio"),
+                                     QStringLiteral("Agosto"),
+                                     QStringLiteral("Settembre"),
+                                     QStringLiteral("Ottobre"),
+                                     QStringLiteral("Novembre"),
+                                     QStringLiteral("Dicembre")};
     return mese >= 1 && mese <= 12 ? nomi.at(mese - 1) : QString();
 }
 
 const QStringList &AnagraficaClienti::colonneSaldi()
 {
-    static const QStringList colonne = {QStringLiteral("SaldoInizPeriodo"),  QStringLiteral("SaldoDarePeriodo"),
-                                        QStringLiteral("SaldoAverePeriodo"), QStringLiteral("SaldoInizProgress"),
-                                        QStringLiteral("SaldoDareProgress"), QStringLiteral("SaldoAvereProgress")};
+    static const QStringList colonne = {QStringLiteral("SaldoInizPeriodo"),
+                                        QStringLiteral("SaldoDarePeriodo"),
+                                        QStringLiteral("SaldoAverePeriodo"),
+                                        QStringLiteral("SaldoInizProgress"),
+                                        QStringLiteral("SaldoDareProgress"),
+                                        QStringLiteral("SaldoAvereProgress")};
     return colonne;
 }

@@ -74,11 +74,8 @@ bool AnagraficaSoggetto::correggere(const QString &testo, const QString &titolo)
            == Avvisi::Risposta::Si;
 }
 
-AnagraficaSoggetto::Primo AnagraficaSoggetto::verificaPrimi(const QString &codice,
-                                                            const QString &ragioneSociale,
-                                                            const QString &nazione,
-                                                            const QString &titolo,
-                                                            bool beep)
+AnagraficaSoggetto::Primo AnagraficaSoggetto::verificaPrimi(
+    const QString &codice, const QString &ragioneSociale, const QString &nazione, const QString &titolo, bool beep)
 {
     if (codice.trimmed().isEmpty()) {
         obbligatorio(QStringLiteral("Il codice e' un campo obbligatorio."), titolo, beep);

@@ -21,7 +21,9 @@ public:
     static QString codiceSeguente(const QString &ultimo);
 
     // The row of another table by its key (nullopt when missing or on a failed read).
-    std::optional<QVariantMap> riga(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave);
+    std::optional<QVariantMap> riga(const QString &tabella,
+                                    const QStringList &colonneChiave,
+                                    const QVariantList &chiave);
     // One column of that row, trimmed; nullopt when the row is missing.
     std::optional<QString> descrizione(const QString &tabella,
                                        const QString &colonna,

@@ -37,18 +37,25 @@ std::optional<QString> AnagraficheComuni::descrizioneNazione(DatabaseAzienda &db
 AnagraficheComuni::Campo AnagraficheComuni::verificaObbligatori(const Dati &d, const QString &titolo)
 {
     switch (verificaPrimi(d.codice, d.ragioneSociale, d.nazione, titolo, false)) {
-    case Primo::Codice: return Campo::Codice;
-    case Primo::RagioneSociale: return Campo::RagioneSociale;
-    case Primo::Nazione: return Campo::Nazione;
-    case Primo::Nessuno: break;
+    case Primo::Codice:
+        return Campo::Codice;
+    case Primo::RagioneSociale:
+        return Campo::RagioneSociale;
+    case Primo::Nazione:
+        return Campo::Nazione;
+    case Primo::Nessuno:
+        break;
     }
     // Numbers of other countries follow rules of their own: they are not examined.
     if (GetAreaNazione(db(), d.nazione.trimmed()) != 0)
         return Campo::Nessuno;
     switch (verificaIdentita(d.partitaIva, d.codiceFiscale, titolo)) {
-    case Identita::PartitaIva: return Campo::PartitaIva;
-    case Identita::CodiceFiscale: return Campo::CodiceFiscale;
-    case Identita::Valida: break;
+    case Identita::PartitaIva:
+        return Campo::PartitaIva;
+    case Identita::CodiceFiscale:
+        return Campo::CodiceFiscale;
+    case Identita::Valida:
+        break;
     }
     return Campo::Nessuno;
 }
@@ -64,10 +71,12 @@ QString AnagraficheComuni::sqlStampa()
         "\"Anagrafiche Comuni\".\"Provincia\", \"Anagrafiche Comuni\".\"Telefono\", \"Anagrafiche Comuni\".\"Fax\", "
         "\"Anagrafiche Comuni\".\"Cellulare\", \"Anagrafiche Comuni\".\"Telefono2\", \"Anagrafiche Comuni\".\"Fax2\", "
         "\"Anagrafiche Comuni\".\"Cellulare2\", \"Anagrafiche Comuni\".\"Contatto\", "
-        "\"Anagrafiche Comuni\".\"Richiesta trattamento dati\", \"Anagrafiche Comuni\".\"Autorizzazione trattamento dati\", "
+        "\"Anagrafiche Comuni\".\"Richiesta trattamento dati\", \"Anagrafiche Comuni\".\"Autorizzazione trattamento "
+        "dati\", "
         "\"Anagrafiche Comuni\".\"E-mail\", \"Anagrafiche Comuni\".\"Sito Web\", \"Anagrafiche Comuni\".\"User Web\", "
         "\"Anagrafiche Comuni\".\"Password Web\", \"Anagrafiche Comuni\".\"Codice selezione\", "
-        "\"Anagrafiche Comuni\".\"Cognome\", \"Anagrafiche Comuni\".\"Nome\", \"Anagrafiche Comuni\".\"Località nascita\", "
+        "\"Anagrafiche Comuni\".\"Cognome\", \"Anagrafiche Comuni\".\"Nome\", \"Anagrafiche Comuni\".\"Località "
+        "nascita\", "
         "\"Anagrafiche Comuni\".\"Provincia nascita\", \"Anagrafiche Comuni\".\"Nazione nascita\", "
         "\"Nazioni_1\".\"Descrizione Nazione\" AS \"DesNazioneNascita\", \"Anagrafiche Comuni\".\"Nazione domicilio\", "
         "\"Nazioni_2\".\"Descrizione Nazione\" AS \"DesNazioneDomicilio\", \"Anagrafiche Comuni\".\"Data nascita\", "

@@ -38,15 +38,17 @@ bool ArchivioBancheIT::apri(const QString &percorso)
     // A missing file would be created empty by SQLite: it is no directory.
     if (!QFileInfo(percorso).isFile())
         return false;
-    QSqlDatabase db = QSqlDatabase::contains(m_connessione) ? QSqlDatabase::database(m_connessione, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connessione);
+    QSqlDatabase db = QSqlDatabase::contains(m_connessione)
+                          ? QSqlDatabase::database(m_connessione, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connessione);
     db.close();
     db.setDatabaseName(percorso);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return false;
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT 1 FROM banche LIMIT 1")) && q.exec(QStringLiteral("SELECT 1 FROM sportelli LIMIT 1"));
+    return q.exec(QStringLiteral("SELECT 1 FROM banche LIMIT 1"))
+           && q.exec(QStringLiteral("SELECT 1 FROM sportelli LIMIT 1"));
 }
 
 ArchivioBancheIT::Esito ArchivioBancheIT::banche(const QString &prefissoCodice,
@@ -67,9 +69,10 @@ ArchivioBancheIT::Esito ArchivioBancheIT::banche(const QString &prefissoCodice,
     if (inizio.isEmpty()) {
         ok = q.exec(QStringLiteral("SELECT bnc_abi, bnc_desc, bnc_cd FROM banche ORDER BY ") + ordine);
     } else {
-        ok = q.prepare(QStringLiteral("SELECT bnc_abi, bnc_desc, bnc_cd FROM banche WHERE %1 >= ? COLLATE NOCASE ORDER BY ")
-                           .arg(colonna)
-                       + ordine);
+        ok = q.prepare(
+            QStringLiteral("SELECT bnc_abi, bnc_desc, bnc_cd FROM banche WHERE %1 >= ? COLLATE NOCASE ORDER BY ")
+                .arg(colonna)
+            + ordine);
         q.addBindValue(inizio);
         ok = ok && q.exec();
     }
@@ -92,7 +95,10 @@ ArchivioBancheIT::Esito ArchivioBancheIT::banche(const QString &prefissoCodice,
     return Esito::Ok;
 }
 
-ArchivioBancheIT::Esito ArchivioBancheIT::sportelli(const QString &abi, bool perCitta, const QString &citta, QList<Sportello> &out)
+ArchivioBancheIT::Esito ArchivioBancheIT::sportelli(const QString &abi,
+                                                    bool perCitta,
+                                                    const QString &citta,
+                                                    QList<Sportello> &out)
 {
     out.clear();
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
@@ -101,9 +107,10 @@ ArchivioBancheIT::Esito ArchivioBancheIT::sportelli(const QString &abi, bool per
         return Esito::Errore;
     if (!q.next())
         return Esito::Vuoto;
-    q.prepare(QStringLiteral("SELECT sp_cab, sp_cd, sp_agenzia, sp_citta, sp_indirizzo, sp_cap, sp_provincia FROM sportelli "
-                             "WHERE sp_abi = ? ORDER BY ")
-              + (perCitta ? QStringLiteral("sp_citta COLLATE NOCASE, sp_cab") : QStringLiteral("sp_cab")));
+    q.prepare(
+        QStringLiteral("SELECT sp_cab, sp_cd, sp_agenzia, sp_citta, sp_indirizzo, sp_cap, sp_provincia FROM sportelli "
+                       "WHERE sp_abi = ? ORDER BY ")
+        + (perCitta ? QStringLiteral("sp_citta COLLATE NOCASE, sp_cab") : QStringLiteral("sp_cab")));
     q.addBindValue(abi.trimmed());
     if (!q.exec())
         return Esito::Errore;
@@ -161,7 +168,7 @@ ArchivioBancheIT::Esito ArchivioBancheIT::citta(const QString &prefisso, QString
 
 QString ArchivioBancheIT::stringaFinale(const Banca &b, const Sportello &s)
 {
-    return b.abi + b.cd + QLatin1Char('/') + s.cab + s.cd + QLatin1Char(' ') + b.descrizione + QLatin1Char('/') + s.agenzia
-           + QStringLiteral("- ") + s.indirizzo + QLatin1Char('-') + s.citta + QLatin1Char(' ') + s.cap + QStringLiteral(" (")
-           + s.provincia + QLatin1Char(')');
+    return b.abi + b.cd + QLatin1Char('/') + s.cab + s.cd + QLatin1Char(' ') + b.descrizione + QLatin1Char('/')
+           + s.agenzia + QStringLiteral("- ") + s.indirizzo + QLatin1Char('-') + s.citta + QLatin1Char(' ') + s.cap
+           + QStringLiteral(" (") + s.provincia + QLatin1Char(')');
 }

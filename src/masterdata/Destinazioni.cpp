@@ -28,7 +28,9 @@ std::optional<Destinazioni::Controparte> Destinazioni::controparte(const QString
                    {codice.trimmed()})
         || !qy.next())
         return std::nullopt;
-    return Controparte{qy.valore(0).toString().trimmed(), qy.valore(1).toString(), qy.valore(2).toString(),
+    return Controparte{qy.valore(0).toString().trimmed(),
+                       qy.valore(1).toString(),
+                       qy.valore(2).toString(),
                        qy.valore(3).toString()};
 }
 
@@ -66,7 +68,8 @@ std::optional<Destinazioni::Chiave> Destinazioni::vicina(const Chiave &da, bool 
     bool ok;
     if (da.codiceDestinazione.trimmed().isEmpty()) {
         // Backwards from nothing is the first row, forwards the last.
-        ok = qy.esegui(sel + QStringLiteral(" ORDER BY \"Tipo clifor\"%1, \"Codice Anagrafico\"%1, "
+        ok = qy.esegui(sel
+                           + QStringLiteral(" ORDER BY \"Tipo clifor\"%1, \"Codice Anagrafico\"%1, "
                                             "\"Codice destinazione\"%1 LIMIT 1")
                                  .arg(indietro ? QString() : QStringLiteral(" DESC")),
                        {});

@@ -16,7 +16,10 @@
 
 QStringList DocumentiCollegati::archivi()
 {
-    return {QStringLiteral("Articoli"), QStringLiteral("Clienti"), QStringLiteral("Fornitori"), QStringLiteral("Mov.Mag.")};
+    return {QStringLiteral("Articoli"),
+            QStringLiteral("Clienti"),
+            QStringLiteral("Fornitori"),
+            QStringLiteral("Mov.Mag.")};
 }
 
 bool DocumentiCollegati::indirizzoWeb(const QString &percorso)
@@ -55,8 +58,9 @@ std::optional<QString> DocumentiCollegati::descrizione(const QString &archivio, 
 std::optional<QList<DocumentiCollegati::Riga>> DocumentiCollegati::leggi(const QString &archivio, const QString &codice)
 {
     Query qy(m_db);
-    if (!qy.esegui(QStringLiteral("SELECT \"Progressivo\", \"Percorso\", \"hWnd\", \"ClientName\" FROM \"Documenti Collegati\" "
-                                  "WHERE \"Archivio\" = ? AND \"Codice\" = ? ORDER BY \"Progressivo\""),
+    if (!qy.esegui(QStringLiteral(
+                       "SELECT \"Progressivo\", \"Percorso\", \"hWnd\", \"ClientName\" FROM \"Documenti Collegati\" "
+                       "WHERE \"Archivio\" = ? AND \"Codice\" = ? ORDER BY \"Progressivo\""),
                    {archivio, codice.trimmed()}))
         return std::nullopt;
     QList<Riga> righe;
@@ -84,9 +88,9 @@ std::optional<QStringList> DocumentiCollegati::carica(const QString &archivio, c
 }
 
 DocumentiCollegati::Esito DocumentiCollegati::salva(const QString &archivio,
-                                                      const QString &codice,
-                                                      const QStringList &righe,
-                                                      qint32 token)
+                                                    const QString &codice,
+                                                    const QStringList &righe,
+                                                    qint32 token)
 {
     const QString c = codice.trimmed();
     // The list the window was shown, with its texts (loading stamps nothing here): one never
@@ -96,7 +100,8 @@ DocumentiCollegati::Esito DocumentiCollegati::salva(const QString &archivio,
     if (archivio == m_archivio && c == m_codice)
         for (const Riga &r : std::as_const(m_letta))
             mostrate.righe << MarcheRighe::Riga{QString::number(r.progressivo) + QChar(0x1f) + r.percorso,
-                                                r.hWnd.toLongLong(), r.clientName};
+                                                r.hWnd.toLongLong(),
+                                                r.clientName};
     mostrate.ordina();
     QList<QList<ScritturaMarcata::Campo>> nuove;
     QList<Riga> scritte;
@@ -104,7 +109,8 @@ DocumentiCollegati::Esito DocumentiCollegati::salva(const QString &archivio,
         if (righe.at(i).trimmed().isEmpty())
             continue;
         const int n = int(nuove.size()) + 1;
-        nuove << QList<ScritturaMarcata::Campo>{{QStringLiteral("Progressivo"), n}, {QStringLiteral("Percorso"), righe.at(i)}};
+        nuove << QList<ScritturaMarcata::Campo>{{QStringLiteral("Progressivo"), n},
+                                                {QStringLiteral("Percorso"), righe.at(i)}};
         scritte << Riga{n, righe.at(i), QString::number(token), Sessione::corrente().IdPostazione};
     }
     ScritturaMarcata scrittura(m_db, token);

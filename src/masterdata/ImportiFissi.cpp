@@ -57,8 +57,7 @@ std::optional<ImportiFissi::Dati> ImportiFissi::carica(qint32 token)
     m_errore = false;
     TransazioneAzienda tr(m_db);
     // One row: the stamp goes on it, whatever key the table lacks.
-    if (!tr.valida()
-        || !MarcaRecord(m_db, ChiaveRecord{QStringLiteral("Importi Fissi"), {}, {}}, token)) {
+    if (!tr.valida() || !MarcaRecord(m_db, ChiaveRecord{QStringLiteral("Importi Fissi"), {}, {}}, token)) {
         m_errore = true;
         return std::nullopt;
     }
@@ -116,6 +115,7 @@ ImportiFissi::Esito ImportiFissi::salva(Dati dati, qint32 token)
     }
     avvisi().cursoreAttesa(false);
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Errore non gestito, Codice: ") + QString::number(m_db.ultimoErrore().numero), titoloErrori);
+    mostraAvviso(QStringLiteral("Errore non gestito, Codice: ") + QString::number(m_db.ultimoErrore().numero),
+                 titoloErrori);
     return Esito::Errore;
 }

@@ -29,8 +29,9 @@ bool NoteControparte::salva(const QString &nomeArchivio, const QString &contropa
         return false;
     TransazioneAzienda tr(m_db);
     Query qy(m_db);
-    const bool ok = qy.esegui(QStringLiteral("UPDATE \"%1\" SET \"NOTE\" = ? WHERE \"Codice Cliente\" = ?").arg(nomeArchivio),
-                              {testo, controparte.trimmed()});
+    const bool ok
+        = qy.esegui(QStringLiteral("UPDATE \"%1\" SET \"NOTE\" = ? WHERE \"Codice Cliente\" = ?").arg(nomeArchivio),
+                    {testo, controparte.trimmed()});
     if (!ok || !tr.commit()) {
         erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Note controparte"));
         return false;

@@ -68,7 +68,8 @@ QList<Pagamenti::Opzione> Pagamenti::calcoliProvvigioni()
 
 QList<Pagamenti::Opzione> Pagamenti::maturazioniProvvigioni()
 {
-    return {{QStringLiteral("AU"), QStringLiteral("optAutomatica")}, {QStringLiteral("MA"), QStringLiteral("optManuale")}};
+    return {{QStringLiteral("AU"), QStringLiteral("optAutomatica")},
+            {QStringLiteral("MA"), QStringLiteral("optManuale")}};
 }
 
 QString Pagamenti::TipoPagToDesPag(const QString &tipo)

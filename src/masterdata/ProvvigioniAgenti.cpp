@@ -20,8 +20,10 @@ QVariant giorno(const QDate &d)
 }
 
 // The document key as the index orders it; an empty series sorts as one blank would.
-const QStringList EspressioniChiave = {QStringLiteral("\"Codice Agente\""), QStringLiteral("\"Tipo documento\""),
-                                       QStringLiteral("\"Numero Doc\""), QStringLiteral("COALESCE(TRIM(\"Serie Doc\"), '')"),
+const QStringList EspressioniChiave = {QStringLiteral("\"Codice Agente\""),
+                                       QStringLiteral("\"Tipo documento\""),
+                                       QStringLiteral("\"Numero Doc\""),
+                                       QStringLiteral("COALESCE(TRIM(\"Serie Doc\"), '')"),
                                        QStringLiteral("\"Data Documento\"")};
 const QString ColonneChiave = EspressioniChiave.join(QStringLiteral(", "));
 
@@ -39,7 +41,8 @@ ProvvigioniAgenti::Chiave chiaveDa(const Query &q)
 {
     ProvvigioniAgenti::Chiave k;
     k.agente = q.testo(QStringLiteral("Codice Agente"));
-    k.tipo = q.testo(QStringLiteral("Tipo documento")) == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("F");
+    k.tipo = q.testo(QStringLiteral("Tipo documento")) == QLatin1String("N") ? QStringLiteral("N")
+                                                                             : QStringLiteral("F");
     k.numero = q.intero(QStringLiteral("Numero Doc"));
     k.serie = q.testo(QStringLiteral("Serie Doc")).trimmed();
     k.data = q.data(QStringLiteral("Data Documento")).date();
@@ -58,7 +61,9 @@ QString ProvvigioniAgenti::serieChiave(const QString &serie)
     return s.isEmpty() ? QStringLiteral(" ") : s;
 }
 
-std::optional<ProvvigioniAgenti::Testata> ProvvigioniAgenti::carica(const Chiave &k, QList<Riga> &righe, std::optional<qint32> token)
+std::optional<ProvvigioniAgenti::Testata> ProvvigioniAgenti::carica(const Chiave &k,
+                                                                    QList<Riga> &righe,
+                                                                    std::optional<qint32> token)
 {
     m_errore = false;
     righe.clear();
@@ -81,8 +86,7 @@ std::optional<ProvvigioniAgenti::Testata> ProvvigioniAgenti::carica(const Chiave
     t.totaleDocumento = q.valuta(QStringLiteral("Totale Documento"));
     t.totaleImponibile = q.valuta(QStringLiteral("Totale Imponibile"));
     t.totaleProvvigione = q.valuta(QStringLiteral("Totale Provvigione"));
-    if (token
-        && !MarcaRecord(m_db, ChiaveRecord{Testate, {QStringLiteral("Numero Provvigione")}, {t.numero}}, *token)) {
+    if (token && !MarcaRecord(m_db, ChiaveRecord{Testate, {QStringLiteral("Numero Provvigione")}, {t.numero}}, *token)) {
         m_errore = true;
         return std::nullopt;
     }
@@ -132,8 +136,9 @@ ProvvigioniAgenti::Esito ProvvigioniAgenti::salva(const Chiave &k, Testata &t, c
     for (int prova = 0; prova < 10; ++prova) {
         // The stored header of the key and its stamp, asked about before any lock is taken.
         Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT \"Numero Provvigione\", \"hWnd\", \"ClientName\" FROM \"Provvigioni Testate\" "
-                                     "WHERE ")
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Numero Provvigione\", \"hWnd\", \"ClientName\" FROM \"Provvigioni Testate\" "
+                          "WHERE ")
                           + DoveChiave + QStringLiteral(" ORDER BY \"Numero Provvigione\""),
                       valori(k)))
             return errore();
@@ -154,13 +159,22 @@ ProvvigioniAgenti::Esito ProvvigioniAgenti::salva(const Chiave &k, Testata &t, c
         if (numero) {
             // Written only while the stamp is the one the user was asked about.
             Query u(m_db);
-            if (!u.esegui(QStringLiteral("UPDATE \"Provvigioni Testate\" SET \"Codice Cliente\" = ?, \"Totale Documento\" = ?, "
-                                         "\"Totale Imponibile\" = ?, \"Totale Provvigione\" = ?, \"Serie Doc\" = ?, "
-                                         "\"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero Provvigione\" = ? AND "
-                                         "COALESCE(\"hWnd\", 0) = COALESCE(?, 0) AND COALESCE(\"ClientName\", '') = COALESCE(?, '')"),
-                          {t.cliente.trimmed(), QVariant::fromValue(t.totaleDocumento),
-                           QVariant::fromValue(t.totaleImponibile), QVariant::fromValue(t.totaleProvvigione),
-                           k.serie.trimmed(), marca.value(0), marca.value(1), *numero, letta.hWnd, letta.clientName}))
+            if (!u.esegui(
+                    QStringLiteral(
+                        "UPDATE \"Provvigioni Testate\" SET \"Codice Cliente\" = ?, \"Totale Documento\" = ?, "
+                        "\"Totale Imponibile\" = ?, \"Totale Provvigione\" = ?, \"Serie Doc\" = ?, "
+                        "\"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero Provvigione\" = ? AND "
+                        "COALESCE(\"hWnd\", 0) = COALESCE(?, 0) AND COALESCE(\"ClientName\", '') = COALESCE(?, '')"),
+                    {t.cliente.trimmed(),
+                     QVariant::fromValue(t.totaleDocumento),
+                     QVariant::fromValue(t.totaleImponibile),
+                     QVariant::fromValue(t.totaleProvvigione),
+                     k.serie.trimmed(),
+                     marca.value(0),
+                     marca.value(1),
+                     *numero,
+                     letta.hWnd,
+                     letta.clientName}))
                 return errore();
             if (u.righeInteressate() != 1)
                 continue; // stamped meanwhile: asked again
@@ -168,19 +182,29 @@ ProvvigioniAgenti::Esito ProvvigioniAgenti::salva(const Chiave &k, Testata &t, c
             // The number is taken here, under the lock of the highest header.
             numero = GetNuovoNumeroProvvigione(m_db);
             Query i(m_db);
-            if (!i.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\", \"Codice Agente\", "
-                                         "\"Tipo documento\", \"Numero Doc\", \"Serie Doc\", \"Data Documento\", "
-                                         "\"Codice Cliente\", \"Totale Documento\", \"Totale Imponibile\", "
-                                         "\"Totale Provvigione\", \"hWnd\", \"ClientName\") "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {*numero, k.agente.trimmed(), k.tipo, k.numero, k.serie.trimmed(), giorno(k.data),
-                           t.cliente.trimmed(), QVariant::fromValue(t.totaleDocumento),
-                           QVariant::fromValue(t.totaleImponibile), QVariant::fromValue(t.totaleProvvigione),
-                           marca.value(0), marca.value(1)}))
+            if (!i.esegui(QStringLiteral(
+                              "INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\", \"Codice Agente\", "
+                              "\"Tipo documento\", \"Numero Doc\", \"Serie Doc\", \"Data Documento\", "
+                              "\"Codice Cliente\", \"Totale Documento\", \"Totale Imponibile\", "
+                              "\"Totale Provvigione\", \"hWnd\", \"ClientName\") "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {*numero,
+                           k.agente.trimmed(),
+                           k.tipo,
+                           k.numero,
+                           k.serie.trimmed(),
+                           giorno(k.data),
+                           t.cliente.trimmed(),
+                           QVariant::fromValue(t.totaleDocumento),
+                           QVariant::fromValue(t.totaleImponibile),
+                           QVariant::fromValue(t.totaleProvvigione),
+                           marca.value(0),
+                           marca.value(1)}))
                 return errore();
         }
         // Every row is replaced, numbered from 0 in the order given.
-        if (!m_db.esegui(QStringLiteral("DELETE FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" = ?"), {*numero}))
+        if (!m_db.esegui(QStringLiteral("DELETE FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" = ?"),
+                         {*numero}))
             return errore();
         for (int n = 0; n < righe.size(); ++n) {
             const Riga &x = righe.at(n);
@@ -189,9 +213,16 @@ ProvvigioniAgenti::Esito ProvvigioniAgenti::salva(const Chiave &k, Testata &t, c
                                          "\"Data Scadenza\", \"Imponibile\", \"Provvigione\", \"Tipo di Pagamento\", "
                                          "\"Numero Effetto\", \"Maturata\", \"Stampata\", \"descrizione\") "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {*numero, n, giorno(x.scadenza), QVariant::fromValue(x.imponibile),
-                           QVariant::fromValue(x.provvigione), x.tipoPagamento.trimmed(), x.effetto,
-                           x.maturata ? 1 : 0, x.stampata ? 1 : 0, x.descrizione}))
+                          {*numero,
+                           n,
+                           giorno(x.scadenza),
+                           QVariant::fromValue(x.imponibile),
+                           QVariant::fromValue(x.provvigione),
+                           x.tipoPagamento.trimmed(),
+                           x.effetto,
+                           x.maturata ? 1 : 0,
+                           x.stampata ? 1 : 0,
+                           x.descrizione}))
                 return errore();
         }
         if (!tr.commit())

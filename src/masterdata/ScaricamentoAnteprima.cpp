@@ -33,7 +33,8 @@ void ScaricamentoAnteprima::scarica(const QUrl &indirizzo)
     m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/corvella-anteprima-XXXXXX"));
     const QString schema = indirizzo.scheme().toLower();
     if ((schema != QLatin1String("http") && schema != QLatin1String("https")) || !m_file->open()) {
-        QMetaObject::invokeMethod(this, [this] { emit fallito(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit fallito(); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest richiesta(indirizzo);

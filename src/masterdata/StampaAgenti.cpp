@@ -74,16 +74,18 @@ bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
     const Sessione &se = Sessione::corrente();
     IstruzioneReport istruzione;
     istruzione.sql = sql(s, istruzione.valori);
-    return StampaArchivio::stampa(
-        db,
-        s.valori ? QStringLiteral("STAMPA DATI FATTURAZIONE AGENTI") : QStringLiteral("STAMPA DATI ANALITICI AGENTI"),
-        s.valori ? QStringLiteral("Stampa agenti dati fatturazione.xml") : QStringLiteral("Stampa agenti analitica.xml"),
-        istruzione,
-        {{QStringLiteral("@elaboratopresso"),
-          QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.left(40).trimmed()
-              + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione.left(11)}},
-        finestra,
-        formati);
+    return StampaArchivio::stampa(db,
+                                  s.valori ? QStringLiteral("STAMPA DATI FATTURAZIONE AGENTI")
+                                           : QStringLiteral("STAMPA DATI ANALITICI AGENTI"),
+                                  s.valori ? QStringLiteral("Stampa agenti dati fatturazione.xml")
+                                           : QStringLiteral("Stampa agenti analitica.xml"),
+                                  istruzione,
+                                  {{QStringLiteral("@elaboratopresso"),
+                                    QStringLiteral("Elaborato presso: ")
+                                        + se.RagioneSocialeInstallazione.left(40).trimmed() + QStringLiteral(" P.IVA: ")
+                                        + se.PartitaIvaInstallazione.left(11)}},
+                                  finestra,
+                                  formati);
 }
 
 } // namespace StampaAgenti

@@ -12,9 +12,9 @@ namespace StampaAgenti {
 
 struct Selezione
 {
-    bool valori = false;        // the billing figures instead of the master data
-    bool perRagione = false;    // ordered by name instead of code
-    QString daCodice, aCodice;  // six digits or empty
+    bool valori = false;       // the billing figures instead of the master data
+    bool perRagione = false;   // ordered by name instead of code
+    QString daCodice, aCodice; // six digits or empty
     QString daRagione, aRagione;
 };
 

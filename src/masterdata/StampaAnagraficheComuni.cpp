@@ -8,10 +8,13 @@ namespace StampaAnagraficheComuni {
 
 bool stampa(AnagraficheComuni &anagrafiche, QObject *finestra)
 {
-    return StampaArchivio::stampa(
-        anagrafiche.db(), Titolo, Layout, {AnagraficheComuni::sqlStampa(), {}},
-        {{QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(anagrafiche.db(), QStringLiteral(" P.IVA: "))}},
-        finestra);
+    return StampaArchivio::stampa(anagrafiche.db(),
+                                  Titolo,
+                                  Layout,
+                                  {AnagraficheComuni::sqlStampa(), {}},
+                                  {{QStringLiteral("@elaboratopresso"),
+                                    StampaListe::elaboratoPresso(anagrafiche.db(), QStringLiteral(" P.IVA: "))}},
+                                  finestra);
 }
 
 } // namespace StampaAnagraficheComuni

@@ -8,8 +8,12 @@ namespace StampaCodiciIva {
 
 bool stampa(CodiciIva &codici, QObject *finestra)
 {
-    return StampaArchivio::stampa(codici.db(), Titolo, QStringLiteral("Stampa codici IVA.xml"), {CodiciIva::sqlStampa(), {}},
-                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"), QString()},
+    return StampaArchivio::stampa(codici.db(),
+                                  Titolo,
+                                  QStringLiteral("Stampa codici IVA.xml"),
+                                  {CodiciIva::sqlStampa(), {}},
+                                  StampaArchivio::senzaIntervallo()
+                                      << std::pair{QStringLiteral("@elaboratopresso"), QString()},
                                   finestra,
                                   {{QStringLiteral("txtAliquota"), MascheraDecimali(2)},
                                    {QStringLiteral("txtPercInd"), MascheraDecimali(2)}});

@@ -14,7 +14,9 @@ namespace StampaPagamenti {
 namespace {
 
 // A choice over the codes of a column; a code outside the list gives Null.
-QString descrizioni(const QString &colonna, const QList<std::pair<const char *, const char *>> &codici, const QString &alias)
+QString descrizioni(const QString &colonna,
+                    const QList<std::pair<const char *, const char *>> &codici,
+                    const QString &alias)
 {
     QString s = QStringLiteral("CASE \"Pagamenti\".\"%1\"").arg(colonna);
     for (const auto &[codice, testo] : codici)
@@ -105,7 +107,8 @@ bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
                                    {QStringLiteral("@adescrizione"), s.aDescrizione},
                                    {QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso()}},
                                   finestra,
-                                  {{QStringLiteral("txtSpese"), MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti)},
+                                  {{QStringLiteral("txtSpese"),
+                                    MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti)},
                                    {QStringLiteral("txtSconto"), MascheraDecimali(2)}});
 }
 
@@ -115,10 +118,11 @@ bool stampaValute(DatabaseAzienda &db, QObject *finestra)
                                   TitoloValute,
                                   LayoutValute,
                                   {Valute::sqlStampa(), {}},
-                                  StampaArchivio::senzaIntervallo()
-                                      << std::pair{QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso()},
+                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"),
+                                                                                 StampaRegistri::elaboratoPresso()},
                                   finestra,
-                                  {{QStringLiteral("txtCambio"), MascheraDecimali(Sessione::corrente().azienda.DecimaliCambi)}});
+                                  {{QStringLiteral("txtCambio"),
+                                    MascheraDecimali(Sessione::corrente().azienda.DecimaliCambi)}});
 }
 
 } // namespace StampaPagamenti

@@ -185,24 +185,43 @@ bool StampaProvvigioni::elabora(const QString &postazione,
                 if (marca.righeInteressate() != 1)
                     continue;
                 Query agg(m_db);
-                if (!agg.esegui(QStringLiteral("UPDATE \"Anagrafica Agenti\" SET \"Imponibile provvigioni\" = "
-                                               "COALESCE(\"Imponibile provvigioni\", 0) + ?, \"Provvigioni maturate\" = "
-                                               "COALESCE(\"Provvigioni maturate\", 0) + ? WHERE \"Codice Agente\" = ?"),
+                if (!agg.esegui(QStringLiteral(
+                                    "UPDATE \"Anagrafica Agenti\" SET \"Imponibile provvigioni\" = "
+                                    "COALESCE(\"Imponibile provvigioni\", 0) + ?, \"Provvigioni maturate\" = "
+                                    "COALESCE(\"Provvigioni maturate\", 0) + ? WHERE \"Codice Agente\" = ?"),
                                 {QVariant::fromValue(x.imponibile), QVariant::fromValue(x.provvigione), agente}))
                     return errore();
             }
             Query ins(m_db);
-            if (!ins.esegui(QStringLiteral(
-                                "INSERT INTO \"Elaborazione provvigioni agenti\" (\"ClientName\", \"Codice Agente\", "
-                                "\"RagAgente\", \"Indirizzo\", \"Località\", \"Provincia\", \"Cap\", \"Codice Cliente\", "
-                                "\"RagCliente\", \"Numero Provvigione\", \"Numero Riga\", \"Data Scadenza\", "
-                                "\"Tipo di Pagamento\", \"Numero Effetto\", \"Tipo documento\", \"Numero Doc\", "
-                                "\"Serie Doc\", \"Data Documento\", \"Imponibile\", \"Provvigione\", \"Maturata\") "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {postazione, agente, x.ragAgente, x.indirizzo, x.localita, x.provincia, x.cap, x.cliente,
-                             x.ragCliente, x.numero, x.riga, x.scadenza, x.tipoPagamento, x.effetto, x.tipoDoc,
-                             x.numeroDoc, x.serie, x.dataDoc, QVariant::fromValue(x.imponibile),
-                             QVariant::fromValue(x.provvigione), x.maturata ? 1 : 0}))
+            if (!ins.esegui(
+                    QStringLiteral(
+                        "INSERT INTO \"Elaborazione provvigioni agenti\" (\"ClientName\", \"Codice Agente\", "
+                        "\"RagAgente\", \"Indirizzo\", \"Località\", \"Provincia\", \"Cap\", \"Codice Cliente\", "
+                        "\"RagCliente\", \"Numero Provvigione\", \"Numero Riga\", \"Data Scadenza\", "
+                        "\"Tipo di Pagamento\", \"Numero Effetto\", \"Tipo documento\", \"Numero Doc\", "
+                        "\"Serie Doc\", \"Data Documento\", \"Imponibile\", \"Provvigione\", \"Maturata\") "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {postazione,
+                     agente,
+                     x.ragAgente,
+                     x.indirizzo,
+                     x.localita,
+                     x.provincia,
+                     x.cap,
+                     x.cliente,
+                     x.ragCliente,
+                     x.numero,
+                     x.riga,
+                     x.scadenza,
+                     x.tipoPagamento,
+                     x.effetto,
+                     x.tipoDoc,
+                     x.numeroDoc,
+                     x.serie,
+                     x.dataDoc,
+                     QVariant::fromValue(x.imponibile),
+                     QVariant::fromValue(x.provvigione),
+                     x.maturata ? 1 : 0}))
                 return errore();
             totImponibile += x.imponibile;
             totProvvigione += x.provvigione;
@@ -216,8 +235,9 @@ bool StampaProvvigioni::elabora(const QString &postazione,
         QString codiceIva;
         double a = 0, b = 0, r = 0, e = 0;
         Query ag(m_db);
-        if (!ag.esegui(QStringLiteral("SELECT \"Codice IVA\", \"Aliquota\", \"Perc Ritenuta\", \"Perc Imponibile Ritenuta\", "
-                                      "\"Perc Enasarco\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"),
+        if (!ag.esegui(QStringLiteral(
+                           "SELECT \"Codice IVA\", \"Aliquota\", \"Perc Ritenuta\", \"Perc Imponibile Ritenuta\", "
+                           "\"Perc Enasarco\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?"),
                        {agente}))
             return errore();
         if (ag.next()) {
@@ -230,14 +250,28 @@ bool StampaProvvigioni::elabora(const QString &postazione,
         const double p = totProvvigione.toDouble();
         const Totali t = calcola(p, a, b, r, e, massimale);
         Query tot(m_db);
-        if (!tot.esegui(QStringLiteral("INSERT INTO \"Elaborazione provvigioni agenti totali\" (\"ClientName\", "
-                                       "\"Codice Agente\", \"TotaleImponibile\", \"TotaleProvvigione\", \"Codice IVA\", "
-                                       "\"Aliquota\", \"Perc Ritenuta\", \"Perc Imponibile Ritenuta\", \"Perc Enasarco\", "
-                                       "\"IvaProvvigione\", \"ImpRitenuta\", \"RitProvvigione\", \"EnaProvvigione\", "
-                                       "\"NettoProvvigione\", \"MassEnasarco\") "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {postazione, agente, QVariant::fromValue(totImponibile), QVariant::fromValue(totProvvigione),
-                         codiceIva, a, r, b, e, t.iva, t.impRitenuta, t.ritenuta, t.enasarco, t.netto, massimale}))
+        if (!tot.esegui(QStringLiteral(
+                            "INSERT INTO \"Elaborazione provvigioni agenti totali\" (\"ClientName\", "
+                            "\"Codice Agente\", \"TotaleImponibile\", \"TotaleProvvigione\", \"Codice IVA\", "
+                            "\"Aliquota\", \"Perc Ritenuta\", \"Perc Imponibile Ritenuta\", \"Perc Enasarco\", "
+                            "\"IvaProvvigione\", \"ImpRitenuta\", \"RitProvvigione\", \"EnaProvvigione\", "
+                            "\"NettoProvvigione\", \"MassEnasarco\") "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {postazione,
+                         agente,
+                         QVariant::fromValue(totImponibile),
+                         QVariant::fromValue(totProvvigione),
+                         codiceIva,
+                         a,
+                         r,
+                         b,
+                         e,
+                         t.iva,
+                         t.impRitenuta,
+                         t.ritenuta,
+                         t.enasarco,
+                         t.netto,
+                         massimale}))
             return errore();
     }
     if (!tr.commit())
@@ -274,9 +308,9 @@ bool StampaProvvigioni::stampa(const QString &postazione,
     clsVelograf v;
     v.setMostraReport(true);
     v.setTitoloReport(completa ? QStringLiteral("STAMPA PROVVIGIONI COMPLETA") : QStringLiteral("STAMPA PROVVIGIONI"));
-    v.setNomeReport(Ambiente::cartellaProgramma()
-                    + (completa ? QStringLiteral("/Stampa provvigioni completa.xml")
-                                : QStringLiteral("/Stampa provvigioni.xml")));
+    v.setNomeReport(
+        Ambiente::cartellaProgramma()
+        + (completa ? QStringLiteral("/Stampa provvigioni completa.xml") : QStringLiteral("/Stampa provvigioni.xml")));
     if (v.SelectPrintDestination() == 0)
         return false;
     if (!elabora(postazione, s, massimale, avanzamento))
@@ -306,9 +340,17 @@ bool StampaProvvigioni::stampa(const QString &postazione,
                              QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
                                  + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione);
     const QString importi = MascheraDecimali(se.azienda.DecimaliImporti);
-    for (const char *c : {"txtImponibile", "txtProvvigione", "txtTotaleImponibile", "txtTotaleProvvigione", "txtImpRitenuta",
-                          "txtImponibileGen", "txtProvvigioneGen", "txtIvaProvvigione", "txtRitProvvigione",
-                          "txtEnaProvvigione", "txtNettoProvvigione"})
+    for (const char *c : {"txtImponibile",
+                          "txtProvvigione",
+                          "txtTotaleImponibile",
+                          "txtTotaleProvvigione",
+                          "txtImpRitenuta",
+                          "txtImponibileGen",
+                          "txtProvvigioneGen",
+                          "txtIvaProvvigione",
+                          "txtRitProvvigione",
+                          "txtEnaProvvigione",
+                          "txtNettoProvvigione"})
         report.SetOutputFormatCampo(QString::fromUtf8(c), importi);
     for (const char *c : {"txtAliquota", "txtPercRitenuta", "txtPercEnasarco", "txtPercImpRitenuta"})
         report.SetOutputFormatCampo(QString::fromUtf8(c), MascheraDecimali(2));

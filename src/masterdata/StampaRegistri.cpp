@@ -58,7 +58,10 @@ QString elaboratoPresso()
 
 bool stampa(DatabaseAzienda &db, const Stampa &s, QObject *finestra)
 {
-    return StampaArchivio::stampa(db, s.titolo, s.layout, {s.sql, {}},
+    return StampaArchivio::stampa(db,
+                                  s.titolo,
+                                  s.layout,
+                                  {s.sql, {}},
                                   StampaArchivio::senzaIntervallo()
                                       << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},
                                   finestra);

@@ -13,9 +13,9 @@
 
 frmAgenti::frmAgenti(QWidget *parent)
     : frmAnagraficaSoggettoBase(QStringLiteral("frmAgenti"),
-                            QStringLiteral("Anagrafica agenti"),
-                            std::make_unique<Agenti>(Sessione::corrente().database()),
-                            parent)
+                                QStringLiteral("Anagrafica agenti"),
+                                std::make_unique<Agenti>(Sessione::corrente().database()),
+                                parent)
     , ui(std::make_unique<Ui::frmAgenti>())
 {
     ui->setupUi(contenuto());
@@ -31,7 +31,8 @@ frmAgenti::frmAgenti(QWidget *parent)
     campi().aggiungi(ui->txtCodiceAgente, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
 
     legaSoggetto();
-    for (const auto &[nome, colonna] : {std::pair{"txtBudget1", "Budget 1"}, std::pair{"txtBudget2", "Budget 2"},
+    for (const auto &[nome, colonna] : {std::pair{"txtBudget1", "Budget 1"},
+                                        std::pair{"txtBudget2", "Budget 2"},
                                         std::pair{"txtImponibileProvvigioni", "Imponibile provvigioni"},
                                         std::pair{"txtProvvigioniMaturate", "Provvigioni maturate"}})
         lega(QString::fromUtf8(nome), QString::fromUtf8(colonna));
@@ -54,30 +55,43 @@ frmAgenti::frmAgenti(QWidget *parent)
             return !errore;
         });
     }
-    for (QWidget *o : {static_cast<QWidget *>(ui->optM), static_cast<QWidget *>(ui->optF),
-                       static_cast<QWidget *>(ui->optPerArticolo), static_cast<QWidget *>(ui->optPerCliente),
+    for (QWidget *o : {static_cast<QWidget *>(ui->optM),
+                       static_cast<QWidget *>(ui->optF),
+                       static_cast<QWidget *>(ui->optPerArticolo),
+                       static_cast<QWidget *>(ui->optPerCliente),
                        static_cast<QWidget *>(ui->txtAliquota)})
         osserva(o);
     senzaAnteprimaTasti(ui->txtNote);
 
     // Codes of other tables.
     codice(ui->txtCodiceNazione,
-           nazione(ui->txtDescrizioneNazione, QStringLiteral("Codice nazione non in archivio."),
+           nazione(ui->txtDescrizioneNazione,
+                   QStringLiteral("Codice nazione non in archivio."),
                    QStringLiteral(" - Codice nazione")));
     for (QLineEdit *campo : {ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio})
         codice(campo,
                nazione(campo == ui->txtCodiceNazioneNascita ? ui->txtDescrizioneNazioneNascita
-                                                             : ui->txtDescrizioneNazioneDomicilio,
-                       QStringLiteral("Codice Nazione non in archivio."), QStringLiteral(" - Codice nazione ")));
-    codice(ui->txtCodiceIva, codiceIva(ui->txtDescrizioneIva, ui->txtAliquota, QStringLiteral("Codice IVA non in archivio."),
-                                       QStringLiteral(" - Codice Iva")));
-    zone(ui->txtCodiceZona, ui->txtDescrizioneZona, ui->txtCodiceSottozona, ui->txtDescrizioneSottozona,
+                                                            : ui->txtDescrizioneNazioneDomicilio,
+                       QStringLiteral("Codice Nazione non in archivio."),
+                       QStringLiteral(" - Codice nazione ")));
+    codice(ui->txtCodiceIva,
+           codiceIva(ui->txtDescrizioneIva,
+                     ui->txtAliquota,
+                     QStringLiteral("Codice IVA non in archivio."),
+                     QStringLiteral(" - Codice Iva")));
+    zone(ui->txtCodiceZona,
+         ui->txtDescrizioneZona,
+         ui->txtCodiceSottozona,
+         ui->txtDescrizioneSottozona,
          QStringLiteral("CODICE SOTTOZONA AGENTE non in archivio."));
 
     Contatti c;
-    c.telefoni = {{ui->phoTelefono, ui->txtTelefono}, {ui->phoTelefono2, ui->txtTelefono2},
-                  {ui->phoFax, ui->txtFax},           {ui->phoFax2, ui->txtFax2},
-                  {ui->phoCellulare, ui->txtCellulare}, {ui->phoCellulare2, ui->txtCellulare2}};
+    c.telefoni = {{ui->phoTelefono, ui->txtTelefono},
+                  {ui->phoTelefono2, ui->txtTelefono2},
+                  {ui->phoFax, ui->txtFax},
+                  {ui->phoFax2, ui->txtFax2},
+                  {ui->phoCellulare, ui->txtCellulare},
+                  {ui->phoCellulare2, ui->txtCellulare2}};
     c.sito = ui->broSitoWeb;
     c.web = ui->txtWeb;
     c.utenteWeb = ui->txtUtenteWeb;
@@ -96,14 +110,28 @@ frmAgenti::frmAgenti(QWidget *parent)
 
     numerazione(ui->txtUltimoCodice, ui->cmdGenera);
     personaFisica(ui->chkPersonaFisica,
-                  {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
-                   ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio},
-                  {ui->txtDataNascita, ui->lblCognome, ui->lblNome, ui->lblLocalitaNascita, ui->lblProvinciaNascita,
-                   ui->lblNazioneNascita, ui->lblDataNascita, ui->lblNazioneDomicilio, ui->lblSesso, ui->optM,
+                  {ui->txtCognome,
+                   ui->txtNome,
+                   ui->txtLocalitàNascita,
+                   ui->txtProvinciaNascita,
+                   ui->txtCodiceNazioneNascita,
+                   ui->txtCodiceNazioneDomicilio},
+                  {ui->txtDataNascita,
+                   ui->lblCognome,
+                   ui->lblNome,
+                   ui->lblLocalitaNascita,
+                   ui->lblProvinciaNascita,
+                   ui->lblNazioneNascita,
+                   ui->lblDataNascita,
+                   ui->lblNazioneDomicilio,
+                   ui->lblSesso,
+                   ui->optM,
                    ui->optF});
     campi().validazione(ui->txtPI, [this] {
-        return confermaDoppione(ui->txtPI->text(), [this](const QString &v) { return agenti().esistePartitaIva(v); },
-                                QStringLiteral("Attenzione la partita IVA è già esistente."));
+        return confermaDoppione(
+            ui->txtPI->text(),
+            [this](const QString &v) { return agenti().esistePartitaIva(v); },
+            QStringLiteral("Attenzione la partita IVA è già esistente."));
     });
 
     didascalieSoggetto(QStringLiteral(" ") + didascalia().section(QStringLiteral("->"), -1).trimmed());
@@ -145,8 +173,10 @@ void frmAgenti::Azzera_Campi()
     frmAnagraficaBase::Azzera_Campi();
     for (QLineEdit *e : std::as_const(m_percentuali))
         e->clear();
-    for (QLineEdit *e : {ui->txtDescrizioneNazione, ui->txtDescrizioneNazioneNascita,
-                         ui->txtDescrizioneNazioneDomicilio, ui->txtAliquota})
+    for (QLineEdit *e : {ui->txtDescrizioneNazione,
+                         ui->txtDescrizioneNazioneNascita,
+                         ui->txtDescrizioneNazioneDomicilio,
+                         ui->txtAliquota})
         e->clear();
     ui->optM->setChecked(true);
     ui->optPerArticolo->setChecked(true);
@@ -203,7 +233,8 @@ void frmAgenti::dopoCaricamento(const QVariantMap &)
 {
     // The nation descriptions come from their table; zone and VAT descriptions are the copies
     // the row keeps.
-    for (QLineEdit *e : {ui->txtDescrizioneNazione, ui->txtDescrizioneNazioneNascita, ui->txtDescrizioneNazioneDomicilio})
+    for (QLineEdit *e :
+         {ui->txtDescrizioneNazione, ui->txtDescrizioneNazioneNascita, ui->txtDescrizioneNazioneDomicilio})
         e->clear();
     mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio});
     regolaPersonaFisica();
@@ -243,11 +274,21 @@ bool frmAgenti::verificaObbligatori()
         ColoreControlloAttivo(ui->txtCodiceAgente);
         f = ui->txtCodiceAgente;
         break;
-    case C::RagioneSociale: f = ui->txtRagioneSociale; break;
-    case C::Nazione: f = ui->txtCodiceNazione; break;
-    case C::CodiceIva: f = ui->txtCodiceIva; break;
-    case C::PartitaIva: f = ui->txtPI; break;
-    case C::CodiceFiscale: f = ui->txtCF; break;
+    case C::RagioneSociale:
+        f = ui->txtRagioneSociale;
+        break;
+    case C::Nazione:
+        f = ui->txtCodiceNazione;
+        break;
+    case C::CodiceIva:
+        f = ui->txtCodiceIva;
+        break;
+    case C::PartitaIva:
+        f = ui->txtPI;
+        break;
+    case C::CodiceFiscale:
+        f = ui->txtCF;
+        break;
     }
     f->setFocus(Qt::OtherFocusReason);
     f->selectAll();

@@ -56,9 +56,9 @@ std::function<QString(const QString &)> cifre(int n)
 
 frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     : frmAnagraficaSoggettoBase(QStringLiteral("frmAnagraficaClienti"),
-                            QStringLiteral("Anagrafica clienti"),
-                            std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
-                            parent)
+                                QStringLiteral("Anagrafica clienti"),
+                                std::make_unique<AnagraficaClienti>(Sessione::corrente().database()),
+                                parent)
     , ui(std::make_unique<Ui::frmAnagraficaClienti>())
 {
     ui->setupUi(contenuto());
@@ -159,21 +159,29 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     osserva(ui->optF);
     osserva(ui->txtAliquota);
     ui->txtAliquota->setMaxLength(8);
-    for (QWidget *n : {static_cast<QWidget *>(ui->txtNoteDocVen), static_cast<QWidget *>(ui->txtNote),
+    for (QWidget *n : {static_cast<QWidget *>(ui->txtNoteDocVen),
+                       static_cast<QWidget *>(ui->txtNote),
                        static_cast<QWidget *>(ui->txtNote2)})
         senzaAnteprimaTasti(n);
-    campi().allUscita(ui->txtCodiceUnivocoPA, [this] {
-        ui->txtCodiceUnivocoPA->setText(ui->txtCodiceUnivocoPA->text().trimmed().toUpper());
-    });
+    campi().allUscita(ui->txtCodiceUnivocoPA,
+                      [this] { ui->txtCodiceUnivocoPA->setText(ui->txtCodiceUnivocoPA->text().trimmed().toUpper()); });
 
     // Code fields of other tables.
     // Codes of tables keyed by one column: their window (F3), lookup (F4) and description.
-    const auto sei = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t); };
-    const auto tre = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
-    const auto f4 = [](auto metodo) {
-        return [metodo](const QString &t) { return (OggettoRicerca().*metodo)(t, parametriAnagraficaClienti(), QString()); };
+    const auto sei = [](const QString &t) {
+        return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t);
     };
-    const auto agenti = [](const QString &t) { return OggettoRicerca().F4CliFor(t, parametriAnagraficaClienti(), QStringLiteral("A")); };
+    const auto tre = [](const QString &t) {
+        return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t);
+    };
+    const auto f4 = [](auto metodo) {
+        return [metodo](const QString &t) {
+            return (OggettoRicerca().*metodo)(t, parametriAnagraficaClienti(), QString());
+        };
+    };
+    const auto agenti = [](const QString &t) {
+        return OggettoRicerca().F4CliFor(t, parametriAnagraficaClienti(), QStringLiteral("A"));
+    };
     const struct
     {
         QLineEdit *campo;
@@ -185,24 +193,78 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         const char *messaggio;
         std::function<QString(const QString &)> ricerca;
     } tabelle[] = {
-        {ui->txtCodicePagamento, "frmPagamenti", "txtDescrizionePagamento", "txtCodicePagamento", tre, true, "Pagamenti",
-         "Codice Pagamento", "Descrizione Pagamento", ui->txtDesPagamento, "Codice pagamento non in archivio.",
+        {ui->txtCodicePagamento,
+         "frmPagamenti",
+         "txtDescrizionePagamento",
+         "txtCodicePagamento",
+         tre,
+         true,
+         "Pagamenti",
+         "Codice Pagamento",
+         "Descrizione Pagamento",
+         ui->txtDesPagamento,
+         "Codice pagamento non in archivio.",
          f4(&clsRicerca::F4Pagamenti)},
-        {ui->txtCodGruppoCliFor, "frmGruppiCliFor", "txtDescrizione", "txtCodice", sei, true, "Gruppi cli/for",
-         "Codice gruppo", "Descrizione gruppo", ui->txtDesGruppoCliFor, "Codice gruppo cli/for non in archivio.",
+        {ui->txtCodGruppoCliFor,
+         "frmGruppiCliFor",
+         "txtDescrizione",
+         "txtCodice",
+         sei,
+         true,
+         "Gruppi cli/for",
+         "Codice gruppo",
+         "Descrizione gruppo",
+         ui->txtDesGruppoCliFor,
+         "Codice gruppo cli/for non in archivio.",
          f4(&clsRicerca::F4GruppiCliFor)},
-        {ui->txtCodiceValuta, "frmValute", "txtDescrizioneValuta", "txtCodiceValuta", cifre(2), true, "Valute",
-         "Codice Valuta", "Descrizione valuta", ui->txtDesValuta, "Codice valuta non in archivio.",
+        {ui->txtCodiceValuta,
+         "frmValute",
+         "txtDescrizioneValuta",
+         "txtCodiceValuta",
+         cifre(2),
+         true,
+         "Valute",
+         "Codice Valuta",
+         "Descrizione valuta",
+         ui->txtDesValuta,
+         "Codice valuta non in archivio.",
          f4(&clsRicerca::F4Valute)},
-        {ui->txtCodAgente, "frmAgenti", "txtRagioneSociale", "txtCodiceAgente", sei, true, "Anagrafica Agenti",
-         "Codice Agente", "Ragione Sociale", ui->txtRagAgente, "Codice agente non in archivio.",
+        {ui->txtCodAgente,
+         "frmAgenti",
+         "txtRagioneSociale",
+         "txtCodiceAgente",
+         sei,
+         true,
+         "Anagrafica Agenti",
+         "Codice Agente",
+         "Ragione Sociale",
+         ui->txtRagAgente,
+         "Codice agente non in archivio.",
          agenti},
-        {ui->txtCodSubagente, "frmAgenti", "txtRagioneSociale", "txtCodiceAgente", sei, true, "Anagrafica Agenti",
-         "Codice Agente", "Ragione Sociale", ui->txtRagSubagente, "Codice agente non in archivio.",
+        {ui->txtCodSubagente,
+         "frmAgenti",
+         "txtRagioneSociale",
+         "txtCodiceAgente",
+         sei,
+         true,
+         "Anagrafica Agenti",
+         "Codice Agente",
+         "Ragione Sociale",
+         ui->txtRagSubagente,
+         "Codice agente non in archivio.",
          agenti},
-        {ui->txtCodVettore, "frmAnagraficaClienti", "txtRagioneSociale", "txtCodiceCliente", sei, true,
-         "Anagrafica Fornitori", "Codice Cliente", "Ragione Sociale", ui->txtRagVettore,
-         "Codice vettore(fornitore) non in archivio.", [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametriAnagraficaClienti()); }},
+        {ui->txtCodVettore,
+         "frmAnagraficaClienti",
+         "txtRagioneSociale",
+         "txtCodiceCliente",
+         sei,
+         true,
+         "Anagrafica Fornitori",
+         "Codice Cliente",
+         "Ragione Sociale",
+         ui->txtRagVettore,
+         "Codice vettore(fornitore) non in archivio.",
+         [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametriAnagraficaClienti()); }},
     };
     for (const auto &t : tabelle) {
         Codice c;
@@ -211,7 +273,9 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.campoChiave = QString::fromUtf8(t.campoChiave);
         c.cifre = t.cifre;
         c.formatta = t.formatta;
-        c.descrivi = [this, tabella = QString::fromUtf8(t.tabella), colonna = QString::fromUtf8(t.colonnaDescrizione),
+        c.descrivi = [this,
+                      tabella = QString::fromUtf8(t.tabella),
+                      colonna = QString::fromUtf8(t.colonnaDescrizione),
                       chiave = QString::fromUtf8(t.colonnaChiave)](const QString &k) {
             return anagrafica().descrizione(tabella, colonna, {chiave}, {k});
         };
@@ -220,29 +284,42 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.cerca = RicercaCodice(t.ricerca);
         codice(t.campo, std::move(c));
     }
-    codice(ui->txtCodiceNazione, nazione(ui->txtDesNazione, QStringLiteral("Codice nazione non in archivio."),
-                                         QStringLiteral(" - Codice nazione")));
+    codice(ui->txtCodiceNazione,
+           nazione(ui->txtDesNazione,
+                   QStringLiteral("Codice nazione non in archivio."),
+                   QStringLiteral(" - Codice nazione")));
     codice(ui->txtCodiceNazioneNascita,
-           nazione(ui->txtDesNazioneNascita, QStringLiteral("Codice nazione nascita non in archivio."),
+           nazione(ui->txtDesNazioneNascita,
+                   QStringLiteral("Codice nazione nascita non in archivio."),
                    QStringLiteral(" - Codice nazione nascita")));
     codice(ui->txtCodiceNazioneDomicilio,
-           nazione(ui->txtDesNazioneDomicilio, QStringLiteral("Codice nazione Domicilio non in archivio."),
+           nazione(ui->txtDesNazioneDomicilio,
+                   QStringLiteral("Codice nazione Domicilio non in archivio."),
                    QStringLiteral(" - Codice nazione Domicilio")));
-    codice(ui->txtCodiceIva, codiceIva(ui->txtDescrizioneIva, ui->txtAliquota, QStringLiteral("Codice non in archivio."),
-                                       QStringLiteral(" - Codice IVA")));
-    zone(ui->txtCodiceZona, ui->txtDescrizioneZona, ui->txtCodiceSottozona, ui->txtDescrizioneSottozona,
+    codice(ui->txtCodiceIva,
+           codiceIva(ui->txtDescrizioneIva,
+                     ui->txtAliquota,
+                     QStringLiteral("Codice non in archivio."),
+                     QStringLiteral(" - Codice IVA")));
+    zone(ui->txtCodiceZona,
+         ui->txtDescrizioneZona,
+         ui->txtCodiceSottozona,
+         ui->txtDescrizioneSottozona,
          QStringLiteral("Codice sottozona non in archivio."));
     {
         Codice c;
         c.finestra = QStringLiteral("frmLingue");
         c.campoFocus = QStringLiteral("txtDes");
         c.campoChiave = QStringLiteral("txtCod");
-        c.formatta = [](const QString &t) { return t.trimmed().isEmpty() ? QString() : QString::number(NumNullToZero(t)); };
+        c.formatta = [](const QString &t) {
+            return t.trimmed().isEmpty() ? QString() : QString::number(NumNullToZero(t));
+        };
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
             return GetDescrizioneLingua(anagrafica().db(), k);
         };
         c.descrizione = ui->txtDesLingua;
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Lingue(t, parametriAnagraficaClienti()); });
+        c.cerca = RicercaCodice(
+            [](const QString &t) { return OggettoRicerca().F4Lingue(t, parametriAnagraficaClienti()); });
         codice(ui->txtLingua, std::move(c));
     }
     {
@@ -270,7 +347,9 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = ui->txtDescrizioneListino;
         c.messaggio = QStringLiteral("Codice listino non in archivio.");
-        c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Listini(t, parametriAnagraficaClienti(), QStringLiteral("L")); });
+        c.cerca = RicercaCodice([](const QString &t) {
+            return OggettoRicerca().F4Listini(t, parametriAnagraficaClienti(), QStringLiteral("L"));
+        });
         c.svuota = [this] {
             ui->txtDescrizioneListino->clear();
             if (inStatoDati()) {
@@ -318,8 +397,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return r.left(5).trimmed();
         });
         c.svuota = [this] {
-            for (QLineEdit *e : {ui->txtDescrizioneBanca, ui->txtCodiceAgenzia, ui->txtDescrizioneAgenzia, ui->txtABI,
-                                 ui->txtCAB})
+            for (QLineEdit *e :
+                 {ui->txtDescrizioneBanca, ui->txtCodiceAgenzia, ui->txtDescrizioneAgenzia, ui->txtABI, ui->txtCAB})
                 e->clear();
         };
         codice(ui->txtCodiceBanca, std::move(c));
@@ -342,9 +421,10 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         Codice c;
         c.formatta = cifre(5);
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            return anagrafica().descrizione(QStringLiteral("Banche Azienda"), QStringLiteral("Descrizione"),
-                                 {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
-                                 {ui->txtCodiceBancaAz->text().trimmed(), k});
+            return anagrafica().descrizione(QStringLiteral("Banche Azienda"),
+                                            QStringLiteral("Descrizione"),
+                                            {QStringLiteral("Codice banca"), QStringLiteral("Codice Agenzia")},
+                                            {ui->txtCodiceBancaAz->text().trimmed(), k});
         };
         c.descrizione = ui->txtDesBancaAz;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
@@ -368,12 +448,15 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
             return zeriVuoti && s == QLatin1String("00") ? QString() : s;
         };
         c.descrivi = [this, tipo](const QString &k) {
-            return anagrafica().descrizione(QStringLiteral("Spedizioni"), QStringLiteral("Descrizione"),
-                                 {QStringLiteral("Tipo record"), QStringLiteral("Codice")}, {tipo, k});
+            return anagrafica().descrizione(QStringLiteral("Spedizioni"),
+                                            QStringLiteral("Descrizione"),
+                                            {QStringLiteral("Tipo record"), QStringLiteral("Codice")},
+                                            {tipo, k});
         };
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
-        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
+        c.cerca = RicercaCodice(
+            [tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
         return c;
     };
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));
@@ -394,8 +477,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     }
     // The two accounts: the sibling accounting program's chart when the company keeps it there,
     // else the counterpart accounts.
-    for (const auto &[conto, descrizione] : {std::pair{ui->txtSottoconto0, ui->txtDesSottoconto0},
-                                             std::pair{ui->txtSottoconto1, ui->txtDesSottoconto1}}) {
+    for (const auto &[conto, descrizione] :
+         {std::pair{ui->txtSottoconto0, ui->txtDesSottoconto0}, std::pair{ui->txtSottoconto1, ui->txtDesSottoconto1}}) {
         campi().validazione(conto, [this, conto, descrizione] {
             bool annulla = false;
             descrizione->setText(descrizioneConto(conto->text().trimmed(), &annulla));
@@ -417,9 +500,12 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     }
 
     Contatti contatto;
-    contatto.telefoni = {{ui->phoTelefono, ui->txtTelefono}, {ui->phoTelefono2, ui->txtTelefono2},
-                         {ui->phoFax, ui->txtFax},           {ui->phoFax2, ui->txtFax2},
-                         {ui->phoCellulare, ui->txtCellulare}, {ui->phoCellulare2, ui->txtCellulare2}};
+    contatto.telefoni = {{ui->phoTelefono, ui->txtTelefono},
+                         {ui->phoTelefono2, ui->txtTelefono2},
+                         {ui->phoFax, ui->txtFax},
+                         {ui->phoFax2, ui->txtFax2},
+                         {ui->phoCellulare, ui->txtCellulare},
+                         {ui->phoCellulare2, ui->txtCellulare2}};
     contatto.sito = ui->broSitoWeb;
     contatto.web = ui->txtWeb;
     contatto.utenteWeb = ui->txtUtenteWeb;
@@ -450,21 +536,36 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     fe.TextboxCF = ui->txtCF;
     numerazione(ui->txtUltimoCodice, ui->cmdGenera);
     personaFisica(ui->chkPersonaFisica,
-                  {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
-                   ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio},
-                  {ui->txtDataNascita, ui->lblCognome, ui->lblNome, ui->lblLocalitaNascita, ui->lblNazioneNascita,
-                   ui->lblDataNascita, ui->lblNazioneDomicilio, ui->lblSesso, ui->optM, ui->optF});
+                  {ui->txtCognome,
+                   ui->txtNome,
+                   ui->txtLocalitàNascita,
+                   ui->txtProvinciaNascita,
+                   ui->txtCodiceNazioneNascita,
+                   ui->txtCodiceNazioneDomicilio},
+                  {ui->txtDataNascita,
+                   ui->lblCognome,
+                   ui->lblNome,
+                   ui->lblLocalitaNascita,
+                   ui->lblNazioneNascita,
+                   ui->lblDataNascita,
+                   ui->lblNazioneDomicilio,
+                   ui->lblSesso,
+                   ui->optM,
+                   ui->optF});
     connect(ui->cmdCalcolaBBAN, &QPushButton::clicked, this, [this] { calcolaBBAN(); });
     connect(ui->cmbTipoSoggettoFE, &QComboBox::currentIndexChanged, this, [this] { regolaTipoSoggettoFE(); });
     // Only a new party is warned of a number already used.
     campi().validazione(ui->txtPI, [this] {
-        return confermaDoppione(ui->txtPI->text(), [this](const QString &v) { return anagrafica().esistePartitaIva(v); },
-                                QStringLiteral("Attenzione la partita IVA è già esistente."));
+        return confermaDoppione(
+            ui->txtPI->text(),
+            [this](const QString &v) { return anagrafica().esistePartitaIva(v); },
+            QStringLiteral("Attenzione la partita IVA è già esistente."));
     });
     campi().validazione(ui->txtCF, [this] {
-        return confermaDoppione(ui->txtCF->text(),
-                                [this](const QString &v) { return anagrafica().esisteCodiceFiscale(v); },
-                                QStringLiteral("Attenzione il codice fiscale è già esistente."));
+        return confermaDoppione(
+            ui->txtCF->text(),
+            [this](const QString &v) { return anagrafica().esisteCodiceFiscale(v); },
+            QStringLiteral("Attenzione il codice fiscale è già esistente."));
     });
 
     // Excluded months and the postponement day.
@@ -572,7 +673,10 @@ void frmAnagraficaClienti::Collegamenti()
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.\n"
                                             "Eseguo il salvataggio?"),
-                             didascalia(), Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+                             didascalia(),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Domanda,
+                             Avvisi::Risposta::No)
                 != Avvisi::Risposta::Si
             || !Verifica_campi_obbligatori() || !Salva_Record())
             return;
@@ -609,9 +713,19 @@ void frmAnagraficaClienti::Stampa()
 void frmAnagraficaClienti::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDesNazione, ui->txtDesNazioneNascita, ui->txtDesNazioneDomicilio, ui->txtDesLingua,
-                         ui->txtDesGruppoCliFor, ui->txtDesValuta, ui->txtDesSottoconto0, ui->txtDesSottoconto1,
-                         ui->txtABI, ui->txtCAB, ui->txtDesBancaAz, ui->txtAliquota, ui->txtDes1MeseEs,
+    for (QLineEdit *e : {ui->txtDesNazione,
+                         ui->txtDesNazioneNascita,
+                         ui->txtDesNazioneDomicilio,
+                         ui->txtDesLingua,
+                         ui->txtDesGruppoCliFor,
+                         ui->txtDesValuta,
+                         ui->txtDesSottoconto0,
+                         ui->txtDesSottoconto1,
+                         ui->txtABI,
+                         ui->txtCAB,
+                         ui->txtDesBancaAz,
+                         ui->txtAliquota,
+                         ui->txtDes1MeseEs,
                          ui->txtDes2MeseEs})
         e->clear();
     std::fill(std::begin(m_saldi), std::end(m_saldi), Valuta());
@@ -707,7 +821,9 @@ void frmAnagraficaClienti::RefreshSaldi()
         QString testo = FormattaImporto(saldo < Valuta() ? -saldo : saldo);
         campo<QLineEdit>(QStringLiteral("txtImporto%1").arg(indice))->setText(AllineaTestoDestra(testo, 16));
         campo<QLineEdit>(QStringLiteral("txtDA%1").arg(indice))
-            ->setText(saldo.zero() ? QString() : saldo < Valuta() ? QStringLiteral("A") : QStringLiteral("D"));
+            ->setText(saldo.zero()       ? QString()
+                      : saldo < Valuta() ? QStringLiteral("A")
+                                         : QStringLiteral("D"));
     }
 }
 
@@ -733,10 +849,16 @@ void frmAnagraficaClienti::mostraDescrizioni()
     ui->txtDesSottoconto0->setText(descrizioneConto(ui->txtSottoconto0->text().trimmed()));
     ui->txtDesSottoconto1->setText(descrizioneConto(ui->txtSottoconto1->text().trimmed()));
     // Descriptions the row does not keep come from their tables.
-    frmAnagraficaBase::mostraDescrizioni({ui->txtCodiceNazione, ui->txtCodiceNazioneNascita,
-                                              ui->txtCodiceNazioneDomicilio, ui->txtLingua, ui->txtCodiceValuta,
-                                              ui->txtNumeroListino, ui->txtCodiceBanca, ui->txtCodiceAgenzia,
-                                              ui->txtCodGruppoCliFor, ui->txtCodiceAgenziaAz});
+    frmAnagraficaBase::mostraDescrizioni({ui->txtCodiceNazione,
+                                          ui->txtCodiceNazioneNascita,
+                                          ui->txtCodiceNazioneDomicilio,
+                                          ui->txtLingua,
+                                          ui->txtCodiceValuta,
+                                          ui->txtNumeroListino,
+                                          ui->txtCodiceBanca,
+                                          ui->txtCodiceAgenzia,
+                                          ui->txtCodGruppoCliFor,
+                                          ui->txtCodiceAgenziaAz});
 }
 
 void frmAnagraficaClienti::leggiSpeciali(QVariantMap &v) const
@@ -792,26 +914,58 @@ bool frmAnagraficaClienti::verificaObbligatori()
         ColoreControlloAttivo(ui->txtCodiceCliente);
         f = ui->txtCodiceCliente;
         break;
-    case C::RagioneSociale: f = ui->txtRagioneSociale; break;
-    case C::Nazione: f = ui->txtCodiceNazione; break;
-    case C::PartitaIva: f = ui->txtPI; break;
-    case C::CodiceFiscale: f = ui->txtCF; break;
-    case C::Indirizzo: f = ui->txtIndirizzo; break;
-    case C::Localita: f = ui->txtLocalità; break;
-    case C::Cap: f = ui->txtCap; break;
-    case C::Provincia: f = ui->txtProvincia; break;
-    case C::TipoSoggettoFE: f = ui->cmbTipoSoggettoFE; break;
-    case C::CodiceSDI: f = ui->txtCodiceUnivocoPA; break;
-    case C::PEC: f = ui->txtPEC; break;
-    case C::Banca: f = ui->txtCodiceBanca; break;
-    case C::BancaAzienda: f = ui->txtCodiceBancaAz; break;
-    case C::Pagamento: f = ui->txtCodicePagamento; break;
+    case C::RagioneSociale:
+        f = ui->txtRagioneSociale;
+        break;
+    case C::Nazione:
+        f = ui->txtCodiceNazione;
+        break;
+    case C::PartitaIva:
+        f = ui->txtPI;
+        break;
+    case C::CodiceFiscale:
+        f = ui->txtCF;
+        break;
+    case C::Indirizzo:
+        f = ui->txtIndirizzo;
+        break;
+    case C::Localita:
+        f = ui->txtLocalità;
+        break;
+    case C::Cap:
+        f = ui->txtCap;
+        break;
+    case C::Provincia:
+        f = ui->txtProvincia;
+        break;
+    case C::TipoSoggettoFE:
+        f = ui->cmbTipoSoggettoFE;
+        break;
+    case C::CodiceSDI:
+        f = ui->txtCodiceUnivocoPA;
+        break;
+    case C::PEC:
+        f = ui->txtPEC;
+        break;
+    case C::Banca:
+        f = ui->txtCodiceBanca;
+        break;
+    case C::BancaAzienda:
+        f = ui->txtCodiceBancaAz;
+        break;
+    case C::Pagamento:
+        f = ui->txtCodicePagamento;
+        break;
     case C::ScaglioneSubagente:
         ColoreControlloAttivo(ui->txtScaglioneSubagente);
         f = ui->txtScaglioneSubagente;
         break;
-    case C::ScorporoIva: f = ui->chkScorporoIva; break;
-    case C::Valuta: f = ui->txtCodiceValuta; break;
+    case C::ScorporoIva:
+        f = ui->chkScorporoIva;
+        break;
+    case C::Valuta:
+        f = ui->txtCodiceValuta;
+        break;
     }
     if (f) {
         // The field may sit on another page.
@@ -902,8 +1056,9 @@ void frmAnagraficaClienti::calcolaBBAN()
     }
     if (ui->txtABI->text().trimmed().isEmpty() || ui->txtCAB->text().trimmed().isEmpty()
         || ui->txtNumeroCC->text().trimmed().isEmpty()) {
-        impossibile(QStringLiteral("Per poter effettuare il calcolo dei codici IBAN e BBAN deveno essere specificati il "
-                                   "codice ABI, il codice CAB (banca/agenzia) ed il numero di conto corrente."));
+        impossibile(
+            QStringLiteral("Per poter effettuare il calcolo dei codici IBAN e BBAN deveno essere specificati il "
+                           "codice ABI, il codice CAB (banca/agenzia) ed il numero di conto corrente."));
         return;
     }
     if (!ui->txtBban->text().trimmed().isEmpty()) {
@@ -917,7 +1072,8 @@ void frmAnagraficaClienti::calcolaBBAN()
             != Avvisi::Risposta::Si)
             return;
     }
-    const QString bban = AnagraficaClienti::calcolaBBAN(ui->txtABI->text().trimmed(), ui->txtCAB->text().trimmed(),
+    const QString bban = AnagraficaClienti::calcolaBBAN(ui->txtABI->text().trimmed(),
+                                                        ui->txtCAB->text().trimmed(),
                                                         ui->txtNumeroCC->text().trimmed());
     if (bban.isEmpty())
         return;

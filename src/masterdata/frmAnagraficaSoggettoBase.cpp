@@ -38,9 +38,9 @@ QString maiuscolo(const QString &t)
 } // namespace
 
 frmAnagraficaSoggettoBase::frmAnagraficaSoggettoBase(const QString &nomeFinestra,
-                                             const QString &didascalia,
-                                             std::unique_ptr<AnagraficaSoggetto> motore,
-                                             QWidget *parent)
+                                                     const QString &didascalia,
+                                                     std::unique_ptr<AnagraficaSoggetto> motore,
+                                                     QWidget *parent)
     : frmAnagraficaBase(nomeFinestra, didascalia, std::move(motore), parent)
 {}
 
@@ -128,29 +128,34 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizi
     c.campoChiave = QStringLiteral("txtCodiceNazione");
     c.formatta = maiuscolo;
     c.descrivi = [this](const QString &k) {
-        return soggetto().descrizione(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"),
-                                      {QStringLiteral("Codice Nazione")}, {k});
+        return soggetto().descrizione(QStringLiteral("Nazioni"),
+                                      QStringLiteral("Descrizione Nazione"),
+                                      {QStringLiteral("Codice Nazione")},
+                                      {k});
     };
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffissoTitolo;
-    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametriAnagraficaSoggettoBase(), QString()); });
+    c.cerca = RicercaCodice(
+        [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametriAnagraficaSoggettoBase(), QString()); });
     return c;
 }
 
 void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
-                                 QLineEdit *descrizioneZona,
-                                 QLineEdit *sottozona,
-                                 QLineEdit *descrizioneSottozona,
-                                 const QString &messaggioSottozona)
+                                     QLineEdit *descrizioneZona,
+                                     QLineEdit *sottozona,
+                                     QLineEdit *descrizioneSottozona,
+                                     const QString &messaggioSottozona)
 {
     const auto descrivi = [this](QLineEdit *zona, QLineEdit *sottozona) {
         return [this, zona, sottozona](const QString &k) {
             // A zone's own row has a blank subzone.
             const QString z = zona ? zona->text().trimmed() : k;
             const QString s = sottozona ? k : QStringLiteral(" ");
-            return soggetto().descrizione(QStringLiteral("Zone Sottozone"), QStringLiteral("Descrizione"),
-                                          {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")}, {z, s});
+            return soggetto().descrizione(QStringLiteral("Zone Sottozone"),
+                                          QStringLiteral("Descrizione"),
+                                          {QStringLiteral("Codice Zona"), QStringLiteral("Codice Sottozona")},
+                                          {z, s});
         };
     };
     {
@@ -212,7 +217,8 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descri
     c.descrizione = descrizione;
     c.messaggio = messaggio;
     c.suffissoTitolo = suffisso;
-    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaSoggettoBase()); });
+    c.cerca = RicercaCodice(
+        [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaSoggettoBase()); });
     c.svuota = [aliquota] { aliquota->clear(); };
     return c;
 }
@@ -232,7 +238,10 @@ void frmAnagraficaSoggettoBase::contatti(const Contatti &c)
         DatiAzienda azienda; // the route starts at the firm
         DatabaseAzienda &db = soggetto().db();
         if (GetDatiAzienda(db, azienda))
-            c.mappa->IndirizzoFrom = ComponiIndirizzo(azienda.indirizzo, azienda.cap, azienda.citta, azienda.provincia,
+            c.mappa->IndirizzoFrom = ComponiIndirizzo(azienda.indirizzo,
+                                                      azienda.cap,
+                                                      azienda.citta,
+                                                      azienda.provincia,
                                                       GetDescrizioneNazione(db, azienda.codiceNazione));
     }
     if (c.posta && c.email)
@@ -247,7 +256,9 @@ void frmAnagraficaSoggettoBase::contatti(const Contatti &c)
     }
 }
 
-void frmAnagraficaSoggettoBase::personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri)
+void frmAnagraficaSoggettoBase::personaFisica(QCheckBox *casella,
+                                              const QList<QLineEdit *> &campi,
+                                              const QList<QWidget *> &altri)
 {
     m_personaFisica = casella;
     m_campiPersona = campi;
@@ -331,8 +342,8 @@ bool frmAnagraficaSoggettoBase::Salva_Record()
 }
 
 bool frmAnagraficaSoggettoBase::confermaDoppione(const QString &valore,
-                                             const std::function<bool(const QString &)> &esiste,
-                                             const QString &testo)
+                                                 const std::function<bool(const QString &)> &esiste,
+                                                 const QString &testo)
 {
     if (!m_nuovo)
         return true;

@@ -29,9 +29,9 @@ class frmAnagraficaSoggettoBase : public frmAnagraficaBase
 
 public:
     frmAnagraficaSoggettoBase(const QString &nomeFinestra,
-                          const QString &didascalia,
-                          std::unique_ptr<AnagraficaSoggetto> motore,
-                          QWidget *parent = nullptr);
+                              const QString &didascalia,
+                              std::unique_ptr<AnagraficaSoggetto> motore,
+                              QWidget *parent = nullptr);
     ~frmAnagraficaSoggettoBase() override;
 
     AnagraficaSoggetto &soggetto() const;
@@ -86,7 +86,9 @@ protected:
     bool nuovo() const { return m_nuovo; }
     void segnaNuovo(bool n);
     // Only a new row is warned of a VAT number or tax code already used: true to go on.
-    bool confermaDoppione(const QString &valore, const std::function<bool(const QString &)> &esiste, const QString &testo);
+    bool confermaDoppione(const QString &valore,
+                          const std::function<bool(const QString &)> &esiste,
+                          const QString &testo);
 
     // Key entry: the next-code button is usable again.
     void dopoStatoChiave() override;

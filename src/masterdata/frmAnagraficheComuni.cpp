@@ -12,7 +12,6 @@
 #include "masterdata/StampaAnagraficheComuni.h"
 #include "masterdata/ui/RicercaLocalita.h"
 
-
 namespace {
 
 const QString Didascalia = QStringLiteral("Altre anagrafiche");
@@ -55,24 +54,41 @@ frmAnagraficheComuni::frmAnagraficheComuni(QWidget *parent)
     dichiaraDescrizione(ui->txtRagioneSociale, ui->lblDes);
     campi().aggiungi(ui->txtCodiceAnagrafico, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     const QList<std::pair<const char *, const char *>> colonne = {
-        {"txtRagioneSociale", "Ragione Sociale"},     {"txtRagioneSociale2", "Ragione Sociale 2"},
-        {"txtIndirizzo", "Indirizzo"},                {"txtLocalità", "Località"},
-        {"txtProvincia", "Provincia"},                {"txtTelefono", "Telefono"},
-        {"txtFax", "Fax"},                            {"txtCellulare", "Cellulare"},
-        {"txtTelefono2", "Telefono2"},                {"txtFax2", "Fax2"},
-        {"txtCellulare2", "Cellulare2"},              {"txtPI", "Partita Iva"},
-        {"txtCodiceNazione", "Codice Nazione"},       {"txtCF", "Codice Fiscale"},
-        {"chkPersonaFisica", "Persona Fisica"},       {"chkRichiestaDati", "Richiesta trattamento dati"},
+        {"txtRagioneSociale", "Ragione Sociale"},
+        {"txtRagioneSociale2", "Ragione Sociale 2"},
+        {"txtIndirizzo", "Indirizzo"},
+        {"txtLocalità", "Località"},
+        {"txtProvincia", "Provincia"},
+        {"txtTelefono", "Telefono"},
+        {"txtFax", "Fax"},
+        {"txtCellulare", "Cellulare"},
+        {"txtTelefono2", "Telefono2"},
+        {"txtFax2", "Fax2"},
+        {"txtCellulare2", "Cellulare2"},
+        {"txtPI", "Partita Iva"},
+        {"txtCodiceNazione", "Codice Nazione"},
+        {"txtCF", "Codice Fiscale"},
+        {"chkPersonaFisica", "Persona Fisica"},
+        {"chkRichiestaDati", "Richiesta trattamento dati"},
         {"chkAutorizzazioneDati", "Autorizzazione trattamento dati"},
-        {"txtCodiceSelezione", "Codice selezione"},   {"txtLibero1", "Libero1"},
-        {"txtContatto", "Contatto"},                  {"txtEmail", "E-mail"},
-        {"txtPEC", "PEC"},                            {"txtWeb", "Sito Web"},
-        {"txtUtenteWeb", "User Web"},                 {"txtPasswordWeb", "Password Web"},
-        {"txtCognome", "Cognome"},                    {"txtNome", "Nome"},
-        {"txtLocalitàNascita", "Località nascita"},   {"txtProvinciaNascita", "Provincia nascita"},
-        {"txtCodiceNazioneNascita", "Nazione nascita"}, {"txtCodiceNazioneDomicilio", "Nazione domicilio"},
-        {"txtDataNascita", "Data nascita"},           {"txtNote", "NOTE"},
-        {"chkObsoleto", "Obsoleto"},                  {"txtLibero_0", "libero2"},
+        {"txtCodiceSelezione", "Codice selezione"},
+        {"txtLibero1", "Libero1"},
+        {"txtContatto", "Contatto"},
+        {"txtEmail", "E-mail"},
+        {"txtPEC", "PEC"},
+        {"txtWeb", "Sito Web"},
+        {"txtUtenteWeb", "User Web"},
+        {"txtPasswordWeb", "Password Web"},
+        {"txtCognome", "Cognome"},
+        {"txtNome", "Nome"},
+        {"txtLocalitàNascita", "Località nascita"},
+        {"txtProvinciaNascita", "Provincia nascita"},
+        {"txtCodiceNazioneNascita", "Nazione nascita"},
+        {"txtCodiceNazioneDomicilio", "Nazione domicilio"},
+        {"txtDataNascita", "Data nascita"},
+        {"txtNote", "NOTE"},
+        {"chkObsoleto", "Obsoleto"},
+        {"txtLibero_0", "libero2"},
         {"txtLibero_1", "libero3"},
     };
     for (const auto &[nome, colonna] : colonne)
@@ -189,7 +205,8 @@ void frmAnagraficheComuni::dopoStatoChiave()
 void frmAnagraficheComuni::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDescrizioneNazione, ui->txtDescrizioneNazioneNascita, ui->txtDescrizioneNazioneDomicilio})
+    for (QLineEdit *e :
+         {ui->txtDescrizioneNazione, ui->txtDescrizioneNazioneNascita, ui->txtDescrizioneNazioneDomicilio})
         e->clear();
     ui->optM->setChecked(true);
     azzeraVariato();
@@ -215,10 +232,9 @@ void frmAnagraficheComuni::mostraSpeciali(const QVariantMap &riga)
 
 void frmAnagraficheComuni::dopoCaricamento(const QVariantMap &)
 {
-    for (auto [codice, descrizione] :
-         {std::pair{ui->txtCodiceNazione, ui->txtDescrizioneNazione},
-          std::pair{ui->txtCodiceNazioneNascita, ui->txtDescrizioneNazioneNascita},
-          std::pair{ui->txtCodiceNazioneDomicilio, ui->txtDescrizioneNazioneDomicilio}})
+    for (auto [codice, descrizione] : {std::pair{ui->txtCodiceNazione, ui->txtDescrizioneNazione},
+                                       std::pair{ui->txtCodiceNazioneNascita, ui->txtDescrizioneNazioneNascita},
+                                       std::pair{ui->txtCodiceNazioneDomicilio, ui->txtDescrizioneNazioneDomicilio}})
         descrizione->setText(anagrafiche().descrizioneNazione(codice->text()).value_or(QString()));
     regolaPersonaFisica();
 }
@@ -236,17 +252,28 @@ void frmAnagraficheComuni::regolaPersonaFisica()
     if (!inStatoDati())
         return;
     const bool on = ui->chkPersonaFisica->isChecked();
-    for (QLineEdit *e : {ui->txtCognome, ui->txtNome, ui->txtLocalitàNascita, ui->txtProvinciaNascita,
-                         ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio}) {
+    for (QLineEdit *e : {ui->txtCognome,
+                         ui->txtNome,
+                         ui->txtLocalitàNascita,
+                         ui->txtProvinciaNascita,
+                         ui->txtCodiceNazioneNascita,
+                         ui->txtCodiceNazioneDomicilio}) {
         if (on)
             ColoreControlloAttivo(e);
         else
             ColoreControlloInattivo(e);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtDataNascita, ui->lblCognome, ui->lblNome,
-                                                        ui->lblLocalitaNascita, ui->lblProvinciaNascita,
-                                                        ui->lblDataNascita, ui->lblNazioneNascita,
-                                                        ui->lblNazioneDomicilio, ui->lblSesso, ui->optM, ui->optF})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtDataNascita,
+                                                       ui->lblCognome,
+                                                       ui->lblNome,
+                                                       ui->lblLocalitaNascita,
+                                                       ui->lblProvinciaNascita,
+                                                       ui->lblDataNascita,
+                                                       ui->lblNazioneNascita,
+                                                       ui->lblNazioneDomicilio,
+                                                       ui->lblSesso,
+                                                       ui->optM,
+                                                       ui->optF})
         w->setEnabled(on);
 }
 
@@ -266,8 +293,11 @@ bool frmAnagraficheComuni::avvisoDoppione()
 
 bool frmAnagraficheComuni::verificaObbligatori()
 {
-    AnagraficheComuni::Dati d{chiave(), ui->txtRagioneSociale->text(), ui->txtCodiceNazione->text(),
-                              ui->txtPI->text(), ui->txtCF->text()};
+    AnagraficheComuni::Dati d{chiave(),
+                              ui->txtRagioneSociale->text(),
+                              ui->txtCodiceNazione->text(),
+                              ui->txtPI->text(),
+                              ui->txtCF->text()};
     QLineEdit *f = nullptr;
     switch (anagrafiche().verificaObbligatori(d, didascalia())) {
     case AnagraficheComuni::Campo::Nessuno:
@@ -276,10 +306,18 @@ bool frmAnagraficheComuni::verificaObbligatori()
         ui->txtCodiceAnagrafico->setEnabled(true);
         f = ui->txtCodiceAnagrafico;
         break;
-    case AnagraficheComuni::Campo::RagioneSociale: f = ui->txtRagioneSociale; break;
-    case AnagraficheComuni::Campo::Nazione: f = ui->txtCodiceNazione; break;
-    case AnagraficheComuni::Campo::PartitaIva: f = ui->txtPI; break;
-    case AnagraficheComuni::Campo::CodiceFiscale: f = ui->txtCF; break;
+    case AnagraficheComuni::Campo::RagioneSociale:
+        f = ui->txtRagioneSociale;
+        break;
+    case AnagraficheComuni::Campo::Nazione:
+        f = ui->txtCodiceNazione;
+        break;
+    case AnagraficheComuni::Campo::PartitaIva:
+        f = ui->txtPI;
+        break;
+    case AnagraficheComuni::Campo::CodiceFiscale:
+        f = ui->txtCF;
+        break;
     }
     f->setFocus(Qt::OtherFocusReason);
     f->selectAll();
@@ -288,7 +326,8 @@ bool frmAnagraficheComuni::verificaObbligatori()
 
 bool frmAnagraficheComuni::Salva_Record()
 {
-    if (m_nuovo && !prendiCodiceLibero([this] { return AnagraficheComuni::codiceSeguente(anagrafiche().ultimoCodice()); }))
+    if (m_nuovo
+        && !prendiCodiceLibero([this] { return AnagraficheComuni::codiceSeguente(anagrafiche().ultimoCodice()); }))
         return false;
     if (!frmAnagraficaBase::Salva_Record())
         return false;

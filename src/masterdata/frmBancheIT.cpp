@@ -84,8 +84,9 @@ void frmBancheIT::InitGrdBanche()
     ui->grdBanche->clear();
     ui->grdBanche->setRowCount(0);
     ui->grdBanche->setColumnCount(3);
-    ui->grdBanche->setHorizontalHeaderLabels(perNome ? QStringList{QStringLiteral("Descrizione banca"), QStringLiteral("ABI"), QStringLiteral("C.D.")}
-                                                     : QStringList{QStringLiteral("ABI"), QStringLiteral("C.D."), QStringLiteral("Descrizione banca")});
+    ui->grdBanche->setHorizontalHeaderLabels(
+        perNome ? QStringList{QStringLiteral("Descrizione banca"), QStringLiteral("ABI"), QStringLiteral("C.D.")}
+                : QStringList{QStringLiteral("ABI"), QStringLiteral("C.D."), QStringLiteral("Descrizione banca")});
     // 3200, 600, 300 twips by name; 600, 300, 4700 by code.
     const QList<int> larghezze = perNome ? QList<int>{213, 40, 20} : QList<int>{40, 20, 313};
     for (int c = 0; c < 3; ++c)
@@ -97,8 +98,12 @@ void frmBancheIT::InitGrdAgenzie()
     ui->grdAgenzie->clear();
     ui->grdAgenzie->setRowCount(0);
     ui->grdAgenzie->setColumnCount(7);
-    ui->grdAgenzie->setHorizontalHeaderLabels({QStringLiteral("CAB"), QStringLiteral("C.D."), QStringLiteral("Agenzia"),
-                                               QStringLiteral("Città"), QStringLiteral("Indirizzo"), QStringLiteral("Cap"),
+    ui->grdAgenzie->setHorizontalHeaderLabels({QStringLiteral("CAB"),
+                                               QStringLiteral("C.D."),
+                                               QStringLiteral("Agenzia"),
+                                               QStringLiteral("Città"),
+                                               QStringLiteral("Indirizzo"),
+                                               QStringLiteral("Cap"),
                                                QStringLiteral("Pr.")});
     const QList<int> larghezze{40, 20, 120, 67, 167, 33, 20};
     for (int c = 0; c < 7; ++c)
@@ -119,13 +124,15 @@ bool frmBancheIT::CaricaBanche(const QString &prefissoCodice, const QString &pre
         return false;
     }
     if (esito == ArchivioBancheIT::Esito::Errore) {
-        errore(QStringLiteral("Errore nell'accesso ai dati!\rCodice errore = 0"), QStringLiteral(" - Funzione CaricaDati"));
+        errore(QStringLiteral("Errore nell'accesso ai dati!\rCodice errore = 0"),
+               QStringLiteral(" - Funzione CaricaDati"));
         return false;
     }
     ui->grdBanche->setRowCount(int(m_banche.size()));
     for (int r = 0; r < m_banche.size(); ++r) {
         const auto &b = m_banche.at(r);
-        const QStringList celle = perNome ? QStringList{b.descrizione, b.abi, b.cd} : QStringList{b.abi, b.cd, b.descrizione};
+        const QStringList celle = perNome ? QStringList{b.descrizione, b.abi, b.cd}
+                                          : QStringList{b.abi, b.cd, b.descrizione};
         for (int c = 0; c < 3; ++c)
             ui->grdBanche->setItem(r, c, new QTableWidgetItem(celle.at(c)));
     }
@@ -158,8 +165,9 @@ bool frmBancheIT::CaricaAgenzie(const QString &abi)
     avvisi().cursoreAttesa(false);
     ui->lblMessaggi->clear();
     if (esito != ArchivioBancheIT::Esito::Ok) {
-        errore(esito == ArchivioBancheIT::Esito::Vuoto ? QStringLiteral("Archivio vuoto!")
-                                                       : QStringLiteral("Errore nell'accesso ai dati!\rCodice errore = 0"),
+        errore(esito == ArchivioBancheIT::Esito::Vuoto
+                   ? QStringLiteral("Archivio vuoto!")
+                   : QStringLiteral("Errore nell'accesso ai dati!\rCodice errore = 0"),
                esito == ArchivioBancheIT::Esito::Vuoto ? QString() : QStringLiteral(" - Funzione CaricaDati"));
         return false;
     }

@@ -51,16 +51,22 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
         return false;
     });
     const QList<std::pair<const char *, const char *>> colonne = {
-        {"txtDesDest", "Descrizione destinazione"}, {"txtIndirizzoDest", "Indirizzo"},
-        {"txtLocalitàDest", "Località"},            {"txtCapDest", "Cap"},
-        {"txtProvinciaDest", "Provincia"},          {"txtTelefonoDest", "Telefono"},
-        {"txtFaxDest", "Fax"},                      {"txtCodiceNazione", "Codice Nazione"},
-        {"txtPI", "Partita Iva"},                   {"txtCF", "Codice Fiscale"},
+        {"txtDesDest", "Descrizione destinazione"},
+        {"txtIndirizzoDest", "Indirizzo"},
+        {"txtLocalitàDest", "Località"},
+        {"txtCapDest", "Cap"},
+        {"txtProvinciaDest", "Provincia"},
+        {"txtTelefonoDest", "Telefono"},
+        {"txtFaxDest", "Fax"},
+        {"txtCodiceNazione", "Codice Nazione"},
+        {"txtPI", "Partita Iva"},
+        {"txtCF", "Codice Fiscale"},
         {"txtCodiceEDI", "Codice EDI"},
     };
     for (const auto &[nome, colonna] : colonne)
         lega(QString::fromUtf8(nome), QString::fromUtf8(colonna));
-    campi().allUscita(ui->txtProvinciaDest, [this] { ui->txtProvinciaDest->setText(ui->txtProvinciaDest->text().toUpper()); });
+    campi().allUscita(ui->txtProvinciaDest,
+                      [this] { ui->txtProvinciaDest->setText(ui->txtProvinciaDest->text().toUpper()); });
 
     campi().aggiungi(ui->cmbTipoCliFor);
     campi().aggiungi(ui->txtCodAnagrafico, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
@@ -80,13 +86,17 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
                 campi().spostaFocus(ui->txtCodDest);
             });
     });
-    suTasto(ui->txtCodAnagrafico, Qt::Key_F3, [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDestinazioni")); });
+    suTasto(ui->txtCodAnagrafico, Qt::Key_F3, [] {
+        (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDestinazioni"));
+    });
     ricercaChiave([this](QLineEdit *campo, std::function<void()> fatto) {
         const QString parte = ui->txtCodAnagrafico->text().trimmed();
         const QString tipo = tipoCliFor();
         ApriRicercaDaCampo(
             campo,
-            [parte, tipo](clsRicerca &r, const QString &t) { return r.F4SediDestinazioni(parte, parametriDestinazioni(), tipo, t); },
+            [parte, tipo](clsRicerca &r, const QString &t) {
+                return r.F4SediDestinazioni(parte, parametriDestinazioni(), tipo, t);
+            },
             fatto);
     });
 
@@ -103,7 +113,8 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
     c.messaggio = QStringLiteral("Codice nazione non in archivio.");
     c.suffissoTitolo = QStringLiteral(" - Codice nazione");
     c.cerca = [](QLineEdit *campo, std::function<void()> fatto) {
-        ApriRicercaDaCampo(campo, [](clsRicerca &r, const QString &t) { return r.F4Nazioni(t, parametriDestinazioni()); }, fatto);
+        ApriRicercaDaCampo(
+            campo, [](clsRicerca &r, const QString &t) { return r.F4Nazioni(t, parametriDestinazioni()); }, fatto);
     };
     codiceCollegato(ui->txtCodiceNazione, std::move(c));
     campi().allUscita(ui->txtCodiceNazione, [this] {
@@ -148,7 +159,8 @@ bool frmDestinazioni::confermaControparte()
     const auto parte = destinazioni().controparte(tipoCliFor(), ui->txtCodAnagrafico->text());
     if (!parte) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice cliente non in archivio."), didascalia() + QStringLiteral(" - Codice anagrafico"));
+        mostraAvviso(QStringLiteral("Codice cliente non in archivio."),
+                     didascalia() + QStringLiteral(" - Codice anagrafico"));
         return false;
     }
     ui->txtCodAnagrafico->setText(parte->codice);
@@ -198,8 +210,8 @@ void frmDestinazioni::dopoStatoChiave()
 void frmDestinazioni::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtCodAnagrafico, ui->txtRagioneSociale, ui->txtIndirizzo, ui->txtLocalità,
-                         ui->txtDescrizioneNazione})
+    for (QLineEdit *e :
+         {ui->txtCodAnagrafico, ui->txtRagioneSociale, ui->txtIndirizzo, ui->txtLocalità, ui->txtDescrizioneNazione})
         e->clear();
     ui->cmbTipoCliFor->setCurrentIndex(0);
     ui->cmbTipo->setCurrentIndex(0);
@@ -229,7 +241,8 @@ void frmDestinazioni::mostraSpeciali(const QVariantMap &riga)
 
 void frmDestinazioni::leggiSpeciali(QVariantMap &v) const
 {
-    v.insert(QStringLiteral("Tipo record"), ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("S") : QStringLiteral("D"));
+    v.insert(QStringLiteral("Tipo record"),
+             ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("S") : QStringLiteral("D"));
 }
 
 bool frmDestinazioni::verificaObbligatori()

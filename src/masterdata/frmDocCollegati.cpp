@@ -43,15 +43,29 @@ frmDocCollegati::frmDocCollegati(QWidget *parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_barra);
-    connect(aggiungiStrumento(m_barra, "mnuRitorno", QStringLiteral("Ritorno"), "go-jump"), &QAction::triggered, this,
+    connect(aggiungiStrumento(m_barra, "mnuRitorno", QStringLiteral("Ritorno"), "go-jump"),
+            &QAction::triggered,
+            this,
             [this] { Ritorno(); });
-    connect(aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("&Salva"), "document-save", QStyle::SP_DialogSaveButton),
-            &QAction::triggered, this, [this] {
+    connect(aggiungiStrumento(m_barra,
+                              "mnuSalva",
+                              QStringLiteral("&Salva"),
+                              "document-save",
+                              QStyle::SP_DialogSaveButton),
+            &QAction::triggered,
+            this,
+            [this] {
                 if (m_campi->validaCampoAttivo())
                     Salva();
             });
-    connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit", QStyle::SP_DialogCloseButton),
-            &QAction::triggered, this, [this] { close(); });
+    connect(aggiungiStrumento(m_barra,
+                              "mnuEsci",
+                              QStringLiteral("&Esci"),
+                              "application-exit",
+                              QStyle::SP_DialogCloseButton),
+            &QAction::triggered,
+            this,
+            [this] { close(); });
     strumento(QStringLiteral("mnuRitorno"))->setVisible(false);
     strumento(QStringLiteral("mnuSalva"))->setToolTip(QStringLiteral("Salva i dati"));
     strumento(QStringLiteral("mnuEsci"))->setToolTip(QStringLiteral("Chiude il form"));
@@ -106,7 +120,10 @@ frmDocCollegati::frmDocCollegati(QWidget *parent)
 
 frmDocCollegati::~frmDocCollegati() = default;
 
-void frmDocCollegati::apri(QWidget *chiamante, const QString &archivio, const QString &codice, const QString &descrizione)
+void frmDocCollegati::apri(QWidget *chiamante,
+                           const QString &archivio,
+                           const QString &codice,
+                           const QString &descrizione)
 {
     frmDocCollegati w(chiamante);
     w.impostaArchivio(archivio);
@@ -250,7 +267,8 @@ bool frmDocCollegati::Localizza_Record()
     if (!lista) {
         avvisi().beep();
         const ErroreDb &e = Sessione::corrente().database().ultimoErrore();
-        mostraAvviso(QStringLiteral("Errore non gestito.\r\rCodice: %1 %2").arg(e.numero).arg(e.descrizione), windowTitle());
+        mostraAvviso(QStringLiteral("Errore non gestito.\r\rCodice: %1 %2").arg(e.numero).arg(e.descrizione),
+                     windowTitle());
         return false;
     }
     m_caricamento = true;
@@ -270,7 +288,10 @@ bool frmDocCollegati::Salva_Record()
     for (int r = 0; r < DocumentiCollegati::MassimoRighe; ++r)
         righe << ui->vsGriglia->item(r, ColPercorso)->text();
     avvisi().cursoreAttesa(true);
-    const auto esito = m_documenti.salva(archivio(), ui->txtCod->text(), righe, TokenFinestra(this, Sessione::corrente().database()));
+    const auto esito = m_documenti.salva(archivio(),
+                                         ui->txtCod->text(),
+                                         righe,
+                                         TokenFinestra(this, Sessione::corrente().database()));
     avvisi().cursoreAttesa(false);
     if (esito != DocumentiCollegati::Esito::Salvato)
         return false;
@@ -323,7 +344,9 @@ void frmDocCollegati::mostraAnteprima(const QString &percorso)
 void frmDocCollegati::sfoglia(int riga)
 {
     m_variato = true;
-    const QString file = QFileDialog::getOpenFileName(this, windowTitle(), QString(),
+    const QString file = QFileDialog::getOpenFileName(this,
+                                                      windowTitle(),
+                                                      QString(),
                                                       QStringLiteral("Tutti Files (*);;File bitmap (*.bmp)"));
     if (file.isEmpty())
         return;

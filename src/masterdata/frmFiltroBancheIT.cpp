@@ -14,9 +14,12 @@ frmFiltroBancheIT::frmFiltroBancheIT(QWidget *parent)
 {
     ui->setupUi(this);
     m_campi->aggiungi(ui->txtCodice);
-    m_campi->alFocus(ui->txtCodice, [this] { ui->lblMessaggi->setText(QStringLiteral("Digitare il cod. ABI o il nome della banca")); });
+    m_campi->alFocus(ui->txtCodice, [this] {
+        ui->lblMessaggi->setText(QStringLiteral("Digitare il cod. ABI o il nome della banca"));
+    });
     m_campi->aggiungi(ui->txtCittà);
-    m_campi->alFocus(ui->txtCittà, [this] { ui->lblMessaggi->setText(QStringLiteral("Digitare la città da ricercare")); });
+    m_campi->alFocus(ui->txtCittà,
+                     [this] { ui->lblMessaggi->setText(QStringLiteral("Digitare la città da ricercare")); });
     m_campi->allUscita(ui->txtCittà, [this] { uscitaCitta(); });
     connect(ui->cmdOk, &QPushButton::clicked, this, [this] {
         if (!m_campi->validaCampoAttivo())

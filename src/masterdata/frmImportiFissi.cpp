@@ -42,9 +42,14 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
     m_barra = preparaFinestraMdi(this, QStringLiteral("frmImportiFissi"), QStringLiteral("Importi Fissi"), contenuto);
     m_motore.titoloErrori = windowTitle();
 
-    QAction *salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Salva"), "document-save", QStyle::SP_DialogSaveButton);
+    QAction *salva = aggiungiStrumento(m_barra,
+                                       "mnuSalva",
+                                       QStringLiteral("Salva"),
+                                       "document-save",
+                                       QStyle::SP_DialogSaveButton);
     registraStrumenti(this, {salva, aggiungiEsci(m_barra, this)});
-    collegaStrumento(this, salva, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Salva(); });
+    collegaStrumento(
+        this, salva, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Salva(); });
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         if (e->modifiers() & ~Qt::KeypadModifier)
             return false;
@@ -64,7 +69,8 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
         if (!m_caricamento)
             m_variato = true;
     };
-    for (BoxNumerico *b : {ui->txtBolliFattureEs, ui->txtImportoMinimoFattureEs, ui->txtArrotBolliTr, ui->txtValoreMinBolliTr}) {
+    for (BoxNumerico *b :
+         {ui->txtBolliFattureEs, ui->txtImportoMinimoFattureEs, ui->txtArrotBolliTr, ui->txtValoreMinBolliTr}) {
         m_campi->aggiungi(b, GestoreCampi::Aspetto::Proprio);
         b->setMaxLength(15);
         connect(b, &BoxNumerico::Change, this, segna);

@@ -58,7 +58,8 @@ bool frmNote::SalvaNote()
 
 void frmNote::Incolla()
 {
-    const QString scelto = ui->txtNote->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QString scelto = ui->txtNote->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                            QLatin1Char('\n'));
     if (scelto.isEmpty()) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Selezionare il testo da incollare a corpo del documento."), windowTitle());

@@ -59,7 +59,8 @@ frmPagamenti::frmPagamenti(QWidget *parent)
     // Field rules.
     campi().allUscita(ui->txtNumeroRate, [this] { regolaNumeroRate(); });
     campi().validazione(ui->txtGiornoFisso, [this] {
-        if (ui->txtFlagInizioScadenza->text() != QLatin1String("GF") || Pagamenti::giornoFissoValido(ui->txtGiornoFisso->text()))
+        if (ui->txtFlagInizioScadenza->text() != QLatin1String("GF")
+            || Pagamenti::giornoFissoValido(ui->txtGiornoFisso->text()))
             return true;
         avvisi().beep();
         mostraAvviso(QStringLiteral("Campo errato."), didascalia());
@@ -162,8 +163,9 @@ bool frmPagamenti::verificaChiave(const QString &chiave)
 
 QString frmPagamenti::testoStatoChiave() const
 {
-    return QStringLiteral(" Digitare il Codice di Pagamento da inserire o da visualizzare.   (Premere F4 per la lista dei "
-                          "codici) (Premere F3 per inserire un nuovo tipo di pagamento)");
+    return QStringLiteral(
+        " Digitare il Codice di Pagamento da inserire o da visualizzare.   (Premere F4 per la lista dei "
+        "codici) (Premere F3 per inserire un nuovo tipo di pagamento)");
 }
 
 QString frmPagamenti::testoStatoDescrizione() const

@@ -84,8 +84,14 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
             (this->*f)();
         });
     }
-    connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit", QStyle::SP_DialogCloseButton),
-            &QAction::triggered, this, [this] { close(); });
+    connect(aggiungiStrumento(m_barra,
+                              "mnuEsci",
+                              QStringLiteral("&Esci"),
+                              "application-exit",
+                              QStyle::SP_DialogCloseButton),
+            &QAction::triggered,
+            this,
+            [this] { close(); });
 
     const int decimali = Sessione::corrente().azienda.DecimaliImporti;
     for (ValutaBox *v : findChildren<ValutaBox *>()) {
@@ -210,9 +216,14 @@ void frmProvvigioni::Init_Griglie()
     QTableWidget *g = ui->vsMovimenti;
     g->setFont(QFont(QStringLiteral("Arial Narrow"), g->font().pointSize()));
     g->setColumnCount(8);
-    g->setHorizontalHeaderLabels({QStringLiteral("Data scad."), QStringLiteral("Imponibile"), QStringLiteral("Provvigione"),
-                                  QStringLiteral("T.P."), QStringLiteral("Num.Eff."), QStringLiteral("Mat."),
-                                  QStringLiteral("Stamp."), QStringLiteral("Descrizione")});
+    g->setHorizontalHeaderLabels({QStringLiteral("Data scad."),
+                                  QStringLiteral("Imponibile"),
+                                  QStringLiteral("Provvigione"),
+                                  QStringLiteral("T.P."),
+                                  QStringLiteral("Num.Eff."),
+                                  QStringLiteral("Mat."),
+                                  QStringLiteral("Stamp."),
+                                  QStringLiteral("Descrizione")});
     const int larghezze[] = {1300, 1800, 1500, 400, 670, 600, 600, 2500};
     for (int c = 0; c < 8; ++c)
         g->setColumnWidth(c, qMax(larghezze[c] / TwipsPerPixel, 40));
@@ -241,8 +252,15 @@ void frmProvvigioni::Azzera_Campi_Inserimento()
 void frmProvvigioni::Azzera_Campi()
 {
     m_caricamento = true;
-    for (QLineEdit *e : {ui->txtCodAgente, ui->txtRagAgente, ui->txtCodCliente, ui->txtRagCliente, ui->txtNumeroDocumento,
-                         ui->txtSerie, ui->txtNumeroProvvigione, ui->lblTotaleImponibile, ui->lblTotaleProvvigione})
+    for (QLineEdit *e : {ui->txtCodAgente,
+                         ui->txtRagAgente,
+                         ui->txtCodCliente,
+                         ui->txtRagCliente,
+                         ui->txtNumeroDocumento,
+                         ui->txtSerie,
+                         ui->txtNumeroProvvigione,
+                         ui->lblTotaleImponibile,
+                         ui->lblTotaleProvvigione})
         e->clear();
     ui->txtDataDocumento->setText(QString());
     ui->optFattura->setChecked(true);
@@ -256,10 +274,17 @@ void frmProvvigioni::Azzera_Campi()
 void frmProvvigioni::statoChiave()
 {
     StatoForm::impostaTag(this, QString());
-    const QList<QWidget *> chiave = {ui->txtCodAgente, ui->txtDataDocumento, ui->txtNumeroDocumento, ui->txtSerie,
-                                     ui->optFattura,   ui->optNotaCredito,   ui->txtCodCliente};
-    for (QWidget *w : {static_cast<QWidget *>(ui->fraTotali), static_cast<QWidget *>(ui->fraRiga),
-                       static_cast<QWidget *>(ui->vsMovimenti), static_cast<QWidget *>(ui->txtTotaleDoc)})
+    const QList<QWidget *> chiave = {ui->txtCodAgente,
+                                     ui->txtDataDocumento,
+                                     ui->txtNumeroDocumento,
+                                     ui->txtSerie,
+                                     ui->optFattura,
+                                     ui->optNotaCredito,
+                                     ui->txtCodCliente};
+    for (QWidget *w : {static_cast<QWidget *>(ui->fraTotali),
+                       static_cast<QWidget *>(ui->fraRiga),
+                       static_cast<QWidget *>(ui->vsMovimenti),
+                       static_cast<QWidget *>(ui->txtTotaleDoc)})
         w->setEnabled(false);
     for (QWidget *w : chiave) {
         w->setEnabled(true);
@@ -276,15 +301,19 @@ void frmProvvigioni::statoChiave()
 void frmProvvigioni::statoDati()
 {
     StatoForm::impostaTag(this, StatoForm::Dati);
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtCodAgente), static_cast<QWidget *>(ui->txtDataDocumento),
-                       static_cast<QWidget *>(ui->txtNumeroDocumento), static_cast<QWidget *>(ui->txtSerie)}) {
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtCodAgente),
+                       static_cast<QWidget *>(ui->txtDataDocumento),
+                       static_cast<QWidget *>(ui->txtNumeroDocumento),
+                       static_cast<QWidget *>(ui->txtSerie)}) {
         ColoreControlloInattivo(w);
         w->setEnabled(false);
     }
     ui->optFattura->setEnabled(false);
     ui->optNotaCredito->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->fraTotali), static_cast<QWidget *>(ui->fraRiga),
-                       static_cast<QWidget *>(ui->vsMovimenti), static_cast<QWidget *>(ui->txtTotaleDoc)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->fraTotali),
+                       static_cast<QWidget *>(ui->fraRiga),
+                       static_cast<QWidget *>(ui->vsMovimenti),
+                       static_cast<QWidget *>(ui->txtTotaleDoc)})
         w->setEnabled(true);
 }
 
@@ -328,14 +357,18 @@ bool frmProvvigioni::validaCodice(QLineEdit *codice, QLineEdit *ragione, bool ag
         return true;
     }
     Query q(dbProvvigioni());
-    const QString sql = agente ? QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?")
-                               : QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = ?");
+    const QString sql = agente
+                            ? QStringLiteral(
+                                "SELECT \"Ragione Sociale\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?")
+                            : QStringLiteral(
+                                "SELECT \"Ragione Sociale\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = ?");
     if (q.esegui(sql, {codice->text()}) && q.next()) {
         ragione->setText(q.testo(QStringLiteral("Ragione Sociale")));
         return true;
     }
     avvisi().beep();
-    mostraAvviso(agente ? QStringLiteral("Codice agente non in archivio.") : QStringLiteral("Codice cliente non in archivio."),
+    mostraAvviso(agente ? QStringLiteral("Codice agente non in archivio.")
+                        : QStringLiteral("Codice cliente non in archivio."),
                  didascalia());
     return !codice->isEnabled();
 }
@@ -374,15 +407,24 @@ void frmProvvigioni::carica()
         ui->txtCodCliente->setText(t->cliente);
         (void) validaCodice(ui->txtCodCliente, ui->txtRagCliente, false);
         ui->txtTotaleDoc->setText(FormattaNumero(t->totaleDocumento.toDouble(), ui->txtTotaleDoc->Decimali()));
-        ui->txtTotaleImponibile->setText(FormattaNumero(t->totaleImponibile.toDouble(), ui->txtTotaleImponibile->Decimali()));
-        ui->txtTotaleProvvigione->setText(FormattaNumero(t->totaleProvvigione.toDouble(), ui->txtTotaleProvvigione->Decimali()));
+        ui->txtTotaleImponibile->setText(
+            FormattaNumero(t->totaleImponibile.toDouble(), ui->txtTotaleImponibile->Decimali()));
+        ui->txtTotaleProvvigione->setText(
+            FormattaNumero(t->totaleProvvigione.toDouble(), ui->txtTotaleProvvigione->Decimali()));
         ui->txtNumeroProvvigione->setText(QString::number(t->numero));
         for (const auto &x : righe) {
             const int r = ui->vsMovimenti->rowCount();
             ui->vsMovimenti->insertRow(r);
-            scriviRiga(r, {x.scadenza.isValid() ? x.scadenza.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("__/__/____"),
-                           FormattaImporto(x.imponibile), FormattaImporto(x.provvigione), x.tipoPagamento,
-                           QString::number(x.effetto), siNo(x.maturata), siNo(x.stampata), x.descrizione});
+            scriviRiga(r,
+                       {x.scadenza.isValid() ? x.scadenza.toString(QStringLiteral("dd/MM/yyyy"))
+                                             : QStringLiteral("__/__/____"),
+                        FormattaImporto(x.imponibile),
+                        FormattaImporto(x.provvigione),
+                        x.tipoPagamento,
+                        QString::number(x.effetto),
+                        siNo(x.maturata),
+                        siNo(x.stampata),
+                        x.descrizione});
         }
         strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
     }
@@ -686,8 +728,9 @@ void frmProvvigioni::Cerca()
 void frmProvvigioni::closeEvent(QCloseEvent *e)
 {
     // A failed check or save keeps the window open with what was typed.
-    chiusuraConSalvataggio(e, m_variato && !ui->txtCodAgente->text().trimmed().isEmpty(), didascalia(),
-                           [this] { return ValidateControls() && Verifica_campi_obbligatori() && Salva_Record(); });
+    chiusuraConSalvataggio(e, m_variato && !ui->txtCodAgente->text().trimmed().isEmpty(), didascalia(), [this] {
+        return ValidateControls() && Verifica_campi_obbligatori() && Salva_Record();
+    });
     if (e->isAccepted())
         MessaggioBarraStato(QStringLiteral("Pronto"));
 }

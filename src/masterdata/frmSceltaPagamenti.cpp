@@ -17,10 +17,21 @@ frmSceltaPagamenti::~frmSceltaPagamenti() = default;
 
 const QStringList &frmSceltaPagamenti::codici()
 {
-    static const QStringList c = {QStringLiteral("RD"), QStringLiteral("CO"), QStringLiteral("RB"), QStringLiteral("TR"),
-                                  QStringLiteral("AB"), QStringLiteral("CE"), QStringLiteral("BO"), QStringLiteral("AC"),
-                                  QStringLiteral("CT"), QStringLiteral("RI"), QStringLiteral("AS"), QStringLiteral("CP"),
-                                  QStringLiteral("GR"), QStringLiteral("TT"), QStringLiteral("PA")};
+    static const QStringList c = {QStringLiteral("RD"),
+                                  QStringLiteral("CO"),
+                                  QStringLiteral("RB"),
+                                  QStringLiteral("TR"),
+                                  QStringLiteral("AB"),
+                                  QStringLiteral("CE"),
+                                  QStringLiteral("BO"),
+                                  QStringLiteral("AC"),
+                                  QStringLiteral("CT"),
+                                  QStringLiteral("RI"),
+                                  QStringLiteral("AS"),
+                                  QStringLiteral("CP"),
+                                  QStringLiteral("GR"),
+                                  QStringLiteral("TT"),
+                                  QStringLiteral("PA")};
     return c;
 }
 

@@ -40,11 +40,15 @@ bool frmStampaBanche::Stampa()
     const QString desDa = GetDescrizioneBancaCliente(db, da, agenzia);
     agenzia.clear();
     const QString desA = GetDescrizioneBancaCliente(db, a, agenzia);
-    return StampaArchivio::stampa(db, StampaListe::TitoloBanche, StampaListe::LayoutBanche, StampaListe::istruzioneBanche(da, a),
-                               {{QStringLiteral("@dacodice"), da},
-                                {QStringLiteral("@acodice"), a},
-                                {QStringLiteral("@dadescrizione"), desDa},
-                                {QStringLiteral("@adescrizione"), desA},
-                                {QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(db, QStringLiteral(" P.IVA: "))}},
-                               this);
+    return StampaArchivio::stampa(db,
+                                  StampaListe::TitoloBanche,
+                                  StampaListe::LayoutBanche,
+                                  StampaListe::istruzioneBanche(da, a),
+                                  {{QStringLiteral("@dacodice"), da},
+                                   {QStringLiteral("@acodice"), a},
+                                   {QStringLiteral("@dadescrizione"), desDa},
+                                   {QStringLiteral("@adescrizione"), desA},
+                                   {QStringLiteral("@elaboratopresso"),
+                                    StampaListe::elaboratoPresso(db, QStringLiteral(" P.IVA: "))}},
+                                  this);
 }

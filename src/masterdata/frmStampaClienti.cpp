@@ -94,8 +94,12 @@ bool frmStampaClienti::Stampa()
     if (elenco == Elenco::DatiFatturazione)
         for (const char *campo : {"txtSconto", "txtSconto2"})
             formati.append({QString::fromLatin1(campo), MascheraDecimali(2)});
-    return StampaArchivio::stampa(
-        dbStampaClienti(), StampaClienti::titolo(elenco, s.tipo), StampaClienti::layout(elenco), StampaClienti::istruzione(s),
-        {{QStringLiteral("@elaboratopresso"), StampaListe::elaboratoPresso(dbStampaClienti(), QStringLiteral(" P.IVA: "))}}, this,
-        formati);
+    return StampaArchivio::stampa(dbStampaClienti(),
+                                  StampaClienti::titolo(elenco, s.tipo),
+                                  StampaClienti::layout(elenco),
+                                  StampaClienti::istruzione(s),
+                                  {{QStringLiteral("@elaboratopresso"),
+                                    StampaListe::elaboratoPresso(dbStampaClienti(), QStringLiteral(" P.IVA: "))}},
+                                  this,
+                                  formati);
 }

@@ -54,17 +54,20 @@ bool frmStampaDestinazioniCliFor::Stampa()
         ui->txtACodice->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return StampaArchivio::stampa(dbStampaDestinazioniCliFor(), StampaListe::titoloDestinazioni(s.tipo), StampaListe::LayoutDestinazioni,
-                               StampaListe::istruzioneDestinazioni(s),
-                               {{QStringLiteral("@dacodice"), s.daCodice},
-                                {QStringLiteral("@dadescrizione"), ui->txtdaRagSoc->text()},
-                                {QStringLiteral("@acodice"), s.aCodice},
-                                {QStringLiteral("@adescrizione"), ui->txtaRagSoc->text()},
-                                {QStringLiteral("@zona"), s.zona},
-                                {QStringLiteral("@deszona"), ui->txtZona->text()},
-                                {QStringLiteral("@sottozona"), s.sottozona},
-                                {QStringLiteral("@dessottozona"), ui->txtSottozona->text()},
-                                {QStringLiteral("@elaboratopresso"),
-                                 StampaListe::elaboratoPresso(dbStampaDestinazioniCliFor(), QStringLiteral("  -  P.IVA: "))}},
-                               this);
+    return StampaArchivio::stampa(dbStampaDestinazioniCliFor(),
+                                  StampaListe::titoloDestinazioni(s.tipo),
+                                  StampaListe::LayoutDestinazioni,
+                                  StampaListe::istruzioneDestinazioni(s),
+                                  {{QStringLiteral("@dacodice"), s.daCodice},
+                                   {QStringLiteral("@dadescrizione"), ui->txtdaRagSoc->text()},
+                                   {QStringLiteral("@acodice"), s.aCodice},
+                                   {QStringLiteral("@adescrizione"), ui->txtaRagSoc->text()},
+                                   {QStringLiteral("@zona"), s.zona},
+                                   {QStringLiteral("@deszona"), ui->txtZona->text()},
+                                   {QStringLiteral("@sottozona"), s.sottozona},
+                                   {QStringLiteral("@dessottozona"), ui->txtSottozona->text()},
+                                   {QStringLiteral("@elaboratopresso"),
+                                    StampaListe::elaboratoPresso(dbStampaDestinazioniCliFor(),
+                                                                 QStringLiteral("  -  P.IVA: "))}},
+                                  this);
 }

@@ -35,7 +35,8 @@ frmStampaProvvigioni::frmStampaProvvigioni(QWidget *parent)
     preparaStampa();
     ui->txtdaRagSoc->setEnabled(false);
     ui->txtaRagSoc->setEnabled(false);
-    for (TextBoxDate *d : {ui->txtDataStampa, ui->txtStampaDa, ui->txtStampaFinoA, ui->txtStampaDaDoc, ui->txtStampaFinoADoc}) {
+    for (TextBoxDate *d :
+         {ui->txtDataStampa, ui->txtStampaDa, ui->txtStampaFinoA, ui->txtStampaDaDoc, ui->txtStampaFinoADoc}) {
         m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
         m_campi->validazione(d, [d] {
             bool annulla = false;
@@ -100,8 +101,10 @@ void frmStampaProvvigioni::regolaTipoStampa()
         ui->txtStampaDaDoc->setText(QString());
         ui->txtStampaFinoADoc->setText(QString());
     }
-    for (QWidget *w : {static_cast<QWidget *>(ui->fraTipoProv), static_cast<QWidget *>(ui->txtStampaDaDoc),
-                       static_cast<QWidget *>(ui->txtStampaFinoADoc), static_cast<QWidget *>(ui->lblStampaDaDoc),
+    for (QWidget *w : {static_cast<QWidget *>(ui->fraTipoProv),
+                       static_cast<QWidget *>(ui->txtStampaDaDoc),
+                       static_cast<QWidget *>(ui->txtStampaFinoADoc),
+                       static_cast<QWidget *>(ui->lblStampaDaDoc),
                        static_cast<QWidget *>(ui->lblStampaFinoADoc)})
         w->setEnabled(!definitiva);
 }
@@ -140,12 +143,16 @@ bool frmStampaProvvigioni::Stampa()
     s.maturazione = ui->optTutte->isChecked()     ? StampaProvvigioni::Maturazione::Tutte
                     : ui->optSoloMat->isChecked() ? StampaProvvigioni::Maturazione::Maturate
                                                   : StampaProvvigioni::Maturazione::NonMaturate;
-    s.tipo = ui->optSenzaAgg->isChecked()  ? StampaProvvigioni::Tipo::Prova
+    s.tipo = ui->optSenzaAgg->isChecked() ? StampaProvvigioni::Tipo::Prova
              : ui->optConAgg->isChecked() ? StampaProvvigioni::Tipo::Definitiva
                                           : StampaProvvigioni::Tipo::Ristampa;
     StampaProvvigioni motore(Sessione::corrente().database());
     avvisi().cursoreAttesa(true);
-    const bool ok = motore.stampa(NomeComputer(), s, m_massEnasarco, ui->chkStampaNetto->isChecked(), this,
+    const bool ok = motore.stampa(NomeComputer(),
+                                  s,
+                                  m_massEnasarco,
+                                  ui->chkStampaNetto->isChecked(),
+                                  this,
                                   [this](const QString &testo) {
                                       ui->stbStato->showMessage(testo);
                                       ui->stbStato->repaint();

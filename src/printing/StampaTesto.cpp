@@ -35,7 +35,8 @@ bool TrasferisciFileSuStampante(
     if (!EsisteFileApribile(file) || !f.open(QIODevice::ReadOnly)) {
         stampa.KillDoc();
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Impossibile trovare il file ") + file, QStringLiteral("Brunasco"),
+        avvisi().messaggio(QStringLiteral("Impossibile trovare il file ") + file,
+                           QStringLiteral("Brunasco"),
                            Avvisi::Icona::Avviso);
         return false;
     }
@@ -57,7 +58,8 @@ bool TrasferisciFileSuStampante(
     if (righe.isEmpty()) {
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Nessun dato da stampare"),
-                           QStringLiteral("Funzione TrasferisciFileSuStampante()"), Avvisi::Icona::Avviso);
+                           QStringLiteral("Funzione TrasferisciFileSuStampante()"),
+                           Avvisi::Icona::Avviso);
         stampa.KillDoc();
         return true;
     }
@@ -84,14 +86,20 @@ bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaC
     if (altezza > larghezzaCm && larghezza > altezzaCm) {
         const auto r = avvisi().domanda(QStringLiteral("L'orientamento della pagina per questa stampa è errato.\n"
                                                        "Lo modifico automaticamente?"),
-                                        titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+                                        titolo,
+                                        Avvisi::Pulsanti::SiNo,
+                                        Avvisi::Icona::Domanda,
+                                        Avvisi::Risposta::Si);
         if (r == Avvisi::Risposta::Si)
             stampa.setOrientation(stampa.Orientation() == 1 ? 2 : 1);
         return true;
     }
     const auto r = avvisi().domanda(QStringLiteral("Dimensioni della pagina inferiori a quelle necessarie per il "
                                                    "documento.\nProseguo ugualmente con la stampa?"),
-                                    titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si);
+                                    titolo,
+                                    Avvisi::Pulsanti::SiNo,
+                                    Avvisi::Icona::Domanda,
+                                    Avvisi::Risposta::Si);
     return r == Avvisi::Risposta::Si;
 }
 

@@ -9,12 +9,8 @@ class clsVelograf;
 // Asks the destination, then draws the file's lines in the given font, a new page every
 // righePagina lines. False when the destination was cancelled or the file is missing; an empty
 // file says "Nessun dato da stampare" and makes no document.
-[[nodiscard]] bool TrasferisciFileSuStampante(const QString &file,
-                                              int righePagina,
-                                              const QString &fontName,
-                                              double fontSize,
-                                              bool grassetto,
-                                              bool corsivo);
+[[nodiscard]] bool TrasferisciFileSuStampante(
+    const QString &file, int righePagina, const QString &fontName, double fontSize, bool grassetto, bool corsivo);
 
 // After a new page: back to the top left, millimetres, "Courier New" 10 (no offsets).
 void ReimpostaPaginaStampante(clsVelograf &stampa);

@@ -142,8 +142,8 @@ bool frmStampeParametricheStampa::SalvaProprieta()
     DatabaseAzienda &db = Sessione::corrente().database();
     // A new layout named as an existing one (in any case) would replace that one's page: asked.
     if (ui->txtTabella->isEnabled() && EsisteStampaParametrica(db, p.NomeStampa)) {
-        const QString esistente = GetValoreStampaParametrica(db, p.NomeStampa, QStringLiteral("NomeStampa"), p.NomeStampa)
-                                      .toString();
+        const QString esistente
+            = GetValoreStampaParametrica(db, p.NomeStampa, QStringLiteral("NomeStampa"), p.NomeStampa).toString();
         avvisi().beep();
         if (avvisi().domanda(QStringLiteral("La stampa parametrica ") + esistente
                                  + QStringLiteral(" è già esistente.\nVuoi sostituirne le impostazioni della pagina?"),

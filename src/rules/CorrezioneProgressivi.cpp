@@ -33,8 +33,9 @@ std::optional<RigaProgressivi> leggi(DatabaseAzienda &db,
     if (errore)
         *errore = false;
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Articolo\", %1 FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? "
-                                 "AND \"Codice Articolo\" = ? AND \"Lotto\" = ?")
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione Articolo\", %1 FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? "
+                      "AND \"Codice Articolo\" = ? AND \"Lotto\" = ?")
                           .arg(elencoColonne(db))
                       + (perAggiornare ? db.dialetto().perAggiornamento() : QString()),
                   {deposito, articolo, lotto})) {
@@ -69,11 +70,8 @@ QVariant dataODNull(const QDate &d)
 
 } // namespace
 
-std::optional<RigaProgressivi> LeggiRigaProgressivi(DatabaseAzienda &db,
-                                                    const QString &deposito,
-                                                    const QString &articolo,
-                                                    const QString &lotto,
-                                                    bool *errore)
+std::optional<RigaProgressivi> LeggiRigaProgressivi(
+    DatabaseAzienda &db, const QString &deposito, const QString &articolo, const QString &lotto, bool *errore)
 {
     return leggi(db, deposito, articolo, lotto, false, errore);
 }
@@ -111,14 +109,16 @@ EsitoCorrezione CorreggiProgressivi(DatabaseAzienda &db,
         for (const QString &n : nomi)
             assegna << n + QStringLiteral(" = ?");
         valori << deposito << articolo << lotto;
-        ok = db.esegui(QStringLiteral("UPDATE \"Contabile Articoli\" SET %1 WHERE \"Deposito\" = ? AND \"Codice Articolo\" "
-                                      "= ? AND \"Lotto\" = ?")
+        ok = db.esegui(QStringLiteral(
+                           "UPDATE \"Contabile Articoli\" SET %1 WHERE \"Deposito\" = ? AND \"Codice Articolo\" "
+                           "= ? AND \"Lotto\" = ?")
                            .arg(assegna.join(QStringLiteral(", "))),
                        valori);
     } else {
         valori = QVariantList{deposito, articolo, lotto} + valori;
-        ok = db.esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", %1) "
-                                      "VALUES (%2)")
+        ok = db.esegui(QStringLiteral(
+                           "INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", %1) "
+                           "VALUES (%2)")
                            .arg(nomi.join(QStringLiteral(", ")),
                                 QStringList(valori.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                        valori);

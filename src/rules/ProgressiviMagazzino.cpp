@@ -244,12 +244,8 @@ bool ArticoloMovimentabile(QStringView articolo)
     return !codice.isEmpty() && codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) != 0;
 }
 
-std::optional<OperandiMovimento> PreparaOperandiRiga(double quantita,
-                                                     double moltiplicatore,
-                                                     double importo,
-                                                     double cambio,
-                                                     bool storno,
-                                                     const QDate &data)
+std::optional<OperandiMovimento> PreparaOperandiRiga(
+    double quantita, double moltiplicatore, double importo, double cambio, bool storno, const QDate &data)
 {
     if (quantita == 0)
         return std::nullopt;

@@ -65,12 +65,8 @@ std::optional<OperandiMovimento> PreparaOperandi(const QString &articolo,
 // The item half of that test: whether a row of this item can move anything.
 bool ArticoloMovimentabile(QStringView articolo);
 // The rest of it, for a row whose item passed ArticoloMovimentabile (the counterpart left empty).
-std::optional<OperandiMovimento> PreparaOperandiRiga(double quantita,
-                                                     double moltiplicatore,
-                                                     double importo,
-                                                     double cambio,
-                                                     bool storno,
-                                                     const QDate &data);
+std::optional<OperandiMovimento> PreparaOperandiRiga(
+    double quantita, double moltiplicatore, double importo, double cambio, bool storno, const QDate &data);
 
 // The reason's operators on a stock row; `guardia` (production load of an item whose costs are
 // outside processing) leaves the last-purchase date alone.

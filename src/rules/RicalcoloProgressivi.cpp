@@ -553,10 +553,7 @@ public:
     }
 
     // A text of a ledger row in its role, as the replay keeps it (a deposit trimmed, never Null).
-    int testoLetto(Ruolo ruolo, const QString &t)
-    {
-        return testo(ruolo == RuoloDeposito ? nonNullo(t.trimmed()) : t);
-    }
+    int testoLetto(Ruolo ruolo, const QString &t) { return testo(ruolo == RuoloDeposito ? nonNullo(t.trimmed()) : t); }
 
     // One slice's rows, as leggiDa() reads them but for the selection, which unisci() applies.
     // Reads nothing of the replay but the VAT rates. False on a date not stored as text (the
@@ -1129,19 +1126,18 @@ public:
             }
         };
         Tabella testi[Ruoli], causali, date;
-        std::vector<QDate> giorni; // by date id
+        std::vector<QDate> giorni;       // by date id
         MovimentoLetto *righe = nullptr; // its room in the replay's rows, one per row id
         size_t n = 0;
     };
 
 private:
-
     // A registration date as read, with what the engine's sort needs of it.
     struct DataLetta
     {
         QDate giorno;
         QDate operandi; // the day the operands carry (today for a row without one)
-        int tipo = 0; // 0 Null, 1 number, 2 text or date and time
+        int tipo = 0;   // 0 Null, 1 number, 2 text or date and time
         double numero = 0;
         QString testo;
         int rango = 0;
@@ -1562,13 +1558,13 @@ private:
         QDate data;
     };
     QList<LottoNuovo> m_lottiDaCreare;
-    std::deque<Riga> m_righe; // stable addresses as rows are added
+    std::deque<Riga> m_righe;                // stable addresses as rows are added
     BloccoRighe<MovimentoLetto> m_movimenti; // as read
     std::vector<int> m_ordine;               // m_movimenti in replay order
     OperandiMovimento m_operandi;            // of the row being applied
     int m_controparteOperandi = -2;          // its counterpart's text index
-    QStringList m_selezione; // work copies: the selected items, sorted
-    bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
+    QStringList m_selezione;                 // work copies: the selected items, sorted
+    bool m_nativa = false;                   // SQLite: the bulk reads and writes skip Qt's driver
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
     QString m_sqlUltimaNativa;
     IstruzioneNativa *m_ultimaNativa = nullptr;
@@ -1729,10 +1725,11 @@ bool leggiArticoliMovimentati(DatabaseAzienda &db,
                               const QVariantList &valori,
                               ArticoliMovimentati &letti)
 {
-    const QString sql = QStringLiteral("SELECT m.\"Codice Articolo\", m.\"Data Registrazione\", typeof(m.\"Codice "
-                                       "Articolo\") = 'text' AND typeof(m.\"Data Registrazione\") = 'text' FROM "
-                                       "\"Movimenti Magazzino\" m NOT INDEXED WHERE %1 AND m.\"Codice Articolo\" IS NOT "
-                                       "NULL")
+    const QString sql = QStringLiteral(
+                            "SELECT m.\"Codice Articolo\", m.\"Data Registrazione\", typeof(m.\"Codice "
+                            "Articolo\") = 'text' AND typeof(m.\"Data Registrazione\") = 'text' FROM "
+                            "\"Movimenti Magazzino\" m NOT INDEXED WHERE %1 AND m.\"Codice Articolo\" IS NOT "
+                            "NULL")
                             .arg(condizioni);
     qint64 primo = 0, ultimo = -1;
     if (!LetturaParallela::estremi(db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))

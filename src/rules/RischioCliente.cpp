@@ -100,17 +100,19 @@ public:
     // Documents of the header table: delivery notes not invoiced or invoices not printed.
     bool documenti(bool fatture, const QString &gruppo, QList<VoceRischio> &voci)
     {
-        const QString sql =
-            fatture ? QStringLiteral("SELECT d.\"Tipo cli/for\", d.\"Codice Cliente\", d.\"Ragione Sociale\", d.\"Numero\", "
-                                     "d.\"Serie\", d.\"Data\", d.\"Totale da Pagare\", d.\"Cambio\", "
-                                     "c.\"Valore Scarichi\", c.\"Descrizione Causale\" FROM \"Fatture\" d "
-                                     "INNER JOIN \"Causali di Magazzino\" c ON d.\"Causale Magazzino\" = c.\"Codice Causale\" "
-                                     "WHERE COALESCE(d.\"Stampata\", 0) = 0")
-                    : QStringLiteral("SELECT d.\"Tipo cli/for\", d.\"Codice Cliente\", d.\"Ragione Sociale\", d.\"Numero\", "
-                                     "d.\"Serie\", d.\"Data\", d.\"Totale da Pagare\", d.\"Cambio\", "
-                                     "c.\"Valore Scarichi\", c.\"Descrizione Causale\" FROM \"Documenti di trasporto\" d "
-                                     "LEFT JOIN \"Causali di Magazzino\" c ON d.\"Causale Magazzino\" = c.\"Codice Causale\" "
-                                     "WHERE COALESCE(d.\"Emessa fattura\", 0) = 0");
+        const QString sql
+            = fatture ? QStringLiteral(
+                  "SELECT d.\"Tipo cli/for\", d.\"Codice Cliente\", d.\"Ragione Sociale\", d.\"Numero\", "
+                  "d.\"Serie\", d.\"Data\", d.\"Totale da Pagare\", d.\"Cambio\", "
+                  "c.\"Valore Scarichi\", c.\"Descrizione Causale\" FROM \"Fatture\" d "
+                  "INNER JOIN \"Causali di Magazzino\" c ON d.\"Causale Magazzino\" = c.\"Codice Causale\" "
+                  "WHERE COALESCE(d.\"Stampata\", 0) = 0")
+                      : QStringLiteral(
+                          "SELECT d.\"Tipo cli/for\", d.\"Codice Cliente\", d.\"Ragione Sociale\", d.\"Numero\", "
+                          "d.\"Serie\", d.\"Data\", d.\"Totale da Pagare\", d.\"Cambio\", "
+                          "c.\"Valore Scarichi\", c.\"Descrizione Causale\" FROM \"Documenti di trasporto\" d "
+                          "LEFT JOIN \"Causali di Magazzino\" c ON d.\"Causale Magazzino\" = c.\"Codice Causale\" "
+                          "WHERE COALESCE(d.\"Emessa fattura\", 0) = 0");
         QVariantList valori;
         Query q(m_db);
         if (!q.esegui(sql + filtroDocumenti(QStringLiteral("d"), valori)
@@ -151,14 +153,15 @@ public:
             }
             return true;
         }
-        if (!q.esegui(QStringLiteral("SELECT t.\"Tipo cli/for\", t.\"Codice Cliente\", t.\"Ragione Sociale\", "
-                                     "t.\"Numero\", t.\"Serie\", t.\"Data\", c.\"Descrizione Causale\", "
-                                     "t.\"Sconto Pagamento %\", t.\"Sconto (cliente)%\", t.\"Sconto2 (cliente)%\", %1 "
-                                     "FROM \"Impegni da Clienti\" t "
-                                     "INNER JOIN \"Movimenti Magazzino\" m ON m.\"Numero Movimento\" = t.\"Numero Movimento\" "
-                                     "LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" "
-                                     "LEFT JOIN \"Causali di Magazzino\" c ON t.\"Causale Magazzino\" = c.\"Codice Causale\" "
-                                     "WHERE 1 = 1")
+        if (!q.esegui(QStringLiteral(
+                          "SELECT t.\"Tipo cli/for\", t.\"Codice Cliente\", t.\"Ragione Sociale\", "
+                          "t.\"Numero\", t.\"Serie\", t.\"Data\", c.\"Descrizione Causale\", "
+                          "t.\"Sconto Pagamento %\", t.\"Sconto (cliente)%\", t.\"Sconto2 (cliente)%\", %1 "
+                          "FROM \"Impegni da Clienti\" t "
+                          "INNER JOIN \"Movimenti Magazzino\" m ON m.\"Numero Movimento\" = t.\"Numero Movimento\" "
+                          "LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" "
+                          "LEFT JOIN \"Causali di Magazzino\" c ON t.\"Causale Magazzino\" = c.\"Codice Causale\" "
+                          "WHERE 1 = 1")
                               .arg(riga)
                           + filtroDocumenti(QStringLiteral("t"), valori)
                           + QStringLiteral(" ORDER BY t.\"Data\", t.\"Numero\", t.\"Serie\""),
@@ -197,7 +200,8 @@ public:
     {
         QVariantList valori;
         QString sql = QStringLiteral(
-            "SELECT s.\"tipo\", s.\"Codice Cliente\", s.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data Scadenza\", "
+            "SELECT s.\"tipo\", s.\"Codice Cliente\", s.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data "
+            "Scadenza\", "
             "s.\"Importo Scadenza\", s.\"Importo Pagato\", s.\"Cambio\", s.\"Numero Documento\", s.\"Serie\", "
             "s.\"Data Documento\" FROM \"Scadenziario\" s WHERE COALESCE(s.\"Flag Unificata\", 0) <> 2");
         sql += pagate ? QStringLiteral(" AND s.\"Importo Pagato\" > 0")
@@ -215,14 +219,16 @@ public:
             valori << *dopo;
         }
         if (finoA) {
-            sql += finoAIncluso ? QStringLiteral(" AND s.\"Data Scadenza\" <= ?") : QStringLiteral(" AND s.\"Data Scadenza\" < ?");
+            sql += finoAIncluso ? QStringLiteral(" AND s.\"Data Scadenza\" <= ?")
+                                : QStringLiteral(" AND s.\"Data Scadenza\" < ?");
             valori << *finoA;
         }
         if (!m_tutti) {
             sql += QStringLiteral(" AND s.\"tipo\" = ? AND s.\"Codice Cliente\" = ?");
             valori << (m_tipo == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL")) << m_codice;
         }
-        sql += QStringLiteral(" ORDER BY s.\"Data Documento\", s.\"Numero Documento\", s.\"Serie\", s.\"Data Scadenza\"");
+        sql += QStringLiteral(
+            " ORDER BY s.\"Data Documento\", s.\"Numero Documento\", s.\"Serie\", s.\"Data Scadenza\"");
         Query q(m_db);
         if (!q.esegui(sql, valori))
             return false;
@@ -308,8 +314,13 @@ Valuta CalcolaRischioCliente(DatabaseAzienda &db, const QString &codice, const Q
     bool ok = r.documenti(false, {}, voci) && r.documenti(true, {}, voci) && r.impegni(false, {}, voci)
               && r.scadenze(false, {}, {}, std::nullopt, std::nullopt, true, voci);
     for (int i = 0; ok && i < 5; ++i)
-        ok = r.scadenze(true, {}, {QString::fromLatin1(TipiSbf[i])}, r.giorni(-giorniEsito(esito, i)) .addMSecs(-1),
-                        adesso, true, voci);
+        ok = r.scadenze(true,
+                        {},
+                        {QString::fromLatin1(TipiSbf[i])},
+                        r.giorni(-giorniEsito(esito, i)).addMSecs(-1),
+                        adesso,
+                        true,
+                        voci);
     ok = ok && r.scadenze(true, {}, tipiSbf(), adesso, std::nullopt, true, voci);
     double totale = 0;
     for (const VoceRischio &v : voci)
@@ -330,31 +341,50 @@ bool CaricaDettaglioRischioCliente(DatabaseAzienda &db,
               && r.documenti(true, QStringLiteral("Fatture non stampate"), voci)
               && r.impegni(true, QStringLiteral("Righe impegni non evase"), voci)
               && r.scadenze(false, QStringLiteral("Scadenze aperte già scadute"), {}, std::nullopt, adesso, false, voci);
-    const QStringList finestre = {QStringLiteral("a 30 gg"),  QStringLiteral("a 60 gg"),  QStringLiteral("a 90 gg"),
-                                  QStringLiteral("a 120 gg"), QStringLiteral("a 150 gg"), QStringLiteral("a 180 gg"),
+    const QStringList finestre = {QStringLiteral("a 30 gg"),
+                                  QStringLiteral("a 60 gg"),
+                                  QStringLiteral("a 90 gg"),
+                                  QStringLiteral("a 120 gg"),
+                                  QStringLiteral("a 150 gg"),
+                                  QStringLiteral("a 180 gg"),
                                   QStringLiteral("oltre i 180 gg")};
     // Due today, at or after this moment: the first window (nothing falls between "already
     // due" and the windows).
     for (int i = 0; ok && i < 7; ++i) {
         const Finestra &f = Finestre[i];
         const QDateTime dopo = f.daGiorni == 0 ? adesso.addMSecs(-1) : r.giorni(f.daGiorni);
-        ok = r.scadenze(false, QStringLiteral("Scadenze aperte ") + finestre.at(i), {}, dopo,
-                        f.aGiorni < 0 ? std::nullopt : std::optional<QDateTime>(r.giorni(f.aGiorni)), true, voci);
+        ok = r.scadenze(false,
+                        QStringLiteral("Scadenze aperte ") + finestre.at(i),
+                        {},
+                        dopo,
+                        f.aGiorni < 0 ? std::nullopt : std::optional<QDateTime>(r.giorni(f.aGiorni)),
+                        true,
+                        voci);
     }
     for (int i = 0; ok && i < 5; ++i)
-        ok = r.scadenze(true, QStringLiteral("Scadenze chiuse SBF di cui si attende l'esito"),
-                        {QString::fromLatin1(TipiSbf[i])}, r.giorni(-giorniEsito(esito, i)).addMSecs(-1), adesso, true,
+        ok = r.scadenze(true,
+                        QStringLiteral("Scadenze chiuse SBF di cui si attende l'esito"),
+                        {QString::fromLatin1(TipiSbf[i])},
+                        r.giorni(-giorniEsito(esito, i)).addMSecs(-1),
+                        adesso,
+                        true,
                         voci);
     for (int i = 0; ok && i < 7; ++i) {
         const Finestra &f = Finestre[i];
-        ok = r.scadenze(true, QStringLiteral("Scadenze chiuse SBF ") + finestre.at(i), tipiSbf(), r.giorni(f.daGiorni),
-                        f.aGiorni < 0 ? std::nullopt : std::optional<QDateTime>(r.giorni(f.aGiorni)), true, voci);
+        ok = r.scadenze(true,
+                        QStringLiteral("Scadenze chiuse SBF ") + finestre.at(i),
+                        tipiSbf(),
+                        r.giorni(f.daGiorni),
+                        f.aGiorni < 0 ? std::nullopt : std::optional<QDateTime>(r.giorni(f.aGiorni)),
+                        true,
+                        voci);
     }
     if (!ok)
         return false;
 
     TransazioneAzienda tr(db);
-    if (!db.esegui(QStringLiteral("DELETE FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ?"), {postazione}))
+    if (!db.esegui(QStringLiteral("DELETE FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ?"),
+                   {postazione}))
         return false;
     Query ins(db);
     if (!ins.prepara(QStringLiteral(

@@ -74,8 +74,8 @@ std::optional<TrattamentoSconto> trattamentoDaTesto(const QString &testo)
 Valuta passoArrotondamento(int posizione)
 {
     // In ten-thousandths of a currency unit.
-    static constexpr std::int64_t passi[] = {0, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 1000000, 10000000,
-                                             100000000};
+    static constexpr std::int64_t passi[]
+        = {0, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 1000000, 10000000, 100000000};
     if (posizione < 0 || posizione >= int(std::size(passi)))
         return {};
     return Valuta::daGrezzo(passi[posizione]);

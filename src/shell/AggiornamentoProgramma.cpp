@@ -22,7 +22,8 @@ const QString IndirizzoPredefinito = QStringLiteral("https://www.corvella.it/agg
 
 QString nomeFileSetup(const QString &cartellaProgramma)
 {
-    static const QStringList standard{QStringLiteral("/opt/corvella"), QStringLiteral("/usr/share/corvella"),
+    static const QStringList standard{QStringLiteral("/opt/corvella"),
+                                      QStringLiteral("/usr/share/corvella"),
                                       QStringLiteral("/usr/local/share/corvella")};
     const QString c = TogliBarraFinale(QDir::cleanPath(cartellaProgramma.trimmed()));
     for (const QString &s : standard)

@@ -123,7 +123,10 @@ QVariantMap Azienda::Localizza_Record_Coge(qint32 token)
     return leggi(TabCoge, colonneCoge(), token);
 }
 
-Azienda::Esito Azienda::salva(const QString &tabella, const QStringList &colonne, const QVariantMap &valori, qint32 token)
+Azienda::Esito Azienda::salva(const QString &tabella,
+                              const QStringList &colonne,
+                              const QVariantMap &valori,
+                              qint32 token)
 {
     QList<ScritturaMarcata::Campo> campi;
     // A column the caller leaves out keeps what it holds (or its default in a new row).
@@ -162,7 +165,8 @@ Azienda::Esito Azienda::Salva_Record_Coge(const QVariantMap &valori, qint32 toke
 std::optional<QString> Azienda::descrizioneNazione(const QString &codice)
 {
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Nazione\" FROM \"Nazioni\" WHERE \"Codice Nazione\" = ?"), {codice})
+    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Nazione\" FROM \"Nazioni\" WHERE \"Codice Nazione\" = ?"),
+                  {codice})
         || !q.next())
         return std::nullopt;
     return q.testo(QStringLiteral("Descrizione Nazione"));
@@ -176,7 +180,8 @@ std::optional<Azienda::Mancanza> Azienda::verificaDatiFE(int tipoSoggetto, const
     };
     switch (tipoSoggetto) {
     case 0:
-        return manca(QStringLiteral("Indicare la tipologia di soggetto per la fatturazione elettronica"), "cmbTipoSoggettoFE");
+        return manca(QStringLiteral("Indicare la tipologia di soggetto per la fatturazione elettronica"),
+                     "cmbTipoSoggettoFE");
     case 1:
         if (sdi.isEmpty())
             return manca(QStringLiteral("Il codice SDI è un campo obbligatorio"), "txtCodiceUnivocoFE");

@@ -87,8 +87,8 @@ void messaggioErrore(const ErroreDb &e)
 void AzzeraTabelleBak(DatabaseAzienda &db)
 {
     for (const QString &t : {QStringLiteral("Anagrafica Articoli Bak"),
-                            QStringLiteral("Contabile Articoli Bak"),
-                            QStringLiteral("Storico LIFO Bak")}) {
+                             QStringLiteral("Contabile Articoli Bak"),
+                             QStringLiteral("Storico LIFO Bak")}) {
         if (!EsisteTabella(db, t))
             continue;
         if (!db.esegui(QStringLiteral("DELETE FROM ") + DialettoSql::id(t))) {
@@ -102,7 +102,10 @@ void AzzeraTabelleBak(DatabaseAzienda &db)
 
 // Rows with the field empty take the value; rows the value cannot go to (a key already
 // used) keep theirs.
-bool AssegnaValoreCampoTestoVuoto(DatabaseAzienda &db, const QString &tabella, const QString &campo, const QString &valore)
+bool AssegnaValoreCampoTestoVuoto(DatabaseAzienda &db,
+                                  const QString &tabella,
+                                  const QString &campo,
+                                  const QString &valore)
 {
     const QString t = DialettoSql::id(tabella), f = DialettoSql::id(campo);
     const QString dove = QStringLiteral(" WHERE %1 IS NULL OR %1 = ''").arg(f);
@@ -172,7 +175,10 @@ bool FormattaCodiceCampo(DatabaseAzienda &db, const QString &tabella, const QStr
 }
 
 // Everything the upgrade does inside the database, in one transaction.
-bool allineaAperto(DatabaseAzienda &db, bool aumentaDecimali, const QString &destinazione, QStringList &rapporto,
+bool allineaAperto(DatabaseAzienda &db,
+                   bool aumentaDecimali,
+                   const QString &destinazione,
+                   QStringList &rapporto,
                    QStringList &indiciForzati)
 {
     QString errore;
@@ -205,16 +211,19 @@ void righeFinali(QStringList &r, bool copia, const QString &percorsoCopia, const
         r << QStringLiteral("Eseguito una controllo di integrità ") + percorsoCopia;
     }
     if (!indiciForzati.isEmpty()) {
-        r << QString() << QStringLiteral(" ATTENZIONE: indici ricreati senza univocità perché i dati presenti la violano:");
+        r << QString()
+          << QStringLiteral(" ATTENZIONE: indici ricreati senza univocità perché i dati presenti la violano:");
         for (const auto &i : indiciForzati)
             r << QStringLiteral("   ") + i;
     }
     r << QString();
     if (copia)
-        r << QStringLiteral("Sostituiti gli archivi originali azienda con gli archivi    ") << QStringLiteral("copia convertiti.");
+        r << QStringLiteral("Sostituiti gli archivi originali azienda con gli archivi    ")
+          << QStringLiteral("copia convertiti.");
     r << Tratteggio;
     r << QStringLiteral(" Si consiglia di analizzare gli eventuali campi aggiunti per")
-      << QStringLiteral(" verificare se sono dei campi obbligatori, se  si compilarli") << QStringLiteral(" immediatamente.");
+      << QStringLiteral(" verificare se sono dei campi obbligatori, se  si compilarli")
+      << QStringLiteral(" immediatamente.");
 }
 
 // A file the program made or renamed into place; POSIX rename replaces the target in one step.
@@ -376,8 +385,9 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
     avvisi().cursoreAttesa(false);
     if (!forzati.isEmpty()) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Attenzione: i dati presenti violano l'univocità dei seguenti indici, che sono stati "
-                                    "ricreati senza chiave primaria e senza univocità:\n")
+        mostraAvviso(QStringLiteral(
+                         "Attenzione: i dati presenti violano l'univocità dei seguenti indici, che sono stati "
+                         "ricreati senza chiave primaria e senza univocità:\n")
                          + forzati.join(QLatin1Char('\n'))
                          + QStringLiteral("\n\nCorreggere i dati doppi e ripetere la conversione degli archivi."),
                      Programma);

@@ -144,7 +144,9 @@ EditParametriAzienda::Codice EditParametriAzienda::deposito(const QString &codic
 
 EditParametriAzienda::Codice EditParametriAzienda::pagamento(const QString &codice)
 {
-    return cerca(QStringLiteral("Pagamenti"), codice, {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Tipo Pagamento")});
+    return cerca(QStringLiteral("Pagamenti"),
+                 codice,
+                 {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Tipo Pagamento")});
 }
 
 EditParametriAzienda::Codice EditParametriAzienda::codiceIva(const QString &codice)

@@ -106,7 +106,6 @@ int RigaAziendaAttiva(const QStringList &righe)
     return 0;
 }
 
-
 namespace {
 
 const QString MessaggioParametri = QStringLiteral("Errore durante la lettura dei parametri dell'azienda attiva,\n"
@@ -245,7 +244,9 @@ EsitoOperazione apriNuova(const QString &codice, const ParametriConnessione &p, 
 
 bool StessoFileSystem(const QString &a, const QString &b)
 {
-    struct stat sa{}, sb{};
+    struct stat sa
+    {
+    }, sb{};
     if (::stat(QFile::encodeName(esistente(a)).constData(), &sa) != 0
         || ::stat(QFile::encodeName(esistente(b)).constData(), &sb) != 0)
         return false;
@@ -374,14 +375,18 @@ EsitoOperazione CreaAzienda(DatiAzienda &d, const ChiediPassword &chiedi, const 
         QString cartella = d.archiviAzienda;
         NormalizzaPercorso(cartella);
     }
-    ParametriConnessione nuovo
-        = ConnessioneAzienda(d.codice, d.archiviAzienda, QString::number(d.tipoDatabase), d.utente, d.password);
+    ParametriConnessione nuovo = ConnessioneAzienda(d.codice,
+                                                    d.archiviAzienda,
+                                                    QString::number(d.tipoDatabase),
+                                                    d.utente,
+                                                    d.password);
     const QString nomeNuovo = nomeDatabase(nuovo);
     QString errore;
     auto nonCreata = [&](const QString &perche) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Impossibile creare l'azienda ") + d.codice + QStringLiteral(":\n") + perche, titolo);
+        mostraAvviso(QStringLiteral("Impossibile creare l'azienda ") + d.codice + QStringLiteral(":\n") + perche,
+                     titolo);
         riapriSessione();
         return EsitoOperazione::NonFatta;
     };
@@ -428,7 +433,11 @@ EsitoOperazione CreaAzienda(DatiAzienda &d, const ChiediPassword &chiedi, const 
         } else if (IsCodiceAziendaValido(m.toUpper()) && m.size() == 3 && EsisteFileApribile(PercorsoFileParametri(m))) {
             FileParametriAzienda pm;
             if (LeggiFileParametri(PercorsoFileParametri(m), &pm)) {
-                modello = ConnessioneAzienda(m.toUpper(), pm.archiviAzienda, pm.tipoDatabase, pm.utenteDatabase, pm.password);
+                modello = ConnessioneAzienda(m.toUpper(),
+                                             pm.archiviAzienda,
+                                             pm.tipoDatabase,
+                                             pm.utenteDatabase,
+                                             pm.password);
                 eModello = esiste(modello);
                 logoModello = m.toUpper();
             }
@@ -491,8 +500,8 @@ EsitoOperazione CreaAzienda(DatiAzienda &d, const ChiediPassword &chiedi, const 
         return nonCreata(errore);
     }
     avvisi().cursoreAttesa(false);
-    if (!ScriviParametriAzienda(d.codice, d.archiviComuni, d.archiviAzienda, d.idPostazione, d.tipoDatabase, d.utente,
-                                d.password)) {
+    if (!ScriviParametriAzienda(
+            d.codice, d.archiviComuni, d.archiviAzienda, d.idPostazione, d.tipoDatabase, d.utente, d.password)) {
         if (copiata)
             (void) EliminaDatabase(nuovo, nullptr);
         return nonCreata(QStringLiteral("impossibile scrivere il file ") + PercorsoFileParametri(d.codice) + u'.');
@@ -509,7 +518,11 @@ bool EliminaAzienda(const QString &codice, const QString &titolo)
         erroreNonGestito(5, titolo);
         return false;
     }
-    const ParametriConnessione c = ConnessioneAzienda(codice, p.archiviAzienda, p.tipoDatabase, p.utenteDatabase, p.password);
+    const ParametriConnessione c = ConnessioneAzienda(codice,
+                                                      p.archiviAzienda,
+                                                      p.tipoDatabase,
+                                                      p.utenteDatabase,
+                                                      p.password);
     const QString cartella = TogliBarraFinalePercorso(p.archiviAzienda.trimmed());
     if (c.motore == MotoreDb::Postgres || IsPercorsoValido(cartella)) {
         QString errore;
@@ -522,7 +535,8 @@ bool EliminaAzienda(const QString &codice, const QString &titolo)
         }
     } else {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Percorso ") + p.archiviAzienda + QStringLiteral(" non accessibile"), titoloAnnullamento);
+        mostraAvviso(QStringLiteral("Percorso ") + p.archiviAzienda + QStringLiteral(" non accessibile"),
+                     titoloAnnullamento);
     }
     CancellaFileSeEsiste(percorsoLogo(codice, p.archiviAzienda, c.motore));
     CancellaFileSeEsiste(RisolviNomeFile(Ambiente::cartellaProgramma() + u'/' + codice + QStringLiteral("logo.img")));
@@ -535,7 +549,8 @@ EsitoOperazione DuplicaAzienda(const QString &codice, const QString &nuovoCodice
     Sessione &s = Sessione::corrente();
     if (EsisteFileApribile(PercorsoFileParametri(nuovoCodice))) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Azienda ") + nuovoCodice + QStringLiteral(" già codificata, impossibile continuare."),
+        mostraAvviso(QStringLiteral("Azienda ") + nuovoCodice
+                         + QStringLiteral(" già codificata, impossibile continuare."),
                      titolo);
         return EsitoOperazione::NonFatta;
     }
@@ -545,7 +560,11 @@ EsitoOperazione DuplicaAzienda(const QString &codice, const QString &nuovoCodice
         erroreNonGestito(5, titolo);
         return EsitoOperazione::NonFatta;
     }
-    const ParametriConnessione da = ConnessioneAzienda(codice, p.archiviAzienda, p.tipoDatabase, p.utenteDatabase, p.password);
+    const ParametriConnessione da = ConnessioneAzienda(codice,
+                                                       p.archiviAzienda,
+                                                       p.tipoDatabase,
+                                                       p.utenteDatabase,
+                                                       p.password);
     // On a server the copy is a database named after its own code.
     QString archiviNuova = p.archiviAzienda;
     if (da.motore == MotoreDb::Postgres) {
@@ -555,8 +574,11 @@ EsitoOperazione DuplicaAzienda(const QString &codice, const QString &nuovoCodice
                 parti << parte;
         archiviNuova = parti.join(u' ');
     }
-    const ParametriConnessione a
-        = ConnessioneAzienda(nuovoCodice, archiviNuova, p.tipoDatabase, p.utenteDatabase, p.password);
+    const ParametriConnessione a = ConnessioneAzienda(nuovoCodice,
+                                                      archiviNuova,
+                                                      p.tipoDatabase,
+                                                      p.utenteDatabase,
+                                                      p.password);
     if (!s.PathDatabaseAzienda.isEmpty())
         chiudiSessione();
     auto ferma = [&](const QString &testo) {
@@ -575,18 +597,20 @@ EsitoOperazione DuplicaAzienda(const QString &codice, const QString &nuovoCodice
     avvisi().cursoreAttesa(true);
     QString errore;
     if (!CopiaDatabase(da, a, &errore))
-        return ferma(QStringLiteral("Duplicazione dell'azienda ") + codice + QStringLiteral(" non riuscita:\n") + errore);
+        return ferma(QStringLiteral("Duplicazione dell'azienda ") + codice + QStringLiteral(" non riuscita:\n")
+                     + errore);
     if (!verificaCopia(a, &errore)) {
         (void) EliminaDatabase(a, nullptr);
-        return ferma(QStringLiteral("Duplicazione dell'azienda ") + codice + QStringLiteral(" non riuscita:\n") + errore);
+        return ferma(QStringLiteral("Duplicazione dell'azienda ") + codice + QStringLiteral(" non riuscita:\n")
+                     + errore);
     }
     const QString cartellaLogo = da.motore == MotoreDb::Sqlite ? TogliBarraFinalePercorso(p.archiviAzienda.trimmed())
                                                                : Ambiente::cartellaProgramma();
     copiaLogoSeManca(percorsoLogo(nuovoCodice, archiviNuova, a.motore),
                      {cartellaLogo + u'/' + codice + QStringLiteral("logo.img"),
                       Ambiente::cartellaProgramma() + u'/' + codice + QStringLiteral("logo.img")});
-    if (!ScriviParametriAzienda(nuovoCodice, p.archiviComuni, archiviNuova, p.idPostazione, p.tipoDatabase,
-                                p.utenteDatabase, p.password)) {
+    if (!ScriviParametriAzienda(
+            nuovoCodice, p.archiviComuni, archiviNuova, p.idPostazione, p.tipoDatabase, p.utenteDatabase, p.password)) {
         (void) EliminaDatabase(a, nullptr);
         return ferma(QStringLiteral("Impossibile scrivere il file ") + PercorsoFileParametri(nuovoCodice) + u'.');
     }
@@ -631,13 +655,18 @@ QString TrasferisciAzienda(const QString &P, const QString &nomeFile, const QStr
                     QString errore;
                     if (!CopiaDatabase(d, a, &errore)) {
                         avvisi().beep();
-                        mostraAvviso(QStringLiteral("Impossibile trasferire l'azienda ") + codice + QStringLiteral(":\n")
-                                         + errore,
+                        mostraAvviso(QStringLiteral("Impossibile trasferire l'azienda ") + codice
+                                         + QStringLiteral(":\n") + errore,
                                      titolo);
                         return {};
                     }
-                    if (!ScriviParametriAzienda(codice, p.archiviComuni, archivi, p.idPostazione, p.tipoDatabase,
-                                                p.utenteDatabase, p.password)) {
+                    if (!ScriviParametriAzienda(codice,
+                                                p.archiviComuni,
+                                                archivi,
+                                                p.idPostazione,
+                                                p.tipoDatabase,
+                                                p.utenteDatabase,
+                                                p.password)) {
                         erroreNonGestito(5, titolo);
                         return {};
                     }
@@ -646,8 +675,9 @@ QString TrasferisciAzienda(const QString &P, const QString &nomeFile, const QStr
                 avvisi().cursoreAttesa(false);
                 avvisi().beep();
                 mostraAvviso(QStringLiteral("Per l'azienda ") + codice
-                                 + QStringLiteral(" è stato trasferito il solo file di configurazione perchè ha un "
-                                                  "percorso archivi di rete o su un'unità diversa da quella di sistema."),
+                                 + QStringLiteral(
+                                     " è stato trasferito il solo file di configurazione perchè ha un "
+                                     "percorso archivi di rete o su un'unità diversa da quella di sistema."),
                              titolo);
             } else if (!chiedi(QStringLiteral("Impossibile trovare o accedere al file archivi ") + d.percorso)) {
                 return {};
@@ -674,12 +704,14 @@ QStringList TrasferisciAziende(const QString &cartellaPrecedente, const QString 
     if (!EsisteCartella(P + QStringLiteral("/D_AZI"))) {
         avvisi().beep();
         mostraErrore(QStringLiteral("La cartella ") + P.toUpper()
-                         + QStringLiteral("/D_AZI non esiste, impossibile proseguire con il trasferimento delle aziende "
-                                          "dalla directory di installazione precedente specificata."),
+                         + QStringLiteral(
+                             "/D_AZI non esiste, impossibile proseguire con il trasferimento delle aziende "
+                             "dalla directory di installazione precedente specificata."),
                      titolo);
         return righe;
     }
-    const QFileInfoList files = QDir(P + QStringLiteral("/D_AZI")).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = QDir(P + QStringLiteral("/D_AZI"))
+                                    .entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &fi : files) {
         if (fi.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) != 0)
             continue;

@@ -100,10 +100,12 @@ bool GestioneCopie::eseguiComando(bool ripristino, ErroreDb *errore)
         if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
             ok = false;
             if (errore)
-                *errore = {ErroreDb::ErroreGenerico,
-                           proc.exitStatus() != QProcess::NormalExit
-                               ? parti.first() + QStringLiteral(": il programma si è interrotto in modo anomalo.")
-                               : parti.first() + QStringLiteral(": il programma è terminato con il codice %1.").arg(proc.exitCode())};
+                *errore
+                    = {ErroreDb::ErroreGenerico,
+                       proc.exitStatus() != QProcess::NormalExit
+                           ? parti.first() + QStringLiteral(": il programma si è interrotto in modo anomalo.")
+                           : parti.first()
+                                 + QStringLiteral(": il programma è terminato con il codice %1.").arg(proc.exitCode())};
         }
     }
     if (ripristino) {

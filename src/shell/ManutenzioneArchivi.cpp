@@ -14,7 +14,9 @@
 
 #include <QFileInfo>
 
-ManutenzioneArchivi::ManutenzioneArchivi(DatabaseAzienda &db, const ParametriConnessione &p, const QString &percorsoDatabase)
+ManutenzioneArchivi::ManutenzioneArchivi(DatabaseAzienda &db,
+                                         const ParametriConnessione &p,
+                                         const QString &percorsoDatabase)
     : m_db(db)
     , m_p(p)
     , m_percorso(percorsoDatabase)

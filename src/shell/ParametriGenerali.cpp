@@ -48,7 +48,8 @@ bool transazioniDisabilitate()
 
 bool scriviTransazioniDisabilitate(bool disabilitate)
 {
-    if (!scrivi(fileCorvellaIni(), QStringLiteral("TransazioniDisabilitaTutte"),
+    if (!scrivi(fileCorvellaIni(),
+                QStringLiteral("TransazioniDisabilitaTutte"),
                 disabilitate ? QStringLiteral("1") : QStringLiteral("0")))
         return false;
     IsTransazioniDisabilitate();

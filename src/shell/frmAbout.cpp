@@ -26,9 +26,9 @@ frmAbout::frmAbout(QWidget *parent)
     ui->lblRevisione->setText(QStringLiteral("Executable revision:  ")
                               + InformazioniProgramma::Revisione(InformazioniProgramma::Versione()));
     // The archives' version: the template date their schema was last aligned with.
-    ui->lblVersioneArchivi->setText(QStringLiteral("Versione DAO degli archivi in uso: ")
-                                    + (s.PathDatabaseAzienda.isEmpty() ? QString()
-                                                                       : VersioneRegistrata(s.PathDatabaseAzienda)));
+    ui->lblVersioneArchivi->setText(
+        QStringLiteral("Versione DAO degli archivi in uso: ")
+        + (s.PathDatabaseAzienda.isEmpty() ? QString() : VersioneRegistrata(s.PathDatabaseAzienda)));
     aggiornaUtenti();
     ui->lblSlogan->setText(InformazioniProgramma::TestoScorrevole(Slogan, m_n));
     m_timer.setInterval(300);

@@ -54,7 +54,8 @@ const QStringList Situazioni = {
     QStringLiteral("0 - Non definito"),
     QStringLiteral("1 - Periodo d’imposta in cui ha avuto inizio la liquidazione per cessazione di attività per "
                    "fallimento o per liquidazione coatta amministrativa"),
-    QStringLiteral("2 - Periodo d’imposta successivo a quello di dichiarazione di fallimento o di messa in liquidazione"),
+    QStringLiteral(
+        "2 - Periodo d’imposta successivo a quello di dichiarazione di fallimento o di messa in liquidazione"),
     QStringLiteral("3 - Periodo d’imposta in cui ha avuto termine la liquidazione per cessazione di attività, per "
                    "fallimento o per liquidazione coatta amministrativa"),
     QStringLiteral("4 - Non definito"),
@@ -113,7 +114,8 @@ const QStringList NatureGiuridiche = {
     QStringLiteral("19 - Enti ed istituti di previdenza e di assistenza sociale"),
     QStringLiteral("20 - Aziende autonome di cura, soggiorno e turismo"),
     QStringLiteral("21 - Aziende regionali, provinciali, comunali e loro consorzi"),
-    QStringLiteral("22 - Società, organizzazioni ed enti costituiti all'estero con sede o oggetto principale in Italia"),
+    QStringLiteral(
+        "22 - Società, organizzazioni ed enti costituiti all'estero con sede o oggetto principale in Italia"),
     QStringLiteral("23 - Società semplici, irregolari e di fatto"),
     QStringLiteral("24 - Società in nome collettivo"),
     QStringLiteral("25 - Società in accomandita semplice"),
@@ -183,7 +185,8 @@ frmAzienda::frmAzienda(QWidget *parent)
     }
     ui->txtDescrizioneNazione->setFocusPolicy(Qt::NoFocus);
     ui->txtCapitaleSociale->setDecimali(Sessione::corrente().azienda.DecimaliImporti);
-    m_campi->allUscita(ui->txtProvinciaREA, [this] { ui->txtProvinciaREA->setText(ui->txtProvinciaREA->text().toUpper()); });
+    m_campi->allUscita(ui->txtProvinciaREA,
+                       [this] { ui->txtProvinciaREA->setText(ui->txtProvinciaREA->text().toUpper()); });
     m_campi->allUscita(ui->txtCodiceUnivocoFE,
                        [this] { ui->txtCodiceUnivocoFE->setText(ui->txtCodiceUnivocoFE->text().trimmed().toUpper()); });
     m_campi->allUscita(ui->txtRagioneSociale, [] { MessaggioBarraStato(); });
@@ -192,7 +195,8 @@ frmAzienda::frmAzienda(QWidget *parent)
         return r.F4Nazioni(testo, Sessione::corrente().database().parametri());
     });
     m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier && m_campi->campoAttivo() == ui->txtCodiceNazione) {
+        if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier
+            && m_campi->campoAttivo() == ui->txtCodiceNazione) {
             ApriFinestraCollegata(QStringLiteral("frmNazioni"),
                                   this,
                                   ui->txtCodiceNazione,
@@ -345,8 +349,8 @@ void frmAzienda::Localizza_Record()
         for (int i = 0; i < 12; ++i)
             mostraTestoIntero(findChild<QLineEdit *>(QStringLiteral("txtDatiFiscali%1").arg(i)),
                               r.value(Azienda::colonneAzienda().at(14 + i)).toString());
-        ui->txtCapitaleSociale->setText(
-            FormattaNumero(NumNullToZero(r.value(QStringLiteral("Capitale Sociale"))), Sessione::corrente().azienda.DecimaliImporti));
+        ui->txtCapitaleSociale->setText(FormattaNumero(NumNullToZero(r.value(QStringLiteral("Capitale Sociale"))),
+                                                       Sessione::corrente().azienda.DecimaliImporti));
         const int tipo = int(NumNullToZero(r.value(QStringLiteral("IndTipoSoggettoFE"))));
         ui->cmbTipoSoggettoFE->setCurrentIndex(tipo >= 0 && tipo < TipiSoggettoFE.size() ? tipo : 0);
         tipoSoggettoCambiato();

@@ -46,7 +46,8 @@ void frmCaricaTabelleStandard::Elabora()
         return;
     }
     avvisi().beep();
-    if (!chiediSiNo(QStringLiteral("Stai procedendo al caricamento dei dati standard. Desideri continuare?"), windowTitle()))
+    if (!chiediSiNo(QStringLiteral("Stai procedendo al caricamento dei dati standard. Desideri continuare?"),
+                    windowTitle()))
         return;
     CursoreAttesa();
     clsCaricaTabelleStandard carica;

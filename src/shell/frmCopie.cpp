@@ -29,7 +29,8 @@ frmCopie::frmCopie(DatabaseAzienda &db, const ParametriConnessione &p, const QSt
             this,
             &QWidget::close);
     layout()->setMenuBar(m_barra);
-    for (QRadioButton *o : {ui->optCopiaInterna, ui->optCopiaEsterna, ui->optRipristinoInterno, ui->optRipristinoEsterno})
+    for (QRadioButton *o :
+         {ui->optCopiaInterna, ui->optCopiaEsterna, ui->optRipristinoInterno, ui->optRipristinoEsterno})
         connect(o, &QRadioButton::toggled, this, &frmCopie::sceltaOpzione);
 
     Carica_Parametri_Predefiniti();
@@ -100,9 +101,10 @@ void frmCopie::Elabora()
     if (ui->optCopiaInterna->isChecked()) {
         if (!chiedi(QStringLiteral("La copia interna crea una copia non compressa dell'archivio ")
                         + m_copie.percorsoDatabase()
-                        + QStringLiteral(" nella sottocartella del programma COPIE_IN, questo tipo di copia è consigliato "
-                                         "prima di eseguire ogni procedura complessa che se non completata può "
-                                         "compromettere l'integrità degli archivi.\r\rContinuo con la copia interna?"),
+                        + QStringLiteral(
+                            " nella sottocartella del programma COPIE_IN, questo tipo di copia è consigliato "
+                            "prima di eseguire ogni procedura complessa che se non completata può "
+                            "compromettere l'integrità degli archivi.\r\rContinuo con la copia interna?"),
                     QStringLiteral(" - Comando copia interna")))
             return;
         CursoreAttesa();
@@ -113,9 +115,10 @@ void frmCopie::Elabora()
         mostraAvviso(QStringLiteral("Operazione terminata con successo."), windowTitle());
         close();
     } else if (ui->optCopiaEsterna->isChecked()) {
-        if (!chiedi(QStringLiteral("Per la copia esterna viene utilizzata la riga di comando inserita nei parametri "
-                                   "azienda, si rammenta che si deve selezionare la directory che contiene gli archivi "
-                                   "???ARCHI.MDB delle aziende es. C:\\PROGRAMMI\\Corvella\\ARCHIVI\r\rVuoi continuare?"),
+        if (!chiedi(QStringLiteral(
+                        "Per la copia esterna viene utilizzata la riga di comando inserita nei parametri "
+                        "azienda, si rammenta che si deve selezionare la directory che contiene gli archivi "
+                        "???ARCHI.MDB delle aziende es. C:\\PROGRAMMI\\Corvella\\ARCHIVI\r\rVuoi continuare?"),
                     QStringLiteral(" - Copia esterna")))
             return;
         if (!m_copie.eseguiComando(false, &e))
@@ -125,8 +128,9 @@ void frmCopie::Elabora()
         if (!chiedi(QStringLiteral("Il ripristino sovrascrive i dati attuali con quelli salvati al momento dell'ultima "
                                    "copia interna.\r\rContinuo con il ripristino?"),
                     QStringLiteral(" - Comando ripristino da copia"))
-            || !chiedi(QStringLiteral("Si richiede seconda conferma per la sovrascrittura irreversibile dei dati attuali "
-                                      "con quelli contenuti nella copia.\r\rContinuo con il ripristino?"),
+            || !chiedi(QStringLiteral(
+                           "Si richiede seconda conferma per la sovrascrittura irreversibile dei dati attuali "
+                           "con quelli contenuti nella copia.\r\rContinuo con il ripristino?"),
                        QStringLiteral(" - Comando ripristino da copia")))
             return;
         if (m_copie.dataCopiaInterna() == QLatin1String("Copia assente")) {

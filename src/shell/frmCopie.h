@@ -19,7 +19,10 @@ class frmCopie : public QDialog
 {
     Q_OBJECT
 public:
-    frmCopie(DatabaseAzienda &db, const ParametriConnessione &p, const QString &codiceAzienda, QWidget *parent = nullptr);
+    frmCopie(DatabaseAzienda &db,
+             const ParametriConnessione &p,
+             const QString &codiceAzienda,
+             QWidget *parent = nullptr);
     ~frmCopie() override;
 
     void Carica_Parametri_Predefiniti();

@@ -28,7 +28,9 @@ bool SegnalaCartellaNonScrivibile(QWidget *chiamante)
         return false;
     avvisi().cursoreAttesa(false);
     avvisi().beep();
-    frmDisabilitaUAC f(cartella, ControlloPermessi::istruzioni(cartella, ControlloPermessi::utenteCorrente()), chiamante);
+    frmDisabilitaUAC f(cartella,
+                       ControlloPermessi::istruzioni(cartella, ControlloPermessi::utenteCorrente()),
+                       chiamante);
     f.exec();
     return true;
 }

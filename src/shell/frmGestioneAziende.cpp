@@ -58,12 +58,17 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
                                    "application-exit",
                                    QStyle::SP_DialogCloseButton);
     esci->setToolTip(QStringLiteral("Chiude il form"));
-    auto *duplica = aggiungiStrumento(
-        m_tlbStandard, "mnuDuplicaAzienda", QStringLiteral("&Duplica azienda"), "edit-copy", QStyle::SP_FileDialogNewFolder);
+    auto *duplica = aggiungiStrumento(m_tlbStandard,
+                                      "mnuDuplicaAzienda",
+                                      QStringLiteral("&Duplica azienda"),
+                                      "edit-copy",
+                                      QStyle::SP_FileDialogNewFolder);
     // The transfer from another installation has no command of the main window: it is offered here.
-    auto *trasferisci
-        = aggiungiStrumento(m_tlbStandard, "mnuTrasferisciAziende", QStringLiteral("&Trasferisci aziende"), "document-import",
-                            QStyle::SP_DialogOpenButton);
+    auto *trasferisci = aggiungiStrumento(m_tlbStandard,
+                                          "mnuTrasferisciAziende",
+                                          QStringLiteral("&Trasferisci aziende"),
+                                          "document-import",
+                                          QStyle::SP_DialogOpenButton);
     trasferisci->setToolTip(QStringLiteral("Trasferisci aziende da installazioni precedenti (altra cartella)"));
     connect(ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
@@ -105,7 +110,8 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
         const QString f = QFileDialog::getOpenFileName(this,
                                                        QStringLiteral("Azienda modello"),
                                                        EstraiCartella(ui->txtAzModello->text()),
-                                                       QStringLiteral("Archivi aziende (*.MDB *.mdb);;Tutti i file (*)"));
+                                                       QStringLiteral(
+                                                           "Archivi aziende (*.MDB *.mdb);;Tutti i file (*)"));
         if (!f.isEmpty())
             ui->txtAzModello->setText(f);
     });
@@ -117,8 +123,10 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
 
     m_campi = new GestoreCampi(this);
     m_campi->aggiungi(ui->txtCodAzienda, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::LettereNumeri);
-    m_campi->allUscita(ui->txtCodAzienda, [this] { ui->txtCodAzienda->setText(ui->txtCodAzienda->text().trimmed().toUpper()); });
-    for (QLineEdit *l : {ui->txtArchiviComuni, ui->txtArchiviSpecifici, ui->txtNodoID, ui->txtNomeUtenteDB, ui->txtPasswordDB})
+    m_campi->allUscita(ui->txtCodAzienda,
+                       [this] { ui->txtCodAzienda->setText(ui->txtCodAzienda->text().trimmed().toUpper()); });
+    for (QLineEdit *l :
+         {ui->txtArchiviComuni, ui->txtArchiviSpecifici, ui->txtNodoID, ui->txtNomeUtenteDB, ui->txtPasswordDB})
         m_campi->aggiungi(l);
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
@@ -319,14 +327,19 @@ bool frmGestioneAziende::Verifica_campi_obbligatori()
     };
     const QString codice = ui->txtCodAzienda->text().trimmed();
     if (codice.isEmpty())
-        return manca(QStringLiteral("Indicare il codice azienda di tre caratteri (di solito i tre caratteri iniziali della "
-                                    "denominazione o ragione sociale dell'azienda)."),
+        return manca(QStringLiteral(
+                         "Indicare il codice azienda di tre caratteri (di solito i tre caratteri iniziali della "
+                         "denominazione o ragione sociale dell'azienda)."),
                      caption + QStringLiteral(" - Campo obbligatorio"),
                      ui->txtCodAzienda);
     if (codice.size() < 3)
-        return manca(QStringLiteral("Il codice azienda deve essere composto di 3 caratteri."), caption, ui->txtCodAzienda);
+        return manca(QStringLiteral("Il codice azienda deve essere composto di 3 caratteri."),
+                     caption,
+                     ui->txtCodAzienda);
     if (ui->txtArchiviSpecifici->text().trimmed().isEmpty())
-        return manca(QStringLiteral("Il percorso archivi azienda è un campo obbligatorio."), caption, ui->txtArchiviSpecifici);
+        return manca(QStringLiteral("Il percorso archivi azienda è un campo obbligatorio."),
+                     caption,
+                     ui->txtArchiviSpecifici);
     if (ui->txtNodoID->text().trimmed().isEmpty())
         return manca(QStringLiteral("L'ID della stazione di lavoro è un campo obbligatorio."), caption, ui->txtNodoID);
     return true;
@@ -388,8 +401,11 @@ void frmGestioneAziende::okVisualizza()
     const QString codice = ui->txtCodAzienda->text().trimmed().toUpper();
     const QString cartella = TogliBarraFinalePercorso(ui->txtArchiviSpecifici->text().trimmed());
     const int tipo = ui->cmbTipoDB->currentIndex();
-    ParametriConnessione c = ConnessioneAzienda(
-        codice, ui->txtArchiviSpecifici->text(), QString::number(tipo), ui->txtNomeUtenteDB->text(), m_passwordLetta);
+    ParametriConnessione c = ConnessioneAzienda(codice,
+                                                ui->txtArchiviSpecifici->text(),
+                                                QString::number(tipo),
+                                                ui->txtNomeUtenteDB->text(),
+                                                m_passwordLetta);
     if (c.motore == MotoreDb::Sqlite) {
         if (IsPercorsoValido(cartella)) {
             if (!EsisteFileApribile(c.percorso)) {

@@ -90,8 +90,9 @@ frmLogo::frmLogo(QWidget *parent)
         const QString file = QFileDialog::getOpenFileName(this,
                                                           QStringLiteral("Apertura file immagine logo"),
                                                           QString(),
-                                                          QStringLiteral("File bitmap(*.bmp);;Windows metafile(*.wmf);;"
-                                                                         "File di interscambio JPEG (*.jpg);;Tutti i file (*)"),
+                                                          QStringLiteral(
+                                                              "File bitmap(*.bmp);;Windows metafile(*.wmf);;"
+                                                              "File di interscambio JPEG (*.jpg);;Tutti i file (*)"),
                                                           &filtro);
         if (!file.isEmpty())
             (void) apriFile(file);

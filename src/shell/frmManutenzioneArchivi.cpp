@@ -100,7 +100,8 @@ void frmManutenzioneArchivi::Elabora()
     }
     if (ui->optManutenzione0->isChecked()) {
         avvisi().beep();
-        if (!chiediSiNo(QStringLiteral("L'operazione compatta gli archivi e ne controlla l'integrità.\r\rVuoi continuare?"),
+        if (!chiediSiNo(QStringLiteral(
+                            "L'operazione compatta gli archivi e ne controlla l'integrità.\r\rVuoi continuare?"),
                         QStringLiteral("COMPATTAZIONE ARCHIVIO")))
             return;
         (void) m_manutenzione.recuperaECompatta();

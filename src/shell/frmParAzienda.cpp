@@ -197,9 +197,12 @@ struct Colore
     const char *colonna;
 };
 const Colore colori[] = {
-    {"picColoreFatt", "Colore fatture"},     {"picColoreDdt", "Colore ddt"},
-    {"picColoreOrd", "Colore ordini"},       {"picColoreImp", "Colore impegni"},
-    {"picColorePrev", "Colore preventivi"},  {"picColoreRic", "Colore ricevute"},
+    {"picColoreFatt", "Colore fatture"},
+    {"picColoreDdt", "Colore ddt"},
+    {"picColoreOrd", "Colore ordini"},
+    {"picColoreImp", "Colore impegni"},
+    {"picColorePrev", "Colore preventivi"},
+    {"picColoreRic", "Colore ricevute"},
     {"picColoreTratte", "Colore tratte"},
 };
 
@@ -257,8 +260,16 @@ frmParAzienda::frmParAzienda(QWidget *parent)
     m_barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_barra->setIconSize(QSize(22, 22));
     m_barra->setMovable(false);
-    QAction *salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Salva"), "document-save", QStyle::SP_DialogSaveButton);
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Esci"), "application-exit", QStyle::SP_DialogCloseButton);
+    QAction *salva = aggiungiStrumento(m_barra,
+                                       "mnuSalva",
+                                       QStringLiteral("Salva"),
+                                       "document-save",
+                                       QStyle::SP_DialogSaveButton);
+    QAction *esci = aggiungiStrumento(m_barra,
+                                      "mnuEsci",
+                                      QStringLiteral("Esci"),
+                                      "application-exit",
+                                      QStyle::SP_DialogCloseButton);
     for (QAction *a : {salva, esci})
         addAction(a);
     ImpostaScorciatoieMenu(m_barra);
@@ -340,7 +351,10 @@ frmParAzienda::frmParAzienda(QWidget *parent)
     ui->txtMassEnasarco->setMaxLength(15);
     for (QWidget *w : {static_cast<QWidget *>(ui->txtSimValuta), static_cast<QWidget *>(ui->txtDesValuta)})
         m_campi->aggiungi(w, GestoreCampi::Aspetto::Campo);
-    for (const char *n : {"txtNoteAggiuntiveFatture", "txtNoteAggiuntiveDDT", "txtTestoEmailAuto0", "txtTestoEmailAuto1",
+    for (const char *n : {"txtNoteAggiuntiveFatture",
+                          "txtNoteAggiuntiveDDT",
+                          "txtTestoEmailAuto0",
+                          "txtTestoEmailAuto1",
                           "txtNoteValiditaFE"}) {
         auto *w = m_contenuto->findChild<QPlainTextEdit *>(QString::fromLatin1(n));
         m_multiriga << w;
@@ -361,8 +375,11 @@ frmParAzienda::frmParAzienda(QWidget *parent)
             return !errore;
         });
     }
-    for (QLineEdit *d : {ui->txtDecimali, ui->txtDecimaliPrezzi, ui->txtDecimaliCambi,
-                         m_contenuto->findChild<QLineEdit *>(QStringLiteral("txtDecimaliQtà")), ui->txtMeseChiusuraFiscale})
+    for (QLineEdit *d : {ui->txtDecimali,
+                         ui->txtDecimaliPrezzi,
+                         ui->txtDecimaliCambi,
+                         m_contenuto->findChild<QLineEdit *>(QStringLiteral("txtDecimaliQtà")),
+                         ui->txtMeseChiusuraFiscale})
         d->setMaxLength(2);
     ui->txtAnnoCorrente->setMaxLength(4);
     ui->txtEffettiPerPagina->setMaxLength(3);
@@ -407,9 +424,13 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         c.f3 = [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuCausaliMagazzino")); };
         c.verifica = [this, campo](bool caricando) {
             return verificaTabella(
-                campo, 3, [this](const QString &k) { return m_motore->causale(k); },
-                QStringLiteral("Codice causale di magazzino non in archivio."), QStringLiteral(" - Codice causale"),
-                QStringLiteral("Errore non gestito. Codice: "), caricando);
+                campo,
+                3,
+                [this](const QString &k) { return m_motore->causale(k); },
+                QStringLiteral("Codice causale di magazzino non in archivio."),
+                QStringLiteral(" - Codice causale"),
+                QStringLiteral("Errore non gestito. Codice: "),
+                caricando);
         };
         codice(campo, m_contenuto->findChild<QLabel *>(QStringLiteral("lblCodCausale%1").arg(i)), std::move(c));
     }
@@ -420,9 +441,13 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         c.f3 = [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDepositi")); };
         c.verifica = [this](bool caricando) {
             return verificaTabella(
-                ui->txtDeposito, 6, [this](const QString &k) { return m_motore->deposito(k); },
-                QStringLiteral("Codice deposito non in archivio."), QString(),
-                QStringLiteral("Errore nell'accesso alla tabella DEPOSITI\nCodice errore = "), caricando);
+                ui->txtDeposito,
+                6,
+                [this](const QString &k) { return m_motore->deposito(k); },
+                QStringLiteral("Codice deposito non in archivio."),
+                QString(),
+                QStringLiteral("Errore nell'accesso alla tabella DEPOSITI\nCodice errore = "),
+                caricando);
         };
         codice(ui->txtDeposito, ui->lblDeposito, std::move(c));
     }
@@ -434,15 +459,19 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         c.verifica = [this](bool caricando) {
             QString tipo;
             const bool ok = verificaTabella(
-                ui->txtCodicePagamento, 3,
+                ui->txtCodicePagamento,
+                3,
                 [this, &tipo](const QString &k) {
                     auto r = m_motore->pagamento(k);
                     tipo = r.tipo;
                     return r;
                 },
-                QStringLiteral("Codice pagamento non in archivio."), QString(),
-                QStringLiteral("Errore nell'accesso alla tabella pagamenti\nCodice errore: "), caricando);
-            if (ok && !ui->txtCodicePagamento->text().isEmpty() && !tipo.isNull() && tipo.trimmed() != QStringLiteral("CO")) {
+                QStringLiteral("Codice pagamento non in archivio."),
+                QString(),
+                QStringLiteral("Errore nell'accesso alla tabella pagamenti\nCodice errore: "),
+                caricando);
+            if (ok && !ui->txtCodicePagamento->text().isEmpty() && !tipo.isNull()
+                && tipo.trimmed() != QStringLiteral("CO")) {
                 // The code stays: the user is only told which kind it must be.
                 avvisi().beep();
                 mostraAvviso(QStringLiteral("Inserire pagamento CONTANTI."), didascalia());
@@ -468,8 +497,13 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         c.f3 = [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuCodiciIva")); };
         c.verifica = [this, campo](bool caricando) {
             return verificaTabella(
-                campo, 3, [this](const QString &k) { return m_motore->codiceIva(k); }, QStringLiteral("Codice Iva inesistente!"),
-                QString(), QStringLiteral("Errore non gestito. Codice: "), caricando);
+                campo,
+                3,
+                [this](const QString &k) { return m_motore->codiceIva(k); },
+                QStringLiteral("Codice Iva inesistente!"),
+                QString(),
+                QStringLiteral("Errore non gestito. Codice: "),
+                caricando);
         };
         codice(campo, resto.second, std::move(c));
     }
@@ -484,9 +518,13 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         c.f3 = [] {};
         c.verifica = [this, campo](bool caricando) {
             return verificaTabella(
-                campo, 2, [this](const QString &k) { return m_motore->valuta(k); },
-                QStringLiteral("Codice valuta non in archivio."), QStringLiteral(" - Codice valuta"),
-                QStringLiteral("Errore non gestito. Codice di errore: "), caricando);
+                campo,
+                2,
+                [this](const QString &k) { return m_motore->valuta(k); },
+                QStringLiteral("Codice valuta non in archivio."),
+                QStringLiteral(" - Codice valuta"),
+                QStringLiteral("Errore non gestito. Codice di errore: "),
+                caricando);
         };
         codice(campo, resto.second, std::move(c));
     }
@@ -525,7 +563,9 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         segnaVariato();
     });
     connect(ui->chkGestioneProvv, &QCheckBox::toggled, this, [this] { abilitaProvvigioniSub(); });
-    connect(m_contenuto->findChild<QCheckBox *>(QStringLiteral("chkQuantitàBarcode")), &QCheckBox::toggled, this,
+    connect(m_contenuto->findChild<QCheckBox *>(QStringLiteral("chkQuantitàBarcode")),
+            &QCheckBox::toggled,
+            this,
             [this] { didascaliaBarcode(); });
     connect(ui->chkNoteAggiuntiveFatture, &QCheckBox::toggled, this, [this] { abilitaNoteFatture(); });
     connect(ui->chkNoteAggiuntiveDDT, &QCheckBox::toggled, this, [this] { abilitaNoteDDT(); });
@@ -591,7 +631,8 @@ void frmParAzienda::cercaCodice(QLineEdit *campo)
     LostFocus_Campo(campo);
     QPointer<QLineEdit> p(campo);
     ApriRicercaDaCampo(
-        campo, [r = c.ricerca](clsRicerca &, const QString &t) { return r(t); },
+        campo,
+        [r = c.ricerca](clsRicerca &, const QString &t) { return r(t); },
         [this, p] {
             if (!p)
                 return;
@@ -689,11 +730,15 @@ void frmParAzienda::Imposta_combo()
         {QStringLiteral("Nessuna"), QStringLiteral("Stampa dati azienda"), QStringLiteral("Stampa logo azienda")});
     ui->cmbIntestazioneAzienda->setCurrentIndex(0);
     ui->cmbArchivioContropartite->clear();
-    ui->cmbArchivioContropartite->addItems({QStringLiteral("Corvella (tab.coll.)"), QStringLiteral("Brunasco (condiviso)")});
+    ui->cmbArchivioContropartite->addItems(
+        {QStringLiteral("Corvella (tab.coll.)"), QStringLiteral("Brunasco (condiviso)")});
     ui->cmbArchivioContropartite->setCurrentIndex(0);
     for (QComboBox *c : {ui->cmbFontNameNoteAggiuntive, ui->cmbFontNameNoteAggiuntiveDDT}) {
         c->clear();
-        c->addItems({QStringLiteral("Arial"), QStringLiteral("Arial Narrow"), QStringLiteral("Courier New"), QStringLiteral("Courier")});
+        c->addItems({QStringLiteral("Arial"),
+                     QStringLiteral("Arial Narrow"),
+                     QStringLiteral("Courier New"),
+                     QStringLiteral("Courier")});
         c->setCurrentIndex(0);
     }
     for (QComboBox *c : {ui->cmbFontSizeNoteAggiuntive, ui->cmbFontSizeNoteAggiuntiveDDT}) {
@@ -735,15 +780,27 @@ void frmParAzienda::abilitaNote(QCheckBox *chk, const QList<QWidget *> &controll
 void frmParAzienda::abilitaNoteFatture()
 {
     abilitaNote(ui->chkNoteAggiuntiveFatture,
-                {ui->txtNoteAggiuntiveFatture, ui->cmbFontNameNoteAggiuntive, ui->cmbFontSizeNoteAggiuntive,
-                 ui->cmbFontBoldNoteAggiuntive, ui->lblTestoF, ui->lblCarattereF, ui->lblDimensioneF, ui->lblGrassettoF});
+                {ui->txtNoteAggiuntiveFatture,
+                 ui->cmbFontNameNoteAggiuntive,
+                 ui->cmbFontSizeNoteAggiuntive,
+                 ui->cmbFontBoldNoteAggiuntive,
+                 ui->lblTestoF,
+                 ui->lblCarattereF,
+                 ui->lblDimensioneF,
+                 ui->lblGrassettoF});
 }
 
 void frmParAzienda::abilitaNoteDDT()
 {
     abilitaNote(ui->chkNoteAggiuntiveDDT,
-                {ui->txtNoteAggiuntiveDDT, ui->cmbFontNameNoteAggiuntiveDDT, ui->cmbFontSizeNoteAggiuntiveDDT,
-                 ui->cmbFontBoldNoteAggiuntiveDDT, ui->lblTestoD, ui->lblCarattereD, ui->lblDimensioneD, ui->lblGrassettoD});
+                {ui->txtNoteAggiuntiveDDT,
+                 ui->cmbFontNameNoteAggiuntiveDDT,
+                 ui->cmbFontSizeNoteAggiuntiveDDT,
+                 ui->cmbFontBoldNoteAggiuntiveDDT,
+                 ui->lblTestoD,
+                 ui->lblCarattereD,
+                 ui->lblDimensioneD,
+                 ui->lblGrassettoD});
 }
 
 void frmParAzienda::abilitaEmail(int indice)
@@ -977,7 +1034,8 @@ QVariantMap frmParAzienda::valoriCampi() const
         const QString n = nome->currentText();
         v.insert(QStringLiteral("Fontname note aggiuntive su ") + d, n.isEmpty() ? QStringLiteral(" ") : n);
         v.insert(QStringLiteral("Fontsize note aggiuntive su ") + d, NumNullToZero(dimensione->currentText()));
-        v.insert(QStringLiteral("Fontbold note aggiuntive su ") + d, grassetto->currentText() == QStringLiteral("Si") ? 1 : 0);
+        v.insert(QStringLiteral("Fontbold note aggiuntive su ") + d,
+                 grassetto->currentText() == QStringLiteral("Si") ? 1 : 0);
     }
     return v;
 }
@@ -1079,8 +1137,8 @@ bool frmParAzienda::tastoFinestra(QKeyEvent *e)
     for (QWidget *w : std::as_const(m_multiriga))
         if (focus == w)
             return false;
-    if (auto *box = qobject_cast<QLabel *>(focus); box && m_colori.contains(box)
-        && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    if (auto *box = qobject_cast<QLabel *>(focus);
+        box && m_colori.contains(box) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         scegliColore(box);
         return true;
     }

@@ -26,8 +26,10 @@ frmTrasferisciAziende::frmTrasferisciAziende(QWidget *parent)
     if (EsisteCartella(solita) && QDir(solita) != QDir(Ambiente::cartellaProgramma()))
         ui->txtPathPrecedente->setText(solita);
     connect(ui->cmdBrowse, &QPushButton::clicked, this, [this] {
-        ui->txtPathPrecedente->setText(SfogliaCartella(
-            ui->txtPathPrecedente->text(), this, QStringLiteral("&Selezionare la directory contenente la precedente installazione:")));
+        ui->txtPathPrecedente->setText(
+            SfogliaCartella(ui->txtPathPrecedente->text(),
+                            this,
+                            QStringLiteral("&Selezionare la directory contenente la precedente installazione:")));
     });
     ui->txtPathPrecedente->setFocus();
 }
@@ -50,7 +52,8 @@ void frmTrasferisciAziende::Elabora()
                             && QFileInfo(precedente).canonicalFilePath()
                                    == QFileInfo(ui->txtPathCorrente->text()).canonicalFilePath());
     if (stessa)
-        return rifiuta(QStringLiteral("La cartella di origine e quella di destinazione coincidono, impossibile continuare."),
+        return rifiuta(QStringLiteral(
+                           "La cartella di origine e quella di destinazione coincidono, impossibile continuare."),
                        caption);
     if (precedente.isEmpty())
         return rifiuta(QStringLiteral("Indicare il percorso di installazione precedente."),

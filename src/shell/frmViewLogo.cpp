@@ -47,8 +47,8 @@ void frmViewLogo::showEvent(QShowEvent *e)
     QImageReader lettore(Immagine);
     const QImage i = lettore.read();
     if (!i.isNull())
-        ui->imgLogo->setPixmap(QPixmap::fromImage(i).scaled(width() - 9, height() - 9, Qt::KeepAspectRatio,
-                                                            Qt::SmoothTransformation));
+        ui->imgLogo->setPixmap(
+            QPixmap::fromImage(i).scaled(width() - 9, height() - 9, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     // A timer, not the clock: the wait lasts the given seconds across midnight too.
     QTimer::singleShot(qMax(0, Durata) * 1000, this, &QDialog::accept);
 }

@@ -48,8 +48,7 @@ bool Depositi::codiceAccettabile(const QString &codice)
 QString Depositi::ultimoCodice()
 {
     Query q(db());
-    if (q.esegui(QStringLiteral("SELECT MAX(\"Deposito\") FROM \"Depositi\""), {}) && q.next()
-        && !q.valore(0).isNull())
+    if (q.esegui(QStringLiteral("SELECT MAX(\"Deposito\") FROM \"Depositi\""), {}) && q.next() && !q.valore(0).isNull())
         return q.valore(0).toString().trimmed();
     return QStringLiteral("000000");
 }
@@ -134,11 +133,17 @@ bool Depositi::prima_di_eliminare(const QString &chiave)
         QString tabella, colonna, dove;
     };
     const Uso usi[] = {
-        {QStringLiteral("Movimenti Magazzino"), QStringLiteral("Deposito"), QStringLiteral("nei movimenti di magazzino")},
-        {QStringLiteral("Contabile Articoli"), QStringLiteral("Deposito"),
+        {QStringLiteral("Movimenti Magazzino"),
+         QStringLiteral("Deposito"),
+         QStringLiteral("nei movimenti di magazzino")},
+        {QStringLiteral("Contabile Articoli"),
+         QStringLiteral("Deposito"),
          QStringLiteral("nei progressivi di magazzino degli articoli")},
-        {QStringLiteral("Causali di Magazzino"), QStringLiteral("Deposito"), QStringLiteral("nelle causali di magazzino")},
-        {QStringLiteral("Causali di Magazzino"), QStringLiteral("Deposito Controparte"),
+        {QStringLiteral("Causali di Magazzino"),
+         QStringLiteral("Deposito"),
+         QStringLiteral("nelle causali di magazzino")},
+        {QStringLiteral("Causali di Magazzino"),
+         QStringLiteral("Deposito Controparte"),
          QStringLiteral("nelle causali di magazzino (movimento collegato)")},
     };
     for (const Uso &u : usi) {

@@ -31,7 +31,10 @@ bool stampaDepositi(Depositi &depositi,
 {
     IstruzioneReport istruzione;
     istruzione.sql = Depositi::sqlStampa(da, a, istruzione.valori);
-    return StampaArchivio::stampa(depositi.db(), TitoloDepositi, QStringLiteral("Stampa depositi.xml"), istruzione,
+    return StampaArchivio::stampa(depositi.db(),
+                                  TitoloDepositi,
+                                  QStringLiteral("Stampa depositi.xml"),
+                                  istruzione,
                                   {{QStringLiteral("@dacodice"), da},
                                    {QStringLiteral("@acodice"), a},
                                    {QStringLiteral("@dadescrizione"), descrizioneDa},
@@ -42,9 +45,12 @@ bool stampaDepositi(Depositi &depositi,
 
 bool stampaCausali(CausaliMagazzino &causali, QObject *finestra)
 {
-    return StampaArchivio::stampa(causali.db(), TitoloCausali, QStringLiteral("Stampa causali magazzino.xml"),
+    return StampaArchivio::stampa(causali.db(),
+                                  TitoloCausali,
+                                  QStringLiteral("Stampa causali magazzino.xml"),
                                   {CausaliMagazzino::sqlStampa(), {}},
-                                  {{QStringLiteral("@elaboratopresso"), elaborato(causali.db())}}, finestra);
+                                  {{QStringLiteral("@elaboratopresso"), elaborato(causali.db())}},
+                                  finestra);
 }
 
 } // namespace StampeMagazzino

@@ -17,8 +17,10 @@ const QString Sede = QStringLiteral("000001");
 // Columns stored as numbers; every other column of the standard rows is text.
 const QSet<QString> &colonneNumeriche()
 {
-    static const QSet<QString> c = {QStringLiteral("Tipo ddt"), QStringLiteral("Tipo fattura"),
-                                    QStringLiteral("OperativitàScadenze"), QStringLiteral("Creazione lotti automatica"),
+    static const QSet<QString> c = {QStringLiteral("Tipo ddt"),
+                                    QStringLiteral("Tipo fattura"),
+                                    QStringLiteral("OperativitàScadenze"),
+                                    QStringLiteral("Creazione lotti automatica"),
                                     QStringLiteral("Movimento Collegato")};
     return c;
 }
@@ -55,9 +57,14 @@ bool leggiRigheStandard(RigheStandard &r)
 
 const QStringList &codiciCausaliStandard()
 {
-    static const QStringList c = {QStringLiteral("130"), QStringLiteral("131"), QStringLiteral("132"),
-                                  QStringLiteral("133"), QStringLiteral("134"), QStringLiteral("135"),
-                                  QStringLiteral("136"), QStringLiteral("137")};
+    static const QStringList c = {QStringLiteral("130"),
+                                  QStringLiteral("131"),
+                                  QStringLiteral("132"),
+                                  QStringLiteral("133"),
+                                  QStringLiteral("134"),
+                                  QStringLiteral("135"),
+                                  QStringLiteral("136"),
+                                  QStringLiteral("137")};
     return c;
 }
 
@@ -89,7 +96,8 @@ bool CaricaCauMagAutofatture(DatabaseAzienda &db, bool avvisa)
     if (!leggiRigheStandard(standard)) {
         if (avvisa) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Causali standard autofatture/integrazioni non trovate nel database prototipo."),
+            mostraAvviso(QStringLiteral(
+                             "Causali standard autofatture/integrazioni non trovate nel database prototipo."),
                          QStringLiteral("Carica causali magazzino autofatture/integrazioni"));
         }
         return false;
@@ -138,8 +146,7 @@ bool CaricaCauMagAutofatture(DatabaseAzienda &db, bool avvisa)
 bool AllineaDatiMagazzino(DatabaseAzienda &db)
 {
     TransazioneAzienda tr(db);
-    return CaricaCauMagAutofatture(db, false) && VerificaDepositoSede(db) && AssegnaDepositoCausali(db)
-           && tr.commit();
+    return CaricaCauMagAutofatture(db, false) && VerificaDepositoSede(db) && AssegnaDepositoCausali(db) && tr.commit();
 }
 
 } // namespace TabelleStandardMagazzino

@@ -38,12 +38,23 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
 {
     ui->setupUi(contenuto());
     causali().titoloErrori = didascalia();
-    m_operatori = {ui->txtQtaGiacenzaIniziale, ui->txtValoreGiacenzaIniziale, ui->txtQtaCarichi,
-                   ui->txtQtaAltriCarichi,     ui->txtValoreCarichi,          ui->txtQtaScarichi,
-                   ui->txtQtaAltriScarichi,    ui->txtValoreScarichi,         ui->txtQtaFiscCarichi,
-                   ui->txtValFiscCarichi,      ui->txtQtaImpegnato,           ui->txtValoreImpegnato,
-                   ui->txtQtaOrdinato,         ui->txtValoreOrdinato,         ui->txtDataUltimoAcquisto,
-                   ui->txtUltimoCostoAcquisto, ui->txtDataUltimaVendita};
+    m_operatori = {ui->txtQtaGiacenzaIniziale,
+                   ui->txtValoreGiacenzaIniziale,
+                   ui->txtQtaCarichi,
+                   ui->txtQtaAltriCarichi,
+                   ui->txtValoreCarichi,
+                   ui->txtQtaScarichi,
+                   ui->txtQtaAltriScarichi,
+                   ui->txtValoreScarichi,
+                   ui->txtQtaFiscCarichi,
+                   ui->txtValFiscCarichi,
+                   ui->txtQtaImpegnato,
+                   ui->txtValoreImpegnato,
+                   ui->txtQtaOrdinato,
+                   ui->txtValoreOrdinato,
+                   ui->txtDataUltimoAcquisto,
+                   ui->txtUltimoCostoAcquisto,
+                   ui->txtDataUltimaVendita};
 
     dichiaraChiave(ui->txtCodiceCausale, ui->lblCodice);
     dichiaraDescrizione(ui->txtDescrizioneCausale, ui->lblDescrizione);
@@ -100,7 +111,8 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("Codice deposito non in archivio.");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
-            ApriRicercaDaCampo(f, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametri()); }, fatto);
+            ApriRicercaDaCampo(
+                f, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, parametri()); }, fatto);
         };
         codice(campo, std::move(c));
     };
@@ -117,7 +129,8 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
         c.descrizione = ui->txtDesCausaleCollegata;
         c.messaggio = QStringLiteral("Codice causale di magazzino non in archivio.");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
-            ApriRicercaDaCampo(f, [](clsRicerca &r, const QString &t) { return r.F4CauMag(t, parametri()); }, fatto);
+            ApriRicercaDaCampo(
+                f, [](clsRicerca &r, const QString &t) { return r.F4CauMag(t, parametri()); }, fatto);
         };
         codice(ui->txtCausaleCollegata, std::move(c));
     }
@@ -136,7 +149,8 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
         c.comando = QStringLiteral("mnuDatiDDT");
         c.cerca = [](QLineEdit *f, std::function<void()> fatto) {
             ApriRicercaDaCampo(
-                f, [](clsRicerca &r, const QString &t) { return r.F4Spedizioni(t, parametri(), QStringLiteral("C")); },
+                f,
+                [](clsRicerca &r, const QString &t) { return r.F4Spedizioni(t, parametri(), QStringLiteral("C")); },
                 fatto);
         };
         codice(ui->txtCausaleTrasporto, std::move(c));
@@ -156,7 +170,7 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
     });
     CollegaF4(campi(), ui->txtCausaleContabile, [](clsRicerca &r, const QString &t) {
         return Sessione::corrente().azienda.ArchivioContropartite == 1 ? r.F4CausaliContabili(t, parametri())
-                                                                      : r.F4CausaliContabiliColl(t, parametri());
+                                                                       : r.F4CausaliContabiliColl(t, parametri());
     });
     suTasto(ui->txtCausaleContabile, Qt::Key_F3, [this] {
         if (Sessione::corrente().azienda.ArchivioContropartite == 1) {
@@ -180,7 +194,8 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
     didascalieLibere(QStringLiteral("Causali di magazzino: Libero "), {ui->lblLibero0, ui->lblLibero1});
     comandoFinestra(QStringLiteral("mnuCausaliMagazzino"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {
-        ApriRicercaDaCampo(campo, [](clsRicerca &r, const QString &t) { return r.F4CauMag(t, parametri()); }, fatto);
+        ApriRicercaDaCampo(
+            campo, [](clsRicerca &r, const QString &t) { return r.F4CauMag(t, parametri()); }, fatto);
     });
 
     InitControlli();
@@ -212,8 +227,11 @@ void frmCausaliMagazzino::Azzera_Campi()
     ui->optNessuno->setChecked(true);
     ui->chkFunzionamento->setChecked(false);
     regolaFunzionamento();
-    for (QLineEdit *d : {ui->txtDesDeposito, ui->txtDesDepositoControparte, ui->txtDesCausaleCollegata,
-                         ui->txtDesCausaleTrasporto, ui->txtEsistenza})
+    for (QLineEdit *d : {ui->txtDesDeposito,
+                         ui->txtDesDepositoControparte,
+                         ui->txtDesCausaleCollegata,
+                         ui->txtDesCausaleTrasporto,
+                         ui->txtEsistenza})
         d->clear();
     ui->cmbNomeStampa->setEditText(QString());
     bloccaTipoFattura(true);
@@ -302,7 +320,8 @@ void frmCausaliMagazzino::leggiSpeciali(QVariantMap &v) const
     else if (ui->optCostoStandard->isChecked())
         prezzo = QStringLiteral("S");
     v.insert(QStringLiteral("Prezzo proposto"), prezzo);
-    v.insert(QStringLiteral("Funzionamento"), ui->chkFunzionamento->isChecked() ? QStringLiteral("M") : QStringLiteral("N"));
+    v.insert(QStringLiteral("Funzionamento"),
+             ui->chkFunzionamento->isChecked() ? QStringLiteral("M") : QStringLiteral("N"));
     // "0"/"1" texts, not numbers.
     v.insert(QStringLiteral("Dati Documenti Obbligatori"), uno(ui->chkDatiDocumento->isChecked()));
     v.insert(QStringLiteral("Quantità Obbligatoria"), uno(ui->chkQuantita->isChecked()));
@@ -357,9 +376,11 @@ void frmCausaliMagazzino::Razionalizza_campi()
     for (int i : a.blocca)
         ColoraControlliInattivi(m_operatori.at(i));
     using C = CausaleMagazzino;
-    ui->txtEsistenza->setText(CausaliMagazzino::getOperativitaEsistenza(
-        testi.at(C::GiacenzaIniziale), testi.at(C::Carichi), testi.at(C::AltriCarichi), testi.at(C::Scarichi),
-        testi.at(C::AltriScarichi)));
+    ui->txtEsistenza->setText(CausaliMagazzino::getOperativitaEsistenza(testi.at(C::GiacenzaIniziale),
+                                                                        testi.at(C::Carichi),
+                                                                        testi.at(C::AltriCarichi),
+                                                                        testi.at(C::Scarichi),
+                                                                        testi.at(C::AltriScarichi)));
 }
 
 void frmCausaliMagazzino::regolaCollegato()

@@ -33,10 +33,7 @@ public:
 
 protected:
     QString formattaChiave(const QString &testo) const override { return CausaliMagazzino::formattaCodice(testo); }
-    bool chiaveAccettabile(const QString &chiave) const override
-    {
-        return CausaliMagazzino::codiceAccettabile(chiave);
-    }
+    bool chiaveAccettabile(const QString &chiave) const override { return CausaliMagazzino::codiceAccettabile(chiave); }
     QString testoStatoChiave() const override;
     QString testoStatoDescrizione() const override;
     void nuovoRecord() override;

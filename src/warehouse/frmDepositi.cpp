@@ -36,7 +36,8 @@ frmDepositi::frmDepositi(QWidget *parent)
     for (const auto &[nome, colonna] : colonne)
         lega(QString::fromUtf8(nome), QString::fromUtf8(colonna));
     lega(ui->txtCap, QStringLiteral("Cap"), GestoreCampi::Filtro::SoloNumeri);
-    campi().allUscita(ui->txtProvincia, [this] { ui->txtProvincia->setText(ui->txtProvincia->text().trimmed().toUpper()); });
+    campi().allUscita(ui->txtProvincia,
+                      [this] { ui->txtProvincia->setText(ui->txtProvincia->text().trimmed().toUpper()); });
 
     // The nation: F4 its lookup, F3 the nations window linked to the field.
     lega(ui->txtCodiceNazione, QStringLiteral("Codice Nazione"));
@@ -46,8 +47,11 @@ frmDepositi::frmDepositi(QWidget *parent)
         return r.F4Nazioni(testo, Sessione::corrente().database().parametri());
     });
     suTasto(ui->txtCodiceNazione, Qt::Key_F3, [this] {
-        ApriFinestraCollegata(QStringLiteral("frmNazioni"), this, ui->txtCodiceNazione,
-                              QStringLiteral("txtDescrizioneNazione"), QStringLiteral("txtCodiceNazione"));
+        ApriFinestraCollegata(QStringLiteral("frmNazioni"),
+                              this,
+                              ui->txtCodiceNazione,
+                              QStringLiteral("txtDescrizioneNazione"),
+                              QStringLiteral("txtCodiceNazione"));
     });
 
     comandoFinestra(QStringLiteral("mnuDepositi"));
@@ -127,7 +131,9 @@ bool frmDepositi::validaNazione()
 
 bool frmDepositi::verificaObbligatori()
 {
-    switch (depositi().verificaObbligatori(chiave(), ui->txtDescrizione->text(), ui->txtCodiceNazione->text(),
+    switch (depositi().verificaObbligatori(chiave(),
+                                           ui->txtDescrizione->text(),
+                                           ui->txtCodiceNazione->text(),
                                            didascalia())) {
     case Depositi::Campo::Nessuno:
         return true;

@@ -25,9 +25,14 @@ frmRichiestaLotto::frmRichiestaLotto(QWidget *parent)
     ui->setupUi(this);
     auto *g = ui->vsGriglia;
     g->setColumnCount(8);
-    g->setHorizontalHeaderLabels({QStringLiteral("Lotto"), QStringLiteral("Descrizione"), QStringLiteral("Esistenza"),
-                                  QStringLiteral("Creazione"), QStringLiteral("Scadenza"), QStringLiteral("Note "),
-                                  QStringLiteral("Libero1"), QStringLiteral("Libero2")});
+    g->setHorizontalHeaderLabels({QStringLiteral("Lotto"),
+                                  QStringLiteral("Descrizione"),
+                                  QStringLiteral("Esistenza"),
+                                  QStringLiteral("Creazione"),
+                                  QStringLiteral("Scadenza"),
+                                  QStringLiteral("Note "),
+                                  QStringLiteral("Libero1"),
+                                  QStringLiteral("Libero2")});
     const int larghezze[] = {1100, 1800, 1500, 900, 900, 1500, 1500, 1500};
     for (int c = 0; c < 8; ++c)
         g->setColumnWidth(c, PixelDaTwipsLotto(larghezze[c]) + 10);
@@ -53,16 +58,24 @@ void frmRichiestaLotto::imposta(const QString &deposito, const QString &articolo
 void frmRichiestaLotto::CaricaLottiArticolo()
 {
     Sessione &s = Sessione::corrente();
-    const auto lotti = SelezioneLotti::lottiArticolo(s.database(), ui->txtDeposito->text(),
-                                                     ui->txtCodiceArticolo->text(), ui->chkTuttiLotti->isChecked());
+    const auto lotti = SelezioneLotti::lottiArticolo(s.database(),
+                                                     ui->txtDeposito->text(),
+                                                     ui->txtCodiceArticolo->text(),
+                                                     ui->chkTuttiLotti->isChecked());
     const QString maschera = SelezioneLotti::mascheraEsistenza(s.azienda.DecimaliQuantita);
     auto *g = ui->vsGriglia;
     g->setRowCount(0);
     for (const LottoElencato &l : lotti) {
         const int r = g->rowCount();
         g->insertRow(r);
-        const QStringList celle = {l.lotto, l.descrizione, FormattaMaschera(l.esistenza, maschera), l.creazione,
-                                   l.scadenza, l.note, l.libero1, l.libero2};
+        const QStringList celle = {l.lotto,
+                                   l.descrizione,
+                                   FormattaMaschera(l.esistenza, maschera),
+                                   l.creazione,
+                                   l.scadenza,
+                                   l.note,
+                                   l.libero1,
+                                   l.libero2};
         for (int c = 0; c < celle.size(); ++c) {
             auto *item = new QTableWidgetItem(celle.at(c));
             item->setTextAlignment(c == 2  ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)

@@ -48,7 +48,7 @@ TEST(ProgrammaSalvataggiConcorrenti, Salva)
     Sessione::corrente().IdPostazione = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
     ParametriConnessione p;
     p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                  : MotoreDb::Sqlite;
+                                                                                   : MotoreDb::Sqlite;
     p.percorso = percorso;
     p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
@@ -64,8 +64,8 @@ class SalvataggiConcorrenti : public DbTest
 // reported is found in the row, none overwrote another unseen.
 TEST_P(SalvataggiConcorrenti, NessunSalvataggioPerso)
 {
-    ASSERT_TRUE(db.esegui(
-        QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") VALUES ('C1', '0')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+        "INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") VALUES ('C1', '0')")));
 
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
@@ -94,8 +94,10 @@ TEST_P(SalvataggiConcorrenti, NessunSalvataggioPerso)
         delete p;
     }
     Query q(db);
-    ASSERT_TRUE(q.esegui(
-        QStringLiteral("SELECT \"Ragione Sociale\" AS n FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = 'C1'"), {}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral(
+                     "SELECT \"Ragione Sociale\" AS n FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = 'C1'"),
+                 {}));
     ASSERT_TRUE(q.next());
     EXPECT_GT(salvati, 0);
     EXPECT_EQ(q.testo(QStringLiteral("n")).toInt(), salvati);

@@ -52,8 +52,13 @@ TEST(ServizioWSFE, CodiceDaSeiOSetteLettereECifre)
     {
         const char *codice;
         bool valido;
-    } casi[] = {{"UF1234", true}, {"ABC1234", true}, {"UF123", false}, {"ABCD12345", false},
-                {"UF 123", false}, {"UF-123", false}, {"", false}};
+    } casi[] = {{"UF1234", true},
+                {"ABC1234", true},
+                {"UF123", false},
+                {"ABCD12345", false},
+                {"UF 123", false},
+                {"UF-123", false},
+                {"", false}};
     for (const auto &c : casi)
         EXPECT_EQ(ServizioWSFE::codiceValido(QString::fromLatin1(c.codice)), c.valido) << c.codice;
     EXPECT_FALSE(ServizioWSFE::codiceValido(QStringLiteral("UFÀ123")));

@@ -264,7 +264,8 @@ TEST(ControlliForm, DomandeConNoProposto)
     for (const Caso &c : {Caso{ChiediCancellazione, "Cancellazione dei dati dall'archivio.\nVuoi cancellare?"},
                           Caso{ChiediRipristino, "I dati sono stati modificati.\nVuoi ripristinare?"},
                           Caso{ChiediPulizia, "I dati sono stati modificati.\nVuoi pulire la videata senza salvare?"}}) {
-        for (const auto risposta : {std::optional(Avvisi::Risposta::Si), std::optional(Avvisi::Risposta::No),
+        for (const auto risposta : {std::optional(Avvisi::Risposta::Si),
+                                    std::optional(Avvisi::Risposta::No),
                                     std::optional<Avvisi::Risposta>()}) {
             AvvisiScriptati avvisi;
             if (risposta)

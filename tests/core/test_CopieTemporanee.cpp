@@ -25,7 +25,8 @@ protected:
         s.PathArchiviAzienda = GetParam() == MotoreDb::Sqlite
                                    ? cartella() + QStringLiteral("/ARCHIVI")
                                    : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', '0')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', '0')")));
         db.chiudi();
         ASSERT_TRUE(s.database().apri(parametri()));
     }

@@ -124,7 +124,10 @@ TEST_P(DatabaseAziendaTest, AccentedTextComparesWithoutCase)
         {"LikeSenzaAccento", "\"Descrizione\" LIKE ?", "citta%", {QStringLiteral("A3")}},
         {"LikeUnCarattere", "\"Descrizione\" LIKE ?", "_LAN", {QStringLiteral("é")}},
         {"LikeGreco", "\"Descrizione\" LIKE ?", "σοφί%", {QStringLiteral("ΣΟΦΙΑ")}},
-        {"Intervallo", "\"Descrizione\" >= ? AND \"Descrizione\" < 'ÉM'", "èlite", {QStringLiteral("È"), QStringLiteral("é")}},
+        {"Intervallo",
+         "\"Descrizione\" >= ? AND \"Descrizione\" < 'ÉM'",
+         "èlite",
+         {QStringLiteral("È"), QStringLiteral("é")}},
     };
     for (const Caso &c : casi) {
         Query q(db);
@@ -371,7 +374,8 @@ TEST_F(AperturaSqliteTest, OlderNocaseDatabaseIsBroughtToTheNewComparison)
     for (const bool chiaviDoppie : {false, true}) {
         ParametriConnessione p;
         p.percorso = cartella.percorso() + QStringLiteral("/%1ARCHI.MDB").arg(chiaviDoppie ? 2 : 1);
-        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore))
+            << errore.toStdString();
         DatabaseAzienda db;
         ASSERT_TRUE(db.apri(p));
         for (QString ddl : db.dialetto().ddlTabella(t))
@@ -380,9 +384,10 @@ TEST_F(AperturaSqliteTest, OlderNocaseDatabaseIsBroughtToTheNewComparison)
         if (chiaviDoppie)
             codici << QStringLiteral("perché");
         for (const QString &c : codici)
-            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\") "
-                                                 "VALUES (?, ?)"),
-                                  {c, c}));
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral("INSERT INTO \"Prova Articoli\" (\"Codice Articolo\", \"Descrizione\") "
+                                         "VALUES (?, ?)"),
+                          {c, c}));
 
         ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *schema));
 
@@ -439,8 +444,7 @@ TEST(FunzioniSqliteLike, ModelliEScappamento)
         {"città", "CITT_", 0, true},
     };
     for (const CasoLike &c : casi)
-        EXPECT_EQ(FunzioniSqlite::corrisponde(QString::fromUtf8(c.testo), QString::fromUtf8(c.modello), c.escape),
-                  c.atteso)
+        EXPECT_EQ(FunzioniSqlite::corrisponde(QString::fromUtf8(c.testo), QString::fromUtf8(c.modello), c.escape), c.atteso)
             << c.testo << " LIKE " << c.modello;
 }
 
@@ -473,12 +477,40 @@ TEST(FunzioniSqliteTrigrammi, FrasiDelleSequenzeLetterali)
 TEST(FunzioniSqliteTrigrammi, BlocchiNellOrdineDelConfronto)
 {
     QStringList testi;
-    for (const char *t : {"",     "\x01",          " ",           "0",           "10",         "9 x",
-                          "a",    "a ",            "aB",          "ab",          "abc",        "Asta con perno",
-                          "b",    "perno",         "Perno lungo", "PERNO ZINCATO", "perno zincato", "perno zincato 2",
-                          "sa",   "\u017Fb",       "sc",          "vite m10 x 10", "Vite M10 x 100", "vite m9",
-                          "z",    "zz",            "{",           "\u00E0ncora", "\u00C0NCORA", "\u00E8",
-                          "\u00FF", "\u03A9mega",  "\u03C9",      "\u65E5\u672C"})
+    for (const char *t : {"",
+                          "\x01",
+                          " ",
+                          "0",
+                          "10",
+                          "9 x",
+                          "a",
+                          "a ",
+                          "aB",
+                          "ab",
+                          "abc",
+                          "Asta con perno",
+                          "b",
+                          "perno",
+                          "Perno lungo",
+                          "PERNO ZINCATO",
+                          "perno zincato",
+                          "perno zincato 2",
+                          "sa",
+                          "\u017Fb",
+                          "sc",
+                          "vite m10 x 10",
+                          "Vite M10 x 100",
+                          "vite m9",
+                          "z",
+                          "zz",
+                          "{",
+                          "\u00E0ncora",
+                          "\u00C0NCORA",
+                          "\u00E8",
+                          "\u00FF",
+                          "\u03A9mega",
+                          "\u03C9",
+                          "\u65E5\u672C"})
         testi << QString::fromUtf8(t);
     for (const QString &a : testi)
         for (const QString &b : testi) {
@@ -508,8 +540,10 @@ TEST(FunzioniSqliteTrigrammi, BlocchiNellOrdineDelConfronto)
         ASSERT_LE(FunzioniSqlite::inizioBlocco(casuali.at(i - 1)), FunzioniSqlite::inizioBlocco(casuali.at(i)))
             << casuali.at(i - 1).toStdString() << " / " << casuali.at(i).toStdString();
     // Texts that part within their first characters get blocks of their own.
-    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("perno")), FunzioniSqlite::inizioBlocco(QStringLiteral("perno lungo")));
-    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("vite m10")), FunzioniSqlite::inizioBlocco(QStringLiteral("vite m11")));
+    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("perno")),
+              FunzioniSqlite::inizioBlocco(QStringLiteral("perno lungo")));
+    EXPECT_LT(FunzioniSqlite::inizioBlocco(QStringLiteral("vite m10")),
+              FunzioniSqlite::inizioBlocco(QStringLiteral("vite m11")));
     EXPECT_EQ(FunzioniSqlite::inizioBlocco(QString()) % (qint64(1) << FunzioniSqlite::BitsPosto), 0);
     EXPECT_GE(FunzioniSqlite::inizioBlocco(QString(40, QChar(0x00FF))), 0);
 }
@@ -529,7 +563,8 @@ TEST(FunzioniSqliteConfronto, OrdineDeiPuntiDiCodicePiegati)
         const QList<uint> x = piega(a), y = piega(b);
         return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()) ? -1 : x == y ? 0 : 1;
     };
-    const QList<uint> lettere = QString::fromUtf8("aAbBzZ09 _~\x7f\u00E0\u00C0\u00DF\u017F\u03A9\u03C9\u65E5\U0001F600").toUcs4();
+    const QList<uint> lettere = QString::fromUtf8("aAbBzZ09 _~\x7f\u00E0\u00C0\u00DF\u017F\u03A9\u03C9\u65E5\U0001F600")
+                                    .toUcs4();
     QRandomGenerator caso(11);
     QStringList testi = {QString(), QStringLiteral("ART1"), QStringLiteral("art1"), QStringLiteral("ART10")};
     for (int i = 0; i < 400; ++i) {
@@ -542,7 +577,8 @@ TEST(FunzioniSqliteConfronto, OrdineDeiPuntiDiCodicePiegati)
     }
     for (const QString &a : testi)
         for (const QString &b : testi)
-            ASSERT_EQ(FunzioniSqlite::confronta(a, b), riferimento(a, b)) << a.toStdString() << " / " << b.toStdString();
+            ASSERT_EQ(FunzioniSqlite::confronta(a, b), riferimento(a, b))
+                << a.toStdString() << " / " << b.toStdString();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("confronto"));
     {

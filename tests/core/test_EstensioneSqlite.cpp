@@ -63,14 +63,30 @@ TEST_P(EstensioneSqliteTest, LaShellLeggeEScriveComeIlProgramma)
         GTEST_SKIP() << "solo SQLite";
     // ASCII codes take the byte-at-a-time path; the others the decoding one, from the first
     // character that is not ASCII.
-    const QStringList dalProgramma{QStringLiteral("abc"),    QStringLiteral("àbc"),  QStringLiteral("Èx"),
-                                   QStringLiteral("Straße"), QStringLiteral("ΑΒΓ"),  QStringLiteral("Жук"),
-                                   QStringLiteral("naïve"),  QStringLiteral("A_2"),  QStringLiteral("日本"),
-                                   QStringLiteral("x😀"),    QStringLiteral("ǅa"),   QStringLiteral("zz'")};
-    const QStringList dallaShell{QStringLiteral("ABD"),    QStringLiteral("ÀBE"),  QStringLiteral("èy"),
-                                 QStringLiteral("STRASSE"), QStringLiteral("αβδ"),  QStringLiteral("жуки"),
-                                 QStringLiteral("NAÏVE2"),  QStringLiteral("a%3"),  QStringLiteral("ex"),
-                                 QStringLiteral("X😁"),     QStringLiteral("ǆb"),   QStringLiteral("Z")};
+    const QStringList dalProgramma{QStringLiteral("abc"),
+                                   QStringLiteral("àbc"),
+                                   QStringLiteral("Èx"),
+                                   QStringLiteral("Straße"),
+                                   QStringLiteral("ΑΒΓ"),
+                                   QStringLiteral("Жук"),
+                                   QStringLiteral("naïve"),
+                                   QStringLiteral("A_2"),
+                                   QStringLiteral("日本"),
+                                   QStringLiteral("x😀"),
+                                   QStringLiteral("ǅa"),
+                                   QStringLiteral("zz'")};
+    const QStringList dallaShell{QStringLiteral("ABD"),
+                                 QStringLiteral("ÀBE"),
+                                 QStringLiteral("èy"),
+                                 QStringLiteral("STRASSE"),
+                                 QStringLiteral("αβδ"),
+                                 QStringLiteral("жуки"),
+                                 QStringLiteral("NAÏVE2"),
+                                 QStringLiteral("a%3"),
+                                 QStringLiteral("ex"),
+                                 QStringLiteral("X😁"),
+                                 QStringLiteral("ǆb"),
+                                 QStringLiteral("Z")};
     const QString inserisci = QStringLiteral(
         "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES (%1, %2)");
     for (const QString &c : dalProgramma) {
@@ -84,9 +100,11 @@ TEST_P(EstensioneSqliteTest, LaShellLeggeEScriveComeIlProgramma)
     ASSERT_EQ(shell(istruzioni.join(QStringLiteral(";\n"))), QStringList());
 
     // Equal for the collation to a code already there: refused by the key's index on both sides.
-    EXPECT_TRUE(shell(inserisci.arg(letterale(QStringLiteral("ÀBC")), letterale(QStringLiteral("d")))).join(' ').contains(
-        QStringLiteral("UNIQUE")));
-    EXPECT_FALSE(Query(db).esegui(inserisci.arg(QStringLiteral("?"), QStringLiteral("?")), {QStringLiteral("abd"), QString()}));
+    EXPECT_TRUE(shell(inserisci.arg(letterale(QStringLiteral("ÀBC")), letterale(QStringLiteral("d"))))
+                    .join(' ')
+                    .contains(QStringLiteral("UNIQUE")));
+    EXPECT_FALSE(
+        Query(db).esegui(inserisci.arg(QStringLiteral("?"), QStringLiteral("?")), {QStringLiteral("abd"), QString()}));
 
     EXPECT_EQ(programma(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(shell(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
@@ -116,9 +134,14 @@ TEST_P(EstensioneSqliteTest, LaShellLeggeEScriveComeIlProgramma)
         {QStringLiteral("LIKE 'a!_%' ESCAPE '!'"), {QStringLiteral("A_2")}},
         {QStringLiteral("LIKE 'x_'"), {QStringLiteral("x😀"), QStringLiteral("X😁")}},
         {QStringLiteral("BETWEEN 'È' AND 'ÈZ'"), {QStringLiteral("Èx"), QStringLiteral("èy")}},
-        {QStringLiteral("> 'ǅ'"), {QStringLiteral("ǅa"), QStringLiteral("ǆb"), QStringLiteral("ΑΒΓ"),
-                                   QStringLiteral("αβδ"), QStringLiteral("Жук"), QStringLiteral("жуки"),
-                                   QStringLiteral("日本")}},
+        {QStringLiteral("> 'ǅ'"),
+         {QStringLiteral("ǅa"),
+          QStringLiteral("ǆb"),
+          QStringLiteral("ΑΒΓ"),
+          QStringLiteral("αβδ"),
+          QStringLiteral("Жук"),
+          QStringLiteral("жуки"),
+          QStringLiteral("日本")}},
     };
     for (const auto &caso : casi) {
         const QString sql = tutti + QStringLiteral(" WHERE \"Codice Articolo\" ") + caso.dove

@@ -66,8 +66,22 @@ TEST_P(IstruzioneNativaTest, ValuesCrossBothWaysAsQueryHasThem)
     IstruzioneNativa ins(db, Inserimento);
     ASSERT_TRUE(ins.preparata());
     const QList<QVariantList> valori = {
-        {1, 0, QStringLiteral("CITTÀ"), QString(), 2.5, QVariant::fromValue(Valuta::daGrezzo(123456)), QDate(2024, 2, 29), true},
-        {2, 3, QStringLiteral("B"), QStringLiteral(""), -0.125, QVariant::fromValue(Valuta::daIntero(-7)), QVariant(), false},
+        {1,
+         0,
+         QStringLiteral("CITTÀ"),
+         QString(),
+         2.5,
+         QVariant::fromValue(Valuta::daGrezzo(123456)),
+         QDate(2024, 2, 29),
+         true},
+        {2,
+         3,
+         QStringLiteral("B"),
+         QStringLiteral(""),
+         -0.125,
+         QVariant::fromValue(Valuta::daIntero(-7)),
+         QVariant(),
+         false},
     };
     for (const auto &riga : valori) {
         for (int i = 0; i < riga.size(); ++i)

@@ -48,12 +48,14 @@ TEST_P(ModificheSchemaTest, TabelleECampiSenzaRiguardoAMaiuscoleESpazi)
 
 TEST_P(ModificheSchemaTest, UnImportoDiventaDoppioConIlSuoValore)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Budget 1\") VALUES (?, ?)"),
-                          {QStringLiteral("000001"), QVariant::fromValue(Valuta::daGrezzo(123456))}));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Budget 1\") VALUES (?, ?)"),
+                  {QStringLiteral("000001"), QVariant::fromValue(Valuta::daGrezzo(123456))}));
     // Left behind by an interrupted run.
     ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE \"Anagrafica Agenti\" ADD COLUMN \"AlterTempField\" INTEGER")));
 
-    ASSERT_TRUE(AlterFieldType(db, QStringLiteral("anagrafica agenti"), QStringLiteral("Budget 1"), TipoColonna::Doppio));
+    ASSERT_TRUE(
+        AlterFieldType(db, QStringLiteral("anagrafica agenti"), QStringLiteral("Budget 1"), TipoColonna::Doppio));
 
     EXPECT_EQ(colonna(QStringLiteral("Anagrafica Agenti"), QStringLiteral("Budget 1")).tipo, TipoColonna::Doppio);
     EXPECT_FALSE(EsisteCampo(db, QStringLiteral("AlterTempField"), QStringLiteral("Anagrafica Agenti")));
@@ -69,17 +71,24 @@ TEST_P(ModificheSchemaTest, UnTestoSiAllargaEOIRigheRestano)
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
                                          "VALUES ('FR', 'Francia')")));
     QStringList rapporto;
-    AlterTextFieldSize(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), QStringLiteral(" 40 "), &rapporto);
+    AlterTextFieldSize(db,
+                       QStringLiteral("Nazioni"),
+                       QStringLiteral("Descrizione Nazione"),
+                       QStringLiteral(" 40 "),
+                       &rapporto);
     EXPECT_EQ(colonna(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione")).dimensione, 40);
 
     // Forcing towards a width not larger changes nothing; a larger one rebuilds the column.
-    ASSERT_TRUE(AlterTextFieldSizeForced(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), 40, &rapporto));
+    ASSERT_TRUE(
+        AlterTextFieldSizeForced(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), 40, &rapporto));
     EXPECT_TRUE(rapporto.isEmpty());
-    ASSERT_TRUE(AlterTextFieldSizeForced(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), 60, &rapporto));
+    ASSERT_TRUE(
+        AlterTextFieldSizeForced(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), 60, &rapporto));
     EXPECT_EQ(colonna(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione")).dimensione, 60);
     EXPECT_EQ(descrizioneNazione(QStringLiteral("FR")), QStringLiteral("Francia"));
     EXPECT_EQ(rapporto,
-              QStringList{QStringLiteral("Cambiata la dimesione del campo Descrizione Nazione in modo forzato a 60 caratteri.")});
+              QStringList{QStringLiteral(
+                  "Cambiata la dimesione del campo Descrizione Nazione in modo forzato a 60 caratteri.")});
 }
 
 TEST_P(ModificheSchemaTest, UnaDimensioneRifiutataSiForzaOSiAnnotaNelRapporto)
@@ -90,8 +99,8 @@ TEST_P(ModificheSchemaTest, UnaDimensioneRifiutataSiForzaOSiAnnotaNelRapporto)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.first().titolo, QStringLiteral("Metodo AlterTextFieldSize"));
     EXPECT_EQ(rapporto,
-              QStringList{QStringLiteral(
-                  "Eseguire manualmente le seguenti istruzioni : ALTER TABLE [Nazioni] ALTER COLUMN [Codice ISO] TEXT(tre);")});
+              QStringList{QStringLiteral("Eseguire manualmente le seguenti istruzioni : ALTER TABLE [Nazioni] ALTER "
+                                         "COLUMN [Codice ISO] TEXT(tre);")});
     EXPECT_EQ(colonna(QStringLiteral("Nazioni"), QStringLiteral("Codice ISO")).dimensione, 3);
 }
 

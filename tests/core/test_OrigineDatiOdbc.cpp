@@ -34,7 +34,8 @@ protected:
     QString interroga(const QString &dsn, const QString &sql)
     {
         QProcess q;
-        q.start(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-d|"), QStringLiteral("-x0x0a"), dsn});
+        q.start(QStringLiteral("isql"),
+                {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-d|"), QStringLiteral("-x0x0a"), dsn});
         if (!q.waitForStarted(10000))
             return QStringLiteral("<isql mancante>");
         q.write(sql.toUtf8() + "\n");
@@ -91,11 +92,13 @@ TEST_P(OrigineDatiOdbcTest, SqliteConfrontaIlTestoComeIlProgramma)
     EXPECT_EQ(interroga(dsn, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\"")), QStringLiteral("3"));
     // Through the key's index, accented letters folded as the program folds them.
-    EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
-                                            "WHERE \"Codice Articolo\" = 'àRCO-1'")),
+    EXPECT_EQ(interroga(dsn,
+                        QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
+                                       "WHERE \"Codice Articolo\" = 'àRCO-1'")),
               QStringLiteral("Àrco-1"));
-    EXPECT_EQ(interroga(dsn, QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" "
-                                            "WHERE \"Codice Articolo\" LIKE 'arco%'")),
+    EXPECT_EQ(interroga(dsn,
+                        QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" "
+                                       "WHERE \"Codice Articolo\" LIKE 'arco%'")),
               QStringLiteral("2"));
 }
 
@@ -107,7 +110,8 @@ TEST_P(OrigineDatiOdbcTest, NomiRifiutati)
     }
     EXPECT_TRUE(ValidaDSN(QStringLiteral("Etichette 2")));
     // A value with a line end would write keys of its own: refused, nothing written.
-    for (const QString &descrizione : {QStringLiteral("Prima\nDriver=/tmp/x.so"), QStringLiteral("a\r[Altra]"),
+    for (const QString &descrizione : {QStringLiteral("Prima\nDriver=/tmp/x.so"),
+                                       QStringLiteral("a\r[Altra]"),
                                        QStringLiteral("a") + QChar() + QStringLiteral("b")})
         EXPECT_FALSE(CreaDSNAzienda(parametri(), QStringLiteral("Etichette 3"), descrizione));
     ParametriConnessione p = parametri();
@@ -126,7 +130,10 @@ TEST(OrigineDatiOdbc, SqliteNonScriveLaPasswordDelDatabase)
     CartellaProva c;
     const QByteArray prima = qgetenv("ODBCINI");
     qputenv("ODBCINI", QFile::encodeName(c.percorso(QStringLiteral("odbc.ini"))));
-    EXPECT_TRUE(CreaDSNAccess(QStringLiteral("srv"), QStringLiteral("d"), QStringLiteral("E"), c.percorso("a.mdb"),
+    EXPECT_TRUE(CreaDSNAccess(QStringLiteral("srv"),
+                              QStringLiteral("d"),
+                              QStringLiteral("E"),
+                              c.percorso("a.mdb"),
                               QStringLiteral("segreta")));
     qputenv("ODBCINI", prima);
     const QByteArray testo = c.leggi(QStringLiteral("odbc.ini"));

@@ -61,10 +61,11 @@ TEST(Programmi, MailToTieneLIndirizzoComeUnSoloPercorso)
         const char *indirizzo;
         const char *codificato;
     };
-    for (const Caso &c : {Caso{" a.rossi@esempio.it ", "mailto:a.rossi@esempio.it"},
-                          Caso{"a@b.it?cc=spia@x.it&attach=/etc/passwd", "mailto:a@b.it%3Fcc=spia@x.it&attach=/etc/passwd"},
-                          Caso{"a@b.it#x", "mailto:a@b.it%23x"},
-                          Caso{"a%20b@b.it", "mailto:a%2520b@b.it"}}) {
+    for (const Caso &c :
+         {Caso{" a.rossi@esempio.it ", "mailto:a.rossi@esempio.it"},
+          Caso{"a@b.it?cc=spia@x.it&attach=/etc/passwd", "mailto:a@b.it%3Fcc=spia@x.it&attach=/etc/passwd"},
+          Caso{"a@b.it#x", "mailto:a@b.it%23x"},
+          Caso{"a%20b@b.it", "mailto:a%2520b@b.it"}}) {
         const QUrl u = IndirizzoPosta(QString::fromLatin1(c.indirizzo));
         EXPECT_EQ(u.scheme(), QStringLiteral("mailto")) << c.indirizzo;
         EXPECT_FALSE(u.hasQuery()) << c.indirizzo;
@@ -80,8 +81,10 @@ TEST(Programmi, EseguiComandoAttendeLaFine)
     const QString segno = c.percorso(QStringLiteral("fatto"));
     // The argument is one word with blanks and a quote: no shell ever reads it.
     ASSERT_TRUE(EseguiComandoEAttendi(QStringLiteral("sh"),
-                                      {QStringLiteral("-c"), QStringLiteral("sleep 0.3; printf x > \"$1\""),
-                                       QStringLiteral("sh"), segno}));
+                                      {QStringLiteral("-c"),
+                                       QStringLiteral("sleep 0.3; printf x > \"$1\""),
+                                       QStringLiteral("sh"),
+                                       segno}));
     EXPECT_EQ(leggiFile(segno), QByteArray("x"));
     EXPECT_FALSE(EseguiComandoEAttendi(c.percorso(QStringLiteral("non esiste")), {}));
 }

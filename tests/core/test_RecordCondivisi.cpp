@@ -121,8 +121,13 @@ TEST_P(RecordCondivisiTest, ScritturaSoloSeLaMarcaLettaRegge)
     ASSERT_TRUE(altra.apri(parametri()));
     const QList<ScritturaChiave::Campo> campi{{QStringLiteral("Descrizione"), QStringLiteral("mia")}};
     const auto scrivi = [&](const QString &codice, const MarcaRecordLetta &letta) {
-        return ScritturaChiave::scriviSeInvariato(
-            db, QStringLiteral("Prova Marcati"), {QStringLiteral("Codice")}, {codice}, campi, 5, letta);
+        return ScritturaChiave::scriviSeInvariato(db,
+                                                  QStringLiteral("Prova Marcati"),
+                                                  {QStringLiteral("Codice")},
+                                                  {codice},
+                                                  campi,
+                                                  5,
+                                                  letta);
     };
 
     const auto letta = LeggiMarca(db, record);

@@ -25,7 +25,8 @@ TEST_F(RegistroTest, ScriveLeggeElencaECancella)
     EXPECT_TRUE(RegEsisteChiave(Utente, QStringLiteral("Prove Registro/Mail")));
     EXPECT_EQ(RegLeggiValoreDefault(Utente, chiave, QString()).toString(), QStringLiteral("Posta"));
     EXPECT_EQ(RegLeggiValoreDefault(Utente, chiave, QStringLiteral("Porta")).toInt(), 465);
-    EXPECT_EQ(RegLeggiValoreDefault(Utente, chiave, QStringLiteral("Dati")).toByteArray(), QByteArray("\x01\x00\x02", 3));
+    EXPECT_EQ(RegLeggiValoreDefault(Utente, chiave, QStringLiteral("Dati")).toByteArray(),
+              QByteArray("\x01\x00\x02", 3));
     EXPECT_EQ(RegElencoSottochiavi(Utente, QStringLiteral("Prove Registro")), QStringList{"Mail"});
     EXPECT_EQ(RegElencoValori(Utente, chiave).size(), 3);
 
@@ -46,7 +47,9 @@ TEST_F(RegistroTest, TipiNonAmmessiEMacchinaInSolaLettura)
     int errore = 0;
     EXPECT_FALSE(RegScriviValore(Utente, QStringLiteral("Prove Registro"), QStringLiteral("x"), 1.5, &errore));
     EXPECT_EQ(errore, ErroreRegistro);
-    EXPECT_FALSE(RegScriviValore(RadiceRegistro::Macchina, QStringLiteral("Prove Registro"), QStringLiteral("x"),
+    EXPECT_FALSE(RegScriviValore(RadiceRegistro::Macchina,
+                                 QStringLiteral("Prove Registro"),
+                                 QStringLiteral("x"),
                                  QStringLiteral("y")));
     EXPECT_EQ(RegLeggiHKLM(QStringLiteral("SOFTWARE\\Clients\\Mail"), QString()), QString());
 }

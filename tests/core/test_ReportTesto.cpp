@@ -30,9 +30,9 @@ struct CasoPagine
     const char *nome;
     int righeOrigine;
     int righePagina;
-    int pagine;       // pages expected
-    int lunghezza;    // lines of each page
-    int corpo;        // body lines of each page
+    int pagine;    // pages expected
+    int lunghezza; // lines of each page
+    int corpo;     // body lines of each page
 };
 
 class PagineReport : public ReportTestoTest, public testing::WithParamInterface<CasoPagine>
@@ -43,8 +43,12 @@ TEST_P(PagineReport, PagineIntestazioniEPiedi)
 {
     const CasoPagine &c = GetParam();
     scriviOrigine(c.righeOrigine);
-    const QStringList intestazioni{titoloConPagina, QStringLiteral("Articolo"), QStringLiteral("   "),
-                                   QStringLiteral("-----"), QString(), QString()};
+    const QStringList intestazioni{titoloConPagina,
+                                   QStringLiteral("Articolo"),
+                                   QStringLiteral("   "),
+                                   QStringLiteral("-----"),
+                                   QString(),
+                                   QString()};
     const QStringList piedi{QStringLiteral("fine pagina"), QStringLiteral(" ")};
     ASSERT_TRUE(StampaReportTesto(origine(), destinazione(), c.righePagina, intestazioni, piedi, 1));
 
@@ -85,8 +89,12 @@ TEST_F(ReportTestoTest, SenzaPaginaONumeroOltreLeIntestazioni)
 {
     scriviOrigine(2);
     for (int riga : {0, 3}) {
-        ASSERT_TRUE(StampaReportTesto(origine(), destinazione(), 5, {titoloConPagina, QStringLiteral("B")},
-                                      {QStringLiteral("P")}, riga));
+        ASSERT_TRUE(StampaReportTesto(origine(),
+                                      destinazione(),
+                                      5,
+                                      {titoloConPagina, QStringLiteral("B")},
+                                      {QStringLiteral("P")},
+                                      riga));
         EXPECT_EQ(risultato().at(1), titoloConPagina) << riga;
     }
 }
@@ -114,10 +122,12 @@ TEST_F(ReportTestoTest, FileMancanteOTitoloCortoNonScrivonoNulla)
 TEST_F(ReportTestoTest, CopiaImpaginataVuotaEDiagonale)
 {
     cartella.scrivi(QStringLiteral("origine.txt"), {});
-    ASSERT_TRUE(CopiaTestoImpaginato(origine(), destinazione(), 3, {QStringLiteral("H1"), QStringLiteral("H2")},
+    ASSERT_TRUE(CopiaTestoImpaginato(origine(),
+                                     destinazione(),
+                                     3,
+                                     {QStringLiteral("H1"), QStringLiteral("H2")},
                                      {QStringLiteral("F1"), QStringLiteral("F2")}));
-    EXPECT_EQ(risultato(),
-              (QStringList{"", "", "", "", "H1", "H2", "", "", "", "", "", "F1", "F2"}));
+    EXPECT_EQ(risultato(), (QStringList{"", "", "", "", "H1", "H2", "", "", "", "", "", "F1", "F2"}));
 
     scriviOrigine(10 + 66 - 2);
     ASSERT_TRUE(CopiaTestoImpaginato(origine(), destinazione(), 66, {}, {}, true));
@@ -134,11 +144,11 @@ TEST_F(ReportTestoTest, CopiaImpaginataVuotaEDiagonale)
 TEST_F(ReportTestoTest, CopiaImpaginataEstesa)
 {
     scriviOrigine(4);
-    ASSERT_TRUE(CopiaTestoImpaginatoEsteso(origine(), destinazione(), 5,
-                                           {"1", "2", "3", "4", "5", "6", "7"}, {"F1", "F2"}));
-    EXPECT_EQ(risultato(), (QStringList{"", "", "1", "2", "3", "4", "5", "6", "7", "riga 1", "riga 2", "riga 3",
-                                        "F1", "F2", "", "", "1", "2", "3", "4", "5", "6", "7", "riga 4", "", "",
-                                        "F1", "F2"}));
+    ASSERT_TRUE(
+        CopiaTestoImpaginatoEsteso(origine(), destinazione(), 5, {"1", "2", "3", "4", "5", "6", "7"}, {"F1", "F2"}));
+    EXPECT_EQ(risultato(),
+              (QStringList{"", "", "1", "2", "3", "4", "5", "6", "7", "riga 1", "riga 2", "riga 3", "F1", "F2",
+                           "", "", "1", "2", "3", "4", "5", "6", "7", "riga 4", "",       "",       "F1", "F2"}));
 }
 
 TEST_F(ReportTestoTest, CopiaNumerataSostituisceENumera)

@@ -47,15 +47,27 @@ TEST_P(ScritturaChiaveTest, ValoriRifiutatiSuEntrambiIMotori)
 {
     const QString a = QStringLiteral("A");
     const CasoRifiuto casi[] = {
-        {"ChiaveTroppoLunga", QString(10000, QLatin1Char('X')), QStringLiteral("Provincia"), QStringLiteral("MI"),
+        {"ChiaveTroppoLunga",
+         QString(10000, QLatin1Char('X')),
+         QStringLiteral("Provincia"),
+         QStringLiteral("MI"),
          ErroreDb::ValoreTroppoLungo},
         {"TestoTroppoLungo", a, QStringLiteral("Provincia"), QStringLiteral("MIL"), ErroreDb::ValoreTroppoLungo},
-        {"CarattereNul", a, QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi") + QChar(0) + QStringLiteral("x"),
+        {"CarattereNul",
+         a,
+         QStringLiteral("Ragione Sociale"),
+         QStringLiteral("Rossi") + QChar(0) + QStringLiteral("x"),
          ErroreDb::ValoreNonValido},
-        {"ImportoDigitatoOltreIlLimite", a, QStringLiteral("Budget 1"), QStringLiteral("1.000.000.000.000.000"),
+        {"ImportoDigitatoOltreIlLimite",
+         a,
+         QStringLiteral("Budget 1"),
+         QStringLiteral("1.000.000.000.000.000"),
          ErroreDb::ValoreNonValido},
         {"ImportoDoubleOltreIlLimite", a, QStringLiteral("Budget 1"), 1e300, ErroreDb::ValoreNonValido},
-        {"ImportoNonNumero", a, QStringLiteral("Budget 1"), std::numeric_limits<double>::quiet_NaN(),
+        {"ImportoNonNumero",
+         a,
+         QStringLiteral("Budget 1"),
+         std::numeric_limits<double>::quiet_NaN(),
          ErroreDb::ValoreNonValido},
     };
     for (const auto &c : casi) {
@@ -143,33 +155,57 @@ TEST_P(ErroriMotore, RiconosciutiESpiegati)
 {
     const auto &c = GetParam();
     const auto d = DialettoSql::crea(c.motore);
-    const ErroreDb e = d->errore(QSqlError(QString(),
-                                           QString::fromUtf8(c.testo),
-                                           QSqlError::StatementError,
-                                           QString::fromLatin1(c.codice)));
+    const ErroreDb e = d->errore(
+        QSqlError(QString(), QString::fromUtf8(c.testo), QSqlError::StatementError, QString::fromLatin1(c.codice)));
     EXPECT_EQ(e.numero, c.numero);
     EXPECT_TRUE(e.spiegazione().startsWith(QString::fromUtf8(c.spiegazione))) << e.spiegazione().toStdString();
     EXPECT_TRUE(e.spiegazione().contains(QString::fromUtf8(c.testo)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabella,
-    ErroriMotore,
-    testing::Values(
-        CasoErroreMotore{"SqliteDiscoPieno", MotoreDb::Sqlite, "13", "database or disk is full", ErroreDb::DiscoPieno,
-                         "Disco pieno"},
-        CasoErroreMotore{"SqliteDiscoPienoEsteso", MotoreDb::Sqlite, "3338", "disk I/O error", ErroreDb::DiscoPieno,
-                         "Disco pieno"},
-        CasoErroreMotore{"SqliteDanneggiato", MotoreDb::Sqlite, "11", "database disk image is malformed",
-                         ErroreDb::ArchivioDanneggiato, "Archivio danneggiato"},
-        CasoErroreMotore{"PostgresDiscoPieno", MotoreDb::Postgres, "53100", "could not extend file: No space left",
-                         ErroreDb::DiscoPieno, "Disco pieno"},
-        CasoErroreMotore{"PostgresDanneggiato", MotoreDb::Postgres, "XX001", "invalid page in block 3",
-                         ErroreDb::ArchivioDanneggiato, "Archivio danneggiato"},
-        CasoErroreMotore{"PostgresConnessione", MotoreDb::Postgres, "08006", "server closed the connection",
-                         ErroreDb::ConnessioneInterrotta, "Connessione al database interrotta"},
-        CasoErroreMotore{"AltroErrore", MotoreDb::Postgres, "22012", "division by zero", ErroreDb::ErroreGenerico,
-                         "division by zero"}),
-    [](const auto &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tabella,
+                         ErroriMotore,
+                         testing::Values(CasoErroreMotore{"SqliteDiscoPieno",
+                                                          MotoreDb::Sqlite,
+                                                          "13",
+                                                          "database or disk is full",
+                                                          ErroreDb::DiscoPieno,
+                                                          "Disco pieno"},
+                                         CasoErroreMotore{"SqliteDiscoPienoEsteso",
+                                                          MotoreDb::Sqlite,
+                                                          "3338",
+                                                          "disk I/O error",
+                                                          ErroreDb::DiscoPieno,
+                                                          "Disco pieno"},
+                                         CasoErroreMotore{"SqliteDanneggiato",
+                                                          MotoreDb::Sqlite,
+                                                          "11",
+                                                          "database disk image is malformed",
+                                                          ErroreDb::ArchivioDanneggiato,
+                                                          "Archivio danneggiato"},
+                                         CasoErroreMotore{"PostgresDiscoPieno",
+                                                          MotoreDb::Postgres,
+                                                          "53100",
+                                                          "could not extend file: No space left",
+                                                          ErroreDb::DiscoPieno,
+                                                          "Disco pieno"},
+                                         CasoErroreMotore{"PostgresDanneggiato",
+                                                          MotoreDb::Postgres,
+                                                          "XX001",
+                                                          "invalid page in block 3",
+                                                          ErroreDb::ArchivioDanneggiato,
+                                                          "Archivio danneggiato"},
+                                         CasoErroreMotore{"PostgresConnessione",
+                                                          MotoreDb::Postgres,
+                                                          "08006",
+                                                          "server closed the connection",
+                                                          ErroreDb::ConnessioneInterrotta,
+                                                          "Connessione al database interrotta"},
+                                         CasoErroreMotore{"AltroErrore",
+                                                          MotoreDb::Postgres,
+                                                          "22012",
+                                                          "division by zero",
+                                                          ErroreDb::ErroreGenerico,
+                                                          "division by zero"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -27,16 +27,32 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Sessione &s = Sessione::corrente();
-        m_precedente = {s.azienda.DecimaliImporti, s.azienda.DecimaliPrezziValutaConto, s.azienda.MovimentaPerLotti, s.IdPostazione};
+        m_precedente = {s.azienda.DecimaliImporti,
+                        s.azienda.DecimaliPrezziValutaConto,
+                        s.azienda.MovimentaPerLotti,
+                        s.IdPostazione};
         s.azienda.DecimaliImporti = 2;
         s.azienda.DecimaliPrezziValutaConto = 2;
         s.azienda.MovimentaPerLotti = false;
         s.IdPostazione = QStringLiteral("POSTO1");
-        for (const char *t : {"Causali di Magazzino", "Anagrafica Articoli", "Contabile Articoli", "Movimenti Magazzino",
-                              "Tabella Azienda", "Importi Fissi", "Codici Iva", "Anagrafica Clienti",
-                              "Anagrafica Fornitori", "Numerazione Progressiva", "Fatture", "Documenti di trasporto",
-                              "Ordini a Fornitori", "Impegni da Clienti", "Preventivi", "Documenti Collegati",
-                              "Ultimi prezzi", "Prezzi Di Listino"})
+        for (const char *t : {"Causali di Magazzino",
+                              "Anagrafica Articoli",
+                              "Contabile Articoli",
+                              "Movimenti Magazzino",
+                              "Tabella Azienda",
+                              "Importi Fissi",
+                              "Codici Iva",
+                              "Anagrafica Clienti",
+                              "Anagrafica Fornitori",
+                              "Numerazione Progressiva",
+                              "Fatture",
+                              "Documenti di trasporto",
+                              "Ordini a Fornitori",
+                              "Impegni da Clienti",
+                              "Preventivi",
+                              "Documenti Collegati",
+                              "Ultimi prezzi",
+                              "Prezzi Di Listino"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Tabella Azienda"),
@@ -89,7 +105,9 @@ protected:
                                    {QStringLiteral("Flag Fatture Esenti"), esente ? 1 : 0}}));
     }
 
-    void causale(const QString &codice, const QString &controparte, const QList<std::pair<const char *, const char *>> &operatori)
+    void causale(const QString &codice,
+                 const QString &controparte,
+                 const QList<std::pair<const char *, const char *>> &operatori)
     {
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Causali di Magazzino"),
@@ -126,7 +144,10 @@ protected:
                                    {QStringLiteral("Des Porto"), QStringLiteral("Franco")}}));
     }
 
-    static RigaDocumento riga(const QString &articolo, double quantita, double prezzo, const QString &iva = QStringLiteral("022"))
+    static RigaDocumento riga(const QString &articolo,
+                              double quantita,
+                              double prezzo,
+                              const QString &iva = QStringLiteral("022"))
     {
         RigaDocumento r;
         r.articolo = articolo;
@@ -152,9 +173,18 @@ protected:
     QStringList istantanea()
     {
         QStringList righe;
-        for (const char *t : {"Fatture", "Documenti di trasporto", "Ordini a Fornitori", "Impegni da Clienti",
-                              "Preventivi", "Movimenti Magazzino", "Contabile Articoli", "Anagrafica Articoli",
-                              "Numerazione Progressiva", "Ultimi prezzi", "Documenti Collegati", "Riferimenti standard"}) {
+        for (const char *t : {"Fatture",
+                              "Documenti di trasporto",
+                              "Ordini a Fornitori",
+                              "Impegni da Clienti",
+                              "Preventivi",
+                              "Movimenti Magazzino",
+                              "Contabile Articoli",
+                              "Anagrafica Articoli",
+                              "Numerazione Progressiva",
+                              "Ultimi prezzi",
+                              "Documenti Collegati",
+                              "Riferimenti standard"}) {
             Query q(db);
             EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
             while (q.next()) {

@@ -31,7 +31,10 @@ protected:
     }
 
     // A new document of the choice with `righe` random rows, filled as a user would.
-    std::unique_ptr<DocumentoVendita> casuale(const Scelta &s, QRandomGenerator &g, int righe, DatabaseAzienda *su = nullptr)
+    std::unique_ptr<DocumentoVendita> casuale(const Scelta &s,
+                                              QRandomGenerator &g,
+                                              int righe,
+                                              DatabaseAzienda *su = nullptr)
     {
         auto d = documento(QString::fromLatin1(s.tipo), su);
         EXPECT_EQ(d->applicaCausale(QString::fromLatin1(s.causale)).stato, EsitoCausale::Accettata);
@@ -204,8 +207,12 @@ TEST_P(DocumentoVenditaTest, UnGuastoInQualunqueIstruzioneLasciaTuttoComEra)
 
     int salvate = 0;
     QObject contesto;
-    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoSalvato, &contesto, [&] { ++salvate; });
-    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoEliminato, &contesto, [&] { ++salvate; });
+    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoSalvato, &contesto, [&] {
+        ++salvate;
+    });
+    QObject::connect(&NotificheDocumenti::istanza(), &NotificheDocumenti::documentoEliminato, &contesto, [&] {
+        ++salvate;
+    });
 
     // Three operations, each failed at every statement in turn until it succeeds.
     enum Operazione { NuovoDocumento, Modifica, Eliminazione };
@@ -292,7 +299,8 @@ TEST_P(DocumentoVenditaTest, RipristinoDelleQuantitaEvaseEStampo)
     ASSERT_TRUE(impegno->inserisciRiga(riga(QStringLiteral("ART2"), 4, 5)));
     ASSERT_EQ(impegno->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
     ASSERT_TRUE(impegno->salva());
-    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 3 WHERE \"Codice Articolo\" = 'ART1'"));
+    esegui(
+        QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 3 WHERE \"Codice Articolo\" = 'ART1'"));
 
     // Another window stamps the header: the save asks, and "No" leaves it alone.
     DocumentoVendita altro(db, QStringLiteral("IMPEGNO"), 99);
@@ -310,8 +318,9 @@ TEST_P(DocumentoVenditaTest, RipristinoDelleQuantitaEvaseEStampo)
     d.eliminaRiga(0);
     ASSERT_TRUE(d.salva());
     EXPECT_EQ(righeLette(db,
-                         QStringLiteral("SELECT \"Tipo documento\", \"Codice Articolo\", \"Quantità\", \"Note movimento\" "
-                                        "FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"),
+                         QStringLiteral(
+                             "SELECT \"Tipo documento\", \"Codice Articolo\", \"Quantità\", \"Note movimento\" "
+                             "FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"),
                          {},
                          {QStringLiteral("Tipo documento"),
                           QStringLiteral("Codice Articolo"),

@@ -21,7 +21,9 @@ TEST_P(ModelloRigheTest, TestoComeLaGrigliaEValoriTipizzati)
     ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("-D"), 0, 0, QString())));
     m.aggiorna();
     ASSERT_EQ(m.rowCount(), 2);
-    const auto cella = [&](int riga, ColonnaRiga c, int ruolo = Qt::DisplayRole) { return m.data(m.index(riga, int(c)), ruolo); };
+    const auto cella = [&](int riga, ColonnaRiga c, int ruolo = Qt::DisplayRole) {
+        return m.data(m.index(riga, int(c)), ruolo);
+    };
     EXPECT_EQ(cella(0, ColonnaRiga::Importo).toString(), QStringLiteral("3.086,25"));
     EXPECT_EQ(cella(0, ColonnaRiga::Importo, Qt::EditRole).value<Valuta>(), Valuta::daTesto(QStringLiteral("3086.25")));
     EXPECT_EQ(cella(0, ColonnaRiga::PrezzoUnitario).toString(), QStringLiteral("2,50"));

@@ -59,7 +59,8 @@ TEST(TipiDocumento, DifferenzeDiLayoutEDiSalvataggio)
         EXPECT_EQ(t.salvaTrasporto, t.parola != QLatin1String("FATTURA") && t.parola != QLatin1String("NOTA CREDITO"))
             << t.parola.toStdString();
     EXPECT_FALSE(TrovaTipoDocumento(QStringLiteral("FATTURA DIFFERITA"))->datiTrasporto);
-    EXPECT_TRUE(TrovaTipoDocumento(QStringLiteral("FATTURA DIFFERITA"))->abilitati.contains(QStringLiteral("txtCompetenzaIVA")));
+    EXPECT_TRUE(
+        TrovaTipoDocumento(QStringLiteral("FATTURA DIFFERITA"))->abilitati.contains(QStringLiteral("txtCompetenzaIVA")));
     EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("IMPEGNO"))->didascaliaDataDDT, QStringLiteral("Data evasione prev."));
     EXPECT_EQ(TipoDocumentoDaLettera(QStringLiteral("f"))->parola, QStringLiteral("FATTURA"));
 }
@@ -76,7 +77,8 @@ protected:
         ASSERT_TRUE(q.esegui(QStringLiteral("DELETE FROM \"Numerazione Progressiva\""), {}));
     }
 
-    void testata(const QString &tabella, qint64 numero, const QString &serie, const QDate &data = {}, const QString &tipo = {})
+    void testata(
+        const QString &tabella, qint64 numero, const QString &serie, const QDate &data = {}, const QString &tipo = {})
     {
         ASSERT_TRUE(inserisciRiga(db,
                                   tabella,

@@ -40,7 +40,8 @@ TEST_P(TestataERigheTest, CausaleFormattataControllataPerTipo)
 
     auto ordine = documento(QStringLiteral("ORDINE"));
     EXPECT_EQ(ordine->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::NonAdatta);
-    EXPECT_EQ(avvisi.testi().last(), QStringLiteral("Causale di magazzino non utilizzabile poiche' non incrementa l'ordinato"));
+    EXPECT_EQ(avvisi.testi().last(),
+              QStringLiteral("Causale di magazzino non utilizzabile poiche' non incrementa l'ordinato"));
     auto impegno = documento(QStringLiteral("IMPEGNO"));
     EXPECT_EQ(impegno->applicaCausale(QStringLiteral("003")).stato, EsitoCausale::NonAdatta);
     EXPECT_EQ(avvisi.testi().last(), QStringLiteral("Causale di non utilizzabile poiche' non incrementa l'impegnato."));
@@ -90,7 +91,8 @@ TEST_P(TestataERigheTest, PropostePrezzoScontiIvaDaRegoleCondivise)
                                {QStringLiteral("Numero Listino"), QStringLiteral("01")},
                                {QStringLiteral("prezzo"), 12.5},
                                {QStringLiteral("Sconto 1"), 10.0}}));
-    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Prezzo proposto\" = 'P' WHERE \"Codice Causale\" = '001'"));
+    esegui(QStringLiteral(
+        "UPDATE \"Causali di Magazzino\" SET \"Prezzo proposto\" = 'P' WHERE \"Codice Causale\" = '001'"));
     esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Sconto articolo %\" = 0"));
     auto fattura = documento(QStringLiteral("FATTURA"));
     ASSERT_EQ(fattura->applicaControparte(QStringLiteral("12")).stato, EsitoControparte::Accettata);

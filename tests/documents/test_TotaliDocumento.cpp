@@ -22,7 +22,9 @@ protected:
             return aliquote.value(QStringLiteral("0") + codice.right(2), 0);
         };
         c.splitPayment = [this](const QString &codice) { return split.contains(codice); };
-        c.fattureEsenti = [this](const QString &codice) { return esenti.contains(QStringLiteral("0") + codice.right(2)); };
+        c.fattureEsenti = [this](const QString &codice) {
+            return esenti.contains(QStringLiteral("0") + codice.right(2));
+        };
         c.titolo = QStringLiteral("Fattura immediata");
     }
     void TearDown() override { Sessione::corrente().azienda.DecimaliImporti = m_decimali; }
@@ -244,7 +246,8 @@ TEST_F(TotaliDocumentoTest, RateNoConResiduoSullaPrima)
 
     c.pagamento = {true, QStringLiteral("RB"), QStringLiteral("IV"), 1};
     (void) calcola(t, {riga(QStringLiteral("008"), 100)});
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
 }
 
 TEST(TabellaIvaTesto, CinqueSlotDi42CaratteriConIlSegno)

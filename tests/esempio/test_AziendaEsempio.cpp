@@ -21,7 +21,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         QString errore;
-        ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, QStringLiteral(CORVELLA_ESEMPIO), &errore)) << errore.toStdString();
+        ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, QStringLiteral(CORVELLA_ESEMPIO), &errore))
+            << errore.toStdString();
     }
 
     QList<QVariantMap> righe(const QString &tabella, const QString &chiave)
@@ -124,7 +125,8 @@ TEST_P(AziendaEsempioTest, AgentiPassanoIControlliSenzaDomande)
         EXPECT_TRUE(d.codiceFiscale.size() == 11 ? VerificaPartitaIva(d.codiceFiscale)
                                                  : VerificaCodiceFiscale(d.codiceFiscale))
             << cosa.toStdString();
-        EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Agenti")), Agenti::Campo::Nessuno) << cosa.toStdString();
+        EXPECT_EQ(motore.verificaObbligatori(d, QStringLiteral("Agenti")), Agenti::Campo::Nessuno)
+            << cosa.toStdString();
         apri(motore, d.codice, cosa);
         EXPECT_EQ(motore.salva(d.codice, {{QStringLiteral("Ragione Sociale"), d.ragioneSociale}}, 7),
                   AnagraficaBase::Esito::Salvato)
@@ -171,11 +173,15 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
     };
     auto effetto = [&](const char *azienda, const char *colonnaEffetto) {
         const QString c = v(r, QString::fromLatin1(azienda)).toString();
-        return colonna(QStringLiteral("Causali di Magazzino"), QStringLiteral("Codice Causale"), c,
+        return colonna(QStringLiteral("Causali di Magazzino"),
+                       QStringLiteral("Codice Causale"),
+                       c,
                        QString::fromLatin1(colonnaEffetto));
     };
-    EXPECT_EQ(colonna(QStringLiteral("Valute"), QStringLiteral("Codice Valuta"),
-                      v(r, QStringLiteral("Codice valuta LIRE")).toString(), QStringLiteral("Descrizione valuta")),
+    EXPECT_EQ(colonna(QStringLiteral("Valute"),
+                      QStringLiteral("Codice Valuta"),
+                      v(r, QStringLiteral("Codice valuta LIRE")).toString(),
+                      QStringLiteral("Descrizione valuta")),
               QStringLiteral("Lira italiana"));
     // Sales documents unload stock, returns put it back, commitments and orders go to their
     // progressives, the year change loads the opening stock.

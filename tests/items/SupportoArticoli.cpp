@@ -9,10 +9,11 @@ void ArticoliDbTest::SetUp()
         return;
     eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Listini\""));
     eseguiOk(QStringLiteral("DELETE FROM \"Valute\" WHERE \"Codice Valuta\" = '09'"));
-    eseguiOk(QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
-                            "VALUES ('09', 'Dollaro', 3)"));
-    for (const auto &[n, d, v] : {std::tuple{"01", "Ingrosso", ""}, std::tuple{"02", "Dettaglio", ""},
-                                  std::tuple{"05", "Estero", "09"}})
+    eseguiOk(
+        QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
+                       "VALUES ('09', 'Dollaro', 3)"));
+    for (const auto &[n, d, v] :
+         {std::tuple{"01", "Ingrosso", ""}, std::tuple{"02", "Dettaglio", ""}, std::tuple{"05", "Estero", "09"}})
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\", "
                                 "\"Codice Valuta\") VALUES (?, ?, ?)"),
                  {QString::fromLatin1(n), QString::fromLatin1(d), QString::fromLatin1(v)});

@@ -91,8 +91,11 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}, {"02", "", "", "", "2,00", "", ""}},
-                              lingue(QStringLiteral("x")), t),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}, {"02", "", "", "", "2,00", "", ""}},
+                              lingue(QStringLiteral("x")),
+                              t),
               AnagraficaBase::Esito::Salvato);
     // Rows beyond a gap in the numbering, and rows of lists since removed, are the item's too.
     eseguiOk(QStringLiteral("INSERT INTO \"Descrizioni Lingua Articoli\" (\"Codice Articolo\", \"Progressivo\", "
@@ -104,7 +107,11 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
     // The window holds them once it has loaded them.
     ASSERT_EQ(a.prezzi(QStringLiteral("A1"), t).size(), 3);
 
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"02", "", "", "", "4,00", "", ""}}, lingue(QStringLiteral("y")), t),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"02", "", "", "", "4,00", "", ""}},
+                              lingue(QStringLiteral("y")),
+                              t),
               AnagraficaBase::Esito::Salvato);
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("02")).toDouble(), 4.0);
@@ -112,7 +119,8 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
     // Another item's rows are untouched.
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("B2"), QStringLiteral("01")).toDouble(), 5.0);
     // An empty grid leaves the item with no prices.
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {}, lingue(QStringLiteral("y")), t), AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {}, lingue(QStringLiteral("y")), t),
+              AnagraficaBase::Esito::Salvato);
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
 }
 
@@ -123,25 +131,40 @@ TEST_P(Articoli, SovrascritturaRifiutataNonToccaNulla)
     AnagraficaArticoli a(db);
     const qint32 mia = NuovoTokenFinestra(db);
     const qint32 altra = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}}, lingue(QStringLiteral("old")), mia),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}},
+                              lingue(QStringLiteral("old")),
+                              mia),
               AnagraficaBase::Esito::Salvato);
     ASSERT_TRUE(a.carica(QStringLiteral("A1"), altra));
 
     avvisi.rispondi(Avvisi::Risposta::No);
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(QStringLiteral("Nuova")), {}, lingue(QStringLiteral("new")), mia),
+    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(QStringLiteral("Nuova")),
+                              {},
+                              lingue(QStringLiteral("new")),
+                              mia),
               AnagraficaBase::Esito::Rinunciato);
-    EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+    EXPECT_TRUE(avvisi.testi()
+                    .join(QLatin1Char('|'))
+                    .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
               QStringLiteral("Vite 4x20"));
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione1\" FROM \"Descrizioni Lingua Articoli\" WHERE \"Progressivo\" = 2"))
+    EXPECT_EQ(valore(QStringLiteral(
+                         "SELECT \"Descrizione1\" FROM \"Descrizioni Lingua Articoli\" WHERE \"Progressivo\" = 2"))
                   .toString(),
               QStringLiteral("old"));
 
     // "Yes" overwrites, asked once.
     avvisi.azzera();
     avvisi.rispondi(Avvisi::Risposta::Si);
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(QStringLiteral("Nuova")), {}, lingue(QStringLiteral("new")), mia),
+    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(QStringLiteral("Nuova")),
+                              {},
+                              lingue(QStringLiteral("new")),
+                              mia),
               AnagraficaBase::Esito::Salvato);
     EXPECT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
@@ -156,7 +179,11 @@ TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
 {
     AnagraficaArticoli a(db);
     const qint32 mia = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}}, lingue(QStringLiteral("x")), mia),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}},
+                              lingue(QStringLiteral("x")),
+                              mia),
               AnagraficaBase::Esito::Salvato);
     DatabaseAzienda b;
     ASSERT_TRUE(b.apri(parametri()));
@@ -172,21 +199,31 @@ TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
             auto righe = p.carica(QStringLiteral("A1"), altra);
             ASSERT_TRUE(righe && righe->size() == 1);
             (*righe)[0].prezzo = Valuta::daDouble(7);
-            ASSERT_EQ(p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, altra), PrezziArticolo::Esito::Salvato);
+            ASSERT_EQ(p.salva(QStringLiteral("A1"), QStringLiteral("Vite 4x20"), *righe, altra),
+                      PrezziArticolo::Esito::Salvato);
         } else {
             AnagraficaArticoli o(b);
             ASSERT_TRUE(o.carica(QStringLiteral("A1"), altra));
             ASSERT_EQ(o.prezzi(QStringLiteral("A1"), altra).size(), 1);
-            ASSERT_EQ(o.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "7,00", "", ""}},
-                                      lingue(QStringLiteral("x")), altra),
+            ASSERT_EQ(o.salvaArticolo(QStringLiteral("A1"),
+                                      campi(),
+                                      {{"01", "", "", "", "7,00", "", ""}},
+                                      lingue(QStringLiteral("x")),
+                                      altra),
                       AnagraficaBase::Esito::Salvato);
         }
         ASSERT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
 
         avvisi.rispondi(Avvisi::Risposta::No);
-        EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "2,00", "", ""}}, lingue(QStringLiteral("x")), mia),
+        EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                                  campi(),
+                                  {{"01", "", "", "", "2,00", "", ""}},
+                                  lingue(QStringLiteral("x")),
+                                  mia),
                   AnagraficaBase::Esito::Rinunciato);
-        EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+        EXPECT_TRUE(avvisi.testi()
+                        .join(QLatin1Char('|'))
+                        .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
         EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
     }
 }
@@ -262,10 +299,18 @@ TEST_P(Articoli, ErroreNelleRigheAnnullaTuttoIlSalvataggio)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}}, lingue(QStringLiteral("x")), t),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}},
+                              lingue(QStringLiteral("x")),
+                              t),
               AnagraficaBase::Esito::Salvato);
     eseguiOk(QStringLiteral("DROP TABLE \"Descrizioni Lingua Articoli\""));
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(QStringLiteral("Cambiata")), {}, lingue(QStringLiteral("y")), t),
+    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(QStringLiteral("Cambiata")),
+                              {},
+                              lingue(QStringLiteral("y")),
+                              t),
               AnagraficaBase::Esito::Errore);
     EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Errore non gestito.")));
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
@@ -277,11 +322,16 @@ TEST_P(Articoli, CancellazioneTogliePrezziECodiciMaNonLeLingue)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {{"01", "", "", "", "1,00", "", ""}}, lingue(QStringLiteral("x")), t),
+    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
+                              campi(),
+                              {{"01", "", "", "", "1,00", "", ""}},
+                              lingue(QStringLiteral("x")),
+                              t),
               AnagraficaBase::Esito::Salvato);
     for (int rigo : {0, 1, 5}) // a gap in the row numbers
-        eseguiOk(QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
-                                "\"Codice Aggiuntivo\") VALUES ('A1', ?, 1, ?)"),
+        eseguiOk(QStringLiteral(
+                     "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+                     "\"Codice Aggiuntivo\") VALUES ('A1', ?, 1, ?)"),
                  {rigo, QStringLiteral("800%1").arg(rigo)});
     ASSERT_TRUE(a.elimina(QStringLiteral("A1")));
     EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli")), 0);

@@ -42,8 +42,9 @@ class CodiciAgg : public ArticoliDbTest
 protected:
     void riga(const QString &articolo, int numero, int tipo, const QString &codice, const QString &cliFor = {})
     {
-        eseguiOk(QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
-                                "\"Codice Aggiuntivo\", \"Codice CliFor\") VALUES (?, ?, ?, ?, ?)"),
+        eseguiOk(QStringLiteral(
+                     "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+                     "\"Codice Aggiuntivo\", \"Codice CliFor\") VALUES (?, ?, ?, ?, ?)"),
                  {articolo, numero, tipo, codice, cliFor});
     }
     QStringList codiciDi(const QString &articolo)
@@ -91,8 +92,9 @@ TEST_P(CodiciAgg, SalvataggioRiscriveLaListaEScartaIDoppioni)
     EXPECT_EQ(scartati, (QStringList{QStringLiteral("8000000000019"), QStringLiteral("DI-B2")}));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Record eliminato: Codice 8000000000019 già esistente.")));
     EXPECT_EQ(codiciDi(QStringLiteral("A1")), (QStringList{QStringLiteral("8000000000019"), QStringLiteral("F-1")}));
-    EXPECT_EQ(valore(QStringLiteral("SELECT MAX(\"Numero rigo\") FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = "
-                                    "'A1'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT MAX(\"Numero rigo\") FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = "
+                                 "'A1'"))
                   .toInt(),
               1);
     const auto lette = c.righe(QStringLiteral("A1"));

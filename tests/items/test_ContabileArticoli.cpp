@@ -89,7 +89,9 @@ TEST_P(Contabile, CorrezioneScriveTotaliERiordino)
     c.impostaDepositoLotto(QStringLiteral("000002"), QStringLiteral("L1"));
     EXPECT_FALSE(c.carica(QStringLiteral("A1"), t));
     ASSERT_EQ(c.salvaCorrezione(QStringLiteral("A1"), riga(3), {1, 9, 4}, t), AnagraficaBase::Esito::Salvato);
-    EXPECT_EQ(righe(QStringLiteral("Contabile Articoli"), QStringLiteral("\"Deposito\" = '000002' AND \"Lotto\" = 'L1'")), 1);
+    EXPECT_EQ(righe(QStringLiteral("Contabile Articoli"),
+                    QStringLiteral("\"Deposito\" = '000002' AND \"Lotto\" = 'L1'")),
+              1);
 }
 
 // Movements applied after the window read the row: the correction is refused and the
@@ -100,9 +102,12 @@ TEST_P(Contabile, CorrezioneRifiutataDopoUnMovimento)
     c.impostaDepositoLotto(QStringLiteral("000001"), QString());
     const qint32 t = NuovoTokenFinestra(db);
     ASSERT_TRUE(c.carica(QStringLiteral("A1"), t));
-    eseguiOk(QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = 11 WHERE \"Codice Articolo\" = 'A1'"));
+    eseguiOk(
+        QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = 11 WHERE \"Codice Articolo\" = 'A1'"));
     EXPECT_EQ(c.salvaCorrezione(QStringLiteral("A1"), riga(20), {0, 0, 0}, t), AnagraficaBase::Esito::Rinunciato);
-    EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+    EXPECT_TRUE(avvisi.testi()
+                    .join(QLatin1Char('|'))
+                    .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
     EXPECT_DOUBLE_EQ(carichi(), 11);
     // Read again, the correction goes through.
     ASSERT_TRUE(c.carica(QStringLiteral("A1"), t));

@@ -34,26 +34,35 @@ protected:
             return;
         eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
         for (const auto &[c, g, s, f1, f3, costo, ultimo, ricarico] :
-             {std::tuple{"A1", "01", "A", "000007", "", 10.0, 8.0, 30.0}, std::tuple{"B2", "01", "", "", "000009", 7.5, 0.0, 0.0},
+             {std::tuple{"A1", "01", "A", "000007", "", 10.0, 8.0, 30.0},
+              std::tuple{"B2", "01", "", "", "000009", 7.5, 0.0, 0.0},
               std::tuple{"C3", "02", "", "", "", 0.0, 0.0, 0.0}})
             eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Codice Gruppo\", "
                                     "\"Codice Sottogruppo\", \"Codice Fornitore 1\", \"Codice Fornitore 3\", "
                                     "\"Costo Standard\", \"Ultimo Costo Acquisto\", \"Ricarico Standard\") "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {QString::fromLatin1(c), QString::fromLatin1(g), QString::fromLatin1(s), QString::fromLatin1(f1),
-                      QString::fromLatin1(f3), costo, ultimo, ricarico});
+                     {QString::fromLatin1(c),
+                      QString::fromLatin1(g),
+                      QString::fromLatin1(s),
+                      QString::fromLatin1(f1),
+                      QString::fromLatin1(f3),
+                      costo,
+                      ultimo,
+                      ricarico});
         prezziIniziali();
     }
     void prezziIniziali()
     {
         eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
-        for (const auto &[c, l, p, s1, s2] :
-             {std::tuple{"A1", "00", 4.0, 0.0, 0.0}, std::tuple{"A1", "01", 10.01, 10.0, 5.0},
-              std::tuple{"B2", "01", 9.99, 0.0, 0.0}, std::tuple{"X9", "01", 5.0, 1.0, 1.0},
-              std::tuple{"A1", "02", 1.0, 3.0, 3.0}})
-            eseguiOk(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                                    "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\") "
-                                    "VALUES (?, ?, 'vecchia', ?, ?, ?, 'GG')"),
+        for (const auto &[c, l, p, s1, s2] : {std::tuple{"A1", "00", 4.0, 0.0, 0.0},
+                                              std::tuple{"A1", "01", 10.01, 10.0, 5.0},
+                                              std::tuple{"B2", "01", 9.99, 0.0, 0.0},
+                                              std::tuple{"X9", "01", 5.0, 1.0, 1.0},
+                                              std::tuple{"A1", "02", 1.0, 3.0, 3.0}})
+            eseguiOk(QStringLiteral(
+                         "INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
+                         "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\") "
+                         "VALUES (?, ?, 'vecchia', ?, ?, ?, 'GG')"),
                      {QString::fromLatin1(c), QString::fromLatin1(l), p, s1, s2});
     }
 
@@ -66,7 +75,10 @@ protected:
                       {QString::fromLatin1(articolo), QString::fromLatin1(listino)})
             || !q.next())
             return QStringLiteral("-");
-        return QStringLiteral("%1|%2|%3").arg(q.valore(0).toDouble()).arg(q.valore(1).toDouble()).arg(q.valore(2).toDouble());
+        return QStringLiteral("%1|%2|%3")
+            .arg(q.valore(0).toDouble())
+            .arg(q.valore(1).toDouble())
+            .arg(q.valore(2).toDouble());
     }
 
     static VariazioniPrezzo::Regole regole(Variazione tipo, const char *valore, int arrotondamento)
@@ -96,8 +108,9 @@ TEST_P(ElaborazioniListini, GenerazioneDaAltroListino)
     EXPECT_EQ(prezzo("B2", "02"), QStringLiteral("11|0|0"));     // 10,989 up to 11,00
     EXPECT_EQ(prezzo("C3", "02"), QStringLiteral("-"));
     EXPECT_EQ(prezzo("X9", "02"), QStringLiteral("-"));
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Listino\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" "
-                                    "= 'B2' AND \"Numero Listino\" = '02'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Descrizione Listino\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" "
+                                 "= 'B2' AND \"Numero Listino\" = '02'"))
                   .toString(),
               QStringLiteral("Dettaglio"));
     EXPECT_TRUE(valore(QStringLiteral("SELECT \"Codice Gruppo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = "
@@ -144,12 +157,15 @@ TEST_P(ElaborazioniListini, AnnulloEErroreNonLascianoNulla)
     p.listinoPartenza = QStringLiteral("01");
     p.listinoGenerato = QStringLiteral("05");
     p.regole = regole(Variazione::AumentoValore, "1", 7);
-    const EsitoListini annullato = GenerazioneListino(db).esegui(
-        p, [](std::int64_t fatte, std::int64_t totale, const QString &) { return fatte < totale; });
+    const EsitoListini annullato = GenerazioneListino(db).esegui(p,
+                                                                 [](std::int64_t fatte,
+                                                                    std::int64_t totale,
+                                                                    const QString &) { return fatte < totale; });
     EXPECT_EQ(annullato.stato, EsitoListini::Stato::Annullato);
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Numero Listino\" = '05'")), 0);
 
-    eseguiOk(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 900000000000 WHERE \"Codice Articolo\" = 'B2'"));
+    eseguiOk(
+        QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 900000000000 WHERE \"Codice Articolo\" = 'B2'"));
     VariazioneListino::Parametri vp;
     vp.regole = regole(Variazione::MoltiplicaCoefficiente, "10000", 0);
     const EsitoListini errore = VariazioneListino(db).esegui(vp);
@@ -176,8 +192,9 @@ TEST_P(ElaborazioniListini, VariazioneInPosto)
         {"", "", "000009", Variazione::DiminuzioneValore, "0,5", 0, 1, "4|0|0", "10.01|10|5", "9.49|0|0", "1|3|3"},
     };
     for (const auto &c : casi) {
-        eseguiOk(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 10.01 WHERE \"Codice Articolo\" = 'A1' AND "
-                                 "\"Numero Listino\" = '01'"));
+        eseguiOk(
+            QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 10.01 WHERE \"Codice Articolo\" = 'A1' AND "
+                           "\"Numero Listino\" = '01'"));
         eseguiOk(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 9.99 WHERE \"Codice Articolo\" = 'B2'"));
         eseguiOk(QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"prezzo\" = 1 WHERE \"Numero Listino\" = '02'"));
         VariazioneListino::Parametri p;
@@ -279,7 +296,12 @@ TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
              auto f = std::make_shared<PrezziArticolo>(db);
              auto righe = f->carica(QStringLiteral("A1"), token);
              EXPECT_TRUE(righe && righe->size() == 3);
-             return [=] { return f->salva(QStringLiteral("A1"), QStringLiteral("Vite"), righe.value_or(QList<PrezziArticolo::Riga>{}), token); };
+             return [=] {
+                 return f->salva(QStringLiteral("A1"),
+                                 QStringLiteral("Vite"),
+                                 righe.value_or(QList<PrezziArticolo::Riga>{}),
+                                 token);
+             };
          }},
         {"item window",
          [this](qint32 token) -> std::function<PrezziArticolo::Esito()> {
@@ -288,8 +310,11 @@ TEST_P(ElaborazioniListini, FinestraCheTieneLeRigheChiedePrimaDiSovrascrivere)
              const auto prezzi = f->prezzi(QStringLiteral("A1"), token);
              EXPECT_EQ(prezzi.size(), 3);
              return [=] {
-                 switch (f->salvaArticolo(QStringLiteral("A1"), {{QStringLiteral("Descrizione Articolo"), QStringLiteral("Vite")}},
-                                          prezzi, {}, token)) {
+                 switch (f->salvaArticolo(QStringLiteral("A1"),
+                                          {{QStringLiteral("Descrizione Articolo"), QStringLiteral("Vite")}},
+                                          prezzi,
+                                          {},
+                                          token)) {
                  case AnagraficaBase::Esito::Salvato:
                      return PrezziArticolo::Esito::Salvato;
                  case AnagraficaBase::Esito::Rinunciato:

@@ -24,9 +24,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const auto &[codice, gruppo] : {std::pair{"VITE", ""}, std::pair{"DADO", "01"}, std::pair{"CHIODO", ""}})
-            eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                                    "\"Codice Gruppo\") VALUES (?, ?, ?)"),
-                     {QString::fromLatin1(codice), QStringLiteral("Articolo ") + QString::fromLatin1(codice),
+            eseguiOk(QStringLiteral(
+                         "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                         "\"Codice Gruppo\") VALUES (?, ?, ?)"),
+                     {QString::fromLatin1(codice),
+                      QStringLiteral("Articolo ") + QString::fromLatin1(codice),
                       QString::fromLatin1(gruppo)});
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
                                 "('000001', 'Rossi Mario')"));
@@ -37,9 +39,17 @@ protected:
     // A grid row as the row dialog hands it back.
     static RigaContratto riga(const char *tipo, const QString &codice, const char *quantita, const char *prezzo)
     {
-        return {QString::fromLatin1(tipo), codice, QString::fromLatin1(quantita), QString::fromLatin1(prezzo),
-                QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("Documento"), QString(), QString(),
-                QString(), QString()};
+        return {QString::fromLatin1(tipo),
+                codice,
+                QString::fromLatin1(quantita),
+                QString::fromLatin1(prezzo),
+                QStringLiteral("0,00"),
+                QStringLiteral("0,00"),
+                QStringLiteral("Documento"),
+                QString(),
+                QString(),
+                QString(),
+                QString()};
     }
     static QVariantMap testata(const QString &descrizione = QStringLiteral("Listino speciale Rossi"))
     {
@@ -52,15 +62,21 @@ protected:
     }
     QList<RigaContratto> righeVendita() const
     {
-        return {riga("T", QString(), "50", "2"), riga("A", QStringLiteral("VITE"), "100", "4,5"),
+        return {riga("T", QString(), "50", "2"),
+                riga("A", QStringLiteral("VITE"), "100", "4,5"),
                 riga("A", QStringLiteral("VITE"), "10", "5"),
                 riga("G", GestioneContratti::chiaveGruppo(QStringLiteral("01"), QString()), "9.999", "7")};
     }
     std::optional<double> prezzo(const char *articolo, const char *tipo, double quantita, QDate data = {2026, 6, 1})
     {
         PrezzoContratto p;
-        if (!CercaPrezzoContratto(db, QString::fromLatin1(articolo), QString::fromLatin1(tipo), QStringLiteral("000001"),
-                                  quantita, data, p))
+        if (!CercaPrezzoContratto(db,
+                                  QString::fromLatin1(articolo),
+                                  QString::fromLatin1(tipo),
+                                  QStringLiteral("000001"),
+                                  quantita,
+                                  data,
+                                  p))
             return std::nullopt;
         return p.prezzo.toDouble();
     }
@@ -74,11 +90,13 @@ TEST_P(Contratti, ScaglioniApplicatiDallaRegolaPrezzi)
     GestioneContratti c(db);
     c.impostaRighe(righeVendita());
     ASSERT_EQ(c.salva(QStringLiteral("C1"), testata(), NuovoTokenFinestra(db)), AnagraficaBase::Esito::Salvato);
-    EXPECT_EQ(righe(QStringLiteral("Contratti Righe"), QStringLiteral("\"Tipo contratto\" = '1' AND \"Indicatore clifor\" "
-                                                                       "= '1' AND \"Codice clifor gruppo\" = '000001'")),
+    EXPECT_EQ(righe(QStringLiteral("Contratti Righe"),
+                    QStringLiteral("\"Tipo contratto\" = '1' AND \"Indicatore clifor\" "
+                                   "= '1' AND \"Codice clifor gruppo\" = '000001'")),
               4);
     // Numbered in grid order.
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Contratti Righe\" WHERE \"Numero Riga\" = 4")).toString(),
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Contratti Righe\" WHERE \"Numero Riga\" = 4"))
+                  .toString(),
               QStringLiteral("01    "));
 
     const struct
@@ -88,9 +106,15 @@ TEST_P(Contratti, ScaglioniApplicatiDallaRegolaPrezzi)
         double quantita;
         std::optional<double> atteso;
     } casi[] = {
-        {"VITE", "C", 1, 5.0},        {"VITE", "C", 10, 5.0},      {"VITE", "C", 10.5, 4.5},
-        {"VITE", "C", 100, 4.5},      {"VITE", "C", 101, {}},      {"DADO", "C", 3, 7.0},
-        {"CHIODO", "C", 50, 2.0},     {"CHIODO", "C", 51, {}},     {"VITE", "F", 1, {}},
+        {"VITE", "C", 1, 5.0},
+        {"VITE", "C", 10, 5.0},
+        {"VITE", "C", 10.5, 4.5},
+        {"VITE", "C", 100, 4.5},
+        {"VITE", "C", 101, {}},
+        {"DADO", "C", 3, 7.0},
+        {"CHIODO", "C", 50, 2.0},
+        {"CHIODO", "C", 51, {}},
+        {"VITE", "F", 1, {}},
     };
     for (const auto &k : casi)
         EXPECT_EQ(prezzo(k.articolo, k.tipo, k.quantita), k.atteso) << k.articolo << " " << k.quantita;
@@ -131,11 +155,14 @@ TEST_P(Contratti, RigheRilette)
     ASSERT_TRUE(lette);
     QStringList ordine;
     for (const RigaContratto &r : *lette)
-        ordine << r.value(GestioneContratti::Tipo) + QLatin1Char(':') + r.value(GestioneContratti::Codice).trimmed() + QLatin1Char(':')
-                      + r.value(GestioneContratti::Quantita);
+        ordine << r.value(GestioneContratti::Tipo) + QLatin1Char(':') + r.value(GestioneContratti::Codice).trimmed()
+                      + QLatin1Char(':') + r.value(GestioneContratti::Quantita);
     const QString q10 = FormattaQuantita(10), q100 = FormattaQuantita(100);
-    EXPECT_EQ(ordine, (QStringList{QStringLiteral("A:VITE:") + q10, QStringLiteral("A:VITE:") + q100,
-                                   QStringLiteral("G:01:") + FormattaQuantita(9999), QStringLiteral("T::") + FormattaQuantita(50)}));
+    EXPECT_EQ(ordine,
+              (QStringList{QStringLiteral("A:VITE:") + q10,
+                           QStringLiteral("A:VITE:") + q100,
+                           QStringLiteral("G:01:") + FormattaQuantita(9999),
+                           QStringLiteral("T::") + FormattaQuantita(50)}));
 }
 
 // The overwrite refused, or a row that cannot be written: the stored contract stays whole.
@@ -150,7 +177,8 @@ TEST_P(Contratti, SalvataggioNonRiuscitoNonPerdeNulla)
 
     avvisi.rispondi(Avvisi::Risposta::No);
     c.impostaRighe({});
-    EXPECT_EQ(c.salva(QStringLiteral("C1"), testata(QStringLiteral("Cambiata")), mia), AnagraficaBase::Esito::Rinunciato);
+    EXPECT_EQ(c.salva(QStringLiteral("C1"), testata(QStringLiteral("Cambiata")), mia),
+              AnagraficaBase::Esito::Rinunciato);
     EXPECT_EQ(righe(QStringLiteral("Contratti Righe")), 4);
 
     // The rows table is gone from under the window: the header's change is undone with them.
@@ -223,11 +251,18 @@ TEST_P(Contratti, StampaInPdf)
     StampaPdfProva pdf;
     EXPECT_FALSE(StampaContratti::stampa(db, QString(), QString(), QString(), QString(), nullptr)); // cancelled
     pdf.file = cartella() + QStringLiteral("/contratti.pdf");
-    ASSERT_TRUE(StampaContratti::stampa(db, QStringLiteral("C1"), QStringLiteral("C1"), QStringLiteral("Listino speciale Rossi"),
-                                        QString(), nullptr));
+    ASSERT_TRUE(StampaContratti::stampa(db,
+                                        QStringLiteral("C1"),
+                                        QStringLiteral("C1"),
+                                        QStringLiteral("Listino speciale Rossi"),
+                                        QString(),
+                                        nullptr));
     const QString testo = pdf.testo();
-    for (const auto &t : {QStringLiteral("STAMPA CONTRATTI"), QStringLiteral("Rossi Mario"), QStringLiteral("Articolo VITE"),
-                          QStringLiteral("4,50"), QStringLiteral("31/12/2026")})
+    for (const auto &t : {QStringLiteral("STAMPA CONTRATTI"),
+                          QStringLiteral("Rossi Mario"),
+                          QStringLiteral("Articolo VITE"),
+                          QStringLiteral("4,50"),
+                          QStringLiteral("31/12/2026")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString() << "\n" << testo.toStdString();
 }
 

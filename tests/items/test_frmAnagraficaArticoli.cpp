@@ -30,8 +30,9 @@ protected:
             return;
         if (righe(QStringLiteral("Tabella Azienda")) == 0)
             eseguiOk(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Ragione Sociale\") VALUES ('Prova')"));
-        eseguiOk(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Unità di Misura prop\" = 'PZ', \"Codice Iva Standard\" = "
-                                "'022', \"Scaglione provvigioni prop\" = '2', \"Ricarico Standard\" = 30"));
+        eseguiOk(
+            QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Unità di Misura prop\" = 'PZ', \"Codice Iva Standard\" = "
+                           "'022', \"Scaglione provvigioni prop\" = '2', \"Ricarico Standard\" = 30"));
     }
     frmAnagraficaArticoli *apri() { return apriFinestra<frmAnagraficaArticoli>(); }
     void articolo(const QString &codice, const QString &descrizione)
@@ -103,10 +104,12 @@ TEST_P(FinestraArticoli, NuovoArticoloConPrezzoDaTastiera)
     EXPECT_TRUE(codice->hasFocus());
     EXPECT_TRUE(codice->text().isEmpty());
     EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\" = 'AB1'")), 1);
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Unità di Misura\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'AB1'"))
+    EXPECT_EQ(valore(QStringLiteral(
+                         "SELECT \"Unità di Misura\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'AB1'"))
                   .toString(),
               QStringLiteral("PZ"));
-    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB1'"))
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral(
+                                "SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB1'"))
                          .toDouble(),
                      2.5);
     EXPECT_EQ(righe(QStringLiteral("Descrizioni Lingua Articoli"), QStringLiteral("\"Codice Articolo\" = 'AB1'")), 9);
@@ -203,13 +206,31 @@ TEST_P(FinestraArticoli, CodiciDiAltreTabelle)
         const char *pagina, *campo, *testo, *descrizione, *descritto, *atteso, *messaggio, *titolo;
     };
     const Caso casi[] = {
-        {"tabFornitori", "txtCodiceFornitore0", "7", "txtRagioneSocialeFornitore0", "Ferramenta Sette", "000007", nullptr,
+        {"tabFornitori",
+         "txtCodiceFornitore0",
+         "7",
+         "txtRagioneSocialeFornitore0",
+         "Ferramenta Sette",
+         "000007",
+         nullptr,
          nullptr},
-        {"tabFornitori", "txtCodiceFornitore1", "8", "txtRagioneSocialeFornitore1", "", "000008",
-         "Codice non in archivio.", "ANAGRAFICA ARTICOLI - Codice fornitore"},
+        {"tabFornitori",
+         "txtCodiceFornitore1",
+         "8",
+         "txtRagioneSocialeFornitore1",
+         "",
+         "000008",
+         "Codice non in archivio.",
+         "ANAGRAFICA ARTICOLI - Codice fornitore"},
         {"tabGenerale", "txtCodiceArticoloAlt", "a1", "txtDescrizioneArticoloAlt", "Martello", "A1", nullptr, nullptr},
         {"tabGenerale", "txtCodiceArticoloAlt", "zz", "txtDescrizioneArticoloAlt", "", "", nullptr, nullptr},
-        {"tabGenerale", "txtCodLinea", "L9", "txtDesLinea", "", "L9", "Codice linea non in archivio.",
+        {"tabGenerale",
+         "txtCodLinea",
+         "L9",
+         "txtDesLinea",
+         "",
+         "L9",
+         "Codice linea non in archivio.",
          "Anagrafica articoli"},
     };
     for (const Caso &c : casi) {
@@ -340,11 +361,13 @@ TEST_P(FinestraArticoli, InvioSalvaIlPrezzoNonAncoraInserito)
     QTest::keyClick(campo(w, "txtSconto1"), Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(codice->hasFocus());
-    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
-                                           "AND \"Numero Listino\" = '01'"))
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral(
+                                "SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
+                                "AND \"Numero Listino\" = '01'"))
                          .toDouble(),
                      6.0);
-    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"Sconto 1\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2'"))
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral(
+                                "SELECT \"Sconto 1\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2'"))
                          .toDouble(),
                      5.0);
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'AB2'")), 1);
@@ -360,8 +383,9 @@ TEST_P(FinestraArticoli, InvioSalvaIlPrezzoNonAncoraInserito)
     QTest::keyClick(prezzo->casella(), Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'AB2'")), 2);
-    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
-                                           "AND \"Numero Listino\" = '02'"))
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral(
+                                "SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'AB2' "
+                                "AND \"Numero Listino\" = '02'"))
                          .toDouble(),
                      7.0);
 }

@@ -15,8 +15,14 @@ class FinestraListini : public ArticoliDbTest
 {
 protected:
     frmAnagraficaListini *apri() { return apriFinestra<frmAnagraficaListini>(); }
-    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
-    static QCheckBox *casella(QWidget *w, const char *nome) { return w->findChild<QCheckBox *>(QString::fromLatin1(nome)); }
+    static QLineEdit *campo(QWidget *w, const char *nome)
+    {
+        return w->findChild<QLineEdit *>(QString::fromLatin1(nome));
+    }
+    static QCheckBox *casella(QWidget *w, const char *nome)
+    {
+        return w->findChild<QCheckBox *>(QString::fromLatin1(nome));
+    }
     QString colonna(const char *nome, const QString &numero)
     {
         return valore(QStringLiteral("SELECT \"%1\" FROM \"Anagrafica Listini\" WHERE \"Numero Listino\" = ?")

@@ -75,8 +75,9 @@ TEST_P(FinestraCodiciAgg, Ean13ConCheckDigitESalvataggio)
     avvisi.azzera();
     QTest::keyClick(agg, Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" = "
-                                    "'8000000000019'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Codice Articolo\" FROM \"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" = "
+                                 "'8000000000019'"))
                   .toString(),
               QStringLiteral("A1"));
     EXPECT_TRUE(codice->hasFocus());

@@ -28,10 +28,12 @@ protected:
             return;
         eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
         eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
-        eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES "
-                                "('A1', 'Vite')"));
-        eseguiOk(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\", "
-                                "\"Sconto 1\", \"Sconto 2\") VALUES ('A1', '01', 10.01, 10, 5)"));
+        eseguiOk(
+            QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES "
+                           "('A1', 'Vite')"));
+        eseguiOk(
+            QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\", "
+                           "\"Sconto 1\", \"Sconto 2\") VALUES ('A1', '01', 10.01, 10, 5)"));
     }
     void TearDown() override
     {
@@ -47,7 +49,10 @@ protected:
         return w;
     }
     std::vector<std::unique_ptr<QWidget>> m_finestre;
-    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    static QLineEdit *campo(QWidget *w, const char *nome)
+    {
+        return w->findChild<QLineEdit *>(QString::fromLatin1(nome));
+    }
     static void scrivi(QLineEdit *c, const QString &testo)
     {
         c->setFocus(Qt::TabFocusReason);
@@ -62,7 +67,10 @@ protected:
                       {QString::fromLatin1(listino)})
             || !q.next())
             return QStringLiteral("-");
-        return QStringLiteral("%1|%2|%3").arg(q.valore(0).toDouble()).arg(q.valore(1).toDouble()).arg(q.valore(2).toDouble());
+        return QStringLiteral("%1|%2|%3")
+            .arg(q.valore(0).toDouble())
+            .arg(q.valore(1).toDouble())
+            .arg(q.valore(2).toDouble());
     }
 };
 

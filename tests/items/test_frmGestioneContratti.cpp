@@ -29,8 +29,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *c : {"VITE", "CHIODO"})
-            eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
-                                    "VALUES (?, ?)"),
+            eseguiOk(QStringLiteral(
+                         "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
+                         "VALUES (?, ?)"),
                      {QString::fromLatin1(c), QStringLiteral("Articolo ") + QString::fromLatin1(c)});
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
                                 "('000001', 'Rossi Mario')"));
@@ -42,8 +43,12 @@ protected:
         return w->findChild<T *>(QString::fromUtf8(nome));
     }
     // Adds a row through the row dialog: kind option, item code typed, bound and price.
-    static void nuovaRiga(frmGestioneContratti *w, const char *opzione, const char *articolo, const char *quantita,
-                          const char *prezzo, bool annullaDopoAvviso = false)
+    static void nuovaRiga(frmGestioneContratti *w,
+                          const char *opzione,
+                          const char *articolo,
+                          const char *quantita,
+                          const char *prezzo,
+                          bool annullaDopoAvviso = false)
     {
         quandoAppare<frmGestioneContrattiRiga>([=](frmGestioneContrattiRiga *d) {
             QTest::mouseClick(campo<QRadioButton>(d, opzione), Qt::LeftButton);
@@ -52,7 +57,8 @@ protected:
                 art->setFocus(Qt::OtherFocusReason);
                 QTest::keyClicks(art, QString::fromLatin1(articolo));
                 QTest::keyClick(art, Qt::Key_Tab);
-                EXPECT_EQ(campo(d, "txtDesArticolo")->text(), QStringLiteral("Articolo ") + QString::fromLatin1(articolo));
+                EXPECT_EQ(campo(d, "txtDesArticolo")->text(),
+                          QStringLiteral("Articolo ") + QString::fromLatin1(articolo));
             }
             if (*quantita)
                 campo<BoxNumerico>(d, "txtQuantità")->setText(QString::fromLatin1(quantita));
@@ -113,15 +119,21 @@ TEST_P(FinestraContratti, ContrattoConScaglioniSalvatoEApplicato)
     EXPECT_TRUE(codice->hasFocus());
     EXPECT_TRUE(codice->text().isEmpty());
     EXPECT_EQ(griglia->rowCount(), 0);
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Tipo contratto\" || \"Indicatore clifor\" || \"Codice clifor gruppo\" FROM "
-                                    "\"Contratti Testate\" WHERE \"Codice contratto\" = 'C1'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Tipo contratto\" || \"Indicatore clifor\" || \"Codice clifor gruppo\" FROM "
+                                 "\"Contratti Testate\" WHERE \"Codice contratto\" = 'C1'"))
                   .toString(),
               QStringLiteral("11000001"));
     EXPECT_EQ(righe(QStringLiteral("Contratti Righe"), QStringLiteral("\"Codice contratto\" = 'C1'")), 2);
     auto prezzo = [this](const char *articolo, double quantita) {
         PrezzoContratto p;
-        return CercaPrezzoContratto(db, QString::fromLatin1(articolo), QStringLiteral("C"), QStringLiteral("000001"),
-                                    quantita, QDate(2026, 6, 1), p)
+        return CercaPrezzoContratto(db,
+                                    QString::fromLatin1(articolo),
+                                    QStringLiteral("C"),
+                                    QStringLiteral("000001"),
+                                    quantita,
+                                    QDate(2026, 6, 1),
+                                    p)
                    ? p.prezzo.toDouble()
                    : -1.0;
     };

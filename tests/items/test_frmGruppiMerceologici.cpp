@@ -15,11 +15,15 @@ class FinestraGruppi : public ArticoliDbTest
 {
 protected:
     frmGruppiMerceologici *apri() { return apriFinestra<frmGruppiMerceologici>(); }
-    static QLineEdit *campo(QWidget *w, const char *nome) { return w->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    static QLineEdit *campo(QWidget *w, const char *nome)
+    {
+        return w->findChild<QLineEdit *>(QString::fromLatin1(nome));
+    }
     QString descrizione(const QString &gruppo, const QString &sotto)
     {
-        return valore(QStringLiteral("SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND "
-                                     "\"Codice Sottogruppo\" = ?"),
+        return valore(QStringLiteral(
+                          "SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND "
+                          "\"Codice Sottogruppo\" = ?"),
                       {gruppo, sotto})
             .toString();
     }
@@ -86,14 +90,16 @@ TEST_P(FinestraGruppi, CancellazioneDiUnGruppoConSottogruppi)
 // The print lists subgroups only, each with its group's description.
 TEST_P(FinestraGruppi, RigheDellaStampa)
 {
-    eseguiOk(QStringLiteral("INSERT INTO \"Gruppi Merceologici\" (\"Codice Gruppo\", \"Codice Sottogruppo\", \"Descrizione\") "
-                            "VALUES ('02', ' ', 'Senza sottogruppi')"));
+    eseguiOk(QStringLiteral(
+        "INSERT INTO \"Gruppi Merceologici\" (\"Codice Gruppo\", \"Codice Sottogruppo\", \"Descrizione\") "
+        "VALUES ('02', ' ', 'Senza sottogruppi')"));
     Query q(db);
     ASSERT_TRUE(q.esegui(StampaGruppiMerceologici::sql(), {}));
     QStringList righeStampa;
     while (q.next())
-        righeStampa << q.testo(QStringLiteral("Codice Gruppo")) + QLatin1Char('|') + q.testo(QStringLiteral("DesGruppo"))
-                           + QLatin1Char('|') + q.testo(QStringLiteral("Codice Sottogruppo")) + QLatin1Char('|')
+        righeStampa << q.testo(QStringLiteral("Codice Gruppo")) + QLatin1Char('|')
+                           + q.testo(QStringLiteral("DesGruppo")) + QLatin1Char('|')
+                           + q.testo(QStringLiteral("Codice Sottogruppo")) + QLatin1Char('|')
                            + q.testo(QStringLiteral("DesSottogruppo"));
     EXPECT_EQ(righeStampa, QStringList{QStringLiteral("01|Ferramenta|A|Viti")});
 }

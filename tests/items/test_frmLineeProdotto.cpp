@@ -32,7 +32,8 @@ TEST_P(FinestraLinee, NuovaLineaEObbligatori)
     QTest::keyClick(descrizione, Qt::Key_Return);
     EXPECT_TRUE(codice->hasFocus());
     EXPECT_TRUE(codice->text().isEmpty());
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = 'ECO'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Descrizione linea\" FROM \"Linee prodotti\" WHERE \"Codice linea\" = 'ECO'"))
                   .toString(),
               QStringLiteral("Linea ecologica"));
 

@@ -24,12 +24,14 @@ protected:
             return;
         eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
         eseguiOk(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
-        eseguiOk(QStringLiteral("UPDATE \"Valute\" SET \"Cambio\" = 1.5, \"Simbolo valuta\" = '$' WHERE \"Codice Valuta\" = "
-                                "'09'"));
-        eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                                "\"Costo Standard\", \"Ricarico Standard\", \"Codice Fornitore 1\", \"Importo Ultimo "
-                                "Acquisto 1\", \"Codice Fornitore 3\", \"Importo Ultimo Acquisto 3\") VALUES ('A1', 'Vite', "
-                                "100, 10, '000001', 50, '000003', 30)"));
+        eseguiOk(
+            QStringLiteral("UPDATE \"Valute\" SET \"Cambio\" = 1.5, \"Simbolo valuta\" = '$' WHERE \"Codice Valuta\" = "
+                           "'09'"));
+        eseguiOk(
+            QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                           "\"Costo Standard\", \"Ricarico Standard\", \"Codice Fornitore 1\", \"Importo Ultimo "
+                           "Acquisto 1\", \"Codice Fornitore 3\", \"Importo Ultimo Acquisto 3\") VALUES ('A1', 'Vite', "
+                           "100, 10, '000001', 50, '000003', 30)"));
         for (const auto &[l, p, s] : {std::tuple{"01", 20.0, 10.0}, std::tuple{"05", 30.0, 0.0}})
             eseguiOk(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
                                     "\"prezzo\", \"Sconto 1\") VALUES ('A1', ?, ?, ?)"),
@@ -46,9 +48,14 @@ TEST_P(ListaPrezzi, LineeDellArticolo)
     for (const auto &l : s.linee(QStringLiteral("A1"), QStringLiteral("F"), QStringLiteral("000003"), true))
         codici << l.codice + QLatin1Char('=') + l.prezzo.testo(2) + QLatin1Char('|') + l.simboloValuta;
     EXPECT_EQ(codici,
-              (QStringList{QStringLiteral("CS=100.00|"), QStringLiteral("MUC=30.00|"), QStringLiteral("F1=50.00|"),
-                           QStringLiteral("F3=30.00|"), QStringLiteral("01=20.00|"), QStringLiteral("05=30.00|$"),
-                           QStringLiteral("01R=22.00|"), QStringLiteral("05R=33.00|$")}));
+              (QStringList{QStringLiteral("CS=100.00|"),
+                           QStringLiteral("MUC=30.00|"),
+                           QStringLiteral("F1=50.00|"),
+                           QStringLiteral("F3=30.00|"),
+                           QStringLiteral("01=20.00|"),
+                           QStringLiteral("05=30.00|$"),
+                           QStringLiteral("01R=22.00|"),
+                           QStringLiteral("05R=33.00|$")}));
     EXPECT_TRUE(s.linee(QStringLiteral("-M"), QStringLiteral("C"), {}, true).isEmpty());
 }
 
@@ -70,9 +77,9 @@ TEST_P(ListaPrezzi, SceltaNellaRigaDelChiamante)
         const char *ricarico;
         const char *prezzo, *sconto1;
     } casi[] = {
-        {5, "", "20,00", "0,00"},     // list 05: 30 at 1,5 to the account currency
-        {4, "", "20,00", "10,00"},    // list 01
-        {0, "10", "110,00", ""},      // standard cost plus 10%
+        {5, "", "20,00", "0,00"},  // list 05: 30 at 1,5 to the account currency
+        {4, "", "20,00", "10,00"}, // list 01
+        {0, "10", "110,00", ""},   // standard cost plus 10%
     };
     for (const auto &c : casi) {
         auto w = std::make_unique<frmListaPrezzi>();

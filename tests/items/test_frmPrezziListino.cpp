@@ -108,11 +108,13 @@ TEST_P(FinestraPrezziListino, GrigliaESalvataggio)
     QTest::keyClick(campo("txtNumeroListino"), Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(listiniSalvati(), (QStringList{QStringLiteral("01=11"), QStringLiteral("02=3.5")}));
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice Gruppo\" FROM \"Prezzi Di Listino\" WHERE \"Numero Listino\" = '02'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Codice Gruppo\" FROM \"Prezzi Di Listino\" WHERE \"Numero Listino\" = '02'"))
                   .toString(),
               QStringLiteral("01"));
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Listino\" FROM \"Prezzi Di Listino\" WHERE \"Numero Listino\" = "
-                                    "'02'"))
+    EXPECT_EQ(valore(
+                  QStringLiteral("SELECT \"Descrizione Listino\" FROM \"Prezzi Di Listino\" WHERE \"Numero Listino\" = "
+                                 "'02'"))
                   .toString(),
               QStringLiteral("Dettaglio"));
     EXPECT_FALSE(w->inStatoDati());
@@ -143,8 +145,9 @@ TEST_P(FinestraPrezziListino, RigheVariateDaAltri)
 // taken back into the fields and inserted again, as when the price is typed there.
 TEST_P(FinestraPrezziListino, ValutaSenzaDecimaliRestaIntera)
 {
-    eseguiOk(QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
-                            "VALUES ('Y0', 'Yen', 0)"));
+    eseguiOk(
+        QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali valuta\") "
+                       "VALUES ('Y0', 'Yen', 0)"));
     eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\", "
                             "\"Codice Valuta\") VALUES ('07', 'Giappone', 'Y0')"));
     w = std::make_unique<frmPrezziListino>();
@@ -184,7 +187,8 @@ TEST_P(FinestraPrezziListino, ModalitaFiglio)
         inserisci("02", "1");
         QTest::keyClick(campo("txtNumeroListino"), salva ? Qt::Key_Return : Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Numero Listino\" = '02'")), salva ? 1 : 0);
+        EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Numero Listino\" = '02'")),
+                  salva ? 1 : 0);
     }
 }
 

@@ -29,8 +29,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *c : {"VITE", "DADO"})
-            eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
-                                    "VALUES (?, ?)"),
+            eseguiOk(QStringLiteral(
+                         "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
+                         "VALUES (?, ?)"),
                      {QString::fromLatin1(c), QStringLiteral("Articolo ") + QString::fromLatin1(c)});
         for (const auto &[tabella, codice, nome] : {std::tuple{"Anagrafica Clienti", "000001", "Rossi Mario"},
                                                     std::tuple{"Anagrafica Clienti", "000015", "Verdi Anna"},
@@ -41,9 +42,16 @@ protected:
     }
     void ultimo(const char *tipo, const char *codice, const char *articolo, double prezzo, double sconto1)
     {
-        ASSERT_TRUE(AggiornaUltimoPrezzo(db, QString::fromLatin1(tipo), QString::fromLatin1(codice),
-                                         QString::fromLatin1(articolo), QStringLiteral("10/03/2026"), prezzo, sconto1, 0,
-                                         false, 0));
+        ASSERT_TRUE(AggiornaUltimoPrezzo(db,
+                                         QString::fromLatin1(tipo),
+                                         QString::fromLatin1(codice),
+                                         QString::fromLatin1(articolo),
+                                         QStringLiteral("10/03/2026"),
+                                         prezzo,
+                                         sconto1,
+                                         0,
+                                         false,
+                                         0));
     }
     template<class T = QLineEdit>
     static T *campo(QWidget *w, const char *nome)
@@ -87,7 +95,8 @@ TEST_P(FinestraUltimiPrezzi, InserimentoECorrezione)
     QTest::keyClicks(sconto, QStringLiteral("10"));
     QTest::keyClick(sconto, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(GetUltimoPrezzo(db, QStringLiteral("C"), QStringLiteral("000015"), QStringLiteral("VITE")), 12.5);
-    EXPECT_DOUBLE_EQ(GetSconto1UltimoPrezzo(db, QStringLiteral("C"), QStringLiteral("000015"), QStringLiteral("VITE")), 10);
+    EXPECT_DOUBLE_EQ(GetSconto1UltimoPrezzo(db, QStringLiteral("C"), QStringLiteral("000015"), QStringLiteral("VITE")),
+                     10);
     QTRY_VERIFY(tipo->hasFocus());
     EXPECT_TRUE(cliente->text().isEmpty());
 
@@ -120,10 +129,13 @@ TEST_P(FinestraUltimiPrezzi, ListaDiUnArticolo)
     ASSERT_EQ(g->rowCount(), 2);
     QStringList visti;
     for (int r = 0; r < 2; ++r)
-        visti << g->item(r, 0)->text() + QLatin1Char('/') + g->item(r, 1)->text() + QLatin1Char('/') + g->item(r, 2)->text();
+        visti << g->item(r, 0)->text() + QLatin1Char('/') + g->item(r, 1)->text() + QLatin1Char('/')
+                     + g->item(r, 2)->text();
     visti.sort();
-    EXPECT_EQ(visti, (QStringList{QStringLiteral("C/000001/Rossi Mario"), QStringLiteral("F/000001/Fornitura Bianchi")}));
-    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"))->text(), QStringLiteral("Articolo VITE"));
+    EXPECT_EQ(visti,
+              (QStringList{QStringLiteral("C/000001/Rossi Mario"), QStringLiteral("F/000001/Fornitura Bianchi")}));
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"))->text(),
+              QStringLiteral("Articolo VITE"));
 
     d.Ok();
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Selezionare un prezzo.")});
@@ -148,8 +160,7 @@ TEST_P(FinestraUltimiPrezzi, StampaPerTipoEIntervalli)
         StampaUltimiPrezzi::Selezione selezione;
         QStringList attese; // party/item/name
     } casi[] = {
-        {{"C", "", "", "", ""},
-         {"000001/VITE/Rossi Mario", "000015/DADO/Verdi Anna", "000015/VITE/Verdi Anna"}},
+        {{"C", "", "", "", ""}, {"000001/VITE/Rossi Mario", "000015/DADO/Verdi Anna", "000015/VITE/Verdi Anna"}},
         {{"F", "", "", "", ""}, {"000001/VITE/Fornitura Bianchi"}},
         {{"C", "", "DADO", "", ""}, {"000015/DADO/Verdi Anna"}},
         {{"C", "E", "", "000002", ""}, {"000015/VITE/Verdi Anna"}},
@@ -176,10 +187,15 @@ TEST_P(FinestraUltimiPrezzi, StampaInPdf)
     ultimo("C", "000001", "VITE", 10, 5);
     StampaPdfProva pdf;
     pdf.file = cartella() + QStringLiteral("/ultimi.pdf");
-    ASSERT_TRUE(StampaUltimiPrezzi::stampa(db, {"C", "", "", "000001", ""}, QStringLiteral("000001"), QString(), nullptr));
+    ASSERT_TRUE(
+        StampaUltimiPrezzi::stampa(db, {"C", "", "", "000001", ""}, QStringLiteral("000001"), QString(), nullptr));
     const QString testo = pdf.testo();
-    for (const auto &t : {QStringLiteral("Stampa ultimi prezzi"), QStringLiteral("Cliente"), QStringLiteral("Rossi Mario"),
-                          QStringLiteral("Articolo VITE"), QStringLiteral("10/03/2026"), QStringLiteral("5,00")})
+    for (const auto &t : {QStringLiteral("Stampa ultimi prezzi"),
+                          QStringLiteral("Cliente"),
+                          QStringLiteral("Rossi Mario"),
+                          QStringLiteral("Articolo VITE"),
+                          QStringLiteral("10/03/2026"),
+                          QStringLiteral("5,00")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString() << "\n" << testo.toStdString();
 }
 

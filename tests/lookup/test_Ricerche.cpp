@@ -394,9 +394,15 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
                         QStringLiteral("Descrizione Articolo"),
                         QStringLiteral("Descrizione Articolo 2")};
     const QString art = QStringLiteral("Anagrafica Articoli");
-    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("CITTA1"), QStringLiteral("Stemma CITTÀ di Castello"), QStringLiteral("ottone")}));
-    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("PCT50"), QStringLiteral("Sconto 50% netto"), QStringLiteral("x")}));
-    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("TUBO"), QStringLiteral("Tubo_1/2 zincato"), QStringLiteral("inox")}));
+    ASSERT_TRUE(
+        inserisciRiga(db,
+                      art,
+                      a,
+                      {QStringLiteral("CITTA1"), QStringLiteral("Stemma CITTÀ di Castello"), QStringLiteral("ottone")}));
+    ASSERT_TRUE(
+        inserisciRiga(db, art, a, {QStringLiteral("PCT50"), QStringLiteral("Sconto 50% netto"), QStringLiteral("x")}));
+    ASSERT_TRUE(
+        inserisciRiga(db, art, a, {QStringLiteral("TUBO"), QStringLiteral("Tubo_1/2 zincato"), QStringLiteral("inox")}));
     const auto contiene = [](const char *t) {
         return Ricerche::articoli(filtri([t](auto &f) { f.Contiene = QString::fromUtf8(t); }), {});
     };
@@ -437,7 +443,8 @@ TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
                           {QStringLiteral("VITE10")}));
     EXPECT_EQ(righe(contiene("vite")), QStringList());
-    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
+    ASSERT_TRUE(
+        inserisciRiga(db, art, a, {QStringLiteral("VITE20"), QStringLiteral("Vite nuova"), QStringLiteral("M20")}));
     EXPECT_EQ(righe(contiene("vite")), QStringList{QStringLiteral("VITE20")});
 }
 
@@ -474,9 +481,12 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
         ASSERT_TRUE(inserisciRiga(db,
                                   art,
                                   a,
-                                  {QString::fromUtf8(r.codice), QString::fromUtf8(r.descrizione), QStringLiteral("x"), r.obsoleto}));
-    const DefinizioneRicerca perno
-        = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {});
+                                  {QString::fromUtf8(r.codice),
+                                   QString::fromUtf8(r.descrizione),
+                                   QStringLiteral("x"),
+                                   r.obsoleto}));
+    const DefinizioneRicerca perno = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }),
+                                                        {});
     EXPECT_TRUE(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value());
     archivio.impostaTrigrammiRari(0); // walked in order on PostgreSQL, however few
     // Pages of two, then of three, as the grid would read them.
@@ -529,7 +539,8 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
         EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
         Query trigrammi(db);
         // Lowered, split at the wildcards, each once, the rarest first ("Perni" has no "rno").
-        ASSERT_TRUE(trigrammi.esegui(TrigrammiOrdinati::trigrammiDelModello(*p->indice), {QStringLiteral("%PERNO_pe%er")}));
+        ASSERT_TRUE(
+            trigrammi.esegui(TrigrammiOrdinati::trigrammiDelModello(*p->indice), {QStringLiteral("%PERNO_pe%er")}));
         QStringList t;
         while (trigrammi.next())
             t << trigrammi.valore(0).toString();
@@ -575,17 +586,20 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
         const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
         ASSERT_TRUE(p.has_value());
         const QString attese = QStringLiteral(
-            "SELECT DISTINCT substr(s, g, 3), CAST(d AS text), CAST(c AS text) FROM (SELECT lower(CAST((\"Codice Articolo\" "
+            "SELECT DISTINCT substr(s, g, 3), CAST(d AS text), CAST(c AS text) FROM (SELECT lower(CAST((\"Codice "
+            "Articolo\" "
             "|| \"Descrizione Articolo\" || \"Descrizione Articolo 2\") AS text)) AS s, \"Descrizione Articolo\" AS d, "
             "\"Codice Articolo\" AS c FROM \"Anagrafica Articoli\") AS x, generate_series(1, length(s) - 2) AS g "
             "WHERE d IS NOT NULL");
-        const QString presenti = QStringLiteral("SELECT \"trigramma\", CAST(\"chiave\" AS text), CAST(\"riga\" AS text) FROM ")
+        const QString presenti = QStringLiteral(
+                                     "SELECT \"trigramma\", CAST(\"chiave\" AS text), CAST(\"riga\" AS text) FROM ")
                                  + DialettoSql::id(TrigrammiOrdinati::nomePosti(*p->indice));
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 "
-                                            "EXCEPT %1) AS b), (SELECT COUNT(*) FROM (%2) AS c)")
-                                 .arg(attese, presenti),
-                             {}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 "
+                                    "EXCEPT %1) AS b), (SELECT COUNT(*) FROM (%2) AS c)")
+                         .arg(attese, presenti),
+                     {}));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.valore(0).toInt(), 0);
         EXPECT_EQ(q.valore(1).toInt(), 0);
@@ -593,10 +607,11 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     } else {
         // Every item has one place, inside its description's block.
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral(
-            "SELECT a.\"Descrizione Articolo\", p.\"posto\" FROM \"Anagrafica Articoli\" AS a JOIN "
-            "\"Anagrafica Articoli__trigrammi_ricerca_posti\" AS p ON p.\"riga\" = a.rowid"),
-                             {}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral(
+                         "SELECT a.\"Descrizione Articolo\", p.\"posto\" FROM \"Anagrafica Articoli\" AS a JOIN "
+                         "\"Anagrafica Articoli__trigrammi_ricerca_posti\" AS p ON p.\"riga\" = a.rowid"),
+                     {}));
         int n = 0;
         while (q.next()) {
             ++n;
@@ -620,8 +635,20 @@ TEST_P(RicercheTest, PagineDallIndiceSonoLaTestaDelRisultato)
                         QStringLiteral("Descrizione Articolo"),
                         QStringLiteral("Descrizione Articolo 2"),
                         QStringLiteral("Obsoleto")};
-    const char *const descrizioni[] = {"Perno", "perno", "PERNO", "Àncora perno", "Èlica perno", "asta PERNO", "Perni",
-                                       "zoccolo", "perno 10", "Perno 9", "pernö", "Aaa", "perno-x", "PERNO!"};
+    const char *const descrizioni[] = {"Perno",
+                                       "perno",
+                                       "PERNO",
+                                       "Àncora perno",
+                                       "Èlica perno",
+                                       "asta PERNO",
+                                       "Perni",
+                                       "zoccolo",
+                                       "perno 10",
+                                       "Perno 9",
+                                       "pernö",
+                                       "Aaa",
+                                       "perno-x",
+                                       "PERNO!"};
     for (int k = 0; k < 90; ++k) {
         const QString codice = QStringLiteral("K%1").arg((k * 37) % 90, 2, 10, QLatin1Char('0'));
         const QString seconda = k % 6 == 0 ? QStringLiteral("con perno") : QStringLiteral("x");

@@ -319,9 +319,7 @@ TEST_P(FinestraRicerca, ChiaviComposteComeLeAspettanoIChiamanti)
                       {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("Cassa")}));
     clsRicerca r;
     const auto primaRiga = [] {
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
-            QTest::keyClick(grigliaLookup(w), Qt::Key_Return);
-        });
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) { QTest::keyClick(grigliaLookup(w), Qt::Key_Return); });
     };
     primaRiga();
     EXPECT_EQ(r.F4Gruppi(QStringLiteral("1"), parametri()), QStringLiteral("1  01"));

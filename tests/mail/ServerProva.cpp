@@ -58,10 +58,21 @@ CertificatoProva fai(const QString &nome)
                        cartella.path() + QLatin1Char('/') + nome + QStringLiteral(".key")};
     QProcess p;
     p.start(QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-             QStringLiteral("-nodes"), QStringLiteral("-keyout"), c.chiave, QStringLiteral("-out"), c.certificato,
-             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-             QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
+            {QStringLiteral("req"),
+             QStringLiteral("-x509"),
+             QStringLiteral("-newkey"),
+             QStringLiteral("rsa:2048"),
+             QStringLiteral("-nodes"),
+             QStringLiteral("-keyout"),
+             c.chiave,
+             QStringLiteral("-out"),
+             c.certificato,
+             QStringLiteral("-days"),
+             QStringLiteral("2"),
+             QStringLiteral("-subj"),
+             QStringLiteral("/CN=localhost"),
+             QStringLiteral("-addext"),
+             QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
     p.waitForFinished(30000);
     return c;
 }

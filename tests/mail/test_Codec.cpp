@@ -55,7 +55,9 @@ TEST(Json, TheLenientReaderCollectsItsProblems)
         {"{\"first name\": \"Mario\"}", "{\"firstname\":\"Mario\"}", ""},
         {"/* tre numeri */ [1 2 3]", "[1,2,3]", ""},
         {"// riga\n[1.5e2, -2]", "[150,-2]", ""},
-        {"{\"a\": 1, \"a\": 2}", "{\"a\":1}", "This key is already associated with an element of this collection: a\r\n"},
+        {"{\"a\": 1, \"a\": 2}",
+         "{\"a\":1}",
+         "This key is already associated with an element of this collection: a\r\n"},
         {"[tru]", "[false]", "Invalid Boolean at position 2 : tru]\r\n"},
         {"[nul]", "[]", "Invalid null value at position 2 : nul]\r\n"},
         {"{\"s\": \"\\u00e8\\q\\n\"}", "{\"s\":\"\\u00E8q\\n\"}", ""},
@@ -82,7 +84,8 @@ TEST(Json, NestingIsBoundedWithAnError)
     ASSERT_TRUE(buono.has_value());
     EXPECT_TRUE(ModJSON::GetErroriJSON().isEmpty());
     EXPECT_EQ(ModJSON::ToJSON(*buono), limite);
-    for (const QString &testo : {QString(100000, QLatin1Char('[')), QString(501, QLatin1Char('[')) + QString(501, QLatin1Char(']')),
+    for (const QString &testo : {QString(100000, QLatin1Char('[')),
+                                 QString(501, QLatin1Char('[')) + QString(501, QLatin1Char(']')),
                                  QStringLiteral("{\"a\":").repeated(100000)}) {
         const auto v = ModJSON::ParseJSON(testo);
         ASSERT_TRUE(v.has_value());
@@ -93,8 +96,10 @@ TEST(Json, NestingIsBoundedWithAnError)
 
 TEST(Json, WriterEscapesAndRecordsCarryTheirCount)
 {
-    EXPECT_EQ(ModJSON::CodificaStringaJSON(QStringLiteral("a\"/\\\tè€")), QStringLiteral("a\\\"\\/\\\\\\t\\u00E8\\u20AC"));
-    EXPECT_EQ(ModJSON::EscapeStringaJSON(QStringLiteral("{'x'}è€")), QStringLiteral("\\u007B\\'x\\'\\u007D\\u00E8\\u0080"));
+    EXPECT_EQ(ModJSON::CodificaStringaJSON(QStringLiteral("a\"/\\\tè€")),
+              QStringLiteral("a\\\"\\/\\\\\\t\\u00E8\\u20AC"));
+    EXPECT_EQ(ModJSON::EscapeStringaJSON(QStringLiteral("{'x'}è€")),
+              QStringLiteral("\\u007B\\'x\\'\\u007D\\u00E8\\u0080"));
     EXPECT_EQ(ModJSON::RecordsToJSON(QString()), QStringLiteral("null"));
     EXPECT_EQ(ModJSON::RecordsToJSON(QStringLiteral("Codice~001~Nome~Rossi \"R\"|Codice~002~Nome~Bianchi")),
               QStringLiteral("( {\"Records\": [\r\n{\"Codice\":\"001\",\"Nome\":\"Rossi \\\"R\\\"\"},\r\n"

@@ -16,9 +16,12 @@ TEST(CodificaMail, BodyLinesAreCutAt998AndEndInCrLf)
     const Caso casi[] = {
         {"998 characters stay", a998, a998},
         {"999 without blanks", a998 + QLatin1Char('b'), a998 + QStringLiteral("\r\nb")},
-        {"cut after the last blank", QString(990, QLatin1Char('x')) + QStringLiteral(" ") + QString(20, QLatin1Char('y')),
+        {"cut after the last blank",
+         QString(990, QLatin1Char('x')) + QStringLiteral(" ") + QString(20, QLatin1Char('y')),
          QString(990, QLatin1Char('x')) + QStringLiteral(" \r\n") + QString(20, QLatin1Char('y'))},
-        {"bare LF and CR become CR LF", QStringLiteral("uno\ndue\rtre\r\nquattro"), QStringLiteral("uno\r\ndue\r\ntre\r\nquattro")},
+        {"bare LF and CR become CR LF",
+         QStringLiteral("uno\ndue\rtre\r\nquattro"),
+         QStringLiteral("uno\r\ndue\r\ntre\r\nquattro")},
         {"empty stays empty", QString(), QString()},
     };
     for (const Caso &c : casi)
@@ -28,7 +31,8 @@ TEST(CodificaMail, BodyLinesAreCutAt998AndEndInCrLf)
 TEST(CodificaMail, HeaderWordsAreUtf8AndNeverSplitACharacter)
 {
     EXPECT_EQ(CodificaMail::parolaIntestazione(QStringLiteral("Offerta 2024")), QByteArray("Offerta 2024"));
-    EXPECT_EQ(CodificaMail::parolaIntestazione(QStringLiteral("Prezzo 5 €")), QByteArray("=?UTF-8?B?UHJlenpvIDUg4oKs?="));
+    EXPECT_EQ(CodificaMail::parolaIntestazione(QStringLiteral("Prezzo 5 €")),
+              QByteArray("=?UTF-8?B?UHJlenpvIDUg4oKs?="));
     EXPECT_EQ(CodificaMail::parolaIntestazione(QStringLiteral("a\r\nBcc: x")), QByteArray("a Bcc: x"));
     // 35 letters then a euro sign (3 bytes): the sign opens the second word whole.
     const QByteArray lunga = CodificaMail::parolaIntestazione(QString(35, QLatin1Char('a')) + QStringLiteral("€è"));
@@ -64,8 +68,10 @@ TEST(CodificaMail, DateBoundaryAndIdTexts)
     const QDateTime est(QDate(2024, 1, 5), QTime(9, 5, 7), Qt::OffsetFromUTC, -5 * 3600);
     EXPECT_EQ(CodificaMail::dataMessaggio(est), QByteArray("Fri, 5 Jan 2024 09:05:07 -0500"));
     // Day 45296 since 30/12/1899 is B0F0; noon is half a day, 50,000,000 = 2FAF080.
-    EXPECT_EQ(CodificaMail::separatore(QDateTime(QDate(2024, 1, 5), QTime(12, 0))), QByteArray("----_=_NextPart_000_0000B0F0.02FAF080"));
-    const QByteArray id = CodificaMail::idMessaggio(QDateTime(QDate(2024, 1, 5), QTime(9, 5, 7, 12), Qt::UTC), QStringLiteral("pc.ditta.it"));
+    EXPECT_EQ(CodificaMail::separatore(QDateTime(QDate(2024, 1, 5), QTime(12, 0))),
+              QByteArray("----_=_NextPart_000_0000B0F0.02FAF080"));
+    const QByteArray id = CodificaMail::idMessaggio(QDateTime(QDate(2024, 1, 5), QTime(9, 5, 7, 12), Qt::UTC),
+                                                    QStringLiteral("pc.ditta.it"));
     EXPECT_TRUE(id.startsWith("20240105090507012.")) << id.toStdString();
     EXPECT_TRUE(id.endsWith("@pc.ditta.it"));
     EXPECT_EQ(id.size(), 18 + 20 + 12);

@@ -14,8 +14,8 @@ protected:
     {
         Query q(db);
         if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" LIKE ?"),
-                      {prefisso + QStringLiteral(" - %")}) ||
-            !q.next())
+                      {prefisso + QStringLiteral(" - %")})
+            || !q.next())
             return -1;
         return q.valore(0).toInt();
     }

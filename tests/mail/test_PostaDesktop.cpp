@@ -32,12 +32,23 @@ protected:
 TEST_F(PostaDesktopTest, TheMailProgramGetsAnArgumentListWithoutOptionLikeRecipients)
 {
     const QString a = cartella.filePath(QStringLiteral("a.pdf"));
-    PostaDesktop::InviaMessaggioMAPI(QStringLiteral("uno@ditta.it; --help ;due@ditta.it;"), QStringLiteral("Oggetto; rm -rf"),
-                                     QStringLiteral("Testo \"citato\""), {a, cartella.filePath(QStringLiteral("manca.pdf"))}, 2);
+    PostaDesktop::InviaMessaggioMAPI(QStringLiteral("uno@ditta.it; --help ;due@ditta.it;"),
+                                     QStringLiteral("Oggetto; rm -rf"),
+                                     QStringLiteral("Testo \"citato\""),
+                                     {a, cartella.filePath(QStringLiteral("manca.pdf"))},
+                                     2);
     ASSERT_EQ(avviati.size(), 1);
-    EXPECT_EQ(avviati[0], (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--subject"),
-                                       QStringLiteral("Oggetto; rm -rf"), QStringLiteral("--body"), QStringLiteral("Testo \"citato\""),
-                                       QStringLiteral("--attach"), a, QStringLiteral("uno@ditta.it"), QStringLiteral("due@ditta.it")}));
+    EXPECT_EQ(avviati[0],
+              (QStringList{QStringLiteral("xdg-email"),
+                           QStringLiteral("--utf8"),
+                           QStringLiteral("--subject"),
+                           QStringLiteral("Oggetto; rm -rf"),
+                           QStringLiteral("--body"),
+                           QStringLiteral("Testo \"citato\""),
+                           QStringLiteral("--attach"),
+                           a,
+                           QStringLiteral("uno@ditta.it"),
+                           QStringLiteral("due@ditta.it")}));
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 
@@ -55,17 +66,33 @@ TEST_F(PostaDesktopTest, ExtendedPathFailuresShowTheirCodeAndText)
     const QString a = cartella.filePath(QStringLiteral("a.pdf"));
     const QList<Caso> casi{
         {"handed over", QStringLiteral("uno@ditta.it"), {a}, true, 0, {}},
-        {"no recipient", QString(), {a}, true, 14, QStringLiteral("MAPIResolveName fallito. Errore = 14 - Descrizione errore: Unknown Recipient")},
-        {"missing attachment", QStringLiteral("uno@ditta.it"), {a, cartella.filePath(QStringLiteral("x.pdf"))}, true, 11,
+        {"no recipient",
+         QString(),
+         {a},
+         true,
+         14,
+         QStringLiteral("MAPIResolveName fallito. Errore = 14 - Descrizione errore: Unknown Recipient")},
+        {"missing attachment",
+         QStringLiteral("uno@ditta.it"),
+         {a, cartella.filePath(QStringLiteral("x.pdf"))},
+         true,
+         11,
          QStringLiteral("Messaggio non inviato. Errore = 11 - Descrizione errore: Attachment Not Found")},
-        {"mail program missing", QStringLiteral("uno@ditta.it"), {}, false, 3,
+        {"mail program missing",
+         QStringLiteral("uno@ditta.it"),
+         {},
+         false,
+         3,
          QStringLiteral("Logon fallito. Errore = 3 - Descrizione errore: LogIn Failure")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         avvisi.azzera();
         riesce = c.avvio;
-        EXPECT_EQ(PostaDesktop::InviaEmailMapiAvanzata(c.destinatario, QStringLiteral("S"), QStringLiteral("B"), c.allegati,
+        EXPECT_EQ(PostaDesktop::InviaEmailMapiAvanzata(c.destinatario,
+                                                       QStringLiteral("S"),
+                                                       QStringLiteral("B"),
+                                                       c.allegati,
                                                        static_cast<int>(c.allegati.size())),
                   c.codice);
         if (c.testo.isEmpty()) {
@@ -116,7 +143,9 @@ TEST_F(XdgEmailTest, ItsFailureIsToldAndItsHandOverIsNot)
     const QString base = QStringLiteral("Errore non gestito. Codice: 2\rFailure\r");
     const QList<Caso> casi{
         {"handed over", "exit 0", true, {}},
-        {"no mail program", "echo \"xdg-email: no method available for opening 'mailto:'\" >&2; exit 3", false,
+        {"no mail program",
+         "echo \"xdg-email: no method available for opening 'mailto:'\" >&2; exit 3",
+         false,
          base + QStringLiteral("xdg-email: codice di uscita 3\rxdg-email: no method available for opening 'mailto:'")},
         {"killed", "kill -9 $$", false, base + QStringLiteral("xdg-email: terminato in modo anomalo")},
         {"not installed", {}, false, {}},
@@ -127,7 +156,11 @@ TEST_F(XdgEmailTest, ItsFailureIsToldAndItsHandOverIsNot)
         if (!c.script.isEmpty())
             programma(c.script);
         avvisi.azzera();
-        EXPECT_EQ(PostaDesktop::InviaMessaggioMAPI(QStringLiteral("uno@ditta.it"), QStringLiteral("S"), QStringLiteral("B"), {}, 0),
+        EXPECT_EQ(PostaDesktop::InviaMessaggioMAPI(QStringLiteral("uno@ditta.it"),
+                                                   QStringLiteral("S"),
+                                                   QStringLiteral("B"),
+                                                   {},
+                                                   0),
                   c.riuscito);
         if (c.riuscito) {
             EXPECT_TRUE(avvisi.voci.isEmpty());
@@ -145,10 +178,16 @@ TEST_F(XdgEmailTest, ItsFailureIsToldAndItsHandOverIsNot)
     // The extended path tells the same.
     programma("exit 4");
     avvisi.azzera();
-    EXPECT_EQ(PostaDesktop::InviaEmailMapiAvanzata(QStringLiteral("uno@ditta.it"), QStringLiteral("S"), QStringLiteral("B"), {}, 0), 3);
+    EXPECT_EQ(PostaDesktop::InviaEmailMapiAvanzata(QStringLiteral("uno@ditta.it"),
+                                                   QStringLiteral("S"),
+                                                   QStringLiteral("B"),
+                                                   {},
+                                                   0),
+              3);
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci[0].testo,
-              QStringLiteral("Logon fallito. Errore = 3 - Descrizione errore: LogIn Failure\rxdg-email: codice di uscita 4"));
+              QStringLiteral(
+                  "Logon fallito. Errore = 3 - Descrizione errore: LogIn Failure\rxdg-email: codice di uscita 4"));
 }
 
 } // namespace

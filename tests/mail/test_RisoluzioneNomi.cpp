@@ -14,11 +14,16 @@ protected:
 
 TEST_F(RicercaMx, TheBestExchangeComesFromTheResolverOnLoopback)
 {
-    ServerProva dns({QStringLiteral("dns"), QStringLiteral("--mx"), QStringLiteral("ditta.it=mx2.ditta.it:10,mx1.ditta.it:5"),
-                     QStringLiteral("--mx"), QStringLiteral("pari.it=primo.pari.it:10,secondo.pari.it:10"), QStringLiteral("--mx"),
+    ServerProva dns({QStringLiteral("dns"),
+                     QStringLiteral("--mx"),
+                     QStringLiteral("ditta.it=mx2.ditta.it:10,mx1.ditta.it:5"),
+                     QStringLiteral("--mx"),
+                     QStringLiteral("pari.it=primo.pari.it:10,secondo.pari.it:10"),
+                     QStringLiteral("--mx"),
                      QStringLiteral("alias.it=CNAME:altro.it:0,mx.altro.it:5")});
     ASSERT_TRUE(dns.avviato()) << dns.errori().toStdString();
-    RisoluzioneNomi::ImpostaServerDns({QStringLiteral("127.0.0.1:%1").arg(dns.porta())}, QStringLiteral("uffici.ditta.it"));
+    RisoluzioneNomi::ImpostaServerDns({QStringLiteral("127.0.0.1:%1").arg(dns.porta())},
+                                      QStringLiteral("uffici.ditta.it"));
     struct Caso
     {
         const char *dominio;
@@ -38,7 +43,8 @@ TEST_F(RicercaMx, TheBestExchangeComesFromTheResolverOnLoopback)
         EXPECT_TRUE(r.errore.isEmpty()) << c.dominio;
     }
     const RisoluzioneNomi::RisultatoMx r = RisoluzioneNomi::QueryMXRecord(QStringLiteral("ditta.it"));
-    EXPECT_EQ(r.elenco, (QList<QPair<QString, int>>{{QStringLiteral("mx1.ditta.it"), 5}, {QStringLiteral("mx2.ditta.it"), 10}}));
+    EXPECT_EQ(r.elenco,
+              (QList<QPair<QString, int>>{{QStringLiteral("mx1.ditta.it"), 5}, {QStringLiteral("mx2.ditta.it"), 10}}));
 }
 
 TEST_F(RicercaMx, LookupErrorsHaveTheirTexts)
@@ -46,17 +52,23 @@ TEST_F(RicercaMx, LookupErrorsHaveTheirTexts)
     ServerProva dns({QStringLiteral("dns")});
     ASSERT_TRUE(dns.avviato());
     RisoluzioneNomi::ImpostaServerDns({QStringLiteral("127.0.0.1:%1").arg(dns.porta())}, QStringLiteral("ditta.it"));
-    EXPECT_EQ(RisoluzioneNomi::QueryMXRecord(QStringLiteral("a.it")).errore, QStringLiteral("No Valid Domain Specified"));
+    EXPECT_EQ(RisoluzioneNomi::QueryMXRecord(QStringLiteral("a.it")).errore,
+              QStringLiteral("No Valid Domain Specified"));
 }
 
 TEST_F(RicercaMx, BrokenRepliesGiveNothing)
 {
     const QByteArray domanda = RisoluzioneNomi::DomandaMx(QStringLiteral("ditta.it"));
-    EXPECT_EQ(domanda.toHex(), QByteArray("11df01000001000000000000" "05646974746102697400" "000f0001"));
+    EXPECT_EQ(domanda.toHex(),
+              QByteArray("11df01000001000000000000"
+                         "05646974746102697400"
+                         "000f0001"));
     QByteArray testa = domanda;
     testa[2] = '\x81';
     testa[7] = 1;
-    const QByteArray buona = testa + QByteArray::fromHex("c00c000f000100000e10000700050278" "78c00c");
+    const QByteArray buona = testa
+                             + QByteArray::fromHex("c00c000f000100000e10000700050278"
+                                                   "78c00c");
     EXPECT_EQ(RisoluzioneNomi::LeggiRispostaMx(buona), (QList<QPair<QString, int>>{{QStringLiteral("xx.ditta.it"), 5}}));
     EXPECT_TRUE(RisoluzioneNomi::LeggiRispostaMx(buona.left(buona.size() - 3)).isEmpty());
     // A name pointing at itself.

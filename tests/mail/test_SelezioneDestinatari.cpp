@@ -26,15 +26,24 @@ protected:
         esegui(QStringLiteral("DELETE FROM \"Anagrafiche Comuni\""));
         // code, name, e-mail, statistical code, zone, sub-zone, agent, group
         const QList<QStringList> clienti{
-            {"000005", "Alfa Forniture Industriali Srl Unipersonale", " alfa@ditta.it ", "A1", "NO", "001", "000001", "000010"},
+            {"000005",
+             "Alfa Forniture Industriali Srl Unipersonale",
+             " alfa@ditta.it ",
+             "A1",
+             "NO",
+             "001",
+             "000001",
+             "000010"},
             {"000010", "Beta", "", "B2", "NO", "002", "000002", "000020"},
             {"000015", "Gamma", "gamma@ditta.it", "C3", "SU", "001", "000003", "000030"},
         };
         for (const QStringList &c : clienti)
-            esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"E-mail\", "
-                                  "\"Codice selezione\", \"Codice Zona\", \"Codice Sottozona\", \"Cod agente\", \"Codice Gruppo\") "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
+            esegui(
+                QStringLiteral(
+                    "INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"E-mail\", "
+                    "\"Codice selezione\", \"Codice Zona\", \"Codice Sottozona\", \"Cod agente\", \"Codice Gruppo\") "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
     }
     void esegui(const QString &sql, const QVariantList &valori = {})
     {
@@ -68,11 +77,17 @@ TEST_P(SelezioneTest, EveryFilterNarrowsTheEntriesInKeyOrder)
     const QList<Caso> casi{
         {"no filter", [](auto &) {}, {alfa, beta, gamma}},
         {"code range", [](auto &f) { f.daCodice = QStringLiteral("000010"); }, {beta, gamma}},
-        {"reversed range", [](auto &f) { f.daCodice = QStringLiteral("000010"), f.aCodice = QStringLiteral("000005"); }, {}},
+        {"reversed range",
+         [](auto &f) { f.daCodice = QStringLiteral("000010"), f.aCodice = QStringLiteral("000005"); },
+         {}},
         {"statistical code", [](auto &f) { f.aCodSel = QStringLiteral("B2"); }, {alfa, beta}},
         {"with e-mail only", [](auto &f) { f.soloConEmail = true; }, {alfa, gamma}},
-        {"zone and sub-zone", [](auto &f) { f.zona = QStringLiteral("NO"), f.sottozona = QStringLiteral("002"); }, {beta}},
-        {"agents", [](auto &f) { f.daAgente = QStringLiteral("000002"), f.aAgente = QStringLiteral("000003"); }, {beta, gamma}},
+        {"zone and sub-zone",
+         [](auto &f) { f.zona = QStringLiteral("NO"), f.sottozona = QStringLiteral("002"); },
+         {beta}},
+        {"agents",
+         [](auto &f) { f.daAgente = QStringLiteral("000002"), f.aAgente = QStringLiteral("000003"); },
+         {beta, gamma}},
         {"groups", [](auto &f) { f.aGruppo = QStringLiteral("000010"); }, {alfa}},
     };
     SelezioneDestinatari s(db);
@@ -80,8 +95,11 @@ TEST_P(SelezioneTest, EveryFilterNarrowsTheEntriesInKeyOrder)
         SelezioneDestinatari::Filtro f;
         c.imposta(f);
         QStringList avanzati;
-        const auto voci = s.elabora(SelezioneDestinatari::Clienti, f,
-                                    [&avanzati](const QString &codice, const QString &nome) { avanzati << codice + nome; });
+        const auto voci = s.elabora(SelezioneDestinatari::Clienti,
+                                    f,
+                                    [&avanzati](const QString &codice, const QString &nome) {
+                                        avanzati << codice + nome;
+                                    });
         ASSERT_TRUE(voci.has_value()) << c.nome;
         EXPECT_EQ(*voci, c.attese) << c.nome;
         EXPECT_EQ(avanzati.size(), c.attese.size()) << c.nome;
@@ -116,7 +134,10 @@ TEST_P(SelezioneTest, ThePickerChecksCodesAndFillsTheComposer)
     EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtaRagSoc"))->text(), QStringLiteral("Gamma"));
     strumentoDi(f.barra(), "mnuOk")->trigger();
     strumentoDi(f.barra(), "mnuOk")->trigger();
-    const QStringList attese{voce("Beta", ""), voce("Gamma", "gamma@ditta.it"), voce("Beta", ""), voce("Gamma", "gamma@ditta.it")};
+    const QStringList attese{voce("Beta", ""),
+                             voce("Gamma", "gamma@ditta.it"),
+                             voce("Beta", ""),
+                             voce("Gamma", "gamma@ditta.it")};
     QStringList voci;
     for (int i = 0; i < composer.listaDestinatari()->count(); ++i)
         voci << composer.listaDestinatari()->item(i)->text();

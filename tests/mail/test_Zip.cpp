@@ -50,7 +50,10 @@ TEST_F(ZipTest, SpecificationsPickTheFilesAndFolderNamesFollowTheOption)
         {"with folders, recursive",
          true,
          true,
-         {QStringLiteral("dati/a.pdf"), QStringLiteral("dati/b.pdf"), QStringLiteral("dati/sotto/c.pdf"), QStringLiteral("dati/note.txt")}},
+         {QStringLiteral("dati/a.pdf"),
+          QStringLiteral("dati/b.pdf"),
+          QStringLiteral("dati/sotto/c.pdf"),
+          QStringLiteral("dati/note.txt")}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -160,8 +163,12 @@ TEST_F(ZipTest, AClimbingEntryAfterAGoodOneIsNeverWritten)
     int errore = 0;
     zip_t *a = zip_open(cattivo.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
     ASSERT_TRUE(a);
-    for (const char *nome : {"sotto/buono.txt", "../fuga1.txt", "sotto/../../fuga2.txt", "sotto/../../../fuga3.txt",
-                             "/tmp/../fuga4.txt", "sotto/.."})
+    for (const char *nome : {"sotto/buono.txt",
+                             "../fuga1.txt",
+                             "sotto/../../fuga2.txt",
+                             "sotto/../../../fuga3.txt",
+                             "/tmp/../fuga4.txt",
+                             "sotto/.."})
         ASSERT_GE(zip_file_add(a, nome, zip_source_buffer(a, Dati, 1, 0), ZIP_FL_ENC_UTF_8), 0) << nome;
     ASSERT_EQ(zip_close(a), 0);
     for (const bool cartelle : {true, false}) {
@@ -180,8 +187,10 @@ TEST_F(ZipTest, AClimbingEntryAfterAGoodOneIsNeverWritten)
         // Without folder names each entry lands by its last name, inside the folder.
         EXPECT_EQ(scritti,
                   cartelle ? QStringList{QStringLiteral("a/b/sotto/buono.txt")}
-                           : (QStringList{QStringLiteral("a/b/buono.txt"), QStringLiteral("a/b/fuga1.txt"),
-                                          QStringLiteral("a/b/fuga2.txt"), QStringLiteral("a/b/fuga3.txt"),
+                           : (QStringList{QStringLiteral("a/b/buono.txt"),
+                                          QStringLiteral("a/b/fuga1.txt"),
+                                          QStringLiteral("a/b/fuga2.txt"),
+                                          QStringLiteral("a/b/fuga3.txt"),
                                           QStringLiteral("a/b/fuga4.txt")}));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/fuga4.txt")));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/fuga4.txt")));

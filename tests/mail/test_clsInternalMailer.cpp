@@ -47,7 +47,8 @@ QList<Ricevuto> ricevuti(const QString &cartella)
 {
     QList<Ricevuto> r;
     for (int i = 1; QFile::exists(cartella + QStringLiteral("/%1.eml").arg(i)); ++i)
-        r.append({QString::fromUtf8(leggiFile(cartella + QStringLiteral("/%1.env").arg(i))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        r.append({QString::fromUtf8(leggiFile(cartella + QStringLiteral("/%1.env").arg(i)))
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                   leggiFile(cartella + QStringLiteral("/%1.eml").arg(i))});
     return r;
 }
@@ -109,7 +110,8 @@ TEST_F(MailerSmtp, AMessageWithAccentsCopiesAndAttachmentsArrivesWhole)
     m.setPriority(1);
     // A line end in the reply address would start a header of its own.
     m.setReplyToAddress(QStringLiteral("risposte@ditta.it\r\nBcc: spia@altrove.it\n"));
-    m.setAttachment(file.filePath(QStringLiteral("Fattura 12.pdf")) + QLatin1Char(';') + file.filePath(QStringLiteral("archivio.zip")));
+    m.setAttachment(file.filePath(QStringLiteral("Fattura 12.pdf")) + QLatin1Char(';')
+                    + file.filePath(QStringLiteral("archivio.zip")));
 
     const Esito e = spedisci(m);
     ASSERT_TRUE(e.riuscito) << e.fallimenti.join(QLatin1Char('|')).toStdString();
@@ -118,12 +120,19 @@ TEST_F(MailerSmtp, AMessageWithAccentsCopiesAndAttachmentsArrivesWhole)
 
     const QList<Ricevuto> r = ricevuti(arrivi.path());
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].busta, (QStringList{QStringLiteral("FROM uffici@ditta-prova.it"), QStringLiteral("TO uno@esempio.it"),
-                                       QStringLiteral("TO due@esempio.it"), QStringLiteral("TO copia@esempio.it"),
-                                       QStringLiteral("TO nascosta@esempio.it"), QStringLiteral("AUTH "), QStringLiteral("TLS 0")}));
+    EXPECT_EQ(r[0].busta,
+              (QStringList{QStringLiteral("FROM uffici@ditta-prova.it"),
+                           QStringLiteral("TO uno@esempio.it"),
+                           QStringLiteral("TO due@esempio.it"),
+                           QStringLiteral("TO copia@esempio.it"),
+                           QStringLiteral("TO nascosta@esempio.it"),
+                           QStringLiteral("AUTH "),
+                           QStringLiteral("TLS 0")}));
     const QByteArray &d = r[0].dati;
-    EXPECT_TRUE(d.contains("\r\nFrom: =?UTF-8?B?U29jaWV0w6Agw4BsZmE=?= <uffici@ditta-prova.it>\r\n")) << d.left(600).toStdString();
-    EXPECT_TRUE(d.contains("\r\nTo: \"Mario \\\"Bi\\\" Rossi\" <uno@esempio.it>,\r\n\t\"due@esempio.it\" <due@esempio.it>\r\n"));
+    EXPECT_TRUE(d.contains("\r\nFrom: =?UTF-8?B?U29jaWV0w6Agw4BsZmE=?= <uffici@ditta-prova.it>\r\n"))
+        << d.left(600).toStdString();
+    EXPECT_TRUE(d.contains(
+        "\r\nTo: \"Mario \\\"Bi\\\" Rossi\" <uno@esempio.it>,\r\n\t\"due@esempio.it\" <due@esempio.it>\r\n"));
     EXPECT_TRUE(d.contains("\r\nCc: \"copia@esempio.it\" <copia@esempio.it>\r\n"));
     EXPECT_FALSE(d.contains("nascosta"));
     EXPECT_TRUE(d.contains("\r\nSubject: =?UTF-8?B?RmF0dHVyYSBuwrAgMTIg4oCTIDEuMDAwIOKCrA==?=\r\n"));
@@ -187,10 +196,16 @@ TEST_F(MailerSmtp, LogsInOverTlsAndDeliversThroughBothTlsForms)
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.nome);
         QTemporaryDir cartella;
-        ServerProva server(QStringList{QStringLiteral("smtp"), QStringLiteral("--out"), cartella.path(), QStringLiteral("--auth"),
-                                       QStringLiteral("mario:segreta è"), QStringLiteral("--cert"), c.certificato,
-                                       QStringLiteral("--key"), c.chiave} +
-                           caso.argomenti);
+        ServerProva server(QStringList{QStringLiteral("smtp"),
+                                       QStringLiteral("--out"),
+                                       cartella.path(),
+                                       QStringLiteral("--auth"),
+                                       QStringLiteral("mario:segreta è"),
+                                       QStringLiteral("--cert"),
+                                       c.certificato,
+                                       QStringLiteral("--key"),
+                                       c.chiave}
+                           + caso.argomenti);
         ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
         clsInternalMailer m;
         mittenteDiProva(m, server.porta());
@@ -215,8 +230,14 @@ TEST_F(MailerSmtp, WithoutTlsChosenTheLogInStillTakesTheStartTlsTheServerOffers)
     for (const bool autenticazione : {true, false}) {
         SCOPED_TRACE(autenticazione);
         QTemporaryDir cartella;
-        QStringList argomenti{QStringLiteral("smtp"), QStringLiteral("--out"), cartella.path(), QStringLiteral("--cert"),
-                              c.certificato, QStringLiteral("--key"), c.chiave, QStringLiteral("--starttls-offerto")};
+        QStringList argomenti{QStringLiteral("smtp"),
+                              QStringLiteral("--out"),
+                              cartella.path(),
+                              QStringLiteral("--cert"),
+                              c.certificato,
+                              QStringLiteral("--key"),
+                              c.chiave,
+                              QStringLiteral("--starttls-offerto")};
         if (autenticazione)
             argomenti << QStringLiteral("--auth") << QStringLiteral("mario:segreta");
         ServerProva server(argomenti);
@@ -251,21 +272,36 @@ TEST_F(MailerSmtp, RefusedTlsAndLogInStopTheMessageWithAClearText)
         QString atteso;
     };
     const CertificatoProva &estraneo = certificatoEstraneo();
-    const QStringList tlsEstraneo{QStringLiteral("--cert"), estraneo.certificato, QStringLiteral("--key"), estraneo.chiave};
+    const QStringList tlsEstraneo{QStringLiteral("--cert"),
+                                  estraneo.certificato,
+                                  QStringLiteral("--key"),
+                                  estraneo.chiave};
     const QList<Caso> casi{
-        {"untrusted certificate, STARTTLS", tlsEstraneo + QStringList{QStringLiteral("--starttls")},
-         clsInternalMailer::Sicurezza::StartTls, QStringLiteral("p"), QStringLiteral("TLS certificate not accepted")},
-        {"untrusted certificate, implicit TLS", tlsEstraneo + QStringList{QStringLiteral("--tls")},
-         clsInternalMailer::Sicurezza::TlsImplicito, QStringLiteral("p"), QStringLiteral("TLS certificate not accepted")},
-        {"STARTTLS wanted, not offered", {}, clsInternalMailer::Sicurezza::StartTls, QStringLiteral("p"),
+        {"untrusted certificate, STARTTLS",
+         tlsEstraneo + QStringList{QStringLiteral("--starttls")},
+         clsInternalMailer::Sicurezza::StartTls,
+         QStringLiteral("p"),
+         QStringLiteral("TLS certificate not accepted")},
+        {"untrusted certificate, implicit TLS",
+         tlsEstraneo + QStringList{QStringLiteral("--tls")},
+         clsInternalMailer::Sicurezza::TlsImplicito,
+         QStringLiteral("p"),
+         QStringLiteral("TLS certificate not accepted")},
+        {"STARTTLS wanted, not offered",
+         {},
+         clsInternalMailer::Sicurezza::StartTls,
+         QStringLiteral("p"),
          QStringLiteral("The SMTP Host does not offer STARTTLS: nothing was sent unencrypted")},
     };
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.nome);
         QTemporaryDir cartella;
-        ServerProva server(QStringList{QStringLiteral("smtp"), QStringLiteral("--out"), cartella.path(), QStringLiteral("--auth"),
-                                       QStringLiteral("u:p")} +
-                           caso.argomenti);
+        ServerProva server(QStringList{QStringLiteral("smtp"),
+                                       QStringLiteral("--out"),
+                                       cartella.path(),
+                                       QStringLiteral("--auth"),
+                                       QStringLiteral("u:p")}
+                           + caso.argomenti);
         ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
         clsInternalMailer m;
         mittenteDiProva(m, server.porta());
@@ -284,7 +320,11 @@ TEST_F(MailerSmtp, RefusedTlsAndLogInStopTheMessageWithAClearText)
 TEST_F(MailerSmtp, Pop3LogInComesBeforeTheSmtpDialogue)
 {
     const QString registro = file.filePath(QStringLiteral("pop3.log"));
-    ServerProva pop3({QStringLiteral("pop3"), QStringLiteral("--out"), registro, QStringLiteral("--password"), QStringLiteral("giusta")});
+    ServerProva pop3({QStringLiteral("pop3"),
+                      QStringLiteral("--out"),
+                      registro,
+                      QStringLiteral("--password"),
+                      QStringLiteral("giusta")});
     ServerProva smtp({QStringLiteral("smtp"), QStringLiteral("--out"), arrivi.path()});
     ASSERT_TRUE(pop3.avviato() && smtp.avviato()) << pop3.errori().toStdString() << smtp.errori().toStdString();
     for (const QString &password : {QStringLiteral("giusta"), QStringLiteral("sbagliata")}) {
@@ -307,7 +347,8 @@ TEST_F(MailerSmtp, Pop3LogInComesBeforeTheSmtpDialogue)
         }
     }
     EXPECT_EQ(ricevuti(arrivi.path()).size(), 1);
-    EXPECT_EQ(leggiFile(registro).toStdString(), std::string("USER mario\nPASS giusta\nQUIT\nUSER mario\nPASS sbagliata\nQUIT\n"));
+    EXPECT_EQ(leggiFile(registro).toStdString(),
+              std::string("USER mario\nPASS giusta\nQUIT\nUSER mario\nPASS sbagliata\nQUIT\n"));
 }
 
 // Servers that misbehave: each gives its text and nothing waits past its bound.
@@ -315,8 +356,12 @@ using Risposte = QList<QPair<QByteArray, QByteArray>>;
 
 TEST(MailerGuasti, EveryFaultEndsWithItsTextAndNothingHangs)
 {
-    const Risposte normali{{"HELO", "250 ok\r\n"},        {"EHLO", "250 ok\r\n"},    {"MAIL", "250 ok\r\n"},
-                           {"RCPT", "250 ok\r\n"},        {"DATA", "354 go\r\n"},    {".", "250 queued\r\n"},
+    const Risposte normali{{"HELO", "250 ok\r\n"},
+                           {"EHLO", "250 ok\r\n"},
+                           {"MAIL", "250 ok\r\n"},
+                           {"RCPT", "250 ok\r\n"},
+                           {"DATA", "354 go\r\n"},
+                           {".", "250 queued\r\n"},
                            {"QUIT", "221 bye\r\n"}};
     auto con = [&normali](Risposte prima) { return prima + normali; };
     struct Caso
@@ -328,14 +373,30 @@ TEST(MailerGuasti, EveryFaultEndsWithItsTextAndNothingHangs)
         bool autenticazione = false;
     };
     const QList<Caso> casi{
-        {"log-in refused", "220 hi\r\n", con({{"EHLO", "250-srv\r\n250 AUTH LOGIN\r\n"}, {"AUTH LOGIN", "535 5.7.8 Bad credentials\r\n"}}),
-         QStringLiteral("535 5.7.8 Bad credentials\r\n"), true},
-        {"no greeting", {}, normali, QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request\r\n")},
-        {"recipient refused", "220 hi\r\n", con({{"RCPT TO: <cliente@", "550 5.1.1 No such user\r\n"}}),
+        {"log-in refused",
+         "220 hi\r\n",
+         con({{"EHLO", "250-srv\r\n250 AUTH LOGIN\r\n"}, {"AUTH LOGIN", "535 5.7.8 Bad credentials\r\n"}}),
+         QStringLiteral("535 5.7.8 Bad credentials\r\n"),
+         true},
+        {"no greeting",
+         {},
+         normali,
+         QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request\r\n")},
+        {"recipient refused",
+         "220 hi\r\n",
+         con({{"RCPT TO: <cliente@", "550 5.1.1 No such user\r\n"}}),
          QStringLiteral("550 5.1.1 No such user\r\nRecipient: cliente@esempio.it\r\n")},
-        {"busy at MAIL FROM", "220 hi\r\n", con({{"MAIL", "451 4.3.0 Try later\r\n"}}), QStringLiteral("451 4.3.0 Try later\r\n")},
-        {"line dropped at DATA", "220 hi\r\n", con({{"DATA", "CHIUDI"}}), QStringLiteral("The remote host closed the connection\r\n")},
-        {"stall after the message", "220 hi\r\n", con({{".", ""}}),
+        {"busy at MAIL FROM",
+         "220 hi\r\n",
+         con({{"MAIL", "451 4.3.0 Try later\r\n"}}),
+         QStringLiteral("451 4.3.0 Try later\r\n")},
+        {"line dropped at DATA",
+         "220 hi\r\n",
+         con({{"DATA", "CHIUDI"}}),
+         QStringLiteral("The remote host closed the connection\r\n")},
+        {"stall after the message",
+         "220 hi\r\n",
+         con({{".", ""}}),
          QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request\r\n")},
     };
     for (const Caso &caso : casi) {
@@ -359,8 +420,12 @@ TEST(MailerGuasti, ARecipientWithAnglesInItsAddressStopsTheMessageBeforeTheServe
 {
     // "<x>" in the local part would close the envelope's brackets early: refused in any list,
     // before anything reaches the server.
-    const Risposte tutto{{"HELO", "250 ok\r\n"}, {"EHLO", "250 ok\r\n"}, {"MAIL", "250 ok\r\n"},
-                         {"RCPT", "250 ok\r\n"}, {"DATA", "354 go\r\n"}, {".", "250 queued\r\n"},
+    const Risposte tutto{{"HELO", "250 ok\r\n"},
+                         {"EHLO", "250 ok\r\n"},
+                         {"MAIL", "250 ok\r\n"},
+                         {"RCPT", "250 ok\r\n"},
+                         {"DATA", "354 go\r\n"},
+                         {".", "250 queued\r\n"},
                          {"QUIT", "221 bye\r\n"}};
     struct Caso
     {
@@ -388,15 +453,16 @@ TEST(MailerGuasti, ARecipientWithAnglesInItsAddressStopsTheMessageBeforeTheServe
 
 TEST(MailerGuasti, LogInOfferedInALaterPacketOfTheReplyIsSeen)
 {
-    ServerScriptato server("220 hi\r\n", {{"EHLO", "250-srv\r\n|250-SIZE 1000\r\n250 AUTH PLAIN LOGIN\r\n"},
-                                          {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
-                                          {"bWFyaW8=", "334 UGFzc3dvcmQ6\r\n"},
-                                          {"cw==", "235 ok\r\n"},
-                                          {"MAIL", "250 ok\r\n"},
-                                          {"RCPT", "250 ok\r\n"},
-                                          {"DATA", "354 go\r\n"},
-                                          {".", "250 queued\r\n"},
-                                          {"QUIT", "221 bye\r\n"}});
+    ServerScriptato server("220 hi\r\n",
+                           {{"EHLO", "250-srv\r\n|250-SIZE 1000\r\n250 AUTH PLAIN LOGIN\r\n"},
+                            {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
+                            {"bWFyaW8=", "334 UGFzc3dvcmQ6\r\n"},
+                            {"cw==", "235 ok\r\n"},
+                            {"MAIL", "250 ok\r\n"},
+                            {"RCPT", "250 ok\r\n"},
+                            {"DATA", "354 go\r\n"},
+                            {".", "250 queued\r\n"},
+                            {"QUIT", "221 bye\r\n"}});
     clsInternalMailer m;
     mittenteDiProva(m, server.porta());
     m.setUseAuthentication(true);
@@ -425,10 +491,12 @@ TEST(MailerProprieta, AssignmentsCollectTheirProblemsUntilSend)
     EXPECT_EQ(m.ConnectTimeout(), 40);
     m.setRecipient(QStringLiteral("a@b.it;"));
     m.setCcRecipient(QStringLiteral("c@senzapunto"));
-    m.setAttachment(cartella.filePath(QStringLiteral("c.pdf")) + QStringLiteral(";") + cartella.filePath(QStringLiteral("manca.pdf")));
-    EXPECT_EQ(m.Errori(), (QStringList{QStringLiteral("Missing or Invalid Recipient E-mail Address"),
-                                       QStringLiteral("Invalid Cc: Recipient E-mail Address"),
-                                       QStringLiteral("The file you tried to attach does not exist")}));
+    m.setAttachment(cartella.filePath(QStringLiteral("c.pdf")) + QStringLiteral(";")
+                    + cartella.filePath(QStringLiteral("manca.pdf")));
+    EXPECT_EQ(m.Errori(),
+              (QStringList{QStringLiteral("Missing or Invalid Recipient E-mail Address"),
+                           QStringLiteral("Invalid Cc: Recipient E-mail Address"),
+                           QStringLiteral("The file you tried to attach does not exist")}));
     m.setRecipient(QStringLiteral("a@b.it"));
     m.setAttachment(cartella.filePath(QStringLiteral("c.pdf")));
     EXPECT_EQ(m.Errori(), QStringList{QStringLiteral("Invalid Cc: Recipient E-mail Address")});
@@ -440,8 +508,9 @@ TEST(MailerProprieta, AssignmentsCollectTheirProblemsUntilSend)
 
     const Esito e = spedisci(m);
     EXPECT_FALSE(e.riuscito);
-    EXPECT_EQ(e.fallimenti, QStringList{QStringLiteral("Invalid Cc: Recipient E-mail Address\r\n"
-                                                       "Missing or Invalid Sender E-mail Address\r\n")});
+    EXPECT_EQ(e.fallimenti,
+              QStringList{QStringLiteral("Invalid Cc: Recipient E-mail Address\r\n"
+                                         "Missing or Invalid Sender E-mail Address\r\n")});
     EXPECT_TRUE(m.Errori().isEmpty());
 }
 
@@ -453,12 +522,24 @@ TEST(MailerProprieta, AddressesNeedOneAtAndARealDomain)
         bool valido;
     };
     const Caso casi[] = {
-        {"mario@ditta.it", true},        {"m@sub.ditta.co.uk", true},      {"m@ditta.museum", true},
-        {"m@ditta.technology", true},    {"m@10.0.0.1", true},             {"m@240.0.0.1", false},
-        {"m@ditta.m", false},            {"m@localhost", false},           {"m@@ditta.it", false},
-        {"ditta.it", false},             {"@ditta.it", false},             {"m@ditta.it>\r\nDATA", false},
-        {"m r@ditta.it", false},         {"m@ditta..it", false},           {"m@-ditta.it", false},
-        {"m<x>@ditta.it", false},        {"<x>@ditta.it", false},          {"m>@ditta.it", false},
+        {"mario@ditta.it", true},
+        {"m@sub.ditta.co.uk", true},
+        {"m@ditta.museum", true},
+        {"m@ditta.technology", true},
+        {"m@10.0.0.1", true},
+        {"m@240.0.0.1", false},
+        {"m@ditta.m", false},
+        {"m@localhost", false},
+        {"m@@ditta.it", false},
+        {"ditta.it", false},
+        {"@ditta.it", false},
+        {"m@ditta.it>\r\nDATA", false},
+        {"m r@ditta.it", false},
+        {"m@ditta..it", false},
+        {"m@-ditta.it", false},
+        {"m<x>@ditta.it", false},
+        {"<x>@ditta.it", false},
+        {"m>@ditta.it", false},
     };
     clsInternalMailer m;
     for (const Caso &c : casi)

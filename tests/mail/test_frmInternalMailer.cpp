@@ -40,9 +40,14 @@ TEST_P(InvioInterno, TheMonitorSendsWithThisWorkstationsSettingsAndClosesItself)
     impostaServer(server.porta());
     QTemporaryDir file;
     scriviFile(file.filePath(QStringLiteral("listino.pdf")), "%PDF-1.4 listino");
-    EXPECT_EQ(modInternalMailer::InviaEmailSMTP(QStringLiteral("cliente@esempio.it"), QStringLiteral("Listino"),
-                                                QStringLiteral("In allegato."), {file.filePath(QStringLiteral("listino.pdf"))},
-                                                true, 1, false, 1),
+    EXPECT_EQ(modInternalMailer::InviaEmailSMTP(QStringLiteral("cliente@esempio.it"),
+                                                QStringLiteral("Listino"),
+                                                QStringLiteral("In allegato."),
+                                                {file.filePath(QStringLiteral("listino.pdf"))},
+                                                true,
+                                                1,
+                                                false,
+                                                1),
               0);
     const QList<QByteArray> m = messaggiArrivati(arrivi.path());
     ASSERT_EQ(m.size(), 1);
@@ -54,16 +59,24 @@ TEST_P(InvioInterno, TheMonitorSendsWithThisWorkstationsSettingsAndClosesItself)
 
 TEST_P(InvioInterno, ARefusedRecipientIsNamedInTheFailureMessage)
 {
-    ServerScriptato server("220 hi\r\n", {{"HELO", "250 ok\r\n"},
-                                          {"MAIL", "250 ok\r\n"},
-                                          {"RCPT", "550 5.1.1 No such user\r\n"},
-                                          {"QUIT", "221 bye\r\n"}});
+    ServerScriptato server("220 hi\r\n",
+                           {{"HELO", "250 ok\r\n"},
+                            {"MAIL", "250 ok\r\n"},
+                            {"RCPT", "550 5.1.1 No such user\r\n"},
+                            {"QUIT", "221 bye\r\n"}});
     impostaServer(server.porta());
-    modInternalMailer::InviaEmailSMTP(QStringLiteral("nessuno@esempio.it"), QStringLiteral("Prova"), QStringLiteral("x"), {}, true,
-                                      3, false, 0);
+    modInternalMailer::InviaEmailSMTP(QStringLiteral("nessuno@esempio.it"),
+                                      QStringLiteral("Prova"),
+                                      QStringLiteral("x"),
+                                      {},
+                                      true,
+                                      3,
+                                      false,
+                                      0);
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Invio dell'email fallito, messaggio di errore: \nDestinatario: nessuno@esempio.it\n"
-                                                   "550 5.1.1 No such user\r\nRecipient: nessuno@esempio.it\r\n"));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Invio dell'email fallito, messaggio di errore: \nDestinatario: nessuno@esempio.it\n"
+                             "550 5.1.1 No such user\r\nRecipient: nessuno@esempio.it\r\n"));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Monitor Internal Mail Sender"));
     EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Critico);
 }
@@ -71,8 +84,16 @@ TEST_P(InvioInterno, ARefusedRecipientIsNamedInTheFailureMessage)
 TEST_P(InvioInterno, CertifiedMailGoesOverTlsWithItsOwnSettings)
 {
     const CertificatoProva &c = certificatoFidato();
-    ServerProva server({QStringLiteral("smtp"), QStringLiteral("--out"), arrivi.path(), QStringLiteral("--auth"), QStringLiteral("pec:pw"),
-                        QStringLiteral("--cert"), c.certificato, QStringLiteral("--key"), c.chiave, QStringLiteral("--starttls")});
+    ServerProva server({QStringLiteral("smtp"),
+                        QStringLiteral("--out"),
+                        arrivi.path(),
+                        QStringLiteral("--auth"),
+                        QStringLiteral("pec:pw"),
+                        QStringLiteral("--cert"),
+                        c.certificato,
+                        QStringLiteral("--key"),
+                        c.chiave,
+                        QStringLiteral("--starttls")});
     ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
     impostaServer(1); // the ordinary settings point nowhere
     ParametriMailer p = ParametriMailer::carica(db, true);
@@ -85,8 +106,14 @@ TEST_P(InvioInterno, CertifiedMailGoesOverTlsWithItsOwnSettings)
     p.mailMittente = QStringLiteral("ditta@pec.ditta-prova.it");
     p.timeout = QStringLiteral("0");
     ASSERT_TRUE(p.salva(db, true));
-    modInternalMailer::InviaEmailPEC(QStringLiteral("cliente@pec.esempio.it"), QStringLiteral("Fattura"), QStringLiteral("x"), {}, true,
-                                     1, false, 0);
+    modInternalMailer::InviaEmailPEC(QStringLiteral("cliente@pec.esempio.it"),
+                                     QStringLiteral("Fattura"),
+                                     QStringLiteral("x"),
+                                     {},
+                                     true,
+                                     1,
+                                     false,
+                                     0);
     const QList<QByteArray> m = messaggiArrivati(arrivi.path());
     ASSERT_EQ(m.size(), 1);
     EXPECT_TRUE(m[0].contains("\r\nFrom: \"ditta@pec.ditta-prova.it\" <ditta@pec.ditta-prova.it>\r\n"));

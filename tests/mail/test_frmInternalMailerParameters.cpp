@@ -11,8 +11,7 @@
 namespace {
 
 class FinestraParametri : public PostaDbTest
-{
-};
+{};
 
 TEST_P(FinestraParametri, LogInFieldsFollowTheirBoxAndChangesAreAskedAboutOnClosing)
 {
@@ -54,10 +53,12 @@ TEST_P(FinestraParametri, LogInFieldsFollowTheirBoxAndChangesAreAskedAboutOnClos
     QTest::keyClick(login, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(avvisi.voci.size(), 2);
-    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("Attenzione i dati sono stati modificati.\rVuoi salvare le modifiche?"));
+    EXPECT_EQ(avvisi.voci[1].testo,
+              QStringLiteral("Attenzione i dati sono stati modificati.\rVuoi salvare le modifiche?"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("POSTO1 - Porta SMTP PEC")), QStringLiteral("587"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("POSTO1 - Login SMTP PEC")), QStringLiteral("0"));
-    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("POSTO1 - Porta SMTP"), QStringLiteral("nessuna")), QStringLiteral("nessuna"));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("POSTO1 - Porta SMTP"), QStringLiteral("nessuna")),
+              QStringLiteral("nessuna"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraParametri);

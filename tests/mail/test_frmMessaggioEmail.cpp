@@ -47,7 +47,11 @@ protected:
         PostaDesktop::impostaAvviatore(nullptr);
         frmMessaggioEmail::sceltaFile() = nullptr;
     }
-    template<typename T> T *campo(const char *nome) { return f->findChild<T *>(QString::fromLatin1(nome)); }
+    template<typename T>
+    T *campo(const char *nome)
+    {
+        return f->findChild<T *>(QString::fromLatin1(nome));
+    }
     QStringList voci()
     {
         QStringList r;
@@ -105,14 +109,16 @@ TEST_F(ComposizioneTest, TypedRecipientsBecomeEntriesAndEachGetsItsOwnMessage)
 TEST_F(ComposizioneTest, AMessageTheMailProgramRefusesKeepsTheComposerOpen)
 {
     presi = 1;
-    campo<QListWidget>("lstDestinatari")->addItems({QString(31, QLatin1Char(' ')) + QStringLiteral("uno@ditta.it"),
-                                                    QString(31, QLatin1Char(' ')) + QStringLiteral("due@ditta.it")});
+    campo<QListWidget>("lstDestinatari")
+        ->addItems({QString(31, QLatin1Char(' ')) + QStringLiteral("uno@ditta.it"),
+                    QString(31, QLatin1Char(' ')) + QStringLiteral("due@ditta.it")});
     campo<QLineEdit>("txtOggetto")->setText(QStringLiteral("Offerta"));
     campo<QPlainTextEdit>("txtMessaggio")->setPlainText(QStringLiteral("Testo scritto a mano"));
     QTest::keyClick(campo<QLineEdit>("txtOggetto"), Qt::Key_Return);
     ASSERT_EQ(avviati.size(), 2);
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("Errore non gestito. Codice: 2\rFailure\rxdg-email: codice di uscita 3"));
+    EXPECT_EQ(avvisi.voci[0].testo,
+              QStringLiteral("Errore non gestito. Codice: 2\rFailure\rxdg-email: codice di uscita 3"));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Invio messaggio"));
     // Still open, nothing typed lost; the recipient already handed over is off the list.
     EXPECT_TRUE(f->isVisible());

@@ -20,8 +20,8 @@ protected:
             return;
         Sessione::corrente().IdPostazione = QStringLiteral("POSTAZIONE1");
         Sessione::corrente().azienda.CodiceValutaEuro = QStringLiteral("01");
-        for (const auto &[codice, iso, area] : {std::tuple{"IT", "IT", 0}, std::tuple{"FR", "FR", 1},
-                                                std::tuple{"RSM", "SM", 1}})
+        for (const auto &[codice, iso, area] :
+             {std::tuple{"IT", "IT", 0}, std::tuple{"FR", "FR", 1}, std::tuple{"RSM", "SM", 1}})
             ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Codice ISO\", "
                                                  "\"Area Nazione\") VALUES (?, ?, ?)"),
                                   {QString::fromLatin1(codice), QString::fromLatin1(iso), area}));
@@ -69,13 +69,15 @@ protected:
         d.codiceSDI = QString::fromLatin1(sdi);
         return d;
     }
-
 };
 
 TEST_P(MotoreClienti, CodiciEUltimoCodicePerTipo)
 {
-    for (const auto &[testo, atteso] : {std::pair{"12", "000012"}, std::pair{" 000123 ", "000123"},
-                                        std::pair{"0", ""}, std::pair{"000000", ""}, std::pair{"", ""},
+    for (const auto &[testo, atteso] : {std::pair{"12", "000012"},
+                                        std::pair{" 000123 ", "000123"},
+                                        std::pair{"0", ""},
+                                        std::pair{"000000", ""},
+                                        std::pair{"", ""},
                                         std::pair{"1a", ""}})
         EXPECT_EQ(AnagraficaClienti::formattaCodice(QString::fromLatin1(testo)), QString::fromLatin1(atteso)) << testo;
 
@@ -120,17 +122,22 @@ TEST_P(MotoreClienti, ObbligatoriGenerali)
     };
     const QList<Caso> casi = {
         {"codice", [](auto &d) { d.codice.clear(); }, C::Codice, "Il codice e' un campo obbligatorio."},
-        {"ragione", [](auto &d) { d.ragioneSociale = QStringLiteral("  "); }, C::RagioneSociale,
+        {"ragione",
+         [](auto &d) { d.ragioneSociale = QStringLiteral("  "); },
+         C::RagioneSociale,
          "La ragione sociale e' un campo obbligatorio."},
         {"nazione", [](auto &d) { d.nazione.clear(); }, C::Nazione, "La nazione e' un campo obbligatorio."},
-        {"pagamento", [](auto &d) { d.pagamento.clear(); }, C::Pagamento,
+        {"pagamento",
+         [](auto &d) { d.pagamento.clear(); },
+         C::Pagamento,
          "Il codice pagamento e' un campo obbligatorio."},
         {"subagente",
          [](auto &d) {
              d.subagente = QStringLiteral("000001");
              d.scaglioneSubagente = QStringLiteral(" ");
          },
-         C::ScaglioneSubagente, "Lo scaglione del subagente è un campo obbligatorio."},
+         C::ScaglioneSubagente,
+         "Lo scaglione del subagente è un campo obbligatorio."},
         // Without the e-invoice checks an address is not needed, nor a bank for "RB".
         {"senza controlli fe",
          [](auto &d) {
@@ -138,7 +145,8 @@ TEST_P(MotoreClienti, ObbligatoriGenerali)
              d.tipoSoggettoFE = 0;
              d.pagamento = QStringLiteral("002");
          },
-         C::Nessuno, nullptr},
+         C::Nessuno,
+         nullptr},
     };
     for (const Caso &c : casi) {
         avvisi.azzera();
@@ -175,34 +183,59 @@ TEST_P(MotoreClienti, ControlliFatturaElettronica)
     const QList<Caso> casi = {
         {"italiano completo", italiano(), C::Nessuno, nullptr},
         {"francese tipo 2 minuscolo", estero("FR", 2, "xxxxxxx"), C::Nessuno, nullptr},
-        {"francese tipo 1", estero("FR", 1, "XXXXXXX"), C::TipoSoggettoFE,
+        {"francese tipo 1",
+         estero("FR", 1, "XXXXXXX"),
+         C::TipoSoggettoFE,
          "Per i soggetti stranieri tipo di soggetto deve essere indicato 'Soggetto con cod. SDI'"},
-        {"francese codice sbagliato", estero("FR", 2, "ABC1234"), C::CodiceSDI,
+        {"francese codice sbagliato",
+         estero("FR", 2, "ABC1234"),
+         C::CodiceSDI,
          "Per i soggetti stranieri nel codice SDI deve essere indicato il valore 'XXXXXXX'"},
         {"sammarinese con PEC", estero("RSM", 3, ""), C::Nessuno, nullptr},
         {"sammarinese tipo 2", estero("RSM", 2, "2R4GTO8"), C::Nessuno, nullptr},
-        {"sammarinese codice sbagliato", estero("RSM", 2, "XXXXXXX"), C::CodiceSDI,
+        {"sammarinese codice sbagliato",
+         estero("RSM", 2, "XXXXXXX"),
+         C::CodiceSDI,
          "Per i soggetti passivi d'imposta sammarinesi nel codice SDI deve essere indicato il valore '2R4GTO8'"},
-        {"estero con provincia", con(estero("FR", 2, "XXXXXXX"), [](auto &d) { d.provincia = "PA"; }), C::Provincia,
+        {"estero con provincia",
+         con(estero("FR", 2, "XXXXXXX"), [](auto &d) { d.provincia = "PA"; }),
+         C::Provincia,
          "Per i soggetti stranieri la provincia non deve essere compilata"},
-        {"estero senza partita IVA", con(estero("FR", 2, "XXXXXXX"), [](auto &d) { d.partitaIva.clear(); }),
-         C::PartitaIva, "Per i soggetti esteri occorre indicare la partita IVA"},
-        {"privato con 6 caratteri", con(italiano(), [](auto &d) { d.codiceSDI = "ABC123"; }), C::CodiceSDI,
+        {"estero senza partita IVA",
+         con(estero("FR", 2, "XXXXXXX"), [](auto &d) { d.partitaIva.clear(); }),
+         C::PartitaIva,
+         "Per i soggetti esteri occorre indicare la partita IVA"},
+        {"privato con 6 caratteri",
+         con(italiano(), [](auto &d) { d.codiceSDI = "ABC123"; }),
+         C::CodiceSDI,
          "Il codice SDI per i soggetti privati deve essere di 7 caratteri di lunghezza"},
-        {"ente con 7 caratteri", con(italiano(), [](auto &d) { d.tipoSoggettoFE = 1; }), C::CodiceSDI,
+        {"ente con 7 caratteri",
+         con(italiano(), [](auto &d) { d.tipoSoggettoFE = 1; }),
+         C::CodiceSDI,
          "Il codice SDI per gli Enti Pubblici deve essere di 6 caratteri di lunghezza"},
-        {"italiano XXXXXXX", con(italiano(), [](auto &d) { d.codiceSDI = "xxxxxxx"; }), C::CodiceSDI,
+        {"italiano XXXXXXX",
+         con(italiano(), [](auto &d) { d.codiceSDI = "xxxxxxx"; }),
+         C::CodiceSDI,
          "Per i soggetti italiani non si deve utilizzare il codice univoco 'XXXXXXX'"},
-        {"PEC mancante", con(italiano(), [](auto &d) { d.tipoSoggettoFE = 3; }), C::PEC,
+        {"PEC mancante",
+         con(italiano(), [](auto &d) { d.tipoSoggettoFE = 3; }),
+         C::PEC,
          "La PEC è un campo obbligatorio"},
         {"senza identificativi",
-         con(italiano(), [](auto &d) { d.partitaIva.clear(); }), C::PartitaIva,
+         con(italiano(), [](auto &d) { d.partitaIva.clear(); }),
+         C::PartitaIva,
          "Indicare almeno un valore fra codice fiscale e partita IVA"},
-        {"CAP corto", con(italiano(), [](auto &d) { d.cap = "4712"; }), C::Cap,
+        {"CAP corto",
+         con(italiano(), [](auto &d) { d.cap = "4712"; }),
+         C::Cap,
          "Il CAP deve essere lungo 5 caratteri (se necessario formattare con gli zeri a sinistra)"},
-        {"provincia lunga", con(italiano(), [](auto &d) { d.provincia = "FOR"; }), C::Provincia,
+        {"provincia lunga",
+         con(italiano(), [](auto &d) { d.provincia = "FOR"; }),
+         C::Provincia,
          "La provincia deve avere una lunghezza di 2 caratteri"},
-        {"tipo non definito", con(italiano(), [](auto &d) { d.tipoSoggettoFE = 0; }), C::TipoSoggettoFE,
+        {"tipo non definito",
+         con(italiano(), [](auto &d) { d.tipoSoggettoFE = 0; }),
+         C::TipoSoggettoFE,
          "Indicare la tipologia di soggetto per la fatturazione elettronica"},
     };
     for (const Caso &c : casi) {

@@ -34,8 +34,10 @@ protected:
                  {"CREATE TABLE banche (bnc_abi TEXT, bnc_desc TEXT, bnc_cd TEXT)",
                   "CREATE TABLE sportelli (sp_abi TEXT, sp_cab TEXT, sp_cd TEXT, sp_agenzia TEXT, sp_citta TEXT, "
                   "sp_indirizzo TEXT, sp_cap TEXT, sp_provincia TEXT)",
-                  "INSERT INTO banche VALUES ('03002', 'BANCA ROSSA', '1'), ('03069', 'BANCA BLU', '9'), ('05034', 'CASSA VERDE', '4')",
-                  "INSERT INTO sportelli VALUES ('03069', '13200', '1', 'AG. 1', 'FORLI''', 'VIA ROMA 1', '47121', 'FC'), "
+                  "INSERT INTO banche VALUES ('03002', 'BANCA ROSSA', '1'), ('03069', 'BANCA BLU', '9'), ('05034', "
+                  "'CASSA VERDE', '4')",
+                  "INSERT INTO sportelli VALUES ('03069', '13200', '1', 'AG. 1', 'FORLI''', 'VIA ROMA 1', '47121', "
+                  "'FC'), "
                   "('03069', '13201', '2', 'AG. 2', 'CESENA', 'VIA EMILIA 3', '47521', 'FC'), "
                   "('03069', '13202', '3', 'AG. 3', 'FORLI''', 'CORSO MAZZINI 9', '47121', 'FC'), "
                   "('03002', '23900', '5', 'SEDE', 'FORLIMPOPOLI', 'PIAZZA 1', '47034', 'FC'), "
@@ -74,7 +76,11 @@ TEST_F(DirectoryBanche, RicercheDelMotore)
     };
     for (const Caso &c : casi) {
         QList<ArchivioBancheIT::Banca> banche;
-        ASSERT_EQ(a.banche(QString::fromLatin1(c.codice), QString::fromLatin1(c.descr), c.perNome, QString::fromLatin1(c.citta), banche),
+        ASSERT_EQ(a.banche(QString::fromLatin1(c.codice),
+                           QString::fromLatin1(c.descr),
+                           c.perNome,
+                           QString::fromLatin1(c.citta),
+                           banche),
                   ArchivioBancheIT::Esito::Ok)
             << c.nome;
         QStringList abi;
@@ -91,7 +97,8 @@ TEST_F(DirectoryBanche, RicercheDelMotore)
     QStringList citta;
     ASSERT_EQ(a.citta(QStringLiteral("forli"), citta), ArchivioBancheIT::Esito::Ok);
     EXPECT_EQ(citta, (QStringList{QStringLiteral("FORLI'"), QStringLiteral("FORLIMPOPOLI")}));
-    EXPECT_EQ(ArchivioBancheIT::stringaFinale({QStringLiteral("03069"), QStringLiteral("BANCA BLU"), QStringLiteral("9")}, sp.at(0)),
+    EXPECT_EQ(ArchivioBancheIT::stringaFinale({QStringLiteral("03069"), QStringLiteral("BANCA BLU"), QStringLiteral("9")},
+                                              sp.at(0)),
               QStringLiteral("030699/132012 BANCA BLU/AG. 2- VIA EMILIA 3-CESENA 47521 (FC)"));
 }
 

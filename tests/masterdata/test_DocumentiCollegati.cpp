@@ -21,15 +21,22 @@ TEST(DocumentiCollegatiRegole, IndirizziECodici)
         const char *percorso;
         bool web;
     };
-    for (const Caso &c : {Caso{"HTTP://server/a.png", true}, Caso{"https://x.it", true}, Caso{" http://x", true},
-                          Caso{"/srv/disegni/http.pdf", false}, Caso{"\\\\PCSERVER\\DISEGNI\\D1.PDF", false}, Caso{"", false}})
+    for (const Caso &c : {Caso{"HTTP://server/a.png", true},
+                          Caso{"https://x.it", true},
+                          Caso{" http://x", true},
+                          Caso{"/srv/disegni/http.pdf", false},
+                          Caso{"\\\\PCSERVER\\DISEGNI\\D1.PDF", false},
+                          Caso{"", false}})
         EXPECT_EQ(DocumentiCollegati::indirizzoWeb(QString::fromLatin1(c.percorso)), c.web) << c.percorso;
     struct Codice
     {
         const char *archivio, *testo, *codice;
     };
-    for (const Codice &c : {Codice{"Clienti", "12", "000012"}, Codice{"Fornitori", " 7 ", "000007"},
-                            Codice{"Articoli", "ab12", "AB12"}, Codice{"Mov.Mag.", "12", "12"}, Codice{"Clienti", "0", "0"}})
+    for (const Codice &c : {Codice{"Clienti", "12", "000012"},
+                            Codice{"Fornitori", " 7 ", "000007"},
+                            Codice{"Articoli", "ab12", "AB12"},
+                            Codice{"Mov.Mag.", "12", "12"},
+                            Codice{"Clienti", "0", "0"}})
         EXPECT_EQ(DocumentiCollegati::formattaCodice(QString::fromLatin1(c.archivio), QString::fromLatin1(c.testo)),
                   QString::fromLatin1(c.codice))
             << c.archivio << " " << c.testo;
@@ -63,12 +70,18 @@ TEST_P(DocumentiCollegatiDb, ElencoRinumeratoESvuotato)
     righe[1] = QStringLiteral("/srv/disegni/d'angelo.pdf ");
     righe[4] = QStringLiteral("HTTP://server/foto.png");
     righe[6] = QStringLiteral("   ");
-    ASSERT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000012"), righe, 7), DocumentiCollegati::Esito::Salvato);
-    ASSERT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000013"), righe, 7), DocumentiCollegati::Esito::Salvato);
-    EXPECT_EQ(salvati(), (QStringList{QStringLiteral("1:/srv/disegni/d'angelo.pdf "), QStringLiteral("2:HTTP://server/foto.png")}));
+    ASSERT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000012"), righe, 7),
+              DocumentiCollegati::Esito::Salvato);
+    ASSERT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000013"), righe, 7),
+              DocumentiCollegati::Esito::Salvato);
+    EXPECT_EQ(salvati(),
+              (QStringList{QStringLiteral("1:/srv/disegni/d'angelo.pdf "), QStringLiteral("2:HTTP://server/foto.png")}));
     EXPECT_EQ(d.carica(QStringLiteral("Clienti"), QStringLiteral("000012")),
               (QStringList{QStringLiteral("/srv/disegni/d'angelo.pdf "), QStringLiteral("HTTP://server/foto.png")}));
-    ASSERT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000012"), QStringList(DocumentiCollegati::MassimoRighe), 7),
+    ASSERT_EQ(d.salva(QStringLiteral("Clienti"),
+                      QStringLiteral("000012"),
+                      QStringList(DocumentiCollegati::MassimoRighe),
+                      7),
               DocumentiCollegati::Esito::Salvato);
     EXPECT_TRUE(salvati().isEmpty());
     EXPECT_EQ(salvati("000013").size(), 2);
@@ -80,15 +93,18 @@ TEST_P(DocumentiCollegatiDb, ElencoRinumeratoESvuotato)
 TEST_P(DocumentiCollegatiDb, ElencoCambiatoDaAltri)
 {
     Sessione::corrente().IdPostazione = QStringLiteral("POSTAZIONE1");
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
-                                         "\"Percorso\", \"hWnd\", \"ClientName\") VALUES ('Clienti', '000012', 1, 'a.pdf', 1, 'ALTRA')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+        "INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+        "\"Percorso\", \"hWnd\", \"ClientName\") VALUES ('Clienti', '000012', 1, 'a.pdf', 1, 'ALTRA')")));
     DocumentiCollegati d(db);
     ASSERT_EQ(d.carica(QStringLiteral("Clienti"), QStringLiteral("000012")), QStringList{QStringLiteral("a.pdf")});
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
-                                         "\"Percorso\", \"hWnd\", \"ClientName\") VALUES ('Clienti', '000012', 2, 'b.pdf', 1, 'ALTRA')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+        "INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+        "\"Percorso\", \"hWnd\", \"ClientName\") VALUES ('Clienti', '000012', 2, 'b.pdf', 1, 'ALTRA')")));
     const QStringList mie{QStringLiteral("mia.pdf")};
     avvisi.rispondi(Avvisi::Risposta::No);
-    EXPECT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000012"), mie, 7), DocumentiCollegati::Esito::Rinunciato);
+    EXPECT_EQ(d.salva(QStringLiteral("Clienti"), QStringLiteral("000012"), mie, 7),
+              DocumentiCollegati::Esito::Rinunciato);
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(salvati(), (QStringList{QStringLiteral("1:a.pdf"), QStringLiteral("2:b.pdf")}));
     avvisi.rispondi(Avvisi::Risposta::Si);

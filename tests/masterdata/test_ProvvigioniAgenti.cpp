@@ -40,8 +40,9 @@ protected:
     {
         Query q(db);
         QStringList out;
-        if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Data Scadenza\", \"Provvigione\" FROM \"Provvigioni Righe\" "
-                                     "WHERE \"Numero Provvigione\" = ? ORDER BY \"Numero Riga\""),
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Numero Riga\", \"Data Scadenza\", \"Provvigione\" FROM \"Provvigioni Righe\" "
+                          "WHERE \"Numero Provvigione\" = ? ORDER BY \"Numero Riga\""),
                       {numero}))
             return {QStringLiteral("errore")};
         while (q.next())
@@ -57,8 +58,10 @@ protected:
 // numbered from 0 in the order given, and a blank series is sought and stored as empty text.
 TEST_P(RegistroProvvigioni, NumeroAlSalvataggioERigheRiscritte)
 {
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Testate"),
-                              {{QStringLiteral("Numero Provvigione"), 41}, {QStringLiteral("Codice Agente"), QStringLiteral("000009")}}));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Provvigioni Testate"),
+                              {{QStringLiteral("Numero Provvigione"), 41},
+                               {QStringLiteral("Codice Agente"), QStringLiteral("000009")}}));
     P p(db);
     EXPECT_EQ(p.numeroProposto(), 42);
     P::Testata t;
@@ -66,8 +69,10 @@ TEST_P(RegistroProvvigioni, NumeroAlSalvataggioERigheRiscritte)
     t.totaleProvvigione = Valuta::daIntero(30);
     const P::Chiave k = chiave("000001", 7, "  ");
     // Another workstation takes 42 meanwhile: the save takes the next one.
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Testate"),
-                              {{QStringLiteral("Numero Provvigione"), 42}, {QStringLiteral("Codice Agente"), QStringLiteral("000008")}}));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Provvigioni Testate"),
+                              {{QStringLiteral("Numero Provvigione"), 42},
+                               {QStringLiteral("Codice Agente"), QStringLiteral("000008")}}));
     ASSERT_EQ(p.salva(k, t, {riga(15, 10), riga(0, 5), riga(31, 15)}, 1), P::Esito::Salvato);
     EXPECT_EQ(t.numero, 43);
     EXPECT_EQ(righe(43), (QStringList{"0:15:10", "1:0:5", "2:31:15"}));

@@ -16,9 +16,11 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto &[codice, nome, modo] : {std::tuple{"000001", "Bianchi", "A"}, std::tuple{"000002", "D'Amico", "C"},
+        for (const auto &[codice, nome, modo] : {std::tuple{"000001", "Bianchi", "A"},
+                                                 std::tuple{"000002", "D'Amico", "C"},
                                                  std::tuple{"000003", "Rossi", "Z"}})
-            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Anagrafica Agenti"),
                                       {{QStringLiteral("Codice Agente"), QString::fromLatin1(codice)},
                                        {QStringLiteral("Ragione Sociale"), QString::fromLatin1(nome)},
                                        {QStringLiteral("Password Web"), QStringLiteral("segreta")},
@@ -34,7 +36,8 @@ protected:
             return {QStringLiteral("errore")};
         QStringList out;
         while (q.next())
-            out << q.testo(QStringLiteral("Codice Agente")) + QLatin1Char(':') + q.testo(QStringLiteral("DesCalcoloProvvigione"));
+            out << q.testo(QStringLiteral("Codice Agente")) + QLatin1Char(':')
+                       + q.testo(QStringLiteral("DesCalcoloProvvigione"));
         return out;
     }
 };

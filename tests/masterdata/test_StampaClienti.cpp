@@ -8,33 +8,44 @@ namespace {
 class StampaClientiDb : public DbTest
 {
 protected:
-    QStringList righe(const IstruzioneReport &i, const QStringList &colonne) { return righeLette(db, i.sql, i.valori, colonne); }
+    QStringList righe(const IstruzioneReport &i, const QStringList &colonne)
+    {
+        return righeLette(db, i.sql, i.valori, colonne);
+    }
 };
 
 // Parties with missing or unknown codes are listed with empty descriptions; every limit is a
 // bound value, so a quote in a typed code is only text.
 TEST_P(StampaClientiDb, SelezioneEDescrizioni)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") VALUES "
-        "('NO', ' ', 'Nord'), ('NO', 'A', 'Nord A')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") VALUES ('000001', 'Rossi'), ('000002', 'Bianchi')")));
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") VALUES "
+                       "('NO', ' ', 'Nord'), ('NO', 'A', 'Nord A')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
+                                         "VALUES ('000001', 'Rossi'), ('000002', 'Bianchi')")));
     ASSERT_TRUE(db.esegui(QStringLiteral(
         "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") VALUES ('RB1', 'Ri.Ba. 30 gg')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Banche Clienti\" (\"Codice banca\", \"Codice Agenzia\", \"descrizione\", \"Codice ABI\", \"Codice CAB\") VALUES "
-        "('00001', ' ', 'Banca Uno', '01005', ''), ('00001', '00002', 'Forlì', '', '13200')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"Codice Zona\", \"Codice Sottozona\", "
-        "\"Cod agente\", \"Codice Pagamento\", \"Codice banca\", \"Codice Agenzia\") VALUES "
-        "('000001', 'Zeta', 'NO', 'A', '000001', 'RB1', '00001', '00002'), "
-        "('000002', 'Alfa', 'NO', ' ', '000002', 'XXX', '00009', '00001'), "
-        "('000003', 'Media', 'SU', 'A', NULL, NULL, NULL, NULL)")));
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES ('000001', 'Fornitore')")));
-    const auto sel = [](const char *tipo, const char *da, const char *a, const char *zona, const char *sotto,
-                        const char *daAg, const char *aAg, bool perCodice) {
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("INSERT INTO \"Banche Clienti\" (\"Codice banca\", \"Codice Agenzia\", \"descrizione\", "
+                       "\"Codice ABI\", \"Codice CAB\") VALUES "
+                       "('00001', ' ', 'Banca Uno', '01005', ''), ('00001', '00002', 'Forlì', '', '13200')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                                 "\"Codice Zona\", \"Codice Sottozona\", "
+                                 "\"Cod agente\", \"Codice Pagamento\", \"Codice banca\", \"Codice Agenzia\") VALUES "
+                                 "('000001', 'Zeta', 'NO', 'A', '000001', 'RB1', '00001', '00002'), "
+                                 "('000002', 'Alfa', 'NO', ' ', '000002', 'XXX', '00009', '00001'), "
+                                 "('000003', 'Media', 'SU', 'A', NULL, NULL, NULL, NULL)")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione "
+                                         "Sociale\") VALUES ('000001', 'Fornitore')")));
+    const auto sel = [](const char *tipo,
+                        const char *da,
+                        const char *a,
+                        const char *zona,
+                        const char *sotto,
+                        const char *daAg,
+                        const char *aAg,
+                        bool perCodice) {
         StampaClienti::Selezione s;
         s.tipo = QString::fromLatin1(tipo);
         s.daCodice = QString::fromLatin1(da);
@@ -68,9 +79,15 @@ TEST_P(StampaClientiDb, SelezioneEDescrizioni)
     };
     for (const Caso &c : casi)
         EXPECT_EQ(righe(StampaClienti::istruzione(c.s),
-                        {QStringLiteral("Codice Cliente"), QStringLiteral("Ragione Sociale"), QStringLiteral("DesZona"),
-                         QStringLiteral("DesSottozona"), QStringLiteral("RagAgente"), QStringLiteral("DesPagamento"),
-                         QStringLiteral("DesBanca"), QStringLiteral("DesAgenzia"), QStringLiteral("Codice ABI"),
+                        {QStringLiteral("Codice Cliente"),
+                         QStringLiteral("Ragione Sociale"),
+                         QStringLiteral("DesZona"),
+                         QStringLiteral("DesSottozona"),
+                         QStringLiteral("RagAgente"),
+                         QStringLiteral("DesPagamento"),
+                         QStringLiteral("DesBanca"),
+                         QStringLiteral("DesAgenzia"),
+                         QStringLiteral("Codice ABI"),
                          QStringLiteral("Codice CAB")}),
                   c.attese)
             << c.nome;
@@ -84,11 +101,14 @@ TEST(StampaClienti, TitoliELayout)
         E elenco;
         const char *clienti, *fornitori, *layout;
     };
-    for (const Caso &c : {Caso{E::Sintetico, "ELENCO SINTETICO CLIENTI", "ELENCO SINTITICO FORNITORI", "Stampa clifor sintetica.xml"},
-                          Caso{E::Analitico, "ELENCO ANALITICO CLIENTI", "ELENCO ANALITICO FORNITORI", "Stampa clifor analitica.xml"},
-                          Caso{E::Rubrica, "RUBRICA CLIENTI", "RUBRICA FORNITORI", "Stampa rubrica clifor.xml"},
-                          Caso{E::DatiFatturazione, "STAMPA DATI FATTURAZIONE CLIENTI", "STAMPA DATI FATTURAZIONE FORNITORI",
-                               "Stampa clifor dati fatturazione.xml"}}) {
+    for (const Caso &c :
+         {Caso{E::Sintetico, "ELENCO SINTETICO CLIENTI", "ELENCO SINTITICO FORNITORI", "Stampa clifor sintetica.xml"},
+          Caso{E::Analitico, "ELENCO ANALITICO CLIENTI", "ELENCO ANALITICO FORNITORI", "Stampa clifor analitica.xml"},
+          Caso{E::Rubrica, "RUBRICA CLIENTI", "RUBRICA FORNITORI", "Stampa rubrica clifor.xml"},
+          Caso{E::DatiFatturazione,
+               "STAMPA DATI FATTURAZIONE CLIENTI",
+               "STAMPA DATI FATTURAZIONE FORNITORI",
+               "Stampa clifor dati fatturazione.xml"}}) {
         EXPECT_EQ(StampaClienti::titolo(c.elenco, QStringLiteral("C")), QString::fromUtf8(c.clienti));
         EXPECT_EQ(StampaClienti::titolo(c.elenco, QStringLiteral("F")), QString::fromUtf8(c.fornitori));
         EXPECT_EQ(StampaClienti::layout(c.elenco), QString::fromUtf8(c.layout));

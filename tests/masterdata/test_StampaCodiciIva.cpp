@@ -24,9 +24,10 @@ TEST_P(StampaIva, ElencoInPdf)
             QStringLiteral(
                 "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES (?, ?, ?)"),
             {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Aliquota n. %1").arg(i), 22.0}));
-    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Descrizione Iva Estesa\" = ?, \"Libero 3\" = ?, "
-                                         "\"Codice EDI\" = ?, \"Flag Monte Acquisti\" = 1 WHERE \"Codice IVA\" = '001'"),
-                          {QStringLiteral("Estesa della prima"), QStringLiteral("Terzo libero"), QStringLiteral("EDI9")}));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Descrizione Iva Estesa\" = ?, \"Libero 3\" = ?, "
+                                 "\"Codice EDI\" = ?, \"Flag Monte Acquisti\" = 1 WHERE \"Codice IVA\" = '001'"),
+                  {QStringLiteral("Estesa della prima"), QStringLiteral("Terzo libero"), QStringLiteral("EDI9")}));
     CodiciIva iva(db);
     finestre.file = cartella() + QStringLiteral("/codici.pdf");
     ASSERT_TRUE(StampaCodiciIva::stampa(iva, nullptr));
@@ -38,8 +39,11 @@ TEST_P(StampaIva, ElencoInPdf)
     EXPECT_TRUE(testo.contains(QStringLiteral("22,00")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Pagina 2"))); // 70 rows do not fit one page
     // The columns beyond the first eight.
-    for (const auto &t : {QStringLiteral("Estesa della prima"), QStringLiteral("Terzo libero"), QStringLiteral("EDI9"),
-                          QStringLiteral("Monte acq."), QStringLiteral("Codici stampati:")})
+    for (const auto &t : {QStringLiteral("Estesa della prima"),
+                          QStringLiteral("Terzo libero"),
+                          QStringLiteral("EDI9"),
+                          QStringLiteral("Monte acq."),
+                          QStringLiteral("Codici stampati:")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString();
 }
 

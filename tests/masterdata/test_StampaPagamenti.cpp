@@ -5,7 +5,6 @@
 #include "support/Righe.h"
 #include "support/StampaPdfProva.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,12 +17,16 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const std::tuple<const char *, const char *, const char *, const char *> righe[] = {
-            {"001", "RD", "DF", "NO"}, {"005", "RB", "FM", "CI"}, {"010", "XX", "GF", "SS"}, {"020", "RI", "DD", "IV"}};
+        const std::tuple<const char *, const char *, const char *, const char *> righe[] = {{"001", "RD", "DF", "NO"},
+                                                                                            {"005", "RB", "FM", "CI"},
+                                                                                            {"010", "XX", "GF", "SS"},
+                                                                                            {"020", "RI", "DD", "IV"}};
         for (const auto &[codice, tipo, inizio, prima] : righe)
-            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Pagamenti"),
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Pagamenti"),
                                       {{QStringLiteral("Codice Pagamento"), QString::fromUtf8(codice)},
-                                       {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Pag. ") + QString::fromUtf8(codice)},
+                                       {QStringLiteral("Descrizione Pagamento"),
+                                        QStringLiteral("Pag. ") + QString::fromUtf8(codice)},
                                        {QStringLiteral("Tipo Pagamento"), QString::fromUtf8(tipo)},
                                        {QStringLiteral("Flag Inizio Scadenza"), QString::fromUtf8(inizio)},
                                        {QStringLiteral("Flag prima rata"), QString::fromUtf8(prima)},
@@ -40,8 +43,10 @@ protected:
         if (!q.esegui(i.sql, i.valori))
             return {QStringLiteral("errore")};
         while (q.next())
-            out << QStringList{q.testo(QStringLiteral("Codice Pagamento")), q.testo(QStringLiteral("DesTipoPagamento")),
-                               q.testo(QStringLiteral("DesInizioScadenza")), q.testo(QStringLiteral("DesFlagPrimaRata")),
+            out << QStringList{q.testo(QStringLiteral("Codice Pagamento")),
+                               q.testo(QStringLiteral("DesTipoPagamento")),
+                               q.testo(QStringLiteral("DesInizioScadenza")),
+                               q.testo(QStringLiteral("DesFlagPrimaRata")),
                                q.testo(QStringLiteral("DesFlagCalcoloProvv")) + QLatin1Char('/')
                                    + q.testo(QStringLiteral("DesFlagMaturazioneProvv"))}
                        .join(QLatin1Char('|'));
@@ -67,7 +72,7 @@ TEST_P(StampaPagamentiTest, IntervalliEDescrizioni)
         {"005", "010", {r5, r10}},
         {"010", "", {r10, r20}},
         {"", "005", {r1, r5}},
-        {"020", "001", {}}, // from above to prints nothing
+        {"020", "001", {}},      // from above to prints nothing
         {"", "' OR 1=1 --", {}}, // a bound value, never SQL
     };
     for (const Caso &c : casi)
@@ -81,7 +86,8 @@ TEST_P(StampaPagamentiTest, StampeNeiLoroLayout)
     Sessione &sessione = Sessione::corrente();
     sessione.RagioneSocialeInstallazione = QStringLiteral("Ditta Prova Srl ");
     sessione.PartitaIvaInstallazione = QStringLiteral("01234567890");
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Valute"),
                               {{QStringLiteral("Codice Valuta"), QStringLiteral("02")},
                                {QStringLiteral("Descrizione valuta"), QStringLiteral("Dollaro USA")},
                                {QStringLiteral("Cambio"), 1.0875},
@@ -98,8 +104,12 @@ TEST_P(StampaPagamentiTest, StampeNeiLoroLayout)
     sessione.RagioneSocialeInstallazione.clear();
     sessione.PartitaIvaInstallazione.clear();
 
-    for (const char *t : {"STAMPA PAGAMENTI", "Elaborato presso: Ditta Prova Srl P.IVA: 01234567890", "Ricevuta bancaria",
-                          "Con IVA", "Solo spese + IVA", "Pag. 010"})
+    for (const char *t : {"STAMPA PAGAMENTI",
+                          "Elaborato presso: Ditta Prova Srl P.IVA: 01234567890",
+                          "Ricevuta bancaria",
+                          "Con IVA",
+                          "Solo spese + IVA",
+                          "Pag. 010"})
         EXPECT_TRUE(pagamenti.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(pagamenti.contains(QStringLiteral("Pag. 001")));
     EXPECT_FALSE(pagamenti.contains(QStringLiteral("Pag. 020")));

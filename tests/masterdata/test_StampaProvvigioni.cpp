@@ -33,17 +33,20 @@ protected:
             return;
         m_decimali = Sessione::corrente().azienda.DecimaliImporti;
         Sessione::corrente().azienda.DecimaliImporti = 2;
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
-                                  {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
-                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")},
-                                   {QStringLiteral("Codice IVA"), QStringLiteral("022")},
-                                   {QStringLiteral("Aliquota"), 22.0},
-                                   {QStringLiteral("Perc Ritenuta"), 23.0},
-                                   {QStringLiteral("Perc Imponibile Ritenuta"), 50.0},
-                                   {QStringLiteral("Perc Enasarco"), 8.5},
-                                   {QStringLiteral("Imponibile provvigioni"), QVariant::fromValue(Valuta::daIntero(100))},
-                                   {QStringLiteral("Provvigioni maturate"), QVariant::fromValue(Valuta::daIntero(5))}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Clienti"),
+        ASSERT_TRUE(
+            inserisciRiga(db,
+                          QStringLiteral("Anagrafica Agenti"),
+                          {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
+                           {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")},
+                           {QStringLiteral("Codice IVA"), QStringLiteral("022")},
+                           {QStringLiteral("Aliquota"), 22.0},
+                           {QStringLiteral("Perc Ritenuta"), 23.0},
+                           {QStringLiteral("Perc Imponibile Ritenuta"), 50.0},
+                           {QStringLiteral("Perc Enasarco"), 8.5},
+                           {QStringLiteral("Imponibile provvigioni"), QVariant::fromValue(Valuta::daIntero(100))},
+                           {QStringLiteral("Provvigioni maturate"), QVariant::fromValue(Valuta::daIntero(5))}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Clienti"),
                                   {{QStringLiteral("Codice Cliente"), QStringLiteral("000050")},
                                    {QStringLiteral("Ragione Sociale"), QStringLiteral("Cliente Uno")}}));
         testata(1, "000001", "F", 1, g(10, 3));
@@ -64,7 +67,8 @@ protected:
     }
     void testata(int n, const char *agente, const char *tipo, int doc, const QVariant &data)
     {
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Testate"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Provvigioni Testate"),
                                   {{QStringLiteral("Numero Provvigione"), n},
                                    {QStringLiteral("Codice Agente"), QString::fromLatin1(agente)},
                                    {QStringLiteral("Tipo documento"), QString::fromLatin1(tipo)},
@@ -75,7 +79,8 @@ protected:
     }
     void riga(int n, int r, const QVariant &scadenza, int imponibile, int provvigione, bool maturata)
     {
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Righe"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Provvigioni Righe"),
                                   {{QStringLiteral("Numero Provvigione"), n},
                                    {QStringLiteral("Numero Riga"), r},
                                    {QStringLiteral("Data Scadenza"), scadenza},
@@ -209,7 +214,8 @@ TEST_P(StatoProvvigioni, MeseStampatoEDefinitivoUnaVolta)
 // Ranges of agents and of document dates; other workstations' rows are left alone.
 TEST_P(StatoProvvigioni, SelezioniEPostazioni)
 {
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Elaborazione provvigioni agenti"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Elaborazione provvigioni agenti"),
                               {{QStringLiteral("ClientName"), QStringLiteral("PC2")},
                                {QStringLiteral("Codice Agente"), QStringLiteral("000009")}}));
     S s(db);
@@ -227,7 +233,10 @@ TEST_P(StatoProvvigioni, SelezioniEPostazioni)
     x.tipo = S::Tipo::Definitiva;
     ASSERT_TRUE(s.elabora(QStringLiteral("PC1"), x, 0));
     EXPECT_EQ(lavoro(), (QStringList{"000001/1:50", "000001/2:-10"}));
-    EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione provvigioni agenti"), QStringLiteral("\"ClientName\" = 'PC2'")), 1);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Elaborazione provvigioni agenti"),
+                         QStringLiteral("\"ClientName\" = 'PC2'")),
+              1);
 }
 
 // A failure half way leaves nothing settled: rows, agents and work tables as they were.
@@ -237,7 +246,8 @@ TEST_P(StatoProvvigioni, ErroreNonLasciaNullaAMeta)
     ASSERT_TRUE(s.elabora(QStringLiteral("PC1"), marzo(S::Tipo::Prova), 50));
     // The totals cannot be written: the first agent's rows are marked before that fails.
     ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"Elaborazione provvigioni agenti totali\"")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TABLE \"Elaborazione provvigioni agenti totali\" (\"ClientName\" TEXT)")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("CREATE TABLE \"Elaborazione provvigioni agenti totali\" (\"ClientName\" TEXT)")));
     EXPECT_FALSE(s.elabora(QStringLiteral("PC1"), marzo(S::Tipo::Definitiva), 50));
     EXPECT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(stampate(), 0);
@@ -258,7 +268,8 @@ TEST_P(StatoProvvigioni, DestinazionePrimaDelDefinitivo)
     ASSERT_TRUE(s.stampa(QStringLiteral("PC1"), marzo(S::Tipo::Definitiva), 50, true, nullptr));
     EXPECT_EQ(stampate(), 3);
     const QString testo = finestre.testo();
-    for (const char *atteso : {"STAMPA PROVVIGIONI COMPLETA", "Rossi Agenzia", "Cliente Uno", "15/03/2026", "1.000,00", "40,80", "Maturate"})
+    for (const char *atteso :
+         {"STAMPA PROVVIGIONI COMPLETA", "Rossi Agenzia", "Cliente Uno", "15/03/2026", "1.000,00", "40,80", "Maturate"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }
 

@@ -4,7 +4,6 @@
 #include "support/DbTest.h"
 #include "support/StampaPdfProva.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -15,10 +15,10 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto &[codice, simbolo, descrizione] : {std::tuple{"02", "$", "Dollaro USA"},
-                                                           std::tuple{"01", "EUR", "Euro"},
-                                                           std::tuple{"03", "£", "Sterlina"}})
-            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+        for (const auto &[codice, simbolo, descrizione] :
+             {std::tuple{"02", "$", "Dollaro USA"}, std::tuple{"01", "EUR", "Euro"}, std::tuple{"03", "£", "Sterlina"}})
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Valute"),
                                       {{QStringLiteral("Codice Valuta"), QString::fromUtf8(codice)},
                                        {QStringLiteral("Simbolo valuta"), QString::fromUtf8(simbolo)},
                                        {QStringLiteral("Descrizione valuta"), QString::fromUtf8(descrizione)}}));
@@ -52,18 +52,20 @@ TEST_P(StoricoCambiTest, SalvaUnaRigaPerValuta)
 {
     StoricoCambi s(db);
     const QDate giorno(2024, 3, 15);
-    ASSERT_EQ(s.salva(giorno, {{QStringLiteral("01"), QStringLiteral("1")},
-                               {QStringLiteral("02"), QStringLiteral("1,0875")},
-                               {QStringLiteral("03"), QString()}},
+    ASSERT_EQ(s.salva(giorno,
+                      {{QStringLiteral("01"), QStringLiteral("1")},
+                       {QStringLiteral("02"), QStringLiteral("1,0875")},
+                       {QStringLiteral("03"), QString()}},
                       7),
               StoricoCambi::Esito::Salvato);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Storico cambi")), 3);
     EXPECT_DOUBLE_EQ(cambio(giorno, QStringLiteral("02")).value_or(-1), 1.0875);
     EXPECT_DOUBLE_EQ(cambio(giorno, QStringLiteral("03")).value_or(-1), 0.0);
 
-    ASSERT_EQ(s.salva(giorno, {{QStringLiteral("01"), QStringLiteral("1")},
-                               {QStringLiteral("02"), QStringLiteral("-1,5")},
-                               {QStringLiteral("03"), QStringLiteral("0,86")}},
+    ASSERT_EQ(s.salva(giorno,
+                      {{QStringLiteral("01"), QStringLiteral("1")},
+                       {QStringLiteral("02"), QStringLiteral("-1,5")},
+                       {QStringLiteral("03"), QStringLiteral("0,86")}},
                       7),
               StoricoCambi::Esito::Salvato);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Storico cambi")), 3);
@@ -83,16 +85,22 @@ TEST_P(StoricoCambiTest, SovrascritturaRifiutataNonScriveNulla)
 {
     StoricoCambi s(db);
     const QDate giorno(2024, 1, 2);
-    ASSERT_EQ(s.salva(giorno, {{QStringLiteral("01"), QStringLiteral("1")}, {QStringLiteral("02"), QStringLiteral("1,1")}}, 1),
+    ASSERT_EQ(s.salva(giorno,
+                      {{QStringLiteral("01"), QStringLiteral("1")}, {QStringLiteral("02"), QStringLiteral("1,1")}},
+                      1),
               StoricoCambi::Esito::Salvato);
     avvisi.rispondi(Avvisi::Risposta::No);
-    EXPECT_EQ(s.salva(giorno, {{QStringLiteral("01"), QStringLiteral("2")}, {QStringLiteral("02"), QStringLiteral("2,2")}}, 2),
+    EXPECT_EQ(s.salva(giorno,
+                      {{QStringLiteral("01"), QStringLiteral("2")}, {QStringLiteral("02"), QStringLiteral("2,2")}},
+                      2),
               StoricoCambi::Esito::Rinunciato);
     EXPECT_DOUBLE_EQ(cambio(giorno, QStringLiteral("01")).value_or(0), 1.0);
     EXPECT_DOUBLE_EQ(cambio(giorno, QStringLiteral("02")).value_or(0), 1.1);
 
     avvisi.rispondi(Avvisi::Risposta::Si);
-    EXPECT_EQ(s.salva(giorno, {{QStringLiteral("01"), QStringLiteral("2")}, {QStringLiteral("02"), QStringLiteral("2,2")}}, 2),
+    EXPECT_EQ(s.salva(giorno,
+                      {{QStringLiteral("01"), QStringLiteral("2")}, {QStringLiteral("02"), QStringLiteral("2,2")}},
+                      2),
               StoricoCambi::Esito::Salvato);
     EXPECT_DOUBLE_EQ(cambio(giorno, QStringLiteral("02")).value_or(0), 2.2);
 }
@@ -102,7 +110,9 @@ TEST_P(StoricoCambiTest, EliminaSoloIlGiorno)
     StoricoCambi s(db);
     const QDate a(2023, 12, 31), b(2024, 1, 1);
     for (const QDate &d : {a, b})
-        ASSERT_EQ(s.salva(d, {{QStringLiteral("01"), QStringLiteral("1")}, {QStringLiteral("02"), QStringLiteral("1,1")}}, 1),
+        ASSERT_EQ(s.salva(d,
+                          {{QStringLiteral("01"), QStringLiteral("1")}, {QStringLiteral("02"), QStringLiteral("1,1")}},
+                          1),
                   StoricoCambi::Esito::Salvato);
     ASSERT_TRUE(s.eliminaGiorno(a));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Storico cambi")), 2);

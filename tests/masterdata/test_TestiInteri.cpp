@@ -17,7 +17,9 @@ TEST_P(TestiInteriMasterdata, CaricatoESalvatoOgniTestoResta)
         {QStringLiteral("frmAgenti"), {QStringLiteral("Calcolo provvigione")}},
         // Descriptions of codes found in no table are emptied on loading.
         {QStringLiteral("frmAnagraficaClienti"),
-         {QStringLiteral("Descrizione Banca"), QStringLiteral("Descrizione Agenzia"), QStringLiteral("Descrizione Listino")}},
+         {QStringLiteral("Descrizione Banca"),
+          QStringLiteral("Descrizione Agenzia"),
+          QStringLiteral("Descrizione Listino")}},
         // A sex other than F shows M.
         {QStringLiteral("frmAnagraficheComuni"), {QStringLiteral("Sesso")}},
         // No purchases total: no ventilation code.
@@ -28,8 +30,10 @@ TEST_P(TestiInteriMasterdata, CaricatoESalvatoOgniTestoResta)
         {QStringLiteral("frmBancheClienti"), {QStringLiteral("*")}},
         {QStringLiteral("frmDestinazioni"), {QStringLiteral("*")}},
     };
-    const QStringList fatte = verificaTestiInteriDiOgniFinestra(
-        db, {{QStringLiteral("frmAnagraficaClienti"), {{QStringLiteral("TipoForm"), QStringLiteral("C")}}}}, riscritte);
+    const QStringList fatte = verificaTestiInteriDiOgniFinestra(db,
+                                                                {{QStringLiteral("frmAnagraficaClienti"),
+                                                                  {{QStringLiteral("TipoForm"), QStringLiteral("C")}}}},
+                                                                riscritte);
     EXPECT_TRUE(fatte.contains(QStringLiteral("frmCodiciIva"))) << fatte.join(u' ').toStdString();
 }
 

@@ -36,7 +36,8 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", "
                                              "\"Aliquota\") VALUES ('022', 'IVA 22%', 22)")));
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Tabella Azienda"),
                                   {{QStringLiteral("Codice Iva Standard"), QStringLiteral("022")},
                                    {QStringLiteral("Perc Ritenuta"), 23.0},
                                    {QStringLiteral("Perc Imponibile Ritenuta"), 50.0},
@@ -178,7 +179,8 @@ TEST_P(FinestraAgenti, CampiObbligatoriEPercentuali)
 // the rules say, and a save leaves the sex as stored.
 TEST_P(FinestraAgenti, ValoriFuoriListaCaricati)
 {
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Agenti"),
                               {{QStringLiteral("Codice Agente"), QStringLiteral("000003")},
                                {QStringLiteral("Ragione Sociale"), QStringLiteral("Verdi")},
                                {QStringLiteral("Codice Nazione"), QStringLiteral("IT")},
@@ -204,13 +206,15 @@ TEST_P(FinestraAgenti, ValoriFuoriListaCaricati)
     EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Calcolo provvigione")).toString(), QStringLiteral("C"));
     EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Richiesta trattamento dati")).toInt(), 1);
     EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Obsoleto")).toInt(), 1);
-    EXPECT_EQ(Valuta::daDb(valore(QStringLiteral("000003"), QStringLiteral("Provvigioni maturate"))), Valuta::daIntero(12));
+    EXPECT_EQ(Valuta::daDb(valore(QStringLiteral("000003"), QStringLiteral("Provvigioni maturate"))),
+              Valuta::daIntero(12));
 }
 
 // A new agent with another agent's VAT number asks first; No keeps the focus there.
 TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
 {
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Agenti"),
                               {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
                                {QStringLiteral("Ragione Sociale"), QStringLiteral("Primo")},
                                {QStringLiteral("Partita Iva"), QStringLiteral("01234567897")}}));
@@ -220,7 +224,8 @@ TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
     EXPECT_TRUE(campo(w, "txtRagioneSociale")->hasFocus());
     avvisi.rispondi(Avvisi::Risposta::No);
     scrivi(w, "txtPI", QStringLiteral("01234567897"));
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Attenzione la partita IVA è già esistente.\rVuoi proseguire?")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione la partita IVA è già esistente.\rVuoi proseguire?")});
     EXPECT_TRUE(campo(w, "txtPI")->hasFocus());
 }
 
@@ -228,7 +233,8 @@ TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
 // province and post code and is saved with the agent.
 TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
 {
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Localita"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Localita"),
                               {{QStringLiteral("Localita"), QStringLiteral("Sant'Agata Feltria")},
                                {QStringLiteral("Provincia"), QStringLiteral("RN")},
                                {QStringLiteral("Cap"), QStringLiteral("47866")}}));
@@ -255,7 +261,8 @@ TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
     QTest::keyClick(citta, Qt::Key_F4);
     EXPECT_EQ(citta->text(), QStringLiteral("Sant'Agata Feltria"));
     ASSERT_TRUE(w->Salva_Record());
-    EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Località")).toString(), QStringLiteral("Sant'Agata Feltria"));
+    EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Località")).toString(),
+              QStringLiteral("Sant'Agata Feltria"));
     EXPECT_EQ(valore(QStringLiteral("000003"), QStringLiteral("Cap")).toString(), QStringLiteral("47866"));
 }
 

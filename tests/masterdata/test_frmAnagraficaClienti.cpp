@@ -316,8 +316,11 @@ TEST_P(FinestraClienti, PulsantiDeiContatti)
         const char *campo;
     };
     auto *w = apriFinestra<frmAnagraficaClienti>();
-    for (const Caso &c : {Caso{"phoTelefono", "txtTelefono"}, Caso{"phoTelefono2", "txtTelefono2"},
-                          Caso{"phoFax", "txtFax"}, Caso{"phoFax2", "txtFax2"}, Caso{"phoCellulare", "txtCellulare"},
+    for (const Caso &c : {Caso{"phoTelefono", "txtTelefono"},
+                          Caso{"phoTelefono2", "txtTelefono2"},
+                          Caso{"phoFax", "txtFax"},
+                          Caso{"phoFax2", "txtFax2"},
+                          Caso{"phoCellulare", "txtCellulare"},
                           Caso{"phoCellulare2", "txtCellulare2"}})
         EXPECT_EQ(campo<CommandPhone>(w, c.pulsante)->TextboxTelefono, campo(w, c.campo)) << c.pulsante;
     EXPECT_EQ(campo<CommandBrowse>(w, "broSitoWeb")->NomeScript, QStringLiteral("Script Autosubmit C/"));
@@ -363,7 +366,8 @@ TEST_P(FinestraClienti, PulisciSenzaSalvare)
 TEST_P(FinestraClienti, LocalitaDallElencoConF4)
 {
     for (const auto &[citta, cap] : {std::pair{"Forlì", "47121"}, std::pair{"Forlimpopoli", "47034"}})
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Localita"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Localita"),
                                   {{QStringLiteral("Localita"), QString::fromUtf8(citta)},
                                    {QStringLiteral("Provincia"), QStringLiteral("FC")},
                                    {QStringLiteral("Cap"), QString::fromUtf8(cap)}}));

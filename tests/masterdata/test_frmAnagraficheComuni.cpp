@@ -178,8 +178,9 @@ TEST_P(FinestraAnagraficheComuni, CodiceGeneratoEPresoDaAltri)
 // The duplicate VAT number is asked about for a new party only.
 TEST_P(FinestraAnagraficheComuni, PartitaIvaGiaEsistente)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\", "
-                                         "\"Codice Nazione\", \"Partita Iva\") VALUES ('000001', 'A', 'IT', '01234567897')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\", "
+                                 "\"Codice Nazione\", \"Partita Iva\") VALUES ('000001', 'A', 'IT', '01234567897')")));
     frmAnagraficheComuni *w = apriFinestra<frmAnagraficheComuni>();
     auto *codice = campo(w, "txtCodiceAnagrafico");
     QTest::keyClicks(codice, QStringLiteral("2"));

@@ -24,10 +24,11 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
                                              "VALUES ('IT', 'Italia')")));
         for (const char *t : {"Clienti", "Fornitori"})
-            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica %1\" (\"Codice Cliente\", \"Ragione Sociale\", "
-                                                 "\"Indirizzo\", \"Località\") VALUES ('000005', ?, 'Via Roma 1', 'Forlì')")
-                                      .arg(QLatin1String(t)),
-                                  {QStringLiteral("%1 D'Este").arg(QLatin1String(t))}));
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral("INSERT INTO \"Anagrafica %1\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                                         "\"Indirizzo\", \"Località\") VALUES ('000005', ?, 'Via Roma 1', 'Forlì')")
+                              .arg(QLatin1String(t)),
+                          {QStringLiteral("%1 D'Este").arg(QLatin1String(t))}));
     }
     // The party chosen from the keyboard: kind, code, Tab.
     static void scegli(frmDestinazioni *w, bool fornitore, const QString &codice)
@@ -46,10 +47,15 @@ protected:
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Destinazioni\" (\"Tipo clifor\", \"Codice Anagrafico\", "
                                              "\"Codice destinazione\", \"Tipo record\", \"Descrizione destinazione\") "
                                              "VALUES (?, ?, ?, 'D', ?)"),
-                              {QString::fromLatin1(tipo), QString::fromLatin1(parte), QString::fromLatin1(dest),
+                              {QString::fromLatin1(tipo),
+                               QString::fromLatin1(parte),
+                               QString::fromLatin1(dest),
                                QString::fromLatin1(descrizione)}));
     }
-    QString descrizione(const char *tipo, const char *parte, const char *dest, const char *colonna = "Descrizione destinazione")
+    QString descrizione(const char *tipo,
+                        const char *parte,
+                        const char *dest,
+                        const char *colonna = "Descrizione destinazione")
     {
         Query q(db);
         if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Destinazioni\" WHERE \"Tipo clifor\" = ? AND "
@@ -136,7 +142,8 @@ TEST_P(FinestraDestinazioni, ControparteECodiceRifiutati)
     avvisi.azzera();
     QTest::keyClick(campo(w, "txtDesDest"), Qt::Key_Return);
     ASSERT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("La DESCRIZIONE della sede/destinazione e' un campo obbligatorio."));
+    EXPECT_EQ(avvisi.voci.at(0).testo,
+              QStringLiteral("La DESCRIZIONE della sede/destinazione e' un campo obbligatorio."));
     EXPECT_EQ(descrizione("F", "000005", "000003"), QStringLiteral("<nessuna>"));
 }
 

@@ -34,8 +34,9 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
-                                             "VALUES ('000012', 'Rossi D''Este')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                     "VALUES ('000012', 'Rossi D''Este')")));
         for (const char *s : {"file", "http"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(s), &desktop, "apri");
     }
@@ -124,8 +125,9 @@ TEST_P(FinestraDocumenti, ElencoDelClienteDaTastiera)
 // Opened for a record: the list loads at once, a missing file is reported, Ritorno saves.
 TEST_P(FinestraDocumenti, ApertoPerUnRecord)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
-                                         "\"Percorso\") VALUES ('Clienti', '000012', 1, '/non/esiste.pdf')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+                                 "\"Percorso\") VALUES ('Clienti', '000012', 1, '/non/esiste.pdf')")));
     frmDocCollegati w;
     w.impostaArchivio(QStringLiteral("Clienti"));
     campo(&w, "txtCod")->setText(QStringLiteral("000012"));
@@ -148,7 +150,8 @@ TEST_P(FinestraDocumenti, ApertoPerUnRecord)
     w.strumento(QStringLiteral("mnuRitorno"))->trigger();
     EXPECT_FALSE(w.isVisible());
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Percorso\" FROM \"Documenti Collegati\" WHERE \"Codice\" = '000012'"), {}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Percorso\" FROM \"Documenti Collegati\" WHERE \"Codice\" = '000012'"), {}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.valore(0).toString(), QStringLiteral("/altro.pdf"));
 }

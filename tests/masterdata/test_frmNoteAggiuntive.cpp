@@ -66,7 +66,8 @@ TEST_P(FinestraNote, TestoSalvatoSottoIlCodiceMaiuscolo)
 // A save the user gives up (the row was changed by another window) says so and keeps the text.
 TEST_P(FinestraNote, SalvataggioFallitoTieneIlTesto)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Note aggiuntive\" (\"Codice\", \"Testo\") VALUES ('A', 'Vecchio')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Note aggiuntive\" (\"Codice\", \"Testo\") VALUES ('A', 'Vecchio')")));
     auto *w = new frmNoteAggiuntive;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     mostra(w);
@@ -99,8 +100,9 @@ public:
 // written back as typed, pasted into the body only from a selection.
 TEST_P(FinestraNote, NoteDellaControparte)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"NOTE\") "
-                                         "VALUES ('000001', 'Con note', ?), ('000002', 'Vuote', '   ')"),
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+                              "INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"NOTE\") "
+                              "VALUES ('000001', 'Con note', ?), ('000002', 'Vuote', '   ')"),
                           {QStringLiteral("Consegna al mattino\nCitofono D'Angelo")}));
     Corpo corpo;
     frmNote note;
@@ -125,7 +127,8 @@ TEST_P(FinestraNote, NoteDellaControparte)
 
     testo->setPlainText(QStringLiteral("  Solo il pomeriggio "));
     note.findChild<QAction *>(QStringLiteral("mnuSalva"))->trigger();
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"NOTE\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = '000001'"), {})
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"NOTE\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = '000001'"),
+                     {})
                   .toString(),
               QStringLiteral("  Solo il pomeriggio "));
 
@@ -136,7 +139,8 @@ TEST_P(FinestraNote, NoteDellaControparte)
     // A table that is no table of parties is never named in a statement.
     note.NomeArchivio = QStringLiteral("Anagrafica Clienti\" SET \"NOTE\" = 'x' --");
     EXPECT_FALSE(note.SalvaNote());
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"NOTE\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = '000002'"), {})
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"NOTE\" FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = '000002'"),
+                     {})
                   .toString(),
               QStringLiteral("   "));
 }

@@ -28,7 +28,8 @@ protected:
             return;
         m_decimali = Sessione::corrente().azienda.DecimaliImporti;
         Sessione::corrente().azienda.DecimaliImporti = 2;
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Pagamenti"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Pagamenti"),
                                   {{QStringLiteral("Codice Pagamento"), QStringLiteral("010")},
                                    {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Ri.Ba. 30/60 gg")},
                                    {QStringLiteral("Tipo Pagamento"), QStringLiteral("ZZ")},
@@ -220,10 +221,12 @@ TEST_P(FinestraPagamenti, RateDelPagamentoNelloScadenziario)
     EXPECT_EQ(valore(k, QStringLiteral("GF Da Fine Mese")).toInt(), 0);
     EXPECT_EQ(Valuta::daDb(valore(k, QStringLiteral("Spese incasso"))), Valuta::daDouble(1.5));
 
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Valute"),
                               {{QStringLiteral("Codice Valuta"), QStringLiteral("01")},
                                {QStringLiteral("Numero decimali valuta"), 2}}));
-    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Clienti"),
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Clienti"),
                               {{QStringLiteral("Codice Cliente"), QStringLiteral("000001")},
                                {QStringLiteral("Ragione Sociale"), QStringLiteral("Bianchi Snc")}}));
     DocumentoScadenze d;

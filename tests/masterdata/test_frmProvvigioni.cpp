@@ -30,10 +30,12 @@ protected:
             return;
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{QStringLiteral("Gestione provvigioni"), 1}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Agenti"),
                                   {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
                                    {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Clienti"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Clienti"),
                                   {{QStringLiteral("Codice Cliente"), QStringLiteral("000050")},
                                    {QStringLiteral("Ragione Sociale"), QStringLiteral("Cliente Uno")}}));
     }

@@ -273,7 +273,7 @@ TEST_P(FinestreRegistri, SpedizioniPerTipo)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Aspetto esteriore dei beni"));
     EXPECT_FALSE(campo<QComboBox>(w, "cmbMezzo")->isVisible());
     campo<QRadioButton>(w, "optCausale")->click(); // the options take no focus: the code keeps it
-    EXPECT_TRUE(cod->hasFocus()); // the code is typed next
+    EXPECT_TRUE(cod->hasFocus());                  // the code is typed next
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Causali di trasporto"));
     EXPECT_EQ(w->TipoSped(), QStringLiteral("C"));
     codice(w, "txtCod", QStringLiteral("1"));

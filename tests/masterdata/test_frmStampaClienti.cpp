@@ -19,12 +19,14 @@ TEST_P(FinestraStampaClienti, CodiciAgentiETipo)
 {
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
                                          "VALUES ('000003', 'Cliente Tre')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
-                                         "VALUES ('000007', 'Fornitore D''Oro')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                 "VALUES ('000007', 'Fornitore D''Oro')")));
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
                                          "VALUES ('000004', 'Agente')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
-                                         "VALUES ('NO', ' ', 'Nord')")));
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
+                       "VALUES ('NO', ' ', 'Nord')")));
     frmStampaClienti w;
     mostra(&w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Stampa clienti"));

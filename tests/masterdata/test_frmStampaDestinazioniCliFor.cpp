@@ -18,10 +18,12 @@ protected:
 // print before anything is asked.
 TEST_P(FinestraStampaDestinazioni, CodiciEIntervallo)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
-                                         "VALUES ('000007', 'Fornitore D''Oro')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
-                                         "VALUES ('NO', ' ', 'Nord'), ('NO', 'A', 'Nord A')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                 "VALUES ('000007', 'Fornitore D''Oro')")));
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
+                       "VALUES ('NO', ' ', 'Nord'), ('NO', 'A', 'Nord A')")));
     frmStampaDestinazioniCliFor w;
     mostra(&w);
     // A customer's code that only a supplier has.

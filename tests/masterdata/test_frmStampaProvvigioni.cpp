@@ -27,19 +27,24 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"),
-                                  {{QStringLiteral("Gestione provvigioni"), 1}, {QStringLiteral("Mass Enasarco"), 0.0}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Agenti"),
+        ASSERT_TRUE(
+            inserisciRiga(db,
+                          QStringLiteral("Tabella Azienda"),
+                          {{QStringLiteral("Gestione provvigioni"), 1}, {QStringLiteral("Mass Enasarco"), 0.0}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Agenti"),
                                   {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
                                    {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Testate"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Provvigioni Testate"),
                                   {{QStringLiteral("Numero Provvigione"), 1},
                                    {QStringLiteral("Codice Agente"), QStringLiteral("000001")},
                                    {QStringLiteral("Tipo documento"), QStringLiteral("F")},
                                    {QStringLiteral("Numero Doc"), 1},
                                    {QStringLiteral("Data Documento"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}}));
         for (int r = 0; r < 2; ++r)
-            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Provvigioni Righe"),
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Provvigioni Righe"),
                                       {{QStringLiteral("Numero Provvigione"), 1},
                                        {QStringLiteral("Numero Riga"), r},
                                        {QStringLiteral("Data Scadenza"), QDateTime(QDate(2026, 3, 10 + r), QTime(0, 0))},

@@ -21,11 +21,13 @@ protected:
             return;
         for (const auto &[codice, simbolo, descrizione] :
              {std::tuple{"01", "EUR", "Euro"}, std::tuple{"02", "$", "Dollaro USA"}, std::tuple{"03", "CHF", "Franco"}})
-            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Valute"),
                                       {{QStringLiteral("Codice Valuta"), QString::fromUtf8(codice)},
                                        {QStringLiteral("Simbolo valuta"), QString::fromUtf8(simbolo)},
                                        {QStringLiteral("Descrizione valuta"), QString::fromUtf8(descrizione)}}));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Storico cambi"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Storico cambi"),
                                   {{QStringLiteral("Data di cambio"), QDate(2023, 12, 31)},
                                    {QStringLiteral("Codice Valuta"), QStringLiteral("02")},
                                    {QStringLiteral("Cambio"), 1.105}}));

@@ -24,7 +24,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Sessione::corrente().azienda.DecimaliCambi = 7;
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Valute"),
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Valute"),
                                   {{QStringLiteral("Codice Valuta"), QStringLiteral("05")},
                                    {QStringLiteral("Descrizione valuta"), QStringLiteral("Lira")},
                                    {QStringLiteral("Simbolo valuta"), QStringLiteral("L.")},

@@ -20,16 +20,16 @@ using Valori = QList<std::pair<QString, QVariant>>;
 inline void layout(DatabaseAzienda &db, const QString &nome, int tipo = 0, double origineX = 0, double origineY = 0)
 {
     inserisciRiga(db,
-              QStringLiteral("Stampe parametriche elenco"),
-              {{QStringLiteral("NomeStampa"), nome},
-               {QStringLiteral("TipoStampa"), tipo},
-               {QStringLiteral("AltezzaPagina"), 27.9},
-               {QStringLiteral("LarghezzaPagina"), 21},
-               {QStringLiteral("OrigineX"), origineX},
-               {QStringLiteral("OrigineY"), origineY},
-               {QStringLiteral("RigheCorpo"), 43},
-               {QStringLiteral("InizioCorpo"), 80},
-               {QStringLiteral("incrementoCorpo"), 3}});
+                  QStringLiteral("Stampe parametriche elenco"),
+                  {{QStringLiteral("NomeStampa"), nome},
+                   {QStringLiteral("TipoStampa"), tipo},
+                   {QStringLiteral("AltezzaPagina"), 27.9},
+                   {QStringLiteral("LarghezzaPagina"), 21},
+                   {QStringLiteral("OrigineX"), origineX},
+                   {QStringLiteral("OrigineY"), origineY},
+                   {QStringLiteral("RigheCorpo"), 43},
+                   {QStringLiteral("InizioCorpo"), 80},
+                   {QStringLiteral("incrementoCorpo"), 3}});
 }
 
 inline void campo(DatabaseAzienda &db, const QString &stampa, const QString &nome, double x, double y, Valori altro = {})

@@ -108,8 +108,10 @@ TEST(LayoutReport, SegnapostoDentroUnTesto)
     for (const auto &c : l.sezioni[0].controlli)
         testi << c.testo;
     EXPECT_EQ(testi,
-              (QStringList{QStringLiteral("Deposito: 01 Sede @deposito"), QStringLiteral("01"),
-                           QStringLiteral("@depositi e @deposito_x"), QStringLiteral("x01.")}));
+              (QStringList{QStringLiteral("Deposito: 01 Sede @deposito"),
+                           QStringLiteral("01"),
+                           QStringLiteral("@depositi e @deposito_x"),
+                           QStringLiteral("x01.")}));
 }
 
 TEST(LayoutReport, FileNonValidiRifiutati)

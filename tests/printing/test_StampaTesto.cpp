@@ -48,8 +48,12 @@ TEST_F(StampaTestoTest, FileInAnteprimaAPagineDiPRighe)
     for (int i = 1; i <= 7; ++i)
         righe.append(QStringLiteral("riga %1").arg(i));
     cartella.scrivi(QStringLiteral("lista.txt"), TestoAnsi::unisciRighe(righe));
-    ASSERT_TRUE(TrasferisciFileSuStampante(percorso(QStringLiteral("lista.txt")), 3, QStringLiteral("DejaVu Sans Mono"),
-                                           9, true, false));
+    ASSERT_TRUE(TrasferisciFileSuStampante(percorso(QStringLiteral("lista.txt")),
+                                           3,
+                                           QStringLiteral("DejaVu Sans Mono"),
+                                           9,
+                                           true,
+                                           false));
     ASSERT_EQ(anteprima.pagine.size(), 3);
     EXPECT_EQ(anteprima.pagine[0], (QStringList{"riga 1", "riga 2", "riga 3"}));
     EXPECT_EQ(anteprima.pagine[2], (QStringList{"riga 7"}));

@@ -52,8 +52,8 @@ protected:
             DatabaseAzienda m;
             ASSERT_TRUE(apriModello(m));
             inserisciRiga(m,
-                      QStringLiteral("Stampe parametriche campi disponibili"),
-                      {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Cliente")}});
+                          QStringLiteral("Stampe parametriche campi disponibili"),
+                          {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Cliente")}});
         }
         m_risorsePrima = qgetenv("CORVELLA_RISORSE");
         qputenv("CORVELLA_RISORSE", m_risorse.path().toUtf8());

@@ -225,7 +225,9 @@ TEST_P(ContrattiPrezzo, ChiaviConOSenzaBlankFinali)
     };
     for (const auto &c : casi) {
         const QString traccia = QStringLiteral("%1 '%2' %3 '%4'")
-                                    .arg(QLatin1String(c.indArt), QLatin1String(c.codArt), QLatin1String(c.indCli),
+                                    .arg(QLatin1String(c.indArt),
+                                         QLatin1String(c.codArt),
+                                         QLatin1String(c.indCli),
                                          QLatin1String(c.codCli));
         for (const char *tabella : {"Contratti Righe", "Contratti Testate"}) {
             Query q(db);

@@ -170,7 +170,8 @@ TEST_P(FedeltaERischio, FatturatoInValutaDiConto)
     const QDate da(2024, 1, 1), a(2024, 12, 31);
     // 100 + 150 + 100 + 7 + 3 + 15
     EXPECT_DOUBLE_EQ(CalcolaFatturatoFedelta(db, QStringLiteral("000001"), da, a, QString(), {}), 375);
-    EXPECT_DOUBLE_EQ(CalcolaStornoFidelityCard(db, QStringLiteral("000001"), da, a, QString(), QStringLiteral("A")), 375);
+    EXPECT_DOUBLE_EQ(CalcolaStornoFidelityCard(db, QStringLiteral("000001"), da, a, QString(), QStringLiteral("A")),
+                     375);
 }
 
 TEST_P(FedeltaERischio, ResiduoScadenzeEGiorniEsito)

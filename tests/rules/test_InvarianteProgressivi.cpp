@@ -142,8 +142,8 @@ protected:
             articoli << QStringLiteral("ART%1").arg(a);
             articolo(articoli.last(), {QStringLiteral("F00001"), QStringLiteral("F00002")});
         }
-        esegui(QStringLiteral(
-            "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES ('010', 'Iva 10', 10)"));
+        esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES "
+                              "('010', 'Iva 10', 10)"));
 
         const auto rigaCasuale = [&]() {
             RigaMagazzino r = riga(causali.at(int(caso.bounded(causali.size()))),
@@ -245,7 +245,8 @@ TEST_P(Invariante, LedgerGrandeComeIlCalcoloDiretto)
              {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
              {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")}});
     causale(QStringLiteral("002"),
-            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")}, {QStringLiteral("Valore Scarichi"), QStringLiteral("+")}});
+            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Scarichi"), QStringLiteral("+")}});
     const int articoli = 150;
     for (int a = 0; a < articoli; ++a)
         articolo(QStringLiteral("ART%1").arg(a, 3, 10, QLatin1Char('0')));
@@ -310,7 +311,12 @@ TEST_P(Invariante, LedgerGrandeComeIlCalcoloDiretto)
         }
         QStringList s;
         for (auto it = righe.cbegin(); it != righe.cend(); ++it)
-            s << QStringLiteral("%1|%2|%3|%4|%5").arg(it.key()).arg(it->at(0)).arg(it->at(1)).arg(it->at(2)).arg(it->at(3));
+            s << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(it.key())
+                     .arg(it->at(0))
+                     .arg(it->at(1))
+                     .arg(it->at(2))
+                     .arg(it->at(3));
         QStringList f;
         for (auto it = fiscali.cbegin(); it != fiscali.cend(); ++it)
             f << QStringLiteral("%1|%2|%3").arg(it.key()).arg(it->at(0)).arg(it->at(1));
@@ -367,7 +373,9 @@ TEST_P(Invariante, LedgerGrandeComeIlCalcoloDiretto)
                               .arg(oggi.at(1).toLongLong() + fino.at(1).toLongLong())
                               .arg(oggi.at(2).toLongLong() + fino.at(2).toLongLong());
     }
-    EXPECT_EQ(letto(QStringLiteral("Contabile Articoli Bak"), QStringLiteral("Anagrafica Articoli Bak"), QStringLiteral("PROVA")),
+    EXPECT_EQ(letto(QStringLiteral("Contabile Articoli Bak"),
+                    QStringLiteral("Anagrafica Articoli Bak"),
+                    QStringLiteral("PROVA")),
               aData);
 }
 
@@ -386,9 +394,7 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
             LetturaParallela::FetteImposte = 0;
         }
     } ripristino;
-    const auto intera = [] {
-        LetturaParallela::RigheMinime = qint64(1) << 40;
-    };
+    const auto intera = [] { LetturaParallela::RigheMinime = qint64(1) << 40; };
     const auto aFette = [] {
         LetturaParallela::RigheMinime = 1;
         LetturaParallela::FetteImposte = 3;
@@ -413,7 +419,8 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
     };
     const auto azzera = [&] {
         esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
-        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = -1, \"Tot fiscale qta car\" = 7"));
+        esegui(QStringLiteral(
+            "UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = -1, \"Tot fiscale qta car\" = 7"));
     };
     intera();
     azzera();

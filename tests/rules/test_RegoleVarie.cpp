@@ -56,7 +56,8 @@ TEST_P(RegoleVarie, DuePrimiNumeriDiProvvigioneNonCoincidono)
             return;
         n2 = GetNuovoNumeroProvvigione(b);
         Query q(b);
-        scritto = q.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\") VALUES (?)"), {n2})
+        scritto = q.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\") VALUES (?)"),
+                           {n2})
                   && seconda.commit();
     });
     // The other connection is left time to reach the numbering while this header is pending.

@@ -146,10 +146,16 @@ TEST_P(Ricalcolo, MoltiArticoliConCodiciCortiELunghi)
     for (const int i : {1, 17, 33, 60}) {
         for (const QString &codice :
              {QStringLiteral("M%1").arg(i), QStringLiteral("ARTICOLO-LUNGO-%1").arg(i, 3, 10, QLatin1Char('0'))}) {
-            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"), codice, QStringLiteral("000003"), QStringLiteral("P1")),
+            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                                 codice,
+                                 QStringLiteral("000003"),
+                                 QStringLiteral("P1")),
                              i)
                 << codice.toStdString();
-            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Valore Carichi"), codice, QStringLiteral("000003"), QStringLiteral("P1")),
+            EXPECT_DOUBLE_EQ(bak(QStringLiteral("Valore Carichi"),
+                                 codice,
+                                 QStringLiteral("000003"),
+                                 QStringLiteral("P1")),
                              2 * i)
                 << codice.toStdString();
         }
@@ -182,7 +188,9 @@ TEST_P(Ricalcolo, ArticoliMovimentatiConUltimaData)
     };
     ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, QDate(2024, 3, 31)));
     EXPECT_EQ(movimentati(),
-              (QStringList{QStringLiteral("-D 2024-01-01"), QStringLiteral("A 2024-03-25"), QStringLiteral("B 2024-03-20")}));
+              (QStringList{QStringLiteral("-D 2024-01-01"),
+                           QStringLiteral("A 2024-03-25"),
+                           QStringLiteral("B 2024-03-20")}));
     FiltroSelezioneArticoli f;
     f.depositoDa = f.depositoA = QStringLiteral("000001");
     ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), f, QDate(2024, 3, 31)));
@@ -386,14 +394,15 @@ TEST_P(Ricalcolo, RicostruzioneConDataNullaOVuotaSullaPrimaRiga)
 // loads, and keeps what each of the four suppliers was last paid (a Null slot stays Null).
 TEST_P(Ricalcolo, RicostruzioneTieneGliUltimiAcquistiDeiFornitori)
 {
-    esegui(QStringLiteral(
-               "UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto 1\" = ?, \"Importo Ultimo Acquisto 1\" = 4.5, "
-               "\"Data Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 2\" = 6, \"Data Ultimo Acquisto 3\" = NULL, "
-               "\"Importo Ultimo Acquisto 3\" = NULL, \"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 4\" = 8, "
-               "\"Qta car ultimo mese\" = 5, \"Val car ultimo mese\" = 50, \"Data Ultimo Acquisto\" = ?, "
-               "\"Ultimo Costo Acquisto\" = 3, \"Penultimo costo acquisto\" = 2, \"Tot fiscale val car\" = 9 WHERE "
-               "\"Codice Articolo\" IN ('A', 'C')"),
-           {QDate(2023, 5, 1), QDate(2023, 6, 1), QDate(2023, 8, 1), QDate(2023, 9, 1)});
+    esegui(
+        QStringLiteral(
+            "UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto 1\" = ?, \"Importo Ultimo Acquisto 1\" = 4.5, "
+            "\"Data Ultimo Acquisto 2\" = ?, \"Importo Ultimo Acquisto 2\" = 6, \"Data Ultimo Acquisto 3\" = NULL, "
+            "\"Importo Ultimo Acquisto 3\" = NULL, \"Data Ultimo Acquisto 4\" = ?, \"Importo Ultimo Acquisto 4\" = 8, "
+            "\"Qta car ultimo mese\" = 5, \"Val car ultimo mese\" = 50, \"Data Ultimo Acquisto\" = ?, "
+            "\"Ultimo Costo Acquisto\" = 3, \"Penultimo costo acquisto\" = 2, \"Tot fiscale val car\" = 9 WHERE "
+            "\"Codice Articolo\" IN ('A', 'C')"),
+        {QDate(2023, 5, 1), QDate(2023, 6, 1), QDate(2023, 8, 1), QDate(2023, 9, 1)});
     ASSERT_TRUE(RicostruisciProgressivi(db));
     for (const QString &art : {QStringLiteral("A"), QStringLiteral("C")}) {
         SCOPED_TRACE(art.toStdString());

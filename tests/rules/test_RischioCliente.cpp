@@ -15,14 +15,27 @@ protected:
 
     void causale(const char *codice, const char *descrizione, const char *valoreScarichi)
     {
-        inserisci(db, QStringLiteral("Causali di Magazzino"), QStringLiteral("Codice Causale"), QString::fromLatin1(codice),
+        inserisci(db,
+                  QStringLiteral("Causali di Magazzino"),
+                  QStringLiteral("Codice Causale"),
+                  QString::fromLatin1(codice),
                   {{QStringLiteral("Descrizione Causale"), QString::fromLatin1(descrizione)},
                    {QStringLiteral("Valore Scarichi"), QString::fromLatin1(valoreScarichi)}});
     }
-    void documento(const char *tabella, int numero, const QDate &data, const char *cliente, const char *causale,
-                   double totale, QVariant cambio, const char *flag, QVariant valoreFlag)
+    void documento(const char *tabella,
+                   int numero,
+                   const QDate &data,
+                   const char *cliente,
+                   const char *causale,
+                   double totale,
+                   QVariant cambio,
+                   const char *flag,
+                   QVariant valoreFlag)
     {
-        inserisci(db, QString::fromLatin1(tabella), QStringLiteral("Numero"), numero,
+        inserisci(db,
+                  QString::fromLatin1(tabella),
+                  QStringLiteral("Numero"),
+                  numero,
                   {{QStringLiteral("Serie"), QString(QLatin1String(""))},
                    {QStringLiteral("Data"), data},
                    {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
@@ -34,11 +47,20 @@ protected:
                    {QString::fromLatin1(flag), valoreFlag}});
     }
     int m_scadenza = 0;
-    void scadenza(const char *tipo, const char *cliente, const char *effetto, const QDate &data, const char *importo,
-                  const char *pagato, double cambio = 1, int unificata = 0)
+    void scadenza(const char *tipo,
+                  const char *cliente,
+                  const char *effetto,
+                  const QDate &data,
+                  const char *importo,
+                  const char *pagato,
+                  double cambio = 1,
+                  int unificata = 0)
     {
         const int numero = ++m_scadenza;
-        inserisci(db, QStringLiteral("Scadenziario"), QStringLiteral("Numero Progressivo"), numero,
+        inserisci(db,
+                  QStringLiteral("Scadenziario"),
+                  QStringLiteral("Numero Progressivo"),
+                  numero,
                   {{QStringLiteral("tipo"), QString::fromLatin1(tipo)},
                    {QStringLiteral("Codice Cliente"), QString::fromLatin1(cliente)},
                    {QStringLiteral("Tipo di Effetto"), QString::fromLatin1(effetto)},
@@ -50,9 +72,13 @@ protected:
                    {QStringLiteral("Cambio"), cambio},
                    {QStringLiteral("Flag Unificata"), unificata}});
     }
-    void rigaImpegno(int riga, double quantita, double evasa, double prezzo, QVariant sconto1, QVariant iva, double cambio)
+    void rigaImpegno(
+        int riga, double quantita, double evasa, double prezzo, QVariant sconto1, QVariant iva, double cambio)
     {
-        inserisci(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("Numero Movimento"), 7,
+        inserisci(db,
+                  QStringLiteral("Movimenti Magazzino"),
+                  QStringLiteral("Numero Movimento"),
+                  7,
                   {{QStringLiteral("Numero Riga"), riga},
                    {QStringLiteral("Numero"), 5},
                    {QStringLiteral("Tipo documento"), QStringLiteral("I")},
@@ -72,7 +98,10 @@ protected:
     void esito(int rb, int tratte)
     {
         if (!leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Tabella Azienda\"")).toInt())
-            inserisci(db, QStringLiteral("Tabella Azienda"), QStringLiteral("Giorni esito RB"), rb,
+            inserisci(db,
+                      QStringLiteral("Tabella Azienda"),
+                      QStringLiteral("Giorni esito RB"),
+                      rb,
                       {{QStringLiteral("Giorni esito Tratte"), tratte}});
         else
             ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Giorni esito RB\" = ?, "
@@ -88,25 +117,31 @@ protected:
         esito(10, 3);
         causale("003", "Vendita", "+");
         causale("005", "Reso", "-");
-        inserisci(db, QStringLiteral("Codici Iva"), QStringLiteral("Codice IVA"), QStringLiteral("022"),
+        inserisci(db,
+                  QStringLiteral("Codici Iva"),
+                  QStringLiteral("Codice IVA"),
+                  QStringLiteral("022"),
                   {{QStringLiteral("Aliquota"), 22.0}});
         const char *ddt = "Documenti di trasporto";
         const char *emessa = "Emessa fattura";
-        documento(ddt, 1, QDate(2026, 3, 1), "000001", "003", 1220, 1.0, emessa, 0);    // 1220
-        documento(ddt, 2, QDate(2026, 3, 2), "000001", "005", 100, 1.0, emessa, 0);     // a return: -100
-        documento(ddt, 3, QDate(2026, 3, 3), "000001", "003", 110, 1.1, emessa, 0);     // 110 / 1.1 = 100
-        documento(ddt, 4, QDate(2026, 3, 3), "000001", "003", 500, 1.0, emessa, 1);     // invoiced
+        documento(ddt, 1, QDate(2026, 3, 1), "000001", "003", 1220, 1.0, emessa, 0);        // 1220
+        documento(ddt, 2, QDate(2026, 3, 2), "000001", "005", 100, 1.0, emessa, 0);         // a return: -100
+        documento(ddt, 3, QDate(2026, 3, 3), "000001", "003", 110, 1.1, emessa, 0);         // 110 / 1.1 = 100
+        documento(ddt, 4, QDate(2026, 3, 3), "000001", "003", 500, 1.0, emessa, 1);         // invoiced
         documento(ddt, 6, QDate(2026, 3, 4), "000001", "003", 10, 0.0, emessa, QVariant()); // 10
-        documento(ddt, 9, QDate(2026, 3, 1), "000002", "003", 5000, 1.0, emessa, 0);    // another customer
+        documento(ddt, 9, QDate(2026, 3, 1), "000002", "003", 5000, 1.0, emessa, 0);        // another customer
         const char *fatture = "Fatture";
         const char *stampata = "Stampata";
-        documento(fatture, 10, QDate(2026, 3, 5), "000001", "003", 200, 1.0, stampata, 0);          // 200
-        documento(fatture, 11, QDate(2026, 3, 5), "000001", "003", 300, 1.0, stampata, 1);          // printed
-        documento(fatture, 12, QDate(2026, 3, 5), "000001", "999", 400, 1.0, stampata, 0);          // no reason
+        documento(fatture, 10, QDate(2026, 3, 5), "000001", "003", 200, 1.0, stampata, 0); // 200
+        documento(fatture, 11, QDate(2026, 3, 5), "000001", "003", 300, 1.0, stampata, 1); // printed
+        documento(fatture, 12, QDate(2026, 3, 5), "000001", "999", 400, 1.0, stampata, 0); // no reason
         // Commitment 5: 6 x 50 less 10 %, VAT 22 % = 329.40; 2 x 10 at rate 2, no VAT code = 10.
         rigaImpegno(0, 10, 4, 50, 10.0, QStringLiteral("022"), 1);
         rigaImpegno(1, 2, 0, 10, QVariant(), QVariant(), 2);
-        inserisci(db, QStringLiteral("Impegni da Clienti"), QStringLiteral("Numero"), 5,
+        inserisci(db,
+                  QStringLiteral("Impegni da Clienti"),
+                  QStringLiteral("Numero"),
+                  5,
                   {{QStringLiteral("Serie"), QString(QLatin1String(""))},
                    {QStringLiteral("Data"), QDate(2026, 3, 6)},
                    {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
@@ -114,15 +149,15 @@ protected:
                    {QStringLiteral("Causale Magazzino"), QStringLiteral("003")},
                    {QStringLiteral("Numero Movimento"), 7},
                    {QStringLiteral("Sconto (cliente)%"), 10.0}});
-        scadenza("CL", "000001", "RB", QDate(2026, 4, 20), "1000", "400");       // open 600, 400 paid before due
-        scadenza("CL", "000001", "RB", QDate(2026, 2, 28), "100", "0", 2);       // open 50, already due
-        scadenza("CL", "000001", "BO", QDate(2026, 3, 11), "70", "0");           // open 70, due tomorrow
-        scadenza("CL", "000001", "RB", QDate(2026, 3, 1), "999", "0", 1, 2);     // merged: never
-        scadenza("CL", "000001", "RB", QDate(2026, 3, 5), "1000", "1000");       // paid, outcome awaited
-        scadenza("CL", "000001", "TR", QDate(2026, 3, 5), "300", "300");         // paid, outcome known
-        scadenza("CL", "000001", "RB", QDate(2026, 4, 19), "250", "250");        // paid before its due date
-        scadenza("CL", "000001", "BO", QDate(2026, 4, 19), "80", "80");          // a transfer: settled
-        scadenza("FO", "000001", "RB", QDate(2026, 4, 19), "90", "0");           // a supplier's
+        scadenza("CL", "000001", "RB", QDate(2026, 4, 20), "1000", "400");   // open 600, 400 paid before due
+        scadenza("CL", "000001", "RB", QDate(2026, 2, 28), "100", "0", 2);   // open 50, already due
+        scadenza("CL", "000001", "BO", QDate(2026, 3, 11), "70", "0");       // open 70, due tomorrow
+        scadenza("CL", "000001", "RB", QDate(2026, 3, 1), "999", "0", 1, 2); // merged: never
+        scadenza("CL", "000001", "RB", QDate(2026, 3, 5), "1000", "1000");   // paid, outcome awaited
+        scadenza("CL", "000001", "TR", QDate(2026, 3, 5), "300", "300");     // paid, outcome known
+        scadenza("CL", "000001", "RB", QDate(2026, 4, 19), "250", "250");    // paid before its due date
+        scadenza("CL", "000001", "BO", QDate(2026, 4, 19), "80", "80");      // a transfer: settled
+        scadenza("FO", "000001", "RB", QDate(2026, 4, 19), "90", "0");       // a supplier's
     }
 
     struct Riga
@@ -135,13 +170,16 @@ protected:
     {
         Query q(db);
         QList<Riga> r;
-        if (q.esegui(QStringLiteral("SELECT \"Descrizione\", \"TipoDoc\", \"NumeroDoc\", \"Totale\" FROM "
-                                    "\"Elaborazione rischio cliente\" WHERE \"ClientName\" = ? AND \"Codice Cliente\" = ? "
-                                    "ORDER BY \"ID\""),
+        if (q.esegui(QStringLiteral(
+                         "SELECT \"Descrizione\", \"TipoDoc\", \"NumeroDoc\", \"Totale\" FROM "
+                         "\"Elaborazione rischio cliente\" WHERE \"ClientName\" = ? AND \"Codice Cliente\" = ? "
+                         "ORDER BY \"ID\""),
                      {postazione, cliente}))
             while (q.next())
-                r << Riga{q.testo(QStringLiteral("Descrizione")), q.testo(QStringLiteral("TipoDoc")),
-                          q.intero(QStringLiteral("NumeroDoc")), q.numero(QStringLiteral("Totale"))};
+                r << Riga{q.testo(QStringLiteral("Descrizione")),
+                          q.testo(QStringLiteral("TipoDoc")),
+                          q.intero(QStringLiteral("NumeroDoc")),
+                          q.numero(QStringLiteral("Totale"))};
         return r;
     }
 };
@@ -163,7 +201,10 @@ TEST_P(RischioCliente, EsposizioneDelCliente)
 
 TEST_P(RischioCliente, DettaglioPerGruppi)
 {
-    inserisci(db, QStringLiteral("Elaborazione rischio cliente"), QStringLiteral("ClientName"), QStringLiteral("ALTRA"),
+    inserisci(db,
+              QStringLiteral("Elaborazione rischio cliente"),
+              QStringLiteral("ClientName"),
+              QStringLiteral("ALTRA"),
               {{QStringLiteral("Codice Cliente"), QStringLiteral("000001")}, {QStringLiteral("Totale"), 1.0}});
     ASSERT_TRUE(CaricaDettaglioRischioCliente(db, QStringLiteral("POSTO1"), QStringLiteral("000001"), adesso));
     const QString ddt = QStringLiteral("D.d.T. non fatturati");
@@ -197,7 +238,8 @@ TEST_P(RischioCliente, DettaglioPerGruppi)
 
     // A customer with nothing open: no rows, false.
     EXPECT_FALSE(CaricaDettaglioRischioCliente(db, QStringLiteral("POSTO1"), QStringLiteral("000003"), adesso));
-    EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ?"),
+    EXPECT_EQ(leggiUno(db,
+                       QStringLiteral("SELECT COUNT(*) FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ?"),
                        {QStringLiteral("POSTO1")})
                   .toInt(),
               0);
@@ -205,8 +247,9 @@ TEST_P(RischioCliente, DettaglioPerGruppi)
     // No code: every party of either kind.
     ASSERT_TRUE(CaricaDettaglioRischioCliente(db, QStringLiteral("POSTO1"), QString(), adesso));
     EXPECT_EQ(dettaglio(QStringLiteral("POSTO1"), QStringLiteral("000002")).size(), 1);
-    EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ? "
-                                          "AND \"Tipo cli/for\" = 'F'"),
+    EXPECT_EQ(leggiUno(db,
+                       QStringLiteral("SELECT COUNT(*) FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = ? "
+                                      "AND \"Tipo cli/for\" = 'F'"),
                        {QStringLiteral("POSTO1")})
                   .toInt(),
               1);

@@ -72,8 +72,15 @@ TEST_P(Valorizzazione, OgniArticoloDelleTabelleDiLavoro)
                                   "\"Quantità Carichi\", \"Quantità altri Carichi\", \"Quantità Scarichi\", "
                                   "\"Quantità altri Scarichi\", \"Valore Giacenza Iniziale\", \"Valore Carichi\") "
                                   "VALUES ('P1', ?, ?, '', ?, ?, ?, ?, ?, ?, ?)"),
-                   {depositi.at(k), codice, perDb(t[0]), perDb(t[1]), perDb(t[2]), perDb(t[3]), perDb(t[4]),
-                    perDb(t[5]), perDb(t[6])});
+                   {depositi.at(k),
+                    codice,
+                    perDb(t[0]),
+                    perDb(t[1]),
+                    perDb(t[2]),
+                    perDb(t[3]),
+                    perDb(t[4]),
+                    perDb(t[5]),
+                    perDb(t[6])});
             d.giacenzaIniziale += t[0].value_or(0);
             d.carichi += t[1].value_or(0);
             d.altriCarichi += t[2].value_or(0);

@@ -23,21 +23,21 @@ TEST(VariazioniPrezzo, PrezzoVariatoEArrotondato)
         int arrotondamento;
         const char *atteso;
     } casi[] = {
-        {"10", Variazione::AumentoPercentuale, "10", "0", 7, "11"},        // already whole
-        {"10.01", Variazione::AumentoValore, "0", "0", 4, "10.05"},        // up to 0,05
-        {"0.07", Variazione::AumentoValore, "0", "0", 3, "0.07"},          // an exact multiple of 0,01
+        {"10", Variazione::AumentoPercentuale, "10", "0", 7, "11"}, // already whole
+        {"10.01", Variazione::AumentoValore, "0", "0", 4, "10.05"}, // up to 0,05
+        {"0.07", Variazione::AumentoValore, "0", "0", 3, "0.07"},   // an exact multiple of 0,01
         {"7", Variazione::DiminuzioneValore, "10", "0", 7, "-3"},
-        {"-1.23", Variazione::AumentoValore, "0", "0", 5, "-1.1"},        // one step towards zero
+        {"-1.23", Variazione::AumentoValore, "0", "0", 5, "-1.1"}, // one step towards zero
         {"10", Variazione::DividiCoefficiente, "0", "0", 7, "0"},
         {"10", Variazione::DividiCoefficiente, "3", "0", 0, "3.3333"},
         {"10", Variazione::MoltiplicaCoefficiente, "1.5", "0", 0, "15"},
-        {"10", Variazione::RicaricoStandard, "20", "30", 0, "13"},         // the item's mark-up first
-        {"10", Variazione::RicaricoStandard, "20", "0", 0, "12"},          // else the value
-        {"10.3333", Variazione::AumentoValore, "0", "0", 0, "10.3333"},    // "Nessuno"
+        {"10", Variazione::RicaricoStandard, "20", "30", 0, "13"},      // the item's mark-up first
+        {"10", Variazione::RicaricoStandard, "20", "0", 0, "12"},       // else the value
+        {"10.3333", Variazione::AumentoValore, "0", "0", 0, "10.3333"}, // "Nessuno"
         {"12.5", Variazione::AumentoValore, "0", "0", 6, "12.5"},
         {"12.3", Variazione::AumentoValore, "0", "0", 6, "12.5"},
         {"12.6", Variazione::AumentoValore, "0", "0", 6, "13"},
-        {"9.99", Variazione::AumentoPercentuale, "10", "0", 4, "11"},      // 10,989 then 11,00
+        {"9.99", Variazione::AumentoPercentuale, "10", "0", 4, "11"}, // 10,989 then 11,00
         {"37.5", Variazione::DiminuzionePercentuale, "100", "0", 7, "0"},
         {"0.0004", Variazione::AumentoValore, "0", "0", 1, "0.001"},
         {"123", Variazione::AumentoValore, "0", "0", 12, "10000"},

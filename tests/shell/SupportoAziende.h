@@ -73,7 +73,10 @@ protected:
             return cartella() + QStringLiteral("/NUOVE");
         static int n = 0; // unique within the process; the pid sets processes apart
         ParametriConnessione p = parametri();
-        p.database = QStringLiteral("corvella_az_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(++n).arg(codice.toLower());
+        p.database = QStringLiteral("corvella_az_%1_%2_%3")
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(++n)
+                         .arg(codice.toLower());
         m_daEliminare << p;
         return p.percorso + QStringLiteral(" dbname=") + p.database;
     }

@@ -46,8 +46,21 @@ public:
     {
         QProcess p;
         p.start(QStringLiteral("openssl"),
-                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                 "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.percorso("k.pem"), "-out", m_dir.percorso("c.pem")});
+                {"req",
+                 "-x509",
+                 "-newkey",
+                 "rsa:2048",
+                 "-nodes",
+                 "-days",
+                 "2",
+                 "-subj",
+                 "/CN=127.0.0.1",
+                 "-addext",
+                 "subjectAltName=IP:127.0.0.1",
+                 "-keyout",
+                 m_dir.percorso("k.pem"),
+                 "-out",
+                 m_dir.percorso("c.pem")});
         p.waitForFinished(60000);
         const QList<QSslCertificate> cert = QSslCertificate::fromPath(m_dir.percorso("c.pem"));
         if (cert.isEmpty())
@@ -128,8 +141,8 @@ TEST_P(DownloadNonRiuscito, DiceCosaNonHaFunzionatoENonTocca)
     CartellaProva c;
     c.scrivi(QStringLiteral("setup.exe"), "VECCHIO");
     QString motivo;
-    EXPECT_FALSE(ScaricaFileDaURL(QUrl(caso.indirizzo.arg(server.porta())), c.percorso(QStringLiteral("setup.exe")),
-                                  &motivo));
+    EXPECT_FALSE(
+        ScaricaFileDaURL(QUrl(caso.indirizzo.arg(server.porta())), c.percorso(QStringLiteral("setup.exe")), &motivo));
     EXPECT_TRUE(motivo.startsWith(caso.motivo)) << motivo.toStdString();
     EXPECT_EQ(c.leggi(QStringLiteral("setup.exe")), QByteArray("VECCHIO"));
 }
@@ -137,13 +150,19 @@ TEST_P(DownloadNonRiuscito, DiceCosaNonHaFunzionatoENonTocca)
 INSTANTIATE_TEST_SUITE_P(
     Casi,
     DownloadNonRiuscito,
-    testing::Values(
-        CasoFallimento{"NonHttps", {}, "http://127.0.0.1:%1/setup.exe", "L'indirizzo http://127.0.0.1:"},
-        CasoFallimento{"NonTrovato", http("404 Not Found", "no"), "https://127.0.0.1:%1/setup.exe",
-                       "Il server ha risposto 404 Not Found per https://127.0.0.1:"},
-        CasoFallimento{"RinvioInChiaro", http("302 Found", "", "Location: http://127.0.0.1:1/setup.exe\r\n"),
-                       "https://127.0.0.1:%1/setup.exe", "Download di "},
-        CasoFallimento{"NessunServer", {}, "https://127.0.0.1:1/setup.exe", "Download di https://127.0.0.1:1/setup.exe"}),
+    testing::Values(CasoFallimento{"NonHttps", {}, "http://127.0.0.1:%1/setup.exe", "L'indirizzo http://127.0.0.1:"},
+                    CasoFallimento{"NonTrovato",
+                                   http("404 Not Found", "no"),
+                                   "https://127.0.0.1:%1/setup.exe",
+                                   "Il server ha risposto 404 Not Found per https://127.0.0.1:"},
+                    CasoFallimento{"RinvioInChiaro",
+                                   http("302 Found", "", "Location: http://127.0.0.1:1/setup.exe\r\n"),
+                                   "https://127.0.0.1:%1/setup.exe",
+                                   "Download di "},
+                    CasoFallimento{"NessunServer",
+                                   {},
+                                   "https://127.0.0.1:1/setup.exe",
+                                   "Download di https://127.0.0.1:1/setup.exe"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(AggiornamentoProgramma, PreparaEliminaIlSetupPrecedente)

@@ -34,7 +34,8 @@ qint64 chiTieneIlFile(const QString &file)
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
     if (fd < 0)
         return -1;
-    struct flock l{};
+    struct flock l
+    {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     l.l_start = 0x40000000 + 2; // SQLite's shared-lock bytes, past its pending byte
@@ -58,8 +59,10 @@ TEST(ProgrammaConLucchetto, ScriveFinoAQuandoLoUccidono)
     ASSERT_TRUE(sessione.apri(p)) << sessione.ultimoErrore().descrizione.toStdString();
     RigheReport righe;
     QString errore;
-    ASSERT_TRUE(ReportStampa::eseguiSolaLettura(sessione, {QStringLiteral("SELECT COUNT(*) FROM \"Prova Lucchetto\""), {}},
-                                                righe, &errore))
+    ASSERT_TRUE(ReportStampa::eseguiSolaLettura(sessione,
+                                                {QStringLiteral("SELECT COUNT(*) FROM \"Prova Lucchetto\""), {}},
+                                                righe,
+                                                &errore))
         << errore.toStdString();
     ArchivioRicerca f4;
     ASSERT_TRUE(f4.apri(p));
@@ -104,7 +107,6 @@ bool avviaProgramma(QProcess &programma, const QString &percorso)
 class LucchettoTest : public DbTest
 {
 protected:
-
     // Another program opens and closes the file: a copy tool reading it, then a second
     // workstation connecting and leaving (its close folds and deletes the journal when it is
     // the only one holding the file).
@@ -170,7 +172,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', 'Italiano')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', 'Italiano')")));
     }
 
     void f4EReport(ArchivioRicerca &f4, const ParametriConnessione &p)
@@ -198,10 +201,7 @@ protected:
         return l;
     }
 
-    QString percorso() const
-    {
-        return GetParam() == MotoreDb::Sqlite ? parametri().percorso : parametri().database;
-    }
+    QString percorso() const { return GetParam() == MotoreDb::Sqlite ? parametri().percorso : parametri().database; }
 };
 
 TEST_P(ConnessioniAperteTest, RipristinoDaInterno)
@@ -209,7 +209,8 @@ TEST_P(ConnessioniAperteTest, RipristinoDaInterno)
     GestioneCopie copie(db, parametri(), QStringLiteral("001"));
     ErroreDb e;
     ASSERT_TRUE(copie.copiaInterna(&e)) << e.descrizione.toStdString();
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('E', 'Inglese')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('E', 'Inglese')")));
     ArchivioRicerca f4;
     f4EReport(f4, parametri());
     ASSERT_TRUE(copie.ripristinoInterno(&e)) << e.numero << ' ' << e.descrizione.toStdString();
@@ -316,8 +317,9 @@ protected:
             p.percorso = modello;
             DatabaseAzienda m;
             EXPECT_TRUE(m.apri(p));
-            EXPECT_TRUE(m.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"Codice\", \"Localita\", \"Provincia\", \"Cap\") "
-                                                "VALUES ('A001', 'Abano Terme', 'PD', '35031')")));
+            EXPECT_TRUE(
+                m.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"Codice\", \"Localita\", \"Provincia\", \"Cap\") "
+                                        "VALUES ('A001', 'Abano Terme', 'PD', '35031')")));
             EXPECT_TRUE(m.esegui(QStringLiteral("PRAGMA journal_mode=DELETE")));
         }
         m_risorsePrecedenti = qgetenv("CORVELLA_RISORSE");

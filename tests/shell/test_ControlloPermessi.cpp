@@ -48,7 +48,7 @@ TEST(ControlloPermessi, FinestraNominaLaCartellaEChiudeIlProgramma)
     // whatever an earlier test left in the session.
     ParametriConnessione ditta;
     ditta.percorso = c.percorso(QStringLiteral("ditta.sqlite"));
-    (void)Sessione::corrente().database().apri(ditta);
+    (void) Sessione::corrente().database().apri(ditta);
     const QString manca = c.percorso(QStringLiteral("programma"));
     const QByteArray prima = qgetenv("CORVELLA_HOME");
     qputenv("CORVELLA_HOME", QFile::encodeName(manca));

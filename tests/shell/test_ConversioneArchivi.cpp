@@ -28,8 +28,11 @@ protected:
                                              "\"Descrizione\") VALUES ('NO', ' ', 'Nord Ovest')")));
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Destinazioni\" (\"Tipo clifor\", \"Codice Anagrafico\", "
                                              "\"Codice destinazione\") VALUES ('C', '000001', '12')")));
-        ASSERT_TRUE(
-            AlterTextFieldSize(db, QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione"), QStringLiteral("10"), nullptr));
+        ASSERT_TRUE(AlterTextFieldSize(db,
+                                       QStringLiteral("Nazioni"),
+                                       QStringLiteral("Descrizione Nazione"),
+                                       QStringLiteral("10"),
+                                       nullptr));
     }
 
     QString percorso() const { return GetParam() == MotoreDb::Sqlite ? parametri().percorso : parametri().database; }
@@ -68,7 +71,8 @@ TEST_P(ConversioneArchiviTest, UnDatabaseVecchioRiceveCioCheGliManca)
     EXPECT_TRUE(indice);
     EXPECT_EQ(dimensione(QStringLiteral("Nazioni"), QStringLiteral("Descrizione Nazione")), 20);
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Zone Sottozone\" WHERE \"Codice Zona\" = 'NO'"), {}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Descrizione\" FROM \"Zone Sottozone\" WHERE \"Codice Zona\" = 'NO'"), {}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.testo(QStringLiteral("Descrizione")), QStringLiteral("Nord Ovest"));
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice destinazione\" FROM \"Destinazioni\" "
@@ -104,9 +108,10 @@ TEST_P(ConversioneArchiviTest, DatiCheViolanoUnIndiceUnivocoLoDeclassanoEDiconoQ
 {
     databaseVecchio();
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
-                                             "\"Numero\", \"Serie\", \"Tipo documento\") VALUES (5, 0, ?, 'A', 'F')"),
-                              {i + 1}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
+                                     "\"Numero\", \"Serie\", \"Tipo documento\") VALUES (5, 0, ?, 'A', 'F')"),
+                      {i + 1}));
     ASSERT_TRUE(converti());
 
     bool trovato = false;

@@ -137,8 +137,9 @@ TEST_P(AziendaAttivaTest, ArchivioGiaEsistenteVieneUsato)
     }
     GestioneAziende::DatiAzienda d;
     d.codice = QStringLiteral("NUH");
-    d.archiviAzienda = GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI")
-                                                      : esistente.percorso + QStringLiteral(" dbname=") + esistente.database;
+    d.archiviAzienda = GetParam() == MotoreDb::Sqlite
+                           ? cartella() + QStringLiteral("/ARCHIVI")
+                           : esistente.percorso + QStringLiteral(" dbname=") + esistente.database;
     d.idPostazione = QStringLiteral("PC1");
     d.tipoDatabase = tipo();
     ASSERT_EQ(GestioneAziende::CreaAzienda(d, nessunaPassword(), QStringLiteral("Creazione nuova azienda")),
@@ -150,8 +151,9 @@ TEST_P(AziendaAttivaTest, ArchivioGiaEsistenteVieneUsato)
               QStringLiteral("Operazione di riallineamento degli archivi completata, si desidera visualizzare il "
                              "report delle operazioni eseguite?"));
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("L'archivio azienda ")));
-    EXPECT_TRUE(avvisi.voci[0].testo.endsWith(QStringLiteral(" è già esistente,\nAggiornato il riferimento ad esso.\n\n"
-                                                             "(Cancellare il file manualmente per forzarne la ricreazione)")));
+    EXPECT_TRUE(
+        avvisi.voci[0].testo.endsWith(QStringLiteral(" è già esistente,\nAggiornato il riferimento ad esso.\n\n"
+                                                     "(Cancellare il file manualmente per forzarne la ricreazione)")));
     EXPECT_EQ(Sessione::corrente().CodiceAziendaAttiva, QStringLiteral("NUH"));
     EXPECT_EQ(ragioneSociale(Sessione::corrente().database()), QStringLiteral("Già qui"));
 }
@@ -178,8 +180,8 @@ TEST_P(AziendaAttivaTest, CreazioneFallitaLasciaApertaLaPrecedente)
     EXPECT_EQ(ragioneSociale(s.database()), QStringLiteral("Rossi Forniture"));
     EXPECT_FALSE(QFile::exists(PercorsoFileParametri(QStringLiteral("NUC"))));
     EXPECT_EQ(leggiFile(cartella() + QStringLiteral("/AZIATTI.INI")), QByteArray("[Azienda Attiva]\r\n001\r\n"));
-    EXPECT_FALSE(EsisteDatabaseAzienda(ConnessioneAzienda(QStringLiteral("NUC"), d.archiviAzienda, QString::number(tipo()),
-                                                          QString(), QString())));
+    EXPECT_FALSE(EsisteDatabaseAzienda(
+        ConnessioneAzienda(QStringLiteral("NUC"), d.archiviAzienda, QString::number(tipo()), QString(), QString())));
 }
 
 // Duplication copies database and logo under the new code and opens the copy; a code already
@@ -192,10 +194,13 @@ TEST_P(AziendaAttivaTest, DuplicaLAziendaEFermaICodiciOccupati)
               GestioneAziende::EsitoOperazione::NonFatta);
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Azienda Q7E già codificata, impossibile continuare.")});
 
-    const ParametriConnessione copia
-        = ConnessioneAzienda(QStringLiteral("Q7D"),
-                             GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI") : parametri().percorso,
-                             QString::number(tipo()), QString(), QString());
+    const ParametriConnessione copia = ConnessioneAzienda(QStringLiteral("Q7D"),
+                                                          GetParam() == MotoreDb::Sqlite
+                                                              ? cartella() + QStringLiteral("/ARCHIVI")
+                                                              : parametri().percorso,
+                                                          QString::number(tipo()),
+                                                          QString(),
+                                                          QString());
     eliminaDopo(copia);
     if (GetParam() == MotoreDb::Postgres) {
         QString nessuno;
@@ -284,11 +289,12 @@ TEST_P(TrasferimentoTest, CopiaQuelleSulloStessoFileSystem)
     ASSERT_TRUE(LeggiFileParametri(PercorsoFileParametri(QStringLiteral("GON")), &p));
     EXPECT_EQ(p.archiviAzienda, QStringLiteral("/non/esiste"));
     EXPECT_EQ(avvisi.testi(),
-              QStringList({QStringLiteral("Impossibile trasferire l'azienda 001 perchè già codificata nella cartella di "
-                                          "installazione corrente."),
-                           QStringLiteral("Impossibile trovare o accedere alla directory /non/esiste\n"
-                                          "Trasferisco ugualmente il file di configurazione?"),
-                           QStringLiteral("Impossibile trovare o accedere alla directory: /non/esiste")}));
+              QStringList(
+                  {QStringLiteral("Impossibile trasferire l'azienda 001 perchè già codificata nella cartella di "
+                                  "installazione corrente."),
+                   QStringLiteral("Impossibile trovare o accedere alla directory /non/esiste\n"
+                                  "Trasferisco ugualmente il file di configurazione?"),
+                   QStringLiteral("Impossibile trovare o accedere alla directory: /non/esiste")}));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(TrasferimentoTest);

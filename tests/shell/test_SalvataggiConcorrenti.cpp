@@ -68,7 +68,8 @@ int leggiUno(DatabaseAzienda &db, const QString &sql)
 
 // A master window over AnagraficaBase: the counter in a column of the row of the key.
 template<typename Motore>
-Caso anagrafica(const char *nome, const QString &tabella, const QString &colonnaChiave, const QString &colonna, QStringList prepara)
+Caso anagrafica(
+    const char *nome, const QString &tabella, const QString &colonnaChiave, const QString &colonna, QStringList prepara)
 {
     return Caso{nome,
                 prepara,
@@ -100,7 +101,8 @@ Caso azienda(const char *nome, const QString &tabella, const QString &colonna, b
                     auto motore = std::make_shared<Azienda>(db);
                     const qint32 token = NuovoTokenFinestra(db);
                     return [=] {
-                        const QVariantMap r = coge ? motore->Localizza_Record_Coge(token) : motore->Localizza_Record(token);
+                        const QVariantMap r = coge ? motore->Localizza_Record_Coge(token)
+                                                   : motore->Localizza_Record(token);
                         const QVariantMap v{{colonna, QString::number(intero(r.value(colonna)) + 1)}};
                         const auto e = coge ? motore->Salva_Record_Coge(v, token) : motore->Salva_Record(v, token);
                         return e == Azienda::Esito::Salvato;
@@ -116,7 +118,11 @@ template<typename Motore>
 Caso semplice(const char *nome, const char *tabella, const char *chiave, const char *colonna)
 {
     const QString t = QString::fromUtf8(tabella), k = QString::fromUtf8(chiave), c = QString::fromUtf8(colonna);
-    return anagrafica<Motore>(nome, t, k, c, {QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"%3\") VALUES ('K1', '0')").arg(t, k, c)});
+    return anagrafica<Motore>(nome,
+                              t,
+                              k,
+                              c,
+                              {QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"%3\") VALUES ('K1', '0')").arg(t, k, c)});
 }
 
 const QList<Caso> &casi()
@@ -148,7 +154,10 @@ const QList<Caso> &casi()
                  };
              },
              [](DatabaseAzienda &db) {
-                 return leggiUno(db, QStringLiteral("SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = 'K1'"));
+                 return leggiUno(
+                     db,
+                     QStringLiteral(
+                         "SELECT \"Descrizione\" FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = 'K1'"));
              }},
         // The company record's row, other columns.
         Caso{"ParametriAzienda",
@@ -161,12 +170,15 @@ const QList<Caso> &casi()
                      const auto r = motore->leggi(token);
                      if (!r)
                          return false;
-                     const QVariantMap v{{QStringLiteral("Telefono"), QString::number(intero(r->value(QStringLiteral("Telefono"))) + 1)}};
+                     const QVariantMap v{{QStringLiteral("Telefono"),
+                                          QString::number(intero(r->value(QStringLiteral("Telefono"))) + 1)}};
                      return motore->scrivi(v, motore->leggiRiferimenti(), token, QStringLiteral("Parametri"))
                             == EditParametriAzienda::Esito::Salvato;
                  };
              },
-             [](DatabaseAzienda &db) { return leggiUno(db, QStringLiteral("SELECT \"Telefono\" FROM \"Tabella Azienda\"")); }},
+             [](DatabaseAzienda &db) {
+                 return leggiUno(db, QStringLiteral("SELECT \"Telefono\" FROM \"Tabella Azienda\""));
+             }},
         Caso{"ImportiFissi",
              {QStringLiteral("DELETE FROM \"Importi Fissi\""),
               QStringLiteral("INSERT INTO \"Importi Fissi\" (\"Bollo tratta italiana\") VALUES (0)")},
@@ -181,7 +193,9 @@ const QList<Caso> &casi()
                      return motore->salva(*d, token) == ImportiFissi::Esito::Salvato;
                  };
              },
-             [](DatabaseAzienda &db) { return leggiUno(db, QStringLiteral("SELECT \"Bollo tratta italiana\" FROM \"Importi Fissi\"")); }},
+             [](DatabaseAzienda &db) {
+                 return leggiUno(db, QStringLiteral("SELECT \"Bollo tratta italiana\" FROM \"Importi Fissi\""));
+             }},
         // The day's row is made by the first save.
         Caso{"StoricoCambi",
              {},
@@ -197,10 +211,15 @@ const QList<Caso> &casi()
                      return motore->salva(giorno, {{QStringLiteral("K1"), n}}, token) == StoricoCambi::Esito::Salvato;
                  };
              },
-             [](DatabaseAzienda &db) { return leggiUno(db, QStringLiteral("SELECT \"Cambio\" FROM \"Storico cambi\" WHERE \"Codice Valuta\" = 'K1'")); }},
+             [](DatabaseAzienda &db) {
+                 return leggiUno(db,
+                                 QStringLiteral(
+                                     "SELECT \"Cambio\" FROM \"Storico cambi\" WHERE \"Codice Valuta\" = 'K1'"));
+             }},
         Caso{"DocumentiCollegati",
-             {QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", \"Percorso\") "
-                             "VALUES ('Articoli', 'K1', 1, '0')")},
+             {QStringLiteral(
+                 "INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", \"Percorso\") "
+                 "VALUES ('Articoli', 'K1', 1, '0')")},
              [](DatabaseAzienda &db) -> Finestra {
                  auto motore = std::make_shared<DocumentiCollegati>(db);
                  const qint32 token = NuovoTokenFinestra(db);
@@ -213,14 +232,20 @@ const QList<Caso> &casi()
                             == DocumentiCollegati::Esito::Salvato;
                  };
              },
-             [](DatabaseAzienda &db) { return leggiUno(db, QStringLiteral("SELECT \"Percorso\" FROM \"Documenti Collegati\" WHERE \"Codice\" = 'K1'")); }},
+             [](DatabaseAzienda &db) {
+                 return leggiUno(db,
+                                 QStringLiteral(
+                                     "SELECT \"Percorso\" FROM \"Documenti Collegati\" WHERE \"Codice\" = 'K1'"));
+             }},
         // The item prices window and the item window: records of several rows.
         Caso{"PrezziArticolo",
              {QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\") VALUES ('K1')"),
-              QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
-                             "('K1', '01', 0)"),
-              QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
-                             "('K1', '02', 7)")},
+              QStringLiteral(
+                  "INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
+                  "('K1', '01', 0)"),
+              QStringLiteral(
+                  "INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
+                  "('K1', '02', 7)")},
              [](DatabaseAzienda &db) -> Finestra {
                  auto motore = std::make_shared<PrezziArticolo>(db);
                  const qint32 token = NuovoTokenFinestra(db);
@@ -229,17 +254,22 @@ const QList<Caso> &casi()
                      if (!righe || righe->isEmpty())
                          return false;
                      (*righe)[0].prezzo = (*righe)[0].prezzo + Valuta::daIntero(1);
-                     return motore->salva(QStringLiteral("K1"), QStringLiteral("Vite"), *righe, token) == PrezziArticolo::Esito::Salvato;
+                     return motore->salva(QStringLiteral("K1"), QStringLiteral("Vite"), *righe, token)
+                            == PrezziArticolo::Esito::Salvato;
                  };
              },
              [](DatabaseAzienda &db) {
-                 return leggiUno(db, QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'K1' AND "
-                                                    "\"Numero Listino\" = '01'"));
+                 return leggiUno(
+                     db,
+                     QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = 'K1' AND "
+                                    "\"Numero Listino\" = '01'"));
              }},
         Caso{"Articoli",
-             {QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES ('K2', '0')"),
-              QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
-                             "('K2', '01', 5)")},
+             {QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
+                             "VALUES ('K2', '0')"),
+              QStringLiteral(
+                  "INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") VALUES "
+                  "('K2', '01', 5)")},
              [](DatabaseAzienda &db) -> Finestra {
                  auto motore = std::make_shared<AnagraficaArticoli>(db);
                  const qint32 token = NuovoTokenFinestra(db);
@@ -249,23 +279,30 @@ const QList<Caso> &casi()
                          return false;
                      const auto prezzi = motore->prezzi(QStringLiteral("K2"), token);
                      const QString n = QString::number(intero(r->value(QStringLiteral("Descrizione Articolo"))) + 1);
-                     return motore->salvaArticolo(QStringLiteral("K2"), {{QStringLiteral("Descrizione Articolo"), n}}, prezzi,
-                                                  motore->lingue(QStringLiteral("K2")), token)
+                     return motore->salvaArticolo(QStringLiteral("K2"),
+                                                  {{QStringLiteral("Descrizione Articolo"), n}},
+                                                  prezzi,
+                                                  motore->lingue(QStringLiteral("K2")),
+                                                  token)
                             == AnagraficaBase::Esito::Salvato;
                  };
              },
              [](DatabaseAzienda &db) {
-                 return leggiUno(db, QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
-                                                    "Articolo\" = 'K2'"));
+                 return leggiUno(db,
+                                 QStringLiteral(
+                                     "SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                     "Articolo\" = 'K2'"));
              }},
         azienda("Azienda", QStringLiteral("Tabella Azienda"), QStringLiteral("Ragione Sociale"), false),
         azienda("AziendaCoge", QStringLiteral("Tabella Azienda Coge"), QStringLiteral("Nome"), true),
         // A record of several rows: the item's codes, the counter in the quantity of the first.
         Caso{"CodiciAggiuntivi",
-             {QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
-                             "\"Codice Aggiuntivo\", \"Quantità\") VALUES ('K1', 0, 1, 'C-K1', 0)"),
-              QStringLiteral("INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
-                             "\"Codice Aggiuntivo\", \"Quantità\") VALUES ('K1', 1, 1, 'C-K1-2', 0)")},
+             {QStringLiteral(
+                  "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+                  "\"Codice Aggiuntivo\", \"Quantità\") VALUES ('K1', 0, 1, 'C-K1', 0)"),
+              QStringLiteral(
+                  "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+                  "\"Codice Aggiuntivo\", \"Quantità\") VALUES ('K1', 1, 1, 'C-K1-2', 0)")},
              [](DatabaseAzienda &db) -> Finestra {
                  auto motore = std::make_shared<CodiciAggiuntivi>(db);
                  const qint32 token = NuovoTokenFinestra(db);
@@ -281,8 +318,9 @@ const QList<Caso> &casi()
              },
              [](DatabaseAzienda &db) {
                  return leggiUno(db,
-                                 QStringLiteral("SELECT \"Quantità\" FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = "
-                                                "'K1' AND \"Codice Aggiuntivo\" = 'C-K1'"));
+                                 QStringLiteral(
+                                     "SELECT \"Quantità\" FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = "
+                                     "'K1' AND \"Codice Aggiuntivo\" = 'C-K1'"));
              }},
     };
     return c;
@@ -312,7 +350,7 @@ TEST(ProgrammaSalvataggiMotori, Salva)
     Sessione::corrente().IdPostazione = io;
     ParametriConnessione p;
     p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                  : MotoreDb::Sqlite;
+                                                                                   : MotoreDb::Sqlite;
     p.percorso = percorso;
     p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
@@ -335,7 +373,9 @@ class SalvataggiMotori : public DbTest
 protected:
     void prova(const char *nome)
     {
-        const auto it = std::find_if(casi().cbegin(), casi().cend(), [&](const Caso &c) { return qstrcmp(c.nome, nome) == 0; });
+        const auto it = std::find_if(casi().cbegin(), casi().cend(), [&](const Caso &c) {
+            return qstrcmp(c.nome, nome) == 0;
+        });
         ASSERT_NE(it, casi().cend());
         const Caso &c = *it;
         for (const QString &s : c.prepara)
@@ -356,7 +396,8 @@ protected:
             env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
             env.insert(QStringLiteral("CORVELLA_PROVA_CASO"), QString::fromLatin1(nome));
             p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaSalvataggiMotori.*")});
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ProgrammaSalvataggiMotori.*")});
             programmi << p;
         }
         int salvati = 0;
@@ -376,7 +417,10 @@ protected:
 
 // One test per row of the table, so that the runs spread over the suite's shards.
 #define CORVELLA_CASO(nome) \
-    TEST_P(SalvataggiMotori, nome) { prova(#nome); }
+    TEST_P(SalvataggiMotori, nome) \
+    { \
+        prova(#nome); \
+    }
 CORVELLA_CASO(Agenti)
 CORVELLA_CASO(Clienti)
 CORVELLA_CASO(CodiciIva)

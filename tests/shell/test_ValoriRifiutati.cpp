@@ -28,45 +28,57 @@ const QString Lunga = QString(300, QLatin1Char('x'));
 const Caso casi[] = {
     {"AgenteImportoNonNumerico",
      [](DatabaseAzienda &db) {
-         return Agenti(db).salva(QStringLiteral("A1"), {{QStringLiteral("Budget 1"), QStringLiteral("1e300")}},
+         return Agenti(db).salva(QStringLiteral("A1"),
+                                 {{QStringLiteral("Budget 1"), QStringLiteral("1e300")}},
                                  NuovoTokenFinestra(db))
                 == AnagraficaBase::Esito::Salvato;
      },
-     "Anagrafica Agenti", "Importo non valido nel campo \"Budget 1\""},
+     "Anagrafica Agenti",
+     "Importo non valido nel campo \"Budget 1\""},
     {"AgenteImportoConLettere",
      [](DatabaseAzienda &db) {
-         return Agenti(db).salva(QStringLiteral("A1"), {{QStringLiteral("Budget 1"), QStringLiteral("12abc")}},
+         return Agenti(db).salva(QStringLiteral("A1"),
+                                 {{QStringLiteral("Budget 1"), QStringLiteral("12abc")}},
                                  NuovoTokenFinestra(db))
                 == AnagraficaBase::Esito::Salvato;
      },
-     "Anagrafica Agenti", "Importo non valido nel campo \"Budget 1\""},
+     "Anagrafica Agenti",
+     "Importo non valido nel campo \"Budget 1\""},
     {"AgenteNul",
      [](DatabaseAzienda &db) {
          return Agenti(db).salva(QStringLiteral("A1"),
-                                 {{QStringLiteral("Ragione Sociale"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")}},
+                                 {{QStringLiteral("Ragione Sociale"),
+                                   QStringLiteral("a") + QChar(0) + QStringLiteral("b")}},
                                  NuovoTokenFinestra(db))
                 == AnagraficaBase::Esito::Salvato;
      },
-     "Anagrafica Agenti", "Il testo contiene un carattere non ammesso (NUL)"},
+     "Anagrafica Agenti",
+     "Il testo contiene un carattere non ammesso (NUL)"},
     {"AziendaTestoLargo",
      [](DatabaseAzienda &db) {
-         return Azienda(db).Salva_Record({{QStringLiteral("Cap"), QStringLiteral("12345678901")}}, NuovoTokenFinestra(db))
+         return Azienda(db).Salva_Record({{QStringLiteral("Cap"), QStringLiteral("12345678901")}},
+                                         NuovoTokenFinestra(db))
                 == Azienda::Esito::Salvato;
      },
-     "Tabella Azienda", "Il campo \"Cap\" ammette al massimo 10 caratteri"},
+     "Tabella Azienda",
+     "Il campo \"Cap\" ammette al massimo 10 caratteri"},
     {"AziendaNumeroNonNumerico",
      [](DatabaseAzienda &db) {
          return Azienda(db).Salva_Record({{QStringLiteral("Capitale Sociale"), QStringLiteral("1e300")}},
                                          NuovoTokenFinestra(db))
                 == Azienda::Esito::Salvato;
      },
-     "Tabella Azienda", "Valore non valido nel campo \"Capitale Sociale\""},
+     "Tabella Azienda",
+     "Valore non valido nel campo \"Capitale Sociale\""},
     {"CodiceAggiuntivoLargo",
      [](DatabaseAzienda &db) {
-         return CodiciAggiuntivi(db).salvaLista(QStringLiteral("A1"), {{1, {}, Lunga.left(26), 0, {}, 0}}, NuovoTokenFinestra(db))
+         return CodiciAggiuntivi(db).salvaLista(QStringLiteral("A1"),
+                                                {{1, {}, Lunga.left(26), 0, {}, 0}},
+                                                NuovoTokenFinestra(db))
                 == AnagraficaBase::Esito::Salvato;
      },
-     "Codici Aggiuntivi", "Il campo \"Codice Aggiuntivo\" ammette al massimo 25 caratteri"},
+     "Codici Aggiuntivi",
+     "Il campo \"Codice Aggiuntivo\" ammette al massimo 25 caratteri"},
     {"PrezzoArticoloNonNumerico",
      [](DatabaseAzienda &db) {
          AnagraficaArticoli::Prezzo p;
@@ -75,14 +87,18 @@ const Caso casi[] = {
          return AnagraficaArticoli(db).salvaArticolo(QStringLiteral("A1"), {}, {p}, {}, NuovoTokenFinestra(db))
                 == AnagraficaBase::Esito::Salvato;
      },
-     "Prezzi Di Listino", "Valore non valido nel campo \"prezzo\""},
+     "Prezzi Di Listino",
+     "Valore non valido nel campo \"prezzo\""},
     {"DocumentoCollegatoLargo",
      [](DatabaseAzienda &db) {
-         return DocumentiCollegati(db).salva(QStringLiteral("Articoli"), QStringLiteral("A1"), {Lunga},
+         return DocumentiCollegati(db).salva(QStringLiteral("Articoli"),
+                                             QStringLiteral("A1"),
+                                             {Lunga},
                                              NuovoTokenFinestra(db))
                 == DocumentiCollegati::Esito::Salvato;
      },
-     "Documenti Collegati", "Il campo \"Percorso\" ammette al massimo 255 caratteri"},
+     "Documenti Collegati",
+     "Il campo \"Percorso\" ammette al massimo 255 caratteri"},
 };
 
 class ValoriRifiutati : public DbTest
@@ -112,7 +128,8 @@ TEST_P(ValoriRifiutati, NessunoScrittoreLiSalva)
         EXPECT_TRUE(testi.startsWith(QString::fromUtf8(c.messaggio))) << testi.toStdString();
     }
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Cap\", \"Capitale Sociale\" FROM \"Tabella Azienda\""), {}) && q.next());
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Cap\", \"Capitale Sociale\" FROM \"Tabella Azienda\""), {})
+                && q.next());
     EXPECT_EQ(q.valore(0).toString(), QStringLiteral("20100"));
     EXPECT_EQ(q.valore(1).toDouble(), 0.0);
 }

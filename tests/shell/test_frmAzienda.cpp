@@ -77,7 +77,8 @@ TEST_P(AziendaTest, RigaVariataDaAltriChiedePrimaDiSovrascrivere)
 {
     Azienda a(db);
     const qint32 mio = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Prima")}}, mio), Azienda::Esito::Salvato);
+    ASSERT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Prima")}}, mio),
+              Azienda::Esito::Salvato);
     Azienda altra(db);
     avvisi.rispondi(Avvisi::Risposta::Si);
     ASSERT_EQ(altra.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Altra")}}, NuovoTokenFinestra(db)),
@@ -87,7 +88,8 @@ TEST_P(AziendaTest, RigaVariataDaAltriChiedePrimaDiSovrascrivere)
               Azienda::Esito::Rinunciato);
     EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Altra"));
     avvisi.rispondi(Avvisi::Risposta::Si);
-    EXPECT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Mia")}}, mio), Azienda::Esito::Salvato);
+    EXPECT_EQ(a.Salva_Record({{QStringLiteral("Ragione Sociale"), QStringLiteral("Mia")}}, mio),
+              Azienda::Esito::Salvato);
     EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Mia"));
     EXPECT_EQ(avvisi.voci.size(), 3);
 }
@@ -123,17 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
     Casi,
     VerificaFE,
     testing::Values(
-        CasoFE{"NonDefinito", 0, "ABCDEFG", "a@b.it", "Indicare la tipologia di soggetto per la fatturazione elettronica",
+        CasoFE{"NonDefinito",
+               0,
+               "ABCDEFG",
+               "a@b.it",
+               "Indicare la tipologia di soggetto per la fatturazione elettronica",
                "cmbTipoSoggettoFE"},
         CasoFE{"EnteSenzaCodice", 1, "  ", "", "Il codice SDI è un campo obbligatorio", "txtCodiceUnivocoFE"},
-        CasoFE{"EnteCodiceDiSette", 1, "ABCDEFG", "",
-               "Il codice SDI per gli Enti Pubblici deve essere di 6 caratteri di lunghezza", "txtCodiceUnivocoFE"},
+        CasoFE{"EnteCodiceDiSette",
+               1,
+               "ABCDEFG",
+               "",
+               "Il codice SDI per gli Enti Pubblici deve essere di 6 caratteri di lunghezza",
+               "txtCodiceUnivocoFE"},
         CasoFE{"EnteCodiceDiSei", 1, "UFABCD", "", "", ""},
         CasoFE{"PrivatoSenzaCodice", 2, "", "", "Il codice SDI è un campo obbligatorio", "txtCodiceUnivocoFE"},
-        CasoFE{"PrivatoCodiceDiSei", 2, "ABCDEF", "",
-               "Il codice SDI per i soggetti privati deve essere di 7 caratteri di lunghezza", "txtCodiceUnivocoFE"},
-        CasoFE{"PrivatoXMinuscole", 2, "xxxxxxx", "",
-               "Per i soggetti italiani non si deve utilizzare il codice univoco 'XXXXXXX'", "txtCodiceUnivocoFE"},
+        CasoFE{"PrivatoCodiceDiSei",
+               2,
+               "ABCDEF",
+               "",
+               "Il codice SDI per i soggetti privati deve essere di 7 caratteri di lunghezza",
+               "txtCodiceUnivocoFE"},
+        CasoFE{"PrivatoXMinuscole",
+               2,
+               "xxxxxxx",
+               "",
+               "Per i soggetti italiani non si deve utilizzare il codice univoco 'XXXXXXX'",
+               "txtCodiceUnivocoFE"},
         CasoFE{"PrivatoCodiceConSpazi", 2, " ABC1234 ", "", "", ""},
         CasoFE{"PecConCodiceSenzaPec", 3, "ABC1234", " ", "La PEC è un campo obbligatorio", "txtPEC"},
         CasoFE{"Esonerato", 4, "", "", "", ""}),
@@ -179,7 +197,8 @@ TEST_P(frmAziendaTest, InvioSalvaLeDueTabelle)
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->DatiModificati());
-    EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(), QStringLiteral("Bianchi Utensili S.r.l."));
+    EXPECT_EQ(valore(azienda(), QStringLiteral("Ragione Sociale")).toString(),
+              QStringLiteral("Bianchi Utensili S.r.l."));
     EXPECT_EQ(valore(azienda(), QStringLiteral("Attività Esercitata")).toString(), QStringLiteral("Commercio utensili"));
     EXPECT_EQ(valore(azienda(), QStringLiteral("CodiceUnivocoFE")).toString(), QStringLiteral("ABC1234"));
     EXPECT_EQ(valore(azienda(), QStringLiteral("IndTipoSoggettoFE")).toInt(), 2);
@@ -223,7 +242,8 @@ TEST_P(frmAziendaTest, CodiciSconosciutiMostranoLaPrimaVoce)
     EXPECT_EQ(valore(coge(), QStringLiteral("Nome")).toString(), QStringLiteral("Mario"));
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"DataDiNascita\" FROM \"Tabella Azienda Coge\""), {}) && q.next());
-    EXPECT_EQ(q.data(QStringLiteral("DataDiNascita")).date(), QDate(1970, 5, 31)) << q.valore(0).toString().toStdString();
+    EXPECT_EQ(q.data(QStringLiteral("DataDiNascita")).date(), QDate(1970, 5, 31))
+        << q.valore(0).toString().toStdString();
 }
 
 // A nation code not in the archive keeps the focus; closing with changes and answering Yes

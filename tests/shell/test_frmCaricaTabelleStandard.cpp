@@ -20,7 +20,8 @@ protected:
                              {}));
         QStringList l;
         while (q.next())
-            l << q.testo(QStringLiteral("Codice Causale")) + QLatin1Char('=') + q.testo(QStringLiteral("Descrizione Causale"));
+            l << q.testo(QStringLiteral("Codice Causale")) + QLatin1Char('=')
+                     + q.testo(QStringLiteral("Descrizione Causale"));
         return l;
     }
     void carica(frmCaricaTabelleStandard &f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); }
@@ -28,8 +29,9 @@ protected:
 
 TEST_P(TabelleStandardTest, LeCausaliStandardSiAggiungonoSenzaToccareQuelleInUso)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") "
-                                         "VALUES ('133', 'Nostra')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") "
+                                 "VALUES ('133', 'Nostra')")));
     auto f = apri<frmCaricaTabelleStandard>(db);
     carica(*f);
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Selezionare almeno una elaborazione")});
@@ -46,7 +48,8 @@ TEST_P(TabelleStandardTest, LeCausaliStandardSiAggiungonoSenzaToccareQuelleInUso
     ASSERT_EQ(c.size(), 8);
     EXPECT_TRUE(c.contains(QStringLiteral("133=Nostra")));
     for (const char *codice : {"130", "131", "132", "134", "135", "136", "137"})
-        EXPECT_EQ(c.filter(QRegularExpression(QStringLiteral("^%1=.+").arg(QLatin1String(codice)))).size(), 1) << codice;
+        EXPECT_EQ(c.filter(QRegularExpression(QStringLiteral("^%1=.+").arg(QLatin1String(codice)))).size(), 1)
+            << codice;
 
     // A second run adds nothing and tells each code.
     avvisi.azzera();
@@ -62,9 +65,10 @@ TEST_P(TabelleStandardTest, LeLocalitaSiCopianoConNuoviIdentificatori)
     DatabaseAzienda altra;
     ASSERT_TRUE(altra.apri(p2));
     EXPECT_TRUE(IsTabellaLocalitaVuota(db));
-    ASSERT_TRUE(altra.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"ID\", \"Codice\", \"Localita\", \"Provincia\", "
-                                            "\"Cap\", \"ISTAT\") VALUES (40, 'A001', 'Abano Terme', 'PD', '35031', "
-                                            "'028001')")));
+    ASSERT_TRUE(
+        altra.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"ID\", \"Codice\", \"Localita\", \"Provincia\", "
+                                    "\"Cap\", \"ISTAT\") VALUES (40, 'A001', 'Abano Terme', 'PD', '35031', "
+                                    "'028001')")));
     EXPECT_FALSE(IsTabellaLocalitaVuota(altra));
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"Codice\", \"Localita\") VALUES ('X', 'Mia')")));
     ASSERT_TRUE(CopiaTabellaLocalita(altra, db));
@@ -75,8 +79,9 @@ TEST_P(TabelleStandardTest, LeLocalitaSiCopianoConNuoviIdentificatori)
     const qint64 primo = q.intero(QStringLiteral("ID"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.intero(QStringLiteral("ID")), primo + 1);
-    EXPECT_EQ(q.testo(QStringLiteral("Codice")) + q.testo(QStringLiteral("Localita")) + q.testo(QStringLiteral("Provincia"))
-                  + q.testo(QStringLiteral("Cap")) + q.testo(QStringLiteral("ISTAT")),
+    EXPECT_EQ(q.testo(QStringLiteral("Codice")) + q.testo(QStringLiteral("Localita"))
+                  + q.testo(QStringLiteral("Provincia")) + q.testo(QStringLiteral("Cap"))
+                  + q.testo(QStringLiteral("ISTAT")),
               QStringLiteral("A001Abano TermePD35031028001"));
     EXPECT_FALSE(q.next());
 }

@@ -19,8 +19,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(
-            QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', 'Italiano')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', 'Italiano')")));
     }
 
     // Chooses an option by its accelerator and runs it with Enter, as a user does.
@@ -46,7 +46,8 @@ protected:
     void comandoBackup(const QString &comando)
     {
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Comando backup\") VALUES (?)"), {comando}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Comando backup\") VALUES (?)"), {comando}));
     }
 
     QString copiaInterna() const { return cartella() + QStringLiteral("/COPIE_IN/001COPIA.MDB"); }
@@ -59,13 +60,15 @@ TEST_P(frmCopieTest, UnaCopiaInternaRipristinataRiportaIDatiDiAllora)
         EXPECT_EQ(campo<QLabel>(f.get(), "lblDataCopiaInterna")->text(), QStringLiteral("Copia assente"));
         avvisi.rispondi(Avvisi::Risposta::Si);
         elabora(*f, "optCopiaInterna");
-        EXPECT_TRUE(avvisi.contiene(QStringLiteral("Operazione terminata con successo."))) << avvisi.testi().join('\n').toStdString();
+        EXPECT_TRUE(avvisi.contiene(QStringLiteral("Operazione terminata con successo.")))
+            << avvisi.testi().join('\n').toStdString();
         EXPECT_FALSE(f->isVisible());
     }
     ASSERT_TRUE(QFileInfo::exists(copiaInterna()));
     ASSERT_TRUE(db.aperto());
     ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Lingue\" SET \"Descrizione\" = 'Cambiata'")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('E', 'Inglese')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('E', 'Inglese')")));
 
     avvisi.azzera();
     auto f = apri<frmCopie>(db, parametri(), QStringLiteral("001"));
@@ -78,7 +81,8 @@ TEST_P(frmCopieTest, UnaCopiaInternaRipristinataRiportaIDatiDiAllora)
     avvisi.rispondi(Avvisi::Risposta::Si);
     avvisi.rispondi(Avvisi::Risposta::Si);
     QTest::keyClick(f.get(), Qt::Key_Return);
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Operazione terminata con successo."))) << avvisi.testi().join('\n').toStdString();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Operazione terminata con successo.")))
+        << avvisi.testi().join('\n').toStdString();
     ASSERT_TRUE(db.aperto());
     EXPECT_EQ(lingue(), QStringList{QStringLiteral("I=Italiano")});
 }
@@ -136,8 +140,12 @@ TEST_P(frmCopieTest, UnProgrammaDiBackupCheFallisceLoDiceConLoStato)
         QString stato;
     };
     const QList<Caso> casi = {
-        {"optCopiaEsterna", QStringLiteral("sh -c \"exit 3\""), QStringLiteral("sh: il programma è terminato con il codice 3.")},
-        {"optCopiaEsterna", QStringLiteral("sh -c \"kill -9 $$\""), QStringLiteral("sh: il programma si è interrotto in modo anomalo.")},
+        {"optCopiaEsterna",
+         QStringLiteral("sh -c \"exit 3\""),
+         QStringLiteral("sh: il programma è terminato con il codice 3.")},
+        {"optCopiaEsterna",
+         QStringLiteral("sh -c \"kill -9 $$\""),
+         QStringLiteral("sh: il programma si è interrotto in modo anomalo.")},
         // A restore that fails puts back what there was, whatever it did to the database.
         {"optRipristinoEsterno",
          GetParam() == MotoreDb::Sqlite
@@ -153,7 +161,8 @@ TEST_P(frmCopieTest, UnProgrammaDiBackupCheFallisceLoDiceConLoStato)
         avvisi.rispondi(Avvisi::Risposta::Si);
         elabora(*f, c.opzione);
         ASSERT_FALSE(avvisi.voci.isEmpty());
-        EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n") + c.stato);
+        EXPECT_EQ(avvisi.voci.last().testo,
+                  QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n") + c.stato);
         EXPECT_TRUE(f->isVisible());
         ASSERT_TRUE(db.aperto());
         EXPECT_EQ(lingue(), QStringList{QStringLiteral("I=Italiano")});
@@ -174,8 +183,10 @@ TEST_P(frmCopieTest, LaCopiaDiSicurezzaCheNonSiRimetteAlSuoPostoRestaEIlMessaggi
     const QString prima = cartella() + QStringLiteral("/COPIE_IN/001PRIMA.MDB");
     ASSERT_FALSE(avvisi.voci.isEmpty());
     const QString testo = avvisi.voci.last().testo;
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n"))) << testo.toStdString();
-    EXPECT_TRUE(testo.endsWith(QStringLiteral("L'archivio di prima non è stato rimesso al suo posto: la sua copia è in ") + prima))
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("Ho avuto problemi durante il backup/ripristino.\n")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(
+        QStringLiteral("L'archivio di prima non è stato rimesso al suo posto: la sua copia è in ") + prima))
         << testo.toStdString();
     ASSERT_TRUE(QFileInfo(prima).isFile());
     // The copy holds the data of before.

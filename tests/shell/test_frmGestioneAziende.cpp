@@ -138,10 +138,13 @@ TEST_P(frmGestioneAziendeTest, EliminaChiedeDueVolteMaiLAttiva)
 // becomes the active company and the window closes.
 TEST_P(frmGestioneAziendeTest, DuplicaDallaFinestra)
 {
-    const ParametriConnessione copia
-        = ConnessioneAzienda(QStringLiteral("Q7F"),
-                             GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI") : parametri().percorso,
-                             QString::number(tipo()), QString(), QString());
+    const ParametriConnessione copia = ConnessioneAzienda(QStringLiteral("Q7F"),
+                                                          GetParam() == MotoreDb::Sqlite
+                                                              ? cartella() + QStringLiteral("/ARCHIVI")
+                                                              : parametri().percorso,
+                                                          QString::number(tipo()),
+                                                          QString(),
+                                                          QString());
     eliminaDopo(copia);
     auto f = apri();
     scegli(f, QStringLiteral("001"));

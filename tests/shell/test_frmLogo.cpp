@@ -30,7 +30,8 @@ protected:
     QVariantList dimensioni()
     {
         Query q(Sessione::corrente().database());
-        if (!q.esegui(QStringLiteral("SELECT \"X logo\", \"Y logo\", \"Adatta dimesione logo\" FROM \"Tabella Azienda\""),
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"X logo\", \"Y logo\", \"Adatta dimesione logo\" FROM \"Tabella Azienda\""),
                       {})
             || !q.next())
             return {};
@@ -77,7 +78,8 @@ TEST_P(frmLogoTest, EsciNonSalvaLImmagineOkSenzaImmagineLaElimina)
     f->Taglia();
     avvisi.rispondi(Avvisi::Risposta::Si);
     f->strumento(QStringLiteral("mnuOk"))->trigger();
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("La precedente immagine logo\nverra' eliminata.\n\nSi vuole continuare?")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("La precedente immagine logo\nverra' eliminata.\n\nSi vuole continuare?")});
     EXPECT_FALSE(QFile::exists(logo()));
     EXPECT_FALSE(f->isVisible());
 }
@@ -95,7 +97,8 @@ TEST_P(frmLogoTest, FileIlleggibileEAppuntiSenzaImmagine)
     ASSERT_EQ(avvisi.voci.size(), 2);
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Impossibile leggere l'immagine ") + cartella()
                                                 + QStringLiteral("/logo.wmf")));
-    EXPECT_EQ(avvisi.voci[1].testo, QStringLiteral("Operazione impossibile.\nNon sono presenti immagini negli Appunti!"));
+    EXPECT_EQ(avvisi.voci[1].testo,
+              QStringLiteral("Operazione impossibile.\nNon sono presenti immagini negli Appunti!"));
     EXPECT_EQ(avvisi.voci[1].titolo, QStringLiteral("LOGO - Comando incolla"));
     EXPECT_EQ(f->immagine().pixelColor(0, 0), QColor(Qt::red));
 }

@@ -24,14 +24,12 @@ protected:
         const QString percorso = GetParam() == MotoreDb::Sqlite ? parametri().percorso : parametri().database;
         return ::apri<frmManutenzioneArchivi>(db, parametri(), percorso, utente);
     }
-    void elabora(frmManutenzioneArchivi &f)
-    {
-        QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
-    }
+    void elabora(frmManutenzioneArchivi &f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); }
     qint64 emessaFattura()
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"Emessa fattura\" FROM \"Documenti di trasporto\" WHERE \"Numero\" = 7"), {})
+        if (!q.esegui(QStringLiteral("SELECT \"Emessa fattura\" FROM \"Documenti di trasporto\" WHERE \"Numero\" = 7"),
+                      {})
             || !q.next())
             return -1;
         return q.intero(QStringLiteral("Emessa fattura"));
@@ -41,21 +39,24 @@ protected:
 TEST_P(frmManutenzioneArchiviTest, RecuperaECompattaCopiaCompattaERiparaIDocumenti)
 {
     // A transport document left half-invoiced by an interrupted run.
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti di trasporto\" (\"Numero\", \"Serie\", \"Emessa fattura\") "
-                                         "VALUES (7, '', 3)")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Documenti di trasporto\" (\"Numero\", \"Serie\", \"Emessa fattura\") "
+                                 "VALUES (7, '', 3)")));
     auto f = apri();
     ASSERT_TRUE(campo<QRadioButton>(f.get(), "optManutenzione0")->isChecked());
     avvisi.rispondi(Avvisi::Risposta::Si);
     elabora(*f);
 
-    const QString bak = GetParam() == MotoreDb::Sqlite ? cartella() + QStringLiteral("/ARCHIVI/001ARCHI.BAK")
-                                                       : cartella() + QStringLiteral("/ARCHIVI/") + parametri().database
-                                                             + QStringLiteral(".BAK");
+    const QString bak = GetParam() == MotoreDb::Sqlite
+                            ? cartella() + QStringLiteral("/ARCHIVI/001ARCHI.BAK")
+                            : cartella() + QStringLiteral("/ARCHIVI/") + parametri().database + QStringLiteral(".BAK");
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Creata la copia di sicurezza ") + bak))
         << avvisi.testi().join('\n').toStdString();
     bool compattato = false;
     for (const auto &v : avvisi.voci)
-        compattato = compattato || (v.titolo == QStringLiteral("COMPATTAZIONE") && v.testo.startsWith(QStringLiteral("Compattazione di ")));
+        compattato = compattato
+                     || (v.titolo == QStringLiteral("COMPATTAZIONE")
+                         && v.testo.startsWith(QStringLiteral("Compattazione di ")));
     EXPECT_TRUE(compattato) << avvisi.testi().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(bak));
     EXPECT_FALSE(QFileInfo::exists(cartella() + QStringLiteral("/TEMP.MDB")));

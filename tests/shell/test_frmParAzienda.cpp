@@ -34,7 +34,8 @@ protected:
             return;
         Sessione::corrente().azienda = ImpostazioniAzienda();
         const char *const righe[] = {
-            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") VALUES ('005', 'Vendita')",
+            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") VALUES ('005', "
+            "'Vendita')",
             "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\") VALUES ('006', 'Reso')",
             "INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\") VALUES ('000001', 'Sede')",
             "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", \"Tipo Pagamento\") "
@@ -90,10 +91,7 @@ protected:
         digita(w, "txtScaglioneProvvigioni", QStringLiteral("1"));
         digita(w, "txtDeposito", QStringLiteral("1"));
     }
-    void salva(frmParAzienda *w)
-    {
-        w->strumento(QStringLiteral("mnuSalva"))->trigger();
-    }
+    void salva(frmParAzienda *w) { w->strumento(QStringLiteral("mnuSalva"))->trigger(); }
     QVariant colonna(const QString &nome)
     {
         Query q(db);
@@ -213,11 +211,14 @@ TEST_P(FinestraParametri, OgniPaginaSalvataERiletta)
     EXPECT_EQ(colonna(QStringLiteral("Fontname note aggiuntive su fatture")).toString(), QStringLiteral("Arial"));
     EXPECT_EQ(colonna(QStringLiteral("Fontbold note aggiuntive su fatture")).toInt(), 1);
     EXPECT_EQ(colonna(QStringLiteral("Oggetto email altri doc")).toString(), QStringLiteral("Documento %n"));
-    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Parametri: stampa note validita FE"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Parametri: stampa note validita FE"), QString()),
+              QStringLiteral("1"));
     EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Parametri: note validita FE"), QString()),
               QStringLiteral("Copia di cortesia"));
-    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Parametri: disabilita fido documenti"), QString()), QStringLiteral("1"));
-    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Ultimi prezzi: check date before update"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Parametri: disabilita fido documenti"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Ultimi prezzi: check date before update"), QString()),
+              QStringLiteral("0"));
     // The session works with the new values at once.
     const ImpostazioniAzienda &a = Sessione::corrente().azienda;
     EXPECT_EQ(a.ValutaDiConto, QStringLiteral("E"));
@@ -242,7 +243,8 @@ TEST_P(FinestraParametri, OgniPaginaSalvataERiletta)
     EXPECT_EQ(campo<QComboBox>(w.get(), "cmbDDT")->currentIndex(), 1);
     EXPECT_EQ(campo<QComboBox>(w.get(), "cmbArchivioContropartite")->currentIndex(), 1);
     EXPECT_EQ(campo<QComboBox>(w.get(), "cmbFontBoldNoteAggiuntive")->currentText(), QStringLiteral("Si"));
-    EXPECT_EQ(campo<QPlainTextEdit>(w.get(), "txtNoteAggiuntiveFatture")->toPlainText(), QStringLiteral("Riga uno\nRiga due"));
+    EXPECT_EQ(campo<QPlainTextEdit>(w.get(), "txtNoteAggiuntiveFatture")->toPlainText(),
+              QStringLiteral("Riga uno\nRiga due"));
     EXPECT_TRUE(campo<QPlainTextEdit>(w.get(), "txtNoteAggiuntiveFatture")->isEnabled());
     EXPECT_EQ(campo<QPlainTextEdit>(w.get(), "txtNoteValiditaFE")->toPlainText(), QStringLiteral("Copia di cortesia"));
     EXPECT_FALSE(w->DatiModificati());
@@ -323,7 +325,8 @@ TEST_P(FinestraParametri, CodiciControllati)
         digita(w.get(), c.campo, QString::fromLatin1(c.testo));
         EXPECT_EQ(avvisi.testi(), c.messaggio ? QStringList{QString::fromUtf8(c.messaggio)} : QStringList()) << c.campo;
         if (c.resta >= 0) {
-            EXPECT_EQ(QApplication::focusWidget() == campo<QWidget>(w.get(), c.campo), c.resta == 1) << c.campo << c.testo;
+            EXPECT_EQ(QApplication::focusWidget() == campo<QWidget>(w.get(), c.campo), c.resta == 1)
+                << c.campo << c.testo;
         }
         EXPECT_EQ(campo(w.get(), c.campo)->text(), QString::fromLatin1(c.mostrato)) << c.campo;
         campo(w.get(), c.campo)->clear();
@@ -340,7 +343,8 @@ TEST_P(FinestraParametri, CodiciControllati)
     });
     avvisi.azzera();
     digita(w.get(), "txtCodCausale4", QStringLiteral("Res"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w.get(), "txtCodCausale4")->text() == QStringLiteral("006"); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return campo(w.get(), "txtCodCausale4")->text() == QStringLiteral("006"); }, 10000));
     EXPECT_TRUE(aperta);
     EXPECT_EQ(campo(w.get(), "txtDesCausale4")->text(), QStringLiteral("Reso"));
 }
@@ -406,9 +410,10 @@ TEST_P(FinestraParametri, ChiusuraESalvataggioFallito)
         EXPECT_TRUE(avvisi.voci.isEmpty());
         EXPECT_FALSE(w->isVisible());
     }
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Anno Corrente\", \"Mese chiusura fiscale\", "
-                                         "\"Scaglione provvigioni prop\", \"Deposito\", \"Comando backup\") "
-                                         "VALUES (2025, 12, 'N', '000001', 'vecchio')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Anno Corrente\", \"Mese chiusura fiscale\", "
+                                 "\"Scaglione provvigioni prop\", \"Deposito\", \"Comando backup\") "
+                                 "VALUES (2025, 12, 'N', '000001', 'vecchio')")));
     auto w = apri();
     // A year refused on Yes keeps the window open.
     campo(w.get(), "txtAnnoCorrente")->setText(QStringLiteral("1929"));
@@ -416,7 +421,8 @@ TEST_P(FinestraParametri, ChiusuraESalvataggioFallito)
     avvisi.rispondi(Avvisi::Risposta::Si);
     w->close();
     EXPECT_EQ(avvisi.testi(),
-              (QStringList{QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"), QStringLiteral("Campo obbligatorio.")}));
+              (QStringList{QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                           QStringLiteral("Campo obbligatorio.")}));
     EXPECT_TRUE(w->isVisible());
     campo(w.get(), "txtAnnoCorrente")->setText(QStringLiteral("2026"));
 
@@ -471,8 +477,11 @@ TEST_P(FinestraParametri, ControlliDeiCampi)
     const Caso casi[] = {
         {"txtAnnoCorrente", "1929", "Esercizio di magazzino non valido", "1929"},
         {"txtAnnoCorrente", "1930", nullptr, "1930"},
-        {"txtDecimali", "5", "Attenzione i campi del database di tipo valuta possono avere un massimo di 4 decimali. "
-                             "Valore impostato a 4 decimali.", "4"},
+        {"txtDecimali",
+         "5",
+         "Attenzione i campi del database di tipo valuta possono avere un massimo di 4 decimali. "
+         "Valore impostato a 4 decimali.",
+         "4"},
         {"txtDecimali", "4", nullptr, "4"},
         {"txtMeseChiusuraFiscale", "3", nullptr, "03"},
         {"txtMeseChiusuraFiscale", "13", nullptr, ""},
@@ -482,9 +491,11 @@ TEST_P(FinestraParametri, ControlliDeiCampi)
     for (const Caso &c : casi) {
         avvisi.azzera();
         digita(w.get(), c.campo, QString::fromLatin1(c.testo));
-        EXPECT_EQ(avvisi.testi(), c.messaggio ? QStringList{QString::fromUtf8(c.messaggio)} : QStringList()) << c.campo << c.testo;
+        EXPECT_EQ(avvisi.testi(), c.messaggio ? QStringList{QString::fromUtf8(c.messaggio)} : QStringList())
+            << c.campo << c.testo;
         EXPECT_EQ(campo(w.get(), c.campo)->text(), QString::fromLatin1(c.mostrato)) << c.campo << c.testo;
-        EXPECT_EQ(QApplication::focusWidget() == campo<QWidget>(w.get(), c.campo), c.messaggio != nullptr) << c.campo << c.testo;
+        EXPECT_EQ(QApplication::focusWidget() == campo<QWidget>(w.get(), c.campo), c.messaggio != nullptr)
+            << c.campo << c.testo;
     }
     // A start of the fiscal year already set is kept when the year changes; the help text of
     // the field shows as it takes the focus.
@@ -509,9 +520,10 @@ TEST_P(FinestraParametri, ControlliDeiCampi)
 TEST_P(FinestraParametri, RigaVariataDaAltri)
 {
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Anno Corrente\", \"Mese chiusura fiscale\", "
-                                         "\"Scaglione provvigioni prop\", \"Deposito\", \"Comando backup\") "
-                                         "VALUES (2025, 12, 'N', '000001', 'vecchio')")));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Anno Corrente\", \"Mese chiusura fiscale\", "
+                                 "\"Scaglione provvigioni prop\", \"Deposito\", \"Comando backup\") "
+                                 "VALUES (2025, 12, 'N', '000001', 'vecchio')")));
     auto w = apri();
     digita(w.get(), "txtComandoBackup", QStringLiteral("nuovo"));
     ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"hWnd\" = 77, \"ClientName\" = 'ALTRA'")));

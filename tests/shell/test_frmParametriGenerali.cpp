@@ -45,16 +45,18 @@ TEST_P(ParametriGeneraliFinestra, CaricaEConfermaConInvio)
     QTest::keyClick(chk, Qt::Key_Return);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(chiave(p.percorso(QStringLiteral("Corvella.ini")), QStringLiteral("TransazioniDisabilitaTutte")), c.scritto);
+    EXPECT_EQ(chiave(p.percorso(QStringLiteral("Corvella.ini")), QStringLiteral("TransazioniDisabilitaTutte")),
+              c.scritto);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casi,
     ParametriGeneraliFinestra,
-    testing::Values(CasoTransazioni{"SenzaFile", "", false, false, "0"},
-                    CasoTransazioni{"SenzaFileSpunta", "", false, true, "1"},
-                    CasoTransazioni{"Disabilitate", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=1\r\n", true, true, "0"},
-                    CasoTransazioni{"ValoreVuoto", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=\r\n", false, false, "0"}),
+    testing::Values(
+        CasoTransazioni{"SenzaFile", "", false, false, "0"},
+        CasoTransazioni{"SenzaFileSpunta", "", false, true, "1"},
+        CasoTransazioni{"Disabilitate", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=1\r\n", true, true, "0"},
+        CasoTransazioni{"ValoreVuoto", "[ParametriGenerali]\r\nTransazioniDisabilitaTutte=\r\n", false, false, "0"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 TEST(ParametriPhone, PrefissoScrittoComeDigitatoEAnnullaNonScrive)

@@ -6,7 +6,6 @@
 #include "support/DbTest.h"
 #include "support/StampaPdfProva.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,10 +27,11 @@ protected:
     }
     void movimento(const QString &deposito, const QString &causale)
     {
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
-                                             "\"Numero Riga\", \"Tipo documento\", \"Deposito\", \"Causale Magazzino\", "
-                                             "\"Codice Articolo\") VALUES (1, 0, 'M', ?, ?, 'ART')"),
-                              {deposito, causale}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
+                                     "\"Numero Riga\", \"Tipo documento\", \"Deposito\", \"Causale Magazzino\", "
+                                     "\"Codice Articolo\") VALUES (1, 0, 'M', ?, ?, 'ART')"),
+                      {deposito, causale}));
     }
     int conta(const QString &tabella, const QString &colonna, const QString &codice)
     {
@@ -60,8 +60,13 @@ TEST(CodiciMagazzino, FormatiDeiCodici)
     {
         const char *testo, *deposito, *causale;
     } casi[] = {
-        {"12", "000012", "012"}, {" 7 ", "000007", "007"}, {"0", "", ""},     {"000", "", ""},
-        {"", "", ""},            {"A1", "A1", "A1"},       {"123", "000123", "123"},
+        {"12", "000012", "012"},
+        {" 7 ", "000007", "007"},
+        {"0", "", ""},
+        {"000", "", ""},
+        {"", "", ""},
+        {"A1", "A1", "A1"},
+        {"123", "000123", "123"},
     };
     for (const Caso &c : casi) {
         EXPECT_EQ(Depositi::formattaCodice(QString::fromUtf8(c.testo)), QString::fromUtf8(c.deposito)) << c.testo;
@@ -89,8 +94,10 @@ TEST(CodiciMagazzino, DirezioneDiMagazzino)
         {"", "+", "", "+", "", " + Incremento"},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(CausaliMagazzino::getOperativitaEsistenza(QString::fromUtf8(c.gi), QString::fromUtf8(c.qc),
-                                                            QString::fromUtf8(c.ac), QString::fromUtf8(c.qs),
+        EXPECT_EQ(CausaliMagazzino::getOperativitaEsistenza(QString::fromUtf8(c.gi),
+                                                            QString::fromUtf8(c.qc),
+                                                            QString::fromUtf8(c.ac),
+                                                            QString::fromUtf8(c.qs),
                                                             QString::fromUtf8(c.as)),
                   QString::fromUtf8(c.atteso))
             << c.gi << c.qc << c.ac << c.qs << c.as;
@@ -144,7 +151,9 @@ TEST_P(Magazzino, StampaDepositiPerIntervallo)
 {
     for (const char *k : {"000005", "000001", "000012", "000003"})
         deposito(QString::fromLatin1(k), QStringLiteral("D"));
-    const QStringList tutti = {QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000005"),
+    const QStringList tutti = {QStringLiteral("000001"),
+                               QStringLiteral("000003"),
+                               QStringLiteral("000005"),
                                QStringLiteral("000012")};
     EXPECT_EQ(codiciStampa({}, {}), tutti);
     EXPECT_EQ(codiciStampa({}, QStringLiteral("000005")), tutti.mid(0, 3));
@@ -178,16 +187,28 @@ TEST_P(Magazzino, DepositoECausaleInUsoNonSiCancellano)
         AnagraficaBase *motore;
         QString tabella, colonna, codice, messaggio;
     } casi[] = {
-        {&d, QStringLiteral("Depositi"), QStringLiteral("Deposito"), QStringLiteral("000001"),
+        {&d,
+         QStringLiteral("Depositi"),
+         QStringLiteral("Deposito"),
+         QStringLiteral("000001"),
          QStringLiteral("Il deposito 000001 e' utilizzato nei movimenti di magazzino (1 righe): non puo' essere "
                         "cancellato.")},
-        {&d, QStringLiteral("Depositi"), QStringLiteral("Deposito"), QStringLiteral("000002"),
+        {&d,
+         QStringLiteral("Depositi"),
+         QStringLiteral("Deposito"),
+         QStringLiteral("000002"),
          QStringLiteral("Il deposito 000002 e' utilizzato nei progressivi di magazzino degli articoli (1 righe): non "
                         "puo' essere cancellato.")},
-        {&c, QStringLiteral("Causali di Magazzino"), QStringLiteral("Codice Causale"), QStringLiteral("001"),
+        {&c,
+         QStringLiteral("Causali di Magazzino"),
+         QStringLiteral("Codice Causale"),
+         QStringLiteral("001"),
          QStringLiteral("La causale 001 e' utilizzata nei movimenti di magazzino (1 righe): non puo' essere "
                         "cancellata.")},
-        {&c, QStringLiteral("Causali di Magazzino"), QStringLiteral("Codice Causale"), QStringLiteral("003"),
+        {&c,
+         QStringLiteral("Causali di Magazzino"),
+         QStringLiteral("Codice Causale"),
+         QStringLiteral("003"),
          QStringLiteral("La causale 003 e' utilizzata come causale collegata di altre causali (1 righe): non puo' "
                         "essere cancellata.")},
     };
@@ -215,13 +236,17 @@ TEST_P(Magazzino, ObbligatoriDellaCausale)
         CausaliMagazzino::Campo campo;
         QString messaggio;
     } casi[] = {
-        {{QString(), QStringLiteral("X"), 0, {}, 0}, CausaliMagazzino::Campo::Codice,
+        {{QString(), QStringLiteral("X"), 0, {}, 0},
+         CausaliMagazzino::Campo::Codice,
          QStringLiteral("Il codice e' un campo obbligatorio.")},
-        {{QStringLiteral("001"), QStringLiteral("  "), 0, {}, 0}, CausaliMagazzino::Campo::Descrizione,
+        {{QStringLiteral("001"), QStringLiteral("  "), 0, {}, 0},
+         CausaliMagazzino::Campo::Descrizione,
          QStringLiteral("La descrizione e' un campo obbligatorio.")},
         {{QStringLiteral("001"), QStringLiteral("DDT"), 1, QStringLiteral(" "), 0},
-         CausaliMagazzino::Campo::CausaleTrasporto, QStringLiteral("Campo obbligatorio.")},
-        {{QStringLiteral("001"), QStringLiteral("DDT"), 2, QStringLiteral("01"), 1}, CausaliMagazzino::Campo::TipoFattura,
+         CausaliMagazzino::Campo::CausaleTrasporto,
+         QStringLiteral("Campo obbligatorio.")},
+        {{QStringLiteral("001"), QStringLiteral("DDT"), 2, QStringLiteral("01"), 1},
+         CausaliMagazzino::Campo::TipoFattura,
          QStringLiteral("Conflitto fra l'impostazione del 'Tipo DDT' e del 'Tipo fattura'")},
         {{QStringLiteral("001"), QStringLiteral("Fattura"), 0, {}, 7}, CausaliMagazzino::Campo::Nessuno, QString()},
     };
@@ -247,11 +272,17 @@ TEST_P(Magazzino, StampeInPdf)
 
     Depositi d(db);
     finestre.file = cartella() + QStringLiteral("/depositi.pdf");
-    ASSERT_TRUE(StampeMagazzino::stampaDepositi(d, QStringLiteral("000001"), QStringLiteral("000002"),
-                                                QStringLiteral("SEDE"), QStringLiteral("Magazzino esterno"), nullptr));
+    ASSERT_TRUE(StampeMagazzino::stampaDepositi(d,
+                                                QStringLiteral("000001"),
+                                                QStringLiteral("000002"),
+                                                QStringLiteral("SEDE"),
+                                                QStringLiteral("Magazzino esterno"),
+                                                nullptr));
     QString testo = finestre.testo();
-    for (const auto &t : {QStringLiteral("Stampa depositi"), QStringLiteral("Magazzino esterno"),
-                          QStringLiteral("Italia"), QStringLiteral("Depositi stampati:")})
+    for (const auto &t : {QStringLiteral("Stampa depositi"),
+                          QStringLiteral("Magazzino esterno"),
+                          QStringLiteral("Italia"),
+                          QStringLiteral("Depositi stampati:")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("Fuori intervallo")));
 
@@ -259,8 +290,10 @@ TEST_P(Magazzino, StampeInPdf)
     finestre.file = cartella() + QStringLiteral("/causali.pdf");
     ASSERT_TRUE(StampeMagazzino::stampaCausali(c, nullptr));
     testo = finestre.testo();
-    for (const auto &t : {QStringLiteral("Stampa causali di magazzino"), QStringLiteral("Giacenza iniziale"),
-                          QStringLiteral("Fornitore"), QStringLiteral("Magazzino esterno"),
+    for (const auto &t : {QStringLiteral("Stampa causali di magazzino"),
+                          QStringLiteral("Giacenza iniziale"),
+                          QStringLiteral("Fornitore"),
+                          QStringLiteral("Magazzino esterno"),
                           QStringLiteral("No Memorizzaz.")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString();
 }

@@ -51,7 +51,8 @@ TEST_P(TabelleStandard, SedeECausaliStandardUnaVoltaSola)
         int tipo;
     } casi[] = {{"130", 8}, {"134", 7}, {"137", 14}};
     for (const Caso &c : casi) {
-        EXPECT_EQ(uno(QStringLiteral("SELECT \"Tipo fattura\" FROM \"Causali di Magazzino\" WHERE \"Codice Causale\" = ?"),
+        EXPECT_EQ(uno(QStringLiteral(
+                          "SELECT \"Tipo fattura\" FROM \"Causali di Magazzino\" WHERE \"Codice Causale\" = ?"),
                       {QString::fromLatin1(c.codice)})
                       .toInt(),
                   c.tipo)
@@ -84,7 +85,8 @@ TEST_P(TabelleStandard, DepositoSedeAlleCausaliSenzaDeposito)
         ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Deposito\", "
                                              "\"Movimento Collegato\", \"Causale Collegata\") VALUES (?, ?, ?, ?)"),
                               {QString::fromLatin1(r.codice),
-                               r.deposito ? QVariant(QString::fromLatin1(r.deposito)) : QVariant(), r.collegato,
+                               r.deposito ? QVariant(QString::fromLatin1(r.deposito)) : QVariant(),
+                               r.collegato,
                                r.causaleCollegata ? QVariant(QString::fromLatin1(r.causaleCollegata)) : QVariant()}));
     ASSERT_TRUE(TabelleStandardMagazzino::AssegnaDepositoCausali(db));
     for (const Riga &r : righe)

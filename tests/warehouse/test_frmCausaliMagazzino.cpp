@@ -20,10 +20,12 @@ protected:
         FinestreMagazzino::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Codice Nazione\") "
-                                             "VALUES ('000001', 'SEDE', 'IT')")));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Spedizioni\" (\"Tipo record\", \"Codice\", \"Descrizione\") "
-                                             "VALUES ('C', '01', 'Vendita')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Codice Nazione\") "
+                                     "VALUES ('000001', 'SEDE', 'IT')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Spedizioni\" (\"Tipo record\", \"Codice\", \"Descrizione\") "
+                                     "VALUES ('C', '01', 'Vendita')")));
     }
     frmCausaliMagazzino *apri() { return apriFinestra<frmCausaliMagazzino>(); }
     QVariant colonna(const QString &codice, const QString &nome)

@@ -78,7 +78,8 @@ TEST_P(FinestraDepositi, NuovoDepositoConNazioneObbligatoria)
     EXPECT_EQ(campo(w, "txtDesNazione")->text(), QStringLiteral("Italia"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(colonna(QStringLiteral("000012"), QStringLiteral("descrizione")).toString(), QStringLiteral("Magazzino nord"));
+    EXPECT_EQ(colonna(QStringLiteral("000012"), QStringLiteral("descrizione")).toString(),
+              QStringLiteral("Magazzino nord"));
     EXPECT_EQ(colonna(QStringLiteral("000012"), QStringLiteral("Provincia")).toString(), QStringLiteral("MO"));
     EXPECT_EQ(colonna(QStringLiteral("000012"), QStringLiteral("Codice Nazione")).toString(), QStringLiteral("IT"));
     EXPECT_EQ(colonna(QStringLiteral("000012"), QStringLiteral("Proprietà merce")).toInt(), 1);
@@ -89,9 +90,9 @@ TEST_P(FinestraDepositi, NuovoDepositoConNazioneObbligatoria)
 
 TEST_P(FinestraDepositi, CaricaECancella)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral(
-        "INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Codice Nazione\", \"Proprietà merce\", \"Obsoleto\") "
-        "VALUES ('000001', 'SEDE', 'IT', 0, 1), ('000002', 'Esterno', 'IT', 1, 0)")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Codice Nazione\", "
+                                         "\"Proprietà merce\", \"Obsoleto\") "
+                                         "VALUES ('000001', 'SEDE', 'IT', 0, 1), ('000002', 'Esterno', 'IT', 1, 0)")));
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
                                          "\"Deposito\", \"Codice Articolo\") VALUES (1, 0, '000001', 'ART')")));
     frmDepositi *w = apri();

@@ -30,10 +30,11 @@ protected:
             double carichi, scarichi;
         } righe[] = {{"000001", "L1", 1300, 65.5}, {"000001", "L2", 10, 10}, {"000002", "L1", 7, 0}};
         for (const auto &r : righe)
-            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
-                                                 "\"Lotto\", \"Quantità Carichi\", \"Quantità Scarichi\") "
-                                                 "VALUES (?, 'ART', ?, ?, ?)"),
-                                  {QString::fromLatin1(r.deposito), QString::fromLatin1(r.lotto), r.carichi, r.scarichi}));
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
+                                         "\"Lotto\", \"Quantità Carichi\", \"Quantità Scarichi\") "
+                                         "VALUES (?, 'ART', ?, ?, ?)"),
+                          {QString::fromLatin1(r.deposito), QString::fromLatin1(r.lotto), r.carichi, r.scarichi}));
     }
     static QStringList colonna(QTableWidget *g, int c)
     {

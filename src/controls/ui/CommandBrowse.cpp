@@ -28,7 +28,8 @@ CommandBrowse::CommandBrowse(QWidget *parent)
     , m_menu(new QMenu(this))
 {
     m_cmd->setObjectName(QStringLiteral("cmdBrowse"));
-    m_cmd->setIcon(QIcon::fromTheme(QStringLiteral("web-browser"), QIcon::fromTheme(QStringLiteral("internet-web-browser"))));
+    m_cmd->setIcon(
+        QIcon::fromTheme(QStringLiteral("web-browser"), QIcon::fromTheme(QStringLiteral("internet-web-browser"))));
     m_menu->setObjectName(QStringLiteral("mnuPopup"));
     QAction *vai = m_menu->addAction(QStringLiteral("Vai all'indirizzo"));
     vai->setObjectName(QStringLiteral("mnuBrowse"));

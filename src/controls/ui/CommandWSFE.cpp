@@ -60,7 +60,8 @@ CommandWSFE::CommandWSFE(QWidget *parent)
     , m_menu(new QMenu(this))
 {
     m_cmd->setObjectName(QStringLiteral("cmdWSFE"));
-    m_cmd->setIcon(QIcon::fromTheme(QStringLiteral("network-server"), QIcon::fromTheme(QStringLiteral("system-search"))));
+    m_cmd->setIcon(
+        QIcon::fromTheme(QStringLiteral("network-server"), QIcon::fromTheme(QStringLiteral("system-search"))));
     m_menu->setObjectName(QStringLiteral("mnuPopup"));
     auto voce = [this](const char *nome, const QString &t, auto f) {
         QAction *a = m_menu->addAction(t);
@@ -177,5 +178,6 @@ void CommandWSFE::compilaDaWebService()
     scrivi(TextboxEmail, r.email);
     scrivi(TextboxContatto, r.contatto);
     scrivi(TextboxCF, r.codiceFiscale);
-    avviso(QStringLiteral("Dati anagrafici caricati/aggiornati correttamente dal Web Service, si consiglia di verificarli."));
+    avviso(QStringLiteral(
+        "Dati anagrafici caricati/aggiornati correttamente dal Web Service, si consiglia di verificarli."));
 }

@@ -197,7 +197,8 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
     if (!apriManutenzione(p, m, errore))
         return false;
     auto elimina = [&](const QString &nome) {
-        return m.esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + DialettoSql::id(nome) + QStringLiteral(" WITH (FORCE)"));
+        return m.esegui(QStringLiteral("DROP DATABASE IF EXISTS ") + DialettoSql::id(nome)
+                        + QStringLiteral(" WITH (FORCE)"));
     };
     if (!elimina(nuovo)
         || !m.esegui(QStringLiteral("CREATE DATABASE ") + DialettoSql::id(nuovo)
@@ -227,14 +228,17 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
         }
     }
     if (!elimina(vecchio)
-        || !m.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(p.database), DialettoSql::id(vecchio)))) {
+        || !m.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                         .arg(DialettoSql::id(p.database), DialettoSql::id(vecchio)))) {
         const ErroreDb e = m.ultimoErrore();
         (void) elimina(nuovo);
         return fallito(errore, ErroreDb::BloccatoDaAltroUtente, e.descrizione);
     }
-    if (!m.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(nuovo), DialettoSql::id(p.database)))) {
+    if (!m.esegui(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(nuovo), DialettoSql::id(p.database)))) {
         const ErroreDb e = m.ultimoErrore();
-        (void) m.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(vecchio), DialettoSql::id(p.database)));
+        (void) m.esegui(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(vecchio), DialettoSql::id(p.database)));
         (void) elimina(nuovo);
         return fallito(errore, e);
     }

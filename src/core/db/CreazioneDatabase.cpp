@@ -397,7 +397,8 @@ struct Allineamento
         for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome)) {
             if (db.dialetto().haTrigrammi(db.connessione(), *tri))
                 continue;
-            if (!db.eseguiTutti(db.dialetto().ddlTrigrammi(*tri)) || !db.eseguiTutti(db.dialetto().riempiTrigrammi(*tri)))
+            if (!db.eseguiTutti(db.dialetto().ddlTrigrammi(*tri))
+                || !db.eseguiTutti(db.dialetto().riempiTrigrammi(*tri)))
                 return false;
             aggiunta(t.nome + QLatin1Char('.') + tri->nome);
         }
@@ -434,8 +435,7 @@ bool allineaSchema(DatabaseAzienda &db,
         // Each table in a savepoint of its own: one that fails is reported and the others go on.
         if (!db.iniziaTransazione())
             return false;
-        const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t)
-                               : a.creaTabella(t);
+        const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t) : a.creaTabella(t);
         if (ok) {
             if (!db.confermaTransazione())
                 return false;

@@ -33,9 +33,9 @@ bool esisteDatabasePostgres(const ParametriConnessione &p);
 
 struct OpzioniAllineamento
 {
-    bool aumentaDecimali = false;      // currency columns declared double now become double
-    QString destinazione;              // the database named in the report
-    QStringList *rapporto = nullptr;   // the upgrade report's lines
+    bool aumentaDecimali = false;         // currency columns declared double now become double
+    QString destinazione;                 // the database named in the report
+    QStringList *rapporto = nullptr;      // the upgrade report's lines
     QStringList *indiciForzati = nullptr; // "table - index" built without the uniqueness the rows break
 };
 // The same, as the schema upgrade runs it: also enlarges text columns narrower than declared,

@@ -188,7 +188,8 @@ bool DatabaseAzienda::apriSqlite()
     }
     if (!m_parametri.soloLettura) {
         if (!fi.isWritable()) {
-            fallito(ErroreDb::BloccatoDaAltroUtente, QStringLiteral("Archivio in sola lettura: ") + m_parametri.percorso);
+            fallito(ErroreDb::BloccatoDaAltroUtente,
+                    QStringLiteral("Archivio in sola lettura: ") + m_parametri.percorso);
             return false;
         }
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -499,7 +499,8 @@ QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
             = QStringLiteral(
                   "INSERT INTO %1 (\"riga\", \"posto\") SELECT new.rowid, CASE WHEN m IS NULL THEN b "
                   "WHEN m < b + %2 THEN m + 1 ELSE (SELECT MIN(x.\"posto\") + 1 FROM %1 AS x WHERE x.\"posto\" >= b "
-                  "AND x.\"posto\" < b + %2 AND NOT EXISTS (SELECT 1 FROM %1 AS y WHERE y.\"posto\" = x.\"posto\" + 1)) "
+                  "AND x.\"posto\" < b + %2 AND NOT EXISTS (SELECT 1 FROM %1 AS y WHERE y.\"posto\" = x.\"posto\" + "
+                  "1)) "
                   "END FROM (SELECT b, (SELECT MAX(\"posto\") FROM %1 WHERE \"posto\" BETWEEN b AND b + %2) AS m "
                   "FROM (SELECT trigrammi_ordine(new.%3) AS b)); "
                   "INSERT INTO %4 (rowid, \"testo\") SELECT \"posto\", %5 FROM %1 WHERE \"riga\" = new.rowid;")
@@ -515,13 +516,18 @@ QStringList DialettoSqlite::ddlTrigrammi(const IndiceTrigrammi &i) const
     out << QStringLiteral("DROP TABLE IF EXISTS %1").arg(fts) << QStringLiteral("DROP TABLE IF EXISTS %1").arg(pt);
     out << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(\"testo\", tokenize = 'trigram')").arg(fts);
     if (!ordine.isEmpty())
-        out << QStringLiteral("CREATE TABLE %1 (\"riga\" INTEGER PRIMARY KEY, \"posto\" INTEGER NOT NULL UNIQUE)").arg(pt);
+        out << QStringLiteral("CREATE TABLE %1 (\"riga\" INTEGER PRIMARY KEY, \"posto\" INTEGER NOT NULL UNIQUE)")
+                   .arg(pt);
     out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
                .arg(id(i.nomeFisico() + QStringLiteral("_ins")), t, inserisci)
         << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
                .arg(id(i.nomeFisico() + QStringLiteral("_del")), t, elimina)
         << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-               .arg(id(i.nomeFisico() + QStringLiteral("_upd")), colonne.join(QStringLiteral(", ")), t, elimina, inserisci);
+               .arg(id(i.nomeFisico() + QStringLiteral("_upd")),
+                    colonne.join(QStringLiteral(", ")),
+                    t,
+                    elimina,
+                    inserisci);
     return out;
 }
 
@@ -551,8 +557,9 @@ QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
             QStringLiteral("INSERT INTO %1 (\"riga\", \"posto\") SELECT r, b + ROW_NUMBER() OVER (PARTITION BY b "
                            "ORDER BY r) - 1 FROM (SELECT rowid AS r, trigrammi_ordine(%2) AS b FROM %3)")
                 .arg(pt, id(ordine), t),
-            QStringLiteral("INSERT INTO %1 (rowid, \"testo\") SELECT p.\"posto\", %2 FROM %3 AS p JOIN %4 ON %4.rowid = "
-                           "p.\"riga\"")
+            QStringLiteral(
+                "INSERT INTO %1 (rowid, \"testo\") SELECT p.\"posto\", %2 FROM %3 AS p JOIN %4 ON %4.rowid = "
+                "p.\"riga\"")
                 .arg(fts, i.espressione(t + QLatin1Char('.')), pt, t)};
 }
 
@@ -921,7 +928,8 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
     // citext has no trigram operator class: the index is on the text, searched with ILIKE.
     QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
-                    sql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
+                    sql(QStringLiteral(
+                            "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
                             .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
     const QString ordine = TrigrammiOrdinati::colonna(i);
     const QString chiave = TrigrammiOrdinati::chiave(i);
@@ -944,12 +952,13 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, "
                               "\"riga\" citext NOT NULL, PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\"))")
                    .arg(pt))
-        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN "
-                              "IF TG_OP <> 'INSERT' THEN DELETE FROM %2 WHERE \"riga\" = old.%3 AND \"chiave\" = old.%4 "
-                              "AND \"trigramma\" = ANY (ARRAY(SELECT substr(\"s\", \"g\", 3) %5)); END IF; "
-                              "IF TG_OP <> 'DELETE' AND new.%4 IS NOT NULL THEN INSERT INTO %2 (\"trigramma\", \"chiave\", "
-                              "\"riga\") SELECT DISTINCT substr(\"s\", \"g\", 3), new.%4, new.%3 %6; END IF; "
-                              "RETURN NULL; END $corpo$")
+        << sql(QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN "
+                   "IF TG_OP <> 'INSERT' THEN DELETE FROM %2 WHERE \"riga\" = old.%3 AND \"chiave\" = old.%4 "
+                   "AND \"trigramma\" = ANY (ARRAY(SELECT substr(\"s\", \"g\", 3) %5)); END IF; "
+                   "IF TG_OP <> 'DELETE' AND new.%4 IS NOT NULL THEN INSERT INTO %2 (\"trigramma\", \"chiave\", "
+                   "\"riga\") SELECT DISTINCT substr(\"s\", \"g\", 3), new.%4, new.%3 %6; END IF; "
+                   "RETURN NULL; END $corpo$")
                    .arg(funzione,
                         pt,
                         id(chiave),
@@ -985,9 +994,10 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
         return {};
     const QString pt = id(TrigrammiOrdinati::nomePosti(i));
     return {sql(QStringLiteral("DELETE FROM %1").arg(pt)),
-            sql(QStringLiteral("INSERT INTO %1 (\"trigramma\", \"chiave\", \"riga\") SELECT DISTINCT substr(\"s\", "
-                               "\"g\", 3), \"o\", \"k\" FROM (SELECT lower(CAST(%2 AS text)) AS \"s\", %3 AS \"o\", %4 AS "
-                               "\"k\" FROM %5 WHERE %3 IS NOT NULL) AS \"x\", generate_series(1, length(\"s\") - 2) AS \"g\"")
+            sql(QStringLiteral(
+                    "INSERT INTO %1 (\"trigramma\", \"chiave\", \"riga\") SELECT DISTINCT substr(\"s\", "
+                    "\"g\", 3), \"o\", \"k\" FROM (SELECT lower(CAST(%2 AS text)) AS \"s\", %3 AS \"o\", %4 AS "
+                    "\"k\" FROM %5 WHERE %3 IS NOT NULL) AS \"x\", generate_series(1, length(\"s\") - 2) AS \"g\"")
                     .arg(pt, i.espressione(QString()), id(ordine), id(chiave), id(i.tabella)))};
 }
 

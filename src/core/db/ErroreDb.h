@@ -17,8 +17,8 @@ struct ErroreDb
         PasswordNonValida = 3031,
         ArchivioDanneggiato = 3049,
         ConnessioneInterrotta = 3151,
-        ValoreTroppoLungo = 3163, // a text longer than its column's declared width
-        ValoreNonValido = 3421,   // a value the column cannot hold (a NUL character, an amount out of range)
+        ValoreTroppoLungo = 3163,      // a text longer than its column's declared width
+        ValoreNonValido = 3421,        // a value the column cannot hold (a NUL character, an amount out of range)
         TabellaBloccata = 3261,        // lock wait ran out: retry or give up
         FormatoNonRiconosciuto = 3343, // the file is not a database
         DatabaseInUso = 3356,

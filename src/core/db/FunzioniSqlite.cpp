@@ -9,17 +9,17 @@
 #include <algorithm>
 
 #ifdef CORVELLA_ESTENSIONE_SQLITE
-#include <sqlite3ext.h>
+#    include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 #else
-#include "DirRisorseBuild.h"
+#    include "DirRisorseBuild.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QSqlDriver>
-#include <QVariant>
+#    include <QCoreApplication>
+#    include <QFileInfo>
+#    include <QSqlDriver>
+#    include <QVariant>
 
-#include <sqlite3.h>
+#    include <sqlite3.h>
 #endif
 
 namespace {
@@ -191,8 +191,8 @@ struct CodiceOrdine
             else if (c == U'.' || c == U'-' || c == U'/' || c == U',')
                 p = 4;
             else if (c >= U'a' && c <= U'z') {
-                static const quint8 lettere[26]
-                    = {24, 3, 9, 7, 23, 3, 3, 2, 22, 1, 1, 13, 5, 14, 20, 6, 1, 13, 10, 12, 6, 4, 1, 2, 1, 2};
+                static const quint8 lettere[26] = {24, 3,  9, 7, 23, 3,  3,  2, 22, 1, 1, 13, 5,
+                                                   14, 20, 6, 1, 13, 10, 12, 6, 4,  1, 2, 1,  2};
                 p = lettere[c - U'a'];
             } else if (c == 0xE0 || c == 0xE8 || c == 0xE9 || c == 0xEC || c == 0xF2 || c == 0xF9)
                 p = 3;
@@ -265,7 +265,8 @@ QString interrogazioneTrigrammi(const QString &modello)
     QString pezzo;
     const auto chiudi = [&] {
         if (pezzo.toUcs4().size() >= 3)
-            frasi << QLatin1Char('"') + QString(pezzo).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            frasi << QLatin1Char('"') + QString(pezzo).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                         + QLatin1Char('"');
         pezzo.clear();
     };
     for (const QChar c : modello) {
@@ -367,8 +368,8 @@ bool corrisponde(QStringView testo, QStringView modello, char32_t escape)
 #ifdef CORVELLA_ESTENSIONE_SQLITE
 // The entry SQLite derives from the file's name (corvella_sqlite.so).
 extern "C" __attribute__((visibility("default"))) int sqlite3_corvellasqlite_init(sqlite3 *db,
-                                                                                   char **errore,
-                                                                                   const sqlite3_api_routines *api)
+                                                                                  char **errore,
+                                                                                  const sqlite3_api_routines *api)
 {
     SQLITE_EXTENSION_INIT2(api)
     if (FunzioniSqlite::registra(db))

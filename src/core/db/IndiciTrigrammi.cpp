@@ -23,7 +23,9 @@ const QList<IndiceTrigrammi> &tutti()
         QList<IndiceTrigrammi> l{
             {art,
              QStringLiteral("ricerca"),
-             {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo"), QStringLiteral("Descrizione Articolo 2")},
+             {QStringLiteral("Codice Articolo"),
+              QStringLiteral("Descrizione Articolo"),
+              QStringLiteral("Descrizione Articolo 2")},
              false},
             {art,
              QStringLiteral("descrizioni"),

@@ -12,7 +12,7 @@ struct IndiceTrigrammi
 {
     QString tabella;
     QString nome;
-    QStringList colonne; // joined with ||
+    QStringList colonne;         // joined with ||
     bool nulliComeVuoti = false; // each part COALESCEd to '' (else a Null part makes it Null)
 
     // The indexed text: prefisso before each column ("\"T\".", "new.", or none).

@@ -1,10 +1,7 @@
 #include "core/db/Intervallo.h"
 
-void CondizioneIntervallo(const QString &colonna,
-                          const QString &da,
-                          const QString &a,
-                          QStringList &condizioni,
-                          QVariantList &valori)
+void CondizioneIntervallo(
+    const QString &colonna, const QString &da, const QString &a, QStringList &condizioni, QVariantList &valori)
 {
     if (!da.isEmpty() && !a.isEmpty()) {
         condizioni << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(colonna);

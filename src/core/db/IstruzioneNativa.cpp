@@ -65,7 +65,8 @@ void IstruzioneNativa::errore(int codice, const QString &contesto)
     m_fallita = true;
     if (!m_registraErrori)
         return;
-    const QString testo = m_conn ? QString::fromUtf8(sqlite3_errmsg(m_conn)) : QStringLiteral("nessuna connessione SQLite");
+    const QString testo = m_conn ? QString::fromUtf8(sqlite3_errmsg(m_conn))
+                                 : QStringLiteral("nessuna connessione SQLite");
     const int esteso = m_conn ? sqlite3_extended_errcode(m_conn) : codice;
     m_db.registraErrore(QSqlError(QStringLiteral("Istruzione non eseguita"),
                                   testo,

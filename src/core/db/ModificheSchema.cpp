@@ -36,7 +36,8 @@ Tabella soloNome(const QString &tabella)
 
 bool eliminaColonna(DatabaseAzienda &db, const QString &tabella, const QString &campo)
 {
-    return db.esegui(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(DialettoSql::id(tabella), DialettoSql::id(campo)));
+    return db.esegui(
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(DialettoSql::id(tabella), DialettoSql::id(campo)));
 }
 
 bool aggiungiColonna(DatabaseAzienda &db, const QString &tabella, const Colonna &c)
@@ -68,7 +69,8 @@ bool cambiaDimensioneDichiarata(DatabaseAzienda &db, const QString &tabella, con
         return false;
     }
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                   {tabella})
         || !q.next())
         return false;
@@ -154,7 +156,8 @@ bool AlterFieldType(DatabaseAzienda &db, const QString &tabellaRichiesta, const 
         ok = aggiungiColonna(db, tabella, nuova);
     }
     if (ok)
-        ok = db.esegui(QStringLiteral("UPDATE %1 SET %2 = %3").arg(t, tmp, daValuta ? f + QStringLiteral(" / 10000.0") : f));
+        ok = db.esegui(
+            QStringLiteral("UPDATE %1 SET %2 = %3").arg(t, tmp, daValuta ? f + QStringLiteral(" / 10000.0") : f));
     ok = ok && eliminaColonna(db, tabella, campo);
     if (ok) {
         nuova.nome = origine ? origine->nome : campo;
@@ -167,7 +170,9 @@ bool AlterFieldType(DatabaseAzienda &db, const QString &tabellaRichiesta, const 
     const ErroreDb e = db.ultimoErrore();
     db.annullaTransazione();
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Errore non gestito: %1 %2\r\nCampo : %3.%4").arg(e.numero).arg(e.descrizione, tabella, campo),
+    mostraAvviso(QStringLiteral("Errore non gestito: %1 %2\r\nCampo : %3.%4")
+                     .arg(e.numero)
+                     .arg(e.descrizione, tabella, campo),
                  QStringLiteral("Metodo AlterFieldType"));
     return false;
 }
@@ -195,11 +200,8 @@ bool AlterTextFieldSize(DatabaseAzienda &db,
     return false;
 }
 
-bool AlterTextFieldSizeForced(DatabaseAzienda &db,
-                              const QString &tabellaRichiesta,
-                              const QString &campo,
-                              int dimensione,
-                              QStringList *rapporto)
+bool AlterTextFieldSizeForced(
+    DatabaseAzienda &db, const QString &tabellaRichiesta, const QString &campo, int dimensione, QStringList *rapporto)
 {
     const QString tabella = nomeReale(db, tabellaRichiesta);
     const InfoColonna *c = nullptr;

@@ -30,8 +30,5 @@ bool AlterTextFieldSize(DatabaseAzienda &db,
 // Rebuilds the column at the new width through "temp_<campo>"; the table's indexes are
 // dropped first (the upgrade rebuilds the declared ones). Nothing when the column is not text
 // or already that wide.
-bool AlterTextFieldSizeForced(DatabaseAzienda &db,
-                              const QString &tabella,
-                              const QString &campo,
-                              int dimensione,
-                              QStringList *rapporto);
+bool AlterTextFieldSizeForced(
+    DatabaseAzienda &db, const QString &tabella, const QString &campo, int dimensione, QStringList *rapporto);

@@ -142,9 +142,10 @@ bool imposta(DatabaseAzienda &db, const QString &password)
     if (!tr.valida() || !db.esegui(QStringLiteral("DELETE FROM \"Protezione Database\"")))
         return false;
     if (!password.isEmpty()
-        && !db.esegui(QStringLiteral(
-                          "INSERT INTO \"Protezione Database\" (\"Sale\", \"Impronta\", \"Iterazioni\") VALUES (?, ?, ?)"),
-                      {QString::fromLatin1(sale.toHex()), calcolata, iterazioni}))
+        && !db.esegui(
+            QStringLiteral(
+                "INSERT INTO \"Protezione Database\" (\"Sale\", \"Impronta\", \"Iterazioni\") VALUES (?, ?, ?)"),
+            {QString::fromLatin1(sale.toHex()), calcolata, iterazioni}))
         return false;
     return tr.commit();
 }

@@ -48,7 +48,8 @@ QString trigrammiDelModello(const IndiceTrigrammi &i)
     // estimate stays that of a short statement (a long one would be compiled first, which costs
     // more than the whole search).
     return QStringLiteral("SELECT \"t\", (SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"trigramma\" = \"x\".\"t\" "
-                          "ORDER BY \"trigramma\", \"chiave\", \"riga\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT substr(\"r\", \"g\", 3) AS \"t\" FROM "
+                          "ORDER BY \"trigramma\", \"chiave\", \"riga\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT "
+                          "substr(\"r\", \"g\", 3) AS \"t\" FROM "
                           "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
                           "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
         .arg(DialettoSql::id(nomePosti(i)))
@@ -58,12 +59,14 @@ QString trigrammiDelModello(const IndiceTrigrammi &i)
 QString postoPerChiavi(const IndiceTrigrammi &i, int altri)
 {
     const QString p = DialettoSql::id(nomePosti(i));
-    QString s = QStringLiteral("SELECT \"a\".\"chiave\", \"a\".\"riga\" FROM (SELECT \"chiave\", \"riga\" FROM %1 WHERE "
-                               "\"trigramma\" = ? ORDER BY \"chiave\", \"riga\" LIMIT ?) AS \"a\" WHERE TRUE")
+    QString s = QStringLiteral(
+                    "SELECT \"a\".\"chiave\", \"a\".\"riga\" FROM (SELECT \"chiave\", \"riga\" FROM %1 WHERE "
+                    "\"trigramma\" = ? ORDER BY \"chiave\", \"riga\" LIMIT ?) AS \"a\" WHERE TRUE")
                     .arg(p);
     for (int k = 0; k < altri; ++k)
-        s += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 AS \"b\" WHERE \"b\".\"trigramma\" = ? AND \"b\".\"chiave\" = "
-                            "\"a\".\"chiave\" AND \"b\".\"riga\" = \"a\".\"riga\")")
+        s += QStringLiteral(
+                 " AND EXISTS (SELECT 1 FROM %1 AS \"b\" WHERE \"b\".\"trigramma\" = ? AND \"b\".\"chiave\" = "
+                 "\"a\".\"chiave\" AND \"b\".\"riga\" = \"a\".\"riga\")")
                  .arg(p);
     return s + QStringLiteral(" ORDER BY \"a\".\"chiave\", \"a\".\"riga\" LIMIT 1 OFFSET ?");
 }
@@ -85,8 +88,9 @@ QString filtroPerChiavi(const IndiceTrigrammi &i)
 {
     // An array of keys: the table is read by its primary key, whatever the planner guesses of
     // how many there are.
-    return QStringLiteral("%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ? AND (\"chiave\", \"riga\") "
-                          "<= (CAST(? AS citext), CAST(? AS citext))))")
+    return QStringLiteral(
+               "%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ? AND (\"chiave\", \"riga\") "
+               "<= (CAST(? AS citext), CAST(? AS citext))))")
         .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomePosti(i)));
 }
 

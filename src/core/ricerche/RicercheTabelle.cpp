@@ -98,11 +98,11 @@ QString GetTipoPagamento(DatabaseAzienda &db, const QString &c)
 int GetNumeroRatePagamento(DatabaseAzienda &db, const QString &c)
 {
     return numeroIntero(Lettore::T(db,
-                             Pagamenti,
-                             RicercaChiave::codice(c),
-                             QStringLiteral("Numero Rate"),
-                             QStringLiteral("1"),
-                             QStringLiteral("1")));
+                                   Pagamenti,
+                                   RicercaChiave::codice(c),
+                                   QStringLiteral("Numero Rate"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("1")));
 }
 
 bool IsMaturazioneProvvigioniAutomatica(DatabaseAzienda &db, const QString &c)

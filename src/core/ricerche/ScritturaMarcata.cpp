@@ -91,7 +91,9 @@ ScritturaMarcata &ScritturaMarcata::preparaRiga(PreparaRiga prepara)
     return *this;
 }
 
-ScritturaMarcata &ScritturaMarcata::blocca(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave)
+ScritturaMarcata &ScritturaMarcata::blocca(const QString &tabella,
+                                           const QStringList &colonneChiave,
+                                           const QVariantList &chiave)
 {
     m_blocchi << ChiaveRecord{tabella, colonneChiave, chiave};
     return *this;
@@ -131,7 +133,9 @@ std::optional<MarcheRighe> ScritturaMarcata::leggiMarche(DatabaseAzienda &db,
         for (int i = 0; i < n; ++i)
             parti << q.valore(i).toString();
         const QVariant h = q.valore(n);
-        m.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), h.isNull() ? 0 : h.toLongLong(), nonNullo(q.valore(n + 1).toString())};
+        m.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)),
+                                     h.isNull() ? 0 : h.toLongLong(),
+                                     nonNullo(q.valore(n + 1).toString())};
     }
     m.ordina();
     return m;
@@ -145,7 +149,10 @@ std::optional<MarcheRighe> ScritturaMarcata::marcaRighe(DatabaseAzienda &db,
                                                         qint32 tokenFinestra)
 {
     TransazioneAzienda tr(db);
-    if (!tr.valida() || !MarcaRecord(db, ChiaveRecord{tabella, colonneChiave, valoriChiave(tabella, colonneChiave, chiave)}, tokenFinestra))
+    if (!tr.valida()
+        || !MarcaRecord(db,
+                        ChiaveRecord{tabella, colonneChiave, valoriChiave(tabella, colonneChiave, chiave)},
+                        tokenFinestra))
         return std::nullopt;
     auto m = leggiMarche(db, tabella, colonneChiave, chiave, colonneRiga);
     if (!m || !tr.commit())
@@ -258,7 +265,8 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
                     variato = variato || *m != *p.caricate;
                 if (!p.soloCaricate)
                     for (const auto &r : std::as_const(m->righe))
-                        variato = variato || RecordVariatoDaAltri(MarcaRecordLetta{true, r.hWnd, r.clientName}, m_token);
+                        variato = variato
+                                  || RecordVariatoDaAltri(MarcaRecordLetta{true, r.hWnd, r.clientName}, m_token);
             } else {
                 const auto m = LeggiMarca(m_db,
                                           ChiaveRecord{p.tabella,
@@ -281,7 +289,9 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
                 break; // where a write transaction already excludes every other writer
             Query q(m_db);
             if (!q.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
-                              .arg(m_db.dialetto().id(b.tabella), dove(m_db, b.colonne), m_db.dialetto().perAggiornamento()),
+                              .arg(m_db.dialetto().id(b.tabella),
+                                   dove(m_db, b.colonne),
+                                   m_db.dialetto().perAggiornamento()),
                           valoriChiave(b.tabella, b.colonne, b.valori)))
                 return Esito::Errore;
         }
@@ -293,7 +303,13 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
                     return Esito::Errore;
                 variata = s == Scrittura::Variata;
             } else {
-                const auto e = ScritturaChiave::scriviSeInvariato(m_db, p.tabella, p.colonneChiave, p.chiave, p.campi, m_token, p.letta);
+                const auto e = ScritturaChiave::scriviSeInvariato(m_db,
+                                                                  p.tabella,
+                                                                  p.colonneChiave,
+                                                                  p.chiave,
+                                                                  p.campi,
+                                                                  m_token,
+                                                                  p.letta);
                 if (e == ScritturaChiave::Esito::Errore)
                     return Esito::Errore;
                 variata = e == ScritturaChiave::Esito::Variato;

@@ -27,7 +27,7 @@ struct MarcheRighe
     };
     QList<Riga> righe;
     bool nota = false; // false: nothing was read (then any row that is not the window's counts as changed)
-    void ordina(); // the order every comparison expects
+    void ordina();     // the order every comparison expects
     bool operator==(const MarcheRighe &) const = default;
 };
 
@@ -102,8 +102,8 @@ private:
         QStringList colonneChiave;
         QVariantList chiave;
         bool piuRighe = false;
-        QList<Campo> campi;              // one row
-        QStringList colonneRiga;         // several rows
+        QList<Campo> campi;      // one row
+        QStringList colonneRiga; // several rows
         QList<QList<Campo>> righe;
         MarcheRighe *caricate = nullptr;
         bool soloCaricate = false;

@@ -103,10 +103,10 @@ bool CreaArticoloSpecialeSeMancante(DatabaseAzienda &db, const QString &codice)
         descrizione = QStringLiteral("Articolo calcolato a forfait");
     const QString k = QStringLiteral("Codice Articolo");
     QList<CampoScritto> campi{{k, codice},
-                       {QStringLiteral("Descrizione Articolo"),
-                        descrizione.isEmpty() ? QVariant() : QVariant(descrizione)},
-                       {QStringLiteral("Unità di Misura"), QStringLiteral("NR")},
-                       {QStringLiteral("Scaglione Provvigioni"), 0}};
+                              {QStringLiteral("Descrizione Articolo"),
+                               descrizione.isEmpty() ? QVariant() : QVariant(descrizione)},
+                              {QStringLiteral("Unità di Misura"), QStringLiteral("NR")},
+                              {QStringLiteral("Scaglione Provvigioni"), 0}};
     if (codice == QLatin1String("-D")) {
         campi << CampoScritto{QStringLiteral("Flag su schede articoli"), QStringLiteral("0")}
               << CampoScritto{QStringLiteral("Flag su inventario"), QStringLiteral("0")};

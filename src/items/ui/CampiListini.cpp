@@ -108,7 +108,9 @@ void CampiListini::selezione()
 {
     articolo(campo("txtDaCodiceArticolo"), campo("txtDaDescrizioneArticolo"));
     articolo(campo("txtACodiceArticolo"), campo("txtADescrizioneArticolo"));
-    gruppo(campo("txtCodiceGruppo"), campo("txtDescrizioneGruppo"), campo("txtCodiceSottogruppo"),
+    gruppo(campo("txtCodiceGruppo"),
+           campo("txtDescrizioneGruppo"),
+           campo("txtCodiceSottogruppo"),
            campo("txtDescrizioneSottogruppo"));
     fornitore(campo("txtCodiceFornitore"), campo("txtRagioneSocialeFornitore"));
 }
@@ -120,8 +122,11 @@ SelezioneListini CampiListini::leggiSelezione() const
         e->setText(e->text().trimmed());
         return e->text();
     };
-    return {testo("txtDaCodiceArticolo"), testo("txtACodiceArticolo"), testo("txtCodiceGruppo"),
-            testo("txtCodiceSottogruppo"), testo("txtCodiceFornitore")};
+    return {testo("txtDaCodiceArticolo"),
+            testo("txtACodiceArticolo"),
+            testo("txtCodiceGruppo"),
+            testo("txtCodiceSottogruppo"),
+            testo("txtCodiceFornitore")};
 }
 
 QLineEdit *CampiListini::campo(const char *nome) const
@@ -228,7 +233,8 @@ void CampiListini::fornitore(QLineEdit *codice, QLineEdit *ragioneSociale)
         const auto r = AnagraficaArticoli(db()).ragioneSocialeFornitore(k);
         if (!r) {
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Codice fornitore non in archivio."), QStringLiteral("STAMPA - Codice fornitore"));
+            mostraAvviso(QStringLiteral("Codice fornitore non in archivio."),
+                         QStringLiteral("STAMPA - Codice fornitore"));
             codice->selectAll();
             return false;
         }
@@ -300,8 +306,13 @@ void CampiListini::comandi(QPushButton *elabora, QPushButton *esci, std::functio
     connect(esci, &QPushButton::clicked, m_finestra, &QDialog::reject);
 }
 
-void CampiListini::riempiRegole(QComboBox *variazione, int variazioni, QLineEdit *valore, QLabel *percentuale,
-                                QComboBox *sconto1, QComboBox *sconto2, QComboBox *arrotonda)
+void CampiListini::riempiRegole(QComboBox *variazione,
+                                int variazioni,
+                                QLineEdit *valore,
+                                QLabel *percentuale,
+                                QComboBox *sconto1,
+                                QComboBox *sconto2,
+                                QComboBox *arrotonda)
 {
     variazione->addItems(VariazioniPrezzo::testiVariazione().mid(0, variazioni));
     for (QComboBox *c : {sconto1, sconto2})
@@ -325,10 +336,14 @@ void CampiListini::riempiRegole(QComboBox *variazione, int variazioni, QLineEdit
     connect(variazione, &QComboBox::currentIndexChanged, variazione, etichetta);
 }
 
-std::optional<VariazioniPrezzo::Regole> CampiListini::leggiRegole(QComboBox *variazione, QLineEdit *valore,
-                                                                  QComboBox *sconto1, QLineEdit *valoreSconto1,
-                                                                  QComboBox *sconto2, QLineEdit *valoreSconto2,
-                                                                  QComboBox *arrotonda, const QString &titolo)
+std::optional<VariazioniPrezzo::Regole> CampiListini::leggiRegole(QComboBox *variazione,
+                                                                  QLineEdit *valore,
+                                                                  QComboBox *sconto1,
+                                                                  QLineEdit *valoreSconto1,
+                                                                  QComboBox *sconto2,
+                                                                  QLineEdit *valoreSconto2,
+                                                                  QComboBox *arrotonda,
+                                                                  const QString &titolo)
 {
     VariazioniPrezzo::Regole r;
     const auto numero = [&titolo](QLineEdit *campo, bool percentuale) -> std::optional<Valuta> {
@@ -400,13 +415,16 @@ std::optional<std::int64_t> CampiListini::esegui(QStatusBar *stato,
         break;
     case EsitoListini::Stato::Annullato:
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Elaborazione annullata: nessun prezzo è stato modificato."), titoloEsito,
+        avvisi().messaggio(QStringLiteral("Elaborazione annullata: nessun prezzo è stato modificato."),
+                           titoloEsito,
                            Avvisi::Icona::Avviso);
         break;
     case EsitoListini::Stato::Errore:
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Errore durante l'elaborazione: nessun prezzo è stato modificato.\r\n") + e.errore,
-                           titoloEsito, Avvisi::Icona::Critico);
+        avvisi().messaggio(QStringLiteral("Errore durante l'elaborazione: nessun prezzo è stato modificato.\r\n")
+                               + e.errore,
+                           titoloEsito,
+                           Avvisi::Icona::Critico);
         break;
     }
     return std::nullopt;

@@ -56,14 +56,23 @@ public:
 
     // The variation choice lists: the first `variazioni` kinds, the treatments and the
     // roundings, set to their defaults; the "%" label and the value's hint follow the kind.
-    static void riempiRegole(QComboBox *variazione, int variazioni, QLineEdit *valore, QLabel *percentuale,
-                             QComboBox *sconto1, QComboBox *sconto2, QComboBox *arrotonda);
+    static void riempiRegole(QComboBox *variazione,
+                             int variazioni,
+                             QLineEdit *valore,
+                             QLabel *percentuale,
+                             QComboBox *sconto1,
+                             QComboBox *sconto2,
+                             QComboBox *arrotonda);
     // The rules from the choices and the value fields; nullopt, after telling the user and
     // with the focus on the field, when a value is no number.
-    static std::optional<VariazioniPrezzo::Regole> leggiRegole(QComboBox *variazione, QLineEdit *valore,
-                                                              QComboBox *sconto1, QLineEdit *valoreSconto1,
-                                                              QComboBox *sconto2, QLineEdit *valoreSconto2,
-                                                              QComboBox *arrotonda, const QString &titolo);
+    static std::optional<VariazioniPrezzo::Regole> leggiRegole(QComboBox *variazione,
+                                                               QLineEdit *valore,
+                                                               QComboBox *sconto1,
+                                                               QLineEdit *valoreSconto1,
+                                                               QComboBox *sconto2,
+                                                               QLineEdit *valoreSconto2,
+                                                               QComboBox *arrotonda,
+                                                               const QString &titolo);
 
     // The question before a batch: beep, Yes or No, No by default; true for Yes.
     static bool conferma(const QString &testo, const QString &titolo);
@@ -79,7 +88,6 @@ public:
 
 private:
     QLineEdit *campo(const char *nome) const;
-
 
     QDialog *m_finestra;
     GestoreCampi &m_campi;

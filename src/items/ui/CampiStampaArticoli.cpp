@@ -67,9 +67,15 @@ bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo
     return false;
 }
 
-void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLineEdit *daCodice,
-                                     QLineEdit *daDescrizione, QLineEdit *aCodice, QLineEdit *aDescrizione,
-                                     QPushButton *stampa, QPushButton *esci, const std::function<void()> &azione)
+void CollegaIntervalloArticoliStampa(QDialog *finestra,
+                                     GestoreCampi &campi,
+                                     QLineEdit *daCodice,
+                                     QLineEdit *daDescrizione,
+                                     QLineEdit *aCodice,
+                                     QLineEdit *aDescrizione,
+                                     QPushButton *stampa,
+                                     QPushButton *esci,
+                                     const std::function<void()> &azione)
 {
     daDescrizione->setEnabled(false);
     aDescrizione->setEnabled(false);
@@ -85,7 +91,9 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLi
     QObject::connect(esci, &QPushButton::clicked, finestra, &QDialog::reject);
 }
 
-StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da,
+                                                  const QString &a,
+                                                  QLineEdit *daDescrizione,
                                                   QLineEdit *aDescrizione)
 {
     return {{QStringLiteral("@dacodice"), da},

@@ -19,9 +19,17 @@ void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::funct
 // False, after telling the user, when the to-code comes before the from-code.
 bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo);
 // The whole wiring of an item-range print window: both code fields, the keys and the two buttons.
-void CollegaIntervalloArticoliStampa(QDialog *finestra, GestoreCampi &campi, QLineEdit *daCodice,
-                                     QLineEdit *daDescrizione, QLineEdit *aCodice, QLineEdit *aDescrizione,
-                                     QPushButton *stampa, QPushButton *esci, const std::function<void()> &azione);
+void CollegaIntervalloArticoliStampa(QDialog *finestra,
+                                     GestoreCampi &campi,
+                                     QLineEdit *daCodice,
+                                     QLineEdit *daDescrizione,
+                                     QLineEdit *aCodice,
+                                     QLineEdit *aDescrizione,
+                                     QPushButton *stampa,
+                                     QPushButton *esci,
+                                     const std::function<void()> &azione);
 // The report values of an item range.
-StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da, const QString &a, QLineEdit *daDescrizione,
+StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da,
+                                                  const QString &a,
+                                                  QLineEdit *daDescrizione,
                                                   QLineEdit *aDescrizione);

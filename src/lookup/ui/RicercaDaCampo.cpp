@@ -76,7 +76,8 @@ void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const 
 std::function<void(QLineEdit *, std::function<void()>)> RicercaCodice(std::function<QString(const QString &)> ricerca)
 {
     return [ricerca = std::move(ricerca)](QLineEdit *campo, std::function<void()> fatto) {
-        ApriRicercaDaCampo(campo, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
+        ApriRicercaDaCampo(
+            campo, [ricerca](clsRicerca &, const QString &t) { return ricerca(t); }, fatto);
     };
 }
 

@@ -22,8 +22,8 @@ Q_DECL_EXPORT void ApriRicercaDaCampo(QLineEdit *campo,
                                       const std::function<void()> &convalida);
 // The same as a code field of a master window takes its lookup: `ricerca` gets the field's
 // text and answers the code.
-Q_DECL_EXPORT std::function<void(QLineEdit *, std::function<void()>)>
-RicercaCodice(std::function<QString(const QString &)> ricerca);
+Q_DECL_EXPORT std::function<void(QLineEdit *, std::function<void()>)> RicercaCodice(
+    std::function<QString(const QString &)> ricerca);
 // Wires F4 (no Shift) of the field to ApriRicercaDaCampo.
 Q_DECL_EXPORT void CollegaF4(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida);
 // The same for a field of a window's field manager: the manager's validation of the field

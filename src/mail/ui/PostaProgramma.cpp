@@ -22,7 +22,13 @@ void PostaProgramma::inviaDirettamente(const MessaggioEmail &m)
     frmMessaggioEmail f(QApplication::activeWindow());
     imposta(f, m);
     bool diretto = true;
-    f.InviaMessaggio(m.destinatario, m.oggetto, m.messaggio, m.allegati, diretto, static_cast<int>(m.allegati.size()), m.pec);
+    f.InviaMessaggio(m.destinatario,
+                     m.oggetto,
+                     m.messaggio,
+                     m.allegati,
+                     diretto,
+                     static_cast<int>(m.allegati.size()),
+                     m.pec);
 }
 
 void PostaProgramma::componi(const MessaggioEmail &m)

@@ -17,8 +17,14 @@ QString unisci(const QStringList &allegati, int n)
     return allegati.mid(0, std::clamp<qsizetype>(n, 0, allegati.size())).join(QLatin1Char(';'));
 }
 
-int inviaCDO(bool pec, const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati,
-             int priorita, bool ricevuta, int n)
+int inviaCDO(bool pec,
+             const QString &destinatario,
+             const QString &oggetto,
+             const QString &corpo,
+             const QStringList &allegati,
+             int priorita,
+             bool ricevuta,
+             int n)
 {
     const ParametriMailer p = ParametriMailer::carica(Sessione::corrente().database(), pec);
     frmInternalMailerCDO f(QApplication::activeWindow());
@@ -44,8 +50,14 @@ int inviaCDO(bool pec, const QString &destinatario, const QString &oggetto, cons
 
 } // namespace
 
-int InviaEmailSMTP(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati, bool,
-                   int priorita, bool ricevuta, int numeroAllegati)
+int InviaEmailSMTP(const QString &destinatario,
+                   const QString &oggetto,
+                   const QString &corpo,
+                   const QStringList &allegati,
+                   bool,
+                   int priorita,
+                   bool ricevuta,
+                   int numeroAllegati)
 {
     const ParametriMailer p = ParametriMailer::carica(Sessione::corrente().database(), false);
     frmInternalMailer f(QApplication::activeWindow());
@@ -71,14 +83,26 @@ int InviaEmailSMTP(const QString &destinatario, const QString &oggetto, const QS
     return 0;
 }
 
-int InviaEmailCDO(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati, bool,
-                  int priorita, bool ricevuta, int numeroAllegati)
+int InviaEmailCDO(const QString &destinatario,
+                  const QString &oggetto,
+                  const QString &corpo,
+                  const QStringList &allegati,
+                  bool,
+                  int priorita,
+                  bool ricevuta,
+                  int numeroAllegati)
 {
     return inviaCDO(false, destinatario, oggetto, corpo, allegati, priorita, ricevuta, numeroAllegati);
 }
 
-int InviaEmailPEC(const QString &destinatario, const QString &oggetto, const QString &corpo, const QStringList &allegati, bool,
-                  int priorita, bool ricevuta, int numeroAllegati)
+int InviaEmailPEC(const QString &destinatario,
+                  const QString &oggetto,
+                  const QString &corpo,
+                  const QStringList &allegati,
+                  bool,
+                  int priorita,
+                  bool ricevuta,
+                  int numeroAllegati)
 {
     return inviaCDO(true, destinatario, oggetto, corpo, allegati, priorita, ricevuta, numeroAllegati);
 }

@@ -9,7 +9,8 @@ QString clsBancheIT::archivioPredefinito()
     return Ambiente::cartellaProgramma() + QStringLiteral("/ABICAB.db");
 }
 
-QString clsBancheIT::BancheIt(const QString &iniziale, const QString &NomeDB, const QString &, bool conFiltro, QWidget *parent)
+QString clsBancheIT::BancheIt(
+    const QString &iniziale, const QString &NomeDB, const QString &, bool conFiltro, QWidget *parent)
 {
     frmBancheIT banche(parent);
     if (conFiltro) {

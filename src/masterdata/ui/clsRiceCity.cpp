@@ -2,7 +2,10 @@
 
 #include "masterdata/frmRicercaCitta.h"
 
-QString clsRiceCity::F4Città(const QString &iniziale, const QString &NomeDB, const QString &TipoArchivio, QWidget *parent)
+QString clsRiceCity::F4Città(const QString &iniziale,
+                             const QString &NomeDB,
+                             const QString &TipoArchivio,
+                             QWidget *parent)
 {
     frmRicercaCitta w(parent);
     w.setStringaIniziale(iniziale);

@@ -9,5 +9,8 @@ class clsRiceCity
 {
 public:
     // The chosen town, "" when the user cancels.
-    static QString F4Città(const QString &iniziale, const QString &NomeDB, const QString &TipoArchivio, QWidget *parent = nullptr);
+    static QString F4Città(const QString &iniziale,
+                           const QString &NomeDB,
+                           const QString &TipoArchivio,
+                           QWidget *parent = nullptr);
 };

@@ -20,7 +20,8 @@ bool StampaFileSuStampanteSistema(
     return StampaFileSuPrinter(stampante, file, righePagina, fontName, fontSize);
 }
 
-bool StampaFileSuPrinter(QPagedPaintDevice &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize)
+bool StampaFileSuPrinter(
+    QPagedPaintDevice &stampante, const QString &file, int righePagina, const QString &fontName, double fontSize)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -28,7 +29,8 @@ bool StampaFileSuPrinter(QPagedPaintDevice &stampante, const QString &file, int 
     const QStringList righe = TestoAnsi::righe(f.readAll());
     if (righe.isEmpty()) {
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Nessun dato da stampare"), QStringLiteral("Funzione TrasferisciFileSuStampante"),
+        avvisi().messaggio(QStringLiteral("Nessun dato da stampare"),
+                           QStringLiteral("Funzione TrasferisciFileSuStampante"),
                            Avvisi::Icona::Avviso);
         return true;
     }

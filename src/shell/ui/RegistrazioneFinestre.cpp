@@ -41,7 +41,9 @@ void RegistraFinestreShell()
     });
     RegistroFinestre::registra(QStringLiteral("frmManutenzioneArchivi"), [] {
         Sessione &s = Sessione::corrente();
-        return new frmManutenzioneArchivi(s.database(), ConnessioneAziendaAttiva(), s.PathDatabaseAzienda,
+        return new frmManutenzioneArchivi(s.database(),
+                                          ConnessioneAziendaAttiva(),
+                                          s.PathDatabaseAzienda,
                                           s.UtenteCorrente);
     });
     RegistroFinestre::registra(QStringLiteral("frmCaricaTabelleStandard"),

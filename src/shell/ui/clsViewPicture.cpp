@@ -2,11 +2,8 @@
 
 #include "shell/frmViewLogo.h"
 
-int clsViewPicture::ViewLogo(const QString &file,
-                             int secondi,
-                             const QString &ragioneSociale,
-                             const QString &versione,
-                             const QString &partitaIva)
+int clsViewPicture::ViewLogo(
+    const QString &file, int secondi, const QString &ragioneSociale, const QString &versione, const QString &partitaIva)
 {
     frmViewLogo f;
     f.Immagine = file;

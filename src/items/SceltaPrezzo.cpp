@@ -39,32 +39,27 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
             if (!prezzo.zero())
                 l.append({codice, descrizione, archivio, {}, {}, prezzo, {}, {}});
         };
-    Query q(m_db);
+    // The item once: costs, mark-up and supplier slots.
+    const auto articoloLetto = LeggiArticoloPrezzo(m_db, k);
     Valuta ricarico;
-    if (q.esegui(QStringLiteral("SELECT \"Costo Standard\", \"Ultimo Costo Acquisto\", \"Penultimo costo acquisto\", "
-                                "\"Ricarico Standard\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
-                 {k})
-        && q.next()) {
-        aggiungi(QStringLiteral("CS"), QStringLiteral("Costo standard"), archivio, valutaScelta(q.valore(0)));
+    if (articoloLetto) {
+        const ArticoloPrezzo &a = *articoloLetto;
+        aggiungi(QStringLiteral("CS"), QStringLiteral("Costo standard"), archivio, Valuta::daDouble(a.costoStandard));
         aggiungi(QStringLiteral("MUC"),
                  QStringLiteral("Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
                  archivio,
-                 Valuta::daDouble(GetImportoUltimoAcquistoFornitore(m_db, k, tipo, codiceCliFor)));
+                 Valuta::daDouble(ImportoUltimoAcquistoFornitore(a, tipo, codiceCliFor)));
         aggiungi(QStringLiteral("UC"),
                  QStringLiteral("Ultimo costo di acquisto (da dati contabili)"),
                  archivio,
-                 valutaScelta(q.valore(1)));
+                 Valuta::daDouble(a.ultimoCostoAcquisto));
         aggiungi(QStringLiteral("PC"),
                  QStringLiteral("Penultimo costo di acquisto (da dati contabili)"),
                  archivio,
-                 valutaScelta(q.valore(2)));
-        ricarico = valutaScelta(q.valore(3));
-    } else {
-        aggiungi(QStringLiteral("MUC"),
-                 QStringLiteral("Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
-                 archivio,
-                 Valuta::daDouble(GetImportoUltimoAcquistoFornitore(m_db, k, tipo, codiceCliFor)));
+                 Valuta::daDouble(a.penultimoCostoAcquisto));
+        ricarico = Valuta::daDouble(a.ricaricoStandard);
     }
+    Query q(m_db);
     if (q.esegui(QStringLiteral(
                      "SELECT SUM(\"Valore Giacenza Iniziale\"), SUM(\"Valore Carichi\"), "
                      "SUM(\"Quantità Giacenza Iniziale\"), SUM(\"Quantità Carichi\"), "
@@ -78,9 +73,9 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                      QStringLiteral("Contabile articoli"),
                      Valuta::daDouble((q.valore(0).toDouble() + q.valore(1).toDouble()) / quantita));
     }
-    if (const auto fornitori = GetDatiFornitoriArticolo(m_db, k)) {
+    if (articoloLetto) {
         for (int i = 0; i < 4; ++i) {
-            const auto &f = fornitori->at(std::size_t(i));
+            const auto &f = articoloLetto->fornitori.at(std::size_t(i));
             if (f.importoUltimoAcquisto == 0)
                 continue;
             QString nome;
@@ -107,30 +102,29 @@ QList<SceltaPrezzo::Linea> SceltaPrezzo::linee(const QString &articolo,
                  {codiceCliFor.trimmed()})
         && q.next())
         nomeParte = q.valore(0).toString().trimmed();
-    const double ultimo = GetUltimoPrezzo(m_db, tipo, codiceCliFor, k);
-    if (ultimo != 0)
+    const UltimiPrezziParte u = LeggiUltimiPrezzi(m_db, tipo, codiceCliFor, k);
+    if (u.ultimo != 0)
         l.append(
             {QStringLiteral("UP"),
              (fornitore ? QStringLiteral("Ultimo prezzo di acquisto: ") : QStringLiteral("Ultimo prezzo di vendita: "))
-                 + nomeParte + QStringLiteral(" il ") + GetDataUltimoPrezzo(m_db, tipo, codiceCliFor, k),
+                 + nomeParte + QStringLiteral(" il ") + u.dataUltimo,
              QStringLiteral("Ultimi prezzi"),
              {},
              {},
-             Valuta::daDouble(ultimo),
-             sconto(GetSconto1UltimoPrezzo(m_db, tipo, codiceCliFor, k)),
-             sconto(GetSconto2UltimoPrezzo(m_db, tipo, codiceCliFor, k))});
-    const double penultimo = GetPenultimoPrezzo(m_db, tipo, codiceCliFor, k);
-    if (penultimo != 0)
+             Valuta::daDouble(u.ultimo),
+             sconto(u.sconto1Ultimo),
+             sconto(u.sconto2Ultimo)});
+    if (u.penultimo != 0)
         l.append({QStringLiteral("PP"),
                   (fornitore ? QStringLiteral("Penultimo prezzo di acquisto: ")
                              : QStringLiteral("Penultimo prezzo di vendita: "))
-                      + nomeParte + QStringLiteral(" il ") + GetDataPenultimoPrezzo(m_db, tipo, codiceCliFor, k),
+                      + nomeParte + QStringLiteral(" il ") + u.dataPenultimo,
                   QStringLiteral("Ultimi prezzi"),
                   {},
                   {},
-                  Valuta::daDouble(penultimo),
-                  sconto(GetSconto1PenultimoPrezzo(m_db, tipo, codiceCliFor, k)),
-                  sconto(GetSconto2PenultimoPrezzo(m_db, tipo, codiceCliFor, k))});
+                  Valuta::daDouble(u.penultimo),
+                  sconto(u.sconto1Penultimo),
+                  sconto(u.sconto2Penultimo)});
 
     QList<Linea> listini;
     if (q.esegui(QStringLiteral(

@@ -38,7 +38,8 @@ std::optional<ArticoloPrezzo> LeggiArticoloPrezzo(DatabaseAzienda &db, const QSt
                                         {codice.trimmed()},
                                         QStringList{QStringLiteral("Costo Standard"),
                                                     QStringLiteral("Ultimo Costo Acquisto"),
-                                                    QStringLiteral("Ricarico Standard")}
+                                                    QStringLiteral("Ricarico Standard"),
+                                                    QStringLiteral("Penultimo costo acquisto")}
                                             + colonneFornitori());
     if (!r)
         return std::nullopt;
@@ -47,7 +48,8 @@ std::optional<ArticoloPrezzo> LeggiArticoloPrezzo(DatabaseAzienda &db, const QSt
     a.costoStandard = r->N(0);
     a.ultimoCostoAcquisto = r->N(1);
     a.ricaricoStandard = r->N(2);
-    leggiFornitori(*r, 3, a.fornitori);
+    a.penultimoCostoAcquisto = r->N(3);
+    leggiFornitori(*r, 4, a.fornitori);
     return a;
 }
 
@@ -88,14 +90,17 @@ double GetImportoUltimoAcquistoFornitore(DatabaseAzienda &db,
                                          const QString &codiceCliFor)
 {
     const auto a = LeggiArticoloPrezzo(db, articolo);
-    if (!a)
-        return 0;
+    return a ? ImportoUltimoAcquistoFornitore(*a, tipoCliFor, codiceCliFor) : 0;
+}
+
+double ImportoUltimoAcquistoFornitore(const ArticoloPrezzo &a, const QString &tipoCliFor, const QString &codiceCliFor)
+{
     if (tipoCliFor == QLatin1String("F"))
-        for (const auto &f : a->fornitori)
+        for (const auto &f : a.fornitori)
             if (f.codice == codiceCliFor)
                 return f.importoUltimoAcquisto;
-    double massimo = a->fornitori[0].importoUltimoAcquisto;
-    for (const auto &f : a->fornitori)
+    double massimo = a.fornitori[0].importoUltimoAcquisto;
+    for (const auto &f : a.fornitori)
         massimo = std::max(massimo, f.importoUltimoAcquisto);
     return massimo;
 }

@@ -21,6 +21,7 @@ struct ArticoloPrezzo
     QString codice;
     double costoStandard = 0;
     double ultimoCostoAcquisto = 0;
+    double penultimoCostoAcquisto = 0;
     double ricaricoStandard = 0;
     std::array<Fornitore, 4> fornitori;
 };
@@ -43,6 +44,10 @@ double GetImportoUltimoAcquistoFornitore(DatabaseAzienda &db,
                                          const QString &articolo,
                                          const QString &tipoCliFor,
                                          const QString &codiceCliFor);
+// The same of an item already read.
+double ImportoUltimoAcquistoFornitore(const ArticoloPrezzo &articolo,
+                                      const QString &tipoCliFor,
+                                      const QString &codiceCliFor);
 // The four supplier slots (codes trimmed); nullopt when the item is missing.
 std::optional<std::array<ArticoloPrezzo::Fornitore, 4>> GetDatiFornitoriArticolo(DatabaseAzienda &db,
                                                                                  const QString &articolo);

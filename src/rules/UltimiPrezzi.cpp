@@ -127,6 +127,35 @@ bool IsPropostaUltimiPrezzi(DatabaseAzienda &db, const QString &tipo, const QStr
     return r && r->N(0) != 0;
 }
 
+UltimiPrezziParte LeggiUltimiPrezzi(DatabaseAzienda &db, const QString &tp, const QString &c, const QString &a)
+{
+    UltimiPrezziParte u;
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Ultimi prezzi"),
+                                        {lettera(tp), c, a},
+                                        {QStringLiteral("Ultimo prezzo"),
+                                         QStringLiteral("Sconto 1 ultimo prezzo"),
+                                         QStringLiteral("Sconto 2 ultimo prezzo"),
+                                         QStringLiteral("Data Ultimo Prezzo"),
+                                         QStringLiteral("Penultimo prezzo"),
+                                         QStringLiteral("Sconto 1 Penultimo prezzo"),
+                                         QStringLiteral("Sconto 2 Penultimo prezzo"),
+                                         QStringLiteral("Data Penultimo Prezzo")});
+    if (!r)
+        return u;
+    const RigaLetta &riga = *r;
+    const auto data = [&riga](int i) { return riga.nullo(i) ? QString() : TestoData(riga.V(i).toDateTime().date()); };
+    u.ultimo = r->N(0);
+    u.sconto1Ultimo = r->N(1);
+    u.sconto2Ultimo = r->N(2);
+    u.dataUltimo = data(3);
+    u.penultimo = r->N(4);
+    u.sconto1Penultimo = r->N(5);
+    u.sconto2Penultimo = r->N(6);
+    u.dataPenultimo = data(7);
+    return u;
+}
+
 double GetUltimoPrezzo(DatabaseAzienda &db, const QString &tp, const QString &c, const QString &a)
 {
     return numero(db, tp, c, a, QStringLiteral("Ultimo prezzo"));

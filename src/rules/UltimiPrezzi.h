@@ -26,6 +26,24 @@ class DatabaseAzienda;
 // The party's "Proposta ultimi prezzi" ([Anagrafica Fornitori] for "F", customers otherwise).
 bool IsPropostaUltimiPrezzi(DatabaseAzienda &db, const QString &tipo, const QString &codice);
 
+// The party's last two prices of the item, read once.
+struct UltimiPrezziParte
+{
+    double ultimo = 0;
+    double sconto1Ultimo = 0;
+    double sconto2Ultimo = 0;
+    QString dataUltimo; // "dd/mm/yyyy"; "" when Null
+    double penultimo = 0;
+    double sconto1Penultimo = 0;
+    double sconto2Penultimo = 0;
+    QString dataPenultimo;
+};
+// All zero (and "") when the record is missing, as the readers below give them one by one.
+UltimiPrezziParte LeggiUltimiPrezzi(DatabaseAzienda &db,
+                                    const QString &tipo,
+                                    const QString &codice,
+                                    const QString &articolo);
+
 // Readers: 0 (or "") when the record is missing or the field Null.
 double GetUltimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);
 double GetPenultimoPrezzo(DatabaseAzienda &db, const QString &tipo, const QString &codice, const QString &articolo);

@@ -2,6 +2,7 @@
 
 #include "items/SceltaPrezzo.h"
 #include "items/frmListaPrezzi.h"
+#include "rules/UltimiPrezzi.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,6 +58,62 @@ TEST_P(ListaPrezzi, LineeDellArticolo)
                            QStringLiteral("01R=22.00|"),
                            QStringLiteral("05R=33.00|$")}));
     EXPECT_TRUE(s.linee(QStringLiteral("-M"), QStringLiteral("C"), {}, true).isEmpty());
+}
+
+// The costs of the item and the party's last two prices, each line with its description and
+// discounts; an item that is not in the archive still shows the party's last prices.
+TEST_P(ListaPrezzi, CostiEUltimiPrezziDellaParte)
+{
+    eseguiOk(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = 40, \"Penultimo costo "
+                            "acquisto\" = 35 WHERE \"Codice Articolo\" = 'A1'"));
+    eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Clienti\" WHERE \"Codice Cliente\" = '000009'"));
+    eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
+                            "('000009', 'Bianchi srl  ')"));
+    for (const char *articolo : {"A1", "X9"}) {
+        ASSERT_TRUE(AggiornaUltimoPrezzo(db,
+                                         QStringLiteral("C"),
+                                         QStringLiteral("000009"),
+                                         QString::fromLatin1(articolo),
+                                         QStringLiteral("01/12/2025"),
+                                         11,
+                                         0,
+                                         0,
+                                         false,
+                                         0));
+        ASSERT_TRUE(AggiornaUltimoPrezzo(db,
+                                         QStringLiteral("C"),
+                                         QStringLiteral("000009"),
+                                         QString::fromLatin1(articolo),
+                                         QStringLiteral("01/03/2026"),
+                                         12.5,
+                                         5,
+                                         2.5,
+                                         false,
+                                         0));
+    }
+    const auto righe = [&](const char *articolo) {
+        QStringList r;
+        SceltaPrezzo s(db);
+        for (const auto &l :
+             s.linee(QString::fromLatin1(articolo), QStringLiteral("C"), QStringLiteral("000009"), false))
+            r << l.codice + QLatin1Char('=') + l.prezzo.testo(2) + QLatin1Char('|') + l.sconto1 + QLatin1Char('|')
+                     + l.sconto2 + QLatin1Char('|') + l.descrizione;
+        return r;
+    };
+    const QString up = QStringLiteral("UP=12.50|5,00|2,50|Ultimo prezzo di vendita: Bianchi srl il 01/03/2026");
+    const QString pp = QStringLiteral("PP=11.00|0,00|0,00|Penultimo prezzo di vendita: Bianchi srl il 01/12/2025");
+    const QStringList a1 = righe("A1");
+    ASSERT_EQ(a1.size(), 10) << a1.join(u'\n').toStdString();
+    EXPECT_EQ(a1.mid(0, 4),
+              (QStringList{QStringLiteral("CS=100.00|||Costo standard"),
+                           QStringLiteral("MUC=50.00|||Max di ultimo costo di acquisto (da tabella dati di acquisto)"),
+                           QStringLiteral("UC=40.00|||Ultimo costo di acquisto (da dati contabili)"),
+                           QStringLiteral("PC=35.00|||Penultimo costo di acquisto (da dati contabili)")}));
+    EXPECT_TRUE(a1.at(4).startsWith(QStringLiteral("F1=50.00|||Fornitore 1: "))) << a1.at(4).toStdString();
+    EXPECT_TRUE(a1.at(5).startsWith(QStringLiteral("F3=30.00|||Fornitore 3: "))) << a1.at(5).toStdString();
+    EXPECT_EQ(a1.mid(6, 2), (QStringList{up, pp}));
+    EXPECT_TRUE(a1.at(8).startsWith(QStringLiteral("01=20.00|10,00|"))) << a1.at(8).toStdString();
+    EXPECT_EQ(righe("X9"), (QStringList{up, pp}));
 }
 
 // Ok writes the caller's fields: a list price in another currency converted to the account

@@ -717,6 +717,39 @@ TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
               QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10")}));
 }
 
+// The item lookup with no filter reads its first page along an index in the order it sorts by
+// (description, then code) instead of sorting every item; a company database of an older
+// version gets that index from the schema alignment.
+TEST_P(RicercheTest, PrimaPaginaSenzaFiltroSegueLIndiceDellOrdine)
+{
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const QString indice = QStringLiteral("Key Descrizione Articolo");
+    ASSERT_TRUE(db.esegui(QStringLiteral("DROP INDEX ") + DialettoSql::id(db.dialetto().nomeIndiceFisico(art, indice))));
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_TRUE(aggiunte.contains(art + QLatin1Char('.') + indice)) << aggiunte.join(u',').toStdString();
+
+    const IstruzioneRicerca istr = Ricerche::articoli(filtri([](auto &) {}), {}).istruzione;
+    ASSERT_TRUE(istr.valori().isEmpty());
+    const QString pagina = istr.sql({}, &db.dialetto()) + QStringLiteral(" LIMIT 100");
+    QStringList piano;
+    const bool postgres = GetParam() == MotoreDb::Postgres;
+    // A sort made dear leaves one only where no index gives the order.
+    if (postgres)
+        ASSERT_TRUE(db.esegui(QStringLiteral("SET enable_sort = off")));
+    Query q(db);
+    ASSERT_TRUE(q.esegui((postgres ? QStringLiteral("EXPLAIN (COSTS OFF) ") : QStringLiteral("EXPLAIN QUERY PLAN "))
+                             + pagina,
+                         {}));
+    while (q.next())
+        piano << q.valore(postgres ? 0 : 3).toString();
+    if (postgres)
+        ASSERT_TRUE(db.esegui(QStringLiteral("RESET enable_sort")));
+    const std::string testo = piano.join(u'\n').toStdString();
+    EXPECT_FALSE(piano.join(u' ').contains(postgres ? QStringLiteral("Sort") : QStringLiteral("TEMP B-TREE"))) << testo;
+    EXPECT_TRUE(piano.join(u' ').contains(db.dialetto().nomeIndiceFisico(art, indice), Qt::CaseInsensitive)) << testo;
+}
+
 // Every lookup's statement names only tables and columns the company database has, with a
 // search text of each kind.
 TEST_P(RicercheTest, OgniIstruzioneGiraSulDatabaseDellAzienda)

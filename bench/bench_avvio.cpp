@@ -1,12 +1,14 @@
 // How long the program takes to start: from the main window's creation to "Pronto" in the
 // status band (offscreen), on an installation whose active company is the sample one and on
-// a first start in an empty program folder; and the time to open a company database.
+// a first start in an empty program folder; and the time to open a company database. Each
+// start is told in two parts: the database password's PBKDF2 check, and the rest.
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/PasswordDatabase.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/ProtezioneDb.h"
 #include "shell/frmCorvella.h"
 
 #include <QApplication>
@@ -53,6 +55,15 @@ private:
     }
 };
 
+// The two parts of the starts measured, averaged over the iterations.
+void parti(benchmark::State &state, qint64 totale, qint64 password)
+{
+    state.counters["controllo_password_ms"] = benchmark::Counter(double(password) / 1e6,
+                                                                 benchmark::Counter::kAvgIterations);
+    state.counters["resto_ms"] = benchmark::Counter(double(totale - password) / 1e6,
+                                                    benchmark::Counter::kAvgIterations);
+}
+
 class Cartella
 {
 public:
@@ -63,10 +74,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-// One start: returns the nanoseconds from the window's creation to "Pronto".
-qint64 avvioFinoAPronto(benchmark::State &state)
+// One start: returns the nanoseconds from the window's creation to "Pronto"; those spent on
+// the password check go into `password`.
+qint64 avvioFinoAPronto(benchmark::State &state, qint64 *password = nullptr)
 {
     Sessione::corrente().azzeraAzienda();
+    const qint64 impronte = ProtezioneDb::tempoImpronte();
     QElapsedTimer orologio;
     orologio.start();
     frmCorvella f;
@@ -75,6 +88,8 @@ qint64 avvioFinoAPronto(benchmark::State &state)
         return 0;
     }
     const qint64 ns = orologio.nsecsElapsed();
+    if (password)
+        *password += ProtezioneDb::tempoImpronte() - impronte;
     f.close();
     return ns;
 }
@@ -85,10 +100,13 @@ void BM_AvvioFinoAPronto_AziendaAttiva(benchmark::State &state)
     Risponditore r;
     qApp->installEventFilter(&r);
     (void) avvioFinoAPronto(state); // installs the sample company, aligns it, writes AZIATTI.INI
+    qint64 totale = 0, password = 0;
     for (auto _ : state) {
-        const qint64 ns = avvioFinoAPronto(state);
+        const qint64 ns = avvioFinoAPronto(state, &password);
+        totale += ns;
         state.SetIterationTime(double(ns) / 1e9);
     }
+    parti(state, totale, password);
     qApp->removeEventFilter(&r);
 }
 
@@ -96,16 +114,21 @@ void BM_AvvioFinoAPronto_PrimoAvvio(benchmark::State &state)
 {
     Risponditore r;
     qApp->installEventFilter(&r);
+    qint64 totale = 0, password = 0;
     for (auto _ : state) {
         Cartella cartella;
-        const qint64 ns = avvioFinoAPronto(state);
+        const qint64 ns = avvioFinoAPronto(state, &password);
+        totale += ns;
         state.SetIterationTime(double(ns) / 1e9);
     }
+    parti(state, totale, password);
     qApp->removeEventFilter(&r);
 }
 
 void apertura(benchmark::State &state, const ParametriConnessione &p)
 {
+    qint64 totale = 0;
+    const qint64 impronte = ProtezioneDb::tempoImpronte();
     for (auto _ : state) {
         DatabaseAzienda db;
         QElapsedTimer orologio;
@@ -114,8 +137,11 @@ void apertura(benchmark::State &state, const ParametriConnessione &p)
             state.SkipWithError(db.ultimoErrore().descrizione.toUtf8().constData());
             return;
         }
-        state.SetIterationTime(double(orologio.nsecsElapsed()) / 1e9);
+        const qint64 ns = orologio.nsecsElapsed();
+        totale += ns;
+        state.SetIterationTime(double(ns) / 1e9);
     }
+    parti(state, totale, ProtezioneDb::tempoImpronte() - impronte);
 }
 
 void BM_ApriDatabase_Sqlite(benchmark::State &state)
@@ -169,7 +195,7 @@ void BM_ApriDatabase_Postgres(benchmark::State &state)
 
 // From the start of a new process (the program's libraries loaded, QApplication made) to "Pronto":
 // the benchmark runs itself as a child that starts on a ready sample company and says when the
-// status band reads "Pronto".
+// status band reads "Pronto", with the nanoseconds its password check took.
 void BM_ProcessoFinoAPronto(benchmark::State &state)
 {
     Cartella cartella;
@@ -179,6 +205,7 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         (void) avvioFinoAPronto(state); // a first start prepares the program folder
         qApp->removeEventFilter(&r);
     }
+    qint64 totale = 0, password = 0;
     for (auto _ : state) {
         QProcess figlio;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -187,17 +214,29 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         QElapsedTimer orologio;
         orologio.start();
         figlio.start(QCoreApplication::applicationFilePath(), {});
-        bool pronto = false;
-        while (!pronto && figlio.waitForReadyRead(20000))
-            pronto = figlio.readAll().contains("Pronto");
+        QByteArray letto;
+        // The child's answer: a whole line "Pronto <ns>" (or "Errore <ns>").
+        const auto risposta = [&letto]() -> QByteArray {
+            const QList<QByteArray> righe = letto.split('\n');
+            for (qsizetype i = 0; i + 1 < righe.size(); ++i)
+                if (righe.at(i).startsWith("Pronto ") || righe.at(i).startsWith("Errore "))
+                    return righe.at(i);
+            return {};
+        };
+        while (risposta().isEmpty() && figlio.waitForReadyRead(20000))
+            letto += figlio.readAll();
         const qint64 ns = orologio.nsecsElapsed();
         figlio.waitForFinished(20000);
-        if (!pronto) {
+        const QList<QByteArray> campi = risposta().split(' ');
+        if (campi.value(0) != "Pronto") {
             state.SkipWithError("the child process did not reach Pronto");
             return;
         }
+        totale += ns;
+        password += campi.value(1).toLongLong();
         state.SetIterationTime(double(ns) / 1e9);
     }
+    parti(state, totale, password);
 }
 
 BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -223,7 +262,7 @@ int main(int argc, char **argv)
         qApp->installEventFilter(&r);
         frmCorvella f;
         const bool ok = f.avvia() && f.testoBarraStato() == QLatin1String("Pronto");
-        std::fputs(ok ? "Pronto\n" : "Errore\n", stdout);
+        std::fprintf(stdout, "%s %lld\n", ok ? "Pronto" : "Errore", static_cast<long long>(ProtezioneDb::tempoImpronte()));
         std::fflush(stdout);
         f.close();
         return ok ? 0 : 1;

@@ -1,7 +1,8 @@
 // How fast a lookup window opens on a large archive: from the F4 call until the grid has
 // painted its first rows, on a company of 200,000 items (SQLite). And the first page of a
 // contains-search on 200,000 and 1,000,000 items, as the lookup reads it, by its whole statement
-// through the trigram index, and by the pattern alone as before the index, on both engines.
+// through the trigram index, and by the pattern alone as before the index, on both engines; the
+// first page with no filter; the disk the search structures take on PostgreSQL.
 #include "AziendaBench.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
@@ -263,6 +264,64 @@ BENCHMARK(BM_PrimaPaginaContiene)
     ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1, 2}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The first page of the item lookup with no filter (everything, by description), as the lookup
+// reads it; args: thousands of items, the engine.
+void BM_PrimaPaginaTutti(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb(state.range(1)));
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    ArchivioRicerca archivio;
+    if (!archivio.apri(a->parametri))
+        qFatal("open");
+    const IstruzioneRicerca istr = Ricerche::articoli(FiltriArticoli{}, {}).istruzione;
+    int righe = 0;
+    for (auto _ : state) {
+        ModelloRicerca m(archivio);
+        if (!m.esegui(istr))
+            qFatal("search");
+        righe = m.rowCount();
+    }
+    state.counters["righe_prima_pagina"] = righe;
+}
+BENCHMARK(BM_PrimaPaginaTutti)
+    ->ArgNames({"migliaia", "motore"})
+    ->ArgsProduct({{200, 1000}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// PostgreSQL: the disk the item table takes beside the disk of its search structures (the
+// trigram indexes and the tables of postings with their keys), in megabytes.
+void BM_DimensioniRicerca(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    double articoli = 0, ricerca = 0;
+    for (auto _ : state) {
+        Query q(*a->db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT pg_table_size(CAST('\"anagrafica articoli\"' AS regclass)), (SELECT COALESCE(SUM(CASE "
+                          "WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) ELSE pg_relation_size(c.oid) END), "
+                          "0) FROM pg_class AS c LEFT JOIN pg_index AS i ON i.indexrelid = c.oid WHERE lower(c.relname) "
+                          "LIKE 'anagrafica articoli!_!_trigrammi!_%' ESCAPE '!' AND (c.relkind = 'r' OR (c.relkind = "
+                          "'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS regclass))))"),
+                      {})
+            || !q.next())
+            qFatal("sizes");
+        articoli = q.valore(0).toDouble() / 1e6;
+        ricerca = q.valore(1).toDouble() / 1e6;
+    }
+    state.counters["tabella_articoli_mb"] = articoli;
+    state.counters["strutture_ricerca_mb"] = ricerca;
+    state.counters["rapporto"] = articoli > 0 ? ricerca / articoli : 0;
+}
+BENCHMARK(BM_DimensioniRicerca)->ArgName("migliaia")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_F4Articoli_ParolaComune)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_F4Articoli_Tutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -4,7 +4,10 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
+
+#include <atomic>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -14,6 +17,7 @@ namespace {
 // OWASP's current advice for PBKDF2-HMAC-SHA256.
 constexpr int IterazioniPredefinite = 600000;
 int g_iterazioniProve = 0;
+std::atomic<qint64> g_tempoImpronte{0};
 const QString TabellaProtezione = QStringLiteral("Protezione Database");
 const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
 
@@ -51,6 +55,8 @@ QString impronta(const QString &password, const QByteArray &sale, int iterazioni
 {
     const QByteArray p = password.toUtf8();
     QByteArray out(32, '\0');
+    QElapsedTimer orologio;
+    orologio.start();
     PKCS5_PBKDF2_HMAC(p.constData(),
                       int(p.size()),
                       reinterpret_cast<const unsigned char *>(sale.constData()),
@@ -59,7 +65,13 @@ QString impronta(const QString &password, const QByteArray &sale, int iterazioni
                       EVP_sha256(),
                       int(out.size()),
                       reinterpret_cast<unsigned char *>(out.data()));
+    g_tempoImpronte += orologio.nsecsElapsed();
     return QString::fromLatin1(out.toHex());
+}
+
+qint64 tempoImpronte()
+{
+    return g_tempoImpronte;
 }
 
 int iterazioniCorrenti()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class DatabaseAzienda;
 
@@ -28,6 +29,9 @@ QString creaImpronta(const QString &password);
 bool improntaCorrisponde(const QString &memorizzata, const QString &digitata);
 bool eImpronta(const QString &memorizzata);
 bool improntaDaAggiornare(const QString &memorizzata);
+// Nanoseconds this process has spent computing fingerprints: the start-up benchmark tells the
+// password check from the rest of the start.
+qint64 tempoImpronte();
 // Tests only: a low count keeps the suite fast; 0 restores the real one.
 void impostaIterazioniPerProve(int iterazioni);
 

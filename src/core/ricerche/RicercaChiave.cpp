@@ -166,9 +166,15 @@ std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda &db,
                                               const QStringList &colonne)
 {
     db.azzeraErrore();
-    QString k = tabella;
+    // The cache key in one allocation: every lookup builds it.
+    qsizetype lunghezza = tabella.size() + 2;
+    for (const auto &c : colonne)
+        lunghezza += c.size() + 1;
+    QString k;
+    k.reserve(lunghezza);
+    k += tabella;
     k += QChar(1);
-    k += QString::number(chiave.size());
+    k += QChar(char16_t(0x30 + chiave.size()));
     for (const auto &c : colonne) {
         k += QChar(1);
         k += c;

@@ -735,16 +735,18 @@ TEST_P(RicercheTest, PrimaPaginaSenzaFiltroSegueLIndiceDellOrdine)
     QStringList piano;
     const bool postgres = GetParam() == MotoreDb::Postgres;
     // A sort made dear leaves one only where no index gives the order.
-    if (postgres)
+    if (postgres) {
         ASSERT_TRUE(db.esegui(QStringLiteral("SET enable_sort = off")));
+    }
     Query q(db);
     ASSERT_TRUE(q.esegui((postgres ? QStringLiteral("EXPLAIN (COSTS OFF) ") : QStringLiteral("EXPLAIN QUERY PLAN "))
                              + pagina,
                          {}));
     while (q.next())
         piano << q.valore(postgres ? 0 : 3).toString();
-    if (postgres)
+    if (postgres) {
         ASSERT_TRUE(db.esegui(QStringLiteral("RESET enable_sort")));
+    }
     const std::string testo = piano.join(u'\n').toStdString();
     EXPECT_FALSE(piano.join(u' ').contains(postgres ? QStringLiteral("Sort") : QStringLiteral("TEMP B-TREE"))) << testo;
     EXPECT_TRUE(piano.join(u' ').contains(db.dialetto().nomeIndiceFisico(art, indice), Qt::CaseInsensitive)) << testo;

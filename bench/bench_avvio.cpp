@@ -60,8 +60,7 @@ void parti(benchmark::State &state, qint64 totale, qint64 password)
 {
     state.counters["controllo_password_ms"] = benchmark::Counter(double(password) / 1e6,
                                                                  benchmark::Counter::kAvgIterations);
-    state.counters["resto_ms"] = benchmark::Counter(double(totale - password) / 1e6,
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["resto_ms"] = benchmark::Counter(double(totale - password) / 1e6, benchmark::Counter::kAvgIterations);
 }
 
 class Cartella
@@ -262,7 +261,10 @@ int main(int argc, char **argv)
         qApp->installEventFilter(&r);
         frmCorvella f;
         const bool ok = f.avvia() && f.testoBarraStato() == QLatin1String("Pronto");
-        std::fprintf(stdout, "%s %lld\n", ok ? "Pronto" : "Errore", static_cast<long long>(ProtezioneDb::tempoImpronte()));
+        std::fprintf(stdout,
+                     "%s %lld\n",
+                     ok ? "Pronto" : "Errore",
+                     static_cast<long long>(ProtezioneDb::tempoImpronte()));
         std::fflush(stdout);
         f.close();
         return ok ? 0 : 1;

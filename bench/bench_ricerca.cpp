@@ -305,13 +305,14 @@ void BM_DimensioniRicerca(benchmark::State &state)
     double articoli = 0, ricerca = 0;
     for (auto _ : state) {
         Query q(*a->db);
-        if (!q.esegui(QStringLiteral(
-                          "SELECT pg_table_size(CAST('\"anagrafica articoli\"' AS regclass)), (SELECT COALESCE(SUM(CASE "
-                          "WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) ELSE pg_relation_size(c.oid) END), "
-                          "0) FROM pg_class AS c LEFT JOIN pg_index AS i ON i.indexrelid = c.oid WHERE lower(c.relname) "
-                          "LIKE 'anagrafica articoli!_!_trigrammi!_%' ESCAPE '!' AND (c.relkind = 'r' OR (c.relkind = "
-                          "'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS regclass))))"),
-                      {})
+        if (!q.esegui(
+                QStringLiteral(
+                    "SELECT pg_table_size(CAST('\"anagrafica articoli\"' AS regclass)), (SELECT COALESCE(SUM(CASE "
+                    "WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) ELSE pg_relation_size(c.oid) END), "
+                    "0) FROM pg_class AS c LEFT JOIN pg_index AS i ON i.indexrelid = c.oid WHERE lower(c.relname) "
+                    "LIKE 'anagrafica articoli!_!_trigrammi!_%' ESCAPE '!' AND (c.relkind = 'r' OR (c.relkind = "
+                    "'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS regclass))))"),
+                {})
             || !q.next())
             qFatal("sizes");
         articoli = q.valore(0).toDouble() / 1e6;

@@ -739,9 +739,9 @@ TEST_P(RicercheTest, PrimaPaginaSenzaFiltroSegueLIndiceDellOrdine)
         ASSERT_TRUE(db.esegui(QStringLiteral("SET enable_sort = off")));
     }
     Query q(db);
-    ASSERT_TRUE(q.esegui((postgres ? QStringLiteral("EXPLAIN (COSTS OFF) ") : QStringLiteral("EXPLAIN QUERY PLAN "))
-                             + pagina,
-                         {}));
+    ASSERT_TRUE(
+        q.esegui((postgres ? QStringLiteral("EXPLAIN (COSTS OFF) ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + pagina,
+                 {}));
     while (q.next())
         piano << q.valore(postgres ? 0 : 3).toString();
     if (postgres) {

@@ -194,7 +194,8 @@ void BM_ApriDatabase_Postgres(benchmark::State &state)
 
 // From the start of a new process (the program's libraries loaded, QApplication made) to "Pronto":
 // the benchmark runs itself as a child that starts on a ready sample company and says when the
-// status band reads "Pronto", with the nanoseconds its password check took.
+// status band reads "Pronto", with the nanoseconds its password check took and those from its
+// main() on: the rest before that is the process's own loading (libraries, relocations).
 void BM_ProcessoFinoAPronto(benchmark::State &state)
 {
     Cartella cartella;
@@ -204,7 +205,7 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         (void) avvioFinoAPronto(state); // a first start prepares the program folder
         qApp->removeEventFilter(&r);
     }
-    qint64 totale = 0, password = 0;
+    qint64 totale = 0, password = 0, caricamento = 0;
     for (auto _ : state) {
         QProcess figlio;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -214,7 +215,7 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         orologio.start();
         figlio.start(QCoreApplication::applicationFilePath(), {});
         QByteArray letto;
-        // The child's answer: a whole line "Pronto <ns>" (or "Errore <ns>").
+        // The child's answer: a whole line "Pronto <ns> <ns>" (or "Errore ...").
         const auto risposta = [&letto]() -> QByteArray {
             const QList<QByteArray> righe = letto.split('\n');
             for (qsizetype i = 0; i + 1 < righe.size(); ++i)
@@ -233,9 +234,12 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         }
         totale += ns;
         password += campi.value(1).toLongLong();
+        caricamento += ns - campi.value(2).toLongLong();
         state.SetIterationTime(double(ns) / 1e9);
     }
     parti(state, totale, password);
+    state.counters["di_cui_caricamento_processo_ms"] = benchmark::Counter(double(caricamento) / 1e6,
+                                                                          benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -249,6 +253,8 @@ BENCHMARK(BM_ApriDatabase_Postgres)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer daMain;
+    daMain.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir impostazioni; // the user's settings stay untouched
@@ -262,9 +268,10 @@ int main(int argc, char **argv)
         frmCorvella f;
         const bool ok = f.avvia() && f.testoBarraStato() == QLatin1String("Pronto");
         std::fprintf(stdout,
-                     "%s %lld\n",
+                     "%s %lld %lld\n",
                      ok ? "Pronto" : "Errore",
-                     static_cast<long long>(ProtezioneDb::tempoImpronte()));
+                     static_cast<long long>(ProtezioneDb::tempoImpronte()),
+                     static_cast<long long>(daMain.nsecsElapsed()));
         std::fflush(stdout);
         f.close();
         return ok ? 0 : 1;

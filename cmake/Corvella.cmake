@@ -4,6 +4,7 @@
 # (tabelle/*.tab) of every folder are collected into core's resources.
 set(CORVELLA_CARTELLE "" CACHE INTERNAL "")
 set(CORVELLA_SCHEGGE_TEST 4 CACHE STRING "ctest entries each folder's test executable is split into")
+set(CORVELLA_TIMEOUT_PROVE 300 CACHE STRING "seconds a ctest entry may run (raise it on a loaded machine)")
 option(CORVELLA_UNITY "Compile each library's sources in batches (unity build)" ON)
 set(CORVELLA_UNITY_LOTTO 8 CACHE STRING "Sources per batch of the unity build")
 
@@ -127,7 +128,7 @@ function(corvella_cartella nome)
         add_test(NAME ${nome}_${i} COMMAND ${exe} --gtest_brief=0)
         set_tests_properties(${nome}_${i} PROPERTIES
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};GTEST_TOTAL_SHARDS=${CORVELLA_SCHEGGE_TEST};GTEST_SHARD_INDEX=${indice}"
-          TIMEOUT 300)
+          TIMEOUT ${CORVELLA_TIMEOUT_PROVE})
       endforeach()
       add_dependencies(${exe} corvella_risorse)
     endif()

@@ -1,6 +1,7 @@
 #include "warehouse/TabelleStandardMagazzino.h"
 
 #include "core/Avvisi.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -107,7 +108,7 @@ bool CaricaCauMagAutofatture(DatabaseAzienda &db, bool avvisa)
         return false;
     QStringList nomi, segni;
     for (const QString &c : standard.colonne) {
-        nomi << QStringLiteral("\"%1\"").arg(c);
+        nomi << DialettoSql::id(c);
         segni << QStringLiteral("?");
     }
     const QString inserisci = QStringLiteral("INSERT INTO \"Causali di Magazzino\" (%1) VALUES (%2)")

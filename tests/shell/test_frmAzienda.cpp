@@ -1,6 +1,7 @@
 #include "core/FunzioniCampo.h"
 #include "core/Programmi.h"
 #include "core/Sessione.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/RecordCondivisi.h"
@@ -351,7 +352,7 @@ TEST_P(frmAziendaTest, TestiAllaLarghezzaDellaColonnaRestanoInteri)
     auto leggi = [&](const Tab &t) {
         QStringList elenco;
         for (const QString &c : t.colonne)
-            elenco << QStringLiteral("\"%1\"").arg(c);
+            elenco << DialettoSql::id(c);
         QStringList out;
         Query q(db);
         EXPECT_TRUE(q.esegui(QStringLiteral("SELECT %1 FROM \"%2\"").arg(elenco.join(u','), t.nome), {}));

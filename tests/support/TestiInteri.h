@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/frmAnagraficaBase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
@@ -54,7 +55,7 @@ inline QVariantMap testiDellaRiga(DatabaseAzienda &db, const AnagraficaBase &m, 
         dove << QStringLiteral("\"%1\" = ?").arg(k);
     QStringList elenco;
     for (const QString &c : colonne)
-        elenco << QStringLiteral("\"%1\"").arg(c);
+        elenco << DialettoSql::id(c);
     Query q(db);
     QVariantMap out;
     if (!q.esegui(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3")
@@ -94,9 +95,9 @@ inline void verificaTestiInteri(DatabaseAzienda &db,
     QStringList colonne, segni;
     QVariantList valori = chiaveDellaRiga(m);
     for (const QString &k : m.colonneChiave())
-        colonne << QStringLiteral("\"%1\"").arg(k);
+        colonne << DialettoSql::id(k);
     for (const QString &c : std::as_const(testi)) {
-        colonne << QStringLiteral("\"%1\"").arg(c);
+        colonne << DialettoSql::id(c);
         valori << testoPieno(m.larghezza(c));
     }
     // Required numbers with no default (a row number) get 1.
@@ -104,7 +105,7 @@ inline void verificaTestiInteri(DatabaseAzienda &db,
         for (const Colonna &c : t->colonne)
             if (c.obbligatoria && !c.predefinito.isValid() && !c.testuale()
                 && !m.colonneChiave().contains(c.nome, Qt::CaseInsensitive) && c.tipo != TipoColonna::Contatore) {
-                colonne << QStringLiteral("\"%1\"").arg(c.nome);
+                colonne << DialettoSql::id(c.nome);
                 valori << 1;
             }
     for (int i = 0; i < colonne.size(); ++i)

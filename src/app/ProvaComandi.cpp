@@ -194,16 +194,27 @@ void ProvaComandi::giro()
         const QSet<QWidget *> prima = finestreVisibili(principale);
         // The warning before the company parameters is the command's own first step.
         m_messaggiAttesi = c.speciale == TabellaComandi::Speciale::AvvisoParametri ? 1 : 0;
+        // A generation command closes its window at once when there is nothing to generate:
+        // the window it showed counts as opened.
+        QStringList mostrate;
+        const auto conn = QObject::connect(&esecutore,
+                                           &EsecutoreComandi::finestraAperta,
+                                           [&mostrate](QWidget *w, const QString &) { mostrate << w->objectName(); });
         principale->Esegui_Comando_Form(c.nome);
+        QObject::disconnect(conn);
         m_messaggiAttesi = 0;
         QCoreApplication::processEvents();
         QStringList aperte = m_modaliViste;
+        const bool generazione = c.speciale == TabellaComandi::Speciale::GenerazioneA
+                                 || c.speciale == TabellaComandi::Speciale::GenerazioneB;
         QList<QWidget *> daChiudere;
         for (QWidget *w : finestreVisibili(principale))
             if (!prima.contains(w)) {
                 aperte << nomeFinestra(w);
                 daChiudere << w;
             }
+        if (aperte.isEmpty() && generazione)
+            aperte = mostrate;
         scrivi({aperte.isEmpty() ? QStringLiteral("NONAPERTA") : QStringLiteral("APERTA"),
                 c.nome,
                 c.finestra,

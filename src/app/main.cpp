@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
+#include "documents/ui/RegistrazioneFinestre.h"
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     RegistraFinestreItems();
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
+    RegistraFinestreDocuments();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

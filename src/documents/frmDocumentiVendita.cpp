@@ -1,0 +1,1347 @@
+#include "documents/frmDocumentiVendita.h"
+#include "ui_frmDocumentiVendita.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/FinestraMdi.h"
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Avvisi.h"
+#include "core/BarraStato.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/ui/Finestre.h"
+#include "core/ui/StrumentiFinestra.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/ModelloRigheDocumento.h"
+#include "documents/NavigazioneDocumenti.h"
+#include "documents/NumerazioneDocumenti.h"
+#include "documents/VariazioneRigaDocumento.h"
+#include "rules/RigheDocumenti.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QString numeroOVuoto(qint64 n)
+{
+    return n == 0 ? QString() : QString::number(n);
+}
+
+QString percentuale(double v)
+{
+    return v == 0 ? QString() : FormattaNumero(v);
+}
+
+// The transport controls enabled and disabled as one group by the per-type layout.
+const QStringList &campiAccompagnatori()
+{
+    static const QStringList c = {
+        QStringLiteral("lblAspettoBeni"), QStringLiteral("txtCodAspettoBeni"), QStringLiteral("txtDesAspettoBeni"),
+        QStringLiteral("lblCauTra"),      QStringLiteral("txtCodCausale"),     QStringLiteral("txtDesCausale"),
+        QStringLiteral("lblPorto"),       QStringLiteral("txtCodPorto"),       QStringLiteral("txtDesPorto"),
+        QStringLiteral("lblMezzo"),       QStringLiteral("txtCodMezzo"),       QStringLiteral("txtDesMezzo"),
+        QStringLiteral("lblVettore"),     QStringLiteral("txtCodVettore"),     QStringLiteral("txtRagVettore"),
+        QStringLiteral("lblNumColli"),    QStringLiteral("txtNumColli"),       QStringLiteral("lblPesoLordo"),
+        QStringLiteral("txtPesoLordo"),   QStringLiteral("lblPesoNetto"),      QStringLiteral("txtPesoNetto"),
+        QStringLiteral("lblVolume"),      QStringLiteral("txtVolume"),         QStringLiteral("chkFattRiep"),
+        QStringLiteral("cmbStatoDoc"),    QStringLiteral("lblStatoDoc")};
+    return c;
+}
+
+// Grid columns of the rows: widths in twips; the ones the grid hides get 0.
+int larghezzaColonna(ColonnaRiga c)
+{
+    switch (c) {
+    case ColonnaRiga::Codice: return 1400;
+    case ColonnaRiga::Descrizione: return 2630;
+    case ColonnaRiga::Descrizione2: return 700;
+    case ColonnaRiga::UnitaMisura: return 350;
+    case ColonnaRiga::Quantita: return 1650;
+    case ColonnaRiga::PrezzoUnitario: return 1560;
+    case ColonnaRiga::CodiceIva: return 450;
+    case ColonnaRiga::Lotto:
+    case ColonnaRiga::Contropartita:
+    case ColonnaRiga::Libero2:
+    case ColonnaRiga::Libero3: return 20;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::frmDocumentiVendita>())
+    , m_db(Sessione::corrente().database())
+    , m_campi(new GestoreCampi(this))
+{
+    auto *contenuto = new QWidget;
+    ui->setupUi(contenuto);
+    m_barra = preparaFinestraMdi(this, QStringLiteral("frmDocumentiVendita"), QStringLiteral("Documenti vendita"), contenuto);
+    m_doc = std::make_unique<DocumentoVendita>(m_db, QStringLiteral("FATTURA"), TokenFinestra(this, m_db));
+    m_modello = new ModelloRigheDocumento(*m_doc, this);
+    creaStrumenti();
+    preparaCampi();
+}
+
+frmDocumentiVendita::~frmDocumentiVendita() = default;
+
+QString frmDocumentiVendita::DocVe() const
+{
+    return m_doc->tipo().parola;
+}
+
+void frmDocumentiVendita::setDocVe(const QString &docVe)
+{
+    m_doc->impostaTipo(docVe);
+    if (m_aperta)
+        ImpostaLayoutForm();
+}
+
+QString frmDocumentiVendita::DocVeProposto() const
+{
+    return m_doc->tipoProposto().parola;
+}
+
+void frmDocumentiVendita::setDocVeProposto(const QString &docVe)
+{
+    setDocVe(docVe);
+}
+
+QString frmDocumentiVendita::FlagControparte() const
+{
+    return m_doc->documento().testata.tipoCliFor;
+}
+
+QAction *frmDocumentiVendita::strumento(const QString &nome) const
+{
+    return strumentoPerNome(m_barra, nome);
+}
+
+QTableView *frmDocumentiVendita::griglia() const
+{
+    return ui->vsMovimenti;
+}
+
+bool frmDocumentiVendita::inStatoDati() const
+{
+    return StatoForm::tag(this) == StatoForm::Dati;
+}
+
+bool frmDocumentiVendita::documentoNuovo() const
+{
+    return m_doc->nuovo();
+}
+
+void frmDocumentiVendita::stato(const QString &testo)
+{
+    MessaggioBarraStato(testo);
+}
+
+void frmDocumentiVendita::creaStrumenti()
+{
+    struct Def
+    {
+        const char *nome;
+        const char *testo;
+        const char *icona;
+        QStyle::StandardPixmap riserva;
+        void (frmDocumentiVendita::*f)();
+    };
+    // Offer, extra data, e-invoice, advanced processing and print open windows that are not
+    // built yet: their tools stay disabled, shown or hidden by the type.
+    const Def def[] = {
+        {"mnuPrecedente", "Precedente", "go-previous", QStyle::SP_ArrowLeft, &frmDocumentiVendita::Precedente},
+        {"mnuSuccessivo", "Successivo", "go-next", QStyle::SP_ArrowRight, &frmDocumentiVendita::Successivo},
+        {"mnuNuovo", "Nuovo", "document-new", QStyle::SP_FileIcon, &frmDocumentiVendita::Nuovo},
+        {"mnuCancella", "Cancella", "edit-delete", QStyle::SP_TrashIcon, &frmDocumentiVendita::Cancella},
+        {"mnuRipristina", "Ripristina", "edit-undo", QStyle::SP_BrowserReload, &frmDocumentiVendita::Ripristina},
+        {"mnuStampa", "Stampa", "document-print", QStyle::SP_FileDialogDetailedView, nullptr},
+        {"mnuOfferta", "Offerta", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
+        {"mnuDatiAggPrev", "Dati agg.", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
+        {"mnuGeneraFE", "Dati FE", "document-send", QStyle::SP_DialogSaveButton, nullptr},
+        {"mnuElabAvanzate", "Elab. avanzate", "system-run", QStyle::SP_CommandLink, nullptr},
+    };
+    QList<QAction *> tutti;
+    for (const Def &d : def) {
+        QAction *a = aggiungiStrumento(m_barra, d.nome, QString::fromUtf8(d.testo), d.icona, d.riserva);
+        tutti << a;
+        if (!d.f) {
+            a->setEnabled(false);
+            continue;
+        }
+        const auto f = d.f;
+        std::function<bool()> valida;
+        if (QByteArray(d.nome) != "mnuRipristina")
+            valida = [this] { return ValidateControls(); };
+        collegaStrumento(this, a, valida, [this, f] { (this->*f)(); });
+    }
+    strumento(QStringLiteral("mnuDatiAggPrev"))->setVisible(false);
+    tutti << aggiungiEsci(m_barra, this);
+    registraStrumenti(this, tutti);
+}
+
+void frmDocumentiVendita::preparaCampi()
+{
+    using A = GestoreCampi::Aspetto;
+    using F = GestoreCampi::Filtro;
+    // Every field with the shared looks; the numeric and date controls colour themselves.
+    for (QWidget *w : controlliForm(this)) {
+        if (qobject_cast<BoxNumerico *>(w) || qobject_cast<TextBoxDate *>(w))
+            m_campi->aggiungi(w, A::Proprio);
+        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+                 || qobject_cast<QCheckBox *>(w))
+            m_campi->aggiungi(w, A::Campo);
+    }
+    m_campi->aggiungi(ui->txtNumeroDoc, A::Campo, F::SoloNumeri);
+    m_campi->aggiungi(ui->txtCodiceCausale, A::SalvaValore, F::SoloNumeri);
+    m_campi->aggiungi(ui->txtCodiceCliente, A::SalvaValore, F::SoloNumeri);
+    m_campi->aggiungi(ui->txtCodiceArticolo, A::SalvaValore);
+    for (QLineEdit *p : {ui->txt1Sconto, ui->txt2Sconto, ui->txtScontoCliente, ui->txtScontoCliente2,
+                         ui->txtScontoPagamento, ui->txtPercProv0, ui->txtPercProv1})
+        m_campi->aggiungi(p, A::Decimali2);
+
+    m_campi->alFocus(ui->txtSerie, [this] { txtSerie_GotFocus(); });
+    m_campi->validazione(ui->txtSerie, [this] {
+        ui->txtSerie->setText(ui->txtSerie->text().toUpper());
+        return true;
+    });
+    m_campi->alFocus(ui->txtNumeroDoc, [this] { txtNumeroDoc_GotFocus(); });
+    m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
+    m_campi->alFocus(ui->txtDataDoc, [this] { txtDataDoc_GotFocus(); });
+    m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
+    m_campi->allUscita(ui->txtDataDoc, [this] { txtDataDoc_LostFocus(); });
+    m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
+    for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT), static_cast<QWidget *>(ui->txtDataDocCon),
+                       static_cast<QWidget *>(ui->txtCompetenzaIVA), static_cast<QWidget *>(ui->txtDataEvasione)})
+        m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtSpeseDiTrasporto), static_cast<QWidget *>(ui->txtSpeseDiIncasso),
+                       static_cast<QWidget *>(ui->txtSpeseAccessorie), static_cast<QWidget *>(ui->txtSpeseVarie),
+                       static_cast<QWidget *>(ui->txtAcconto), static_cast<QWidget *>(ui->txtAcconto2),
+                       static_cast<QWidget *>(ui->txtAbbuono), static_cast<QWidget *>(ui->txtScontoCliente),
+                       static_cast<QWidget *>(ui->txtScontoCliente2), static_cast<QWidget *>(ui->txtScontoPagamento),
+                       static_cast<QWidget *>(ui->chkAddebitoSpese), static_cast<QWidget *>(ui->chkAddebitoBolli),
+                       static_cast<QWidget *>(ui->chkScorporoIva)})
+        m_campi->allUscita(w, [this] { ricalcola(); });
+
+    // The row being composed.
+    m_campi->alFocus(ui->txtCodiceArticolo, [this] {
+        m_codiceEntrata = ui->txtCodiceArticolo->text().trimmed();
+        stato(QStringLiteral(" Digitare il codice dell'articolo (F4 = Lista)"));
+    });
+    m_campi->validazione(ui->txtCodiceArticolo, [this] { return txtCodiceArticolo_Validate(); });
+    m_campi->alFocus(ui->txtQuantita, [this] { m_quantitaEntrata = MyCdbl(ui->txtQuantita->Text()); });
+    m_campi->allUscita(ui->txtQuantita, [this] {
+        aggiornaImportoRiga(MyCdbl(ui->txtQuantita->Text()) != m_quantitaEntrata);
+    });
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtPrezzoUnitario), static_cast<QWidget *>(ui->txt1Sconto),
+                       static_cast<QWidget *>(ui->txt2Sconto)})
+        m_campi->allUscita(w, [this] { aggiornaImportoRiga(false); });
+    m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
+
+    connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
+        if (ValidateControls())
+            cmdIns_Click();
+    });
+    connect(ui->cmdVar, &QPushButton::clicked, this, [this] {
+        if (ValidateControls())
+            cmdVar_Click();
+    });
+    connect(ui->cmdCanc, &QPushButton::clicked, this, [this] { cmdCanc_Click(); });
+    ui->cmdIns->setStatusTip(QStringLiteral(" Inserire nel corpo del documento i dati digitati"));
+    ui->cmdVar->setStatusTip(QStringLiteral(" Aggiornare la riga variata"));
+    ui->cmdCanc->setStatusTip(QStringLiteral(" Cancellare la riga selezionata"));
+
+    // Changes typed by the user mark the document changed.
+    for (QWidget *w : controlliForm(this)) {
+        if (auto *t = qobject_cast<QLineEdit *>(w))
+            connect(t, &QLineEdit::textEdited, this, [this] { segnaModificato(); });
+        else if (auto *b = qobject_cast<BoxNumerico *>(w))
+            connect(b, &BoxNumerico::Change, this, [this] { segnaModificato(); });
+        else if (auto *d = qobject_cast<TextBoxDate *>(w))
+            connect(d, &TextBoxDate::Change, this, [this] { segnaModificato(); });
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            connect(c, &QComboBox::activated, this, [this] { segnaModificato(); });
+        else if (auto *k = qobject_cast<QCheckBox *>(w))
+            connect(k, &QCheckBox::clicked, this, [this] { segnaModificato(); });
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            connect(p, &QPlainTextEdit::textChanged, this, [this] { segnaModificato(); });
+    }
+
+    QTableView *g = ui->vsMovimenti;
+    g->setModel(m_modello);
+    g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    // The lot, counter-account and free-field columns start almost closed: the user widens them.
+    g->horizontalHeader()->setMinimumSectionSize(2);
+    for (int c = 0; c < m_modello->columnCount(); ++c) {
+        const int l = larghezzaColonna(ColonnaRiga(c));
+        g->setColumnHidden(c, l == 0);
+        if (l > 0)
+            g->setColumnWidth(c, daTwips(l));
+    }
+    g->horizontalHeader()->setStretchLastSection(false);
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { caricaRigaPerVariazione(i.row()); });
+    connect(g, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) { menuGriglia(p); });
+
+    ui->lblLibero2->installEventFilter(this);
+    ui->lblLibero3->installEventFilter(this);
+}
+
+void frmDocumentiVendita::segnaModificato()
+{
+    if (!m_mostrando)
+        m_modificato = true;
+}
+
+void frmDocumentiVendita::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    apertura();
+}
+
+void frmDocumentiVendita::apertura()
+{
+    PosizionaFormMDI(this);
+    ui->cmbStatoDoc->addItems({QStringLiteral("Da fatturare"), QStringLiteral("Fatturato"), QStringLiteral("Da non fatturare")});
+    ui->cmbStatoRigo->addItems({QStringLiteral("Da confermare"), QStringLiteral("Confermato"), QStringLiteral("Sospeso"),
+                                QStringLiteral("Elaborato")});
+    ui->cmbStatoDoc->setCurrentIndex(0);
+    ui->cmbStatoRigo->setCurrentIndex(1);
+    RefreshNuovo();
+    RefreshStampato();
+    stato(QStringLiteral("Pronto"));
+
+    // The company's options switch fields off before the enabling is recorded: the data state
+    // then brings back exactly what the design and the options allow.
+    m_doc->caricaParametri();
+    const ParametriDocumento &p = m_doc->parametri();
+    const auto spegni = [](QWidget *w) { ColoraControlliInattivi(w); };
+    if (!p.abilitaImporti)
+        spegni(ui->txtImporto);
+    if (!p.gestioneProvvigioni)
+        for (QWidget *w : {static_cast<QWidget *>(ui->lblProvvigioni), static_cast<QWidget *>(ui->txtPercProv0),
+                           static_cast<QWidget *>(ui->txtPercProv1)})
+            spegni(w);
+    if (!p.gestioneProvvigioniSub)
+        spegni(ui->txtPercProv1);
+    if (p.disabilitaDescrizione2)
+        spegni(ui->txtDescrizioneArticolo2);
+    if (!p.abilitaLotto) {
+        spegni(ui->txtLotto);
+        spegni(ui->lblLotto);
+    }
+    if (!p.abilitaContropartite) {
+        spegni(ui->txtContropartita);
+        spegni(ui->lblContropartita);
+    }
+    SalvaAbilitazioniInTag(this);
+    CaricaLarghezzeColonne(ui->vsMovimenti, m_doc->tipo().prefisso);
+    const auto &a = Sessione::corrente().azienda;
+    ImpostaDecimaliQuantita(this, a.DecimaliQuantita);
+
+    Azzera_Campi();
+    LoadControlli();
+    m_modificato = false;
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+    ui->txtSerie->setFocus(Qt::OtherFocusReason);
+    if (ui->txtSerie->hasFocus() == false)
+        txtSerie_GotFocus();
+}
+
+// --- layout -------------------------------------------------------------------------------
+
+void frmDocumentiVendita::ImpostaLayoutForm()
+{
+    const TipoDocumento &t = m_doc->tipo();
+    const ParametriDocumento &p = m_doc->parametri();
+    setWindowTitle(t.didascalia);
+    if (auto *s = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        s->setWindowTitle(t.didascalia);
+    const auto ogni = [this](const QStringList &nomi, const std::function<void(QWidget *)> &f) {
+        for (const QString &n : nomi)
+            if (QWidget *w = controlloPerNome(this, n))
+                f(w);
+    };
+    const auto disattiva = [](QWidget *w) { ColoraControlliInattivi(w); };
+    const auto attiva = [](QWidget *w) { ColoraControlliAttivi(w); };
+    if (t.campiAccompagnatori == TipoDocumento::CampiAccompagnatori::Attivi)
+        ogni(campiAccompagnatori(), attiva);
+    else if (t.campiAccompagnatori == TipoDocumento::CampiAccompagnatori::Disattivi)
+        ogni(campiAccompagnatori(), disattiva);
+    ogni(t.disabilitati, disattiva);
+    ogni(t.nascosti, [](QWidget *w) { w->hide(); });
+    ogni(t.abilitati, attiva);
+    ogni(t.mostrati, [](QWidget *w) { w->show(); });
+    const auto vale = [&p](TipoDocumento::Condizione c) {
+        switch (c) {
+        case TipoDocumento::Condizione::Mai: return false;
+        case TipoDocumento::Condizione::Sempre: return true;
+        case TipoDocumento::Condizione::SalvoDestinazioneFatture: return !p.abilitaDestinazioneFatture;
+        case TipoDocumento::Condizione::SalvoNoteFatture: return !p.specchiettoNoteFatture;
+        case TipoDocumento::Condizione::SalvoNoteDDT: return !p.specchiettoNoteDDT;
+        }
+        return false;
+    };
+    if (vale(t.destinazioneDisabilitata))
+        ogni({QStringLiteral("txtCodDest"), QStringLiteral("lblDestinazione")}, disattiva);
+    if (vale(t.noteDisabilitate)) {
+        ui->fraNoteAggiuntive->setEnabled(false);
+        disattiva(ui->lblTesto);
+        disattiva(ui->txtNoteAggiuntive);
+    }
+    if (!t.didascaliaDataDDT.isEmpty())
+        ui->lblDataDDT->setText(t.didascaliaDataDDT);
+    for (const QString &n : t.strumentiMostrati)
+        if (QAction *a = strumento(n))
+            a->setVisible(true);
+    for (const QString &n : t.strumentiNascosti)
+        if (QAction *a = strumento(n))
+            a->setVisible(false);
+    for (const auto &[n, testo] : t.didascalieStrumenti)
+        if (QAction *a = strumento(n))
+            a->setText(QString(testo).remove(QLatin1Char('&')));
+
+    const bool acconto2 = p.gestioneAcconto2 == QLatin1String("1");
+    ui->lblAcconto2->setVisible(acconto2);
+    ui->txtAcconto2->setVisible(acconto2);
+    ui->lblLibero2->setVisible(p.gestioneLibero2);
+    ui->txtLibero2->setVisible(p.gestioneLibero2);
+    ui->lblLibero3->setVisible(p.gestioneLibero3);
+    ui->txtLibero3->setVisible(p.gestioneLibero3);
+}
+
+void frmDocumentiVendita::LoadControlli()
+{
+    const TipoDocumento &t = m_doc->tipo();
+    ui->lblLibero2->setText(LeggiDidascaliaLibero(m_db, t, 2, ui->lblLibero2->text()));
+    ui->lblLibero3->setText(LeggiDidascaliaLibero(m_db, t, 3, ui->lblLibero3->text()));
+}
+
+void frmDocumentiVendita::SaveControlli()
+{
+    const TipoDocumento &t = m_doc->tipo();
+    (void) ScriviDidascaliaLibero(m_db, t, 2, ui->lblLibero2->text());
+    (void) ScriviDidascaliaLibero(m_db, t, 3, ui->lblLibero3->text());
+}
+
+void frmDocumentiVendita::RefreshNuovo()
+{
+    ui->lblNuovo->setText(m_doc->nuovo() ? QStringLiteral("Nuovo") : QString());
+    ui->lblNuovo->repaint();
+}
+
+void frmDocumentiVendita::RefreshStampato()
+{
+    ui->lblStampato->setText(m_stampato ? QStringLiteral("Stampato") : QString());
+    ui->lblStampato->repaint();
+}
+
+// --- header <-> document ------------------------------------------------------------------
+
+void frmDocumentiVendita::leggiTestata()
+{
+    TestataDocumento &t = m_doc->testata();
+    t.serie = ui->txtSerie->text().trimmed().toUpper();
+    t.numero = ui->txtNumeroDoc->text().trimmed().toLongLong();
+    t.data = ui->txtDataDoc->data();
+    t.causale = ui->txtCodiceCausale->text().trimmed();
+    t.descrizioneCausale = ui->txtDescrizioneCausale->text();
+    t.deposito = ui->txtDeposito->text().trimmed();
+    t.causaleContabile = ui->txtCodCauContabile->text().trimmed();
+    t.controparte = ui->txtCodiceCliente->text().trimmed();
+    t.ragioneSociale = ui->txtRagioneSociale->text();
+    t.indirizzo = ui->txtIndirizzo->text();
+    t.cap = ui->txtCap->text();
+    t.localita = ui->txtLocalità->text();
+    t.provincia = ui->txtProvincia->text();
+    t.partitaIva = ui->txtPI->text();
+    t.codiceFiscale = ui->txtCF->text();
+    t.codiceDestinazione = ui->txtCodDest->text().trimmed();
+    t.indirizzoDestinazione = ui->txtIndirizzoDest->text();
+    t.codicePagamento = ui->txtCodicePagamento->text().trimmed();
+    t.dataDDT = ui->txtDataDDT->data();
+    t.numeroDDT = ui->txtNumeroDDT->text().trimmed().toLongLong();
+    t.serieDDT = ui->txtSerieDDT->text().trimmed();
+    t.dataDocControparte = ui->txtDataDocCon->data();
+    t.numeroDocControparte = ui->txtNumeroDocCon->text();
+    t.dataCompetenzaIva = ui->txtCompetenzaIVA->data();
+    t.scontoCliente = MyCdbl(ui->txtScontoCliente->text());
+    t.scontoCliente2 = MyCdbl(ui->txtScontoCliente2->text());
+    t.scontoPagamento = MyCdbl(ui->txtScontoPagamento->text());
+    t.addebitoSpese = ui->chkAddebitoSpese->isChecked();
+    t.addebitoBolli = ui->chkAddebitoBolli->isChecked();
+    t.scorporoIva = ui->chkScorporoIva->isChecked();
+    t.codAspettoBeni = ui->txtCodAspettoBeni->text().trimmed();
+    t.desAspettoBeni = ui->txtDesAspettoBeni->text();
+    t.codCausaleTrasporto = ui->txtCodCausale->text().trimmed();
+    t.desCausaleTrasporto = ui->txtDesCausale->text();
+    t.codPorto = ui->txtCodPorto->text().trimmed();
+    t.desPorto = ui->txtDesPorto->text();
+    t.codMezzo = ui->txtCodMezzo->text().trimmed();
+    t.desMezzo = ui->txtDesMezzo->text();
+    t.codVettore = ui->txtCodVettore->text().trimmed();
+    t.ragVettore = ui->txtRagVettore->text();
+    t.numeroColli = MyCdbl(ui->txtNumColli->text());
+    t.pesoLordo = MyCdbl(ui->txtPesoLordo->text());
+    t.pesoNetto = MyCdbl(ui->txtPesoNetto->text());
+    t.volume = MyCdbl(ui->txtVolume->text());
+    t.emessaFattura = qMax(0, ui->cmbStatoDoc->currentIndex());
+    t.fatturaRiepilogativa = ui->chkFattRiep->isChecked();
+    t.speseTrasporto = MyCcur(ui->txtSpeseDiTrasporto->Text());
+    t.speseIncasso = MyCcur(ui->txtSpeseDiIncasso->Text());
+    t.speseAccessorie = MyCcur(ui->txtSpeseAccessorie->Text());
+    t.speseVarie = MyCcur(ui->txtSpeseVarie->Text());
+    t.acconto = MyCcur(ui->txtAcconto->Text());
+    t.acconto2 = MyCcur(ui->txtAcconto2->Text());
+    t.abbuono = MyCcur(ui->txtAbbuono->Text());
+    t.annotazioni = ui->txtAnnota->text();
+    t.riferimenti = ui->txtRif->text();
+    t.noteAggiuntive = ui->txtNoteAggiuntive->toPlainText();
+}
+
+void frmDocumentiVendita::mostraCausale()
+{
+    const TestataDocumento &t = m_doc->documento().testata;
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    ui->txtCodiceCausale->setText(t.causale);
+    ui->txtDescrizioneCausale->setText(t.descrizioneCausale);
+    ui->txtDeposito->setText(t.deposito);
+    ui->txtDesDeposito->setText(m_desDeposito);
+    ui->txtCodCauContabile->setText(t.causaleContabile);
+    ui->txtDesCauContabile->setText(m_desCauContabile);
+    ui->txtCodCausale->setText(t.codCausaleTrasporto);
+    ui->txtDesCausale->setText(t.desCausaleTrasporto);
+    ui->cmbStatoDoc->setCurrentIndex(qBound(0, t.emessaFattura, 2));
+    ui->lblCliFo->setText(t.tipoCliFor.trimmed() == QLatin1String("F") ? QStringLiteral("Fornitore")
+                                                                       : QStringLiteral("Cliente"));
+    m_mostrando = prima;
+}
+
+void frmDocumentiVendita::mostraTestata(bool chiavi)
+{
+    const TestataDocumento &t = m_doc->documento().testata;
+    const QString valuta = t.valuta;
+    m_mostrando = true;
+    if (chiavi) {
+        ui->txtSerie->setText(t.serie);
+        ui->txtNumeroDoc->setText(numeroOVuoto(t.numero));
+        ui->txtDataDoc->setText(TestoData(t.data));
+    }
+    mostraCausale();
+    m_mostrando = true;
+    ui->txtCodiceCliente->setText(t.controparte);
+    ui->txtRagioneSociale->setText(t.ragioneSociale);
+    ui->txtIndirizzo->setText(t.indirizzo);
+    ui->txtCap->setText(t.cap);
+    ui->txtLocalità->setText(t.localita);
+    ui->txtProvincia->setText(t.provincia);
+    ui->txtPI->setText(t.partitaIva);
+    ui->txtCF->setText(t.codiceFiscale);
+    ui->txtCodDest->setText(t.codiceDestinazione);
+    ui->txtIndirizzoDest->setText(t.indirizzoDestinazione);
+    ui->txtCodicePagamento->setText(t.codicePagamento);
+    ui->txtDesPagamento->setText(t.descrizionePagamento);
+    ui->txtDataDDT->setText(TestoData(t.dataDDT));
+    ui->txtNumeroDDT->setText(numeroOVuoto(t.numeroDDT));
+    ui->txtSerieDDT->setText(t.serieDDT);
+    ui->txtDataDocCon->setText(TestoData(t.dataDocControparte));
+    ui->txtNumeroDocCon->setText(t.numeroDocControparte);
+    ui->txtCompetenzaIVA->setText(TestoData(t.dataCompetenzaIva));
+    ui->txtScontoCliente->setText(percentuale(t.scontoCliente));
+    ui->txtScontoCliente2->setText(percentuale(t.scontoCliente2));
+    ui->txtScontoPagamento->setText(percentuale(t.scontoPagamento));
+    ui->chkAddebitoSpese->setChecked(t.addebitoSpese);
+    ui->chkAddebitoBolli->setChecked(t.addebitoBolli);
+    ui->chkScorporoIva->setChecked(t.scorporoIva);
+    ui->txtCodAspettoBeni->setText(t.codAspettoBeni);
+    ui->txtDesAspettoBeni->setText(t.desAspettoBeni);
+    ui->txtCodPorto->setText(t.codPorto);
+    ui->txtDesPorto->setText(t.desPorto);
+    ui->txtCodMezzo->setText(t.codMezzo);
+    ui->txtDesMezzo->setText(t.desMezzo);
+    ui->txtCodVettore->setText(t.codVettore);
+    ui->txtRagVettore->setText(t.ragVettore);
+    ui->txtNumColli->setText(t.numeroColli == 0 ? QString() : FormattaNumero(t.numeroColli, 0));
+    ui->txtPesoLordo->setText(t.pesoLordo == 0 ? QString() : FormattaNumero(t.pesoLordo, 3));
+    ui->txtPesoNetto->setText(t.pesoNetto == 0 ? QString() : FormattaNumero(t.pesoNetto, 3));
+    ui->txtVolume->setText(t.volume == 0 ? QString() : FormattaNumero(t.volume, 3));
+    ui->chkFattRiep->setChecked(t.fatturaRiepilogativa);
+    const auto importo = [&valuta](BoxNumerico *b, Valuta v) {
+        b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
+    };
+    importo(ui->txtSpeseDiTrasporto, t.speseTrasporto);
+    importo(ui->txtSpeseDiIncasso, t.speseIncasso);
+    importo(ui->txtSpeseAccessorie, t.speseAccessorie);
+    importo(ui->txtSpeseVarie, t.speseVarie);
+    importo(ui->txtAcconto, t.acconto);
+    importo(ui->txtAcconto2, t.acconto2);
+    importo(ui->txtAbbuono, t.abbuono);
+    ui->txtAnnota->setText(t.annotazioni);
+    ui->txtRif->setText(t.riferimenti);
+    ui->txtNoteAggiuntive->setPlainText(t.noteAggiuntive);
+    m_mostrando = false;
+    mostraTotali();
+}
+
+void frmDocumentiVendita::mostraTotali()
+{
+    const TotaliDocumento &tot = m_doc->totali();
+    const QString valuta = m_doc->documento().testata.valuta;
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    const auto importo = [&valuta](BoxNumerico *b, Valuta v) {
+        b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
+    };
+    importo(ui->txtBolli, tot.bolli);
+    importo(ui->txtOmaggi, tot.omaggi);
+    importo(ui->txtNettoMerce, tot.nettoMerce);
+    importo(ui->txtTotaleDocumento, tot.totaleDocumento);
+    importo(ui->txtTotaleSplitPayment, tot.totaleSplitPayment);
+    importo(ui->txtTotaleDaPagare, tot.totaleDaPagare);
+    ui->txtTotaleQuantita->setText(tot.totaleQuantita == 0 ? QString() : FormattaQuantita(tot.totaleQuantita));
+    ui->lblAvvisi->setText(m_doc->avvisoFido());
+    m_mostrando = prima;
+}
+
+void frmDocumentiVendita::azzeraTotaliMostrati()
+{
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtBolli), static_cast<BoxNumerico *>(ui->txtOmaggi),
+                           static_cast<BoxNumerico *>(ui->txtNettoMerce),
+                           static_cast<BoxNumerico *>(ui->txtTotaleDocumento),
+                           static_cast<BoxNumerico *>(ui->txtTotaleSplitPayment),
+                           static_cast<BoxNumerico *>(ui->txtTotaleDaPagare)})
+        b->setText(QString());
+    ui->txtTotaleQuantita->clear();
+    ui->lblAvvisi->clear();
+    m_mostrando = prima;
+}
+
+void frmDocumentiVendita::ricalcola()
+{
+    if (!inStatoDati())
+        return;
+    leggiTestata();
+    if (m_doc->calcolaTotali())
+        mostraTotali();
+}
+
+bool frmDocumentiVendita::validaCausale()
+{
+    const QString codice = ui->txtCodiceCausale->text().trimmed();
+    if (codice == m_doc->documento().testata.causale.trimmed() && m_doc->causale())
+        return true;
+    leggiTestata();
+    const EsitoCausale e = m_doc->applicaCausale(codice);
+    if (e.stato == EsitoCausale::NonTrovata)
+        return false;
+    m_desDeposito = e.descrizioneDeposito;
+    m_desCauContabile = e.descrizioneCausaleContabile;
+    mostraCausale();
+    if (e.controparteAzzerata)
+        mostraTestata(false);
+    return e.stato != EsitoCausale::NonAdatta;
+}
+
+bool frmDocumentiVendita::validaControparte()
+{
+    const QString codice = ui->txtCodiceCliente->text().trimmed();
+    if (LostFocus_CampoInvariato(ui->txtCodiceCliente) && codice == m_doc->documento().testata.controparte)
+        return true;
+    leggiTestata();
+    const EsitoControparte e = m_doc->applicaControparte(codice,
+                                                         ui->txtCodDest->isEnabled(),
+                                                         true);
+    if (e.stato == EsitoControparte::NonTrovata)
+        return false;
+    mostraTestata(false);
+    return true;
+}
+
+// --- key fields and states ----------------------------------------------------------------
+
+void frmDocumentiVendita::strumentiChiave()
+{
+    for (const char *n : {"mnuPrecedente", "mnuSuccessivo"})
+        strumento(QLatin1String(n))->setEnabled(true);
+    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
+        strumento(QLatin1String(n))->setEnabled(false);
+}
+
+void frmDocumentiVendita::strumentiDopoCaricamento()
+{
+    strumento(QStringLiteral("mnuNuovo"))->setEnabled(true);
+    strumento(QStringLiteral("mnuRipristina"))->setEnabled(true);
+    strumento(QStringLiteral("mnuCancella"))
+        ->setEnabled(!m_doc->nuovo() && !(m_stampato && m_doc->parametri().bloccaDocumentiStampati));
+}
+
+void frmDocumentiVendita::txtSerie_GotFocus()
+{
+    StatoRicercaCodice3(this,
+                        {QStringLiteral("txtSerie"),
+                         QStringLiteral("txtNumeroDoc"),
+                         QStringLiteral("txtCodiceCausale"),
+                         QStringLiteral("txtDataDoc")});
+    stato(QStringLiteral(" Digitare la serie della numerazione del documento (F4 = Lista)"));
+    m_mostrando = true;
+    ui->txtSerie->setText(m_doc->serieProposta(ui->txtDataDoc->Text()));
+    m_mostrando = false;
+    azzeraTotaliMostrati();
+    strumentiChiave();
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::txtNumeroDoc_GotFocus()
+{
+    const auto numero = m_doc->proponiNumero(ui->txtSerie->text().trimmed().toUpper());
+    if (!numero)
+        erroreNonGestito(m_db.ultimoErrore(), didascalia());
+    m_mostrando = true;
+    ui->txtNumeroDoc->setText(numero ? QString::number(*numero) : QString());
+    m_mostrando = false;
+    stato(QStringLiteral(" Digitare il numero del documento (Premere F4 per la lista dei documenti) (Premere F3 per "
+                         "avere una ulteriore pagina)"));
+    ImpostaLayoutForm();
+    strumento(QStringLiteral("mnuCancella"))->setEnabled(false);
+}
+
+void frmDocumentiVendita::txtDataDoc_GotFocus()
+{
+    if (ui->txtNumeroDoc->text().trimmed().toLongLong() == 0) {
+        // A date entered without a number opens nothing.
+        if (!ui->txtNumeroDoc->isEnabled())
+            return;
+        avvisi().beep();
+        QTimer::singleShot(0, this, [this] {
+            ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
+            ui->txtNumeroDoc->selectAll();
+        });
+        return;
+    }
+    if (ui->txtCodiceCausale->text().trimmed().isEmpty()) {
+        if (ui->txtCodiceCausale->isEnabled()) {
+            avvisi().beep();
+            QTimer::singleShot(0, this, [this] { ui->txtCodiceCausale->setFocus(Qt::OtherFocusReason); });
+        }
+        return;
+    }
+    if (!inStatoDati()) {
+        StatoDati3(this,
+                   {QStringLiteral("txtSerie"), QStringLiteral("txtNumeroDoc"), QStringLiteral("txtCodiceCausale")},
+                   QStringLiteral("txtDataDoc"));
+        Localizza_Record();
+    }
+    if (!ui->txtDataDoc->data().isValid()) {
+        m_mostrando = true;
+        ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
+        m_mostrando = false;
+    }
+    stato(QStringLiteral(" Digitare la data del documento"));
+    txtDataDoc_LostFocus();
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::txtDataDoc_LostFocus()
+{
+    if (!inStatoDati())
+        return;
+    leggiTestata();
+    ui->lblSequenzaNumerazione->setText(m_doc->avvisoSequenza());
+}
+
+void frmDocumentiVendita::Localizza_Record()
+{
+    leggiTestata();
+    const TestataDocumento prima = m_doc->documento().testata;
+    const auto esito = m_doc->carica(prima.numero, prima.serie);
+    ColoraControlliInattivi(ui->txtNumeroDoc);
+    if (esito == DocumentoVendita::EsitoCaricamento::Errore)
+        return;
+    m_stampato = esito == DocumentoVendita::EsitoCaricamento::Caricato && m_doc->documento().testata.stampata;
+    if (esito == DocumentoVendita::EsitoCaricamento::Caricato) {
+        m_desDeposito.clear();
+        m_desCauContabile.clear();
+        mostraTestata(true);
+    } else {
+        // A new document keeps what was typed in the key fields.
+        m_mostrando = true;
+        ui->txtNoteAggiuntive->setPlainText(m_doc->documento().testata.noteAggiuntive);
+        m_mostrando = false;
+    }
+    ImpostaLayoutForm();
+    m_modello->aggiorna();
+    mostraTotali();
+    RefreshNuovo();
+    RefreshStampato();
+    if (m_stampato && m_doc->parametri().bloccaDocumentiStampati)
+        StatoRicercaCodiceStd(this);
+    strumentiDopoCaricamento();
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::chiaviModificabili()
+{
+    ColoraControlliAttivi(ui->txtNumeroDoc);
+    ColoraControlliAttivi(ui->txtSerie);
+}
+
+void frmDocumentiVendita::Azzera_Campi()
+{
+    m_doc->azzera();
+    ImpostaLayoutForm();
+    m_stampato = false;
+    m_desDeposito.clear();
+    m_desCauContabile.clear();
+    m_mostrando = true;
+    ui->txtSerie->clear();
+    ui->txtNumeroDoc->clear();
+    ui->txtDataDoc->setText(QString());
+    ui->txtCodiceCausale->clear();
+    ui->lblSequenzaNumerazione->clear();
+    ui->cmbStatoDoc->setCurrentIndex(0);
+    m_mostrando = false;
+    // The defaults' causal came with the clear: its descriptions too.
+    if (!m_doc->documento().testata.causale.trimmed().isEmpty()) {
+        const EsitoCausale e = m_doc->applicaCausale(m_doc->documento().testata.causale);
+        m_desDeposito = e.descrizioneDeposito;
+        m_desCauContabile = e.descrizioneCausaleContabile;
+    }
+    mostraTestata(false);
+    azzeraTotaliMostrati();
+    m_modello->aggiorna();
+    Azzera_Campi_Inserimento();
+    RefreshNuovo();
+    RefreshStampato();
+    const auto &a = Sessione::corrente().azienda;
+    ImpostaDecimaliValuta(this, a.DecimaliImporti);
+    ImpostaDecimaliPrezzo(this, a.DecimaliPrezziValutaConto);
+    m_campi->accettaValori();
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+bool frmDocumentiVendita::ValidateControls()
+{
+    return m_campi->validaCampoAttivo();
+}
+
+bool frmDocumentiVendita::Verifica_campi_obbligatori()
+{
+    return true;
+}
+
+bool frmDocumentiVendita::Salva_Record()
+{
+    leggiTestata();
+    if (!m_doc->salva())
+        return false;
+    m_mostrando = true;
+    ui->txtNumeroDoc->setText(QString::number(m_doc->documento().testata.numero));
+    m_mostrando = false;
+    RefreshNuovo();
+    m_modificato = false;
+    return true;
+}
+
+void frmDocumentiVendita::Nuovo()
+{
+    if (!Verifica_campi_obbligatori())
+        return;
+    avvisi().cursoreAttesa(true);
+    const bool ok = Salva_Record();
+    avvisi().cursoreAttesa(false);
+    if (!ok)
+        return;
+    Azzera_Campi();
+    chiaviModificabili();
+    StatoForm::impostaTag(this, QString());
+    ui->txtSerie->setFocus(Qt::OtherFocusReason);
+    if (!ui->txtSerie->hasFocus())
+        txtSerie_GotFocus();
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::Cancella()
+{
+    if (!m_doc->confermaEliminazione())
+        return;
+    avvisi().cursoreAttesa(true);
+    const bool ok = m_doc->elimina();
+    avvisi().cursoreAttesa(false);
+    if (!ok)
+        return;
+    Azzera_Campi();
+    chiaviModificabili();
+    StatoForm::impostaTag(this, QString());
+    ui->txtSerie->setFocus(Qt::OtherFocusReason);
+    if (!ui->txtSerie->hasFocus())
+        txtSerie_GotFocus();
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::Ripristina()
+{
+    if (!ChiediRipristino(didascalia()))
+        return;
+    const ChiaveDocumento k{ui->txtNumeroDoc->text().trimmed().toLongLong(), ui->txtSerie->text().trimmed()};
+    const auto memorizzato = DocumentoMemorizzato(m_db, m_doc->tipo(), k);
+    if (!memorizzato) {
+        erroreNonGestito(m_db.ultimoErrore(), didascalia());
+        return;
+    }
+    if (!*memorizzato) {
+        Azzera_Campi();
+        chiaviModificabili();
+        StatoForm::impostaTag(this, QString());
+        ui->txtSerie->setFocus(Qt::OtherFocusReason);
+        if (!ui->txtSerie->hasFocus())
+            txtSerie_GotFocus();
+        m_modificato = false;
+        return;
+    }
+    ApriDocumento(k.numero, k.serie);
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::ApriDocumento(qint64 numero, const QString &serie)
+{
+    Azzera_Campi();
+    m_mostrando = true;
+    ui->txtNumeroDoc->setText(QString::number(numero));
+    ui->txtSerie->setText(serie.trimmed());
+    m_mostrando = false;
+    ColoraControlliInattivi(ui->txtNumeroDoc);
+    ColoraControlliInattivi(ui->txtSerie);
+    StatoForm::impostaTag(this, QString());
+    txtDataDoc_GotFocus();
+    txtDataDoc_LostFocus();
+    if (inStatoDati()) {
+        ui->txtDataDoc->setFocus(Qt::OtherFocusReason);
+        m_campi->accettaValori();
+    }
+    m_modificato = false;
+}
+
+bool frmDocumentiVendita::chiediSalvataggioPrimaDi(const QString &messaggioErrore)
+{
+    if (ui->txtNumeroDoc->text().trimmed().isEmpty() || !m_modificato)
+        return true;
+    avvisi().beep();
+    if (avvisi().domanda(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"),
+                         didascalia(),
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::Si)
+        != Avvisi::Risposta::Si)
+        return true;
+    if (!Verifica_campi_obbligatori())
+        return false;
+    avvisi().cursoreAttesa(true);
+    const bool ok = Salva_Record();
+    avvisi().cursoreAttesa(false);
+    if (!ok) {
+        avvisi().beep();
+        mostraErrore(messaggioErrore, didascalia() + QStringLiteral(" - Attenzione"));
+    }
+    return ok;
+}
+
+void frmDocumentiVendita::vaiA(bool indietro)
+{
+    if (!chiediSalvataggioPrimaDi(indietro
+                                      ? QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento. ")
+                                      : QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento.")))
+        return;
+    ChiaveDocumento k;
+    EsitoScorrimento e;
+    if (ui->txtNumeroDoc->isEnabled())
+        e = EstremoDocumenti(m_db, m_doc->tipo(), !indietro, k);
+    else
+        e = DocumentoAccanto(m_db,
+                             m_doc->tipo(),
+                             {ui->txtNumeroDoc->text().trimmed().toLongLong(), ui->txtSerie->text().trimmed()},
+                             indietro,
+                             k);
+    if (e == EsitoScorrimento::Errore) {
+        erroreNonGestito(m_db.ultimoErrore(), didascalia());
+        return;
+    }
+    if (e == EsitoScorrimento::Nessuno) {
+        avvisi().beep();
+        return;
+    }
+    ApriDocumento(k.numero, k.serie);
+    strumento(indietro ? QStringLiteral("mnuSuccessivo") : QStringLiteral("mnuPrecedente"))->setEnabled(true);
+    m_modificato = false;
+}
+
+void frmDocumentiVendita::Precedente()
+{
+    vaiA(true);
+}
+
+void frmDocumentiVendita::Successivo()
+{
+    vaiA(false);
+}
+
+void frmDocumentiVendita::chiudi()
+{
+    if (auto *s = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        s->close();
+    else
+        close();
+}
+
+void frmDocumentiVendita::closeEvent(QCloseEvent *e)
+{
+    if (m_stampato || ui->txtNumeroDoc->text().trimmed().isEmpty()) {
+        e->accept();
+    } else {
+        // A failed save keeps the window open with the document, whatever the user answered.
+        chiusuraConSalvataggio(e, m_modificato, didascalia(), [this] {
+            if (!ValidateControls() || !Verifica_campi_obbligatori())
+                return false;
+            avvisi().cursoreAttesa(true);
+            const bool ok = Salva_Record();
+            avvisi().cursoreAttesa(false);
+            if (!ok) {
+                avvisi().beep();
+                mostraErrore(QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento."),
+                             didascalia() + QStringLiteral(" - Attenzione"));
+            }
+            return ok;
+        });
+    }
+    if (!e->isAccepted())
+        return;
+    SaveControlli();
+    stato(QString());
+    m_docGe.clear();
+}
+
+bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    QWidget *campo = m_campi->campoDi(QApplication::focusWidget());
+    if (e->key() == Qt::Key_Escape) {
+        chiudi();
+        return true;
+    }
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    if (campo == ui->txtQuantita || campo == ui->txtPrezzoUnitario || campo == ui->txtCodiceIva) {
+        if (m_campi->valida(campo))
+            cmdIns_Click();
+        return true;
+    }
+    // The row strip and the notes keep Enter for themselves.
+    if (campo && (ui->fraCorpo->isAncestorOf(campo) || campo == ui->txtNoteAggiuntive))
+        return false;
+    if (!ui->txtSerie->isEnabled()) {
+        if (ValidateControls())
+            Nuovo();
+        return true;
+    }
+    return false;
+}
+
+bool frmDocumentiVendita::eventFilter(QObject *o, QEvent *e)
+{
+    if ((o == ui->lblLibero2 || o == ui->lblLibero3) && e->type() == QEvent::MouseButtonPress) {
+        RinominaCampoLibero(this, static_cast<QLabel *>(o));
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// --- rows ---------------------------------------------------------------------------------
+
+RigaDocumento frmDocumentiVendita::rigaDaCampi() const
+{
+    RigaDocumento r = m_rigaInCorso;
+    r.articolo = ui->txtCodiceArticolo->text().trimmed();
+    r.descrizione = ui->txtDescrizioneArticolo->text();
+    r.descrizione2 = ui->txtDescrizioneArticolo2->text();
+    r.unitaMisura = ui->txtUnitaMisura->text().trimmed();
+    r.quantita = MyCdbl(ui->txtQuantita->Text());
+    r.prezzo = MyCcur(ui->txtPrezzoUnitario->Text());
+    r.codiceIva = ui->txtCodiceIva->text().trimmed();
+    r.importo = MyCcur(ui->txtImporto->Text());
+    r.sconto1 = MyCdbl(ui->txt1Sconto->text());
+    r.sconto2 = MyCdbl(ui->txt2Sconto->text());
+    r.provvigione = MyCdbl(ui->txtPercProv0->text());
+    r.provvigioneSub = MyCdbl(ui->txtPercProv1->text());
+    r.colli = MyCdbl(ui->txtColli->text());
+    r.dataEvasione = ui->txtDataEvasione->data();
+    r.lotto = ui->txtLotto->text().trimmed();
+    r.contropartita = ui->txtContropartita->text().trimmed();
+    r.statoRigo = GetStatoRigoDaIndice(qMax(0, ui->cmbStatoRigo->currentIndex()));
+    r.libero2 = ui->txtLibero2->text();
+    r.libero3 = ui->txtLibero3->text();
+    return r;
+}
+
+void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
+{
+    m_rigaInCorso = r;
+    const QString valuta = m_doc->documento().testata.valuta;
+    const bool vuoto = r.descrittiva();
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    ui->txtCodiceArticolo->setText(r.articolo);
+    ui->txtDescrizioneArticolo->setText(r.descrizione);
+    ui->txtDescrizioneArticolo2->setText(r.descrizione2);
+    ui->txtUnitaMisura->setText(r.unitaMisura);
+    ui->txtQuantita->setText(vuoto || r.quantita == 0 ? QString() : FormattaQuantita(r.quantita));
+    ui->txtPrezzoUnitario->setText(vuoto || (r.articolo.isEmpty() && r.prezzo.zero())
+                                       ? QString()
+                                       : FormattaImporto(r.prezzo, valuta, true));
+    ui->txtCodiceIva->setText(r.codiceIva);
+    ui->txtImporto->setText(vuoto || r.importo.zero() ? QString() : FormattaImporto(r.importo, valuta));
+    ui->txt1Sconto->setText(vuoto ? QString() : percentuale(r.sconto1));
+    ui->txt2Sconto->setText(vuoto ? QString() : percentuale(r.sconto2));
+    ui->txtPercProv0->setText(vuoto ? QString() : percentuale(r.provvigione));
+    ui->txtPercProv1->setText(vuoto ? QString() : percentuale(r.provvigioneSub));
+    ui->txtColli->setText(vuoto || r.colli == 0 ? QString() : FormattaNumero(r.colli, 0));
+    ui->txtDataEvasione->setText(TestoData(r.dataEvasione));
+    ui->txtQtaEvasa->setText(vuoto ? QString() : FormattaQuantita(r.quantitaEvasa));
+    ui->txtLotto->setText(r.lotto);
+    ui->txtContropartita->setText(r.contropartita);
+    ui->cmbStatoRigo->setCurrentIndex(qBound(0, GetIndiceStatoRigo(r.statoRigo).toInt(), 3));
+    ui->txtLibero2->setText(r.libero2);
+    ui->txtLibero3->setText(r.libero3);
+    m_mostrando = prima;
+}
+
+void frmDocumentiVendita::abilitaValoriRiga(bool abilita)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtUnitaMisura), static_cast<QWidget *>(ui->txtQuantita),
+                       static_cast<QWidget *>(ui->txtPrezzoUnitario), static_cast<QWidget *>(ui->txtCodiceIva),
+                       static_cast<QWidget *>(ui->txt1Sconto), static_cast<QWidget *>(ui->txt2Sconto)}) {
+        if (abilita && StatoForm::tag(w) == QLatin1String("True"))
+            ColoraControlliAttivi(w);
+        else if (!abilita)
+            ColoraControlliInattivi(w);
+    }
+}
+
+void frmDocumentiVendita::Azzera_Campi_Inserimento()
+{
+    RigaDocumento r;
+    r.statoRigo = m_doc->parametri().statoDaConfermare && m_doc->tipo().righeConStato ? QStringLiteral("D")
+                                                                                       : QStringLiteral(" ");
+    mostraRiga(r);
+    m_mostrando = true;
+    ui->txtQtaEvasa->clear();
+    ui->txtEsistenza->clear();
+    ui->txtDisponibilità->clear();
+    m_mostrando = false;
+    m_codiceEntrata.clear();
+    m_rigoCaricatoPerVariazione = false;
+    if (inStatoDati())
+        abilitaValoriRiga(true);
+}
+
+bool frmDocumentiVendita::txtCodiceArticolo_Validate()
+{
+    const QString codice = ui->txtCodiceArticolo->text().trimmed();
+    if (codice.isEmpty() || codice.compare(m_codiceEntrata, Qt::CaseInsensitive) == 0)
+        return true;
+    RigaDocumento r = rigaDaCampi();
+    r.articolo = codice;
+    const EsitoArticolo e = m_doc->proponiArticolo(r);
+    if (e.stato == EsitoArticolo::NonTrovato)
+        return false;
+    mostraRiga(r);
+    m_codiceEntrata = r.articolo.trimmed();
+    m_mostrando = true;
+    ui->txtEsistenza->setText(r.descrittiva() ? QString() : FormattaQuantita(e.esistenza));
+    ui->txtDisponibilità->setText(r.descrittiva() ? QString() : FormattaQuantita(e.disponibilita));
+    m_mostrando = false;
+    abilitaValoriRiga(!r.descrittiva());
+    return true;
+}
+
+void frmDocumentiVendita::aggiornaImportoRiga(bool contratto)
+{
+    if (!inStatoDati() || ui->txtCodiceArticolo->text().trimmed().isEmpty())
+        return;
+    RigaDocumento r = rigaDaCampi();
+    if (r.descrittiva())
+        return;
+    if (contratto)
+        (void) m_doc->applicaContratto(r);
+    AggiornaImporto(r, m_doc->documento().testata.valuta);
+    mostraRiga(r);
+}
+
+int frmDocumentiVendita::rigaSelezionata() const
+{
+    const QModelIndexList righe = ui->vsMovimenti->selectionModel()->selectedRows();
+    int prima = -1;
+    for (const QModelIndex &i : righe)
+        if (prima < 0 || i.row() < prima)
+            prima = i.row();
+    return prima;
+}
+
+void frmDocumentiVendita::rifiutoRiga(const RigaDocumento &r)
+{
+    // The field to correct, in the order the row checks refuse.
+    QWidget *campo = ui->txtPrezzoUnitario;
+    const auto &causale = m_doc->causale();
+    if (r.codiceIva.trimmed().isEmpty())
+        campo = ui->txtCodiceIva;
+    else if (m_doc->tipo().dataEvasioneObbligatoria && !r.dataEvasione.isValid())
+        campo = ui->txtDataEvasione;
+    else if (causale && causale->quantitaObbligatoria() && r.quantita == 0)
+        campo = ui->txtQuantita;
+    ColoraControlliAttivi(campo);
+    campo->setFocus(Qt::OtherFocusReason);
+    SelezionaTestoControllo(campo);
+}
+
+void frmDocumentiVendita::dopoRighe(int selezionata)
+{
+    m_modello->aggiorna();
+    QTableView *g = ui->vsMovimenti;
+    g->clearSelection();
+    if (selezionata >= 0 && selezionata < m_modello->rowCount()) {
+        g->selectRow(selezionata);
+        g->scrollTo(m_modello->index(selezionata, 0));
+    }
+    mostraTotali();
+    Azzera_Campi_Inserimento();
+    m_modificato = true;
+    ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+    SelezionaTestoControllo(ui->txtCodiceArticolo);
+}
+
+void frmDocumentiVendita::cmdIns_Click()
+{
+    m_rigoCaricatoPerVariazione = false;
+    if (ui->txtCodiceArticolo->text().trimmed().isEmpty()) {
+        avvisi().beep();
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(ui->txtCodiceArticolo);
+        return;
+    }
+    leggiTestata();
+    const RigaDocumento r = rigaDaCampi();
+    const int n = int(m_doc->righe().size());
+    const int sel = rigaSelezionata();
+    const int posizione = sel >= 0 && sel < n - 1 ? sel : -1;
+    if (!m_doc->inserisciRiga(r, posizione)) {
+        rifiutoRiga(r);
+        return;
+    }
+    dopoRighe(posizione >= 0 ? posizione : n);
+}
+
+void frmDocumentiVendita::cmdVar_Click()
+{
+    m_rigoCaricatoPerVariazione = false;
+    const int sel = rigaSelezionata();
+    if (sel < 0 || ui->txtCodiceArticolo->text().trimmed().isEmpty()) {
+        avvisi().beep();
+        return;
+    }
+    leggiTestata();
+    const RigaDocumento r = rigaDaCampi();
+    switch (VerificaVariazioneRiga(m_doc->tipo(), m_doc->righe().at(sel), r, didascalia())) {
+    case RifiutoVariazioneRiga::Codice:
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(ui->txtCodiceArticolo);
+        return;
+    case RifiutoVariazioneRiga::Quantita:
+        ui->txtQuantita->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(ui->txtQuantita);
+        return;
+    case RifiutoVariazioneRiga::Nessuno:
+        break;
+    }
+    if (!m_doc->sostituisciRiga(sel, r)) {
+        rifiutoRiga(r);
+        return;
+    }
+    dopoRighe(sel);
+}
+
+void frmDocumentiVendita::cmdCanc_Click()
+{
+    m_rigoCaricatoPerVariazione = false;
+    const int n = int(m_doc->righe().size());
+    int sel = rigaSelezionata();
+    if (sel < 0)
+        sel = n - 1;
+    if (sel < 0)
+        return;
+    leggiTestata();
+    m_doc->eliminaRiga(sel);
+    dopoRighe(qMin(sel, int(m_doc->righe().size()) - 1));
+}
+
+void frmDocumentiVendita::caricaRigaPerVariazione(int riga)
+{
+    m_modificato = true;
+    if (m_stampato && m_doc->parametri().bloccaDocumentiStampati) {
+        avvisi().beep();
+        return;
+    }
+    if (riga < 0 || riga >= m_doc->righe().size()) {
+        avvisi().beep();
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const RigaDocumento r = m_doc->righe().at(riga);
+    mostraRiga(r);
+    m_codiceEntrata = r.articolo.trimmed();
+    m_rigoCaricatoPerVariazione = true;
+    abilitaValoriRiga(!r.descrittiva());
+    ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+    SelezionaTestoControllo(ui->txtCodiceArticolo);
+}
+
+void frmDocumentiVendita::menuGriglia(const QPoint &pos)
+{
+    QMenu menu(QStringLiteral("Opzioni corpo documento"), this);
+    QAction *formato = menu.addAction(QStringLiteral("Salva formato griglia"));
+    formato->setObjectName(QStringLiteral("mnuSalvaFormatoGriglia"));
+    QAction *csv = menu.addAction(QStringLiteral("Export CSV per excel"));
+    csv->setObjectName(QStringLiteral("mnuExportCSV"));
+    QAction *scelta = menu.exec(ui->vsMovimenti->viewport()->mapToGlobal(pos));
+    if (scelta == formato)
+        SalvaLarghezzeColonne(ui->vsMovimenti, m_doc->tipo().prefisso);
+    else if (scelta == csv)
+        EsportaGrigliaCSV(ui->vsMovimenti, this);
+}

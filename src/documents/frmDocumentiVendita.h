@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/ui/ControlliForm.h"
+#include "documents/Documento.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class frmDocumentiVendita;
+}
+class DatabaseAzienda;
+class DocumentoVendita;
+class GestoreCampi;
+class ModelloRigheDocumento;
+class QAction;
+class QLabel;
+class QTableView;
+class QToolBar;
+
+// The one window of every document type: quotes, commitments, supplier orders, DDT, the three
+// invoice kinds and credit notes. The type word (DocVe) lays the window out; the key fields
+// (series, number, causal, date) open a document when the date is entered; the header, the row
+// being composed and the footer are bound to the engine's typed document, which checks,
+// proposes, totals, loads, saves and deletes. A document is saved by Nuovo, by moving to another
+// one and by closing after the question.
+class frmDocumentiVendita final : public QWidget, public FinestraDati
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DocVe READ DocVe WRITE setDocVe)
+    Q_PROPERTY(QString DocVeProposto READ DocVeProposto WRITE setDocVeProposto)
+    Q_PROPERTY(QString DocGe READ DocGe WRITE setDocGe)
+    Q_PROPERTY(bool Modificato READ Modificato WRITE setModificato)
+    Q_PROPERTY(QString FlagControparte READ FlagControparte)
+
+public:
+    explicit frmDocumentiVendita(QWidget *parent = nullptr);
+    ~frmDocumentiVendita() override;
+
+    QString DocVe() const;
+    void setDocVe(const QString &docVe);
+    QString DocVeProposto() const;
+    void setDocVeProposto(const QString &docVe);
+    // Generation modes are not run by this window yet: it opens for interactive use.
+    QString DocGe() const { return m_docGe; }
+    void setDocGe(const QString &docGe) { m_docGe = docGe; }
+    bool Modificato() const { return m_modificato; }
+    void setModificato(bool m) { m_modificato = m; }
+    QString FlagControparte() const;
+
+    bool ValidateControls() override;
+    bool Verifica_campi_obbligatori() override;
+    bool Salva_Record() override;
+    QString didascalia() const override { return windowTitle(); }
+
+    void ImpostaLayoutForm();
+    void Azzera_Campi();
+    void Azzera_Campi_Inserimento();
+    void Nuovo();
+    void Cancella();
+    void Ripristina();
+    void Precedente();
+    void Successivo();
+    void ApriDocumento(qint64 numero, const QString &serie);
+    void RefreshNuovo();
+    void RefreshStampato();
+    void LoadControlli();
+    void SaveControlli();
+
+    // Key fields, as other windows drive them to open a document.
+    void txtSerie_GotFocus();
+    void txtNumeroDoc_GotFocus();
+    void txtDataDoc_GotFocus();
+    void txtDataDoc_LostFocus();
+
+    // Rows.
+    bool txtCodiceArticolo_Validate();
+    void cmdIns_Click();
+    void cmdVar_Click();
+    void cmdCanc_Click();
+
+    DocumentoVendita &documento() const { return *m_doc; }
+    QAction *strumento(const QString &nome) const;
+    QTableView *griglia() const;
+    bool inStatoDati() const;
+    bool documentoNuovo() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void creaStrumenti();
+    void preparaCampi();
+    void apertura();
+    void strumentiChiave();
+    void strumentiDopoCaricamento();
+    void Localizza_Record();
+    bool validaCausale();
+    bool validaControparte();
+    bool tastoFinestra(QKeyEvent *e);
+    void vaiA(bool indietro);
+    bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
+    void chiaviModificabili();
+    void chiudi();
+
+    // Between the fields and the engine's typed document.
+    void leggiTestata();
+    void mostraTestata(bool chiavi);
+    void mostraCausale();
+    void mostraTotali();
+    void azzeraTotaliMostrati();
+    void ricalcola();
+    RigaDocumento rigaDaCampi() const;
+    void mostraRiga(const RigaDocumento &r);
+    void aggiornaImportoRiga(bool contratto);
+    void abilitaValoriRiga(bool abilita);
+    void rifiutoRiga(const RigaDocumento &r);
+    void dopoRighe(int selezionata);
+    int rigaSelezionata() const;
+    void caricaRigaPerVariazione(int riga);
+    void menuGriglia(const QPoint &pos);
+    void segnaModificato();
+    void stato(const QString &testo);
+
+    std::unique_ptr<Ui::frmDocumentiVendita> ui;
+    DatabaseAzienda &m_db;
+    std::unique_ptr<DocumentoVendita> m_doc;
+    ModelloRigheDocumento *m_modello;
+    GestoreCampi *m_campi;
+    QToolBar *m_barra = nullptr;
+    QString m_docGe;
+    QString m_desDeposito, m_desCauContabile;
+    RigaDocumento m_rigaInCorso; // the row being composed, with the values no field shows
+    QString m_codiceEntrata;     // the item code as the field was entered
+    double m_quantitaEntrata = 0;
+    bool m_modificato = false;
+    bool m_stampato = false;
+    bool m_aperta = false;
+    bool m_mostrando = false; // fields filled by the window, not typed
+    bool m_rigoCaricatoPerVariazione = false;
+};

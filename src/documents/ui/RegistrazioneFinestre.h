@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the documents folder with the window registry.
+void RegistraFinestreDocuments();

@@ -40,11 +40,8 @@ std::optional<bool> DocumentoMemorizzato(DatabaseAzienda &db, const TipoDocument
     return q.next();
 }
 
-EsitoScorrimento DocumentoAccanto(DatabaseAzienda &db,
-                                  const TipoDocumento &tipo,
-                                  const ChiaveDocumento &da,
-                                  bool indietro,
-                                  ChiaveDocumento &chiave)
+EsitoScorrimento DocumentoAccanto(
+    DatabaseAzienda &db, const TipoDocumento &tipo, const ChiaveDocumento &da, bool indietro, ChiaveDocumento &chiave)
 {
     const auto presente = DocumentoMemorizzato(db, tipo, da);
     if (!presente)

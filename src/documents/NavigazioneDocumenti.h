@@ -23,10 +23,7 @@ enum class EsitoScorrimento { Trovato, Nessuno, Errore };
 EsitoScorrimento EstremoDocumenti(DatabaseAzienda &db, const TipoDocumento &tipo, bool ultimo, ChiaveDocumento &chiave);
 // The document before (`indietro`) or after the given one; Nessuno when the given one is not
 // stored or has none on that side.
-EsitoScorrimento DocumentoAccanto(DatabaseAzienda &db,
-                                  const TipoDocumento &tipo,
-                                  const ChiaveDocumento &da,
-                                  bool indietro,
-                                  ChiaveDocumento &chiave);
+EsitoScorrimento DocumentoAccanto(
+    DatabaseAzienda &db, const TipoDocumento &tipo, const ChiaveDocumento &da, bool indietro, ChiaveDocumento &chiave);
 // Whether a header of that number and series is stored; nullopt on a database error.
 std::optional<bool> DocumentoMemorizzato(DatabaseAzienda &db, const TipoDocumento &tipo, const ChiaveDocumento &k);

@@ -54,16 +54,19 @@ QString percentuale(double v)
 // The transport controls enabled and disabled as one group by the per-type layout.
 const QStringList &campiAccompagnatori()
 {
-    static const QStringList c = {
-        QStringLiteral("lblAspettoBeni"), QStringLiteral("txtCodAspettoBeni"), QStringLiteral("txtDesAspettoBeni"),
-        QStringLiteral("lblCauTra"),      QStringLiteral("txtCodCausale"),     QStringLiteral("txtDesCausale"),
-        QStringLiteral("lblPorto"),       QStringLiteral("txtCodPorto"),       QStringLiteral("txtDesPorto"),
-        QStringLiteral("lblMezzo"),       QStringLiteral("txtCodMezzo"),       QStringLiteral("txtDesMezzo"),
-        QStringLiteral("lblVettore"),     QStringLiteral("txtCodVettore"),     QStringLiteral("txtRagVettore"),
-        QStringLiteral("lblNumColli"),    QStringLiteral("txtNumColli"),       QStringLiteral("lblPesoLordo"),
-        QStringLiteral("txtPesoLordo"),   QStringLiteral("lblPesoNetto"),      QStringLiteral("txtPesoNetto"),
-        QStringLiteral("lblVolume"),      QStringLiteral("txtVolume"),         QStringLiteral("chkFattRiep"),
-        QStringLiteral("cmbStatoDoc"),    QStringLiteral("lblStatoDoc")};
+    static const QStringList c = {QStringLiteral("lblAspettoBeni"),    QStringLiteral("txtCodAspettoBeni"),
+                                  QStringLiteral("txtDesAspettoBeni"), QStringLiteral("lblCauTra"),
+                                  QStringLiteral("txtCodCausale"),     QStringLiteral("txtDesCausale"),
+                                  QStringLiteral("lblPorto"),          QStringLiteral("txtCodPorto"),
+                                  QStringLiteral("txtDesPorto"),       QStringLiteral("lblMezzo"),
+                                  QStringLiteral("txtCodMezzo"),       QStringLiteral("txtDesMezzo"),
+                                  QStringLiteral("lblVettore"),        QStringLiteral("txtCodVettore"),
+                                  QStringLiteral("txtRagVettore"),     QStringLiteral("lblNumColli"),
+                                  QStringLiteral("txtNumColli"),       QStringLiteral("lblPesoLordo"),
+                                  QStringLiteral("txtPesoLordo"),      QStringLiteral("lblPesoNetto"),
+                                  QStringLiteral("txtPesoNetto"),      QStringLiteral("lblVolume"),
+                                  QStringLiteral("txtVolume"),         QStringLiteral("chkFattRiep"),
+                                  QStringLiteral("cmbStatoDoc"),       QStringLiteral("lblStatoDoc")};
     return c;
 }
 
@@ -71,18 +74,27 @@ const QStringList &campiAccompagnatori()
 int larghezzaColonna(ColonnaRiga c)
 {
     switch (c) {
-    case ColonnaRiga::Codice: return 1400;
-    case ColonnaRiga::Descrizione: return 2630;
-    case ColonnaRiga::Descrizione2: return 700;
-    case ColonnaRiga::UnitaMisura: return 350;
-    case ColonnaRiga::Quantita: return 1650;
-    case ColonnaRiga::PrezzoUnitario: return 1560;
-    case ColonnaRiga::CodiceIva: return 450;
+    case ColonnaRiga::Codice:
+        return 1400;
+    case ColonnaRiga::Descrizione:
+        return 2630;
+    case ColonnaRiga::Descrizione2:
+        return 700;
+    case ColonnaRiga::UnitaMisura:
+        return 350;
+    case ColonnaRiga::Quantita:
+        return 1650;
+    case ColonnaRiga::PrezzoUnitario:
+        return 1560;
+    case ColonnaRiga::CodiceIva:
+        return 450;
     case ColonnaRiga::Lotto:
     case ColonnaRiga::Contropartita:
     case ColonnaRiga::Libero2:
-    case ColonnaRiga::Libero3: return 20;
-    default: return 0;
+    case ColonnaRiga::Libero3:
+        return 20;
+    default:
+        return 0;
     }
 }
 
@@ -96,7 +108,10 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
 {
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    m_barra = preparaFinestraMdi(this, QStringLiteral("frmDocumentiVendita"), QStringLiteral("Documenti vendita"), contenuto);
+    m_barra = preparaFinestraMdi(this,
+                                 QStringLiteral("frmDocumentiVendita"),
+                                 QStringLiteral("Documenti vendita"),
+                                 contenuto);
     m_doc = std::make_unique<DocumentoVendita>(m_db, QStringLiteral("FATTURA"), TokenFinestra(this, m_db));
     m_modello = new ModelloRigheDocumento(*m_doc, this);
     creaStrumenti();
@@ -216,8 +231,13 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->aggiungi(ui->txtCodiceCausale, A::SalvaValore, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceCliente, A::SalvaValore, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceArticolo, A::SalvaValore);
-    for (QLineEdit *p : {ui->txt1Sconto, ui->txt2Sconto, ui->txtScontoCliente, ui->txtScontoCliente2,
-                         ui->txtScontoPagamento, ui->txtPercProv0, ui->txtPercProv1})
+    for (QLineEdit *p : {ui->txt1Sconto,
+                         ui->txt2Sconto,
+                         ui->txtScontoCliente,
+                         ui->txtScontoCliente2,
+                         ui->txtScontoPagamento,
+                         ui->txtPercProv0,
+                         ui->txtPercProv1})
         m_campi->aggiungi(p, A::Decimali2);
 
     m_campi->alFocus(ui->txtSerie, [this] { txtSerie_GotFocus(); });
@@ -231,15 +251,23 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
     m_campi->allUscita(ui->txtDataDoc, [this] { txtDataDoc_LostFocus(); });
     m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
-    for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT), static_cast<QWidget *>(ui->txtDataDocCon),
-                       static_cast<QWidget *>(ui->txtCompetenzaIVA), static_cast<QWidget *>(ui->txtDataEvasione)})
+    for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT),
+                       static_cast<QWidget *>(ui->txtDataDocCon),
+                       static_cast<QWidget *>(ui->txtCompetenzaIVA),
+                       static_cast<QWidget *>(ui->txtDataEvasione)})
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtSpeseDiTrasporto), static_cast<QWidget *>(ui->txtSpeseDiIncasso),
-                       static_cast<QWidget *>(ui->txtSpeseAccessorie), static_cast<QWidget *>(ui->txtSpeseVarie),
-                       static_cast<QWidget *>(ui->txtAcconto), static_cast<QWidget *>(ui->txtAcconto2),
-                       static_cast<QWidget *>(ui->txtAbbuono), static_cast<QWidget *>(ui->txtScontoCliente),
-                       static_cast<QWidget *>(ui->txtScontoCliente2), static_cast<QWidget *>(ui->txtScontoPagamento),
-                       static_cast<QWidget *>(ui->chkAddebitoSpese), static_cast<QWidget *>(ui->chkAddebitoBolli),
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtSpeseDiTrasporto),
+                       static_cast<QWidget *>(ui->txtSpeseDiIncasso),
+                       static_cast<QWidget *>(ui->txtSpeseAccessorie),
+                       static_cast<QWidget *>(ui->txtSpeseVarie),
+                       static_cast<QWidget *>(ui->txtAcconto),
+                       static_cast<QWidget *>(ui->txtAcconto2),
+                       static_cast<QWidget *>(ui->txtAbbuono),
+                       static_cast<QWidget *>(ui->txtScontoCliente),
+                       static_cast<QWidget *>(ui->txtScontoCliente2),
+                       static_cast<QWidget *>(ui->txtScontoPagamento),
+                       static_cast<QWidget *>(ui->chkAddebitoSpese),
+                       static_cast<QWidget *>(ui->chkAddebitoBolli),
                        static_cast<QWidget *>(ui->chkScorporoIva)})
         m_campi->allUscita(w, [this] { ricalcola(); });
 
@@ -250,10 +278,10 @@ void frmDocumentiVendita::preparaCampi()
     });
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return txtCodiceArticolo_Validate(); });
     m_campi->alFocus(ui->txtQuantita, [this] { m_quantitaEntrata = MyCdbl(ui->txtQuantita->Text()); });
-    m_campi->allUscita(ui->txtQuantita, [this] {
-        aggiornaImportoRiga(MyCdbl(ui->txtQuantita->Text()) != m_quantitaEntrata);
-    });
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtPrezzoUnitario), static_cast<QWidget *>(ui->txt1Sconto),
+    m_campi->allUscita(ui->txtQuantita,
+                       [this] { aggiornaImportoRiga(MyCdbl(ui->txtQuantita->Text()) != m_quantitaEntrata); });
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtPrezzoUnitario),
+                       static_cast<QWidget *>(ui->txt1Sconto),
                        static_cast<QWidget *>(ui->txt2Sconto)})
         m_campi->allUscita(w, [this] { aggiornaImportoRiga(false); });
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
@@ -327,8 +355,11 @@ void frmDocumentiVendita::showEvent(QShowEvent *e)
 void frmDocumentiVendita::apertura()
 {
     PosizionaFormMDI(this);
-    ui->cmbStatoDoc->addItems({QStringLiteral("Da fatturare"), QStringLiteral("Fatturato"), QStringLiteral("Da non fatturare")});
-    ui->cmbStatoRigo->addItems({QStringLiteral("Da confermare"), QStringLiteral("Confermato"), QStringLiteral("Sospeso"),
+    ui->cmbStatoDoc->addItems(
+        {QStringLiteral("Da fatturare"), QStringLiteral("Fatturato"), QStringLiteral("Da non fatturare")});
+    ui->cmbStatoRigo->addItems({QStringLiteral("Da confermare"),
+                                QStringLiteral("Confermato"),
+                                QStringLiteral("Sospeso"),
                                 QStringLiteral("Elaborato")});
     ui->cmbStatoDoc->setCurrentIndex(0);
     ui->cmbStatoRigo->setCurrentIndex(1);
@@ -344,7 +375,8 @@ void frmDocumentiVendita::apertura()
     if (!p.abilitaImporti)
         spegni(ui->txtImporto);
     if (!p.gestioneProvvigioni)
-        for (QWidget *w : {static_cast<QWidget *>(ui->lblProvvigioni), static_cast<QWidget *>(ui->txtPercProv0),
+        for (QWidget *w : {static_cast<QWidget *>(ui->lblProvvigioni),
+                           static_cast<QWidget *>(ui->txtPercProv0),
                            static_cast<QWidget *>(ui->txtPercProv1)})
             spegni(w);
     if (!p.gestioneProvvigioniSub)
@@ -399,11 +431,16 @@ void frmDocumentiVendita::ImpostaLayoutForm()
     ogni(t.mostrati, [](QWidget *w) { w->show(); });
     const auto vale = [&p](TipoDocumento::Condizione c) {
         switch (c) {
-        case TipoDocumento::Condizione::Mai: return false;
-        case TipoDocumento::Condizione::Sempre: return true;
-        case TipoDocumento::Condizione::SalvoDestinazioneFatture: return !p.abilitaDestinazioneFatture;
-        case TipoDocumento::Condizione::SalvoNoteFatture: return !p.specchiettoNoteFatture;
-        case TipoDocumento::Condizione::SalvoNoteDDT: return !p.specchiettoNoteDDT;
+        case TipoDocumento::Condizione::Mai:
+            return false;
+        case TipoDocumento::Condizione::Sempre:
+            return true;
+        case TipoDocumento::Condizione::SalvoDestinazioneFatture:
+            return !p.abilitaDestinazioneFatture;
+        case TipoDocumento::Condizione::SalvoNoteFatture:
+            return !p.specchiettoNoteFatture;
+        case TipoDocumento::Condizione::SalvoNoteDDT:
+            return !p.specchiettoNoteDDT;
         }
         return false;
     };
@@ -633,7 +670,8 @@ void frmDocumentiVendita::azzeraTotaliMostrati()
 {
     const bool prima = m_mostrando;
     m_mostrando = true;
-    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtBolli), static_cast<BoxNumerico *>(ui->txtOmaggi),
+    for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtBolli),
+                           static_cast<BoxNumerico *>(ui->txtOmaggi),
                            static_cast<BoxNumerico *>(ui->txtNettoMerce),
                            static_cast<BoxNumerico *>(ui->txtTotaleDocumento),
                            static_cast<BoxNumerico *>(ui->txtTotaleSplitPayment),
@@ -676,9 +714,7 @@ bool frmDocumentiVendita::validaControparte()
     if (LostFocus_CampoInvariato(ui->txtCodiceCliente) && codice == m_doc->documento().testata.controparte)
         return true;
     leggiTestata();
-    const EsitoControparte e = m_doc->applicaControparte(codice,
-                                                         ui->txtCodDest->isEnabled(),
-                                                         true);
+    const EsitoControparte e = m_doc->applicaControparte(codice, ui->txtCodDest->isEnabled(), true);
     if (e.stato == EsitoControparte::NonTrovata)
         return false;
     mostraTestata(false);
@@ -976,9 +1012,9 @@ bool frmDocumentiVendita::chiediSalvataggioPrimaDi(const QString &messaggioError
 
 void frmDocumentiVendita::vaiA(bool indietro)
 {
-    if (!chiediSalvataggioPrimaDi(indietro
-                                      ? QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento. ")
-                                      : QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento.")))
+    if (!chiediSalvataggioPrimaDi(
+            indietro ? QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento. ")
+                     : QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento.")))
         return;
     ChiaveDocumento k;
     EsitoScorrimento e;
@@ -1123,9 +1159,8 @@ void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
     ui->txtDescrizioneArticolo2->setText(r.descrizione2);
     ui->txtUnitaMisura->setText(r.unitaMisura);
     ui->txtQuantita->setText(vuoto || r.quantita == 0 ? QString() : FormattaQuantita(r.quantita));
-    ui->txtPrezzoUnitario->setText(vuoto || (r.articolo.isEmpty() && r.prezzo.zero())
-                                       ? QString()
-                                       : FormattaImporto(r.prezzo, valuta, true));
+    ui->txtPrezzoUnitario->setText(
+        vuoto || (r.articolo.isEmpty() && r.prezzo.zero()) ? QString() : FormattaImporto(r.prezzo, valuta, true));
     ui->txtCodiceIva->setText(r.codiceIva);
     ui->txtImporto->setText(vuoto || r.importo.zero() ? QString() : FormattaImporto(r.importo, valuta));
     ui->txt1Sconto->setText(vuoto ? QString() : percentuale(r.sconto1));
@@ -1145,9 +1180,12 @@ void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
 
 void frmDocumentiVendita::abilitaValoriRiga(bool abilita)
 {
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtUnitaMisura), static_cast<QWidget *>(ui->txtQuantita),
-                       static_cast<QWidget *>(ui->txtPrezzoUnitario), static_cast<QWidget *>(ui->txtCodiceIva),
-                       static_cast<QWidget *>(ui->txt1Sconto), static_cast<QWidget *>(ui->txt2Sconto)}) {
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtUnitaMisura),
+                       static_cast<QWidget *>(ui->txtQuantita),
+                       static_cast<QWidget *>(ui->txtPrezzoUnitario),
+                       static_cast<QWidget *>(ui->txtCodiceIva),
+                       static_cast<QWidget *>(ui->txt1Sconto),
+                       static_cast<QWidget *>(ui->txt2Sconto)}) {
         if (abilita && StatoForm::tag(w) == QLatin1String("True"))
             ColoraControlliAttivi(w);
         else if (!abilita)
@@ -1159,7 +1197,7 @@ void frmDocumentiVendita::Azzera_Campi_Inserimento()
 {
     RigaDocumento r;
     r.statoRigo = m_doc->parametri().statoDaConfermare && m_doc->tipo().righeConStato ? QStringLiteral("D")
-                                                                                       : QStringLiteral(" ");
+                                                                                      : QStringLiteral(" ");
     mostraRiga(r);
     m_mostrando = true;
     ui->txtQtaEvasa->clear();

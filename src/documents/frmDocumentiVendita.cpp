@@ -14,12 +14,15 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/Finestre.h"
+#include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/ModelloRigheDocumento.h"
 #include "documents/NavigazioneDocumenti.h"
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/VariazioneRigaDocumento.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
 #include "rules/RigheDocumenti.h"
 
 #include <QAction>
@@ -285,6 +288,17 @@ void frmDocumentiVendita::preparaCampi()
                        static_cast<QWidget *>(ui->txt2Sconto)})
         m_campi->allUscita(w, [this] { aggiornaImportoRiga(false); });
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
+
+    // F4 on the code fields: the lookup's answer goes through the field's own validation.
+    const auto db = [] { return Sessione::corrente().database().parametri(); };
+    CollegaF4(*m_campi, ui->txtCodiceCausale, [db](clsRicerca &r, const QString &t) { return r.F4CauMag(t, db()); });
+    CollegaF4(*m_campi, ui->txtCodiceCliente, [this, db](clsRicerca &r, const QString &t) {
+        return r.F4CliFor(t,
+                          db(),
+                          FlagControparte().trimmed() == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
+    });
+    CollegaF4(*m_campi, ui->txtCodiceArticolo, [db](clsRicerca &r, const QString &t) { return r.F4Articoli(t, db()); });
+    CollegaF4(*m_campi, ui->txtCodiceIva, [db](clsRicerca &r, const QString &t) { return r.F4CodIva(t, db()); });
 
     connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
         if (ValidateControls())
@@ -711,7 +725,7 @@ bool frmDocumentiVendita::validaCausale()
 bool frmDocumentiVendita::validaControparte()
 {
     const QString codice = ui->txtCodiceCliente->text().trimmed();
-    if (LostFocus_CampoInvariato(ui->txtCodiceCliente) && codice == m_doc->documento().testata.controparte)
+    if (codice == m_doc->documento().testata.controparte)
         return true;
     leggiTestata();
     const EsitoControparte e = m_doc->applicaControparte(codice, ui->txtCodDest->isEnabled(), true);
@@ -1093,6 +1107,13 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         chiudi();
         return true;
     }
+    // F3 in the series or number: another window of the same kind.
+    if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier)
+        && (campo == ui->txtSerie || campo == ui->txtNumeroDoc)) {
+        if (!RegistroFinestre::eseguiComando(m_doc->tipo().comandoF3))
+            avvisi().beep();
+        return true;
+    }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
         return false;
     if (campo == ui->txtQuantita || campo == ui->txtPrezzoUnitario || campo == ui->txtCodiceIva) {
@@ -1109,6 +1130,16 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+void frmDocumentiVendita::keyPressEvent(QKeyEvent *e)
+{
+    // Esc from the grid, a button or the window itself, where no field sees it first.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        chiudi();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool frmDocumentiVendita::eventFilter(QObject *o, QEvent *e)

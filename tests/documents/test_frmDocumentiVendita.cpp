@@ -68,12 +68,14 @@ protected:
     }
 
     // A row typed into the row strip and inserted with Enter in the price.
-    static void riga(frmDocumentiVendita *w, const QString &articolo, const QString &quantita, const QString &prezzo)
+    static void rigaDigitata(frmDocumentiVendita *w,
+                             const QString &articolo,
+                             const QString &quantita,
+                             const QString &prezzo)
     {
         scrivi(w, "txtCodiceArticolo", articolo);
         auto *q = campo<QuantitaBox>(w, "txtQuantita");
         q->casella()->setFocus(Qt::OtherFocusReason);
-        q->casella()->selectAll();
         QTest::keyClicks(q->casella(), quantita);
         auto *d = campo<TextBoxDate>(w, "txtDataEvasione");
         if (d->isEnabled() && !d->data().isValid()) {
@@ -82,7 +84,6 @@ protected:
         }
         auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
         p->casella()->setFocus(Qt::OtherFocusReason);
-        p->casella()->selectAll();
         QTest::keyClicks(p->casella(), prezzo);
         QTest::keyClick(p->casella(), Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -155,15 +156,16 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         EXPECT_EQ(campo<QLabel>(w, "lblNuovo")->text(), QStringLiteral("Nuovo"));
         scrivi(w, "txtCodiceCliente", QString::fromLatin1(t.controparte));
         EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta 0000") + QLatin1String(t.controparte));
-        riga(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
-        riga(w, QStringLiteral("ART2"), QStringLiteral("2"), QStringLiteral("5"));
+        rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
+        rigaDigitata(w, QStringLiteral("ART2"), QStringLiteral("2"), QStringLiteral("5"));
         ASSERT_EQ(w->documento().righe().size(), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(w->Modificato());
         EXPECT_FALSE(campo<BoxNumerico>(w, "txtNettoMerce")->Text().isEmpty());
 
         tasto(w, Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(contaRighe(db, tabella, QStringLiteral("\"Numero\" = %1").arg(numero)), 1);
-        EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"),
+        EXPECT_EQ(contaRighe(db,
+                             QStringLiteral("Movimenti Magazzino"),
                              righeDoc + QStringLiteral(" AND \"Numero\" = %1").arg(numero)),
                   2);
         EXPECT_FALSE(w->inStatoDati());
@@ -181,7 +183,7 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         EXPECT_FALSE(w->Modificato());
 
         // A row added, then restored away.
-        riga(w, QStringLiteral("ART3"), QStringLiteral("1"), QStringLiteral("7"));
+        rigaDigitata(w, QStringLiteral("ART3"), QStringLiteral("1"), QStringLiteral("7"));
         ASSERT_EQ(w->documento().righe().size(), 3);
         avvisi.rispondi(Avvisi::Risposta::Si);
         tasto(w, Qt::Key_R, Qt::ControlModifier);
@@ -191,11 +193,12 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         progressiviComeIlRicalcolo("ripristinato");
 
         // A row added and saved by moving to the previous document.
-        riga(w, QStringLiteral("ART4"), QStringLiteral("4"), QStringLiteral("2"));
+        rigaDigitata(w, QStringLiteral("ART4"), QStringLiteral("4"), QStringLiteral("2"));
         avvisi.rispondi(Avvisi::Risposta::Si);
         tasto(w, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
-        EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"),
+        EXPECT_EQ(contaRighe(db,
+                             QStringLiteral("Movimenti Magazzino"),
                              righeDoc + QStringLiteral(" AND \"Numero\" = %1").arg(numero)),
                   3);
         progressiviComeIlRicalcolo("variato");
@@ -209,7 +212,8 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         clic(w, "mnuCancella");
         EXPECT_TRUE(avvisi.contiene(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?")));
         EXPECT_EQ(contaRighe(db, tabella, QStringLiteral("\"Numero\" = %1").arg(numero)), 0);
-        EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"),
+        EXPECT_EQ(contaRighe(db,
+                             QStringLiteral("Movimenti Magazzino"),
                              righeDoc + QStringLiteral(" AND \"Numero\" = %1").arg(numero)),
                   0);
         EXPECT_FALSE(w->inStatoDati());
@@ -220,6 +224,257 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         delete w.data();
         avvisi.azzera();
     }
+}
+
+struct Disposizione
+{
+    const char *tipo;
+    QStringList nascosti;
+    QStringList spenti;
+    QStringList accesi;
+    QString didascaliaDataDDT;
+    QStringList strumentiVisibili;
+    QStringList strumentiNascosti;
+};
+
+// What each type shows, hides, enables and disables once a document is open.
+TEST_P(FinestraDocumentiTest, LaDisposizioneSegueIlTipo)
+{
+    const auto l = [](std::initializer_list<const char *> n) {
+        QStringList r;
+        for (const char *x : n)
+            r << QString::fromLatin1(x);
+        return r;
+    };
+    const Disposizione casi[] = {
+        {"FATTURA",
+         l({"txtQtaEvasa", "cmbStatoRigo"}),
+         l({"txtColli",
+            "txtDataEvasione",
+            "txtDataDocCon",
+            "txtCompetenzaIVA",
+            "txtCodAspettoBeni",
+            "txtCodDest",
+            "txtNoteAggiuntive"}),
+         l({"txtDataDDT", "txtNumeroDDT"}),
+         QStringLiteral("del"),
+         l({"mnuGeneraFE"}),
+         l({"mnuOfferta"})},
+        {"FATTURA ACCOMPAGNATORIA",
+         l({"txtQtaEvasa"}),
+         l({"cmbStatoDoc", "chkFattRiep", "txtDataEvasione"}),
+         l({"txtCodAspettoBeni", "txtCodDest", "txtColli", "txtNumColli"}),
+         QStringLiteral("del"),
+         l({"mnuGeneraFE"}),
+         l({"mnuOfferta"})},
+        {"FATTURA DIFFERITA",
+         l({"cmbStatoRigo"}),
+         l({"txtColli", "txtCodAspettoBeni"}),
+         l({"txtCompetenzaIVA"}),
+         QStringLiteral("del"),
+         l({"mnuGeneraFE"}),
+         l({"mnuOfferta"})},
+        {"NOTA CREDITO",
+         l({"txtDataDDT", "txtNumeroDDT", "txtSerieDDT"}),
+         l({"txtCodAspettoBeni", "txtCompetenzaIVA"}),
+         l({}),
+         QString(),
+         l({"mnuGeneraFE"}),
+         l({"mnuOfferta"})},
+        {"DDT",
+         l({"txtDataDDT", "txtNumeroDDT", "txtCompetenzaIVA", "txtQtaEvasa"}),
+         l({"txtCodCauContabile", "txtDataEvasione"}),
+         l({"txtCodAspettoBeni", "txtColli", "cmbStatoDoc"}),
+         QString(),
+         l({}),
+         l({"mnuGeneraFE", "mnuOfferta"})},
+        {"ORDINE",
+         l({"txtNumeroDDT", "txtCompetenzaIVA"}),
+         l({"txtColli", "cmbStatoDoc", "txtNoteAggiuntive"}),
+         l({"txtDataDDT", "txtDataEvasione", "txtCodAspettoBeni", "cmbStatoRigo"}),
+         QStringLiteral("Data evasione prev."),
+         l({}),
+         l({"mnuGeneraFE", "mnuOfferta"})},
+        {"IMPEGNO",
+         l({"txtNumeroDDT"}),
+         l({"chkFattRiep", "txtCodCauContabile"}),
+         l({"txtColli", "txtDataEvasione"}),
+         QStringLiteral("Data evasione prev."),
+         l({"mnuOfferta"}),
+         l({"mnuGeneraFE"})},
+        {"PREVENTIVO",
+         l({"txtNumeroDDT", "txtSerieDDT"}),
+         l({"cmbStatoDoc"}),
+         l({"cmbStatoRigo", "txtQtaEvasa"}),
+         QStringLiteral("Data evasione prev."),
+         l({"mnuDatiAggPrev"}),
+         l({"mnuGeneraFE", "mnuOfferta"})},
+    };
+    for (const Disposizione &c : casi) {
+        SCOPED_TRACE(c.tipo);
+        QPointer<frmDocumentiVendita> w = apri(c.tipo);
+        apriConTab(w);
+        for (const QString &n : c.nascosti)
+            EXPECT_FALSE(campo<QWidget>(w, n.toLatin1().constData())->isVisibleTo(w)) << n.toStdString();
+        for (const QString &n : c.spenti)
+            EXPECT_FALSE(campo<QWidget>(w, n.toLatin1().constData())->isEnabled()) << n.toStdString();
+        for (const QString &n : c.accesi) {
+            auto *x = campo<QWidget>(w, n.toLatin1().constData());
+            EXPECT_TRUE(x->isVisibleTo(w) && x->isEnabled()) << n.toStdString();
+        }
+        if (!c.didascaliaDataDDT.isEmpty()) {
+            EXPECT_EQ(campo<QLabel>(w, "lblDataDDT")->text(), c.didascaliaDataDDT);
+        }
+        for (const QString &n : c.strumentiVisibili)
+            EXPECT_TRUE(w->strumento(n)->isVisible()) << n.toStdString();
+        for (const QString &n : c.strumentiNascosti)
+            EXPECT_FALSE(w->strumento(n)->isVisible()) << n.toStdString();
+        delete w.data();
+    }
+}
+
+// An invoice window that opens a stored credit note takes the credit note's layout; cleared,
+// it is an immediate invoice again and the referenced-DDT fields stay hidden.
+TEST_P(FinestraDocumentiTest, UnaNotaDiCreditoApertaDaFatturaNeCambiaLaDisposizione)
+{
+    auto nota = documento(QStringLiteral("NOTA CREDITO"));
+    ASSERT_EQ(nota->applicaControparte(QStringLiteral("12")).stato, EsitoControparte::Accettata);
+    nota->testata().data = QDate(2025, 3, 1);
+    ASSERT_TRUE(nota->inserisciRiga(riga(QStringLiteral("ART1"), 2, 10)));
+    ASSERT_EQ(nota->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(nota->salva());
+    const qint64 numero = nota->testata().numero;
+
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Fattura immediata"));
+    EXPECT_EQ(campo(w, "txtSerie")->text(), QString());
+    tasto(w, Qt::Key_Tab);
+    EXPECT_EQ(campo(w, "txtNumeroDoc")->text().toLongLong(), numero + 1) << "one counter for invoices and notes";
+    campo(w, "txtNumeroDoc")->selectAll();
+    QTest::keyClicks(campo(w, "txtNumeroDoc"), QString::number(numero));
+    tasto(w, Qt::Key_Tab);
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota di credito"));
+    EXPECT_EQ(w->DocVe(), QStringLiteral("NOTA CREDITO"));
+    EXPECT_EQ(w->documento().righe().size(), 1);
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataDoc")->data(), QDate(2025, 3, 1));
+    EXPECT_FALSE(campo<QWidget>(w, "txtNumeroDDT")->isVisibleTo(w));
+
+    tasto(w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(w->inStatoDati());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Fattura immediata"));
+    EXPECT_EQ(w->DocVe(), QStringLiteral("FATTURA"));
+    EXPECT_FALSE(campo<QWidget>(w, "txtNumeroDDT")->isVisibleTo(w));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 1) << "saved again as it was";
+}
+
+// A date entered while the number is 0 opens nothing and sends the user back to the number.
+TEST_P(FinestraDocumentiTest, UnaDataConNumeroZeroNonApreNulla)
+{
+    QPointer<frmDocumentiVendita> w = apri("DDT");
+    tasto(w, Qt::Key_Tab);
+    QLineEdit *numero = campo(w, "txtNumeroDoc");
+    ASSERT_TRUE(numero->hasFocus());
+    numero->selectAll();
+    QTest::keyClick(numero, Qt::Key_Backspace);
+    const int beep = avvisi.beep_;
+    tasto(w, Qt::Key_Tab);
+    QTest::qWait(10);
+    EXPECT_FALSE(w->inStatoDati());
+    EXPECT_GT(avvisi.beep_, beep);
+    EXPECT_TRUE(numero->hasFocus());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 0);
+}
+
+// Closing a changed document: Cancel keeps it, Yes with a failed save keeps it with the
+// save-problem message and the database untouched, No closes without saving.
+TEST_P(FinestraDocumentiTest, ChiusuraConModificheChiedeESalvataggioFallitoTieneAperto)
+{
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    apriConTab(w);
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
+    ASSERT_EQ(w->documento().righe().size(), 1);
+
+    avvisi.rispondi(Avvisi::Risposta::Annulla);
+    tasto(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
+
+    // The header's insert fails, as the engine's text reaches either database.
+    ImpostaGuastoDiProva([](const QString &sql) {
+        return sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+               && sql.contains(QLatin1String("fatture\""), Qt::CaseInsensitive);
+    });
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    tasto(w, Qt::Key_Escape);
+    ImpostaGuastoDiProva({});
+    EXPECT_TRUE(w->isVisible()) << "a failed save keeps the window and its document";
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento.")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
+    EXPECT_EQ(w->documento().righe().size(), 1);
+
+    avvisi.rispondi(Avvisi::Risposta::No);
+    tasto(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+}
+
+// Row commands: an inserted row goes before the selected inner row and after the last one;
+// delete without a selection takes the last row; on a commitment a row already partly
+// fulfilled may not drop below the fulfilled quantity.
+TEST_P(FinestraDocumentiTest, ComandiDiRiga)
+{
+    QPointer<frmDocumentiVendita> w = apri("IMPEGNO");
+    apriConTab(w);
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("10"), QStringLiteral("1"));
+    rigaDigitata(w, QStringLiteral("ART2"), QStringLiteral("5"), QStringLiteral("1"));
+    QTableView *g = w->griglia();
+    g->selectRow(0);
+    rigaDigitata(w, QStringLiteral("ART3"), QStringLiteral("1"), QStringLiteral("1"));
+    const auto codici = [&w] {
+        QStringList c;
+        for (const auto &r : w->documento().righe())
+            c << r.articolo;
+        return c.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(codici(), QStringLiteral("ART3,ART1,ART2"));
+    g->selectRow(2);
+    rigaDigitata(w, QStringLiteral("ART4"), QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_EQ(codici(), QStringLiteral("ART3,ART1,ART2,ART4"));
+    g->clearSelection();
+    QTest::mouseClick(campo<QPushButton>(w, "cmdCanc"), Qt::LeftButton);
+    EXPECT_EQ(codici(), QStringLiteral("ART3,ART1,ART2"));
+    tasto(w, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(contaRighe(db, QStringLiteral("Impegni da Clienti")), 1);
+
+    // 4 of the 10 pieces of ART1 fulfilled elsewhere.
+    esegui(
+        QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 4 WHERE \"Codice Articolo\" = 'ART1'"));
+    tasto(w, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(w->inStatoDati());
+    const QRect r = g->visualRect(g->model()->index(1, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("ART1"));
+    auto *q = campo<QuantitaBox>(w, "txtQuantita");
+    q->casella()->setFocus(Qt::OtherFocusReason);
+    q->casella()->selectAll();
+    QTest::keyClicks(q->casella(), QStringLiteral("3"));
+    g->selectRow(1);
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("La quantità non puo' essere inferiore alla quantità evasa.")));
+    EXPECT_EQ(w->documento().righe().at(1).quantita, 10);
+    q->casella()->setFocus(Qt::OtherFocusReason);
+    q->casella()->selectAll();
+    QTest::keyClicks(q->casella(), QStringLiteral("4"));
+    g->selectRow(1);
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    EXPECT_EQ(w->documento().righe().at(1).quantita, 4);
+    EXPECT_EQ(w->documento().righe().at(1).quantitaEvasa, 4);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);

@@ -1310,9 +1310,11 @@ void frmDocumentiVendita::dopoRighe(int selezionata)
         g->scrollTo(m_modello->index(selezionata, 0));
     }
     mostraTotali();
+    // The focus leaves the row strip's numeric boxes before they are emptied: a box formats
+    // its text as it loses the focus, and an empty one takes the next value typed whole.
+    ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
     Azzera_Campi_Inserimento();
     m_modificato = true;
-    ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
     SelezionaTestoControllo(ui->txtCodiceArticolo);
 }
 

@@ -13,6 +13,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -837,7 +838,7 @@ void frmDocumentiVendita::Localizza_Record()
         return;
     m_stampato = esito == DocumentoVendita::EsitoCaricamento::Caricato && m_doc->documento().testata.stampata;
     if (esito == DocumentoVendita::EsitoCaricamento::Caricato) {
-        m_desDeposito.clear();
+        m_desDeposito = GetDescrizioneDeposito(m_db, m_doc->documento().testata.deposito);
         m_desCauContabile.clear();
         mostraTestata(true);
     } else {

@@ -477,6 +477,35 @@ TEST_P(FinestraDocumentiTest, ComandiDiRiga)
     EXPECT_EQ(w->documento().righe().at(1).quantitaEvasa, 4);
 }
 
+// A number past the sequence shows the warning beside the date without stopping anything, and
+// Enter in a header field saves the document and clears the window for the next one.
+TEST_P(FinestraDocumentiTest, AvvisoDiSequenzaEInvioInTestata)
+{
+    QPointer<frmDocumentiVendita> w = apri("DDT");
+    tasto(w, Qt::Key_Tab);
+    QLineEdit *numero = campo(w, "txtNumeroDoc");
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("5"));
+    tasto(w, Qt::Key_Tab);
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_EQ(campo<QLabel>(w, "lblSequenzaNumerazione")->text(),
+              QStringLiteral("Numeraz. fuori sequenza, numero ultimo docum. 0"));
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("12"), QStringLiteral("3"));
+    ASSERT_EQ(w->documento().righe().size(), 1);
+    EXPECT_EQ(w->documento().righe().at(0).quantita, 12);
+    QLineEdit *rif = campo(w, "txtRif");
+    rif->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(rif, QStringLiteral("ordine 7"));
+    QTest::keyClick(rif, Qt::Key_Return);
+    EXPECT_FALSE(w->inStatoDati());
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Documenti di trasporto"),
+                         QStringLiteral("\"Numero\" = 5 AND \"riferimenti\" = 'ordine 7'")),
+              1);
+    EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);
 
 } // namespace

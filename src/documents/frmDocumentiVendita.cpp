@@ -791,16 +791,14 @@ void frmDocumentiVendita::txtDataDoc_GotFocus()
         if (!ui->txtNumeroDoc->isEnabled())
             return;
         avvisi().beep();
-        QTimer::singleShot(0, this, [this] {
-            ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
-            ui->txtNumeroDoc->selectAll();
-        });
+        ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
+        ui->txtNumeroDoc->selectAll();
         return;
     }
     if (ui->txtCodiceCausale->text().trimmed().isEmpty()) {
         if (ui->txtCodiceCausale->isEnabled()) {
             avvisi().beep();
-            QTimer::singleShot(0, this, [this] { ui->txtCodiceCausale->setFocus(Qt::OtherFocusReason); });
+            ui->txtCodiceCausale->setFocus(Qt::OtherFocusReason);
         }
         return;
     }

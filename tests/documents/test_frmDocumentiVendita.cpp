@@ -58,10 +58,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Series, proposed number and date entered with Tab as a user does: the document opens.
+    // Series, proposed number, the type's causal and the date entered with Tab as a user does:
+    // the document opens.
     static void apriConTab(frmDocumentiVendita *w)
     {
         ASSERT_TRUE(campo(w, "txtSerie")->hasFocus());
+        tasto(w, Qt::Key_Tab);
         tasto(w, Qt::Key_Tab);
         tasto(w, Qt::Key_Tab);
         ASSERT_TRUE(w->inStatoDati());
@@ -353,6 +355,7 @@ TEST_P(FinestraDocumentiTest, UnaNotaDiCreditoApertaDaFatturaNeCambiaLaDisposizi
     campo(w, "txtNumeroDoc")->selectAll();
     QTest::keyClicks(campo(w, "txtNumeroDoc"), QString::number(numero));
     tasto(w, Qt::Key_Tab);
+    tasto(w, Qt::Key_Tab);
     ASSERT_TRUE(w->inStatoDati());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota di credito"));
     EXPECT_EQ(w->DocVe(), QStringLiteral("NOTA CREDITO"));
@@ -379,6 +382,7 @@ TEST_P(FinestraDocumentiTest, UnaDataConNumeroZeroNonApreNulla)
     numero->selectAll();
     QTest::keyClick(numero, Qt::Key_Backspace);
     const int beep = avvisi.beep_;
+    tasto(w, Qt::Key_Tab);
     tasto(w, Qt::Key_Tab);
     QTest::qWait(10);
     EXPECT_FALSE(w->inStatoDati());
@@ -486,6 +490,7 @@ TEST_P(FinestraDocumentiTest, AvvisoDiSequenzaEInvioInTestata)
     QLineEdit *numero = campo(w, "txtNumeroDoc");
     numero->selectAll();
     QTest::keyClicks(numero, QStringLiteral("5"));
+    tasto(w, Qt::Key_Tab);
     tasto(w, Qt::Key_Tab);
     ASSERT_TRUE(w->inStatoDati());
     EXPECT_EQ(campo<QLabel>(w, "lblSequenzaNumerazione")->text(),

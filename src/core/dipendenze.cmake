@@ -24,3 +24,6 @@ set_target_properties(corvella_sqlite PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECT
 target_link_options(corvella_sqlite PRIVATE -Wl,--no-undefined)
 corvella_avvisi_compilatore(corvella_sqlite)
 add_dependencies(corvella_core corvella_sqlite)
+# Compiled on their own: a file added to a unity batch moves the others into new batches, where
+# file-local names of two older files can meet.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/db/InserimentoRighe.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

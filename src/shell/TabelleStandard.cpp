@@ -1,6 +1,7 @@
 #include "shell/TabelleStandard.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "warehouse/TabelleStandardMagazzino.h"
@@ -19,17 +20,22 @@ bool CopiaTabellaLocalita(DatabaseAzienda &origine, DatabaseAzienda &destinazion
                       {}))
         return false;
     TransazioneAzienda tr(destinazione);
-    Query scrivi(destinazione);
-    if (!scrivi.prepara(QStringLiteral("INSERT INTO \"Localita\" (\"Codice\", \"Localita\", \"Provincia\", \"Cap\", "
-                                       "\"ISTAT\") VALUES (?, ?, ?, ?, ?)")))
-        return false;
+    // The target numbers the rows; blocks of rows keep the eight thousand standard places quick
+    // on a server.
+    const QStringList colonne{QStringLiteral("Codice"),
+                              QStringLiteral("Localita"),
+                              QStringLiteral("Provincia"),
+                              QStringLiteral("Cap"),
+                              QStringLiteral("ISTAT")};
+    InserimentoRighe scrivi(destinazione, QStringLiteral("Localita"), colonne);
     while (leggi.next()) {
-        for (const char *c : {"Codice", "Localita", "Provincia", "Cap", "ISTAT"})
-            scrivi.aggiungi(leggi.testo(QLatin1String(c)));
-        if (!scrivi.esegui())
+        QVariantList riga;
+        for (const auto &c : colonne)
+            riga << leggi.testo(c);
+        if (!scrivi.aggiungi(riga))
             return false;
     }
-    return tr.commit();
+    return scrivi.concludi() && tr.commit();
 }
 
 bool clsCaricaTabelleStandard::CaricaCauMagAutofatture()

@@ -24,6 +24,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The cases below list every place: this test's own, not the standard ones.
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
         const QStringList col{QStringLiteral("Codice"),
                               QStringLiteral("Localita"),
                               QStringLiteral("Provincia"),
@@ -171,5 +173,56 @@ TEST_P(RicercaLocalita, FiltriRiapertiDallaRicerca)
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RicercaLocalita);
+
+// A new company's lookup lists the standard places, one line per post code.
+class RicercaLocalitaStandard : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(archivio.apri(parametri())) << archivio.database().ultimoErrore().descrizione.toStdString();
+    }
+    void TearDown() override
+    {
+        archivio.chiudi();
+        OggettoRicerca().ChiudiArchivio();
+        DbTest::TearDown();
+    }
+    ArchivioRicerca archivio;
+};
+
+TEST_P(RicercaLocalitaStandard, UnaNuovaAziendaTrovaICapDiOgniComune)
+{
+    ModelloRicerca m(archivio);
+    ASSERT_TRUE(m.esegui(Ricerche::localita(filtri("cesen", "fc")).istruzione))
+        << archivio.database().ultimoErrore().descrizione.toStdString();
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    QStringList righe;
+    for (int i = 0; i < m.rowCount(); ++i)
+        righe << QStringList{m.testo(i, 1), m.testo(i, 2), m.testo(i, 3), m.testo(i, 4), m.testo(i, 5)}.join('/');
+    righe.sort(); // the two post codes of one town come in either order
+    EXPECT_EQ(righe,
+              QStringList({QStringLiteral("C573/Cesena/FC/47521/040007"),
+                           QStringLiteral("C573/Cesena/FC/47522/040007"),
+                           QStringLiteral("C574/Cesenatico/FC/47042/040008")}));
+
+    // F4 with part of a name, Enter on the one place listed: its town, province and post code.
+    clsRicerca r;
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
+        EXPECT_EQ(griglia(w)->model()->rowCount(), 1);
+        QTest::keyClick(griglia(w), Qt::Key_Return);
+    });
+    const QString scelto = r.F4Località(QStringLiteral("agata fe"), parametri());
+    QString citta, provincia, cap;
+    GetLocalitaDaID(db, scelto.toLongLong(), citta, provincia, cap);
+    EXPECT_EQ(QStringList({citta, provincia, cap}),
+              QStringList({QStringLiteral("Sant'Agata Feltria"), QStringLiteral("RN"), QStringLiteral("47866")}));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(RicercaLocalitaStandard);
 
 } // namespace

@@ -233,6 +233,8 @@ TEST_P(FinestraAgenti, PartitaIvaGiaEsistente)
 // province and post code and is saved with the agent.
 TEST_P(FinestraAgenti, LocalitaDallElencoConClicSullEtichetta)
 {
+    // The place list holds this test's one place only, not the standard ones.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
     ASSERT_TRUE(inserisciRiga(db,
                               QStringLiteral("Localita"),
                               {{QStringLiteral("Localita"), QStringLiteral("Sant'Agata Feltria")},

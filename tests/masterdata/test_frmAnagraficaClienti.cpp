@@ -365,6 +365,8 @@ TEST_P(FinestraClienti, PulisciSenzaSalvare)
 // were.
 TEST_P(FinestraClienti, LocalitaDallElencoConF4)
 {
+    // The place list holds this test's places only, not the standard ones.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
     for (const auto &[citta, cap] : {std::pair{"Forlì", "47121"}, std::pair{"Forlimpopoli", "47034"}})
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Localita"),

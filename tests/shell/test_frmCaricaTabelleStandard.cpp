@@ -1,8 +1,11 @@
+#include "core/Ambiente.h"
 #include "core/db/Query.h"
+#include "shell/ConversioneArchivi.h"
 #include "shell/TabelleStandard.h"
 #include "shell/frmCaricaTabelleStandard.h"
 #include "support/DbTest.h"
 #include "support/Finestre.h"
+#include "support/Righe.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -64,6 +67,9 @@ TEST_P(TabelleStandardTest, LeLocalitaSiCopianoConNuoviIdentificatori)
     ParametriConnessione p2 = nuovaAzienda(QStringLiteral("002"));
     DatabaseAzienda altra;
     ASSERT_TRUE(altra.apri(p2));
+    // Both start from no place at all, the standard ones removed.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
+    ASSERT_TRUE(altra.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
     EXPECT_TRUE(IsTabellaLocalitaVuota(db));
     ASSERT_TRUE(
         altra.esegui(QStringLiteral("INSERT INTO \"Localita\" (\"ID\", \"Codice\", \"Localita\", \"Provincia\", "
@@ -84,6 +90,52 @@ TEST_P(TabelleStandardTest, LeLocalitaSiCopianoConNuoviIdentificatori)
                   + q.testo(QStringLiteral("ISTAT")),
               QStringLiteral("A001Abano TermePD35031028001"));
     EXPECT_FALSE(q.next());
+}
+
+// A new company ships with the standard places, one row per post code; emptied, the load that
+// follows an upgrade puts back every place of the template, in its order, with nothing changed.
+TEST_P(TabelleStandardTest, UnaNuovaAziendaHaLeLocalitaStandard)
+{
+    const QStringList colonne{QStringLiteral("Codice"),
+                              QStringLiteral("Localita"),
+                              QStringLiteral("Provincia"),
+                              QStringLiteral("Cap"),
+                              QStringLiteral("ISTAT")};
+    const QString sql = QStringLiteral("SELECT * FROM \"Localita\" WHERE \"Localita\" IN (?, ?, ?) ORDER BY \"ID\"");
+    const QVariantList nomi{QStringLiteral("Cesena"), QStringLiteral("Forlì"), QStringLiteral("Sant'Agata Feltria")};
+    const QStringList attese{QStringLiteral("C573/Cesena/FC/47521/040007"),
+                             QStringLiteral("C573/Cesena/FC/47522/040007"),
+                             QStringLiteral("D704/Forlì/FC/47121/040012"),
+                             QStringLiteral("D704/Forlì/FC/47122/040012"),
+                             QStringLiteral("I201/Sant'Agata Feltria/RN/47866/099026")};
+    EXPECT_FALSE(IsTabellaLocalitaVuota(db));
+    EXPECT_EQ(righeLette(db, sql, nomi, colonne), attese);
+
+    ParametriConnessione pt;
+    pt.percorso = Ambiente::percorsoTemplate();
+    pt.soloLettura = true;
+    DatabaseAzienda modello;
+    ASSERT_TRUE(modello.apri(pt));
+    const QString tutte = QStringLiteral("SELECT * FROM \"Localita\" ORDER BY \"ID\"");
+    const QStringList delModello = righeLette(modello, tutte, {}, colonne);
+    EXPECT_EQ(delModello.size(), 8570); // the post codes of the 7,904 municipalities
+    modello.chiudi();
+
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Localita\"")));
+    db.chiudi();
+    CaricaLocalitaStandard(Ambiente::percorsoTemplate(), parametri());
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Caricato l'archivio standard 'Località'")});
+    ASSERT_TRUE(db.apri(parametri()));
+    EXPECT_EQ(righeLette(db, tutte, {}, colonne), delModello);
+    EXPECT_EQ(righeLette(db, sql, nomi, colonne), attese);
+
+    // A list that is not empty is left as it is.
+    avvisi.azzera();
+    db.chiudi();
+    CaricaLocalitaStandard(Ambiente::percorsoTemplate(), parametri());
+    EXPECT_TRUE(avvisi.testi().isEmpty());
+    ASSERT_TRUE(db.apri(parametri()));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Localita")), delModello.size());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(TabelleStandardTest);

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/ModificheSchema.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <memory>
 
 namespace CreazioneDatabase {
 
@@ -124,40 +127,37 @@ bool copiaRighe(DatabaseAzienda &da, DatabaseAzienda &a, const QStringList &tabe
         Query leggi(da);
         if (!leggi.esegui(QStringLiteral("SELECT * FROM ") + da.dialetto().id(t), {}))
             return segnala(errore, t + QStringLiteral(": ") + da.ultimoErrore().descrizione);
-        Query scrivi(a);
-        bool preparata = false;
-        int colonne = 0;
+        std::unique_ptr<InserimentoRighe> scrivi;
+        QList<bool> date;
         const Tabella *dich = Schema::programma().tabella(t);
         QString contatore;
+        QVariantList riga;
         while (leggi.next()) {
             const QSqlRecord r = leggi.qt().record();
-            if (!preparata) {
-                QStringList nomi, segni;
-                colonne = r.count();
-                for (int i = 0; i < colonne; ++i) {
-                    nomi << a.dialetto().id(r.fieldName(i));
-                    segni << QStringLiteral("?");
-                    if (dich && dich->colonna(r.fieldName(i))
-                        && dich->colonna(r.fieldName(i))->tipo == TipoColonna::Contatore)
+            if (!scrivi) {
+                QStringList nomi;
+                for (int i = 0; i < r.count(); ++i) {
+                    nomi << r.fieldName(i);
+                    const Colonna *c = dich ? dich->colonna(r.fieldName(i)) : nullptr;
+                    date << (c && c->tipo == TipoColonna::DataOra);
+                    if (c && c->tipo == TipoColonna::Contatore)
                         contatore = r.fieldName(i);
                 }
-                if (!scrivi.prepara(
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(a.dialetto().id(t), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))))
-                    return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
-                preparata = true;
+                scrivi = std::make_unique<InserimentoRighe>(a, t, nomi);
             }
-            for (int i = 0; i < colonne; ++i) {
+            riga.clear();
+            for (int i = 0; i < r.count(); ++i) {
                 QVariant v = r.value(i);
                 // Dates travel as the engine-neutral text; the destination converts.
-                const Colonna *c = dich ? dich->colonna(r.fieldName(i)) : nullptr;
-                if (c && c->tipo == TipoColonna::DataOra && !v.isNull())
+                if (date.at(i) && !v.isNull())
                     v = DialettoSql::dataDaDb(v);
-                scrivi.aggiungi(v);
+                riga << v;
             }
-            if (!scrivi.esegui())
+            if (!scrivi->aggiungi(riga))
                 return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
         }
+        if (scrivi && !scrivi->concludi())
+            return segnala(errore, t + QStringLiteral(": ") + a.ultimoErrore().descrizione);
         if (!contatore.isEmpty()) {
             const QString s = a.dialetto().riallineaContatore(t, contatore);
             if (!s.isEmpty()) {

@@ -307,9 +307,13 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
                          Tratteggio,
                          QStringLiteral(" Database prototipo    : ") + percorsoTemplate,
                          QStringLiteral(" Database da allineare : ") + percorsoDatabase};
+    // A server database is aligned where it is, in one transaction: no copy to speak of.
     if (sqlite)
-        rapporto << QStringLiteral(" E' stata creata una copia del database denominata ") + copia;
-    rapporto << QStringLiteral(" OPERAZIONI DI ALLINEAMENTO ESEGUITE SULLA COPIA DEL DATABASE ") << Tratteggio;
+        rapporto << QStringLiteral(" E' stata creata una copia del database denominata ") + copia
+                 << QStringLiteral(" OPERAZIONI DI ALLINEAMENTO ESEGUITE SULLA COPIA DEL DATABASE ");
+    else
+        rapporto << QStringLiteral(" OPERAZIONI DI ALLINEAMENTO ESEGUITE SUL DATABASE ");
+    rapporto << Tratteggio;
     QStringList forzati;
 
     auto fallisci = [&](ErroreDb e) {

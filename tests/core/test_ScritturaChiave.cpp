@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella,
                                                           "22012",
                                                           "division by zero",
                                                           ErroreDb::ErroreGenerico,
-                                                          "division by zero"}),
+                                                          "Valore non valido per il campo.\ndivision by zero"}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -93,6 +93,12 @@ TEST_P(ConversioneArchiviTest, UnDatabaseVecchioRiceveCioCheGliManca)
         EXPECT_TRUE(r.contains(riga)) << riga.toStdString() << "\n" << r.join('\n').toStdString();
     EXPECT_EQ(r.first(), QStringLiteral(" -----------------------------------------------------------"));
     EXPECT_EQ(r.last(), QStringLiteral(" immediatamente."));
+    // Only SQLite works on a copy, and only there the report says so.
+    const bool suCopia = GetParam() == MotoreDb::Sqlite;
+    EXPECT_EQ(r.contains(QStringLiteral(" E' stata creata una copia del database denominata ") + dove), suCopia);
+    EXPECT_EQ(r.contains(QStringLiteral(" OPERAZIONI DI ALLINEAMENTO ESEGUITE SULLA COPIA DEL DATABASE ")), suCopia);
+    EXPECT_EQ(r.contains(QStringLiteral(" OPERAZIONI DI ALLINEAMENTO ESEGUITE SUL DATABASE ")), !suCopia);
+    EXPECT_EQ(r.filter(QStringLiteral("copia")).isEmpty(), !suCopia) << r.join('\n').toStdString();
     if (GetParam() == MotoreDb::Sqlite) {
         EXPECT_TRUE(r.contains(QStringLiteral("Sostituiti gli archivi originali azienda con gli archivi    ")));
         // The working copy became the database; nothing is left beside it.

@@ -3,6 +3,7 @@
 #include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,12 +63,18 @@ bool eseguiClient(const QString &programma, const QStringList &argomenti, const 
     proc.setProcessChannelMode(QProcess::MergedChannels);
     proc.start(programma, argomenti);
     if (!proc.waitForStarted(30000)) {
-        *uscita = programma + QStringLiteral(": ") + proc.errorString();
+        *uscita = QStringLiteral("Impossibile avviare il programma %1 del database.\n").arg(programma)
+                  + proc.errorString();
         return false;
     }
     proc.waitForFinished(-1);
     *uscita = QString::fromLocal8Bit(proc.readAll()).trimmed();
-    return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+    if (proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
+        return true;
+    // The program speaks the server's language: the user reads what failed first.
+    *uscita = QStringLiteral("Il programma %1 del database non ha concluso l'operazione.").arg(programma)
+              + (uscita->isEmpty() ? QString() : QLatin1Char('\n') + *uscita);
+    return false;
 }
 
 bool verificaSqlite(const ParametriConnessione &p, const QString &file, ErroreDb *errore)
@@ -227,20 +234,33 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
             return fallito(errore, e.presente() ? e : ErroreDb{ErroreDb::FormatoNonRiconosciuto, file});
         }
     }
-    if (!elimina(vecchio)
-        || !m.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                         .arg(DialettoSql::id(p.database), DialettoSql::id(vecchio)))) {
+    if (!elimina(vecchio)) {
         const ErroreDb e = m.ultimoErrore();
         (void) elimina(nuovo);
         return fallito(errore, ErroreDb::BloccatoDaAltroUtente, e.descrizione);
     }
-    if (!m.esegui(
-            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(nuovo), DialettoSql::id(p.database)))) {
-        const ErroreDb e = m.ultimoErrore();
-        (void) m.esegui(
-            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(vecchio), DialettoSql::id(p.database)));
+    // Both renames commit together: a failure or a lost connection between them leaves the
+    // company's database under its name.
+    bool scambiati = false;
+    ErroreDb scambio;
+    {
+        TransazioneAzienda tr(m);
+        auto rinominaDb = [&](const QString &da, const QString &a) {
+            return m.esegui(
+                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DialettoSql::id(da), DialettoSql::id(a)));
+        };
+        if (!tr.valida())
+            scambio = m.ultimoErrore();
+        else if (!rinominaDb(p.database, vecchio)) // someone else still works on it
+            scambio = {ErroreDb::BloccatoDaAltroUtente, m.ultimoErrore().descrizione};
+        else if (!rinominaDb(nuovo, p.database) || !tr.commit())
+            scambio = m.ultimoErrore();
+        else
+            scambiati = true;
+    } // rolled back here unless committed: DROP DATABASE runs outside a transaction
+    if (!scambiati) {
         (void) elimina(nuovo);
-        return fallito(errore, e);
+        return fallito(errore, scambio);
     }
     if (!elimina(vecchio))
         qWarning().noquote() << "database copy: previous database kept as" << vecchio;

@@ -2,6 +2,7 @@
 
 #include "core/Valuta.h"
 
+#include "core/db/ErroriPostgres.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
@@ -785,7 +786,7 @@ ErroreDb DialettoPostgres::errore(const QSqlError &e) const
     else if (stato.startsWith(QLatin1String("08")) || stato == QLatin1String("57P01")
              || basso.contains(QLatin1String("server closed the connection")))
         n = ErroreDb::ConnessioneInterrotta;
-    return {n, testo};
+    return {n, testoErrorePostgres(stato, n, testo)};
 }
 
 namespace {

@@ -2,14 +2,72 @@
 
 #include "core/Ambiente.h"
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QAtomicInteger<int> g_contatore = 0;
+
+// A test company on the server is a file copy of a database made once per server and template
+// file: hundreds of tables and thousands of standard rows are built once, not for every test.
+// Several test programs may build it at once: each builds under a name of its own and the
+// first to rename it into place wins.
+bool creaDaModelloSulServer(const ParametriConnessione &p, const QString &modello, QString *errore)
+{
+    const QFileInfo fi(modello);
+    const QByteArray impronta = QCryptographicHash::hash(QStringLiteral("%1|%2|%3")
+                                                             .arg(fi.absoluteFilePath())
+                                                             .arg(fi.size())
+                                                             .arg(fi.lastModified().toMSecsSinceEpoch())
+                                                             .toUtf8(),
+                                                         QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .left(16);
+    ParametriConnessione m = p;
+    m.database = QStringLiteral("corvella_modello_") + QString::fromLatin1(impronta);
+    ParametriConnessione manutenzione = p;
+    manutenzione.database = QStringLiteral("postgres");
+    DatabaseAzienda server;
+    if (!server.apri(manutenzione)) {
+        *errore = server.ultimoErrore().descrizione;
+        return false;
+    }
+    // One connection to the server for all of it: each log-in costs the server's password check.
+    auto esiste = [&server](const QString &nome) {
+        Query q(server);
+        return q.esegui(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {nome}) && q.next();
+    };
+    if (!esiste(m.database)) {
+        ParametriConnessione lavoro = m;
+        lavoro.database
+            = QStringLiteral("%1_%2_%3").arg(m.database).arg(QCoreApplication::applicationPid()).arg(++g_contatore);
+        if (!CreazioneDatabase::creaDaTemplate(lavoro, modello, errore))
+            return false;
+        if (!server.esegui(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                               .arg(DialettoSql::id(lavoro.database), DialettoSql::id(m.database)))) {
+            QString nonRimosso;
+            (void) CreazioneDatabase::eliminaDatabasePostgres(lavoro, &nonRimosso);
+            if (!esiste(m.database)) {
+                *errore = server.ultimoErrore().descrizione;
+                return false;
+            }
+        }
+    }
+    if (!server.esegui(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                           .arg(DialettoSql::id(p.database), DialettoSql::id(m.database)))) {
+        *errore = server.ultimoErrore().descrizione;
+        return false;
+    }
+    return true;
 }
+} // namespace
 
 std::string nomeMotore(const testing::TestParamInfo<MotoreDb> &info)
 {
@@ -52,7 +110,12 @@ ParametriConnessione DbTest::nuovaAzienda(const QString &codice)
         m_daEliminare << p;
     }
     QString errore;
-    EXPECT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    const QString modello = Ambiente::percorsoTemplate();
+    // A template a test made in its own folder serves that test alone.
+    if (p.motore == MotoreDb::Postgres && !QFileInfo(modello).absoluteFilePath().startsWith(cartella() + u'/'))
+        EXPECT_TRUE(creaDaModelloSulServer(p, modello, &errore)) << errore.toStdString();
+    else
+        EXPECT_TRUE(CreazioneDatabase::creaDaTemplate(p, modello, &errore)) << errore.toStdString();
     return p;
 }
 

@@ -6,15 +6,18 @@
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ValorizzazioneMagazzino.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
@@ -26,6 +29,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -435,31 +443,55 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const bool postgres = IstruzionePostgres::disponibile(db);
+    const QString ledger = QStringLiteral(
+        "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+        "\"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", \"Codice IVA\", \"Scorporo iva\", "
+        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY \"Data "
+        "Registrazione\", \"Numero Movimento\", \"Numero Riga\"");
     for (auto _ : state) {
         TransazioneAzienda tr(db);
-        Query q(db);
-        (void) q.esegui(QStringLiteral(
-                            "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", "
-                            "\"Lotto\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", "
-                            "\"Codice IVA\", \"Scorporo iva\", \"Cambio\", \"Codice Cliente\", "
-                            "\"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY \"Data Registrazione\", "
-                            "\"Numero Movimento\", \"Numero Riga\""),
-                        {});
         QHash<QString, double> righe;
-        while (q.next())
-            righe[q.valore(2).toString() + QLatin1Char('|') + q.valore(3).toString()] += q.valore(6).toDouble();
-        q.qt().finish();
+        if (postgres) {
+            // PostgreSQL as the engine reads and writes it: libpq for the rows, one COPY for the writes.
+            IstruzionePostgres q(db, ledger);
+            while (q.passo())
+                righe[q.testo(2) + QLatin1Char('|') + q.testo(3)] += q.numero(6);
+        } else {
+            Query q(db);
+            (void) q.esegui(ledger, {});
+            while (q.next())
+                righe[q.valore(2).toString() + QLatin1Char('|') + q.valore(3).toString()] += q.valore(6).toDouble();
+            q.qt().finish();
+        }
         (void) db.eseguiTutti({QStringLiteral("DELETE FROM \"Contabile Articoli\""),
                                QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = 0")});
-        QSqlQuery ins(db.connessione());
-        ins.prepare(
-            db.dialetto().sql(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
-                                             "\"Lotto\", \"Quantità Carichi\") VALUES (?, ?, '', ?)")));
-        for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
-            ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
-            ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
-            ins.bindValue(2, it.value());
-            ins.exec();
+        if (postgres) {
+            CopiaPostgres c(db,
+                            QStringLiteral("Contabile Articoli"),
+                            {QStringLiteral("Deposito"),
+                             QStringLiteral("Codice Articolo"),
+                             QStringLiteral("Lotto"),
+                             QStringLiteral("Quantità Carichi")});
+            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+                c.testo(QStringView(it.key()).left(it.key().indexOf(QLatin1Char('|'))));
+                c.testo(QStringView(it.key()).mid(it.key().indexOf(QLatin1Char('|')) + 1));
+                c.testo(QStringLiteral(""));
+                c.numero(it.value());
+                c.fineRiga();
+            }
+            (void) c.chiudi();
+        } else {
+            QSqlQuery ins(db.connessione());
+            ins.prepare(db.dialetto().sql(
+                QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
+                               "\"Lotto\", \"Quantità Carichi\") VALUES (?, ?, '', ?)")));
+            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+                ins.bindValue(0, it.key().section(QLatin1Char('|'), 0, 0));
+                ins.bindValue(1, it.key().section(QLatin1Char('|'), 1, 1));
+                ins.bindValue(2, it.value());
+                ins.exec();
+            }
         }
         // What the engine leaves must stay: put the engine's figures back.
         (void) tr.commit();
@@ -510,8 +542,8 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
 // The floor of the valuation: the ledger rows up to the date read once, with the columns the
 // replay needs and no join or order (the replay matches the selection and sorts in memory),
 // summed per deposit and item; the work rows written once per deposit and item, and the
-// grouped read the valuation makes. Reads and writes go straight to SQLite there (as the
-// valuation's own reads do); PostgreSQL through Qt.
+// grouped read the valuation makes. Reads and writes go straight to the engine, as the
+// valuation's own do: SQLite's own calls, libpq and one COPY on PostgreSQL.
 void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -519,6 +551,7 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     const bool nativa = IstruzioneNativa::disponibile(db);
+    const bool postgres = IstruzionePostgres::disponibile(db);
     (void) CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
     const QString ledger = QStringLiteral(
         "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
@@ -538,6 +571,17 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
         QHash<QString, double> righe;
         if (nativa) {
             IstruzioneNativa q(db, ledger);
+            q.bindValore(0, QDate(2024, 12, 31));
+            while (q.passo()) {
+                double x = q.numero(1) + q.numero(7) + q.numero(8) + q.numero(10) + q.numero(11)
+                           + double(q.intero(14) + q.intero(15));
+                for (const int c : {0, 4, 5, 9, 12, 13})
+                    x += double(q.utf8(c).size());
+                benchmark::DoNotOptimize(x);
+                righe[q.testo(2) + QLatin1Char('|') + q.testo(3)] += q.numero(6);
+            }
+        } else if (postgres) {
+            IstruzionePostgres q(db, ledger);
             q.bindValore(0, QDate(2024, 12, 31));
             while (q.passo()) {
                 double x = q.numero(1) + q.numero(7) + q.numero(8) + q.numero(10) + q.numero(11)
@@ -567,6 +611,23 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
                 (void) ins.esegui();
                 ins.reset();
             }
+        } else if (postgres) {
+            CopiaPostgres c(db,
+                            QStringLiteral("Contabile Articoli Bak"),
+                            {QStringLiteral("ClientName"),
+                             QStringLiteral("Deposito"),
+                             QStringLiteral("Codice Articolo"),
+                             QStringLiteral("Lotto"),
+                             QStringLiteral("Quantità Carichi")});
+            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+                c.testo(QStringLiteral("BENCH"));
+                c.testo(QStringView(it.key()).left(it.key().indexOf(QLatin1Char('|'))));
+                c.testo(QStringView(it.key()).mid(it.key().indexOf(QLatin1Char('|')) + 1));
+                c.testo(QStringLiteral(""));
+                c.numero(it.value());
+                c.fineRiga();
+            }
+            (void) c.chiudi();
         } else {
             QSqlQuery ins(db.connessione());
             ins.prepare(db.dialetto().sql(inserisci));
@@ -581,6 +642,11 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
         double somma = 0;
         if (nativa) {
             IstruzioneNativa g(db, raggruppa);
+            g.bindTesto(0, QStringLiteral("BENCH"));
+            while (g.passo())
+                somma += g.numero(1) + double(g.utf8(0).size());
+        } else if (postgres) {
+            IstruzionePostgres g(db, raggruppa);
             g.bindTesto(0, QStringLiteral("BENCH"));
             while (g.passo())
                 somma += g.numero(1) + double(g.utf8(0).size());
@@ -625,7 +691,7 @@ void BM_ValorizzaArticoliRicalcolati(benchmark::State &state)
 }
 
 // Its floor: the same two reads (layer histories, items with their summed totals), every
-// value read once and nothing computed, natively on SQLite.
+// value read once and nothing computed, straight from the engine (SQLite's own calls, libpq).
 void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -633,6 +699,7 @@ void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     const bool nativa = IstruzioneNativa::disponibile(db);
+    const bool postgres = IstruzionePostgres::disponibile(db);
     QStringList storico;
     for (const char *base :
          {"Quantità LIFO anno ", "Valore LIFO anno ", "Quantità FIFO anno ", "Valore FIFO anno ", "Tipo Valorizzazione "})
@@ -668,6 +735,14 @@ void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
                     for (int c = 1; c < q.colonne(); ++c)
                         somma += q.numero(c);
                 }
+            } else if (postgres) {
+                IstruzionePostgres q(db, sql);
+                q.bindTesto(0, QStringLiteral("BENCH"));
+                while (q.passo()) {
+                    somma += double(q.testo(0).size());
+                    for (int c = 1; c < q.colonne(); ++c)
+                        somma += q.numero(c);
+                }
             } else {
                 Query q(db);
                 (void) q.esegui(sql, {QStringLiteral("BENCH")});
@@ -696,10 +771,60 @@ BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzaArticoliRicalcolati)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzaArticoliRicalcolatiGrezzo)->Apply(suEntrambiIMotori);
 
+namespace {
+
+// The console's report, and at the end each benchmark's PostgreSQL time beside SQLite's with
+// their ratio (the goal for the rebuild and the valuation: within 3x).
+class RapportoMotori : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.error_occurred)
+                continue;
+            const std::string nome = r.benchmark_name();
+            const auto barra = nome.find("/motore:");
+            if (barra == std::string::npos)
+                continue;
+            const int motore = std::atoi(nome.c_str() + barra + 8);
+            auto &riga = m_tempi[nome.substr(0, barra)];
+            riga[motore == int(MotoreDb::Postgres) ? 1 : 0] = r.GetAdjustedRealTime();
+            if (std::find(m_ordine.begin(), m_ordine.end(), nome.substr(0, barra)) == m_ordine.end())
+                m_ordine.push_back(nome.substr(0, barra));
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-44s %12s %12s %8s\n", "PostgreSQL beside SQLite (ms)", "SQLite", "PostgreSQL", "ratio");
+        for (const auto &nome : m_ordine) {
+            const auto &t = m_tempi[nome];
+            if (t[0] > 0 && t[1] > 0)
+                std::printf("%-44s %12.0f %12.0f %7.2fx\n", nome.c_str(), t[0], t[1], t[1] / t[0]);
+            else
+                std::printf("%-44s %12.0f %12.0f %8s\n", nome.c_str(), t[0], t[1], "-");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, std::array<double, 2>> m_tempi;
+    std::vector<std::string> m_ordine;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RapportoMotori rapporto;
+    benchmark::RunSpecifiedBenchmarks(&rapporto);
+    benchmark::Shutdown();
+    for (auto &a : g_aziende)
+        a.reset();
+    return 0;
 }

@@ -4,6 +4,15 @@ target_link_libraries(corvella_core PUBLIC OpenSSL::Crypto)
 # SQLite itself (the library Qt's driver uses) for the text collation and like().
 find_package(SQLite3 REQUIRED)
 target_link_libraries(corvella_core PRIVATE SQLite::SQLite3)
+# libpq itself (the library Qt's driver uses) for bulk reads and COPY on PostgreSQL companies.
+pkg_check_modules(CORVELLA_PQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(corvella_core PRIVATE PkgConfig::CORVELLA_PQ)
+# Compiled on their own: joining the batches of the unity build would regroup the sources after
+# them (and anonymous names that two files share would then meet in one batch).
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/core/db/AggiornamentoPostgres.cpp ${CMAKE_SOURCE_DIR}/src/core/db/CopiaPostgres.cpp
+  ${CMAKE_SOURCE_DIR}/src/core/db/IndiceByte.cpp ${CMAKE_SOURCE_DIR}/src/core/db/IstruzionePostgres.cpp
+  TARGET_DIRECTORY corvella_core PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 file(GLOB_RECURSE _tab CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/tabelle/*.tab)
 qt_add_resources(corvella_core schema_corvella PREFIX /schema BASE ${CMAKE_SOURCE_DIR}/src FILES ${_tab})
 # QtGui for the desktop's opening of documents and addresses (QDesktopServices).

@@ -4,11 +4,17 @@
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/AggiornamentoPostgres.h"
 #include "core/db/CancellazioneCopie.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/BloccoRighe.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/IndiceByte.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
+#include "core/db/LetturaDiretta.h"
 #include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -23,17 +29,11 @@
 #include <QSet>
 #include <QSqlError>
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <limits>
-#include <new>
-#include <type_traits>
-#include <tuple>
 #include <deque>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -53,214 +53,6 @@ QVariant dataODNull(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
 
-// Byte strings to numbers in one flat table (open addressing): the ledger read looks a text up
-// per column and row, and a node-based hash costs several cache misses each time. Short texts
-// (item codes, deposits) are kept in the slot itself, longer ones in one block of bytes.
-class IndiceByte
-{
-public:
-    // The slot of the bytes, or -1.
-    int trova(QByteArrayView b) const
-    {
-        if (m_posti.empty())
-            return -1;
-        const size_t h = qHash(b);
-        for (size_t i = h & m_maschera;; i = (i + 1) & m_maschera) {
-            const Posto &p = m_posti[i];
-            if (p.lunghezza < 0)
-                return -1;
-            if (p.hash == h && chiave(int(i)) == b)
-                return int(i);
-        }
-    }
-
-    // Adds bytes not yet present; their slot (slots move as the table grows).
-    int aggiungi(QByteArrayView b, int valore)
-    {
-        if ((m_usati + 1) * 2 > m_posti.size())
-            ingrandisci();
-        Posto p;
-        p.hash = qHash(b);
-        p.lunghezza = qint32(b.size());
-        p.valore = valore;
-        if (b.size() <= qsizetype(sizeof(p.breve))) {
-            std::copy(b.begin(), b.end(), p.breve);
-        } else {
-            const qint64 inizio = m_lunghi.size();
-            std::memcpy(p.breve, &inizio, sizeof(inizio));
-            m_lunghi.append(b);
-        }
-        ++m_usati;
-        return colloca(p);
-    }
-
-    QByteArrayView chiave(int posto) const
-    {
-        const Posto &p = m_posti[size_t(posto)];
-        if (p.lunghezza <= qint32(sizeof(p.breve)))
-            return QByteArrayView(p.breve, p.lunghezza);
-        qint64 inizio = 0;
-        std::memcpy(&inizio, p.breve, sizeof(inizio));
-        return QByteArrayView(m_lunghi.constData() + inizio, p.lunghezza);
-    }
-    int valore(int posto) const { return m_posti[size_t(posto)].valore; }
-
-private:
-    struct Posto
-    {
-        size_t hash = 0;
-        qint32 lunghezza = -1; // -1: free
-        int valore = 0;
-        char breve[16] = {}; // the bytes, or where they start in m_lunghi
-    };
-
-    int colloca(const Posto &p)
-    {
-        size_t i = p.hash & m_maschera;
-        while (m_posti[i].lunghezza >= 0)
-            i = (i + 1) & m_maschera;
-        m_posti[i] = p;
-        return int(i);
-    }
-
-    void ingrandisci()
-    {
-        std::vector<Posto> vecchi(std::max<size_t>(64, m_posti.size() * 2));
-        vecchi.swap(m_posti);
-        m_maschera = m_posti.size() - 1;
-        for (const Posto &p : vecchi)
-            if (p.lunghezza >= 0)
-                colloca(p);
-    }
-
-    std::vector<Posto> m_posti; // size a power of two
-    size_t m_maschera = 0;
-    size_t m_usati = 0;
-    QByteArray m_lunghi;
-};
-
-// Numbers read straight from SQLite as through Qt's driver: the usual stored types without a
-// QVariant, any other through it.
-double decimaleNativo(const IstruzioneNativa &q, int c)
-{
-    switch (q.tipo(c)) {
-    case IstruzioneNativa::TipoIntero:
-        return double(q.intero(c));
-    case IstruzioneNativa::TipoDecimale:
-        return q.numero(c);
-    case IstruzioneNativa::TipoNullo:
-        return 0;
-    default:
-        return q.valore(c).toDouble();
-    }
-}
-
-qint64 interoNativo(const IstruzioneNativa &q, int c)
-{
-    switch (q.tipo(c)) {
-    case IstruzioneNativa::TipoIntero:
-        return q.intero(c);
-    case IstruzioneNativa::TipoNullo:
-        return 0;
-    default:
-        return q.valore(c).toLongLong();
-    }
-}
-
-double importoNativo(const IstruzioneNativa &q, int c)
-{
-    switch (q.tipo(c)) {
-    case IstruzioneNativa::TipoIntero:
-        return Valuta::daGrezzo(q.intero(c)).toDouble();
-    case IstruzioneNativa::TipoNullo:
-        return 0;
-    default:
-        return Valuta::daDb(q.valore(c)).toDouble();
-    }
-}
-
-// A text as the ledger read turns its bytes into one (empty, never Null, when there are none).
-QString testoDaByte(QByteArrayView b)
-{
-    return b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b);
-}
-
-// Rows of a plain type in one block of memory taken in large pages: a ledger of a million rows
-// read into ordinary pages takes a fault for every 4 KiB, several times the cost of the read.
-template<class T>
-class BloccoRighe
-{
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-
-public:
-    BloccoRighe() = default;
-    BloccoRighe(const BloccoRighe &) = delete;
-    BloccoRighe &operator=(const BloccoRighe &) = delete;
-    ~BloccoRighe() { libera(); }
-
-    // Room for n rows (the memory is taken as it is first written); false when the system
-    // refuses it, the rows kept as they were.
-    [[nodiscard]] bool riserva(size_t n)
-    {
-        if (n <= m_capacita)
-            return true;
-        constexpr size_t Grande = size_t(2) << 20;
-        if (n > (std::numeric_limits<size_t>::max() - 2 * Grande) / sizeof(T))
-            return false;
-        const size_t byte = (n * sizeof(T) + Grande - 1) / Grande * Grande;
-        // Over-allocated by one large page and trimmed, so the block starts on one.
-        void *p = mmap(nullptr, byte + Grande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            return false;
-        const auto inizio = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t allineato = (inizio + Grande - 1) / Grande * Grande;
-        if (allineato > inizio)
-            munmap(p, allineato - inizio);
-        if (allineato + byte < inizio + byte + Grande)
-            munmap(reinterpret_cast<void *>(allineato + byte), inizio + Grande - allineato);
-        madvise(reinterpret_cast<void *>(allineato), byte, MADV_HUGEPAGE);
-        T *nuovi = reinterpret_cast<T *>(allineato);
-        // The rows read so far move with the block: libera() forgets their count.
-        const size_t righe = m_n;
-        if (righe)
-            std::memcpy(static_cast<void *>(nuovi), m_dati, righe * sizeof(T));
-        libera();
-        m_dati = nuovi;
-        m_byte = byte;
-        m_capacita = byte / sizeof(T);
-        m_n = righe;
-        return true;
-    }
-
-    void push_back(const T &x)
-    {
-        if (m_n == m_capacita && !riserva(std::max<size_t>(4096, m_capacita * 2)))
-            throw std::bad_alloc(); // as a full std::vector would
-        new (m_dati + m_n++) T(x);
-    }
-    // Rows written straight into the room reserved (see dati()).
-    void ridimensiona(size_t n) { m_n = n; }
-    T *dati() { return m_dati; }
-
-    size_t size() const { return m_n; }
-    const T &operator[](size_t i) const { return m_dati[i]; }
-    T &operator[](size_t i) { return m_dati[i]; }
-    const T *begin() const { return m_dati; }
-    const T *end() const { return m_dati + m_n; }
-
-private:
-    void libera()
-    {
-        if (m_dati)
-            munmap(m_dati, m_byte);
-        m_dati = nullptr;
-        m_capacita = m_byte = m_n = 0;
-    }
-
-    T *m_dati = nullptr;
-    size_t m_capacita = 0, m_byte = 0, m_n = 0;
-};
-
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one
 // read of the ledger and one write of each stock row and item at the end.
 class Replay
@@ -273,6 +65,7 @@ public:
         , m_lavoro(lavoro)
         , m_postazione(std::move(postazione))
         , m_nativa(IstruzioneNativa::disponibile(db))
+        , m_postgres(IstruzionePostgres::disponibile(db))
     {}
 
     bool carica()
@@ -300,16 +93,10 @@ public:
             col << QStringLiteral("b.\"%1\"").arg(c);
         const QString testoSql = sql.arg(col.join(QStringLiteral(", ")));
         const QVariantList parametri = m_lavoro ? QVariantList{m_postazione} : QVariantList{};
-        if (m_nativa) {
-            IstruzioneNativa a(m_db);
-            if (!a.prepara(testoSql))
-                return false;
-            for (int i = 0; i < parametri.size(); ++i)
-                a.bindValore(i, parametri.at(i));
-            while (a.passo())
-                aggiungiArticolo(a);
-            return !a.fallita();
-        }
+        if (m_nativa)
+            return leggiArticoli<IstruzioneNativa>(testoSql, parametri);
+        if (m_postgres)
+            return leggiArticoli<IstruzionePostgres>(testoSql, parametri);
         Query a(m_db);
         if (!a.esegui(testoSql, parametri))
             return false;
@@ -318,7 +105,20 @@ public:
         return true;
     }
 
-    // An item as read (through Qt's driver or straight from SQLite: the same values).
+    template<class Istruzione>
+    bool leggiArticoli(const QString &sql, const QVariantList &parametri)
+    {
+        Istruzione a(m_db);
+        if (!a.prepara(sql))
+            return false;
+        for (int i = 0; i < parametri.size(); ++i)
+            a.bindValore(i, parametri.at(i));
+        while (a.passo())
+            aggiungiArticolo(a);
+        return !a.fallita();
+    }
+
+    // An item as read (through Qt's driver or straight from the engine: the same values).
     template<class Lettura>
     void aggiungiArticolo(const Lettura &a)
     {
@@ -476,23 +276,24 @@ public:
         return leggiDa(l);
     }
 
-    // The ledger query run straight on SQLite (one more column: whether the registration
-    // date is stored as text). The values come out as through Qt's driver; a text is turned
-    // into a QString only the first time its bytes are met.
+    // The ledger query run straight on the engine: on SQLite with one more column (whether the
+    // registration date is stored as text), on PostgreSQL through libpq. The values come out as
+    // through Qt's driver; a text is turned into a QString only the first time its bytes are met.
+    template<class Istruzione>
     class LettoreNativo
     {
     public:
-        LettoreNativo(Replay &r, IstruzioneNativa &q)
+        LettoreNativo(Replay &r, Istruzione &q)
             : m_r(r)
             , m_q(q)
         {}
         bool next() { return m_q.passo(); }
         bool fallita() const { return m_q.fallita(); }
         void fine() { m_q.reset(); }
-        double decimale(int c) const { return decimaleNativo(m_q, c); }
-        qint64 intero(int c) const { return interoNativo(m_q, c); }
+        double decimale(int c) const { return decimaleDiretto(m_q, c); }
+        qint64 intero(int c) const { return interoDiretto(m_q, c); }
         bool nullo(int c) const { return m_q.nullo(c); }
-        double importo(int c) const { return importoNativo(m_q, c); }
+        double importo(int c) const { return importoDiretto(m_q, c); }
         double aliquota() const { return m_r.aliquota(m_q.testo(9)); }
 
         int causale()
@@ -502,6 +303,9 @@ public:
 
         int data()
         {
+            // PostgreSQL gives a date and time: the same bytes are the same value.
+            if constexpr (std::is_same_v<Istruzione, IstruzionePostgres>)
+                return perByte(m_date, 13, [this](const QString &) { return m_r.data_(m_q.valore(13)); });
             if (m_q.intero(16) == 0)
                 return m_r.data_(m_q.valore(13));
             return perByte(m_date, 13, [this](const QString &t) { return m_r.data_(QVariant(t)); });
@@ -513,11 +317,10 @@ public:
         }
 
     private:
-        // What a column's texts gave, by their bytes; the previous row's text is tried first.
+        // What a column's texts gave, by their bytes.
         struct Memoria
         {
             IndiceByte indici;
-            int ultimo = -1; // the previous row's entry in indici
             bool nulloNoto = false;
             int nullo = 0;
         };
@@ -532,23 +335,18 @@ public:
                 }
                 return m.nullo;
             }
-            const QByteArrayView b = m_q.utf8(c);
-            if (m.ultimo >= 0 && m.indici.chiave(m.ultimo) == b)
-                return m.indici.valore(m.ultimo);
-            m.ultimo = m.indici.trova(b);
-            if (m.ultimo < 0)
-                m.ultimo = m.indici.aggiungi(b, nuovo(testoDaByte(b)));
-            return m.indici.valore(m.ultimo);
+            return m.indici.valore(m_q.utf8(c), [&nuovo](QByteArrayView b) { return nuovo(testoDaByte(b)); });
         }
 
         Replay &m_r;
-        IstruzioneNativa &m_q;
+        Istruzione &m_q;
         Memoria m_causali, m_date, m_testi[Ruoli];
     };
 
-    bool leggi(IstruzioneNativa &q)
+    template<class Istruzione>
+    bool leggi(Istruzione &q)
     {
-        LettoreNativo l(*this, q);
+        LettoreNativo<Istruzione> l(*this, q);
         return leggiDa(l);
     }
 
@@ -565,17 +363,17 @@ public:
                 return false;
             MovimentoLetto r;
             r.articolo = f.testi[RuoloArticolo].id(q, 3);
-            double importo = importoNativo(q, 8);
-            if (interoNativo(q, 10) != 0)
+            double importo = importoDiretto(q, 8);
+            if (interoDiretto(q, 10) != 0)
                 importo = importo / (1 + aliquota(q.testo(9)) / 100);
             r.data = f.date.id(q, 13);
             if (size_t(r.data) == f.giorni.size())
                 f.giorni.push_back(GiornoDaDb(QVariant(testoDaByte(f.date.testi.back()))));
-            const auto m = PreparaOperandiRiga(decimaleNativo(q, 6),
-                                               q.nullo(7) ? 1 : decimaleNativo(q, 7),
+            const auto m = PreparaOperandiRiga(decimaleDiretto(q, 6),
+                                               q.nullo(7) ? 1 : decimaleDiretto(q, 7),
                                                importo,
-                                               decimaleNativo(q, 11),
-                                               interoNativo(q, 1) != 0,
+                                               decimaleDiretto(q, 11),
+                                               interoDiretto(q, 1) != 0,
                                                f.giorni[size_t(r.data)]);
             if (!m)
                 continue;
@@ -586,8 +384,8 @@ public:
             r.lotto = f.testi[RuoloLotto].id(q, 4);
             r.descrizione = f.testi[RuoloDescrizione].id(q, 5);
             r.controparte = f.testi[RuoloControparte].id(q, 12);
-            r.numero = interoNativo(q, 14);
-            r.riga = interoNativo(q, 15);
+            r.numero = interoDiretto(q, 14);
+            r.riga = interoDiretto(q, 15);
             r.nulli = (q.nullo(14) ? 1 : 0) | (q.nullo(15) ? 2 : 0);
             new (f.righe + f.n++) MovimentoLetto(r);
         }
@@ -662,6 +460,14 @@ public:
         QString sql = QStringLiteral("SELECT ") + colonneLedger(QStringLiteral("m"));
         const QString da = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
                            + (condizioni.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizioni);
+        if (m_postgres) {
+            IstruzionePostgres q(m_db);
+            if (!q.prepara(sql + da))
+                return false;
+            for (int i = 0; i < valori.size(); ++i)
+                q.bindValore(i, valori.at(i));
+            return leggi(q);
+        }
         if (!m_nativa) {
             Query q(m_db);
             return q.esegui(sql + da, valori) && leggi(q);
@@ -756,12 +562,12 @@ public:
         // Rows come in replay order, scattered over the order they were read in: the row a few
         // steps ahead, and then its item, are fetched into the cache meanwhile.
         if (size_t(i) + 16 < m_ordine.size())
-            __builtin_prefetch(&m_movimenti[size_t(m_ordine[size_t(i) + 16])]);
+            m_movimenti.precarica(size_t(m_ordine[size_t(i) + 16]));
         if (size_t(i) + 8 < m_ordine.size()) {
             const int avanti = m_movimenti[size_t(m_ordine[size_t(i) + 8])].articolo;
             if (avanti >= 0 && size_t(avanti) < m_articoloDiTesto.size() && m_articoloDiTesto[size_t(avanti)]) {
-                __builtin_prefetch(m_articoloDiTesto[size_t(avanti)]);
-                __builtin_prefetch(&m_articoloDiTesto[size_t(avanti)]->righe);
+                precarica(m_articoloDiTesto[size_t(avanti)]);
+                precarica(&m_articoloDiTesto[size_t(avanti)]->righe);
             }
         }
         const MovimentoLetto &r = m_movimenti[size_t(m_ordine[size_t(i)])];
@@ -836,10 +642,32 @@ public:
         if (!m_lavoro && !allineaContabile(giaScritte))
             return false;
         const auto articoli = ordineArticoli();
+        // PostgreSQL: every row in one COPY, a Null for what no operator touched.
+        std::unique_ptr<CopiaPostgres> copia;
+        if (m_postgres) {
+            QStringList nomi;
+            for (const auto &c : col)
+                nomi << c.mid(1, c.size() - 2);
+            copia = std::make_unique<CopiaPostgres>(m_db, tab, nomi);
+        }
         for (const int n : ordineRighe(articoli)) {
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
+            if (copia) {
+                if (m_lavoro)
+                    copia->testo(m_postazione);
+                copia->testo(testoDi(r.depositoLetto));
+                copia->testo(codiceDi(r.articoloLetto));
+                copia->testo(testoDi(r.lottoLetto));
+                copia->testo(testoDi(r.descrizioneLetta));
+                for (const auto &t : r.totali.totali)
+                    t ? copia->numero(*t) : copia->nullo();
+                copia->valore(dataPerDb(r.totali.dataUltimoAcquisto));
+                copia->valore(dataPerDb(r.totali.dataUltimaVendita));
+                copia->fineRiga();
+                continue;
+            }
             quint32 presenti = 0;
             for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
                 if (r.totali.totali[size_t(i)])
@@ -901,6 +729,8 @@ public:
             if (!scriviRiga(*it, v))
                 return false;
         }
+        if (copia && !copia->chiudi())
+            return false;
 
         const QString tabArt = m_lavoro ? QStringLiteral("Anagrafica Articoli Bak")
                                         : QStringLiteral("Anagrafica Articoli");
@@ -917,6 +747,26 @@ public:
                        chiave,
                        m_lavoro ? QString()
                                 : QStringLiteral(", \"Qta car ultimo mese\" = ?, \"Val car ultimo mese\" = ?"));
+        // PostgreSQL: the items' rows gathered and written by one set-based update.
+        std::unique_ptr<AggiornamentoPostgres> aggiorna;
+        if (m_postgres) {
+            QStringList assegnate = {QStringLiteral("Tot fiscale qta car"),
+                                     QStringLiteral("Tot fiscale val car"),
+                                     QStringLiteral("Data Ultimo Acquisto"),
+                                     QStringLiteral("Ultimo Costo Acquisto"),
+                                     QStringLiteral("Penultimo costo acquisto")};
+            for (int i = 1; i <= 4; ++i)
+                assegnate << QStringLiteral("Data Ultimo Acquisto %1").arg(i);
+            for (int i = 1; i <= 4; ++i)
+                assegnate << QStringLiteral("Importo Ultimo Acquisto %1").arg(i);
+            if (!m_lavoro)
+                assegnate << QStringLiteral("Qta car ultimo mese") << QStringLiteral("Val car ultimo mese");
+            QStringList chiavi;
+            if (m_lavoro)
+                chiavi << QStringLiteral("ClientName");
+            chiavi << QStringLiteral("Codice Articolo");
+            aggiorna = std::make_unique<AggiornamentoPostgres>(m_db, tabArt, chiavi, assegnate);
+        }
         for (const auto &ordinato : articoli) {
             const auto &it = ordinato.it;
             if (it->nuovo) {
@@ -977,10 +827,16 @@ public:
             if (m_lavoro)
                 v << m_postazione;
             v << it.key();
+            if (aggiorna) {
+                for (const auto &x : v)
+                    aggiorna->righe().valore(x);
+                aggiorna->righe().fineRiga();
+                continue;
+            }
             if (!scriviRiga(agg, v))
                 return false;
         }
-        return true;
+        return !aggiorna || aggiorna->applica();
     }
 
 private:
@@ -1108,21 +964,15 @@ public:
         {
             IndiceByte indici;
             std::vector<QByteArray> testi; // by id
-            int ultimo = -1;               // the previous row's slot in indici
 
             int id(const IstruzioneNativa &q, int c)
             {
                 if (q.nullo(c))
                     return -1;
-                const QByteArrayView b = q.utf8(c);
-                if (ultimo >= 0 && indici.chiave(ultimo) == b)
-                    return indici.valore(ultimo);
-                ultimo = indici.trova(b);
-                if (ultimo < 0) {
-                    ultimo = indici.aggiungi(b, int(testi.size()));
+                return indici.valore(q.utf8(c), [this](QByteArrayView b) {
                     testi.emplace_back(b.data(), b.size());
-                }
-                return indici.valore(ultimo);
+                    return int(testi.size()) - 1;
+                });
             }
         };
         Tabella testi[Ruoli], causali, date;
@@ -1466,58 +1316,95 @@ private:
         };
         QList<Chiave> eliminare;
         std::vector<int> aggiornare;
-        {
-            Query q(m_db);
-            if (!q.esegui(QStringLiteral("SELECT %1, \"hWnd\", \"ClientName\" FROM \"Contabile Articoli\"")
-                              .arg(col.join(QStringLiteral(", "))),
-                          {}))
-                return false;
-            const int marche = 4 + int(totali.size());
-            while (q.next()) {
-                const QString dep = q.valore(0).toString();
-                const QString art = q.valore(1).toString();
-                const QString lot = q.valore(2).toString();
-                const auto it = indice.constFind(dep + QChar(0x1f) + art + QChar(0x1f) + lot);
-                if (it == indice.cend() || scritte[size_t(*it)]) {
-                    eliminare.append({dep, art, lot});
-                    continue;
-                }
-                scritte[size_t(*it)] = 1;
-                const Riga &r = m_righe[size_t(*it)];
-                bool uguale = q.valore(marche).isNull() && q.valore(marche + 1).isNull()
-                              && valoreUguale(q.valore(3), testoDi(r.descrizioneLetta));
-                for (int i = 0; uguale && i < TotaliMagazzino::NumeroTotali; ++i)
-                    uguale = valoreUguale(q.valore(4 + i), numeroODNull(r.totali.totali[size_t(i)]));
-                uguale = uguale && stessaData(q.valore(4 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimoAcquisto)
-                         && stessaData(q.valore(5 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimaVendita);
-                if (!uguale)
-                    aggiornare.push_back(*it);
+        const int marche = 4 + int(totali.size());
+        // A stored row against the replay's: deleted, left alone or updated.
+        const auto confronta = [&](const auto &q) {
+            const QString dep = q.valore(0).toString();
+            const QString art = q.valore(1).toString();
+            const QString lot = q.valore(2).toString();
+            const auto it = indice.constFind(dep + QChar(0x1f) + art + QChar(0x1f) + lot);
+            if (it == indice.cend() || scritte[size_t(*it)]) {
+                eliminare.append({dep, art, lot});
+                return;
             }
+            scritte[size_t(*it)] = 1;
+            const Riga &r = m_righe[size_t(*it)];
+            bool uguale = q.valore(marche).isNull() && q.valore(marche + 1).isNull()
+                          && valoreUguale(q.valore(3), testoDi(r.descrizioneLetta));
+            for (int i = 0; uguale && i < TotaliMagazzino::NumeroTotali; ++i)
+                uguale = valoreUguale(q.valore(4 + i), numeroODNull(r.totali.totali[size_t(i)]));
+            uguale = uguale && stessaData(q.valore(4 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimoAcquisto)
+                     && stessaData(q.valore(5 + TotaliMagazzino::NumeroTotali), r.totali.dataUltimaVendita);
+            if (!uguale)
+                aggiornare.push_back(*it);
+        };
+        const QString leggi = QStringLiteral("SELECT %1, \"hWnd\", \"ClientName\" FROM \"Contabile Articoli\"")
+                                  .arg(col.join(QStringLiteral(", ")));
+        if (m_postgres) {
+            IstruzionePostgres q(m_db, leggi);
+            while (q.passo())
+                confronta(q);
+            if (q.fallita())
+                return false;
+        } else {
+            Query q(m_db);
+            if (!q.esegui(leggi, {}))
+                return false;
+            while (q.next())
+                confronta(q);
             q.qt().finish();
+        }
+        QStringList assegna;
+        for (int i = 3; i < col.size(); ++i)
+            assegna << col.at(i) + QStringLiteral(" = ?");
+        assegna << QStringLiteral("\"hWnd\" = NULL") << QStringLiteral("\"ClientName\" = NULL");
+        const auto valoriAggiornati = [this](const Riga &r) {
+            QVariantList v;
+            v << testoDi(r.descrizioneLetta);
+            for (const auto &t : r.totali.totali)
+                v << numeroODNull(t);
+            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita)
+              << testoDi(r.depositoLetto) << codiceDi(r.articoloLetto) << testoDi(r.lottoLetto);
+            return v;
+        };
+        if (m_postgres) {
+            // The same deletes and updates, each set in one statement.
+            const QStringList chiavi = {QStringLiteral("Deposito"),
+                                        QStringLiteral("Codice Articolo"),
+                                        QStringLiteral("Lotto")};
+            AggiornamentoPostgres via(m_db, QStringLiteral("Contabile Articoli"), chiavi, {});
+            for (const auto &k : eliminare) {
+                via.righe().testo(k.deposito);
+                via.righe().testo(k.articolo);
+                via.righe().testo(k.lotto);
+                via.righe().fineRiga();
+            }
+            if (!via.applica())
+                return false;
+            QStringList assegnate = {QStringLiteral("Descrizione Articolo")};
+            assegnate << totali;
+            AggiornamentoPostgres agg(m_db,
+                                      QStringLiteral("Contabile Articoli"),
+                                      chiavi,
+                                      assegnate,
+                                      {QStringLiteral("\"hWnd\" = NULL"), QStringLiteral("\"ClientName\" = NULL")});
+            for (const int n : aggiornare) {
+                for (const auto &x : valoriAggiornati(m_righe[size_t(n)]))
+                    agg.righe().valore(x);
+                agg.righe().fineRiga();
+            }
+            return agg.applica();
         }
         const QString dove = QStringLiteral(" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?");
         const QString canc = QStringLiteral("DELETE FROM \"Contabile Articoli\"") + dove;
         for (const auto &k : eliminare)
             if (!scriviRiga(canc, {k.deposito, k.articolo, k.lotto}))
                 return false;
-        QStringList assegna;
-        for (int i = 3; i < col.size(); ++i)
-            assegna << col.at(i) + QStringLiteral(" = ?");
-        assegna << QStringLiteral("\"hWnd\" = NULL") << QStringLiteral("\"ClientName\" = NULL");
         const QString agg
             = QStringLiteral("UPDATE \"Contabile Articoli\" SET %1").arg(assegna.join(QStringLiteral(", "))) + dove;
-        QVariantList v;
-        for (const int n : aggiornare) {
-            const Riga &r = m_righe[size_t(n)];
-            v.clear();
-            v << testoDi(r.descrizioneLetta);
-            for (const auto &t : r.totali.totali)
-                v << numeroODNull(t);
-            v << dataPerDb(r.totali.dataUltimoAcquisto) << dataPerDb(r.totali.dataUltimaVendita)
-              << testoDi(r.depositoLetto) << codiceDi(r.articoloLetto) << testoDi(r.lottoLetto);
-            if (!scriviRiga(agg, v))
+        for (const int n : aggiornare)
+            if (!scriviRiga(agg, valoriAggiornati(m_righe[size_t(n)])))
                 return false;
-        }
         return true;
     }
 
@@ -1565,6 +1452,7 @@ private:
     int m_controparteOperandi = -2;          // its counterpart's text index
     QStringList m_selezione;                 // work copies: the selected items, sorted
     bool m_nativa = false;                   // SQLite: the bulk reads and writes skip Qt's driver
+    bool m_postgres = false;                 // PostgreSQL: bulk reads through libpq, writes in COPY batches
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
     QString m_sqlUltimaNativa;
     IstruzioneNativa *m_ultimaNativa = nullptr;

@@ -3,12 +3,14 @@
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 
 #include <QHash>
 #include <QSqlError>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -22,9 +24,9 @@ QString colonneStorico(const QString &alias)
     return c.join(QStringLiteral(", "));
 }
 
-// The two readers the valuation runs on: Qt's for PostgreSQL, the native one for SQLite (one
-// row per item and per layer history, each read value a QVariant through Qt costs more than
-// the valuation itself).
+// The readers the valuation runs on: straight from the engine (SQLite's own, libpq), or Qt's
+// (one row per item and per layer history, each read value a QVariant through Qt costs more
+// than the valuation itself).
 struct LettoreQuery
 {
     Query &q;
@@ -35,9 +37,10 @@ struct LettoreQuery
     bool riuscito() const { return !q.qt().lastError().isValid(); }
 };
 
+template<class Istruzione>
 struct LettoreNativo
 {
-    IstruzioneNativa &q;
+    Istruzione &q;
     bool riga() { return q.passo(); }
     double numero(int c) const { return q.numero(c); }
     int intero(int c) const { return int(q.intero(c)); }
@@ -278,15 +281,26 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
         "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"");
     QHash<QString, StoricoLifoFifo> storici;
-    if (IstruzioneNativa::disponibile(db)) {
-        IstruzioneNativa s(db, sqlStorici);
+    const auto leggiDiretto = [&](auto tipo) {
+        using Istruzione = typename decltype(tipo)::type;
+        Istruzione s(db, sqlStorici);
         s.bindTesto(0, postazione);
-        if (!s.preparata() || !leggiStorici(LettoreNativo{s}, storici))
-            return risultato;
-        IstruzioneNativa a(db, sqlArticoli);
+        if (!s.preparata() || !leggiStorici(LettoreNativo<Istruzione>{s}, storici))
+            return false;
+        Istruzione a(db, sqlArticoli);
         a.bindTesto(0, postazione);
-        if (!a.preparata() || !leggiValorizzazioni(LettoreNativo{a}, storici, risultato))
-            return {};
+        if (!a.preparata() || !leggiValorizzazioni(LettoreNativo<Istruzione>{a}, storici, risultato)) {
+            risultato.clear();
+            return false;
+        }
+        return true;
+    };
+    if (IstruzioneNativa::disponibile(db)) {
+        if (!leggiDiretto(std::type_identity<IstruzioneNativa>{}))
+            return risultato;
+    } else if (IstruzionePostgres::disponibile(db)) {
+        if (!leggiDiretto(std::type_identity<IstruzionePostgres>{}))
+            return risultato;
     } else {
         Query s(db);
         if (!s.esegui(sqlStorici, {postazione}) || !leggiStorici(LettoreQuery{s}, storici))

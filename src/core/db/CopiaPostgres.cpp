@@ -1,0 +1,217 @@
+#include "core/db/CopiaPostgres.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
+
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+// Sent to the server in pieces of this size.
+constexpr qsizetype Blocco = 1 << 20;
+
+QString elencoColonne(const QStringList &colonne)
+{
+    QStringList c;
+    for (const auto &n : colonne)
+        c << QLatin1Char('"') + n + QLatin1Char('"');
+    return c.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CopiaPostgres::CopiaPostgres(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+    : m_db(db)
+    , m_conn(IstruzionePostgres::connessione(db))
+{
+    m_sql = QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(tabella, elencoColonne(colonne));
+    if (!m_conn)
+        errore(QStringLiteral("nessuna connessione PostgreSQL"));
+}
+
+CopiaPostgres::~CopiaPostgres() = default;
+
+void CopiaPostgres::errore(const QString &testo, const QString &stato)
+{
+    m_fallita = true;
+    if (m_db.ultimoErrore().presente() && m_db.ultimoErrore().valoreRifiutato())
+        return; // the refusal already recorded says why
+    m_db.registraErrore(QSqlError(QStringLiteral("Copia non eseguita"), testo, QSqlError::StatementError, stato), m_sql);
+}
+
+void CopiaPostgres::campo()
+{
+    if (!m_primoCampo)
+        m_buffer += '\t';
+    m_primoCampo = false;
+}
+
+void CopiaPostgres::nullo()
+{
+    campo();
+    m_buffer += "\\N";
+}
+
+void CopiaPostgres::intero(qint64 v)
+{
+    campo();
+    m_buffer += QByteArray::number(v);
+}
+
+void CopiaPostgres::numero(double v)
+{
+    campo();
+    if (std::isnan(v))
+        m_buffer += "NaN";
+    else if (std::isinf(v))
+        m_buffer += v > 0 ? "Infinity" : "-Infinity";
+    else
+        m_buffer += QByteArray::number(v, 'g', 17);
+}
+
+void CopiaPostgres::testo(QStringView v)
+{
+    if (v.isNull()) {
+        nullo();
+        return;
+    }
+    campo();
+    const QByteArray b = v.toUtf8();
+    for (const char c : b) {
+        switch (c) {
+        case '\\':
+            m_buffer += "\\\\";
+            break;
+        case '\t':
+            m_buffer += "\\t";
+            break;
+        case '\n':
+            m_buffer += "\\n";
+            break;
+        case '\r':
+            m_buffer += "\\r";
+            break;
+        case '\0':
+            // PostgreSQL cannot store a NUL: refused as Query refuses it.
+            if (!m_fallita)
+                m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                                    QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
+                                                   "stato salvato.")});
+            m_fallita = true;
+            break;
+        default:
+            m_buffer += c;
+        }
+    }
+}
+
+void CopiaPostgres::data(const QDate &d)
+{
+    if (!d.isValid()) {
+        nullo();
+        return;
+    }
+    valore(QVariant(d));
+}
+
+void CopiaPostgres::valore(const QVariant &valore)
+{
+    const QVariant v = m_db.dialetto().valorePerDb(valore);
+    if (v.isNull()) {
+        nullo();
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        intero(v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        numero(v.toDouble());
+        return;
+    case QMetaType::QByteArray:
+        testo(QString::fromLatin1(QByteArray("\\x") + v.toByteArray().toHex()));
+        return;
+    default:
+        testo(v.toString());
+        return;
+    }
+}
+
+void CopiaPostgres::fineRiga()
+{
+    m_buffer += '\n';
+    m_primoCampo = true;
+    ++m_righe;
+}
+
+bool CopiaPostgres::chiudi()
+{
+    if (m_chiusa)
+        return false;
+    m_chiusa = true;
+    if (!m_primoCampo) // a row begun and not ended would join the next one
+        errore(QStringLiteral("riga incompleta"));
+    if (m_fallita)
+        return false;
+    if (m_righe == 0)
+        return true;
+    // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
+    PGresult *r = PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
+    const bool aperta = PQresultStatus(r) == PGRES_COPY_IN;
+    if (!aperta) {
+        const char *stato = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        errore(QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), stato ? QString::fromLatin1(stato) : QString());
+    }
+    PQclear(r);
+    if (!aperta) {
+        while (PGresult *altro = PQgetResult(m_conn))
+            PQclear(altro);
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype da = 0; ok && da < m_buffer.size(); da += Blocco) {
+        const qsizetype n = std::min<qsizetype>(Blocco, m_buffer.size() - da);
+        ok = PQputCopyData(m_conn, m_buffer.constData() + da, int(n)) == 1;
+    }
+    ok = PQputCopyEnd(m_conn, ok ? nullptr : "copia interrotta") == 1 && ok;
+    if (!ok)
+        errore(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    while (PGresult *fine = PQgetResult(m_conn)) {
+        if (ok && PQresultStatus(fine) != PGRES_COMMAND_OK) {
+            const char *stato = PQresultErrorField(fine, PG_DIAG_SQLSTATE);
+            errore(QString::fromUtf8(PQresultErrorMessage(fine)).trimmed(),
+                   stato ? QString::fromLatin1(stato) : QString());
+            ok = false;
+        }
+        PQclear(fine);
+    }
+    m_buffer.clear();
+    return ok;
+}
+
+QString CopiaPostgres::tabellaDiLavoro(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+{
+    static std::atomic<int> contatore{0};
+    pg_conn *conn = IstruzionePostgres::connessione(db);
+    if (conn)
+        while (PGresult *r = PQgetResult(conn)) // a read left open by Qt's driver, see IstruzionePostgres
+            PQclear(r);
+    // Outside a transaction the table would be dropped as soon as it is made.
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS) {
+        db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("work table outside a transaction")});
+        return {};
+    }
+    const QString nome = QStringLiteral("corvella_lavoro_%1").arg(++contatore);
+    IstruzionePostgres q(db,
+                         QStringLiteral("CREATE TEMP TABLE %1 ON COMMIT DROP AS SELECT %2 FROM \"%3\" WITH NO DATA")
+                             .arg(nome, elencoColonne(colonne), tabella));
+    return q.esegui() ? nome : QString();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariant>
+
+struct pg_conn;
+class DatabaseAzienda;
+
+// Rows written into a PostgreSQL table through COPY on the company's connection, inside its
+// transaction: one stream for any number of rows where single INSERTs pay a round trip each.
+// Values go in COPY's own text form, escaped field by field (never part of an SQL text). The
+// table and column names are the ones Query takes (mapped by the dialect). The rows are
+// gathered in memory and sent by chiudi(): other statements may run on the connection meanwhile.
+//
+//   CopiaPostgres c(db, "Contabile Articoli", {"Deposito", "Codice Articolo", ...});
+//   c.testo(deposito); c.testo(articolo); ...; c.fineRiga();  // per row
+//   if (!c.chiudi()) ...                                      // sends the rest, checks the result
+//
+// Failures are recorded on the database (ultimoErrore) and logged; after one, every call does
+// nothing and chiudi() gives false.
+class CopiaPostgres
+{
+public:
+    CopiaPostgres(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne);
+    ~CopiaPostgres(); // rows never sent by chiudi() are dropped
+    CopiaPostgres(const CopiaPostgres &) = delete;
+    CopiaPostgres &operator=(const CopiaPostgres &) = delete;
+
+    void nullo();
+    void intero(qint64 v);
+    void numero(double v);
+    void testo(QStringView v); // a Null QString writes Null
+    void data(const QDate &d); // an invalid date writes Null
+    // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
+    void valore(const QVariant &v);
+    void fineRiga();
+
+    // Sends the rows in one COPY: true when the server took every one (none is true).
+    [[nodiscard]] bool chiudi();
+    qint64 righe() const { return m_righe; }
+
+    // A temporary table with the given columns of `tabella` (their types), dropped at the end of
+    // the transaction; its name (unquoted, unique on the connection), or empty on failure. The
+    // rows of a set-based UPDATE ... FROM or DELETE ... USING are copied into it.
+    static QString tabellaDiLavoro(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne);
+
+private:
+    void campo();
+    void errore(const QString &testo, const QString &stato = {});
+
+    DatabaseAzienda &m_db;
+    pg_conn *m_conn = nullptr;
+    QByteArray m_buffer;
+    QString m_sql;
+    bool m_chiusa = false;
+    bool m_fallita = false;
+    bool m_primoCampo = true;
+    qint64 m_righe = 0;
+};

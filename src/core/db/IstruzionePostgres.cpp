@@ -1,0 +1,496 @@
+#include "core/db/IstruzionePostgres.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Built-in type ids (pg_type); citext and any other type read as text.
+enum : Oid {
+    OidBool = 16,
+    OidBytea = 17,
+    OidInt8 = 20,
+    OidInt2 = 21,
+    OidInt4 = 23,
+    OidOid = 26,
+    OidFloat4 = 700,
+    OidFloat8 = 701,
+    OidDate = 1082,
+    OidTimestamp = 1114,
+    OidTimestamptz = 1184,
+    OidNumeric = 1700,
+};
+
+int cifreData(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "?" placeholders numbered as the server wants them ($1, $2...), string literals and quoted
+// names left as they stand.
+QByteArray segnapostiNumerati(const QString &sql, int &n)
+{
+    QByteArray out;
+    const QByteArray in = sql.toUtf8();
+    out.reserve(in.size() + 16);
+    n = 0;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c == '\'' || c == '"') {
+            out += c;
+            for (++i; i < in.size(); ++i) {
+                out += in.at(i);
+                if (in.at(i) == c) {
+                    if (i + 1 < in.size() && in.at(i + 1) == c) {
+                        out += in.at(++i);
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else if (c == '?') {
+            out += '$';
+            out += QByteArray::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+IstruzionePostgres::IstruzionePostgres(DatabaseAzienda &db)
+    : m_db(db)
+    , m_conn(connessione(db))
+{}
+
+IstruzionePostgres::IstruzionePostgres(DatabaseAzienda &db, const QString &sql)
+    : IstruzionePostgres(db)
+{
+    (void) prepara(sql);
+}
+
+IstruzionePostgres::~IstruzionePostgres()
+{
+    chiudiRisultato();
+}
+
+pg_conn *IstruzionePostgres::connessione(const DatabaseAzienda &db)
+{
+    if (!db.aperto() || db.motore() != MotoreDb::Postgres)
+        return nullptr;
+    const QSqlDatabase c = db.connessione();
+    const QVariant h = c.isOpen() && c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
+bool IstruzionePostgres::disponibile(const DatabaseAzienda &db)
+{
+    return connessione(db) != nullptr;
+}
+
+void IstruzionePostgres::errore(const QString &testo, const QString &stato)
+{
+    m_fallita = true;
+    m_db.registraErrore(QSqlError(QStringLiteral("Istruzione non eseguita"), testo, QSqlError::StatementError, stato),
+                        m_sql);
+}
+
+void IstruzionePostgres::erroreRisultato(const pg_result *r)
+{
+    const char *stato = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString testo = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed()
+                            : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    errore(testo, stato ? QString::fromLatin1(stato) : QString());
+}
+
+bool IstruzionePostgres::prepara(const QString &sql)
+{
+    reset();
+    m_sql = sql;
+    m_fallita = false;
+    m_preparata = false;
+    if (!m_conn) {
+        errore(QStringLiteral("nessuna connessione PostgreSQL"), {});
+        return false;
+    }
+    m_testo = segnapostiNumerati(m_db.dialetto().sql(sql), m_parametri);
+    m_valori.assign(size_t(m_parametri), {});
+    m_nulli.assign(size_t(m_parametri), true);
+    m_preparata = true;
+    return true;
+}
+
+void IstruzionePostgres::bindNullo(int i)
+{
+    if (i < 0 || i >= m_parametri)
+        return;
+    m_nulli[size_t(i)] = true;
+    m_valori[size_t(i)].clear();
+}
+
+void IstruzionePostgres::bindIntero(int i, qint64 v)
+{
+    bindUtf8(i, QByteArray::number(v));
+}
+
+void IstruzionePostgres::bindNumero(int i, double v)
+{
+    if (std::isnan(v))
+        bindUtf8(i, "NaN");
+    else if (std::isinf(v))
+        bindUtf8(i, v > 0 ? "Infinity" : "-Infinity");
+    else
+        bindUtf8(i, QByteArray::number(v, 'g', 17));
+}
+
+void IstruzionePostgres::bindTesto(int i, QStringView v)
+{
+    if (v.isNull()) {
+        bindNullo(i);
+        return;
+    }
+    bindUtf8(i, v.toUtf8());
+}
+
+void IstruzionePostgres::bindUtf8(int i, QByteArrayView v)
+{
+    if (i < 0 || i >= m_parametri)
+        return;
+    // PostgreSQL cannot store a NUL: refused as Query refuses it.
+    m_nul = m_nul || v.contains('\0');
+    m_nulli[size_t(i)] = false;
+    m_valori[size_t(i)] = QByteArray(v.data() ? v.data() : "", v.size());
+}
+
+void IstruzionePostgres::bindValore(int i, const QVariant &valore)
+{
+    const QVariant v = m_db.dialetto().valorePerDb(valore);
+    if (v.isNull()) {
+        bindNullo(i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        bindIntero(i, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        bindUtf8(i, v.toString().toUtf8());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindNumero(i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        // bytea in its hexadecimal text form.
+        bindUtf8(i, QByteArray("\\x") + v.toByteArray().toHex());
+        return;
+    }
+    default:
+        bindTesto(i, v.toString());
+        return;
+    }
+}
+
+bool IstruzionePostgres::invia()
+{
+    m_inviata = true;
+    m_finita = false;
+    m_interessate = 0;
+    if (!m_preparata || !m_conn) {
+        m_fallita = true;
+        return false;
+    }
+    if (m_nul) {
+        m_fallita = true;
+        m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
+                                           "stato salvato.")});
+        return false;
+    }
+    // What is left of a read through Qt's driver is dropped first, as the driver itself drops
+    // it when it runs the next statement.
+    while (PGresult *r = PQgetResult(m_conn))
+        PQclear(r);
+    std::vector<const char *> valori(static_cast<size_t>(m_parametri), nullptr);
+    for (size_t i = 0; i < valori.size(); ++i)
+        valori[i] = m_nulli[i] ? nullptr : m_valori[i].constData();
+    if (!PQsendQueryParams(m_conn, m_testo.constData(), m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
+        erroreRisultato(nullptr);
+        return false;
+    }
+    if (!PQsetSingleRowMode(m_conn)) {
+        erroreRisultato(nullptr);
+        chiudiRisultato();
+        return false;
+    }
+    return true;
+}
+
+void IstruzionePostgres::chiudiRisultato()
+{
+    if (m_riga) {
+        PQclear(m_riga);
+        m_riga = nullptr;
+    }
+    if (m_inviata && !m_finita && m_conn) {
+        // What is left of the result is read and dropped: the connection is free again.
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+    }
+    m_finita = true;
+}
+
+bool IstruzionePostgres::passo()
+{
+    if (m_fallita || m_finita)
+        return false;
+    if (!m_inviata && !invia())
+        return false;
+    if (m_riga) {
+        PQclear(m_riga);
+        m_riga = nullptr;
+    }
+    PGresult *r = PQgetResult(m_conn);
+    if (!r) {
+        m_finita = true;
+        return false;
+    }
+    switch (PQresultStatus(r)) {
+    case PGRES_SINGLE_TUPLE:
+        if (m_tipi.empty()) {
+            const int n = PQnfields(r);
+            m_tipi.resize(size_t(n));
+            for (int c = 0; c < n; ++c)
+                m_tipi[size_t(c)] = PQftype(r, c);
+        }
+        m_riga = r;
+        return true;
+    case PGRES_TUPLES_OK:
+    case PGRES_COMMAND_OK: {
+        const char *n = PQcmdTuples(r);
+        m_interessate = n && *n ? std::atoi(n) : 0;
+        PQclear(r);
+        chiudiRisultato();
+        return false;
+    }
+    default:
+        erroreRisultato(r);
+        PQclear(r);
+        chiudiRisultato();
+        return false;
+    }
+}
+
+bool IstruzionePostgres::esegui()
+{
+    while (passo()) {
+    }
+    return m_preparata && !m_fallita;
+}
+
+void IstruzionePostgres::reset()
+{
+    chiudiRisultato();
+    m_inviata = false;
+    m_finita = false;
+    m_nul = false;
+    m_fallita = false;
+    m_tipi.clear();
+    m_nulli.assign(size_t(m_parametri), true);
+    for (auto &v : m_valori)
+        v.clear();
+}
+
+int IstruzionePostgres::colonne() const
+{
+    return int(m_tipi.size());
+}
+
+IstruzionePostgres::Tipo IstruzionePostgres::tipo(int c) const
+{
+    if (nullo(c))
+        return TipoNullo;
+    switch (m_tipi[size_t(c)]) {
+    case OidBool:
+    case OidInt2:
+    case OidInt4:
+    case OidInt8:
+    case OidOid:
+        return TipoIntero;
+    case OidFloat4:
+    case OidFloat8:
+    case OidNumeric:
+        return TipoDecimale;
+    case OidBytea:
+        return TipoBlob;
+    default:
+        return TipoTesto;
+    }
+}
+
+bool IstruzionePostgres::nullo(int c) const
+{
+    return !m_riga || c < 0 || c >= int(m_tipi.size()) || PQgetisnull(m_riga, 0, c);
+}
+
+qint64 IstruzionePostgres::intero(int c) const
+{
+    if (nullo(c))
+        return 0;
+    const char *t = PQgetvalue(m_riga, 0, c);
+    if (m_tipi[size_t(c)] == OidBool)
+        return *t == 't' ? 1 : 0;
+    switch (tipo(c)) {
+    case TipoIntero:
+        return std::strtoll(t, nullptr, 10);
+    case TipoDecimale: {
+        const double d = std::strtod(t, nullptr);
+        if (!(d >= -9.2e18 && d <= 9.2e18))
+            return 0;
+        return qint64(d);
+    }
+    default:
+        return valore(c).toLongLong();
+    }
+}
+
+double IstruzionePostgres::numero(int c) const
+{
+    if (nullo(c))
+        return 0;
+    const char *t = PQgetvalue(m_riga, 0, c);
+    switch (tipo(c)) {
+    case TipoIntero:
+        if (m_tipi[size_t(c)] == OidBool)
+            return *t == 't' ? 1 : 0;
+        return double(std::strtoll(t, nullptr, 10));
+    case TipoDecimale:
+        return std::strtod(t, nullptr);
+    default:
+        return valore(c).toDouble();
+    }
+}
+
+QByteArrayView IstruzionePostgres::utf8(int c) const
+{
+    if (nullo(c))
+        return {};
+    return QByteArrayView(PQgetvalue(m_riga, 0, c), PQgetlength(m_riga, 0, c));
+}
+
+QString IstruzionePostgres::testo(int c) const
+{
+    if (nullo(c))
+        return {};
+    const QByteArrayView t = utf8(c);
+    return t.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(t);
+}
+
+QDate IstruzionePostgres::data(int c) const
+{
+    if (nullo(c))
+        return {};
+    const QByteArrayView t = utf8(c);
+    // The ISO form the session uses, "yyyy-MM-dd[ HH:mm:ss]": read without building a QString.
+    if (t.size() >= 10 && t[4] == '-' && t[7] == '-' && (t.size() == 10 || t[10] == ' ' || t[10] == 'T')) {
+        const int a = cifreData(t.data(), 4), m = cifreData(t.data() + 5, 2), g = cifreData(t.data() + 8, 2);
+        if (a >= 0 && m >= 0 && g >= 0) {
+            const QDate d(a, m, g);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return DialettoSql::dataDaDb(valore(c)).date();
+}
+
+QVariant IstruzionePostgres::valore(int c) const
+{
+    if (!m_riga || c < 0 || c >= int(m_tipi.size()))
+        return {};
+    const unsigned tipoColonna = m_tipi[size_t(c)];
+    if (PQgetisnull(m_riga, 0, c)) {
+        switch (tipoColonna) {
+        case OidBool:
+            return QVariant(QMetaType::fromType<bool>());
+        case OidInt2:
+        case OidInt4:
+            return QVariant(QMetaType::fromType<int>());
+        case OidInt8:
+            return QVariant(QMetaType::fromType<qlonglong>());
+        case OidFloat4:
+        case OidFloat8:
+        case OidNumeric:
+            return QVariant(QMetaType::fromType<double>());
+        case OidDate:
+            return QVariant(QMetaType::fromType<QDate>());
+        case OidTimestamp:
+        case OidTimestamptz:
+            return QVariant(QMetaType::fromType<QDateTime>());
+        case OidBytea:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        default:
+            return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    const char *t = PQgetvalue(m_riga, 0, c);
+    switch (tipoColonna) {
+    case OidBool:
+        return QVariant(*t == 't');
+    case OidInt2:
+    case OidInt4:
+        return QVariant(int(std::strtol(t, nullptr, 10)));
+    case OidInt8:
+        // As Qt's driver gives them: unsigned unless negative.
+        if (*t == '-')
+            return QVariant(qlonglong(std::strtoll(t, nullptr, 10)));
+        return QVariant(qulonglong(std::strtoull(t, nullptr, 10)));
+    case OidFloat4:
+    case OidFloat8:
+    case OidNumeric:
+        return QVariant(std::strtod(t, nullptr));
+    case OidDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate));
+    case OidTimestamp:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate));
+    case OidTimestamptz:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate).toLocalTime());
+    case OidBytea: {
+        size_t n = 0;
+        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(t), &n);
+        QByteArray out(reinterpret_cast<const char *>(b), qsizetype(n));
+        PQfreemem(b);
+        return QVariant(out);
+    }
+    default:
+        return QVariant(testo(c));
+    }
+}

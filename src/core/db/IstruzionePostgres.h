@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+class DatabaseAzienda;
+
+// One statement run through libpq on the PostgreSQL connection of a company database, for bulk
+// reads where Qt's driver costs more than the work (a QVariant per value). The same reading
+// interface as IstruzioneNativa (SQLite), so one bulk reader serves both engines. Rows stream
+// one at a time (libpq's single-row mode): a large result is never held whole. It runs inside
+// the connection's transaction like any Query. As with two Query objects on PostgreSQL, running
+// it ends a read still open on the connection, and nothing else may run there until its last
+// row is read or reset() is called.
+//
+// Columns and parameters count from 0. The SQL text is the one Query takes (double-quoted
+// names, "?" placeholders); values travel as bound parameters, never inside the text.
+// Failures are recorded on the database (ultimoErrore) and logged.
+class IstruzionePostgres
+{
+public:
+    explicit IstruzionePostgres(DatabaseAzienda &db);
+    IstruzionePostgres(DatabaseAzienda &db, const QString &sql); // prepares at once
+    ~IstruzionePostgres();
+    IstruzionePostgres(const IstruzionePostgres &) = delete;
+    IstruzionePostgres &operator=(const IstruzionePostgres &) = delete;
+
+    // Whether the database gives its libpq connection (an open PostgreSQL company).
+    static bool disponibile(const DatabaseAzienda &db);
+    // The libpq connection of an open PostgreSQL company, or nullptr.
+    static pg_conn *connessione(const DatabaseAzienda &db);
+
+    // Keeps the text with its placeholders numbered for the server; nothing is sent yet.
+    [[nodiscard]] bool prepara(const QString &sql);
+    bool preparata() const { return m_preparata; }
+
+    // Values for the "?" placeholders, kept until the next reset(). A text holding a NUL
+    // character is refused when the statement runs, as Query refuses it.
+    void bindNullo(int i);
+    void bindIntero(int i, qint64 v);
+    void bindNumero(int i, double v);
+    void bindTesto(int i, QStringView v); // a Null QString binds Null
+    void bindUtf8(int i, QByteArrayView v);
+    // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
+    void bindValore(int i, const QVariant &v);
+
+    // The next row (the statement is sent with the first call): true while there is one.
+    [[nodiscard]] bool passo();
+    // Runs a statement that returns no rows (to the end); false on failure.
+    [[nodiscard]] bool esegui();
+    bool fallita() const { return m_fallita; }
+    // Reads what is left of the result, clears the bound values: ready to run again.
+    void reset();
+
+    // The current row, Null-safe: Null reads as 0, the empty text or an invalid date.
+    int colonne() const;
+    // The kind of a column's value, numbered as IstruzioneNativa::Tipo (by the column's type).
+    enum Tipo { TipoIntero = 1, TipoDecimale = 2, TipoTesto = 3, TipoBlob = 4, TipoNullo = 5 };
+    Tipo tipo(int c) const;
+    bool nullo(int c) const;
+    qint64 intero(int c) const;
+    double numero(int c) const;
+    QString testo(int c) const; // Null gives a Null QString
+    // The value's bytes in the server's text form (UTF-8), valid until the next passo() or reset().
+    QByteArrayView utf8(int c) const;
+    // A date or date-and-time column; the day only.
+    QDate data(int c) const;
+    // The value as Query would give it (QVariant of the column's type).
+    QVariant valore(int c) const;
+
+    int righeInteressate() const { return m_interessate; }
+
+private:
+    bool invia();
+    void chiudiRisultato();
+    void errore(const QString &testo, const QString &stato);
+    void erroreRisultato(const pg_result *r);
+
+    DatabaseAzienda &m_db;
+    pg_conn *m_conn = nullptr;
+    QByteArray m_testo; // the statement as the server takes it
+    QString m_sql;      // as given, for the log
+    int m_parametri = 0;
+    std::vector<QByteArray> m_valori;
+    std::vector<bool> m_nulli;
+    pg_result *m_riga = nullptr;  // the current row
+    std::vector<unsigned> m_tipi; // column type ids of the result
+    bool m_preparata = false;
+    bool m_inviata = false;
+    bool m_finita = false;
+    bool m_nul = false;
+    bool m_fallita = false;
+    int m_interessate = 0;
+};

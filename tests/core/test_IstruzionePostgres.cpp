@@ -1,0 +1,328 @@
+#include "core/db/IstruzionePostgres.h"
+#include "core/db/AggiornamentoPostgres.h"
+#include "core/db/CopiaPostgres.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "support/DbTest.h"
+#include "support/Righe.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+class IstruzionePostgresTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() != MotoreDb::Postgres)
+            GTEST_SKIP() << "libpq serves PostgreSQL companies only";
+        ASSERT_TRUE(IstruzionePostgres::disponibile(db));
+    }
+
+    bool riga(qint64 numero,
+              const QVariant &articolo,
+              const QVariant &descrizione,
+              const QVariant &quantita,
+              const QVariant &importo,
+              const QVariant &data)
+    {
+        return inserisciRiga(db,
+                             QStringLiteral("Movimenti Magazzino"),
+                             {{QStringLiteral("Numero Movimento"), numero},
+                              {QStringLiteral("Numero Riga"), 0},
+                              {QStringLiteral("Codice Articolo"), articolo},
+                              {QStringLiteral("Descrizione Articolo"), descrizione},
+                              {QStringLiteral("Quantità"), quantita},
+                              {QStringLiteral("IMPORTO"), importo},
+                              {QStringLiteral("Data Registrazione"), data}});
+    }
+};
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(IstruzionePostgresTest);
+
+// Texts COPY must escape or could mistake for its own marks, and values of every kind.
+const QString TestiDifficili[] = {
+    QStringLiteral("a\tb"),
+    QStringLiteral("riga\nnuova\r"),
+    QStringLiteral("barra \\ e \\N"),
+    QStringLiteral("\\N"),
+    QStringLiteral(""),
+    QStringLiteral("CITTÀ l'\"unica\""),
+    QStringLiteral("? e $1"),
+};
+
+// Every column read through libpq gives what Query gives: Null, texts, numbers, amounts, dates.
+TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
+{
+    qint64 n = 0;
+    for (const QString &t : TestiDifficili)
+        ASSERT_TRUE(riga(++n, t, QVariant(), 2.5, QVariant::fromValue(Valuta::daGrezzo(123456)), QDate(2024, 2, 29)));
+    ASSERT_TRUE(
+        riga(++n, QStringLiteral("X"), QStringLiteral(""), 1e-9, QVariant::fromValue(Valuta::daIntero(-7)), QVariant()));
+    ASSERT_TRUE(riga(++n,
+                     QStringLiteral("Y"),
+                     QStringLiteral("d"),
+                     -0.1,
+                     QVariant(),
+                     QDateTime(QDate(1999, 12, 31), QTime(13, 5, 7))));
+
+    const QString sql = QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" ORDER BY \"Numero Movimento\"");
+    // Qt's rows first: a read through libpq waits for the connection to be free.
+    QList<QVariantList> attese;
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(sql, {}));
+        while (q.next()) {
+            QVariantList r;
+            for (int c = 0; c < q.qt().record().count(); ++c)
+                r << q.valore(c);
+            attese << r;
+        }
+    }
+    ASSERT_EQ(attese.size(), int(n));
+    IstruzionePostgres p(db, sql);
+    for (int riga = 0; riga < attese.size(); ++riga) {
+        ASSERT_TRUE(p.passo()) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_EQ(p.colonne(), attese.at(riga).size());
+        for (int c = 0; c < p.colonne(); ++c) {
+            const QVariant &q = attese.at(riga).at(c);
+            EXPECT_EQ(p.nullo(c), q.isNull()) << riga << ' ' << c;
+            EXPECT_EQ(p.valore(c).isNull(), q.isNull()) << riga << ' ' << c;
+            EXPECT_EQ(p.valore(c).typeId(), q.typeId()) << riga << ' ' << c;
+            if (!q.isNull()) {
+                EXPECT_EQ(p.valore(c), q) << riga << ' ' << c;
+            }
+        }
+    }
+    EXPECT_FALSE(p.passo());
+    EXPECT_FALSE(p.fallita());
+
+    IstruzionePostgres t(db,
+                         QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"IMPORTO\", "
+                                        "\"Data Registrazione\", \"Quantità\" FROM \"Movimenti Magazzino\" WHERE "
+                                        "\"Numero Movimento\" > ? ORDER BY \"Numero Movimento\""));
+    t.bindIntero(0, n - 2);
+    ASSERT_TRUE(t.passo());
+    EXPECT_EQ(t.testo(0), QStringLiteral("X"));
+    EXPECT_EQ(t.utf8(0), QByteArrayView("X"));
+    EXPECT_FALSE(t.testo(1).isNull());
+    EXPECT_TRUE(t.testo(1).isEmpty());
+    EXPECT_EQ(t.tipo(2), IstruzionePostgres::TipoIntero);
+    EXPECT_EQ(t.intero(2), -70000);
+    EXPECT_EQ(t.tipo(3), IstruzionePostgres::TipoNullo);
+    EXPECT_FALSE(t.data(3).isValid());
+    EXPECT_EQ(t.tipo(4), IstruzionePostgres::TipoDecimale);
+    EXPECT_EQ(t.numero(4), 1e-9);
+    ASSERT_TRUE(t.passo());
+    EXPECT_TRUE(t.nullo(2));
+    EXPECT_EQ(t.intero(2), 0);
+    EXPECT_EQ(t.data(3), QDate(1999, 12, 31));
+    EXPECT_EQ(t.numero(4), -0.1);
+    EXPECT_FALSE(t.passo());
+}
+
+// Placeholders are numbered outside literals and quoted names only; texts compare as the
+// program compares them (citext); reset() runs the statement again with new values.
+TEST_P(IstruzionePostgresTest, BoundValuesAndRunsAgain)
+{
+    ASSERT_TRUE(riga(1, QStringLiteral("CITTÀ"), QStringLiteral("uno"), 1, QVariant(), QVariant()));
+    ASSERT_TRUE(riga(2, QStringLiteral("? e $1"), QStringLiteral("due"), 1, QVariant(), QVariant()));
+    IstruzionePostgres s(db,
+                         QStringLiteral("SELECT '?''?', \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE "
+                                        "\"Codice Articolo\" = ?"));
+    const struct
+    {
+        const char *cercato;
+        qint64 trovato; // 0: none
+    } casi[] = {{"città", 1}, {"? E $1", 2}, {"citta", 0}};
+    for (const auto &c : casi) {
+        s.bindTesto(0, QString::fromUtf8(c.cercato));
+        if (c.trovato) {
+            ASSERT_TRUE(s.passo()) << c.cercato << db.ultimoErrore().descrizione.toStdString();
+            EXPECT_EQ(s.testo(0), QStringLiteral("?'?"));
+            EXPECT_EQ(s.intero(1), c.trovato) << c.cercato;
+        }
+        EXPECT_FALSE(s.passo()) << c.cercato;
+        EXPECT_FALSE(s.fallita()) << c.cercato;
+        s.reset();
+    }
+    // Leaving a read half-way frees the connection for Qt's driver.
+    IstruzionePostgres tutte(db, QStringLiteral("SELECT \"Numero Movimento\" FROM \"Movimenti Magazzino\""));
+    ASSERT_TRUE(tutte.passo());
+    tutte.reset();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 2);
+}
+
+TEST_P(IstruzionePostgresTest, FailuresAreRecordedAndWriteNothing)
+{
+    IstruzionePostgres manca(db, QStringLiteral("SELECT * FROM \"Tabella Assente\""));
+    EXPECT_FALSE(manca.passo());
+    EXPECT_TRUE(manca.fallita());
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::TabellaInesistente);
+
+    db.azzeraErrore();
+    IstruzionePostgres nul(db,
+                           QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
+                                          "\"Codice Articolo\") VALUES (1, 0, ?)"));
+    nul.bindTesto(0, QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_FALSE(nul.esegui());
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+
+    db.azzeraErrore();
+    CopiaPostgres c(db,
+                    QStringLiteral("Movimenti Magazzino"),
+                    {QStringLiteral("Numero Movimento"),
+                     QStringLiteral("Numero Riga"),
+                     QStringLiteral("Codice Articolo")});
+    c.intero(1);
+    c.intero(0);
+    c.testo(QStringLiteral("buono"));
+    c.fineRiga();
+    c.intero(2);
+    c.intero(0);
+    c.testo(QStringLiteral("a") + QChar(0));
+    c.fineRiga();
+    EXPECT_FALSE(c.chiudi());
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+
+    db.azzeraErrore();
+    CopiaPostgres doppia(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         {QStringLiteral("Numero Movimento"), QStringLiteral("Numero Riga")});
+    for (int i = 0; i < 2; ++i) {
+        doppia.intero(5);
+        doppia.intero(0);
+        doppia.fineRiga();
+    }
+    EXPECT_FALSE(doppia.chiudi());
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
+}
+
+// COPY writes what bound INSERTs write, marks and escapes included, inside the transaction.
+TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
+{
+    {
+        TransazioneAzienda tr(db);
+        CopiaPostgres c(db,
+                        QStringLiteral("Movimenti Magazzino"),
+                        {QStringLiteral("Numero Movimento"),
+                         QStringLiteral("Numero Riga"),
+                         QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Quantità"),
+                         QStringLiteral("IMPORTO"),
+                         QStringLiteral("Data Registrazione")});
+        qint64 n = 0;
+        for (const QString &t : TestiDifficili) {
+            c.intero(++n);
+            c.intero(0);
+            c.testo(t);
+            c.testo(QString());
+            c.numero(0.1 + double(n));
+            c.valore(QVariant::fromValue(Valuta::daGrezzo(-12345)));
+            c.data(QDate(2024, 2, 29));
+            c.fineRiga();
+        }
+        ASSERT_TRUE(c.chiudi()) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(tr.commit());
+    }
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Quantità\", \"IMPORTO\", "
+                                "\"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY "
+                                "\"Numero Movimento\""),
+                 {}));
+    qint64 n = 0;
+    for (const QString &t : TestiDifficili) {
+        ASSERT_TRUE(q.next());
+        ++n;
+        EXPECT_EQ(q.valore(0).toString(), t);
+        EXPECT_FALSE(q.valore(0).isNull());
+        EXPECT_TRUE(q.valore(1).isNull());
+        EXPECT_EQ(q.valore(2).toDouble(), 0.1 + double(n));
+        EXPECT_EQ(Valuta::daDb(q.valore(3)), Valuta::daGrezzo(-12345));
+        EXPECT_EQ(q.data(QStringLiteral("Data Registrazione")), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    }
+    EXPECT_FALSE(q.next());
+
+    // Rolled back with the transaction it ran in.
+    {
+        TransazioneAzienda tr(db);
+        CopiaPostgres c(db,
+                        QStringLiteral("Movimenti Magazzino"),
+                        {QStringLiteral("Numero Movimento"), QStringLiteral("Numero Riga")});
+        c.intero(100);
+        c.intero(0);
+        c.fineRiga();
+        ASSERT_TRUE(c.chiudi());
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), int(n));
+}
+
+// A set-based update or delete touches the rows one statement per key would: keys compared
+// without case, fixed assignments applied, other rows untouched.
+TEST_P(IstruzionePostgresTest, SetBasedUpdateAndDeleteMatchOneStatementPerKey)
+{
+    for (const char *d : {"01", "02"})
+        for (const char *a : {"ALFA", "Beta", "gamma"})
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Contabile Articoli"),
+                                      {{QStringLiteral("Deposito"), QString::fromLatin1(d)},
+                                       {QStringLiteral("Codice Articolo"), QString::fromLatin1(a)},
+                                       {QStringLiteral("Lotto"), QStringLiteral("")},
+                                       {QStringLiteral("Quantità Carichi"), 1.0},
+                                       {QStringLiteral("hWnd"), 7}}));
+    TransazioneAzienda tr(db);
+    const QStringList chiavi = {QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")};
+    AggiornamentoPostgres agg(db,
+                              QStringLiteral("Contabile Articoli"),
+                              chiavi,
+                              {QStringLiteral("Quantità Carichi"), QStringLiteral("Data Ultimo Acquisto")},
+                              {QStringLiteral("\"hWnd\" = NULL")});
+    const struct
+    {
+        const char *deposito, *articolo;
+        double quantita;
+    } aggiornate[] = {{"01", "alfa", 5}, {"02", "BETA", 6}, {"03", "ALFA", 9}};
+    for (const auto &r : aggiornate) {
+        agg.righe().numero(r.quantita);
+        agg.righe().data(QDate(2024, 5, 1));
+        agg.righe().testo(QString::fromLatin1(r.deposito));
+        agg.righe().testo(QString::fromLatin1(r.articolo));
+        agg.righe().testo(QStringLiteral(""));
+        agg.righe().fineRiga();
+    }
+    ASSERT_TRUE(agg.applica()) << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_EQ(agg.righeInteressate(), 2);
+    AggiornamentoPostgres via(db, QStringLiteral("Contabile Articoli"), chiavi, {});
+    via.righe().testo(QStringLiteral("01"));
+    via.righe().testo(QStringLiteral("GAMMA"));
+    via.righe().testo(QStringLiteral(""));
+    via.righe().fineRiga();
+    ASSERT_TRUE(via.applica());
+    ASSERT_TRUE(tr.commit());
+
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità Carichi\", \"hWnd\", "
+                                        "\"Data Ultimo Acquisto\" FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                        "\"Codice Articolo\""),
+                         {},
+                         {QStringLiteral("Deposito"),
+                          QStringLiteral("Codice Articolo"),
+                          QStringLiteral("Quantità Carichi"),
+                          QStringLiteral("hWnd"),
+                          QStringLiteral("Data Ultimo Acquisto")}),
+              QStringList({QStringLiteral("01/ALFA/5/0/2024-05-01T00:00:00.000"),
+                           QStringLiteral("01/Beta/1/7/"),
+                           QStringLiteral("02/ALFA/1/7/"),
+                           QStringLiteral("02/Beta/6/0/2024-05-01T00:00:00.000"),
+                           QStringLiteral("02/gamma/1/7/")}));
+}
+
+} // namespace

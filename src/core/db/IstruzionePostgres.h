@@ -20,7 +20,8 @@ class DatabaseAzienda;
 // one at a time (libpq's single-row mode): a large result is never held whole. It runs inside
 // the connection's transaction like any Query. As with two Query objects on PostgreSQL, running
 // it ends a read still open on the connection, and nothing else may run there until its last
-// row is read or reset() is called.
+// row is read or reset() is called: Qt's driver does not know of it, so no Query is run,
+// finished or destroyed while a read here is open.
 //
 // Columns and parameters count from 0. The SQL text is the one Query takes (double-quoted
 // names, "?" placeholders); values travel as bound parameters, never inside the text.

@@ -4,6 +4,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -382,6 +383,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
     connect(ui->vsPrezzi, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { rigaPrezzoScelta(r); });
 
     // Buttons and further tools.
+    // The button takes no focus: a click leaves the empty code field without its refusal.
+    ui->cmdGenera->setFocusPolicy(Qt::NoFocus);
+    PrecedenzaAcceleratore(this, ui->cmdGenera);
     connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });
     connect(ui->cmdDesLingua, &QPushButton::clicked, this, [this] { apriLingue(); });
     connect(ui->cmdCodiciAgg, &QPushButton::clicked, this, [this] { apriCodiciAggiuntivi(); });
@@ -406,6 +410,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         p->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(p);
         connect(p, &QAction::triggered, this, [this] { pulisci(); });
+        barra->addSeparator();
+        QAction *link = aggiungiStrumento(barra, "mnuLink", QStringLiteral("Documenti collegati"), "mail-attachment");
+        connect(link, &QAction::triggered, this, [this] { Collegamenti(); });
     }
 
     // Buttons of windows this program does not have yet stay off.
@@ -1125,6 +1132,19 @@ void frmAnagraficaArticoli::apriCodiciAggiuntivi()
     auto *w = new frmCodiciAggiuntivi;
     MostraFinestraMDI(w, this);
     w->apriArticolo(chiave());
+}
+
+void frmAnagraficaArticoli::Collegamenti()
+{
+    if (!salvaPrimaDi(QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.")))
+        return;
+    // The attached-documents window belongs to the master data: known here by its name only.
+    std::unique_ptr<QWidget> w(RegistroFinestre::crea(QStringLiteral("frmDocCollegati")));
+    if (!w)
+        return;
+    w->setParent(window(), w->windowFlags());
+    QMetaObject::invokeMethod(w.get(), "apriPer", Q_ARG(QString, QStringLiteral("Articoli")), Q_ARG(QString, chiave()),
+                              Q_ARG(QString, ui->txtDescrizioneArticolo->text()));
 }
 
 void frmAnagraficaArticoli::apriDatiContabili()

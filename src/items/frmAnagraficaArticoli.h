@@ -29,6 +29,8 @@ public:
     void Azzera_Campi() override;
     bool Salva_Record() override;
     void Stampa() override;
+    // The documents attached to this item (saved first).
+    void Collegamenti();
     void Init_Controlli();
     void ImpostaGriglia();
     void Localizza_Record_Prezzi(const QString &codice);

@@ -22,7 +22,9 @@
 #include "lookup/ui/CampiConto.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "masterdata/frmDocCollegati.h"
 #include "masterdata/ui/RicercaLocalita.h"
+#include "rules/RischioCliente.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -681,19 +683,8 @@ void frmAnagraficaClienti::Collegamenti()
             || !Verifica_campi_obbligatori() || !Salva_Record())
             return;
     }
-    // The attached-documents window of this party, when the program has it.
-    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDocCollegati"));
-    if (!w)
-        return;
-    if (auto *tipo = w->findChild<QComboBox *>(QStringLiteral("cmbTipo")))
-        tipo->setCurrentIndex(m_tipoForm == QLatin1String("F") ? 2 : 1);
-    if (auto *cod = w->findChild<QLineEdit *>(QStringLiteral("txtCod")))
-        cod->setText(chiave());
-    if (auto *des = w->findChild<QLineEdit *>(QStringLiteral("txtDes")))
-        des->setText(ui->txtRagioneSociale->text());
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    frmDocCollegati::apri(window(), m_tipoForm == QLatin1String("F") ? QStringLiteral("Fornitori") : QStringLiteral("Clienti"),
+                          chiave(), ui->txtRagioneSociale->text());
 }
 
 void frmAnagraficaClienti::Stampa()
@@ -772,6 +763,12 @@ void frmAnagraficaClienti::mostraSpeciali(const QVariantMap &riga)
     for (int i = 0; i < 6; ++i)
         m_saldi[i] = Valuta::daDb(riga.value(AnagraficaClienti::colonneSaldi().at(i)));
     RefreshSaldi();
+    // "Saldo" shows the exposure as it is now, not what the row holds; the next save stores it.
+    DatabaseAzienda &db = anagrafica().db();
+    const bool senzaFido = LeggiRiferimentoMemo(db, QStringLiteral("Parametri: disabilita fido documenti"),
+                                                QStringLiteral("0"))
+                           == QLatin1String("1");
+    ui->txtSaldo->setText(FormattaImporto(senzaFido ? Valuta() : CalcolaRischioCliente(db, chiave(), m_tipoForm)));
 }
 
 bool frmAnagraficaClienti::mese(QLineEdit *campo, QLineEdit *nome)

@@ -1,6 +1,7 @@
 #include "masterdata/frmAnagraficaSoggettoBase.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "controls/ui/CommandBrowse.h"
 #include "controls/ui/CommandMappe.h"
 #include "controls/ui/CommandPhone.h"
@@ -18,6 +19,7 @@
 #include "masterdata/ui/RicercaLocalita.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,10 +307,32 @@ void frmAnagraficaSoggettoBase::numerazione(QLineEdit *ultimoCodice, QPushButton
     m_genera = genera;
     // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
     genera->setFocusPolicy(Qt::NoFocus);
+    PrecedenzaAcceleratore(this, genera);
     connect(genera, &QPushButton::clicked, this, [this] {
         campoChiave()->setText(AnagraficaSoggetto::codiceSeguente(m_ultimoCodice->text()));
         campi().spostaFocus(campoDescrizione());
     });
+    // Another workstation may have added or removed the last row meanwhile.
+    if (QAction *ripristina = strumento(QStringLiteral("mnuRipristina")))
+        connect(ripristina, &QAction::triggered, this, [this] { Aggiorna_ultimo_codice(); });
+}
+
+void frmAnagraficaSoggettoBase::Cancella()
+{
+    frmAnagraficaBase::Cancella();
+    Aggiorna_ultimo_codice();
+}
+
+void frmAnagraficaSoggettoBase::Precedente()
+{
+    frmAnagraficaBase::Precedente();
+    Aggiorna_ultimo_codice();
+}
+
+void frmAnagraficaSoggettoBase::Successivo()
+{
+    frmAnagraficaBase::Successivo();
+    Aggiorna_ultimo_codice();
 }
 
 void frmAnagraficaSoggettoBase::Aggiorna_ultimo_codice()

@@ -36,6 +36,10 @@ public:
 
     AnagraficaSoggetto &soggetto() const;
     bool Salva_Record() override;
+    // Each refreshes "Ultimo codice" afterwards.
+    void Cancella() override;
+    void Precedente() override;
+    void Successivo() override;
     void Aggiorna_ultimo_codice();
 
 protected:

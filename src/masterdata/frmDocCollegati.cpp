@@ -126,14 +126,20 @@ void frmDocCollegati::apri(QWidget *chiamante,
                            const QString &descrizione)
 {
     frmDocCollegati w(chiamante);
-    w.impostaArchivio(archivio);
-    w.ui->txtCod->setText(codice);
-    w.ui->txtDes->setText(descrizione);
-    w.SetFormChild();
-    w.show();
-    w.ui->vsGriglia->setFocus(Qt::OtherFocusReason);
-    w.hide();
-    w.exec();
+    w.apriPer(archivio, codice, descrizione);
+}
+
+void frmDocCollegati::apriPer(const QString &archivio, const QString &codice, const QString &descrizione)
+{
+    impostaArchivio(archivio);
+    ui->txtCod->setText(codice);
+    ui->txtDes->setText(descrizione);
+    SetFormChild();
+    // The grid's focus checks the code and loads the list before the window turns modal.
+    show();
+    ui->vsGriglia->setFocus(Qt::OtherFocusReason);
+    hide();
+    exec();
 }
 
 QAction *frmDocCollegati::strumento(const QString &nome) const

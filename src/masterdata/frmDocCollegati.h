@@ -27,6 +27,8 @@ public:
 
     // Opened for a record of a master window: the list is kept through Ritorno.
     static void apri(QWidget *chiamante, const QString &archivio, const QString &codice, const QString &descrizione);
+    // The same on this window, for callers that know it only by its registered name.
+    Q_INVOKABLE void apriPer(const QString &archivio, const QString &codice, const QString &descrizione);
 
     void impostaArchivio(const QString &archivio);
     void SetFormChild();

@@ -4,7 +4,9 @@
 #include "controls/ui/StatiForm.h"
 #include "core/Sessione.h"
 #include "items/frmAnagraficaArticoli.h"
+#include "masterdata/ui/RegistrazioneFinestre.h"
 #include "support/AttesaModale.h"
+#include "support/CorniceMdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -388,6 +391,117 @@ TEST_P(FinestraArticoli, InvioSalvaIlPrezzoNonAncoraInserito)
                                 "AND \"Numero Listino\" = '02'"))
                          .toDouble(),
                      7.0);
+}
+
+// "Genera" with an empty code, by click and by key, in the window as the program shows it under
+// a menu bar whose "&Archivi" takes the same letter: the next numeric code goes into the code
+// field and the new item starts; no menu opens and the field gets no letter.
+TEST_P(FinestraArticoli, GeneraConCodiceVuotoDaClicEDaTasto)
+{
+    articolo(QStringLiteral("41"), QStringLiteral("Ultimo numerico"));
+    articolo(QStringLiteral("VITE"), QStringLiteral("Non numerico"));
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(QWidget *w)> premi;
+    };
+    const Caso casi[] = {
+        {"clic", [](QWidget *w) { QTest::mouseClick(campo<QPushButton>(w, "cmdGenera"), Qt::LeftButton); }},
+        {"Alt+A", [](QWidget *w) { QTest::keyClick(campo(w, "txtCodiceArticolo"), Qt::Key_A, Qt::AltModifier); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CorniceMdi cornice;
+        auto *w = new frmAnagraficaArticoli;
+        cornice.mostraFiglia(w);
+        auto *codice = campo(w, "txtCodiceArticolo");
+        codice->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([codice] { return codice->hasFocus(); }, 2000));
+        ASSERT_TRUE(codice->text().isEmpty());
+        c.premi(w);
+        EXPECT_TRUE(cornice.menuAperti().isEmpty()) << cornice.menuAperti().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(codice->text(), QStringLiteral("42"));
+        EXPECT_TRUE(campo(w, "txtDescrizioneArticolo")->hasFocus());
+        EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Alt+M opens the main window's "Magazzino" menu, from key entry and from the data state; the
+// window's pages keep their place.
+TEST_P(FinestraArticoli, AltMApreIlMenuMagazzino)
+{
+    CorniceMdi cornice;
+    auto *w = new frmAnagraficaArticoli;
+    cornice.mostraFiglia(w);
+    auto *codice = campo(w, "txtCodiceArticolo");
+    codice->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([codice] { return codice->hasFocus(); }, 2000));
+    auto *pagine = campo<QTabWidget>(w, "tabDati");
+    const int pagina = pagine->currentIndex();
+    QTest::keyClick(codice, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(cornice.menuAperti(), QStringList{QStringLiteral("Magazzino")});
+    EXPECT_EQ(pagine->currentIndex(), pagina);
+    cornice.chiudiMenu();
+
+    QTest::keyClicks(codice, QStringLiteral("A1"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    auto *descrizione = campo(w, "txtDescrizioneArticolo");
+    ASSERT_TRUE(QTest::qWaitFor([descrizione] { return descrizione->hasFocus(); }, 2000));
+    QTest::keyClick(descrizione, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(cornice.menuAperti(), QStringList{QStringLiteral("Magazzino")});
+    EXPECT_EQ(pagine->currentIndex(), pagina);
+}
+
+// The "Documenti collegati" tool opens the item's attached documents, modal, on "Articoli"
+// with the item's code and description and its list loaded; with the item changed it asks to
+// save first, and No opens nothing.
+TEST_P(FinestraArticoli, DocumentiCollegatiDalloStrumento)
+{
+    RegistraFinestreMasterdata();
+    articolo(QStringLiteral("VITE"), QStringLiteral("Vite zincata"));
+    eseguiOk(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+                            "\"Percorso\") VALUES ('Articoli', 'VITE', 1, '/srv/scheda.pdf')"));
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("vite"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    ASSERT_EQ(campo(w, "txtDescrizioneArticolo")->text(), QStringLiteral("Vite zincata"));
+    auto *barra = w->findChild<QToolBar *>(QStringLiteral("acbControlli"));
+    ASSERT_NE(barra, nullptr);
+    QWidget *pulsante = barra->widgetForAction(w->strumento(QStringLiteral("mnuLink")));
+    ASSERT_NE(pulsante, nullptr);
+
+    bool aperta = false;
+    quandoAppare(QStringLiteral("frmDocCollegati"), [&](QWidget *d) {
+        aperta = true;
+        EXPECT_TRUE(d->isModal());
+        EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("cmbTipo"))->currentText(), QStringLiteral("Articoli"));
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtCod"))->text(), QStringLiteral("VITE"));
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtDes"))->text(), QStringLiteral("Vite zincata"));
+        EXPECT_EQ(d->findChild<QTableWidget *>(QStringLiteral("vsGriglia"))->item(0, 2)->text(),
+                  QStringLiteral("/srv/scheda.pdf"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(pulsante, Qt::LeftButton);
+    EXPECT_TRUE(aperta);
+
+    auto *descrizione = campo(w, "txtDescrizioneArticolo");
+    descrizione->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(descrizione, QStringLiteral(" M6"));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    seAppare(AttesaModale::contestoProva(), QStringLiteral("frmDocCollegati"), [&](QWidget *d) {
+        ADD_FAILURE() << "opened without saving";
+        d->close();
+    }, 1000);
+    QTest::mouseClick(pulsante, Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.\n"
+                                                         "Eseguo il salvataggio?")});
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE "
+                                    "\"Codice Articolo\" = 'VITE'"))
+                  .toString(),
+              QStringLiteral("Vite zincata"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraArticoli);

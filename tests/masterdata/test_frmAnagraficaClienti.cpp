@@ -10,7 +10,9 @@
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "masterdata/frmAgenti.h"
 #include "masterdata/frmAnagraficaClienti.h"
+#include "support/CorniceMdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -405,6 +409,279 @@ TEST_P(FinestraClienti, LocalitaDallElencoConF4)
     EXPECT_EQ(campo(w, "txtProvincia")->text(), QStringLiteral("FC"));
     EXPECT_EQ(campo(w, "txtCap")->text(), QStringLiteral("47121"));
     EXPECT_TRUE(QTest::qWaitFor([citta] { return citta->hasFocus(); }, 2000));
+}
+
+// "Saldo scadenze" shows the exposure worked out at each load (one open due date of 700, one
+// paid), not the stored "Saldo"; the next save stores what the box shows. With the credit
+// check off the box shows 0, and a save stores 0.
+TEST_P(FinestraClienti, SaldoScadenzeMostraESalvaLEsposizione)
+{
+    inserisci(QStringLiteral("000031"), QStringLiteral("Verdi"));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Saldo\" = 999 WHERE \"Codice Cliente\" = "
+                                         "'000031'")));
+    const QDate tra10 = QDate::currentDate().addDays(10);
+    for (const auto &[n, importo, pagato] : {std::tuple{1, 1700, 0}, std::tuple{2, 300, 300}})
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"tipo\", "
+                                             "\"Codice Cliente\", \"Tipo di Effetto\", \"Data Scadenza\", "
+                                             "\"Importo Scadenza\", \"Importo Pagato\", \"Cambio\", \"Flag Unificata\") "
+                                             "VALUES (?, 'CL', '000031', 'BO', ?, ?, ?, 1, 0)"),
+                              {n, tra10, Valuta::daIntero(importo).perDb(), Valuta::daIntero(pagato).perDb()}));
+    auto *w = apriFinestra<frmAnagraficaClienti>();
+    const auto salvaCon = [&](const QString &aggiunta) {
+        auto *ragione = campo(w, "txtRagioneSociale");
+        ragione->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(ragione, Qt::Key_End);
+        QTest::keyClicks(ragione, aggiunta);
+        QTest::keyClick(ragione, Qt::Key_Return);
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    };
+
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    ASSERT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Verdi"));
+    EXPECT_EQ(campo(w, "txtSaldo")->text().trimmed(), QStringLiteral("1.700"));
+    EXPECT_FALSE(w->variato());
+    salvaCon(QStringLiteral(" srl"));
+    EXPECT_EQ(valore("000031", "Ragione Sociale").toString(), QStringLiteral("Verdi srl"));
+    EXPECT_DOUBLE_EQ(valore("000031", "Saldo").toDouble(), 1700.0);
+
+    ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Parametri: disabilita fido documenti"), QStringLiteral("1")));
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    EXPECT_EQ(campo(w, "txtSaldo")->text().trimmed(), QStringLiteral("0"));
+    salvaCon(QStringLiteral(" spa"));
+    EXPECT_DOUBLE_EQ(valore("000031", "Saldo").toDouble(), 0.0);
+}
+
+// The "Documenti collegati" tool opens the attached documents of the party on screen, modal,
+// with the party's kind, code and name and its list loaded; customers and suppliers alike.
+TEST_P(FinestraClienti, DocumentiCollegatiDalloStrumento)
+{
+    struct Caso
+    {
+        const char *tipoForm, *tabella, *archivio;
+    };
+    for (const Caso &c : {Caso{"C", "Anagrafica Clienti", "Clienti"}, Caso{"F", "Anagrafica Fornitori", "Fornitori"}}) {
+        SCOPED_TRACE(c.archivio);
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                                             "\"Codice Nazione\", \"Codice Pagamento\") VALUES ('000031', 'Verdi', "
+                                             "'IT', '001')")
+                                  .arg(QString::fromLatin1(c.tabella))));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", "
+                                             "\"Progressivo\", \"Percorso\") VALUES (?, '000031', 1, '/srv/disegno.pdf')"),
+                              {QString::fromLatin1(c.archivio)}));
+        auto *w = apriFinestra<frmAnagraficaClienti>({{"TipoForm", QString::fromLatin1(c.tipoForm)}});
+        scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+        ASSERT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Verdi"));
+        auto *barra = w->findChild<QToolBar *>(QStringLiteral("acbControlli"));
+        ASSERT_NE(barra, nullptr);
+        QWidget *pulsante = barra->widgetForAction(w->strumento(QStringLiteral("mnuLink")));
+        ASSERT_NE(pulsante, nullptr);
+        bool aperta = false;
+        quandoAppare(QStringLiteral("frmDocCollegati"), [&](QWidget *d) {
+            aperta = true;
+            EXPECT_TRUE(d->isModal());
+            EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("cmbTipo"))->currentText(),
+                      QString::fromLatin1(c.archivio));
+            EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtCod"))->text(), QStringLiteral("000031"));
+            EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtDes"))->text(), QStringLiteral("Verdi"));
+            EXPECT_EQ(d->findChild<QTableWidget *>(QStringLiteral("vsGriglia"))->item(0, 2)->text(),
+                      QStringLiteral("/srv/disegno.pdf"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        EXPECT_TRUE(aperta);
+        delete w;
+    }
+}
+
+// "Genera" from the keyboard in a party window shown as the program shows it, under a menu bar
+// whose "&Archivi" takes the same letter: Alt+A proposes the next code and starts the new
+// party; the menu stays shut and the code field gets no letter.
+TEST_P(FinestraClienti, GeneraConAltAInVeceDelMenuArchivi)
+{
+    struct Caso
+    {
+        const char *nome, *tabella, *colonna, *campoCodice;
+        std::function<QWidget *()> crea;
+    };
+    const Caso casi[] = {
+        {"clienti", "Anagrafica Clienti", "Codice Cliente", "txtCodiceCliente", [] { return new frmAnagraficaClienti; }},
+        {"fornitori", "Anagrafica Fornitori", "Codice Cliente", "txtCodiceCliente",
+         [] {
+             auto *w = new frmAnagraficaClienti;
+             w->setTipoForm(QStringLiteral("F"));
+             return w;
+         }},
+        {"agenti", "Anagrafica Agenti", "Codice Agente", "txtCodiceAgente", [] { return new frmAgenti; }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"Ragione Sociale\") VALUES ('000041', 'Ultimo')")
+                                  .arg(QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna))));
+        CorniceMdi cornice;
+        QWidget *w = c.crea();
+        cornice.mostraFiglia(w);
+        auto *codice = campo(w, c.campoCodice);
+        codice->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([codice] { return codice->hasFocus(); }, 2000));
+        QTest::keyClick(codice, Qt::Key_A, Qt::AltModifier);
+        EXPECT_TRUE(cornice.menuAperti().isEmpty()) << cornice.menuAperti().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(codice->text(), QStringLiteral("000042"));
+        EXPECT_TRUE(campo(w, "txtRagioneSociale")->hasFocus());
+        EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
+
+        // In the data state the button is off: the letter is the menu's again.
+        QTest::keyClick(campo(w, "txtRagioneSociale"), Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(cornice.menuAperti(), QStringList{QStringLiteral("Archivi")});
+        EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QString());
+    }
+}
+
+// "Ultimo codice" follows the table after a move and after a delete, rows another workstation
+// added meanwhile included.
+TEST_P(FinestraClienti, UltimoCodiceDopoSpostamentoECancellazione)
+{
+    struct Caso
+    {
+        const char *nome, *tabella, *colonna, *campoCodice;
+        std::function<frmAnagraficaSoggettoBase *()> crea;
+    };
+    const Caso casi[] = {
+        {"clienti", "Anagrafica Clienti", "Codice Cliente", "txtCodiceCliente", [] { return new frmAnagraficaClienti; }},
+        {"agenti", "Anagrafica Agenti", "Codice Agente", "txtCodiceAgente", [] { return new frmAgenti; }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto aggiungi = [&](const char *codice) {
+            ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"Ragione Sociale\") VALUES (?, 'Riga')")
+                                      .arg(QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna)),
+                                  {QString::fromLatin1(codice)}));
+        };
+        aggiungi("000010");
+        aggiungi("000020");
+        std::unique_ptr<frmAnagraficaSoggettoBase> w(c.crea());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        mostra(w.get());
+        auto *ultimo = campo(w.get(), "txtUltimoCodice");
+        EXPECT_EQ(ultimo->text(), QStringLiteral("000020"));
+
+        aggiungi("000030");
+        w->Precedente(); // from an empty code: the first row
+        EXPECT_EQ(campo(w.get(), c.campoCodice)->text(), QStringLiteral("000010"));
+        EXPECT_EQ(ultimo->text(), QStringLiteral("000030"));
+
+        aggiungi("000040");
+        w->Successivo();
+        EXPECT_EQ(campo(w.get(), c.campoCodice)->text(), QStringLiteral("000020"));
+        EXPECT_EQ(ultimo->text(), QStringLiteral("000040"));
+
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = '000040'")
+                                  .arg(QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna))));
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        w->strumento(QStringLiteral("mnuCancella"))->trigger();
+        EXPECT_EQ(ultimo->text(), QStringLiteral("000030"));
+        EXPECT_EQ(righe(QString::fromLatin1(c.tabella)), 2);
+    }
+}
+
+// Every field, check box and list of the window says what it is for in the status band when it
+// takes the focus.
+TEST_P(FinestraClienti, TestiDellaBarraDiStato)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
+                                         "VALUES ('000001', 'Agente')")));
+    auto *w = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    // The fields that open only with another filled in.
+    QTest::mouseClick(campo<QCheckBox>(w, "chkPersonaFisica"), Qt::LeftButton);
+    QTest::mouseClick(campo<QCheckBox>(w, "chkGesUltimiPrezzi"), Qt::LeftButton);
+    scrivi(w, "txt1MeseEs", QStringLiteral("8"));
+    scrivi(w, "txtCodAgente", QStringLiteral("1"));
+    const struct
+    {
+        const char *campo, *testo;
+    } casi[] = {
+        {"txtRagioneSociale2", " Digitare l'attività esercitata dal cliente/fornitore"},
+        {"txtIndirizzo", " Digitare l'Indirizzo del cliente/fornitore"},
+        {"txtCap", " Digitare il Cap del cliente/fornitore"},
+        {"txtProvincia", " Digitare la sigla della Provincia del cliente/fornitore"},
+        {"txtPI", " Digitare la Partita Iva del Cliente/Fornitore"},
+        {"txtCF", " Digitare il Codice Fiscale del Cliente/Fornitore"},
+        {"txtLibero1", " Campo libero visibile nella finestra di ricerca."},
+        {"txtLibero_0", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_1", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_2", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_3", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_4", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_5", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_6", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_7", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtLibero_8", " Campo libero (doppio click sull'etichetta del campo per modificarla)."},
+        {"txtTelefono", " Digitare il numero telefonico del soggetto"},
+        {"txtTelefono2", " Digitare il secondo numero telefonico del soggetto"},
+        {"txtFax", " Digitare il numero di fax del soggetto"},
+        {"txtFax2", " Digitare il secondo numero di fax del soggetto"},
+        {"txtCellulare", " Digitare il numero del cellulare del soggetto"},
+        {"txtCellulare2", " Digitare il secondo numero di cellulare del soggetto"},
+        {"txtContatto", " Digitare il nome del contatto del cli/for"},
+        {"txtEmail", " Digitare l'e-mail del cli/for"},
+        {"txtPEC", " Digitare l'indirizzo di Posta Elettronica Certificata (PEC) del cli/for"},
+        {"txtWeb", " Indirizzo del sito Internet"},
+        {"txtUtenteWeb", " Nome utente su sito (per aree con restrizioni)"},
+        {"txtPasswordWeb", " Password su sito (per aree con restrizioni)"},
+        {"txtCodiceSelezione", " Codice di selezione per la stampa"},
+        {"txtIscrizioneAlbo", " Numero di iscrizione all'Albo"},
+        {"txtCognome", " Digitare il cognome dell'anagrafico"},
+        {"txtNome", " Digitare il nome dell'anagrafico"},
+        {"txtLocalitàNascita", " Digitare la Località di nascita dell'anagrafico"},
+        {"txtProvinciaNascita", " Digitare la sigla della Provincia di nascita dell'anagrafico"},
+        {"txtDataNascita", " Digitare la data di nascita"},
+        {"txtDataEsenzione", " Digitare la Data di autorizzazione di esenzione IVA"},
+        {"txtNumeroEsenzione", " Digitare il protocollo di autorizzazione di esenzione IVA rilasciato dall'Agenzia delle Entrate"},
+        {"txtProtocolloEsenzione", " Digitare il protocollo di esenzione IVA attribuito internamente"},
+        {"txt1MeseEs", " Indicare il primo Mese escluso dai pagamenti"},
+        {"txt2MeseEs", " Indicare il secondo Mese escluso dai pagamenti"},
+        {"txtGiornoAl", " Giorno del mese successivo in cui scade l'effetto"},
+        {"txtSconto", " Indicare lo Sconto previsto per il cliente/dal fornitore"},
+        {"txtSconto2", " Indicare il secondo sconto previsto per il cliente/dal fornitore"},
+        {"txtScontoArticolo", " Indicare il primo sconto a corpo (sostituisce il primo sconto indicato nel listino)"},
+        {"txtScontoArticolo2", " Indicare il secondo sconto a corpo (sostituisce il secondo sconto indicato nel listino)"},
+        {"txtScaglioneProvvigioni", " Digitare lo scaglione di provvigione per l'agente (Valori ammessi 0-9,N)"},
+        {"txtScaglioneSubagente", " Digitare lo scaglione di provvigione da assegnare al subagente (Valori ammessi 0-9,N)"},
+        {"txtNumeroCC", " Numero di C/C sulla banca del cliente"},
+        {"txtBban", "Codice BBAN formato da CIN(1 car.)+ABI(5 car.)+CAB(5 car.)+C/C(12 car.)"},
+        {"txtIBAN", "Codice IBAN formato da Codice ISO Nazione (2 car.)+check digit(2 car.)+BBAN"},
+        {"txtSaldo", " Visualizza il Saldo dei movimenti effettuati dal cliente/fornitore"},
+        {"txtFido", " Indicare l'importo del fido."},
+        {"txtNoteDocVen", " Indicare eventuali note da riportare sui documenti di vendita nel campo annotazioni."},
+        {"txtNote", " Indicare eventuali note da mostrare in fase di creazione dei documenti di vendita."},
+        {"txtNote2", " Indicare eventuali note da non mostrare in fase di creazione dei documenti di vendita."},
+        {"chkPersonaFisica", " Indica che il cliente/fornitore è una Persona Fisica"},
+        {"chkObsoleto", " Indica che il cliente/fornitore è obsoleto."},
+        {"chkFlagVettore", " Indica che il soggetto è un vettore"},
+        {"chkRichiestaDati", " Indica se è stata stampata la richiesta di autorizzazione trattamento dati personali."},
+        {"chkAutorizzazioneDati", " Selezionare per l'autorizzazione al trattamento dei dati personali."},
+        {"chkProvvigioniRicavo", " Provvigioni calcolate sulla differenza tra prezzo di vendita e costo di acquisto."},
+        {"chkGesUltimiPrezzi", " Se selezionato abilita la gestione degli ultimi prezzi di vendita."},
+        {"chkProUltimiPrezzi", " Se selezionato abilita la visualizzazione degli ultimi prezzi di vendita."},
+        {"chkAddebitoSpese", " Se spuntata indica l'addebito in fattura delle spese d'incasso"},
+        {"chkAddebitoBolli", " Se spuntata indica l'addebito in fattura dei bolli"},
+        {"chkScorporoIva", " Indicare se si vuole lo scoporo IVA prima del calcolo del totale documento."},
+        {"chkFattRiepilogativa", " Indica se si desidera la fatturazione riepilogativa dai D.D.T."},
+        {"chkPrezziDDT", " Indica se si desidera la stampa dei prezzi nei D.d.T. (valore proposto impostato in parametri azienda)"},
+        {"chkNoCodiciDocVe", " Indica se si desidera disabilitare la stampa dei codici articolo sui documenti di vendita."},
+        {"chkNoSuAllegati", " Indicatore per escludere il soggetto dall'elaborazione della comunicazione Spesometro"},
+        {"cmbTipoSoggetto", "Tipo di soggetto per dichiarazione Spesometro/IVA"},
+        {"cmbModalitaCorrisp", "Modalità di invio della corrispondenza per il soggetto"},
+        {"cmbTipoSoggettoFE", "Tipo di soggetto destinatario della fattura elettronica (Ente Pubblico / Soggetto privato / Soggetto esonerato)"},
+    };
+    for (const auto &c : casi) {
+        auto *f = campo<QWidget>(w, c.campo);
+        ASSERT_TRUE(f->isEnabled()) << c.campo;
+        avvisi.ultimaBarraStato.clear();
+        f->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(avvisi.ultimaBarraStato, QString::fromUtf8(c.testo)) << c.campo;
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);

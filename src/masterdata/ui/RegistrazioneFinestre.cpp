@@ -7,6 +7,7 @@
 #include "masterdata/frmBancheClienti.h"
 #include "masterdata/frmCodiciIva.h"
 #include "masterdata/frmDestinazioni.h"
+#include "masterdata/frmDocCollegati.h"
 #include "masterdata/frmGruppiCliFor.h"
 #include "masterdata/frmImportiFissi.h"
 #include "masterdata/frmLingue.h"
@@ -46,4 +47,5 @@ void RegistraFinestreMasterdata()
     RegistroFinestre::registra(QStringLiteral("frmProvvigioni"), [] { return new frmProvvigioni; });
     RegistroFinestre::registra(QStringLiteral("frmSceltaPagamenti"), [] { return new frmSceltaPagamenti; });
     RegistroFinestre::registra(QStringLiteral("frmStampaClienti"), [] { return new frmStampaClienti; });
+    RegistroFinestre::registra(QStringLiteral("frmDocCollegati"), [] { return new frmDocCollegati; });
 }

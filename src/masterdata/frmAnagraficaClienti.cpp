@@ -283,6 +283,9 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = t.descrizione;
         c.messaggio = QString::fromUtf8(t.messaggio);
+        // The carrier has a message title of its own.
+        if (t.campo == ui->txtCodVettore)
+            c.titolo = QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore");
         c.cerca = RicercaCodice(t.ricerca);
         codice(t.campo, std::move(c));
     }
@@ -298,16 +301,11 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
            nazione(ui->txtDesNazioneDomicilio,
                    QStringLiteral("Codice nazione Domicilio non in archivio."),
                    QStringLiteral(" - Codice nazione Domicilio")));
-    codice(ui->txtCodiceIva,
-           codiceIva(ui->txtDescrizioneIva,
-                     ui->txtAliquota,
-                     QStringLiteral("Codice non in archivio."),
-                     QStringLiteral(" - Codice IVA")));
-    zone(ui->txtCodiceZona,
-         ui->txtDescrizioneZona,
-         ui->txtCodiceSottozona,
-         ui->txtDescrizioneSottozona,
-         QStringLiteral("Codice sottozona non in archivio."));
+    codice(ui->txtCodiceIva, codiceIva(ui->txtDescrizioneIva, ui->txtAliquota, QStringLiteral("Codice non in archivio."),
+                                       QStringLiteral(" - Codice IVA")));
+    zone(ui->txtCodiceZona, ui->txtDescrizioneZona, ui->txtCodiceSottozona, ui->txtDescrizioneSottozona,
+         QStringLiteral("Codice sottozona non in archivio."), QStringLiteral(" - Codice zona"),
+         QStringLiteral(" - Sottozona"));
     {
         Codice c;
         c.finestra = QStringLiteral("frmLingue");
@@ -392,6 +390,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.descrivi = [banca](const QString &k) { return banca(k, QStringLiteral(" ")); };
         c.descrizione = ui->txtDescrizioneBanca;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
+        c.titolo = QStringLiteral("ANAGRAFICA CLIENTI/FORN. - Codice banca");
         c.cerca = RicercaCodice([this](const QString &t) {
             const QString r = OggettoRicerca().F4Banche(cifre(5)(t), parametriAnagraficaClienti(), QString());
             if (!r.isEmpty())
@@ -412,6 +411,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.descrivi = [this, banca](const QString &k) { return banca(ui->txtCodiceBanca->text().trimmed(), k); };
         c.descrizione = ui->txtDescrizioneAgenzia;
         c.messaggio = QStringLiteral("Codice agenzia non in archivio.");
+        c.titolo = QStringLiteral("ANAGRAFICA CLIENTI/FORN. - Codice agenzia");
         c.cerca = agenzia(ui->txtCodiceBanca, QString());
         c.svuota = [this] {
             ui->txtDescrizioneAgenzia->clear();
@@ -430,6 +430,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = ui->txtDesBancaAz;
         c.messaggio = QStringLiteral("Codice banca non in archivio.");
+        c.suffissoTitolo = QStringLiteral(" - Codice banca azienda");
         c.cerca = agenzia(ui->txtCodiceBancaAz, QStringLiteral("A"));
         codice(ui->txtCodiceAgenziaAz, std::move(c));
         campi().aggiungi(ui->txtCodiceBancaAz, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
@@ -457,8 +458,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         };
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
-        c.cerca = RicercaCodice(
-            [tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
+        c.suffissoTitolo = QStringLiteral(" - Codice");
+        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
         return c;
     };
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));

@@ -144,10 +144,12 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizi
 }
 
 void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
-                                     QLineEdit *descrizioneZona,
-                                     QLineEdit *sottozona,
-                                     QLineEdit *descrizioneSottozona,
-                                     const QString &messaggioSottozona)
+                                 QLineEdit *descrizioneZona,
+                                 QLineEdit *sottozona,
+                                 QLineEdit *descrizioneSottozona,
+                                 const QString &messaggioSottozona,
+                                 const QString &suffissoZona,
+                                 const QString &suffissoSottozona)
 {
     const auto descrivi = [this](QLineEdit *zona, QLineEdit *sottozona) {
         return [this, zona, sottozona](const QString &k) {
@@ -167,6 +169,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         c.descrivi = descrivi(nullptr, nullptr);
         c.descrizione = descrizioneZona;
         c.messaggio = QStringLiteral("CODICE ZONA non in archivio.");
+        c.suffissoTitolo = suffissoZona;
         // The lookup answers the zone padded to two characters, a blank, the subzone.
         c.cerca = RicercaCodice([sottozona, descrizioneSottozona](const QString &t) {
             const QString r = OggettoRicerca().F4Zone(t, parametriAnagraficaSoggettoBase());
@@ -189,6 +192,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
     c.descrivi = descrivi(zona, sottozona);
     c.descrizione = descrizioneSottozona;
     c.messaggio = messaggioSottozona;
+    c.suffissoTitolo = suffissoSottozona;
     c.cerca = RicercaCodice([zona](const QString &t) {
         const QString r = OggettoRicerca().F4Zone(zona->text(), parametriAnagraficaSoggettoBase());
         if (!r.isEmpty())

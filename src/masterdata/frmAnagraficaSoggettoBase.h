@@ -57,7 +57,9 @@ protected:
               QLineEdit *descrizioneZona,
               QLineEdit *sottozona,
               QLineEdit *descrizioneSottozona,
-              const QString &messaggioSottozona);
+              const QString &messaggioSottozona,
+              const QString &suffissoZona = {},
+              const QString &suffissoSottozona = {});
     Codice codiceIva(QLineEdit *descrizione, QLineEdit *aliquota, const QString &messaggio, const QString &suffisso);
 
     // The address and contact controls: the dial, web, map and mail buttons read their

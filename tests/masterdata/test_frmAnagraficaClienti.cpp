@@ -684,6 +684,50 @@ TEST_P(FinestraClienti, TestiDellaBarraDiStato)
     }
 }
 
+// An unknown code of another table is refused with its own message and title.
+TEST_P(FinestraClienti, TitoliDeiCodiciNonInArchivio)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Banche Clienti\" (\"Codice banca\", \"Codice Agenzia\", "
+                                         "\"descrizione\", \"Codice ABI\") VALUES ('00001', ' ', 'Banca', '01234')")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", "
+                                         "\"Descrizione\") VALUES ('NO', ' ', 'Nord')")));
+    auto *w = apriFinestra<frmAnagraficaClienti>();
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    scrivi(w, "txtCodiceBanca", QStringLiteral("1"));
+    scrivi(w, "txtCodiceBancaAz", QStringLiteral("1"));
+    scrivi(w, "txtCodiceZona", QStringLiteral("no"));
+    ASSERT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    struct Caso
+    {
+        const char *campo, *testo, *messaggio, *titolo;
+    };
+    for (const Caso &c : {
+             Caso{"txtCodiceZona", "ZZ", "CODICE ZONA non in archivio.", "Anagrafica clienti - Codice zona"},
+             Caso{"txtCodiceSottozona", "XX", "Codice sottozona non in archivio.", "Anagrafica clienti - Sottozona"},
+             Caso{"txtCodiceBanca", "9", "Codice banca non in archivio.", "ANAGRAFICA CLIENTI/FORN. - Codice banca"},
+             Caso{"txtCodiceAgenzia", "7", "Codice agenzia non in archivio.",
+                  "ANAGRAFICA CLIENTI/FORN. - Codice agenzia"},
+             Caso{"txtCodiceAgenziaAz", "7", "Codice banca non in archivio.",
+                  "Anagrafica clienti - Codice banca azienda"},
+             Caso{"txtCodAspettoBeni", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
+             Caso{"txtCodPorto", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
+             Caso{"txtCodMezzo", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
+             Caso{"txtCodVettore", "9", "Codice vettore(fornitore) non in archivio.",
+                  "SCHEDA CLIENTE - Codice cliente/fornitore"},
+         }) {
+        avvisi.azzera();
+        if (c.campo == std::string_view("txtCodiceZona") || c.campo == std::string_view("txtCodiceSottozona"))
+            scrivi(w, "txtCodiceZona", QStringLiteral("NO"));
+        scrivi(w, c.campo, QString::fromLatin1(c.testo));
+        ASSERT_EQ(avvisi.voci.size(), 1) << c.campo << ": " << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avvisi.voci.at(0).testo, QString::fromUtf8(c.messaggio)) << c.campo;
+        EXPECT_EQ(avvisi.voci.at(0).titolo, QString::fromUtf8(c.titolo)) << c.campo;
+        campo(w, c.campo)->clear();
+        QTest::keyClick(campo(w, c.campo), Qt::Key_Tab);
+    }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);
 
 } // namespace

@@ -742,7 +742,8 @@ void frmAnagraficaBase::Ritorno()
 
 void frmAnagraficaBase::dopoStrumento(QWidget *attivo)
 {
-    if (attivo && isAncestorOf(attivo) && attivo->isEnabled())
+    // Only where the focus still is: a tool that moved it on (Nuovo, a move) leaves no colour behind.
+    if (attivo && isAncestorOf(attivo) && attivo->isEnabled() && attivo->hasFocus())
         GotFocus_ControlloAttivo(m_campi->campoDi(attivo) ? m_campi->campoDi(attivo) : attivo);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "core/ui/ControlliForm.h"
 #include "masterdata/frmAgenti.h"
 #include "masterdata/frmAnagraficaClienti.h"
 #include "support/CorniceMdi.h"
@@ -726,6 +727,35 @@ TEST_P(FinestraClienti, TitoliDeiCodiciNonInArchivio)
         campo(w, c.campo)->clear();
         QTest::keyClick(campo(w, c.campo), Qt::Key_Tab);
     }
+}
+
+// A field gives up its focus colour when the focus leaves it: after Enter saves from a field
+// and after a tool moves the focus on, only the field with the focus is coloured.
+TEST_P(FinestraClienti, ColoreDelFuocoSoloSulCampoAttivo)
+{
+    inserisci(QStringLiteral("000031"), QStringLiteral("Verdi"));
+    inserisci(QStringLiteral("000032"), QStringLiteral("Bianchi"));
+    auto *w = apriFinestra<frmAnagraficaClienti>();
+    const auto coloratiSenzaFuoco = [w] {
+        QStringList colorati;
+        for (QWidget *c : controlliForm(w))
+            if (ColoriCampo::sfondo(c) == ColoriCampo::evidenziato() && !c->hasFocus())
+                colorati << c->objectName();
+        return colorati;
+    };
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    auto *pi = campo(w, "txtPI");
+    pi->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pi, Qt::Key_Return);
+    ASSERT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(campo(w, "txtCodiceCliente")->hasFocus());
+    EXPECT_EQ(coloratiSenzaFuoco(), QStringList());
+
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    pi->setFocus(Qt::TabFocusReason);
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    ASSERT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000032"));
+    EXPECT_EQ(coloratiSenzaFuoco(), QStringList());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);

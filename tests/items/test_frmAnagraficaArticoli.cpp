@@ -4,7 +4,8 @@
 #include "controls/ui/StatiForm.h"
 #include "core/Sessione.h"
 #include "items/frmAnagraficaArticoli.h"
-#include "masterdata/ui/RegistrazioneFinestre.h"
+#include "core/ui/RegistroFinestre.h"
+#include "masterdata/frmDocCollegati.h"
 #include "support/AttesaModale.h"
 #include "support/CorniceMdi.h"
 
@@ -458,7 +459,8 @@ TEST_P(FinestraArticoli, AltMApreIlMenuMagazzino)
 // save first, and No opens nothing.
 TEST_P(FinestraArticoli, DocumentiCollegatiDalloStrumento)
 {
-    RegistraFinestreMasterdata();
+    // The program registers it with the master-data windows; the others stay out of this process.
+    RegistroFinestre::registra(QStringLiteral("frmDocCollegati"), [] { return new frmDocCollegati; });
     articolo(QStringLiteral("VITE"), QStringLiteral("Vite zincata"));
     eseguiOk(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
                             "\"Percorso\") VALUES ('Articoli', 'VITE', 1, '/srv/scheda.pdf')"));

@@ -1143,7 +1143,10 @@ void frmAnagraficaArticoli::Collegamenti()
     if (!w)
         return;
     w->setParent(window(), w->windowFlags());
-    QMetaObject::invokeMethod(w.get(), "apriPer", Q_ARG(QString, QStringLiteral("Articoli")), Q_ARG(QString, chiave()),
+    QMetaObject::invokeMethod(w.get(),
+                              "apriPer",
+                              Q_ARG(QString, QStringLiteral("Articoli")),
+                              Q_ARG(QString, chiave()),
                               Q_ARG(QString, ui->txtDescrizioneArticolo->text()));
 }
 

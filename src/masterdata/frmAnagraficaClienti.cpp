@@ -301,10 +301,17 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
            nazione(ui->txtDesNazioneDomicilio,
                    QStringLiteral("Codice nazione Domicilio non in archivio."),
                    QStringLiteral(" - Codice nazione Domicilio")));
-    codice(ui->txtCodiceIva, codiceIva(ui->txtDescrizioneIva, ui->txtAliquota, QStringLiteral("Codice non in archivio."),
-                                       QStringLiteral(" - Codice IVA")));
-    zone(ui->txtCodiceZona, ui->txtDescrizioneZona, ui->txtCodiceSottozona, ui->txtDescrizioneSottozona,
-         QStringLiteral("Codice sottozona non in archivio."), QStringLiteral(" - Codice zona"),
+    codice(ui->txtCodiceIva,
+           codiceIva(ui->txtDescrizioneIva,
+                     ui->txtAliquota,
+                     QStringLiteral("Codice non in archivio."),
+                     QStringLiteral(" - Codice IVA")));
+    zone(ui->txtCodiceZona,
+         ui->txtDescrizioneZona,
+         ui->txtCodiceSottozona,
+         ui->txtDescrizioneSottozona,
+         QStringLiteral("Codice sottozona non in archivio."),
+         QStringLiteral(" - Codice zona"),
          QStringLiteral(" - Sottozona"));
     {
         Codice c;
@@ -459,7 +466,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.descrizione = descrizione;
         c.messaggio = QStringLiteral("CODICE non in archivio.");
         c.suffissoTitolo = QStringLiteral(" - Codice");
-        c.cerca = RicercaCodice([tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
+        c.cerca = RicercaCodice(
+            [tipo](const QString &t) { return OggettoRicerca().F4Spedizioni(t, parametriAnagraficaClienti(), tipo); });
         return c;
     };
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));
@@ -684,8 +692,10 @@ void frmAnagraficaClienti::Collegamenti()
             || !Verifica_campi_obbligatori() || !Salva_Record())
             return;
     }
-    frmDocCollegati::apri(window(), m_tipoForm == QLatin1String("F") ? QStringLiteral("Fornitori") : QStringLiteral("Clienti"),
-                          chiave(), ui->txtRagioneSociale->text());
+    frmDocCollegati::apri(window(),
+                          m_tipoForm == QLatin1String("F") ? QStringLiteral("Fornitori") : QStringLiteral("Clienti"),
+                          chiave(),
+                          ui->txtRagioneSociale->text());
 }
 
 void frmAnagraficaClienti::Stampa()
@@ -766,7 +776,8 @@ void frmAnagraficaClienti::mostraSpeciali(const QVariantMap &riga)
     RefreshSaldi();
     // "Saldo" shows the exposure as it is now, not what the row holds; the next save stores it.
     DatabaseAzienda &db = anagrafica().db();
-    const bool senzaFido = LeggiRiferimentoMemo(db, QStringLiteral("Parametri: disabilita fido documenti"),
+    const bool senzaFido = LeggiRiferimentoMemo(db,
+                                                QStringLiteral("Parametri: disabilita fido documenti"),
                                                 QStringLiteral("0"))
                            == QLatin1String("1");
     ui->txtSaldo->setText(FormattaImporto(senzaFido ? Valuta() : CalcolaRischioCliente(db, chiave(), m_tipoForm)));

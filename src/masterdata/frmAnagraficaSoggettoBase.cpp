@@ -144,12 +144,12 @@ frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizi
 }
 
 void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
-                                 QLineEdit *descrizioneZona,
-                                 QLineEdit *sottozona,
-                                 QLineEdit *descrizioneSottozona,
-                                 const QString &messaggioSottozona,
-                                 const QString &suffissoZona,
-                                 const QString &suffissoSottozona)
+                                     QLineEdit *descrizioneZona,
+                                     QLineEdit *sottozona,
+                                     QLineEdit *descrizioneSottozona,
+                                     const QString &messaggioSottozona,
+                                     const QString &suffissoZona,
+                                     const QString &suffissoSottozona)
 {
     const auto descrivi = [this](QLineEdit *zona, QLineEdit *sottozona) {
         return [this, zona, sottozona](const QString &k) {

@@ -493,13 +493,18 @@ TEST_P(FinestraArticoli, DocumentiCollegatiDalloStrumento)
     QTest::keyClicks(descrizione, QStringLiteral(" M6"));
     avvisi.azzera();
     avvisi.rispondi(Avvisi::Risposta::No);
-    seAppare(AttesaModale::contestoProva(), QStringLiteral("frmDocCollegati"), [&](QWidget *d) {
-        ADD_FAILURE() << "opened without saving";
-        d->close();
-    }, 1000);
+    seAppare(
+        AttesaModale::contestoProva(),
+        QStringLiteral("frmDocCollegati"),
+        [&](QWidget *d) {
+            ADD_FAILURE() << "opened without saving";
+            d->close();
+        },
+        1000);
     QTest::mouseClick(pulsante, Qt::LeftButton);
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.\n"
-                                                         "Eseguo il salvataggio?")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Per accedere ai documenti collegati occorre salvare il record.\n"
+                                         "Eseguo il salvataggio?")});
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE "
                                     "\"Codice Articolo\" = 'VITE'"))
                   .toString(),

@@ -422,11 +422,12 @@ TEST_P(FinestraClienti, SaldoScadenzeMostraESalvaLEsposizione)
                                          "'000031'")));
     const QDate tra10 = QDate::currentDate().addDays(10);
     for (const auto &[n, importo, pagato] : {std::tuple{1, 1700, 0}, std::tuple{2, 300, 300}})
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"tipo\", "
-                                             "\"Codice Cliente\", \"Tipo di Effetto\", \"Data Scadenza\", "
-                                             "\"Importo Scadenza\", \"Importo Pagato\", \"Cambio\", \"Flag Unificata\") "
-                                             "VALUES (?, 'CL', '000031', 'BO', ?, ?, ?, 1, 0)"),
-                              {n, tra10, Valuta::daIntero(importo).perDb(), Valuta::daIntero(pagato).perDb()}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"tipo\", "
+                                     "\"Codice Cliente\", \"Tipo di Effetto\", \"Data Scadenza\", "
+                                     "\"Importo Scadenza\", \"Importo Pagato\", \"Cambio\", \"Flag Unificata\") "
+                                     "VALUES (?, 'CL', '000031', 'BO', ?, ?, ?, 1, 0)"),
+                      {n, tra10, Valuta::daIntero(importo).perDb(), Valuta::daIntero(pagato).perDb()}));
     auto *w = apriFinestra<frmAnagraficaClienti>();
     const auto salvaCon = [&](const QString &aggiunta) {
         auto *ragione = campo(w, "txtRagioneSociale");
@@ -466,9 +467,10 @@ TEST_P(FinestraClienti, DocumentiCollegatiDalloStrumento)
                                              "\"Codice Nazione\", \"Codice Pagamento\") VALUES ('000031', 'Verdi', "
                                              "'IT', '001')")
                                   .arg(QString::fromLatin1(c.tabella))));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", "
-                                             "\"Progressivo\", \"Percorso\") VALUES (?, '000031', 1, '/srv/disegno.pdf')"),
-                              {QString::fromLatin1(c.archivio)}));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", "
+                                     "\"Progressivo\", \"Percorso\") VALUES (?, '000031', 1, '/srv/disegno.pdf')"),
+                      {QString::fromLatin1(c.archivio)}));
         auto *w = apriFinestra<frmAnagraficaClienti>({{"TipoForm", QString::fromLatin1(c.tipoForm)}});
         scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
         ASSERT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Verdi"));
@@ -506,7 +508,10 @@ TEST_P(FinestraClienti, GeneraConAltAInVeceDelMenuArchivi)
     };
     const Caso casi[] = {
         {"clienti", "Anagrafica Clienti", "Codice Cliente", "txtCodiceCliente", [] { return new frmAnagraficaClienti; }},
-        {"fornitori", "Anagrafica Fornitori", "Codice Cliente", "txtCodiceCliente",
+        {"fornitori",
+         "Anagrafica Fornitori",
+         "Codice Cliente",
+         "txtCodiceCliente",
          [] {
              auto *w = new frmAnagraficaClienti;
              w->setTipoForm(QStringLiteral("F"));
@@ -516,8 +521,9 @@ TEST_P(FinestraClienti, GeneraConAltAInVeceDelMenuArchivi)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"Ragione Sociale\") VALUES ('000041', 'Ultimo')")
-                                  .arg(QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna))));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"Ragione Sociale\") VALUES ('000041', 'Ultimo')")
+                          .arg(QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna))));
         CorniceMdi cornice;
         QWidget *w = c.crea();
         cornice.mostraFiglia(w);
@@ -638,7 +644,8 @@ TEST_P(FinestraClienti, TestiDellaBarraDiStato)
         {"txtProvinciaNascita", " Digitare la sigla della Provincia di nascita dell'anagrafico"},
         {"txtDataNascita", " Digitare la data di nascita"},
         {"txtDataEsenzione", " Digitare la Data di autorizzazione di esenzione IVA"},
-        {"txtNumeroEsenzione", " Digitare il protocollo di autorizzazione di esenzione IVA rilasciato dall'Agenzia delle Entrate"},
+        {"txtNumeroEsenzione",
+         " Digitare il protocollo di autorizzazione di esenzione IVA rilasciato dall'Agenzia delle Entrate"},
         {"txtProtocolloEsenzione", " Digitare il protocollo di esenzione IVA attribuito internamente"},
         {"txt1MeseEs", " Indicare il primo Mese escluso dai pagamenti"},
         {"txt2MeseEs", " Indicare il secondo Mese escluso dai pagamenti"},
@@ -646,9 +653,11 @@ TEST_P(FinestraClienti, TestiDellaBarraDiStato)
         {"txtSconto", " Indicare lo Sconto previsto per il cliente/dal fornitore"},
         {"txtSconto2", " Indicare il secondo sconto previsto per il cliente/dal fornitore"},
         {"txtScontoArticolo", " Indicare il primo sconto a corpo (sostituisce il primo sconto indicato nel listino)"},
-        {"txtScontoArticolo2", " Indicare il secondo sconto a corpo (sostituisce il secondo sconto indicato nel listino)"},
+        {"txtScontoArticolo2",
+         " Indicare il secondo sconto a corpo (sostituisce il secondo sconto indicato nel listino)"},
         {"txtScaglioneProvvigioni", " Digitare lo scaglione di provvigione per l'agente (Valori ammessi 0-9,N)"},
-        {"txtScaglioneSubagente", " Digitare lo scaglione di provvigione da assegnare al subagente (Valori ammessi 0-9,N)"},
+        {"txtScaglioneSubagente",
+         " Digitare lo scaglione di provvigione da assegnare al subagente (Valori ammessi 0-9,N)"},
         {"txtNumeroCC", " Numero di C/C sulla banca del cliente"},
         {"txtBban", "Codice BBAN formato da CIN(1 car.)+ABI(5 car.)+CAB(5 car.)+C/C(12 car.)"},
         {"txtIBAN", "Codice IBAN formato da Codice ISO Nazione (2 car.)+check digit(2 car.)+BBAN"},
@@ -669,12 +678,16 @@ TEST_P(FinestraClienti, TestiDellaBarraDiStato)
         {"chkAddebitoBolli", " Se spuntata indica l'addebito in fattura dei bolli"},
         {"chkScorporoIva", " Indicare se si vuole lo scoporo IVA prima del calcolo del totale documento."},
         {"chkFattRiepilogativa", " Indica se si desidera la fatturazione riepilogativa dai D.D.T."},
-        {"chkPrezziDDT", " Indica se si desidera la stampa dei prezzi nei D.d.T. (valore proposto impostato in parametri azienda)"},
-        {"chkNoCodiciDocVe", " Indica se si desidera disabilitare la stampa dei codici articolo sui documenti di vendita."},
+        {"chkPrezziDDT",
+         " Indica se si desidera la stampa dei prezzi nei D.d.T. (valore proposto impostato in parametri azienda)"},
+        {"chkNoCodiciDocVe",
+         " Indica se si desidera disabilitare la stampa dei codici articolo sui documenti di vendita."},
         {"chkNoSuAllegati", " Indicatore per escludere il soggetto dall'elaborazione della comunicazione Spesometro"},
         {"cmbTipoSoggetto", "Tipo di soggetto per dichiarazione Spesometro/IVA"},
         {"cmbModalitaCorrisp", "Modalità di invio della corrispondenza per il soggetto"},
-        {"cmbTipoSoggettoFE", "Tipo di soggetto destinatario della fattura elettronica (Ente Pubblico / Soggetto privato / Soggetto esonerato)"},
+        {"cmbTipoSoggettoFE",
+         "Tipo di soggetto destinatario della fattura elettronica (Ente Pubblico / Soggetto privato / Soggetto "
+         "esonerato)"},
     };
     for (const auto &c : casi) {
         auto *f = campo<QWidget>(w, c.campo);
@@ -707,14 +720,20 @@ TEST_P(FinestraClienti, TitoliDeiCodiciNonInArchivio)
              Caso{"txtCodiceZona", "ZZ", "CODICE ZONA non in archivio.", "Anagrafica clienti - Codice zona"},
              Caso{"txtCodiceSottozona", "XX", "Codice sottozona non in archivio.", "Anagrafica clienti - Sottozona"},
              Caso{"txtCodiceBanca", "9", "Codice banca non in archivio.", "ANAGRAFICA CLIENTI/FORN. - Codice banca"},
-             Caso{"txtCodiceAgenzia", "7", "Codice agenzia non in archivio.",
+             Caso{"txtCodiceAgenzia",
+                  "7",
+                  "Codice agenzia non in archivio.",
                   "ANAGRAFICA CLIENTI/FORN. - Codice agenzia"},
-             Caso{"txtCodiceAgenziaAz", "7", "Codice banca non in archivio.",
+             Caso{"txtCodiceAgenziaAz",
+                  "7",
+                  "Codice banca non in archivio.",
                   "Anagrafica clienti - Codice banca azienda"},
              Caso{"txtCodAspettoBeni", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
              Caso{"txtCodPorto", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
              Caso{"txtCodMezzo", "9", "CODICE non in archivio.", "Anagrafica clienti - Codice"},
-             Caso{"txtCodVettore", "9", "Codice vettore(fornitore) non in archivio.",
+             Caso{"txtCodVettore",
+                  "9",
+                  "Codice vettore(fornitore) non in archivio.",
                   "SCHEDA CLIENTE - Codice cliente/fornitore"},
          }) {
         avvisi.azzera();

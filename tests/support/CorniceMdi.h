@@ -19,7 +19,8 @@ struct CorniceMdi
     CorniceMdi()
     {
         principale.setCentralWidget(area);
-        for (const char *t : {"&Archivi", "&Ordini", "&Magazzino", "&Vendite", "&Distinte basi", "&Servizi", "&Finestre"})
+        for (const char *t :
+             {"&Archivi", "&Ordini", "&Magazzino", "&Vendite", "&Distinte basi", "&Servizi", "&Finestre"})
             principale.menuBar()->addMenu(QString::fromUtf8(t))->addAction(QStringLiteral("Voce"));
         principale.resize(1366, 768);
     }

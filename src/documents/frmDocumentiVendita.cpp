@@ -17,6 +17,8 @@
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "documents/DepositoDocumento.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/ModelloRigheDocumento.h"
 #include "documents/NavigazioneDocumenti.h"
@@ -255,6 +257,10 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
     m_campi->allUscita(ui->txtDataDoc, [this] { txtDataDoc_LostFocus(); });
     m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
+    m_campi->aggiungi(ui->txtDeposito, A::Campo, F::SoloNumeri);
+    m_campi->validazione(ui->txtDeposito, [this] { return validaDeposito(); });
+    m_campi->aggiungi(ui->txtCodiceIva, A::Campo, F::SoloNumeri);
+    m_campi->validazione(ui->txtCodiceIva, [this] { return validaCodiceIva(); });
     for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT),
                        static_cast<QWidget *>(ui->txtDataDocCon),
                        static_cast<QWidget *>(ui->txtCompetenzaIVA),
@@ -721,6 +727,56 @@ bool frmDocumentiVendita::validaCausale()
     if (e.controparteAzzerata)
         mostraTestata(false);
     return e.stato != EsitoCausale::NonAdatta;
+}
+
+bool frmDocumentiVendita::validaDeposito()
+{
+    const QString testo = ui->txtDeposito->text().trimmed();
+    m_mostrando = true;
+    if (testo.isEmpty()) {
+        ui->txtDesDeposito->clear();
+        m_desDeposito.clear();
+        m_mostrando = false;
+        return true;
+    }
+    const QString codice = FormattaCodice6CifreTesto(testo);
+    ui->txtDeposito->setText(codice);
+    m_mostrando = false;
+    QString descrizione;
+    switch (CercaDepositoDocumento(m_db, codice, descrizione)) {
+    case EsitoDeposito::Trovato:
+        m_desDeposito = descrizione;
+        ui->txtDesDeposito->setText(descrizione);
+        return true;
+    case EsitoDeposito::NonTrovato:
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice deposito non in archivio."), didascalia());
+        return false;
+    case EsitoDeposito::Errore:
+        break;
+    }
+    mostraAvviso(QStringLiteral("Errore nell'accesso alla tabella DEPOSITI\nCodice errore = ")
+                     + QString::number(m_db.ultimoErrore().numero),
+                 didascalia());
+    stato(QString());
+    return false;
+}
+
+bool frmDocumentiVendita::validaCodiceIva()
+{
+    QString codice = ui->txtCodiceIva->text().trimmed();
+    if (codice.isEmpty())
+        return true;
+    if (!EsisteCodiceIva(m_db, codice)) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice iva inesistente."), didascalia() + QStringLiteral(" - Codice iva"));
+        return false;
+    }
+    m_mostrando = true;
+    ui->txtCodiceIva->setText(codice);
+    m_mostrando = false;
+    aggiornaImportoRiga(false);
+    return true;
 }
 
 bool frmDocumentiVendita::validaControparte()

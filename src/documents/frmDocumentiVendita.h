@@ -102,6 +102,8 @@ private:
     void Localizza_Record();
     bool validaCausale();
     bool validaControparte();
+    bool validaDeposito();
+    bool validaCodiceIva();
     bool tastoFinestra(QKeyEvent *e);
     void vaiA(bool indietro);
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);

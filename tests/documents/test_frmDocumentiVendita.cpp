@@ -511,6 +511,45 @@ TEST_P(FinestraDocumentiTest, AvvisoDiSequenzaEInvioInTestata)
     EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
 }
 
+// A deposit or VAT code not in its table keeps the focus with its message; found ones are
+// written back in full with the deposit's description.
+TEST_P(FinestraDocumentiTest, DepositoECodiceIvaInesistentiTengonoIlFuoco)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Depositi"),
+                              {{QStringLiteral("Deposito"), QStringLiteral("000777")},
+                               {QStringLiteral("descrizione"), QStringLiteral("Magazzino esterno")}}));
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    apriConTab(w);
+    QLineEdit *deposito = campo(w, "txtDeposito");
+    deposito->setFocus(Qt::OtherFocusReason);
+    deposito->selectAll();
+    QTest::keyClicks(deposito, QStringLiteral("778"));
+    QTest::keyClick(deposito, Qt::Key_Tab);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Codice deposito non in archivio.")));
+    EXPECT_TRUE(deposito->hasFocus());
+    deposito->selectAll();
+    QTest::keyClicks(deposito, QStringLiteral("777"));
+    QTest::keyClick(deposito, Qt::Key_Tab);
+    EXPECT_FALSE(deposito->hasFocus());
+    EXPECT_EQ(deposito->text(), QStringLiteral("000777"));
+    EXPECT_EQ(campo(w, "txtDesDeposito")->text(), QStringLiteral("Magazzino esterno"));
+
+    scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
+    QLineEdit *iva = campo(w, "txtCodiceIva");
+    iva->setFocus(Qt::OtherFocusReason);
+    iva->selectAll();
+    QTest::keyClicks(iva, QStringLiteral("99"));
+    QTest::keyClick(iva, Qt::Key_Tab);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Codice iva inesistente.")));
+    EXPECT_TRUE(iva->hasFocus());
+    iva->selectAll();
+    QTest::keyClicks(iva, QStringLiteral("10"));
+    QTest::keyClick(iva, Qt::Key_Tab);
+    EXPECT_EQ(iva->text(), QStringLiteral("010"));
+    EXPECT_FALSE(iva->hasFocus());
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);
 
 } // namespace

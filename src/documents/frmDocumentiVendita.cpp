@@ -259,6 +259,19 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
     m_campi->aggiungi(ui->txtDeposito, A::Campo, F::SoloNumeri);
     m_campi->validazione(ui->txtDeposito, [this] { return validaDeposito(); });
+    m_campi->alFocus(ui->txtDeposito, [this] {
+        // An empty deposit proposes the company's.
+        if (ui->txtDeposito->text().trimmed().isEmpty() && !m_doc->parametri().deposito.trimmed().isEmpty()) {
+            m_mostrando = true;
+            ui->txtDeposito->setText(m_doc->parametri().deposito);
+            m_mostrando = false;
+        }
+        stato(QStringLiteral(" Digitare il deposito proposto."));
+    });
+    m_campi->alFocus(ui->txtCodiceIva, [this] {
+        stato(QStringLiteral(" Codice IVA (F4 = Lista) (F5 = Esegue programma) (INVIO per aggiungere il rigo al "
+                             "corpo documento.)"));
+    });
     m_campi->aggiungi(ui->txtCodiceIva, A::Campo, F::SoloNumeri);
     m_campi->validazione(ui->txtCodiceIva, [this] { return validaCodiceIva(); });
     for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT),

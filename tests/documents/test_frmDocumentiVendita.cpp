@@ -534,6 +534,17 @@ TEST_P(FinestraDocumentiTest, DepositoECodiceIvaInesistentiTengonoIlFuoco)
     EXPECT_FALSE(deposito->hasFocus());
     EXPECT_EQ(deposito->text(), QStringLiteral("000777"));
     EXPECT_EQ(campo(w, "txtDesDeposito")->text(), QStringLiteral("Magazzino esterno"));
+    // Emptied and entered again, the field proposes the company's deposit.
+    deposito->setFocus(Qt::OtherFocusReason);
+    deposito->selectAll();
+    QTest::keyClick(deposito, Qt::Key_Backspace);
+    campo(w, "txtDesDeposito")->setFocus(Qt::OtherFocusReason);
+    deposito->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(deposito->text(), QStringLiteral("000001"));
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral(" Digitare il deposito proposto."));
+    deposito->selectAll();
+    QTest::keyClicks(deposito, QStringLiteral("777"));
+    QTest::keyClick(deposito, Qt::Key_Tab);
 
     scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
     QLineEdit *iva = campo(w, "txtCodiceIva");

@@ -3,6 +3,7 @@
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
+#include "controls/ui/FinestraMdi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -50,16 +50,9 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
     , m_campi(new GestoreCampi(this))
     , m_motore(dbProvvigioni())
 {
-    setObjectName(QStringLiteral("frmProvvigioni"));
-    auto *radice = new QVBoxLayout(this);
-    radice->setContentsMargins(0, 0, 0, 0);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    radice->addWidget(m_barra);
-    auto *sfondo = new QWidget(this);
-    ui->setupUi(sfondo);
-    radice->addWidget(sfondo);
-    setWindowTitle(didascalia());
+    auto *contenuto = new QWidget;
+    ui->setupUi(contenuto);
+    m_barra = preparaFinestraMdi(this, QStringLiteral("frmProvvigioni"), didascalia(), contenuto);
 
     const struct
     {
@@ -84,14 +77,7 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
             (this->*f)();
         });
     }
-    connect(aggiungiStrumento(m_barra,
-                              "mnuEsci",
-                              QStringLiteral("&Esci"),
-                              "application-exit",
-                              QStyle::SP_DialogCloseButton),
-            &QAction::triggered,
-            this,
-            [this] { close(); });
+    aggiungiEsci(m_barra, this)->setText(QStringLiteral("&Esci"));
 
     const int decimali = Sessione::corrente().azienda.DecimaliImporti;
     for (ValutaBox *v : findChildren<ValutaBox *>()) {
@@ -149,7 +135,7 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
             return true;
         }
         if (e->key() == Qt::Key_Escape && mod == Qt::NoModifier) {
-            close();
+            strumento(QStringLiteral("mnuEsci"))->trigger();
             return true;
         }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier
@@ -203,11 +189,16 @@ void frmProvvigioni::showEvent(QShowEvent *e)
             avvisi().beep();
             mostraAvviso(QStringLiteral("Gestione non abilitata in parametri azienda."), p->didascalia());
             if (p)
-                p->close();
+                p->strumento(QStringLiteral("mnuEsci"))->trigger();
         });
         return;
     }
-    PosizionaFormMDI(this);
+    if (!m_posizionata) {
+        m_posizionata = true;
+        PosizionaFormMDI(this, true, true);
+        // Once laid out, the frame grows to show every field where the main area has room.
+        QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+    }
     ui->txtCodAgente->setFocus(Qt::OtherFocusReason);
 }
 

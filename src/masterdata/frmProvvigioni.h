@@ -77,4 +77,5 @@ private:
     bool m_variato = false;
     bool m_caricamento = false;
     bool m_inScelta = false;
+    bool m_posizionata = false;
 };

@@ -13,10 +13,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -189,6 +194,48 @@ TEST_P(FinestraProvvigioni, GestioneNonAbilitata)
     w->show();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Gestione non abilitata in parametri azienda.")});
+}
+
+// In the main window's area, Esc, the "Esci" tool and a company without commission handling
+// close the frame with the window: no empty frame is left to count as an open program.
+TEST_P(FinestraProvvigioni, ChiusuraChiudeLaCornice)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool gestione;
+        std::function<void(frmProvvigioni *)> chiudi;
+    };
+    const Caso casi[] = {
+        {"Esc", true, [](frmProvvigioni *w) { QTest::keyClick(campo(w, "txtCodAgente"), Qt::Key_Escape); }},
+        {"Esci",
+         true,
+         [](frmProvvigioni *w) {
+             auto *barra = w->findChild<QToolBar *>(QStringLiteral("acbControlli"));
+             QTest::mouseClick(barra->widgetForAction(w->strumento(QStringLiteral("mnuEsci"))), Qt::LeftButton);
+         }},
+        {"GestioneNonAbilitata", false, [](frmProvvigioni *) {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = ?"),
+                              {c.gestione ? 1 : 0}));
+        QMdiArea area;
+        area.resize(1200, 700);
+        auto *w = new frmProvvigioni;
+        QPointer<QMdiSubWindow> cornice = area.addSubWindow(w);
+        cornice->setAttribute(Qt::WA_DeleteOnClose);
+        mostra(&area);
+        if (c.gestione) {
+            cornice->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QTRY_VERIFY(campo(w, "txtCodAgente")->hasFocus());
+        }
+        c.chiudi(w);
+        QTRY_VERIFY_WITH_TIMEOUT(area.subWindowList().isEmpty(), 5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(cornice.isNull());
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraProvvigioni);

@@ -261,18 +261,24 @@ void frmVelografDestinazioneStampa::setPrioritaPEC(long v)
     cmbPrioritaPEC->setCurrentIndex(v == 1 ? 1 : v == 5 ? 2 : 0);
 }
 
+// Selecting the saved path acts as choosing it: with the internal sender its settings button,
+// priority and read receipt are ready at once.
 void frmVelografDestinazioneStampa::setClientPosta(int v)
 {
     m_clientPosta = v;
-    if (v >= 0 && v < cmbClientPosta->count())
+    if (v >= 0 && v < cmbClientPosta->count()) {
         cmbClientPosta->setCurrentIndex(v);
+        cliccaClientPosta(false, v);
+    }
 }
 
 void frmVelografDestinazioneStampa::setClientPostaPEC(int v)
 {
     m_clientPostaPEC = v;
-    if (v >= 0 && v < cmbClientPostaPEC->count())
+    if (v >= 0 && v < cmbClientPostaPEC->count()) {
         cmbClientPostaPEC->setCurrentIndex(v);
+        cliccaClientPosta(true, v);
+    }
 }
 
 void frmVelografDestinazioneStampa::impostaPec(bool pec)

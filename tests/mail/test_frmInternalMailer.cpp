@@ -57,6 +57,47 @@ TEST_P(InvioInterno, TheMonitorSendsWithThisWorkstationsSettingsAndClosesItself)
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
 }
 
+// The priority handed to the sender becomes the headers a mail program reads: high and low as
+// "X-Priority" with its word, normal and a priority never chosen (0) as no header at all.
+TEST_P(InvioInterno, PriorityHeadersCarryOnlyValidValues)
+{
+    ServerProva server({QStringLiteral("smtp"), QStringLiteral("--out"), arrivi.path()});
+    ASSERT_TRUE(server.avviato()) << server.errori().toStdString();
+    impostaServer(server.porta());
+    struct Caso
+    {
+        int priorita;
+        const char *intestazioni; // empty: no priority header
+    };
+    const Caso casi[] = {
+        {1, "\r\nX-Priority: 1\r\nX-MSMail-Priority: High\r\n"},
+        {5, "\r\nX-Priority: 5\r\nX-MSMail-Priority: Low\r\n"},
+        {0, ""},
+    };
+    for (const Caso &c : casi)
+        modInternalMailer::InviaEmailSMTP(QStringLiteral("cliente@esempio.it"),
+                                          QStringLiteral("Prova"),
+                                          QStringLiteral("x"),
+                                          {},
+                                          true,
+                                          c.priorita,
+                                          false,
+                                          0);
+    const QList<QByteArray> m = messaggiArrivati(arrivi.path());
+    ASSERT_EQ(m.size(), std::size(casi));
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        SCOPED_TRACE(casi[i].priorita);
+        const QByteArray atteso(casi[i].intestazioni);
+        if (atteso.isEmpty()) {
+            EXPECT_FALSE(m[i].contains("X-Priority")) << m[i].left(600).toStdString();
+            EXPECT_FALSE(m[i].contains("X-MSMail-Priority"));
+        } else {
+            EXPECT_TRUE(m[i].contains(atteso)) << m[i].left(600).toStdString();
+        }
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(InvioInterno, ARefusedRecipientIsNamedInTheFailureMessage)
 {
     ServerScriptato server("220 hi\r\n",
@@ -146,6 +187,8 @@ TEST_P(InvioInterno, APrintSentByMailArrivesAsItsPdf)
     const QList<QByteArray> m = messaggiArrivati(arrivi.path());
     ASSERT_EQ(m.size(), 1);
     EXPECT_TRUE(m[0].contains("\r\nSubject: Invio File\r\n"));
+    // No priority was ever chosen for the print: the message goes at normal priority.
+    EXPECT_FALSE(m[0].contains("X-Priority"));
     EXPECT_TRUE(m[0].contains("Content-Type: application/pdf;\r\n\tname=\"DOC_7.PDF\"\r\n"));
     const qsizetype inizio = m[0].indexOf("\r\n\r\n", m[0].indexOf("filename=\"DOC_7.PDF\"")) + 4;
     const QByteArray allegato = QByteArray::fromBase64(m[0].mid(inizio, m[0].indexOf("\r\n\r\n", inizio) - inizio));

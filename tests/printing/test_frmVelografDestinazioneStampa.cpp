@@ -215,6 +215,38 @@ TEST_F(DestinazioneTest, SceltaDelClientDiPosta)
     EXPECT_FALSE(f.chkConfermaLettura->isEnabled());
 }
 
+// Reopened with a saved mail path, the window shows it as chosen: with the internal sender
+// (ordinary or certified) its settings button, priority and read receipt are ready at once;
+// the other paths leave them read-only as a click does.
+TEST_F(DestinazioneTest, PercorsoDiPostaSalvatoRiapertoComeScelto)
+{
+    auto &apri = frmVelografDestinazioneStampa::apriParametriMailer();
+    const auto prima = apri;
+    apri = [](bool) {};
+    struct Caso
+    {
+        int percorso;
+        bool impostazioni, conferma;
+    };
+    for (const Caso c : {Caso{2, true, true}, Caso{1, false, true}, Caso{0, false, false}}) {
+        for (const bool pec : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "percorso " << c.percorso << (pec ? " PEC" : ""));
+            frmVelografDestinazioneStampa g;
+            if (pec)
+                g.setClientPostaPEC(c.percorso);
+            else
+                g.setClientPosta(c.percorso);
+            mostra(&g);
+            EXPECT_EQ((pec ? g.cmdConfiguraEmailSenderPEC : g.cmdConfiguraEmailSender)->isEnabled(), c.impostazioni);
+            EXPECT_EQ((pec ? g.cmbPrioritaPEC : g.cmbPriorita)->isEnabled(), c.impostazioni);
+            EXPECT_EQ((pec ? g.lblPrioritaPEC : g.lblPriorita)->isEnabled(), c.impostazioni);
+            EXPECT_EQ((pec ? g.chkConfermaLetturaPEC : g.chkConfermaLettura)->isEnabled(), c.conferma);
+            EXPECT_EQ(pec ? g.ClientPostaPEC() : g.ClientPosta(), c.percorso);
+        }
+    }
+    apri = prima;
+}
+
 // Tab reaches the chosen destination only (arrows move among them), then the print and mail
 // fields; the mail fields are those of the tab in front.
 TEST_F(DestinazioneTest, TabPercorreLaFinestraNellOrdineDeiCampi)

@@ -65,7 +65,8 @@ int InviaEmailSMTP(const QString &destinatario,
     f.Subject = oggetto;
     f.Message = corpo;
     f.Attachment = unisci(allegati, numeroAllegati);
-    f.etPriority = priorita;
+    // Only high (1) and low (5) travel as headers; a priority never chosen (0) goes as normal.
+    f.etPriority = priorita == 1 || priorita == 5 ? priorita : 3;
     f.bReceipt = ricevuta;
     f.SMTPHost = p.server;
     f.SMTPPort = p.porta;

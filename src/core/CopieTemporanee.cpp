@@ -185,7 +185,7 @@ bool CreaCopiaSicurezzaBAK(const ParametriConnessione &p)
         return false;
     }
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Creata la copia di sicurezza ") + bak, QStringLiteral("CREAZIONE COPIA .BAK"));
+    mostraInformazione(QStringLiteral("Creata la copia di sicurezza ") + bak, QStringLiteral("CREAZIONE COPIA .BAK"));
     return true;
 }
 

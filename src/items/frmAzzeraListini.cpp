@@ -67,8 +67,8 @@ void frmAzzeraListini::Elabora()
     if (!righe)
         return;
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. ")
-                     + QString::number(*righe) + QLatin1Char('.'),
-                 titoloEsito);
+    mostraInformazione(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. ")
+                           + QString::number(*righe) + QLatin1Char('.'),
+                       titoloEsito);
     accept();
 }

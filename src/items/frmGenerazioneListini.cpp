@@ -120,9 +120,11 @@ void frmGenerazioneListini::Elabora()
         return;
     ui->stbStato->showMessage(QStringLiteral("Elaborazione completata..."));
     avvisi().beep();
-    mostraAvviso(*righe == 0 ? QStringLiteral("Nessun prezzo di listino generabile.")
-                             : QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. ")
-                                   + QString::number(*righe) + QStringLiteral(" prezzi di listino."),
-                 titoloEsito);
+    if (*righe == 0)
+        mostraAvviso(QStringLiteral("Nessun prezzo di listino generabile."), titoloEsito);
+    else
+        mostraInformazione(QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. ")
+                               + QString::number(*righe) + QStringLiteral(" prezzi di listino."),
+                           titoloEsito);
     accept();
 }

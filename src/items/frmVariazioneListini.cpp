@@ -74,8 +74,8 @@ void frmVariazioneListini::Elabora()
     if (!righe)
         return;
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. ")
-                     + QString::number(*righe) + QLatin1Char('.'),
-                 titolo);
+    mostraInformazione(QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. ")
+                           + QString::number(*righe) + QLatin1Char('.'),
+                       titolo);
     accept();
 }

@@ -420,7 +420,7 @@ void CaricaLocalitaStandard(const QString &percorsoTemplate, const ParametriConn
         return;
     avvisi().cursoreAttesa(false);
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Caricato l'archivio standard 'Località'"), Programma);
+    mostraInformazione(QStringLiteral("Caricato l'archivio standard 'Località'"), Programma);
 }
 
 void VerificaVersioneArchivi(const QString &percorsoTemplate,

@@ -108,12 +108,12 @@ bool ManutenzioneArchivi::recuperaECompatta()
         avvisi().cursoreAttesa(false);
         avvisi().beep();
         if (ok)
-            mostraAvviso(QStringLiteral("Compattazione di %1 completata con successo.\r\rDimensione iniziale del "
-                                        "file:%2 byte\rDimensione finale del file: %3 byte")
-                             .arg(m_percorso)
-                             .arg(prima)
-                             .arg(dimensione()),
-                         QStringLiteral("COMPATTAZIONE"));
+            mostraInformazione(QStringLiteral("Compattazione di %1 completata con successo.\r\rDimensione iniziale del "
+                                              "file:%2 byte\rDimensione finale del file: %3 byte")
+                                   .arg(m_percorso)
+                                   .arg(prima)
+                                   .arg(dimensione()),
+                               QStringLiteral("COMPATTAZIONE"));
         else
             erroreNonGestito(e, QStringLiteral("COMPATTAZIONE"));
     }

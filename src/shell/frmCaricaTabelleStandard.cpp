@@ -65,6 +65,6 @@ void frmCaricaTabelleStandard::Elabora()
     CursoreNormale();
     if (ok) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Elaborazione completata con successo"), windowTitle());
+        mostraInformazione(QStringLiteral("Elaborazione completata con successo"), windowTitle());
     }
 }

@@ -112,7 +112,7 @@ void frmCopie::Elabora()
             return problemi(e);
         CursoreNormale();
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Operazione terminata con successo."), windowTitle());
+        mostraInformazione(QStringLiteral("Operazione terminata con successo."), windowTitle());
         close();
     } else if (ui->optCopiaEsterna->isChecked()) {
         if (!chiedi(QStringLiteral(
@@ -144,7 +144,7 @@ void frmCopie::Elabora()
         if (!m_copie.ripristinoInterno(&e))
             return problemi(e);
         CursoreNormale();
-        mostraAvviso(QStringLiteral("Operazione terminata con successo."), windowTitle());
+        mostraInformazione(QStringLiteral("Operazione terminata con successo."), windowTitle());
         close();
     } else if (ui->optRipristinoEsterno->isChecked()) {
         if (!chiedi(QStringLiteral("Per il ripristino esterno viene utilizzato il programma MWBACKUP: selezionare (da "

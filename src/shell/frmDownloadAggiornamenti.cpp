@@ -41,8 +41,8 @@ void frmDownloadAggiornamenti::scarica()
         mostraAvviso(QStringLiteral("Download degli aggiornamenti non riuscito.\n") + motivo, windowTitle());
         return;
     }
-    mostraAvviso(QStringLiteral("Gli aggiornamenti sono stati scaricati con successo nel file:\n") + file
-                     + QStringLiteral("\nChiudere il programma e avviare l'installazione degli aggiornamenti."),
-                 windowTitle());
+    mostraInformazione(QStringLiteral("Gli aggiornamenti sono stati scaricati con successo nel file:\n") + file
+                           + QStringLiteral("\nChiudere il programma e avviare l'installazione degli aggiornamenti."),
+                       windowTitle());
     accept();
 }

@@ -328,18 +328,47 @@ bool CausaliMagazzino::prima_di_eliminare(const QString &chiave)
 {
     struct Uso
     {
-        QString sql, dove;
+        QString sql, dove, unita;
+        int parametri = 1;
     };
+    // The reasons the company parameters propose to the documents and to production: deleting
+    // one would leave those windows proposing a code that no longer exists.
+    static const char *const proposte[] = {
+        "Codice causale fatture",
+        "Codice causale fatture diff",
+        "Codice causale DDT",
+        "Codice causale n/credito",
+        "Codice causale ordini",
+        "Codice causale impegni",
+        "Codice causale Cambio Eserc Comag",
+        "Codice causale carico produzione",
+        "Codice causale scarico produzione",
+        "Codice causale fatture acc",
+        "Codice causale preventivi",
+        "Codice causale impegno comp",
+    };
+    QStringList casi;
+    for (const char *c : proposte)
+        casi << QStringLiteral("(CASE WHEN \"%1\" = ? THEN 1 ELSE 0 END)").arg(QLatin1String(c));
     const Uso usi[] = {
         {QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Causale Magazzino\" = ?"),
-         QStringLiteral("nei movimenti di magazzino")},
+         QStringLiteral("nei movimenti di magazzino"),
+         QStringLiteral("righe")},
         {QStringLiteral("SELECT COUNT(*) FROM \"Causali di Magazzino\" WHERE \"Causale Collegata\" = ? "
                         "AND \"Movimento Collegato\" <> 0"),
-         QStringLiteral("come causale collegata di altre causali")},
+         QStringLiteral("come causale collegata di altre causali"),
+         QStringLiteral("righe")},
+        {QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM \"Tabella Azienda\"").arg(casi.join(QStringLiteral(" + "))),
+         QStringLiteral("nei parametri azienda"),
+         QStringLiteral("causali proposte"),
+         int(std::size(proposte))},
     };
     for (const Uso &u : usi) {
         Query q(db());
-        if (!q.esegui(u.sql, {chiave}) || !q.next()) {
+        QVariantList valori;
+        for (int i = 0; i < u.parametri; ++i)
+            valori << chiave;
+        if (!q.esegui(u.sql, valori) || !q.next()) {
             avvisi().beep();
             erroreNonGestito(db().ultimoErrore(), titoloErrori);
             return false;
@@ -348,9 +377,10 @@ bool CausaliMagazzino::prima_di_eliminare(const QString &chiave)
         if (n == 0)
             continue;
         avvisi().beep();
-        mostraAvviso(QStringLiteral("La causale %1 e' utilizzata %2 (%3 righe): non puo' essere cancellata.")
+        mostraAvviso(QStringLiteral("La causale %1 è utilizzata %2 (%3 %4): non può essere cancellata.")
                          .arg(chiave, u.dove)
-                         .arg(n),
+                         .arg(n)
+                         .arg(u.unita),
                      titoloErrori);
         return false;
     }

@@ -154,7 +154,7 @@ bool Depositi::prima_di_eliminare(const QString &chiave)
         if (n < 0)
             erroreNonGestito(db().ultimoErrore(), titoloErrori);
         else
-            mostraAvviso(QStringLiteral("Il deposito %1 e' utilizzato %2 (%3 righe): non puo' essere cancellato.")
+            mostraAvviso(QStringLiteral("Il deposito %1 è utilizzato %2 (%3 righe): non può essere cancellato.")
                              .arg(chiave, u.dove)
                              .arg(n),
                          titoloErrori);

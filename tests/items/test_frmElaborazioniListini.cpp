@@ -103,6 +103,7 @@ TEST_P(FinestreElaborazioniListini, Generazione)
     ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(avvisi.voci.at(1).testo,
               QStringLiteral("Elaborazione completata.\r\nGenerati o aggiornati n. 1 prezzi di listino."));
+    EXPECT_EQ(avvisi.voci.at(1).icona, Avvisi::Icona::Informazione); // a success, not a warning
     EXPECT_EQ(prezzo("02"), QStringLiteral("11.05|10|5"));
     EXPECT_FALSE(w->isVisible());
 }
@@ -128,6 +129,7 @@ TEST_P(FinestreElaborazioniListini, AzzeramentoChiedeLOperazione)
     ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(avvisi.voci.at(1).testo,
               QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino azzerati n. 1."));
+    EXPECT_EQ(avvisi.voci.at(1).icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|0"));
 }
 
@@ -147,6 +149,7 @@ TEST_P(FinestreElaborazioniListini, VariazioneConIValoriPredefiniti)
     ASSERT_EQ(avvisi.voci.size(), 2) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(avvisi.voci.at(1).testo,
               QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. 1."));
+    EXPECT_EQ(avvisi.voci.at(1).icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(prezzo("01"), QStringLiteral("11|10|5"));
 }
 

@@ -248,6 +248,7 @@ TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci[0].testo, QStringLiteral("La nuova distinta D2 è stata creata con successo."));
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Duplicazione distinta base"));
+    EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Informazione);
     esecutore->duplicaDistinta = [](const QString &, const QString &) { return false; };
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
     EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Errore in fase di duplicazione della distinta."));

@@ -47,6 +47,8 @@ TEST_P(TabelleStandardTest, LeCausaliStandardSiAggiungonoSenzaToccareQuelleInUso
               QStringList({QStringLiteral("Stai procedendo al caricamento dei dati standard. Desideri continuare?"),
                            QStringLiteral("Impossibile accodare la causale '133', codice già utilizzato"),
                            QStringLiteral("Elaborazione completata con successo")}));
+    // A success is news, not a warning.
+    EXPECT_EQ(avvisi.voci.last().icona, Avvisi::Icona::Informazione);
     const QStringList c = causali();
     ASSERT_EQ(c.size(), 8);
     EXPECT_TRUE(c.contains(QStringLiteral("133=Nostra")));

@@ -172,7 +172,19 @@ TEST_P(Magazzino, DepositoECausaleInUsoNonSiCancellano)
     causale(QStringLiteral("001"), QStringLiteral("Carico"));
     causale(QStringLiteral("002"), QStringLiteral("Scarico"));
     causale(QStringLiteral("003"), QStringLiteral("Collegata"));
+    causale(QStringLiteral("004"), QStringLiteral("Vendita"));
     movimento(QStringLiteral("000001"), QStringLiteral("001"));
+    // The company parameters propose 004 to four kinds of document.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", "
+                                         "\"Codice causale fatture diff\", \"Codice causale DDT\", "
+                                         "\"Codice causale n/credito\", \"Codice causale ordini\") "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {QStringLiteral("004"),
+                           QStringLiteral("004"),
+                           QStringLiteral("004"),
+                           QStringLiteral("005"),
+                           QStringLiteral("004")}));
     ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", "
                                          "\"Lotto\") VALUES ('000002', 'ART', '')")));
     ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Movimento Collegato\" = 1, "
@@ -191,26 +203,32 @@ TEST_P(Magazzino, DepositoECausaleInUsoNonSiCancellano)
          QStringLiteral("Depositi"),
          QStringLiteral("Deposito"),
          QStringLiteral("000001"),
-         QStringLiteral("Il deposito 000001 e' utilizzato nei movimenti di magazzino (1 righe): non puo' essere "
+         QStringLiteral("Il deposito 000001 è utilizzato nei movimenti di magazzino (1 righe): non può essere "
                         "cancellato.")},
         {&d,
          QStringLiteral("Depositi"),
          QStringLiteral("Deposito"),
          QStringLiteral("000002"),
-         QStringLiteral("Il deposito 000002 e' utilizzato nei progressivi di magazzino degli articoli (1 righe): non "
-                        "puo' essere cancellato.")},
+         QStringLiteral("Il deposito 000002 è utilizzato nei progressivi di magazzino degli articoli (1 righe): non "
+                        "può essere cancellato.")},
         {&c,
          QStringLiteral("Causali di Magazzino"),
          QStringLiteral("Codice Causale"),
          QStringLiteral("001"),
-         QStringLiteral("La causale 001 e' utilizzata nei movimenti di magazzino (1 righe): non puo' essere "
+         QStringLiteral("La causale 001 è utilizzata nei movimenti di magazzino (1 righe): non può essere "
                         "cancellata.")},
         {&c,
          QStringLiteral("Causali di Magazzino"),
          QStringLiteral("Codice Causale"),
          QStringLiteral("003"),
-         QStringLiteral("La causale 003 e' utilizzata come causale collegata di altre causali (1 righe): non puo' "
+         QStringLiteral("La causale 003 è utilizzata come causale collegata di altre causali (1 righe): non può "
                         "essere cancellata.")},
+        {&c,
+         QStringLiteral("Causali di Magazzino"),
+         QStringLiteral("Codice Causale"),
+         QStringLiteral("004"),
+         QStringLiteral("La causale 004 è utilizzata nei parametri azienda (4 causali proposte): non può essere "
+                        "cancellata.")},
     };
     for (const Caso &k : casi) {
         avvisi.azzera();

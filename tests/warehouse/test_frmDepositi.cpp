@@ -112,7 +112,7 @@ TEST_P(FinestraDepositi, CaricaECancella)
     ASSERT_EQ(avvisi.voci.size(), 2);
     EXPECT_TRUE(avvisi.voci.at(0).domanda);
     EXPECT_EQ(avvisi.voci.at(1).testo,
-              QStringLiteral("Il deposito 000001 e' utilizzato nei movimenti di magazzino (1 righe): non puo' essere "
+              QStringLiteral("Il deposito 000001 è utilizzato nei movimenti di magazzino (1 righe): non può essere "
                              "cancellato."));
     EXPECT_EQ(righe(QStringLiteral("Depositi")), 2);
     EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati); // the record stays on screen

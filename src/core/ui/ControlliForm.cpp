@@ -554,8 +554,8 @@ void EsportaGrigliaCSV(QTableView *griglia, QWidget *proprietario)
         return;
     }
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Il file ") + percorso + QStringLiteral(" è stato creato con successo."),
-                 QApplication::applicationName());
+    mostraInformazione(QStringLiteral("Il file ") + percorso + QStringLiteral(" è stato creato con successo."),
+                       QApplication::applicationName());
 }
 
 void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia)
@@ -566,7 +566,7 @@ void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia)
         (void) ScriviRiferimentoMemo(NomeRiferimentoColonna(nomeGriglia, c),
                                      QString::number(griglia->columnWidth(c) * TwipsPerPixel));
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Il formato della griglia è stato salvato."), QApplication::applicationName());
+    mostraInformazione(QStringLiteral("Il formato della griglia è stato salvato."), QApplication::applicationName());
 }
 
 void CaricaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia)

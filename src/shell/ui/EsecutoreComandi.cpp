@@ -226,9 +226,9 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
             const QString destinazione = w->property("DistintaDestinazione").toString();
             avvisi().beep();
             if (duplicaDistinta && duplicaDistinta(partenza, destinazione))
-                mostraAvviso(QStringLiteral("La nuova distinta ") + destinazione
-                                 + QStringLiteral(" è stata creata con successo."),
-                             QStringLiteral("Duplicazione distinta base"));
+                mostraInformazione(QStringLiteral("La nuova distinta ") + destinazione
+                                       + QStringLiteral(" è stata creata con successo."),
+                                   QStringLiteral("Duplicazione distinta base"));
             else
                 mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."),
                              m_principale ? m_principale->windowTitle() : QStringLiteral("Corvella"));

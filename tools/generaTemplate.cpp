@@ -5,6 +5,7 @@
 #include "core/db/TransazioneAzienda.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,7 +75,9 @@ int main(int argc, char **argv)
         ParametriConnessione t;
         t.percorso = a.at(1);
         DatabaseAzienda modello;
-        if (!modello.apri(t) || !caricaLocalita(modello, a.at(4), &errore)) {
+        // The template's own rows (the layout designer's catalogues) sit beside the sample's seeds.
+        if (!modello.apri(t) || !caricaLocalita(modello, a.at(4), &errore)
+            || !CreazioneDatabase::caricaTsv(modello, QDir(a.at(3)).filePath(QStringLiteral("../modello")), &errore)) {
             std::fprintf(stderr, "%s %s\n", qPrintable(errore), qPrintable(modello.ultimoErrore().descrizione));
             modello.chiudi();
             QFile::remove(a.at(1));

@@ -71,6 +71,59 @@ TEST_P(Gestione, CopiaDaUnAltraAziendaConTutteLeColonne)
               QStringList{QStringLiteral("2")});
 }
 
+// A new company, made from the template, offers the designer every field the circular and
+// privacy letters fill and every kind of graphic object: named fields can be placed at once.
+TEST_P(Gestione, IlModelloPortaICataloghiDelDesigner)
+{
+    QStringList lettere = GestioneStampeParametriche(db).campiDisponibili(3);
+    lettere.sort();
+    QStringList attese;
+    for (const char *c : {"CodiceCliente",
+                          "RagioneSociale",
+                          "RagioneSociale2",
+                          "IndirizzoCliente",
+                          "LocalitàCliente",
+                          "TelefonoCliente",
+                          "Telefono2Cliente",
+                          "FaxCliente",
+                          "Fax2Cliente",
+                          "Libero1CliFor",
+                          "Libero2CliFor",
+                          "Libero3CliFor",
+                          "CodiceFiscaleCliente",
+                          "PartitaIvaCliente",
+                          "WebCliente",
+                          "EmailCliente",
+                          "CognomeCliente",
+                          "NomeCliente",
+                          "LocalitàNascitaCliente",
+                          "ProvinciaNascitaCliente",
+                          "DataNascitaCliente",
+                          "SessoCliente",
+                          "DataStampa",
+                          "RagioneSocialeAzienda",
+                          "RappresentanteAzienda",
+                          "IndirizzoAzienda",
+                          "LocalitàAzienda",
+                          "PartitaIvaAzienda",
+                          "CodiceFiscaleAzienda",
+                          "TelefonoAzienda",
+                          "FaxAzienda",
+                          "NoteAzienda"})
+        attese << QString::fromUtf8(c);
+    attese.sort();
+    EXPECT_EQ(lettere, attese);
+    QStringList oggetti = colonna(db, QStringLiteral("SELECT \"TipoOggetto\" FROM \"Stampe parametriche oggetti\""));
+    oggetti.sort();
+    EXPECT_EQ(oggetti,
+              (QStringList{QStringLiteral("IMMAGINE"),
+                           QStringLiteral("LINEA"),
+                           QStringLiteral("REGIONE"),
+                           QStringLiteral("RETTANGOLO"),
+                           QStringLiteral("TESTO"),
+                           QStringLiteral("TEXTBOX")}));
+}
+
 TEST_P(Gestione, CopiaTutteDaUnaCopiaDelModello)
 {
     // The template file itself is never opened: its working copy receives a layout here.

@@ -48,13 +48,6 @@ protected:
         ASSERT_TRUE(m_risorse.isValid());
         ASSERT_TRUE(QFile::copy(Ambiente::percorsoTemplate(), m_risorse.filePath(QStringLiteral("Corvella.mdb"))));
         QFile::setPermissions(m_risorse.filePath(QStringLiteral("Corvella.mdb")), QFile::ReadOwner | QFile::WriteOwner);
-        {
-            DatabaseAzienda m;
-            ASSERT_TRUE(apriModello(m));
-            inserisciRiga(m,
-                          QStringLiteral("Stampe parametriche campi disponibili"),
-                          {{QStringLiteral("TipoStampa"), 0}, {QStringLiteral("nomeCampo"), QStringLiteral("Cliente")}});
-        }
         m_risorsePrima = qgetenv("CORVELLA_RISORSE");
         qputenv("CORVELLA_RISORSE", m_risorse.path().toUtf8());
     }
@@ -173,6 +166,12 @@ TEST_P(Designer, NuovaStampaConOgniElementoSpostataERipristinata)
         scrivi(nome, QStringLiteral("PROVA"));
         scrivi(c<QLineEdit>(f, "txtAltezzaPagina"), QStringLiteral("29,746"));
         QTest::keyClick(c<QLineEdit>(f, "txtAltezzaPagina"), Qt::Key_Tab);
+        // A letter layout: its fields come from the catalogue the template ships.
+        auto *tipo = c<QComboBox>(f, "cmbTipoStampa");
+        tipo->setFocus();
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(tipo, Qt::Key_Down);
+        EXPECT_EQ(tipo->currentText(), QStringLiteral("3 = Circolare/Privacy"));
         QTest::keyClick(f, Qt::Key_Return);
     });
     QTest::mouseClick(c<QPushButton>(w, "cmdInsTab"), Qt::LeftButton);
@@ -181,8 +180,12 @@ TEST_P(Designer, NuovaStampaConOgniElementoSpostataERipristinata)
     EXPECT_EQ(GetValoreStampaParametrica(db, QStringLiteral("PROVA"), QStringLiteral("AltezzaPagina"), 0).toDouble(),
               29.75);
 
-    // A field, typed in the element editor.
+    // A field, typed in the element editor, which offers the letters' names in order.
     quandoAppare(QStringLiteral("frmStampeParametricheComando"), [&](QWidget *f) {
+        auto *variabile = c<QComboBox>(f, "cmbVariabile");
+        EXPECT_EQ(variabile->currentText(), QStringLiteral("CodiceCliente"));
+        for (const char *nome : {"RagioneSociale", "LocalitàCliente", "DataStampa", "RagioneSocialeAzienda"})
+            EXPECT_GE(variabile->findText(QString::fromUtf8(nome), Qt::MatchExactly), 0) << nome;
         scrivi(c<QLineEdit>(f, "txtX"), QStringLiteral("10"));
         scrivi(c<QLineEdit>(f, "txtY"), QStringLiteral("20"));
         QTest::keyClick(c<QLineEdit>(f, "txtY"), Qt::Key_Tab);
@@ -191,7 +194,7 @@ TEST_P(Designer, NuovaStampaConOgniElementoSpostataERipristinata)
     QTest::mouseClick(c<QPushButton>(w, "cmdAggiungiV"), Qt::LeftButton);
     auto *campi = c<QListWidget>(w, "lstVariabili");
     ASSERT_EQ(campi->count(), 1);
-    EXPECT_TRUE(campi->item(0)->text().contains(QStringLiteral("Cliente")));
+    EXPECT_TRUE(campi->item(0)->text().contains(QStringLiteral("CodiceCliente")));
 
     // Each kind of graphic object, chosen in the combo with the keyboard.
     const QStringList tipi{QStringLiteral("LINEA"),
@@ -239,7 +242,7 @@ TEST_P(Designer, NuovaStampaConOgniElementoSpostataERipristinata)
     // A click on the field's grip selects it; with Ctrl a second element joins the selection.
     clicPagina(10, 20);
     ASSERT_EQ(campi->selectedItems().size(), 1);
-    EXPECT_TRUE(c<QLabel>(w, "lblCampoAttivo")->text().contains(QStringLiteral("Cliente")));
+    EXPECT_TRUE(c<QLabel>(w, "lblCampoAttivo")->text().contains(QStringLiteral("CodiceCliente")));
     clicPagina(100, 150);
     EXPECT_EQ(campi->selectedItems().size(), 1);
 

@@ -563,21 +563,26 @@ bool clsVelograf::consegnaPdf(bool email)
         return false;
     }
     const bool scritto = RendererStampa::scriviPdf(OggettoPrinter.documento(), m_fileNamePDF, m_titoloReport);
-    if (scritto)
+    // A report's PDF goes as written; a drawn document's is compacted.
+    if (scritto && !m_esecuzioneReport)
         FileStampa::compattaPdf(m_fileNamePDF);
     avvisi().cursoreAttesa(false);
     if (!scritto || !FileStampa::pdfCompleto(m_fileNamePDF)) {
         if (!scritto)
             QFile::remove(m_fileNamePDF);
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Impossibile generare il file PDF"), TitoloVelograf);
+        mostraAvviso(m_esecuzioneReport ? QStringLiteral("Impossibile generare il file PDF.")
+                                        : QStringLiteral("Impossibile generare il file PDF"),
+                     TitoloVelograf);
         return false;
     }
     if (email)
         inviaEmail();
     else if (m_apriDocumento)
         apriGenerato(m_fileNamePDF,
-                     QStringLiteral("Installare sul PC un visualizzatore di file PDF come Adobe Acrobat."));
+                     m_esecuzioneReport
+                         ? QStringLiteral("Installare sul PC un software idoneo per la visualizzazione dei file PDF.")
+                         : QStringLiteral("Installare sul PC un visualizzatore di file PDF come Adobe Acrobat."));
     return true;
 }
 
@@ -669,21 +674,28 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
             ok = EsportazioneStampa::scriviRtf(s.documento(), m_fileName);
         else if (m_printDestination == 8)
             ok = EsportazioneStampa::scriviExcel(s.documento(), m_fileName);
+        // A report and a drawn document word their failures each in its own way.
         if (!ok || !QFileInfo::exists(m_fileName)) {
             avvisi().cursoreAttesa(false);
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Conversione nel formato %1 non effettuata.").arg(formato), TitoloVelograf);
+            mostraAvviso(m_esecuzioneReport ? QStringLiteral("Impossibile generare il file %1").arg(formato)
+                                            : QStringLiteral("Conversione nel formato %1 non effettuata.").arg(formato),
+                         TitoloVelograf);
             return false;
         }
         if (m_apriDocumento) {
-            const QString avviso = m_printDestination == 6 ? QStringLiteral("Installare sul PC un browser internet.")
+            const QString inizio = QStringLiteral(
+                "Installare sul PC un software idoneo per la visualizzazione dei file ");
+            const QString avviso = m_esecuzioneReport
+                                       ? (m_printDestination == 6
+                                              ? inizio + QStringLiteral("HTML, ad esempio Microsoft Internet Explorer.")
+                                          : m_printDestination == 7
+                                              ? inizio + QStringLiteral("RTF, ad esempio Microsoft WinWord.")
+                                              : inizio + QStringLiteral("EXCEL."))
+                                   : m_printDestination == 6 ? QStringLiteral("Installare sul PC un browser internet.")
                                    : m_printDestination == 7
-                                       ? QStringLiteral(
-                                           "Installare sul PC un software idoneo per la visualizzazione dei "
-                                           "file RTF, ad esempio Microsoft Winword.")
-                                       : QStringLiteral(
-                                           "Installare sul PC un software idoneo per la visualizzazione dei "
-                                           "file XLS, ad esempio Microsoft Excel.");
+                                       ? inizio + QStringLiteral("RTF, ad esempio Microsoft Winword.")
+                                       : inizio + QStringLiteral("XLS, ad esempio Microsoft Excel.");
             apriGenerato(m_fileName, avviso);
         }
         avvisi().cursoreAttesa(false);

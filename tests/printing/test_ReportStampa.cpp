@@ -6,6 +6,7 @@
 #include "printing/ParametriReport.h"
 #include "printing/ReportStampa.h"
 #include "printing/SuperficieStampa.h"
+#include "printing/FileStampa.h"
 #include "printing/clsVelograf.h"
 #include "support/DbTest.h"
 
@@ -421,6 +422,68 @@ TEST_P(ReportDb, CopiaDellAziendaParametriEDestinazioni)
     }
     EXPECT_EQ(posta.invii.size(), 1);
     EXPECT_EQ(parametri.chiamate, 5);
+}
+
+// A report that cannot be written, or whose file no program opens, says so in the report's
+// own words, not in those of a drawn document.
+TEST_P(ReportDb, ConsegnaNonRiuscitaConITestiDeiReport)
+{
+    struct Caso
+    {
+        int destinazione;
+        const char *file; // under a missing folder: nothing can be written
+        FileStampa::EsitoApertura apertura;
+        const char *avviso;
+    };
+    const Caso casi[] = {
+        {4, "manca/elenco.pdf", FileStampa::EsitoApertura::Aperto, "Impossibile generare il file PDF."},
+        {6, "manca/elenco.html", FileStampa::EsitoApertura::Aperto, "Impossibile generare il file HTML"},
+        {7, "manca/elenco.rtf", FileStampa::EsitoApertura::Aperto, "Impossibile generare il file RTF"},
+        {8, "manca/elenco.xlsx", FileStampa::EsitoApertura::Aperto, "Impossibile generare il file XLS"},
+        {4,
+         "elenco.pdf",
+         FileStampa::EsitoApertura::NessunProgramma,
+         "Installare sul PC un software idoneo per la visualizzazione dei file PDF."},
+        {6,
+         "elenco.html",
+         FileStampa::EsitoApertura::NessunProgramma,
+         "Installare sul PC un software idoneo per la visualizzazione dei file HTML, ad esempio Microsoft Internet "
+         "Explorer."},
+        {7,
+         "elenco.rtf",
+         FileStampa::EsitoApertura::NessunProgramma,
+         "Installare sul PC un software idoneo per la visualizzazione dei file RTF, ad esempio Microsoft WinWord."},
+        {8,
+         "elenco.xlsx",
+         FileStampa::EsitoApertura::NessunProgramma,
+         "Installare sul PC un software idoneo per la visualizzazione dei file EXCEL."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.file);
+        avvisi.azzera();
+        FileStampa::impostaApritore([&c](const QString &) { return c.apertura; });
+        const QString file = cartella() + QLatin1Char('/') + QString::fromLatin1(c.file);
+        finestre.risposta = [&](SceltaDestinazione &s) {
+            s.destinazione = c.destinazione;
+            s.fileNamePDF = file;
+            s.fileName = file;
+            s.apriDocumento = true;
+        };
+        clsVelograf v;
+        v.setMostraReport(true);
+        v.setTitoloReport(QStringLiteral("ELENCO"));
+        v.setNomeReport(layout);
+        ASSERT_EQ(v.SelectPrintDestination(), c.destinazione);
+        ReportStampa r(v);
+        QString sql;
+        ASSERT_TRUE(r.ConnectReportToDB(db, sql));
+        (void) r.ShowReport();
+        ASSERT_EQ(avvisi.voci.size(), 1) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avvisi.voci[0].testo, QString::fromUtf8(c.avviso));
+        EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione stampe"));
+        EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Avviso);
+    }
+    FileStampa::impostaApritore(nullptr);
 }
 
 TEST_P(ReportDb, AnnullareIParametriAnnullaLaStampa)

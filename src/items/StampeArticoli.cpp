@@ -1,5 +1,7 @@
 #include "items/StampeArticoli.h"
 
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
 #include "core/db/Intervallo.h"
 
 namespace StampeArticoli {
@@ -148,6 +150,75 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice)
                 "k.\"Codice Articolo\"")
             + dove(parti) + QStringLiteral(" ORDER BY a.\"Codice Articolo\", k.\"Numero rigo\"");
     return r;
+}
+
+bool stampa(DatabaseAzienda &db, Tipo tipo, const Selezione &s, StampaArchivio::Testi testi, QObject *finestra)
+{
+    testi.append({QStringLiteral("@elaboratopresso"), elaboratoPresso(QStringLiteral("  -  P.IVA: "))});
+    return StampaArchivio::stampa(db, titolo(tipo), layout(tipo), sqlArticoli(tipo, s), testi, finestra, formati(tipo));
+}
+
+QString elaboratoPresso(const QString &separatore)
+{
+    const Sessione &s = Sessione::corrente();
+    return QStringLiteral("Elaborato presso: ") + s.RagioneSocialeInstallazione.left(40).trimmed() + separatore
+           + s.PartitaIvaInstallazione.left(11);
+}
+
+namespace {
+
+StampaArchivio::Testi maschere(const QStringList &importi, const QStringList &quantita)
+{
+    const Sessione &s = Sessione::corrente();
+    StampaArchivio::Testi r;
+    for (const QString &c : importi)
+        r.append({c, MascheraDecimali(s.azienda.DecimaliImporti)});
+    for (const QString &c : quantita)
+        r.append({c, MascheraDecimali(s.azienda.DecimaliQuantita)});
+    return r;
+}
+
+} // namespace
+
+StampaArchivio::Testi formati(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::DatiContabili:
+        return maschere({QStringLiteral("txtUltCosto"),
+                         QStringLiteral("txtPenCosto"),
+                         QStringLiteral("txtValCar"),
+                         QStringLiteral("txtValMese")},
+                        {QStringLiteral("txtQtaCar"), QStringLiteral("txtQtaMese")});
+    case Tipo::Sintetica:
+        return {};
+    case Tipo::Analitica:
+        break;
+    }
+    QStringList importi{QStringLiteral("txtCostoStd")};
+    for (int n = 1; n <= 4; ++n)
+        importi << QStringLiteral("txtImpUA%1").arg(n);
+    return maschere(importi,
+                    {QStringLiteral("txtScortaMin"),
+                     QStringLiteral("txtScortaMax"),
+                     QStringLiteral("txtLottoRiordino")});
+}
+
+StampaArchivio::Testi formatiContabile()
+{
+    return maschere({QStringLiteral("txtValGiacIni"),
+                     QStringLiteral("txtValCarichi"),
+                     QStringLiteral("txtValScarichi"),
+                     QStringLiteral("txtValOrdinato"),
+                     QStringLiteral("txtValImpegnato")},
+                    {QStringLiteral("txtEsistenza"),
+                     QStringLiteral("txtDisponibilità"),
+                     QStringLiteral("txtQtaGiacIni"),
+                     QStringLiteral("txtQtaCarichi"),
+                     QStringLiteral("txtQtaAltriCarichi"),
+                     QStringLiteral("txtQtaScarichi"),
+                     QStringLiteral("txtQtaAltriScarichi"),
+                     QStringLiteral("txtQtaOrdinato"),
+                     QStringLiteral("txtQtaImpegnato")});
 }
 
 } // namespace StampeArticoli

@@ -183,12 +183,10 @@ void frmStampaArticoli::Stampa()
         {QStringLiteral("@dessottogruppo"), ui->txtDescrizioneSottogruppo->text()},
         {QStringLiteral("@fornitore"), s.fornitore},
         {QStringLiteral("@desfornitore"), ui->txtRagioneSocialeFornitore->text()},
-        {QStringLiteral("@elaboratopresso"), QString()},
     };
-    (void) StampaArchivio::stampa(Sessione::corrente().database(),
-                                  StampeArticoli::titolo(tipo),
-                                  StampeArticoli::layout(tipo),
-                                  StampeArticoli::sqlArticoli(tipo, s),
+    (void) StampeArticoli::stampa(Sessione::corrente().database(),
+                                  tipo,
+                                  s,
                                   parametri,
                                   parentWidget() ? parentWidget() : this);
 }

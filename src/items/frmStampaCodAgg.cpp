@@ -34,7 +34,8 @@ void frmStampaCodAgg::Stampa()
     const StampaArchivio::Testi parametri = ParametriIntervalloArticoli(da,
                                                                         a,
                                                                         ui->txtDaDescrizioneArticolo,
-                                                                        ui->txtADescrizioneArticolo);
+                                                                        ui->txtADescrizioneArticolo,
+                                                                        QStringLiteral(" P.IVA: "));
     (void) StampaArchivio::stampa(Sessione::corrente().database(),
                                   QStringLiteral("Stampa codici aggiuntivi articoli"),
                                   QStringLiteral("Stampa codici aggiuntivi.xml"),

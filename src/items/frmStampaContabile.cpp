@@ -34,11 +34,13 @@ void frmStampaContabile::Stampa()
     const StampaArchivio::Testi parametri = ParametriIntervalloArticoli(da,
                                                                         a,
                                                                         ui->txtDaDescrizioneArticolo,
-                                                                        ui->txtADescrizioneArticolo);
+                                                                        ui->txtADescrizioneArticolo,
+                                                                        QStringLiteral("  -  P.IVA: "));
     (void) StampaArchivio::stampa(Sessione::corrente().database(),
                                   QStringLiteral("STAMPA CONTABILE ARTICOLI"),
                                   QStringLiteral("Stampa articoli dati contabili.xml"),
                                   StampeArticoli::sqlContabile(da, a),
                                   parametri,
-                                  parentWidget() ? parentWidget() : this);
+                                  parentWidget() ? parentWidget() : this,
+                                  StampeArticoli::formatiContabile());
 }

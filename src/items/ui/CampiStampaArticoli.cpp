@@ -7,6 +7,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheArticoli.h"
+#include "items/StampeArticoli.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -94,11 +95,12 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra,
 StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da,
                                                   const QString &a,
                                                   QLineEdit *daDescrizione,
-                                                  QLineEdit *aDescrizione)
+                                                  QLineEdit *aDescrizione,
+                                                  const QString &separatorePartitaIva)
 {
     return {{QStringLiteral("@dacodice"), da},
             {QStringLiteral("@acodice"), a},
             {QStringLiteral("@dadescrizione"), daDescrizione->text()},
             {QStringLiteral("@adescrizione"), aDescrizione->text()},
-            {QStringLiteral("@elaboratopresso"), QString()}};
+            {QStringLiteral("@elaboratopresso"), StampeArticoli::elaboratoPresso(separatorePartitaIva)}};
 }

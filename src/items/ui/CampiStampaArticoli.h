@@ -28,8 +28,9 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra,
                                      QPushButton *stampa,
                                      QPushButton *esci,
                                      const std::function<void()> &azione);
-// The report values of an item range.
+// The report values of an item range, the installation's VAT number after `separatorePartitaIva`.
 StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da,
                                                   const QString &a,
                                                   QLineEdit *daDescrizione,
-                                                  QLineEdit *aDescrizione);
+                                                  QLineEdit *aDescrizione,
+                                                  const QString &separatorePartitaIva);

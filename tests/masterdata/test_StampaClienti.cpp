@@ -2,6 +2,8 @@
 #include "support/Righe.h"
 
 #include "masterdata/StampaClienti.h"
+#include "printing/StampaArchivio.h"
+#include "support/StampaPdfProva.h"
 
 namespace {
 
@@ -113,6 +115,29 @@ TEST(StampaClienti, TitoliELayout)
         EXPECT_EQ(StampaClienti::titolo(c.elenco, QStringLiteral("F")), QString::fromUtf8(c.fornitori));
         EXPECT_EQ(StampaClienti::layout(c.elenco), QString::fromUtf8(c.layout));
     }
+}
+
+// The short list shows a whole tax code and VAT number, however long the name and town beside.
+TEST_P(StampaClientiDb, ElencoSinteticoConCodiceFiscaleIntero)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+        "INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"Indirizzo\", \"Cap\", "
+        "\"Località\", \"Provincia\", \"Partita Iva\", \"Codice Fiscale\") VALUES ('000001', "
+        "'Mario Rossi Impianti Elettrici e Termoidraulici', 'Via dei Mille 1234', '00100', 'San Giovanni in "
+        "Persiceto', "
+        "'BO', '01234567890', 'RSSMRA80A01H501U')")));
+    StampaPdfProva pdf;
+    pdf.in(cartella() + QStringLiteral("/clienti.pdf"));
+    StampaClienti::Selezione s;
+    ASSERT_TRUE(StampaArchivio::stampa(db,
+                                       StampaClienti::titolo(StampaClienti::Elenco::Sintetico, s.tipo),
+                                       StampaClienti::layout(StampaClienti::Elenco::Sintetico),
+                                       StampaClienti::istruzione(s),
+                                       {{QStringLiteral("@elaboratopresso"), QString()}},
+                                       nullptr));
+    const QString testo = pdf.testo();
+    EXPECT_TRUE(testo.contains(QStringLiteral("RSSMRA80A01H501U"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("01234567890"))) << testo.toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaClientiDb);

@@ -930,4 +930,100 @@ DefinizioneRicerca diba(const FiltriArticoli &f)
     return d;
 }
 
+namespace {
+
+struct ArchivioDocumenti
+{
+    const char *tabella;
+    const char *titoloFiltri;
+    const char *titolo;
+    bool evasione; // the evasion date column, before the reason
+};
+
+ArchivioDocumenti archivioDocumenti(const QString &tipo)
+{
+    if (tipo == QLatin1String("D"))
+        return {"Documenti di Trasporto", "Ricerca documenti di trasporto", "Ricerca documenti di trasporto", false};
+    if (tipo == QLatin1String("O"))
+        return {"Ordini a fornitori", "Ricerca ordini a fornitori", "Ricerca ordini a fornitori", true};
+    if (tipo == QLatin1String("I"))
+        return {"Impegni da Clienti", "Ricerca impegni da clienti", "Ricerca impegni da clienti", true};
+    if (tipo == QLatin1String("P"))
+        return {"Preventivi", "Ricerca preventivi", "Ricerca preventivi", true};
+    return {"Fatture", "Ricerca fatture/note di credito", "Ricerca fatture/note credito", false};
+}
+
+// The comparison of a list's flag, empty for none.
+QString confronto(const QString &flag)
+{
+    if (flag == QLatin1String("Ug"))
+        return QStringLiteral(" = ?");
+    if (flag == QLatin1String("Ma"))
+        return QStringLiteral(" > ?");
+    if (flag == QLatin1String("Mi"))
+        return QStringLiteral(" < ?");
+    return {};
+}
+
+} // namespace
+
+QString titoloFiltriDocumenti(const QString &tipoArchivio)
+{
+    return QString::fromUtf8(archivioDocumenti(tipoArchivio).titoloFiltri);
+}
+
+DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchivio)
+{
+    const ArchivioDocumenti a = archivioDocumenti(tipoArchivio);
+    const QString tab = QString::fromUtf8(a.tabella);
+    const auto col = [&tab](const char *c) { return qc(tab, QString::fromUtf8(c)); };
+    DefinizioneRicerca d;
+    d.titolo = QString::fromUtf8(a.titolo);
+    d.margineSchermo = 200;
+    d.pulsanteFiltri = true;
+    auto &i = d.istruzione;
+    i.colonna(tab, QStringLiteral("Numero")).colonna(tab, QStringLiteral("Serie"));
+    i.espressione(col("data"), QStringLiteral("Data"), FormatoColonna::Data);
+    if (a.evasione)
+        i.espressione(col("Data DDT"), QStringLiteral("Data Evasione"), FormatoColonna::Data);
+    for (const char *c : {"Causale Magazzino", "Descrizione Causale", "Tipo cli/for", "Codice Cliente", "Ragione Sociale"})
+        i.colonna(tab, QString::fromUtf8(c));
+    // The key: the number padded with blanks to six characters, then the series.
+    const QString numero = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(col("Numero"));
+    i.espressione(QStringLiteral("(CASE WHEN LENGTH(%1) >= 6 THEN %1 ELSE SUBSTR(%1 || '      ', 1, 6) END"
+                                 " || CAST(COALESCE(%2, '') AS TEXT))")
+                      .arg(numero, col("Serie")),
+                  QStringLiteral("KeyDoc"));
+    d.colonnaCodice = a.evasione ? 10 : 9;
+    d.colonnaSort1 = 2;
+    d.colonnaSort2 = d.colonnaCodice;
+    i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Serie") + QStringLiteral(", ") + col("Numero"));
+
+    if (const QString op = confronto(f.FlagCauMagInt); !op.isEmpty() && !f.CauMagInt.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Causale Magazzino") + op + QLatin1Char(')'), {f.CauMagInt});
+    bool ok = false;
+    const qint64 n = f.NumeroDocInt.toLongLong(&ok);
+    if (const QString op = confronto(f.FlagNumeroDocInt); !op.isEmpty() && ok)
+        i.condizione(QLatin1Char('(') + col("Numero") + op + QLatin1Char(')'), {double(n)});
+    if (!f.SerieDocInt.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Serie") + QStringLiteral(" = ?)"), {f.SerieDocInt.trimmed()});
+    const QDate data = QDate::fromString(f.DataDocInt, QStringLiteral("dd/MM/yyyy"));
+    if (const QString op = confronto(f.FlagDataDocInt); !op.isEmpty() && data.isValid())
+        i.condizione(QLatin1Char('(') + col("data") + op + QLatin1Char(')'), {data});
+    if (f.FlagControparteInt == QLatin1String("Ug") && !f.ControparteInt.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Codice Cliente") + QStringLiteral(" = ?)"), {f.ControparteInt});
+    return d;
+}
+
 } // namespace Ricerche
+
+ChiaveDocumento ChiaveDocumento::daKeyDoc(const QString &keyDoc)
+{
+    ChiaveDocumento c;
+    c.KeyDoc = keyDoc;
+    // The number fills the first six characters (padded with blanks), the series follows.
+    const qsizetype fine = 6;
+    c.Numero = keyDoc.left(fine).trimmed().toLongLong();
+    c.Serie = keyDoc.mid(fine).trimmed();
+    return c;
+}

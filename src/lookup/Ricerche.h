@@ -60,6 +60,33 @@ struct FiltriArticoli
     QString Contiene; // the text after a leading "%" of the item field
 };
 
+// The document filter values: a comparison flag per list ("Ug" equal, "Ma" greater, "Mi"
+// less; anything else, "Tu" of "Tutti" included, no condition) and the trimmed field texts.
+struct FiltriDocumenti
+{
+    QString FlagCauMagInt;
+    QString FlagNumeroDocInt;
+    QString FlagDataDocInt;
+    QString FlagControparteInt;
+    QString CauMagInt;
+    QString NumeroDocInt;
+    QString SerieDocInt;
+    QString DataDocInt; // "dd/mm/yyyy", empty for no date
+    QString ControparteInt;
+};
+
+// The document chosen in the document lookup: number and series, and the key text the result
+// window returned (the number padded to six characters, then the series), empty when none.
+struct ChiaveDocumento
+{
+    qint64 Numero = 0;
+    QString Serie;
+    QString KeyDoc;
+
+    bool scelto() const { return !KeyDoc.isEmpty(); }
+    static ChiaveDocumento daKeyDoc(const QString &keyDoc);
+};
+
 // The statements of the lookups: pure functions of the search text and filters, so every
 // condition can be checked without a window.
 namespace Ricerche {
@@ -118,5 +145,11 @@ DefinizioneRicerca cliFor(const FiltriAnagrafiche &f, const QString &tipoArchivi
 // Items. colonnaOrdinamento: the setting "F4Articoli: ColonnaOrdinamento" ("" when unset).
 DefinizioneRicerca articoli(const FiltriArticoli &f, const QString &colonnaOrdinamento);
 DefinizioneRicerca diba(const FiltriArticoli &f);
+
+// Document headers of a kind: "D" transport documents, "O" supplier orders, "I" customer
+// commitments, "P" quotes, anything else invoices and credit notes.
+DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchivio);
+// The caption of the document filter window for a kind.
+QString titoloFiltriDocumenti(const QString &tipoArchivio);
 
 } // namespace Ricerche

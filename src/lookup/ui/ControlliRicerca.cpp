@@ -76,7 +76,8 @@ void ImpostaControlliForm(QWidget *finestra, int altezzaTwips)
 void VerificaDataFiltro(QLineEdit *campo, bool &errore)
 {
     errore = false;
-    if (!campo || campo->text() == QLatin1String("__/__/____") || campo->text().isEmpty())
+    // A masked box reads "//" when bare: its displayed text is the one to compare.
+    if (!campo || campo->displayText() == QLatin1String("__/__/____") || campo->text().isEmpty())
         return;
     QString testo = campo->text();
     CompletaAnnoData(testo);

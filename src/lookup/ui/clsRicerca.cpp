@@ -4,6 +4,7 @@
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/Ricerche.h"
 #include "lookup/frmFiltriAnagrafiche.h"
+#include "lookup/frmFiltriDocVe.h"
 #include "lookup/frmFiltro.h"
 #include "lookup/frmFiltroLocalita.h"
 #include "lookup/frmLookup.h"
@@ -363,5 +364,20 @@ QString clsRicerca::F4Diba(const QString &StringaIn, const Db &db, const QString
         const QString r = d->mostra(*this, db, Ricerche::diba(f));
         if (r != RiattivaFiltri)
             return r;
+    }
+}
+
+ChiaveDocumento clsRicerca::F4DocVe(const QString &, const Db &db, const QString &TipoArchivio)
+{
+    frmFiltriDocVe finestra(*this, db, QApplication::activeWindow());
+    finestra.setWindowTitle(Ricerche::titoloFiltriDocumenti(TipoArchivio));
+    for (;;) {
+        // Every showing starts as a window just loaded; the values kept are those of the last
+        // confirmation (none: every header of the kind).
+        finestra.Init_Combo();
+        finestra.exec();
+        const QString r = d->mostra(*this, db, Ricerche::documenti(finestra.valori(), TipoArchivio));
+        if (r != RiattivaFiltri)
+            return ChiaveDocumento::daKeyDoc(r);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/DatabaseAzienda.h"
+#include "lookup/Ricerche.h"
 
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,11 @@ public:
     // A place of [Localita]: its ID as text. The filter window comes first when conFiltri is
     // given and true; asking for the filters from the result window sets it to true.
     QString F4Località(const QString &StringaIn, const Db &NomeDBase, bool *conFiltri = nullptr);
+
+    // A document header of a kind ("D", "O", "I", "P", anything else invoices and credit notes),
+    // always through the document filter window; StringaIn is not used. Nothing chosen: an
+    // empty key (scelto() false).
+    ChiaveDocumento F4DocVe(const QString &StringaIn, const Db &NomeDBase, const QString &TipoArchivio);
 
     // Releases the connection kept between lookups (the company is being closed).
     void ChiudiArchivio();

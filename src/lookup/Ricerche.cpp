@@ -986,7 +986,8 @@ DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchiv
     i.espressione(col("data"), QStringLiteral("Data"), FormatoColonna::Data);
     if (a.evasione)
         i.espressione(col("Data DDT"), QStringLiteral("Data Evasione"), FormatoColonna::Data);
-    for (const char *c : {"Causale Magazzino", "Descrizione Causale", "Tipo cli/for", "Codice Cliente", "Ragione Sociale"})
+    for (const char *c :
+         {"Causale Magazzino", "Descrizione Causale", "Tipo cli/for", "Codice Cliente", "Ragione Sociale"})
         i.colonna(tab, QString::fromUtf8(c));
     // The key: the number padded with blanks to six characters, then the series.
     const QString numero = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(col("Numero"));

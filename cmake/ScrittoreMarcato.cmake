@@ -5,11 +5,9 @@ cmake_policy(SET CMP0057 NEW)
 file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
 # Saves checked another way, on purpose: the stock correction compares the totals themselves
 # under a lock (movements change them without a stamp); the commission record is numbered in
-# its save and rewrites its header only while the stamp read still holds. A document is numbered
-# and checked inside its one save transaction, beside its rows, movements and counter (to be moved
-# onto the writer with the document window).
+# its save and rewrites its header only while the stamp read still holds.
 set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
-             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/DocumentoVendita.cpp)
+             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})

@@ -13,6 +13,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/RicercheCliFor.h"
+#include "core/ricerche/ScritturaMarcata.h"
 #include "documents/NotificheDocumenti.h"
 #include "documents/NumerazioneDocumenti.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -74,7 +75,7 @@ private:
 QList<std::pair<QString, QVariant>> colonneTestata(const TipoDocumento &tipo,
                                                    const TestataDocumento &t,
                                                    const TotaliDocumento &tot,
-                                                   qint32 token)
+                                                   std::optional<qint32> token)
 {
     QList<std::pair<QString, QVariant>> c;
     const auto add = [&](const char *nome, const QVariant &v) { c.append({QString::fromUtf8(nome), v}); };
@@ -207,9 +208,12 @@ QList<std::pair<QString, QVariant>> colonneTestata(const TipoDocumento &tipo,
     add("PA prog invio", t.paProgInvio);
     add("Tipo fattura", t.tipoFattura);
     add("DataCompetenzaIva", tipo.fattura ? data(t.dataCompetenzaIva) : data({}));
-    const QVariantList marca = ValoriMarca(token);
-    add("hWnd", marca.at(0));
-    add("ClientName", marca.at(1));
+    if (token) {
+        // A new header is stamped here; a stored one by the stamped writer.
+        const QVariantList marca = ValoriMarca(*token);
+        add("hWnd", marca.at(0));
+        add("ClientName", marca.at(1));
+    }
     add("Numero Movimento", t.numeroMovimento);
     return c;
 }
@@ -723,44 +727,20 @@ void DocumentoVendita::leggiAllegati()
         m_documento.allegati.append(q.valore(0).isNull() ? QString() : q.valore(0).toString());
 }
 
-bool DocumentoVendita::stampoDiAltri(bool &esiste)
-{
-    const auto &t = m_documento.testata;
-    const QString s = SerieDocumento(t.serie);
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"%1\" WHERE \"Numero\" = ? AND %2")
-                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {double(t.numero), s}))
-        return false;
-    esiste = q.next();
-    return !esiste || !RecordVariatoDaAltri(q.valore(1), q.valore(0), m_token);
-}
-
-bool DocumentoVendita::scriviTestata(bool aggiunta)
+bool DocumentoVendita::inserisciTestata()
 {
     const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
-    QStringList nomi, segni, assegnazioni;
+    QStringList nomi, segni;
     QVariantList valori;
     for (const auto &[n, v] : colonne) {
         nomi << DialettoSql::id(n);
         segni << QStringLiteral("?");
-        assegnazioni << DialettoSql::id(n) + QStringLiteral(" = ?");
         valori << v;
     }
     Query q(m_db);
-    if (aggiunta)
-        return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(m_tipo->tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                        valori);
-    const QString s = SerieDocumento(m_documento.testata.serie);
-    valori << double(m_documento.testata.numero) << s;
-    if (!q.esegui(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"Numero\" = ? AND %3")
-                      .arg(m_tipo->tabella,
-                           assegnazioni.join(QStringLiteral(", ")),
-                           CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  valori))
-        return false;
-    return q.righeInteressate() == 1;
+    return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                        .arg(m_tipo->tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                    valori);
 }
 
 bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno)
@@ -933,7 +913,7 @@ bool DocumentoVendita::scriviAllegati()
     return true;
 }
 
-bool DocumentoVendita::salvaInTransazione(bool &aggiunta)
+void DocumentoVendita::preparaTestata()
 {
     auto &t = m_documento.testata;
     if (m_causale = LeggiCausaleDocumento(m_db, t.causale); m_causale) {
@@ -946,44 +926,29 @@ bool DocumentoVendita::salvaInTransazione(bool &aggiunta)
     t.serie = SerieDocumento(t.serie);
     if (t.cambio == 0)
         t.cambio = 1;
-    if (m_nuovo) {
-        if (!BloccaNumerazioneDocumento(m_db, *m_tipo, t.serie))
-            return false;
-        if (t.numero <= 0) {
-            const auto proposto = ProponiNumeroDocumento(m_db, *m_tipo, t.serie);
-            if (!proposto)
-                return false;
-            t.numero = *proposto;
-        }
-        const auto libero = NumeroDocumentoLibero(m_db, *m_tipo, t.numero, t.serie);
-        if (!libero)
-            return false;
-        t.numero = *libero;
-    }
-    bool esiste = false;
-    const quint64 fallite = IstruzioniFallite();
-    if (!stampoDiAltri(esiste)) {
-        if (IstruzioniFallite() != fallite)
-            return false;
-        if (ChiediSeNonSovrascrivere())
-            return false;
-    }
-    aggiunta = !esiste;
+}
 
+std::optional<bool> DocumentoVendita::assegnaMovimento()
+{
+    auto &t = m_documento.testata;
     const auto vecchie = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
     if (!vecchie)
-        return false;
+        return std::nullopt;
     if (vecchie->isEmpty()) {
         const auto movimento = GetNuovoNumeroMovimento(m_db);
         if (!movimento)
-            return false;
+            return std::nullopt;
         t.numeroMovimento = *movimento;
     } else {
         t.numeroMovimento = vecchie->first().m.numeroMovimento;
     }
-    if (!scriviTestata(aggiunta))
-        return false;
-    if (!vecchie->isEmpty()
+    return !vecchie->isEmpty();
+}
+
+bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
+{
+    const auto &t = m_documento.testata;
+    if (righePrecedenti
         && !ripristinaRighe(t.numeroMovimento,
                             true,
                             QStringLiteral("Errore durante la movimentazione di storno del magazzino, impossibile "
@@ -1000,6 +965,55 @@ bool DocumentoVendita::salvaInTransazione(bool &aggiunta)
     return scriviAllegati();
 }
 
+bool DocumentoVendita::salvaNuovoInTransazione()
+{
+    auto &t = m_documento.testata;
+    if (!BloccaNumerazioneDocumento(m_db, *m_tipo, t.serie))
+        return false;
+    if (t.numero <= 0) {
+        const auto proposto = ProponiNumeroDocumento(m_db, *m_tipo, t.serie);
+        if (!proposto)
+            return false;
+        t.numero = *proposto;
+    }
+    // The number is free under the numbering lock: the header is added, never rewritten.
+    const auto libero = NumeroDocumentoLibero(m_db, *m_tipo, t.numero, t.serie);
+    if (!libero)
+        return false;
+    t.numero = *libero;
+    const auto righePrecedenti = assegnaMovimento();
+    return righePrecedenti && inserisciTestata() && scriviDopoTestata(*righePrecedenti, true);
+}
+
+ScritturaMarcata::Esito DocumentoVendita::salvaMarcato(const std::function<bool()> &senzaErrori)
+{
+    const auto &t = m_documento.testata;
+    const QVariantList chiave{double(t.numero), SerieDocumento(t.serie)};
+    QList<ScritturaMarcata::Campo> campi;
+    for (const auto &[n, v] : colonneTestata(*m_tipo, t, m_totali, std::nullopt))
+        campi << ScritturaMarcata::Campo{n, v};
+    const qint32 movimentoScritto = t.numeroMovimento;
+    ScritturaMarcata w(m_db, m_token);
+    w.riga(m_tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, chiave, campi);
+    // The rest goes in the writer's transaction, after the header it checked and wrote.
+    w.poi([this, &w, &chiave, movimentoScritto, &senzaErrori] {
+        const auto righePrecedenti = assegnaMovimento();
+        if (!righePrecedenti)
+            return false;
+        const auto &h = m_documento.testata;
+        if (h.numeroMovimento != movimentoScritto) {
+            Query q(m_db);
+            if (!q.esegui(QStringLiteral("UPDATE \"%1\" SET \"Numero Movimento\" = ? WHERE \"Numero\" = ? AND %2")
+                              .arg(m_tipo->tabella,
+                                   CondizioneSerie(QStringLiteral("\"Serie\""), chiave.at(1).toString())),
+                          {h.numeroMovimento, chiave.at(0), chiave.at(1)}))
+                return false;
+        }
+        return scriviDopoTestata(*righePrecedenti, w.aggiunta()) && senzaErrori();
+    });
+    return w.salva();
+}
+
 bool DocumentoVendita::salva()
 {
     const Documento prima = m_documento;
@@ -1008,13 +1022,22 @@ bool DocumentoVendita::salva()
     // readers of the shared rules answer a default on an error, which must never be stored.
     m_db.azzeraErrore();
     const quint64 fallite = IstruzioniFallite();
-    const auto senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
-    bool aggiunta = false;
+    const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
     bool ok = false;
+    auto esito = ScritturaMarcata::Esito::Errore;
     // A document whose summary needs a sixth VAT code is never stored with partial totals.
     if (calcolaTotali() && senzaErrori()) {
-        TransazioneAzienda tr(m_db);
-        ok = tr.valida() && salvaInTransazione(aggiunta) && senzaErrori() && tr.commit();
+        preparaTestata();
+        if (!senzaErrori()) {
+            ok = false;
+        } else if (m_nuovo) {
+            TransazioneAzienda tr(m_db);
+            ok = tr.valida() && salvaNuovoInTransazione() && senzaErrori() && tr.commit();
+        } else {
+            // A stored document: asked first with nothing held, then written while its stamp holds.
+            esito = salvaMarcato(senzaErrori);
+            ok = esito == ScritturaMarcata::Esito::Salvato;
+        }
     }
     if (!ok) {
         const ErroreDb errore = m_db.ultimoErrore();
@@ -1026,6 +1049,10 @@ bool DocumentoVendita::salva()
                                    + QString::number(errore.numero),
                                titolo(),
                                Avvisi::Icona::Avviso);
+        } else if (esito == ScritturaMarcata::Esito::Errore && errore) {
+            // A value its column refuses: nothing was written.
+            avvisi().beep();
+            avvisi().messaggio(errore.descrizione, titolo(), Avvisi::Icona::Avviso);
         }
         return false;
     }
@@ -1047,23 +1074,9 @@ bool DocumentoVendita::confermaEliminazione() const
            == Avvisi::Risposta::Si;
 }
 
-bool DocumentoVendita::eliminaInTransazione()
+bool DocumentoVendita::eliminaDopoTestata()
 {
     auto &t = m_documento.testata;
-    bool esiste = false;
-    const quint64 fallite = IstruzioniFallite();
-    if (!stampoDiAltri(esiste)) {
-        if (IstruzioniFallite() != fallite)
-            return false;
-        if (ChiediSeNonSovrascrivere())
-            return false;
-    }
-    const QString s = SerieDocumento(t.serie);
-    Query h(m_db);
-    if (!h.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"Numero\" = ? AND %2")
-                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {double(t.numero), s}))
-        return false;
     const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
     if (!righe)
         return false;
@@ -1087,11 +1100,18 @@ bool DocumentoVendita::elimina()
     const Documento prima = m_documento;
     m_db.azzeraErrore();
     const quint64 fallite = IstruzioniFallite();
-    bool ok = false;
-    {
-        TransazioneAzienda tr(m_db);
-        ok = tr.valida() && eliminaInTransazione() && IstruzioniFallite() == fallite && tr.commit();
-    }
+    const auto &t = m_documento.testata;
+    // The header goes as a record of rows replaced by none: asked first when another window
+    // stamped it, then deleted only while its stamp holds, the rows and links after it.
+    ScritturaMarcata w(m_db, m_token);
+    w.righe(m_tipo->tabella,
+            {QStringLiteral("Numero"), QStringLiteral("Serie")},
+            {double(t.numero), SerieDocumento(t.serie)},
+            {},
+            {},
+            nullptr);
+    w.poi([this, fallite] { return eliminaDopoTestata() && IstruzioniFallite() == fallite; });
+    const bool ok = w.salva() == ScritturaMarcata::Esito::Salvato;
     if (!ok) {
         const ErroreDb errore = m_db.ultimoErrore();
         m_documento = prima;

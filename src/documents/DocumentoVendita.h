@@ -7,9 +7,11 @@
 #include "documents/RigheDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "documents/TotaliDocumento.h"
+#include "core/ricerche/ScritturaMarcata.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DatabaseAzienda;
@@ -90,14 +92,19 @@ public:
     bool confermaEliminazione() const;
 
 private:
-    bool salvaInTransazione(bool &aggiunta);
-    bool eliminaInTransazione();
+    void preparaTestata();
+    // The movement number of the document's rows (a new one when it has none); true when
+    // stored rows exist.
+    std::optional<bool> assegnaMovimento();
+    bool salvaNuovoInTransazione();
+    ScritturaMarcata::Esito salvaMarcato(const std::function<bool()> &senzaErrori);
+    bool scriviDopoTestata(bool righePrecedenti, bool aggiunta);
+    bool eliminaDopoTestata();
     bool ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno);
-    bool scriviTestata(bool aggiunta);
+    bool inserisciTestata();
     bool scriviRighe();
     bool scriviAllegati();
     void leggiAllegati();
-    bool stampoDiAltri(bool &esiste);
 
     DatabaseAzienda &m_db;
     const TipoDocumento *m_tipo;

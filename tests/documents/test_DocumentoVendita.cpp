@@ -330,6 +330,49 @@ TEST_P(DocumentoVenditaTest, RipristinoDelleQuantitaEvaseEStampo)
     progressiviComeIlRicalcolo();
 }
 
+// Save and delete of a stored document ask when another window stamped it since it was
+// loaded: "No" writes nothing, "Sì" goes on. A value too long for its column is refused with
+// its message before anything is written.
+TEST_P(DocumentoVenditaTest, StampoDiUnAltraFinestraChiestoPrimaDiScrivereOCancellare)
+{
+    QRandomGenerator g(17);
+    auto d = casuale(scelte().at(0), g, 2);
+    ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(d->salva());
+    const qint64 numero = d->testata().numero;
+    const QString domanda = QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                           "Si desidera proseguire sovrascrivendo le variazioni?");
+
+    d->testata().ragioneSociale = QString(41, QLatin1Char('R'));
+    const QStringList prima = istantanea();
+    EXPECT_FALSE(d->salva());
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_TRUE(avvisi.testi().join(QLatin1Char('/')).contains(QStringLiteral("al massimo 40 caratteri")))
+        << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(d->testata().ragioneSociale, QString(41, QLatin1Char('R'))) << "the window keeps what was typed";
+    d->testata().ragioneSociale = QStringLiteral("Ditta nuova");
+
+    for (const bool elimina : {false, true}) {
+        SCOPED_TRACE(elimina ? "delete" : "save");
+        DocumentoVendita altro(db, QStringLiteral("FATTURA"), 99);
+        ASSERT_EQ(altro.carica(numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::No);
+        const QStringList primaNo = istantanea();
+        EXPECT_FALSE(elimina ? d->elimina() : d->salva());
+        EXPECT_TRUE(avvisi.contiene(domanda));
+        EXPECT_EQ(istantanea(), primaNo);
+
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        EXPECT_TRUE(elimina ? d->elimina() : d->salva());
+        EXPECT_TRUE(avvisi.contiene(domanda));
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
+    progressiviComeIlRicalcolo();
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DocumentoVenditaTest);
 
 } // namespace

@@ -77,6 +77,9 @@ public:
 
     // Runs its own transaction: never call it inside another.
     [[nodiscard]] Esito salva();
+    // From poi() on: the first row of riga() was added, not rewritten (its key was free when
+    // asked, and still free under the save's hold).
+    bool aggiunta() const { return !m_parti.isEmpty() && !m_parti.first().piuRighe && !m_parti.first().letta.esiste; }
 
     // The stamps of the rows of the key, in the order of the rest of their key (colonneRiga).
     // bloccate: held until the transaction ends, where the engine holds rows.

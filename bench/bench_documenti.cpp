@@ -1,0 +1,357 @@
+// The document engine's save and load: a new invoice of 100 rows saved, then saved again with
+// rows changed; a document of 400 rows loaded. Beside each, the raw time of the same writes or
+// reads through hand-prepared statements, and their ratio. SQLite always; PostgreSQL when
+// CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/DocumentoVendita.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Articoli = 400;
+constexpr int RigheSalvate = 100;
+constexpr int RigheCaricate = 400;
+constexpr int Giri = 20;
+
+QString codiceArticolo(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+struct Azienda : AziendaBench
+{
+    qint64 documento400 = 0; // the stored document of 400 rows
+};
+
+std::unique_ptr<Azienda> g_aziende[2];
+// Milliseconds per operation, by engine and name, for the ratios printed at the end.
+std::map<std::string, double> g_tempi[2];
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+RigaDocumento riga(int i, double quantita)
+{
+    RigaDocumento r;
+    r.articolo = codiceArticolo(1 + i % Articoli);
+    r.descrizione = QStringLiteral("Articolo ") + r.articolo;
+    r.unitaMisura = QStringLiteral("PZ");
+    r.quantita = quantita;
+    r.prezzo = Valuta::daDouble(1.25 + i % 97);
+    r.sconto1 = i % 3 * 5;
+    r.codiceIva = QStringLiteral("022");
+    return r;
+}
+
+// A new invoice of `righe` rows for the customer, not yet saved.
+std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int righe)
+{
+    auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"), 7);
+    d->azzera();
+    (void) d->applicaCausale(QStringLiteral("001"));
+    (void) d->applicaControparte(QStringLiteral("000012"));
+    d->testata().data = QDate(2026, 3, 1);
+    for (int i = 0; i < righe; ++i)
+        (void) d->inserisciRiga(riga(i, 1 + i % 7), -1, true);
+    (void) d->calcolaTotali();
+    (void) d->carica(0, QString());
+    return d;
+}
+
+Azienda *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<Azienda>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_documenti")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    DatabaseAzienda &db = *a->db;
+    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+              && esegui(db,
+                        QStringLiteral(
+                            "INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva Standard\", "
+                            "\"Deposito\") VALUES ('001', '022', '000001')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                                       "VALUES ('022', 'Iva 22', 22)"))
+              && esegui(db,
+                        QStringLiteral(
+                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                            "\"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Valore Scarichi\") "
+                            "VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                       "VALUES ('000012', 'Ditta 000012')"))
+              && riempi(db,
+                        QStringLiteral("Anagrafica Articoli"),
+                        {QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Unità di Misura"),
+                         QStringLiteral("Codice IVA")},
+                        Articoli,
+                        [](int i) -> QVariantList {
+                            return {codiceArticolo(i),
+                                    QStringLiteral("Articolo %1").arg(i),
+                                    QStringLiteral("PZ"),
+                                    QStringLiteral("022")};
+                        });
+    if (!ok)
+        return nullptr;
+    auto d = fattura(db, RigheCaricate);
+    if (!d->salva())
+        return nullptr;
+    a->documento400 = d->testata().numero;
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+void registra(benchmark::State &state, const char *prova, const char *nome, double ms)
+{
+    state.counters[nome] = ms;
+    g_tempi[state.range(0)][std::string(prova) + "/" + nome] = ms;
+}
+
+// A new 100-row invoice saved, then the same invoice saved again with every tenth row changed.
+void BM_SalvaFattura100(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double nuova = 0, risalvata = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            auto d = fattura(db, RigheSalvate);
+            QElapsedTimer t;
+            t.start();
+            if (!d->salva())
+                return state.SkipWithError("the new invoice was not saved");
+            nuova += t.nsecsElapsed() / 1e6;
+            for (int i = 0; i < RigheSalvate; i += 10)
+                (void) d->sostituisciRiga(i, riga(i, 10 + g));
+            t.restart();
+            if (!d->salva())
+                return state.SkipWithError("the changed invoice was not saved");
+            risalvata += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "salva", "ms_nuova", nuova / Giri);
+    registra(state, "salva", "ms_risalvata", risalvata / Giri);
+}
+
+// The writes of a new 100-row save by hand: the header and its rows copied from a stored
+// invoice under a new number, the progressives of each row raised, the counter moved, in one
+// transaction.
+void BM_SalvaGrezza100(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    auto modello = fattura(db, RigheSalvate);
+    if (!modello->salva())
+        return state.SkipWithError("no model invoice");
+    const qint32 movimento = modello->testata().numeroMovimento;
+    QSqlRecord testata;
+    QList<QSqlRecord> righe;
+    {
+        auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ?"));
+        q->addBindValue(double(modello->testata().numero));
+        if (!q->exec() || !q->next())
+            return state.SkipWithError("model header not read");
+        testata = q->record();
+        auto r = preparaGrezza(db,
+                               QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"));
+        r->addBindValue(movimento);
+        if (!r->exec())
+            return state.SkipWithError("model rows not read");
+        while (r->next())
+            righe << r->record();
+    }
+    const auto inserimento = [&](const QSqlRecord &rec, const QString &tabella) {
+        QStringList nomi, segni;
+        for (int i = 0; i < rec.count(); ++i) {
+            nomi << QLatin1Char('"') + rec.fieldName(i) + QLatin1Char('"');
+            segni << QStringLiteral("?");
+        }
+        return preparaGrezza(db,
+                             QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                 .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    };
+    auto insTestata = inserimento(testata, QStringLiteral("Fatture"));
+    auto insRiga = inserimento(righe.first(), QStringLiteral("Movimenti Magazzino"));
+    auto progressivi = preparaGrezza(db,
+                                     QStringLiteral(
+                                         "UPDATE \"Contabile Articoli\" SET \"Quantità Scarichi\" = "
+                                         "\"Quantità Scarichi\" + ?, \"Valore Scarichi\" = \"Valore "
+                                         "Scarichi\" + ? WHERE \"Codice Articolo\" = ? AND \"Deposito\" = ?"));
+    auto contatore = preparaGrezza(db,
+                                   QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Numero Documento\" = ?"));
+    const int nNumero = testata.indexOf(QStringLiteral("Numero"));
+    const int nMovT = testata.indexOf(QStringLiteral("Numero Movimento"));
+    const int nMovR = righe.first().indexOf(QStringLiteral("Numero Movimento"));
+    const int nNumR = righe.first().indexOf(QStringLiteral("Numero"));
+    qint64 numero = 900000;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            ++numero;
+            QElapsedTimer t;
+            t.start();
+            TransazioneAzienda tr(db);
+            for (int i = 0; i < testata.count(); ++i)
+                insTestata->bindValue(i,
+                                      i == nNumero ? QVariant(double(numero))
+                                      : i == nMovT ? QVariant(qint32(numero))
+                                                   : testata.value(i));
+            bool ok = insTestata->exec();
+            for (const QSqlRecord &r : std::as_const(righe)) {
+                for (int i = 0; i < r.count(); ++i)
+                    insRiga->bindValue(i,
+                                       i == nMovR   ? QVariant(qint32(numero))
+                                       : i == nNumR ? QVariant(double(numero))
+                                                    : r.value(i));
+                ok = ok && insRiga->exec();
+                progressivi->bindValue(0, r.value(QStringLiteral("Quantità")));
+                progressivi->bindValue(1, r.value(QStringLiteral("Importo")));
+                progressivi->bindValue(2, r.value(QStringLiteral("Codice Articolo")));
+                progressivi->bindValue(3, r.value(QStringLiteral("Deposito")));
+                ok = ok && progressivi->exec();
+            }
+            contatore->bindValue(0, double(numero));
+            ok = ok && contatore->exec() && tr.commit();
+            if (!ok)
+                return state.SkipWithError("a raw write failed");
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+}
+
+// The stored 400-row invoice loaded into the engine.
+void BM_CaricaDocumento400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
+            d.caricaParametri();
+            QElapsedTimer t;
+            t.start();
+            if (d.carica(a->documento400, QString()) != DocumentoVendita::EsitoCaricamento::Caricato
+                || d.righe().size() != RigheCaricate)
+                return state.SkipWithError("the document was not loaded whole");
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "carica", "ms_carica", ms / Giri);
+}
+
+// The same header and rows read by hand: every column of both, into values.
+void BM_CaricaGrezza400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    auto testata = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ? AND \"Serie\" = ?"));
+    auto righe = preparaGrezza(db,
+                               QStringLiteral(
+                                   "SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND \"Serie\" = ? "
+                                   "AND \"Tipo documento\" = 'F' ORDER BY \"Numero Riga\""));
+    double ms = 0;
+    qint64 valori = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            QElapsedTimer t;
+            t.start();
+            for (QSqlQuery *q : {testata.get(), righe.get()}) {
+                q->bindValue(0, double(a->documento400));
+                q->bindValue(1, QStringLiteral(""));
+                if (!q->exec())
+                    return state.SkipWithError("a raw read failed");
+                while (q->next()) {
+                    const QSqlRecord r = q->record();
+                    for (int i = 0; i < r.count(); ++i)
+                        valori += r.value(i).isValid();
+                }
+                q->finish();
+            }
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    benchmark::DoNotOptimize(valori);
+    registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+}
+
+void stampaRapporti()
+{
+    const char *motori[] = {"SQLite", "PostgreSQL"};
+    for (int m = 0; m < 2; ++m) {
+        const auto &t = g_tempi[m];
+        if (t.empty())
+            continue;
+        const auto valore = [&](const char *n) {
+            const auto it = t.find(n);
+            return it == t.end() ? 0.0 : it->second;
+        };
+        std::printf("%s: new 100-row invoice %.2f ms (goal < 50), changed re-save %.2f ms; raw writes %.2f ms: "
+                    "ratio %.1f\n",
+                    motori[m],
+                    valore("salva/ms_nuova"),
+                    valore("salva/ms_risalvata"),
+                    valore("salvagrezza/ms_grezza"),
+                    valore("salvagrezza/ms_grezza") > 0 ? valore("salva/ms_nuova") / valore("salvagrezza/ms_grezza")
+                                                        : 0);
+        std::printf("%s: 400-row load %.2f ms (goal < 100); raw reads %.2f ms: ratio %.1f\n",
+                    motori[m],
+                    valore("carica/ms_carica"),
+                    valore("caricagrezza/ms_grezza"),
+                    valore("caricagrezza/ms_grezza") > 0 ? valore("carica/ms_carica") / valore("caricagrezza/ms_grezza")
+                                                         : 0);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SalvaFattura100)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaGrezza100)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_CaricaDocumento400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_CaricaGrezza400)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

@@ -8,11 +8,6 @@
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/SerieDocumenti.h"
 
-QString SerieDocumento(const QString &serie)
-{
-    return ValoreSerie(serie).toUpper();
-}
-
 std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie)
 {
     const QString s = SerieDocumento(serie);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include "rules/SerieDocumenti.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,10 +13,6 @@ struct TipoDocumento;
 // Numbers of documents: the proposal from the counter of the numbering key and series, the free
 // number taken at save, the counter moved by a save that adds a header, and the warning shown
 // when a new document breaks the sequence (it never blocks).
-
-// The series as every document writer stores and binds it: trimmed, upper case, the empty text
-// (never Null) for no series, so "" and " " are one series on both engines.
-QString SerieDocumento(const QString &serie);
 
 // The counter's number plus one, 1 without a counter row; nullopt on a database error.
 std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie);

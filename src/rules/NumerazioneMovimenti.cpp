@@ -175,35 +175,6 @@ bool CollegaMovimenti(DatabaseAzienda &db, qint32 movimento, qint32 collegato)
                     {collegato, movimento});
 }
 
-QString ValoreSerie(const QString &serie)
-{
-    const QString s = serie.trimmed();
-    return s.isNull() ? QString(QLatin1String("")) : s;
-}
-
-QString CondizioneSerie(const QString &colonna, const QString &serie)
-{
-    if (serie.trimmed().isEmpty())
-        return QStringLiteral("(COALESCE(TRIM(%1), '') = ?)").arg(colonna);
-    return QStringLiteral("(%1 = ?)").arg(colonna);
-}
-
-QString TabellaTestateDaLettera(const QString &tipo)
-{
-    const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("F"))
-        return QStringLiteral("Fatture");
-    if (t == QLatin1String("D"))
-        return QStringLiteral("Documenti di trasporto");
-    if (t == QLatin1String("O"))
-        return QStringLiteral("Ordini a Fornitori");
-    if (t == QLatin1String("I"))
-        return QStringLiteral("Impegni da Clienti");
-    if (t == QLatin1String("P"))
-        return QStringLiteral("Preventivi");
-    return {};
-}
-
 qint32 GetNumeroMovimentoDocumento(DatabaseAzienda &db, qint64 numero, const QString &serie, const QString &tipo)
 {
     const QString s = ValoreSerie(serie);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/RigaMagazzino.h"
+#include "rules/SerieDocumenti.h"
 
 #include <QDate>
 #include <QString>
@@ -56,11 +57,3 @@ bool CercaMovimentoCaricoDocumento(DatabaseAzienda &db,
 QString GetStatoEvasioneDocumento(DatabaseAzienda &db, qint64 numero, const QString &serie, const QString &tipo);
 // "N" nothing confirmed, "C" all confirmed, "P" partly; suspended rows left out.
 QString GetStatoConfermaDocumento(DatabaseAzienda &db, qint64 numero, const QString &serie, const QString &tipo);
-
-// The header table of a row letter ("F", "D", "O", "I", "P"), empty for any other letter.
-QString TabellaTestateDaLettera(const QString &tipo);
-// A series as the lookups bind it: trimmed, the empty text (never Null) for no series.
-QString ValoreSerie(const QString &serie);
-// The SQL condition on a series column for a trimmed series: the empty series matches an empty,
-// blank or Null column. Binds one value (the trimmed series) in either case.
-QString CondizioneSerie(const QString &colonna, const QString &serie);

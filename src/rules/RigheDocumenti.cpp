@@ -117,14 +117,6 @@ bool AzzeraFlagEmessaFatturaDDT(DatabaseAzienda &db)
                     {});
 }
 
-bool IsTabellaTestateDocumenti(const QString &tabella)
-{
-    for (const char *t : {"F", "D", "O", "I", "P"})
-        if (TabellaTestateDaLettera(QLatin1String(t)).compare(tabella.trimmed(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool AllineaScontiTestataMovimenti(DatabaseAzienda &db, const QString &tabella)
 {
     if (!IsTabellaTestateDocumenti(tabella))

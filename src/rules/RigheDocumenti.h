@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/SerieDocumenti.h"
+
 #include <QString>
 
 class DatabaseAzienda;
@@ -24,6 +26,3 @@ QString GetCausaleCaricoEvasione(DatabaseAzienda &db, const QString &modo, const
 [[nodiscard]] bool AzzeraFlagEmessaFatturaDDT(DatabaseAzienda &db);
 // Copies each header's three discounts onto its rows, one transaction per header.
 [[nodiscard]] bool AllineaScontiTestataMovimenti(DatabaseAzienda &db, const QString &tabella);
-
-// True for the five document header tables (the only names the table arguments accept).
-bool IsTabellaTestateDocumenti(const QString &tabella);

@@ -3,7 +3,6 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
-#include "rules/NumerazioneMovimenti.h"
 
 #include <QDate>
 
@@ -38,21 +37,68 @@ QString EspandiMascheraNumero(const QString &maschera, const QString &testoData)
     return r;
 }
 
+namespace {
+
+struct TipoTestate
+{
+    const char *lettera;
+    const char *tabella;
+    const char *parole[4]; // up to the first null
+};
+
+const TipoTestate Tipi[] = {
+    {"F", "Fatture", {"FATTURA", "NOTA CREDITO", "FATTURA ACCOMPAGNATORIA", "FATTURA DIFFERITA"}},
+    {"D", "Documenti di trasporto", {"DDT"}},
+    {"O", "Ordini a Fornitori", {"ORDINE"}},
+    {"I", "Impegni da Clienti", {"IMPEGNO"}},
+    {"P", "Preventivi", {"PREVENTIVO"}},
+};
+
+} // namespace
+
 QString TabellaTestateDaTipo(const QString &tipo)
 {
     const QString t = tipo.trimmed().toUpper();
-    if (t == QLatin1String("FATTURA") || t == QLatin1String("NOTA CREDITO")
-        || t == QLatin1String("FATTURA ACCOMPAGNATORIA") || t == QLatin1String("FATTURA DIFFERITA"))
-        return QStringLiteral("Fatture");
-    if (t == QLatin1String("DDT"))
-        return QStringLiteral("Documenti di trasporto");
-    if (t == QLatin1String("ORDINE"))
-        return QStringLiteral("Ordini a Fornitori");
-    if (t == QLatin1String("IMPEGNO"))
-        return QStringLiteral("Impegni da Clienti");
-    if (t == QLatin1String("PREVENTIVO"))
-        return QStringLiteral("Preventivi");
+    for (const TipoTestate &k : Tipi)
+        for (const char *parola : k.parole)
+            if (parola && t == QLatin1String(parola))
+                return QString::fromUtf8(k.tabella);
     return {};
+}
+
+QString TabellaTestateDaLettera(const QString &tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    for (const TipoTestate &k : Tipi)
+        if (t == QLatin1String(k.lettera))
+            return QString::fromUtf8(k.tabella);
+    return {};
+}
+
+bool IsTabellaTestateDocumenti(const QString &tabella)
+{
+    for (const TipoTestate &k : Tipi)
+        if (QString::fromUtf8(k.tabella).compare(tabella.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString ValoreSerie(const QString &serie)
+{
+    const QString s = serie.trimmed();
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
+QString SerieDocumento(const QString &serie)
+{
+    return ValoreSerie(serie).toUpper();
+}
+
+QString CondizioneSerie(const QString &colonna, const QString &serie)
+{
+    if (serie.trimmed().isEmpty())
+        return QStringLiteral("(COALESCE(TRIM(%1), '') = ?)").arg(colonna);
+    return QStringLiteral("(%1 = ?)").arg(colonna);
 }
 
 qint64 GetUltimoNumeroDocumento(DatabaseAzienda &db, const QString &tipo, QString &serie)

@@ -24,6 +24,38 @@ TEST(SerieDocumenti, NormalizzazioneEMaschere)
               QString::number(QDate::currentDate().year()));
 }
 
+// Kinds and series have one home: every type word and row letter names its header table, and
+// a series is trimmed, never Null, upper case where documents store it.
+TEST(SerieDocumenti, TipiTabelleESerieInUnPosto)
+{
+    const struct
+    {
+        const char *parola;
+        const char *lettera;
+        const char *tabella;
+    } tipi[] = {{"FATTURA", "F", "Fatture"},
+                {"NOTA CREDITO", "F", "Fatture"},
+                {"FATTURA ACCOMPAGNATORIA", "F", "Fatture"},
+                {" fattura differita", "f", "Fatture"},
+                {"DDT", "D", "Documenti di trasporto"},
+                {"ORDINE", "O", "Ordini a Fornitori"},
+                {"IMPEGNO", "I", "Impegni da Clienti"},
+                {"PREVENTIVO", "P", "Preventivi"},
+                {"MOVIMENTO", "M", ""}};
+    for (const auto &t : tipi) {
+        EXPECT_EQ(TabellaTestateDaTipo(QString::fromLatin1(t.parola)), QString::fromLatin1(t.tabella)) << t.parola;
+        EXPECT_EQ(TabellaTestateDaLettera(QString::fromLatin1(t.lettera)), QString::fromLatin1(t.tabella)) << t.lettera;
+        EXPECT_EQ(IsTabellaTestateDocumenti(QString::fromLatin1(t.tabella).toUpper()), *t.tabella != 0) << t.tabella;
+    }
+    for (const QString &vuota : {QString(), QStringLiteral(""), QStringLiteral("   ")}) {
+        EXPECT_FALSE(ValoreSerie(vuota).isNull());
+        EXPECT_TRUE(ValoreSerie(vuota).isEmpty());
+        EXPECT_FALSE(SerieDocumento(vuota).isNull());
+    }
+    EXPECT_EQ(ValoreSerie(QStringLiteral(" ab ")), QStringLiteral("ab"));
+    EXPECT_EQ(SerieDocumento(QStringLiteral(" ab ")), QStringLiteral("AB"));
+}
+
 TEST(RigheDocumenti, StatiDelRigo)
 {
     for (const auto &[stato, indice] : {std::pair{"D", "0"}, {"S", "2"}, {"E", "3"}, {"", "1"}, {" ", "1"}, {"X", "1"}})
@@ -203,6 +235,23 @@ TEST_P(Documenti, CausaliDiEvasioneEManutenzione)
     ASSERT_TRUE(AllineaScontiTestataMovimenti(db, QStringLiteral("Documenti di trasporto")));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Sconto (cliente)%\" = 7.5")),
               2);
+}
+
+// The empty series is one series whether stored empty or blank, on both engines.
+TEST_P(Documenti, SerieVuotaEBiancaSonoLaStessa)
+{
+    testata(QStringLiteral("Fatture"), 1, QStringLiteral(""), QStringLiteral("FATTURA"), QDate(2025, 1, 2));
+    testata(QStringLiteral("Fatture"), 2, QStringLiteral(" "), QStringLiteral("FATTURA"), QDate(2025, 1, 3));
+    testata(QStringLiteral("Fatture"), 3, QStringLiteral("A"), QStringLiteral("FATTURA"), QDate(2025, 1, 4));
+    for (const auto &[serie, attese] : {std::pair{"", 2}, {" ", 2}, {"A", 1}, {" A ", 1}}) {
+        const QString s = ValoreSerie(QString::fromLatin1(serie));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Fatture\" WHERE ")
+                                 + CondizioneSerie(QStringLiteral("\"Serie\""), s),
+                             {s}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toInt(), attese) << serie;
+    }
 }
 
 } // namespace

@@ -1018,9 +1018,9 @@ DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchiv
 
 } // namespace Ricerche
 
-ChiaveDocumento ChiaveDocumento::daKeyDoc(const QString &keyDoc)
+DocumentoScelto DocumentoScelto::daKeyDoc(const QString &keyDoc)
 {
-    ChiaveDocumento c;
+    DocumentoScelto c;
     c.KeyDoc = keyDoc;
     // The number fills the first six characters (padded with blanks), the series follows.
     const qsizetype fine = 6;

@@ -77,14 +77,14 @@ struct FiltriDocumenti
 
 // The document chosen in the document lookup: number and series, and the key text the result
 // window returned (the number padded to six characters, then the series), empty when none.
-struct ChiaveDocumento
+struct DocumentoScelto
 {
     qint64 Numero = 0;
     QString Serie;
     QString KeyDoc;
 
     bool scelto() const { return !KeyDoc.isEmpty(); }
-    static ChiaveDocumento daKeyDoc(const QString &keyDoc);
+    static DocumentoScelto daKeyDoc(const QString &keyDoc);
 };
 
 // The statements of the lookups: pure functions of the search text and filters, so every

@@ -168,7 +168,7 @@ TEST_P(RicercaDocumenti, TipoDiArchivio)
         EXPECT_EQ(chiavi({}, QString::fromLatin1(tipo)), QStringList()) << tipo;
 }
 
-TEST(ChiaveDocumento, NumeroESerieDallaChiave)
+TEST(DocumentoScelto, NumeroESerieDallaChiave)
 {
     const struct
     {
@@ -184,7 +184,7 @@ TEST(ChiaveDocumento, NumeroESerieDallaChiave)
         {"", 0, "", false},
     };
     for (const auto &c : casi) {
-        const ChiaveDocumento k = ChiaveDocumento::daKeyDoc(QString::fromUtf8(c.chiave));
+        const DocumentoScelto k = DocumentoScelto::daKeyDoc(QString::fromUtf8(c.chiave));
         EXPECT_EQ(k.Numero, c.numero) << c.chiave;
         EXPECT_EQ(k.Serie, QString::fromUtf8(c.serie)) << c.chiave;
         EXPECT_EQ(k.scelto(), c.scelto) << c.chiave;
@@ -223,7 +223,7 @@ TEST_P(RicercaDocumenti, NumeroESerieConITasti)
         });
         QTest::keyClick(numero, Qt::Key_Return);
     });
-    const ChiaveDocumento k = r.F4DocVe(QString(), parametri(), QStringLiteral("F"));
+    const DocumentoScelto k = r.F4DocVe(QString(), parametri(), QStringLiteral("F"));
     EXPECT_TRUE(k.scelto());
     EXPECT_EQ(k.Numero, 12);
     EXPECT_EQ(k.Serie, QStringLiteral("A"));
@@ -313,7 +313,7 @@ TEST_P(RicercaDocumenti, ControparteEChiusura)
         });
         f->close();
     });
-    const ChiaveDocumento k = r.F4DocVe(QString(), parametri(), QStringLiteral("O"));
+    const DocumentoScelto k = r.F4DocVe(QString(), parametri(), QStringLiteral("O"));
     EXPECT_EQ(k.Numero, 5);
     EXPECT_EQ(k.Serie, QString());
 }

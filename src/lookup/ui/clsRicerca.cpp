@@ -367,7 +367,7 @@ QString clsRicerca::F4Diba(const QString &StringaIn, const Db &db, const QString
     }
 }
 
-ChiaveDocumento clsRicerca::F4DocVe(const QString &, const Db &db, const QString &TipoArchivio)
+DocumentoScelto clsRicerca::F4DocVe(const QString &, const Db &db, const QString &TipoArchivio)
 {
     frmFiltriDocVe finestra(*this, db, QApplication::activeWindow());
     finestra.setWindowTitle(Ricerche::titoloFiltriDocumenti(TipoArchivio));
@@ -378,6 +378,6 @@ ChiaveDocumento clsRicerca::F4DocVe(const QString &, const Db &db, const QString
         finestra.exec();
         const QString r = d->mostra(*this, db, Ricerche::documenti(finestra.valori(), TipoArchivio));
         if (r != RiattivaFiltri)
-            return ChiaveDocumento::daKeyDoc(r);
+            return DocumentoScelto::daKeyDoc(r);
     }
 }

@@ -104,7 +104,7 @@ public:
     // A document header of a kind ("D", "O", "I", "P", anything else invoices and credit notes),
     // always through the document filter window; StringaIn is not used. Nothing chosen: an
     // empty key (scelto() false).
-    ChiaveDocumento F4DocVe(const QString &StringaIn, const Db &NomeDBase, const QString &TipoArchivio);
+    DocumentoScelto F4DocVe(const QString &StringaIn, const Db &NomeDBase, const QString &TipoArchivio);
 
     // Releases the connection kept between lookups (the company is being closed).
     void ChiudiArchivio();

@@ -1,5 +1,7 @@
 #include "documents/TipiDocumento.h"
 
+#include "rules/SerieDocumenti.h"
+
 namespace {
 
 using C = TipoDocumento::Condizione;
@@ -34,7 +36,6 @@ TipoDocumento fattura(const QString &parola, const QString &didascalia)
     t.didascalia = didascalia;
     t.chiave = QStringLiteral("FI");
     t.lettera = QStringLiteral("F");
-    t.tabella = QStringLiteral("Fatture");
     t.prefisso = QStringLiteral("FATTURA");
     t.colonnaCausale = QStringLiteral("Codice causale fatture");
     t.colonnaColore = QStringLiteral("Colore fatture");
@@ -50,11 +51,24 @@ TipoDocumento fattura(const QString &parola, const QString &didascalia)
     return t;
 }
 
-TipoDocumento ordineImpegnoPreventivo(const QString &parola, const QString &didascalia)
+// The three types with an evasion date; `nome` names their columns in the company table
+// ("Codice causale ordini", "Colore ordini", "Testo libero ordini").
+TipoDocumento ordineImpegnoPreventivo(const QString &parola,
+                                      const QString &didascalia,
+                                      const QString &chiave,
+                                      const QString &lettera,
+                                      const QString &comandoF3,
+                                      const QString &nome)
 {
     TipoDocumento t;
     t.parola = parola;
     t.didascalia = didascalia;
+    t.chiave = chiave;
+    t.lettera = lettera;
+    t.comandoF3 = comandoF3;
+    t.colonnaCausale = QStringLiteral("Codice causale ") + nome;
+    t.colonnaColore = QStringLiteral("Colore ") + nome;
+    t.colonnaTestoLibero = QStringLiteral("Testo libero ") + nome;
     t.prefisso = parola;
     t.requisito = R::Nessuno;
     t.salvaTrasporto = true;
@@ -119,7 +133,6 @@ QList<TipoDocumento> costruisci()
     dt.didascalia = QStringLiteral("Documento di trasporto");
     dt.chiave = QStringLiteral("DT");
     dt.lettera = QStringLiteral("D");
-    dt.tabella = QStringLiteral("Documenti di trasporto");
     dt.prefisso = QStringLiteral("DDT");
     dt.comandoF3 = QStringLiteral("mnuDDT");
     dt.colonnaCausale = QStringLiteral("Codice causale DDT");
@@ -134,14 +147,12 @@ QList<TipoDocumento> costruisci()
     dt.strumentiNascosti = {QStringLiteral("mnuOfferta"), QStringLiteral("mnuGeneraFE")};
     l << dt;
 
-    TipoDocumento of = ordineImpegnoPreventivo(QStringLiteral("ORDINE"), QStringLiteral("Ordine a fornitore"));
-    of.chiave = QStringLiteral("OF");
-    of.lettera = QStringLiteral("O");
-    of.tabella = QStringLiteral("Ordini a Fornitori");
-    of.comandoF3 = QStringLiteral("mnuOrdini");
-    of.colonnaCausale = QStringLiteral("Codice causale ordini");
-    of.colonnaColore = QStringLiteral("Colore ordini");
-    of.colonnaTestoLibero = QStringLiteral("Testo libero ordini");
+    TipoDocumento of = ordineImpegnoPreventivo(QStringLiteral("ORDINE"),
+                                               QStringLiteral("Ordine a fornitore"),
+                                               QStringLiteral("OF"),
+                                               QStringLiteral("O"),
+                                               QStringLiteral("mnuOrdini"),
+                                               QStringLiteral("ordini"));
     of.requisito = R::IncrementaOrdinato;
     of.origineDaSe = true;
     of.offerta = false;
@@ -152,14 +163,12 @@ QList<TipoDocumento> costruisci()
                                     QStringLiteral("chkFattRiep")};
     l << of;
 
-    TipoDocumento ic = ordineImpegnoPreventivo(QStringLiteral("IMPEGNO"), QStringLiteral("Impegno da cliente"));
-    ic.chiave = QStringLiteral("IC");
-    ic.lettera = QStringLiteral("I");
-    ic.tabella = QStringLiteral("Impegni da Clienti");
-    ic.comandoF3 = QStringLiteral("mnuImpegni");
-    ic.colonnaCausale = QStringLiteral("Codice causale impegni");
-    ic.colonnaColore = QStringLiteral("Colore impegni");
-    ic.colonnaTestoLibero = QStringLiteral("Testo libero impegni");
+    TipoDocumento ic = ordineImpegnoPreventivo(QStringLiteral("IMPEGNO"),
+                                               QStringLiteral("Impegno da cliente"),
+                                               QStringLiteral("IC"),
+                                               QStringLiteral("I"),
+                                               QStringLiteral("mnuImpegni"),
+                                               QStringLiteral("impegni"));
     ic.requisito = R::IncrementaImpegnato;
     ic.origineDaSe = true;
     ic.offerta = true;
@@ -168,14 +177,12 @@ QList<TipoDocumento> costruisci()
     ic.didascalieStrumenti = {{QStringLiteral("mnuOfferta"), QStringLiteral("&Offerta")}};
     l << ic;
 
-    TipoDocumento pc = ordineImpegnoPreventivo(QStringLiteral("PREVENTIVO"), QStringLiteral("Preventivo"));
-    pc.chiave = QStringLiteral("PC");
-    pc.lettera = QStringLiteral("P");
-    pc.tabella = QStringLiteral("Preventivi");
-    pc.comandoF3 = QStringLiteral("mnuPreventivi");
-    pc.colonnaCausale = QStringLiteral("Codice causale preventivi");
-    pc.colonnaColore = QStringLiteral("Colore preventivi");
-    pc.colonnaTestoLibero = QStringLiteral("Testo libero preventivi");
+    TipoDocumento pc = ordineImpegnoPreventivo(QStringLiteral("PREVENTIVO"),
+                                               QStringLiteral("Preventivo"),
+                                               QStringLiteral("PC"),
+                                               QStringLiteral("P"),
+                                               QStringLiteral("mnuPreventivi"),
+                                               QStringLiteral("preventivi"));
     pc.offerta = true;
     pc.mostrati = statoRigo;
     pc.strumentiMostrati = {QStringLiteral("mnuDatiAggPrev")};
@@ -185,6 +192,9 @@ QList<TipoDocumento> costruisci()
 
     // "FATTURA ACCOMPAGNATORIA" opens its own command; "FATTURA DIFFERITA" the invoices'.
     l[1].comandoF3 = QStringLiteral("mnuFattureAccompagnatorie");
+    // Each type's header table is that of its row letter, kept with the document kinds.
+    for (TipoDocumento &t : l)
+        t.tabella = TabellaTestateDaLettera(t.lettera);
     return l;
 }
 

@@ -45,6 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTipo{"IMPEGNO", "Impegno da cliente", "IC", "I", "Impegni da Clienti", "IMPEGNO"},
                     CasoTipo{"PREVENTIVO", "Preventivo", "PC", "P", "Preventivi", "PREVENTIVO"}));
 
+// The columns of the company table each type reads its causal, colour and free text from.
+TEST(TipiDocumento, ColonneDellaTabellaAziendaPerTipo)
+{
+    const struct
+    {
+        const char *parola, *causale, *colore, *testo;
+    } casi[] = {
+        {"FATTURA", "Codice causale fatture", "Colore fatture", "Testo libero fatture"},
+        {"FATTURA ACCOMPAGNATORIA", "Codice causale fatture", "Colore fatture", "Testo libero fatture"},
+        {"FATTURA DIFFERITA", "Codice causale fatture", "Colore fatture", "Testo libero fatture"},
+        {"NOTA CREDITO", "Codice causale n/credito", "Colore fatture", "Testo libero note credito"},
+        {"DDT", "Codice causale DDT", "Colore ddt", "Testo libero DdT"},
+        {"ORDINE", "Codice causale ordini", "Colore ordini", "Testo libero ordini"},
+        {"IMPEGNO", "Codice causale impegni", "Colore impegni", "Testo libero impegni"},
+        {"PREVENTIVO", "Codice causale preventivi", "Colore preventivi", "Testo libero preventivi"},
+    };
+    for (const auto &c : casi) {
+        const TipoDocumento *t = TrovaTipoDocumento(QString::fromUtf8(c.parola));
+        ASSERT_NE(t, nullptr) << c.parola;
+        EXPECT_EQ(t->colonnaCausale, QString::fromUtf8(c.causale)) << c.parola;
+        EXPECT_EQ(t->colonnaColore, QString::fromUtf8(c.colore)) << c.parola;
+        EXPECT_EQ(t->colonnaTestoLibero, QString::fromUtf8(c.testo)) << c.parola;
+    }
+    EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("FATTURA ACCOMPAGNATORIA"))->colonnaCausaleAlternativa,
+              QStringLiteral("Codice causale fatture acc"));
+    EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("ORDINE"))->comandoF3, QStringLiteral("mnuOrdini"));
+    EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("IMPEGNO"))->comandoF3, QStringLiteral("mnuImpegni"));
+    EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("PREVENTIVO"))->comandoF3, QStringLiteral("mnuPreventivi"));
+}
+
 TEST(TipiDocumento, DifferenzeDiLayoutEDiSalvataggio)
 {
     EXPECT_EQ(TrovaTipoDocumento(QStringLiteral("BOLLA")), nullptr);

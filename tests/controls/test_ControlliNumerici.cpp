@@ -167,6 +167,18 @@ TEST_F(ControlliNumerici, CambioRifiutaInvio)
     EXPECT_EQ(avvisi.beep_, 1);
 }
 
+TEST_F(ControlliNumerici, SenzaLunghezzaMassimaOgniCifraEntra)
+{
+    // A box whose form sets no length limit takes every digit before the decimals.
+    FinestraProva f(new ValutaBox);
+    f.box->setDecimali(2);
+    mostra(&f);
+    f.box->setFocus();
+    QTest::keyClicks(f.box->casella(), QStringLiteral("1050"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("1.050,00"));
+    EXPECT_EQ(avvisi.beep_, 0);
+}
+
 TEST_F(ControlliNumerici, InteriRaggruppatiPerMigliaia)
 {
     FinestraProva f(new QuantitaBox);

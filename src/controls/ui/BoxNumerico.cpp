@@ -125,7 +125,7 @@ StatoCampo BoxNumerico::stato() const
     s.testo = txtValuta->text();
     s.selStart = SelStart();
     s.selLength = SelLength();
-    s.maxLength = m_maxLength;
+    s.maxLength = m_maxLength > 0 ? m_maxLength : 32767; // 0 is no limit, as in the line edit
     return s;
 }
 

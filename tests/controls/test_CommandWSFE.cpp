@@ -110,8 +110,9 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione::corrente().database().chiudi();
-        ASSERT_TRUE(Sessione::corrente().database().apri(parametri()));
+        apriSessione();
+        if (HasFatalFailure())
+            return;
         auto *l = new QVBoxLayout(&finestra);
         tipo = new QComboBox(&finestra);
         tipo->addItems({QStringLiteral("Privato"), QStringLiteral("Ente Pubblico"), QStringLiteral("Ente pubblico")});
@@ -128,11 +129,6 @@ protected:
         l->addWidget(tipo);
         l->addWidget(wsfe);
         mostra(&finestra);
-    }
-    void TearDown() override
-    {
-        Sessione::corrente().database().chiudi();
-        DbTest::TearDown();
     }
     QWidget finestra;
     QComboBox *tipo;

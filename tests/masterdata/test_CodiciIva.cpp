@@ -2,6 +2,7 @@
 
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "support/Righe.h"
 #include "support/DbTest.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,7 @@ protected:
     }
     QVariant valore(const QString &codice, const QString &colonna)
     {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Codici Iva\" WHERE \"Codice IVA\" = ?").arg(colonna),
-                      {codice})
-            || !q.next())
-            return {};
-        return q.valore(0);
+        return valoreDi(db, QStringLiteral("Codici Iva"), colonna, QStringLiteral("Codice IVA"), codice);
     }
 
     std::unique_ptr<CodiciIva> iva;

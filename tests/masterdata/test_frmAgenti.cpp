@@ -46,12 +46,7 @@ protected:
 
     QVariant valore(const QString &codice, const QString &colonna)
     {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Anagrafica Agenti\" WHERE \"Codice Agente\" = ?").arg(colonna),
-                      {codice})
-            || !q.next())
-            return {};
-        return q.valore(0);
+        return valoreDi(db, QStringLiteral("Anagrafica Agenti"), colonna, QStringLiteral("Codice Agente"), codice);
     }
 };
 

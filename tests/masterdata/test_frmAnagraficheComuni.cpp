@@ -45,13 +45,11 @@ protected:
     }
     QVariant valore(const QString &codice, const char *colonna)
     {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?")
-                          .arg(QString::fromUtf8(colonna)),
-                      {codice})
-            || !q.next())
-            return {};
-        return q.valore(0);
+        return valoreDi(db,
+                        QStringLiteral("Anagrafiche Comuni"),
+                        QString::fromUtf8(colonna),
+                        QStringLiteral("Codice Anagrafico"),
+                        codice);
     }
 };
 

@@ -55,19 +55,14 @@ protected:
 
     QVariant valore(const QString &codice, const QString &colonna)
     {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?").arg(colonna),
-                      {codice})
-            || !q.next())
-            return QStringLiteral("assente");
-        return q.valore(0);
+        return valoreDi(db,
+                        QStringLiteral("Pagamenti"),
+                        colonna,
+                        QStringLiteral("Codice Pagamento"),
+                        codice,
+                        QStringLiteral("assente"));
     }
-    void vaiAlCodice(frmPagamenti *w, const QString &codice)
-    {
-        auto *c = campo(w, "txtCodicePagamento");
-        QTest::keyClicks(c, codice);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
+    void vaiAlCodice(frmPagamenti *w, const QString &codice) { digitaCodice(campo(w, "txtCodicePagamento"), codice); }
     // Types into a field reached by the keyboard and leaves it with Tab.
     void digita(frmPagamenti *w, const char *nome, const QString &testo)
     {

@@ -36,18 +36,14 @@ protected:
     }
     QVariant valore(const QString &codice, const QString &colonna)
     {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Valute\" WHERE \"Codice Valuta\" = ?").arg(colonna), {codice})
-            || !q.next())
-            return QStringLiteral("assente");
-        return q.valore(0);
+        return valoreDi(db,
+                        QStringLiteral("Valute"),
+                        colonna,
+                        QStringLiteral("Codice Valuta"),
+                        codice,
+                        QStringLiteral("assente"));
     }
-    void vaiAlCodice(frmValute *w, const QString &codice)
-    {
-        auto *c = campo(w, "txtCodice");
-        QTest::keyClicks(c, codice);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
+    void vaiAlCodice(frmValute *w, const QString &codice) { digitaCodice(campo(w, "txtCodice"), codice); }
 };
 
 TEST_P(FinestraValute, CaricaLaValutaConIlSuoCambio)

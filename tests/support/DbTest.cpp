@@ -1,6 +1,7 @@
 #include "support/DbTest.h"
 
 #include "core/Ambiente.h"
+#include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -119,8 +120,24 @@ ParametriConnessione DbTest::nuovaAzienda(const QString &codice)
     return p;
 }
 
+void DbTest::apriSessione()
+{
+    Sessione &s = Sessione::corrente();
+    s.database().chiudi();
+    m_sessione = true;
+    ASSERT_TRUE(s.database().apri(m_parametri)) << s.database().ultimoErrore().descrizione.toStdString();
+    s.IdPostazione = QStringLiteral("POSTAZIONE1");
+    s.consegna.RicercaInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
+    s.consegna.ValoreLinkRestituito = false;
+}
+
 void DbTest::TearDown()
 {
+    // The session's connection goes first: the test's database is dropped below.
+    if (m_sessione)
+        Sessione::corrente().database().chiudi();
+    m_sessione = false;
     db.chiudi();
     for (const auto &p : m_daEliminare) {
         QString errore;

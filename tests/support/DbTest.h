@@ -24,6 +24,10 @@ protected:
     // Parameters of the fixture's database, to open a second connection.
     const ParametriConnessione &parametri() const { return m_parametri; }
     QString cartella() const { return m_cartella->path(); }
+    // The fixture's database opened again as the session's (the windows and engines that work
+    // on the session use it), as a fresh program start leaves it: workstation POSTAZIONE1, no
+    // lookup or record load in progress, no link value handed back. Closed at the test's end.
+    void apriSessione();
 
     DatabaseAzienda db;
     AvvisiScriptati avvisi;
@@ -33,6 +37,7 @@ private:
     ParametriConnessione m_parametri;
     QList<ParametriConnessione> m_daEliminare;
     QByteArray m_homePrecedente;
+    bool m_sessione = false;
 };
 
 // Both engines, one test body.

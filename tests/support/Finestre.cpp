@@ -17,11 +17,15 @@ void mostra(QWidget *w)
 
 void scrivi(const QWidget *finestra, const char *nome, const QString &testo)
 {
-    QLineEdit *c = campo(finestra, nome);
-    if (!c)
-        return;
-    c->setFocus(Qt::OtherFocusReason);
-    c->selectAll();
-    QTest::keyClicks(c, testo);
-    QTest::keyClick(c, Qt::Key_Tab);
+    if (QLineEdit *c = campo(finestra, nome))
+        digitaCodice(c, testo);
+}
+
+void digitaCodice(QLineEdit *campo, const QString &codice)
+{
+    ASSERT_NE(campo, nullptr);
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+    QTest::keyClicks(campo, codice);
+    QTest::keyClick(campo, Qt::Key_Tab);
 }

@@ -50,5 +50,9 @@ T *campo(const QWidget *finestra, const char *nome)
     return c;
 }
 
+// Types a code into a field as the user does (the focus, the old text selected, the keys) and
+// leaves it with Tab, so the field's checks on leaving run.
+void digitaCodice(QLineEdit *campo, const QString &codice);
+
 // Types into a field of any page of the window, then leaves it with Tab.
 void scrivi(const QWidget *finestra, const char *nome, const QString &testo);

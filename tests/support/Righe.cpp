@@ -62,3 +62,21 @@ QStringList righeLette(DatabaseAzienda &db, const QString &sql, const QVariantLi
     }
     return out;
 }
+
+QVariant valoreDi(DatabaseAzienda &db,
+                  const QString &tabella,
+                  const QString &colonna,
+                  const QString &colonnaChiave,
+                  const QVariant &chiave,
+                  const QVariant &seManca)
+{
+    const DialettoSql &d = db.dialetto();
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.id(colonna), d.id(tabella), d.id(colonnaChiave)),
+                  {chiave})) {
+        ADD_FAILURE() << tabella.toStdString() << "." << colonna.toStdString() << ": "
+                      << db.ultimoErrore().descrizione.toStdString();
+        return seManca;
+    }
+    return q.next() ? q.valore(0) : seManca;
+}

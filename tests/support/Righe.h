@@ -23,3 +23,12 @@ int contaRighe(DatabaseAzienda &db, const QString &tabella, const QString &dove 
 // The rows a statement reads, each as the trimmed texts of `colonne` joined by "/"; a failed
 // statement gives one line "<errore> " and the engine's message.
 QStringList righeLette(DatabaseAzienda &db, const QString &sql, const QVariantList &valori, const QStringList &colonne);
+
+// The value of `colonna` in the row of `tabella` whose `colonnaChiave` is `chiave`; `seManca`
+// when no row has that key. A failed read fails the test (a misspelt column is no empty value).
+QVariant valoreDi(DatabaseAzienda &db,
+                  const QString &tabella,
+                  const QString &colonna,
+                  const QString &colonnaChiave,
+                  const QVariant &chiave,
+                  const QVariant &seManca = {});

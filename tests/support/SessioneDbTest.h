@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The fixture's company database opened as the session's, for the windows and engines that
-// work on the session: the folder's windows registered first (F3 and the lookups open them by
+// The fixture's company database opened as the session's (DbTest::apriSessione), for the
+// windows and engines that work on the session: the folder's windows registered first (F3 and the lookups open them by
 // name), and at the end every program window the test left open deleted and the lookup's own
 // connection closed. Header only: the support library does not link the lookup library, the
 // window tests do.
@@ -29,13 +29,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.IdPostazione = QStringLiteral("POSTAZIONE1");
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        s.consegna.ValoreLinkRestituito = false;
+        apriSessione();
     }
 
     void TearDown() override

@@ -27,7 +27,9 @@ public:
     FinestraMinima()
         : frmAnagraficaBase(QStringLiteral("frmMinima"),
                             QStringLiteral("Finestra minima"),
-                            std::make_unique<AnagraficaBase>(Sessione::corrente().database(), TabellaMinima, ChiaveMinima))
+                            std::make_unique<AnagraficaBase>(Sessione::corrente().database(),
+                                                             TabellaMinima,
+                                                             ChiaveMinima))
     {
         auto *l = new QFormLayout(contenuto());
         auto riga = [&](QWidget *campo, const char *nome, const char *etichetta, const char *nomeEtichetta = nullptr) {
@@ -79,7 +81,8 @@ protected:
 
     void agente(const QString &codice, const QString &ragione)
     {
-        ASSERT_TRUE(inserisciRiga(db, TabellaMinima, {{ChiaveMinima, codice}, {QStringLiteral("Ragione Sociale"), ragione}}));
+        ASSERT_TRUE(
+            inserisciRiga(db, TabellaMinima, {{ChiaveMinima, codice}, {QStringLiteral("Ragione Sociale"), ragione}}));
     }
     QVariant valore(const QString &codice, const QString &colonna)
     {

@@ -1166,6 +1166,40 @@ void frmDocumentiVendita::closeEvent(QCloseEvent *e)
     m_docGe.clear();
 }
 
+// The key the lookup returns gives number and series. From the series a document is opened only
+// when one was chosen; from the number both fields always take the key, and an empty number is
+// proposed again.
+void frmDocumentiVendita::cercaDocumento(bool dallaSerie)
+{
+    QLineEdit *campo = dallaSerie ? ui->txtSerie : ui->txtNumeroDoc;
+    campo->setText(campo->text().trimmed());
+    Sessione &s = Sessione::corrente();
+    const bool prima = s.consegna.RicercaInCorso;
+    s.consegna.RicercaInCorso = true;
+    const DocumentoScelto scelto = OggettoRicerca().F4DocVe(QString(), s.database().parametri(), m_doc->tipo().lettera);
+    s.consegna.RicercaInCorso = prima;
+    const QString numero = scelto.Numero > 0 ? QString::number(scelto.Numero) : QString();
+    if (dallaSerie && numero.isEmpty()) {
+        ui->txtSerie->setFocus(Qt::OtherFocusReason);
+        txtSerie_GotFocus();
+        return;
+    }
+    m_mostrando = true;
+    ui->txtSerie->setText(scelto.Serie);
+    ui->txtNumeroDoc->setText(numero);
+    m_mostrando = false;
+    if (numero.isEmpty()) {
+        ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
+        txtNumeroDoc_GotFocus();
+        return;
+    }
+    // The date field opens the document; the window may get its focus back only once the lookup
+    // has gone, so the entry is run here when the focus did not arrive.
+    ui->txtDataDoc->setFocus(Qt::OtherFocusReason);
+    if (!inStatoDati())
+        txtDataDoc_GotFocus();
+}
+
 bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
 {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -1180,6 +1214,12 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         && (campo == ui->txtSerie || campo == ui->txtNumeroDoc)) {
         if (!RegistroFinestre::eseguiComando(m_doc->tipo().comandoF3))
             avvisi().beep();
+        return true;
+    }
+    // F4 in the series or number: the document lookup of the window's kind.
+    if (e->key() == Qt::Key_F4 && !(e->modifiers() & Qt::ShiftModifier)
+        && (campo == ui->txtSerie || campo == ui->txtNumeroDoc)) {
+        cercaDocumento(campo == ui->txtSerie);
         return true;
     }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)

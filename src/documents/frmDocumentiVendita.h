@@ -105,6 +105,7 @@ private:
     bool validaDeposito();
     bool validaCodiceIva();
     bool tastoFinestra(QKeyEvent *e);
+    void cercaDocumento(bool dallaSerie);
     void vaiA(bool indietro);
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
     void chiaviModificabili();

@@ -5,8 +5,10 @@
 #include "documents/frmDocumentiVendita.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -370,6 +372,52 @@ TEST_P(FinestraDocumentiTest, UnaNotaDiCreditoApertaDaFatturaNeCambiaLaDisposizi
     EXPECT_FALSE(campo<QWidget>(w, "txtNumeroDDT")->isVisibleTo(w));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 1) << "saved again as it was";
+}
+
+// F4 in the number opens the document lookup of the window's kind; the chosen document opens.
+// Cancelled from the series, the window stays in key entry.
+TEST_P(FinestraDocumentiTest, F4NelNumeroApreIlDocumentoScelto)
+{
+    auto ddt = documento(QStringLiteral("DDT"));
+    ASSERT_EQ(ddt->applicaControparte(QStringLiteral("12")).stato, EsitoControparte::Accettata);
+    ddt->testata().data = QDate(2025, 3, 1);
+    ASSERT_TRUE(ddt->inserisciRiga(riga(QStringLiteral("ART1"), 2, 10)));
+    ASSERT_EQ(ddt->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(ddt->salva());
+    const qint64 numero = ddt->testata().numero;
+
+    QPointer<frmDocumentiVendita> w = apri("DDT");
+    tasto(w, Qt::Key_Tab);
+    ASSERT_TRUE(campo(w, "txtNumeroDoc")->hasFocus());
+    QString titolo;
+    quandoAppare(QStringLiteral("frmFiltriDocVe"), [&titolo](QWidget *f) {
+        quandoAppare(QStringLiteral("frmLookup"), [&titolo](QWidget *l) {
+            titolo = l->windowTitle();
+            auto *g = l->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+            ASSERT_NE(g, nullptr);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    tasto(w, Qt::Key_F4);
+    QTest::qWait(20);
+    EXPECT_EQ(titolo, QStringLiteral("Ricerca documenti di trasporto"));
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_EQ(campo(w, "txtNumeroDoc")->text().toLongLong(), numero);
+    EXPECT_EQ(w->documento().righe().size(), 1);
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataDoc")->data(), QDate(2025, 3, 1));
+
+    QPointer<frmDocumentiVendita> altra = apri("DDT");
+    ASSERT_TRUE(campo(altra, "txtSerie")->hasFocus());
+    quandoAppare(QStringLiteral("frmFiltriDocVe"), [](QWidget *f) {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *l) {
+            QTest::keyClick(l->findChild<QTableView *>(QStringLiteral("vsGriglia")), Qt::Key_Escape);
+        });
+        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    tasto(altra, Qt::Key_F4);
+    EXPECT_FALSE(altra->inStatoDati());
+    EXPECT_EQ(altra->focusWidget(), campo(altra, "txtSerie"));
 }
 
 // A date entered while the number is 0 opens nothing and sends the user back to the number.

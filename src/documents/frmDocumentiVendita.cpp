@@ -989,6 +989,18 @@ bool frmDocumentiVendita::Salva_Record()
     return true;
 }
 
+// A cleared window back in key entry, the series proposed.
+void frmDocumentiVendita::tornaAllaChiave()
+{
+    Azzera_Campi();
+    chiaviModificabili();
+    StatoForm::impostaTag(this, QString());
+    ui->txtSerie->setFocus(Qt::OtherFocusReason);
+    if (!ui->txtSerie->hasFocus())
+        txtSerie_GotFocus();
+    m_modificato = false;
+}
+
 void frmDocumentiVendita::Nuovo()
 {
     if (!Verifica_campi_obbligatori())
@@ -998,13 +1010,7 @@ void frmDocumentiVendita::Nuovo()
     avvisi().cursoreAttesa(false);
     if (!ok)
         return;
-    Azzera_Campi();
-    chiaviModificabili();
-    StatoForm::impostaTag(this, QString());
-    ui->txtSerie->setFocus(Qt::OtherFocusReason);
-    if (!ui->txtSerie->hasFocus())
-        txtSerie_GotFocus();
-    m_modificato = false;
+    tornaAllaChiave();
 }
 
 void frmDocumentiVendita::Cancella()
@@ -1016,13 +1022,7 @@ void frmDocumentiVendita::Cancella()
     avvisi().cursoreAttesa(false);
     if (!ok)
         return;
-    Azzera_Campi();
-    chiaviModificabili();
-    StatoForm::impostaTag(this, QString());
-    ui->txtSerie->setFocus(Qt::OtherFocusReason);
-    if (!ui->txtSerie->hasFocus())
-        txtSerie_GotFocus();
-    m_modificato = false;
+    tornaAllaChiave();
 }
 
 void frmDocumentiVendita::Ripristina()
@@ -1036,13 +1036,7 @@ void frmDocumentiVendita::Ripristina()
         return;
     }
     if (!*memorizzato) {
-        Azzera_Campi();
-        chiaviModificabili();
-        StatoForm::impostaTag(this, QString());
-        ui->txtSerie->setFocus(Qt::OtherFocusReason);
-        if (!ui->txtSerie->hasFocus())
-            txtSerie_GotFocus();
-        m_modificato = false;
+        tornaAllaChiave();
         return;
     }
     ApriDocumento(k.numero, k.serie);

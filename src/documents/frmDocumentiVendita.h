@@ -106,6 +106,7 @@ private:
     bool validaCodiceIva();
     bool tastoFinestra(QKeyEvent *e);
     void cercaDocumento(bool dallaSerie);
+    void tornaAllaChiave();
     void vaiA(bool indietro);
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
     void chiaviModificabili();

@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
+#include "core/ui/RotellaConFuoco.h"
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));
     (void) ImpostaAspettoProgramma(app);
+    installaRotellaConFuoco();
     AvvisiQt avvisiQt;
     installaAvvisi(&avvisiQt);
     std::unique_ptr<ProvaComandi> prova;

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace {
 
@@ -312,6 +313,39 @@ TEST_P(frmAziendaTest, EscChiudeAncheLaCornice)
     QTest::keyClick(nome, Qt::Key_Escape);
     EXPECT_TRUE(!sotto || !sotto->isVisible());
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+// The wheel turned over a list the user is not in scrolls past it: "Stato" keeps its value and
+// the record stays unchanged; in the list, the wheel moves it.
+TEST_P(frmAziendaTest, RotellaCambiaUnaListaSoloColFuoco)
+{
+    auto f = apri();
+    auto *stato = c<QComboBox>(f, "cmbStato");
+    auto *nome = c(f, "txtRagioneSociale");
+    nome->setFocus();
+    const int prima = stato->currentIndex();
+    auto rotella = [](QWidget *w) {
+        const QPointF centro(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent e(centro,
+                      w->mapToGlobal(centro),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(w, &e);
+    };
+    rotella(stato);
+    EXPECT_EQ(stato->currentIndex(), prima);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
+    EXPECT_FALSE(f->DatiModificati());
+    // A real wheel would give the list the focus before turning it.
+    EXPECT_NE(stato->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+
+    stato->setFocus();
+    rotella(stato);
+    EXPECT_EQ(stato->currentIndex(), prima + 1);
 }
 
 // The company record with every text of its two tables at its column's full width: shown and

@@ -7,6 +7,7 @@
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/FinestreCollegate.h"
+#include "core/ui/RotellaConFuoco.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -78,6 +79,7 @@ GestoreCampi::GestoreCampi(QWidget *finestra)
     : QObject(finestra)
     , m_finestra(finestra)
 {
+    installaRotellaConFuoco();
     qApp->installEventFilter(this);
 }
 

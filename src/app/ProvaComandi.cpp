@@ -54,6 +54,30 @@ QSet<QWidget *> finestreVisibili(frmCorvella *principale)
     return s;
 }
 
+// Esc as the user gives it: to the field with the focus in that window, or to the window.
+QString premiEsc(QWidget *finestra)
+{
+    QWidget *contenuto = finestra;
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(finestra)) {
+        if (sotto->mdiArea())
+            sotto->mdiArea()->setActiveSubWindow(sotto);
+        if (sotto->widget())
+            contenuto = sotto->widget();
+    }
+    // Off screen no window becomes active by itself: the keys go where the user's would.
+    QApplication::setActiveWindow(finestra->window());
+    QCoreApplication::processEvents();
+    QWidget *f = QApplication::focusWidget();
+    if (!f || (f != contenuto && !contenuto->isAncestorOf(f))) {
+        f = contenuto->focusWidget() ? contenuto->focusWidget() : contenuto;
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    premi(f, Qt::Key_Escape);
+    return QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName() + u'/'
+           + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-")) + u'/'
+           + (QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("-"));
+}
+
 QString nomeFinestra(QWidget *w)
 {
     if (auto *sotto = qobject_cast<QMdiSubWindow *>(w); sotto && sotto->widget())
@@ -125,8 +149,17 @@ void ProvaComandi::rispondiModale()
         return;
     }
     if (m_inGiro) {
-        m_modaliViste << m->objectName();
-        chiudi(m);
+        // Esc first; a window still up after about half a second did not take it.
+        if (m != m_risposta) {
+            m_risposta = m;
+            m_attese = 0;
+            m_modaliViste << m->objectName();
+            QMetaObject::invokeMethod(
+                m, [m] { premiEsc(m); }, Qt::QueuedConnection);
+        } else if (++m_attese == 25) {
+            scrivi({QStringLiteral("NONCHIUSA"), m_comando, m->objectName()});
+            chiudi(m);
+        }
         return;
     }
     // Once per window; one still up after about five seconds did not take the answer.
@@ -176,6 +209,7 @@ void ProvaComandi::avvia(frmCorvella *principale)
 void ProvaComandi::giro()
 {
     m_inGiro = true;
+    m_risposta = nullptr;
     frmCorvella *principale = m_principale;
     EsecutoreComandi &esecutore = principale->comandi().esecutore();
     for (const TabellaComandi::Comando &c : TabellaComandi::comandi()) {
@@ -219,12 +253,17 @@ void ProvaComandi::giro()
                 c.nome,
                 c.finestra,
                 aperte.join(u',')});
-        for (QWidget *w : daChiudere)
-            w->close();
+        for (QWidget *w : daChiudere) {
+            QPointer<QWidget> p(w);
+            m_bersaglio = premiEsc(w);
+            // Some windows close from the event loop after the key.
+            for (int i = 0; i < 5 && p && p->isVisible(); ++i)
+                QCoreApplication::processEvents();
+        }
         QCoreApplication::processEvents();
         for (QWidget *w : finestreVisibili(principale))
             if (!prima.contains(w)) {
-                scrivi({QStringLiteral("NONCHIUSA"), c.nome, nomeFinestra(w)});
+                scrivi({QStringLiteral("NONCHIUSA"), c.nome, nomeFinestra(w), m_bersaglio});
                 w->hide();
             }
     }

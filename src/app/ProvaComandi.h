@@ -15,9 +15,11 @@ class QWidget;
 // CORVELLA_PROVA_COMANDI naming an output file, the start-up's modal windows are answered as
 // a user would (the first company, the login of CORVELLA_PROVA_UTENTE, default "Supervisore",
 // with the password in CORVELLA_PROVA_PASSWORD), then every command that names a window runs
-// through the dispatcher and its window is closed again. Messages are written to the file
+// through the dispatcher and each window it opened is closed again with Esc, as a user would;
+// a window or an MDI frame still up after it is a finding. Messages are written to the file
 // instead of being shown, one line per finding:
 //   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
+//   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
 class ProvaComandi final : public Avvisi
 {
@@ -48,6 +50,7 @@ private:
     QPointer<QWidget> m_risposta;
     int m_attese = 0;
     QString m_comando;
+    QString m_bersaglio;
     QStringList m_modaliViste;
     bool m_inGiro = false;
     int m_messaggiAttesi = 0;

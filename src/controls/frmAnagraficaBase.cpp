@@ -496,9 +496,15 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
-        // In key entry Enter goes on to the field; in the data state it saves and starts anew.
-        if (m_txtChiave && m_txtChiave->isEnabled())
-            return false;
+        // In key entry Enter leaves the code as Tab does (checked, then the record loaded),
+        // keypad Enter too; in the data state it saves and starts anew.
+        if (m_txtChiave && m_txtChiave->isEnabled()) {
+            if (campo != m_txtChiave)
+                return false;
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_txtChiave, &tab);
+            return true;
+        }
         if (!ValidateControls())
             return true;
         QPointer<QWidget> attivo = QApplication::focusWidget();

@@ -53,10 +53,6 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         if (e->modifiers() & ~Qt::KeypadModifier)
             return false;
-        if (e->key() == Qt::Key_Escape) {
-            strumento(QStringLiteral("mnuEsci"))->trigger();
-            return true;
-        }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             if (m_campi->validaCampoAttivo())
                 (void) Salva();

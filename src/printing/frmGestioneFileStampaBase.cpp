@@ -227,9 +227,10 @@ void frmGestioneFileStampaBase::decodificaP7M()
 
 void frmGestioneFileStampaBase::keyPressEvent(QKeyEvent *e)
 {
-    // No close key here: the window closes through its tools or its close box.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
+    // Esc leaves as the exit tool does, with no file chosen.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        m_fileName.clear();
+        reject();
         return;
     }
     QDialog::keyPressEvent(e);

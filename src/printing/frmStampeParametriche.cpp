@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/EscChiude.h"
 #include "printing/GestioneStampeParametriche.h"
 #include "printing/frmStampeParametricheComando.h"
 #include "printing/frmStampeParametricheDuplica.h"
@@ -152,6 +153,7 @@ frmStampeParametriche::frmStampeParametriche(QWidget *parent)
         clicAnteprima(mm.x(), mm.y(), m);
     });
     apertura();
+    escChiude(this);
 }
 
 frmStampeParametriche::~frmStampeParametriche()

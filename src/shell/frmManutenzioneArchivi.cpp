@@ -22,7 +22,7 @@ frmManutenzioneArchivi::frmManutenzioneArchivi(DatabaseAzienda &db,
                                                const QString &percorsoDatabase,
                                                const QString &utente,
                                                QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmManutenzioneArchivi>())
     , m_manutenzione(db, p, percorsoDatabase)
     , m_utente(utente)
@@ -52,6 +52,7 @@ frmManutenzioneArchivi::frmManutenzioneArchivi(DatabaseAzienda &db,
                                                     "password di amministratore"),
                                      QLineEdit::Password);
     };
+    suInvio([this] { Elabora(); });
     CentraForm(this);
     ImpostaScorciatoieMenu(m_barra);
     mostraScheda(ui->tabManutenzione->currentIndex());
@@ -144,5 +145,5 @@ void frmManutenzioneArchivi::closeEvent(QCloseEvent *e)
 {
     (void) m_manutenzione.riapri();
     MessaggioBarraStato(QStringLiteral(" Pronto"));
-    QDialog::closeEvent(e);
+    DialogoBase::closeEvent(e);
 }

@@ -2,7 +2,7 @@
 
 #include "shell/ManutenzioneArchivi.h"
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@ class frmManutenzioneArchivi;
 // "Manutenzione Archivi": compaction, the schema upgrade on request (also widening amounts for
 // more unit-price decimals) and the choice of archives to compact up to a date. Reserved to
 // the Supervisore.
-class frmManutenzioneArchivi : public QDialog
+class frmManutenzioneArchivi : public DialogoBase
 {
     Q_OBJECT
 public:

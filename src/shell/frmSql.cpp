@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/EscChiude.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "ui_frmSql.h"
 
@@ -36,15 +37,10 @@ frmSql::frmSql(DatabaseAzienda &db, QWidget *parent)
     connect(aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic"),
             &QAction::triggered,
             this,
-            [this] {
-                // Inside the main window the frame closes with its content.
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                    sub->close();
-                else
-                    close();
-            });
+            [this] { chiudiConCornice(this); });
     layout()->setMenuBar(m_barra);
     ImpostaScorciatoieMenu(m_barra);
+    escChiude(this, [this] { strumento(QStringLiteral("mnuEsci"))->trigger(); });
     ui->txtSql->installEventFilter(this);
     MessaggioBarraStato(QStringLiteral("Pronto"));
 }

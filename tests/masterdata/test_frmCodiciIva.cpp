@@ -86,6 +86,26 @@ TEST_P(FinestraIva, CodiceCompletatoECaricato)
     EXPECT_EQ(codice->maxLength(), 3);
 }
 
+// Enter in the code field loads the record as Tab does, from the main keys and the keypad.
+TEST_P(FinestraIva, InvioNelCodiceCaricaIlRecord)
+{
+    for (const auto &[tasto, modo] :
+         {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
+        auto *codice = campo(w, "txtCodiceIva");
+        auto *descrizione = campo(w, "txtDescrizioneIva");
+        ASSERT_TRUE(codice->hasFocus());
+        QTest::keyClicks(codice, QStringLiteral("22"));
+        QTest::keyClick(codice, tasto, modo);
+        EXPECT_EQ(codice->text(), QStringLiteral("022")) << tasto;
+        EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati) << tasto;
+        EXPECT_EQ(descrizione->text(), QStringLiteral("IVA 22%")) << tasto;
+        EXPECT_TRUE(descrizione->hasFocus()) << tasto;
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+        delete w;
+    }
+}
+
 // Whatever moves the focus, a refused code keeps it, with its text selected.
 TEST_P(FinestraIva, CodiceRifiutatoTrattieneIlFocus)
 {

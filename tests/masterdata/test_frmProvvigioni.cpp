@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/Finestre.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -236,6 +238,19 @@ TEST_P(FinestraProvvigioni, ChiusuraChiudeLaCornice)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(cornice.isNull());
     }
+}
+
+// Esc and "Esci" close the window together with its frame: no empty frame is left.
+TEST_P(FinestraProvvigioni, EscEdEsciNonLascianoLaCornice)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([] { return new frmProvvigioni; }, true), QStringList());
+    QMdiArea area;
+    auto *w = new frmProvvigioni;
+    QPointer<QMdiSubWindow> cornice = area.addSubWindow(w);
+    mostra(&area);
+    cornice->show();
+    w->findChild<QAction *>(QStringLiteral("mnuEsci"))->trigger();
+    EXPECT_TRUE(cornice.isNull() || !cornice->isVisible());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraProvvigioni);

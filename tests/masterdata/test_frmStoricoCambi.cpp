@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/Finestre.h"
 
 #include "controls/ui/TextBoxDate.h"
 #include "core/db/Query.h"
@@ -183,6 +184,13 @@ TEST_P(FinestraCambi, ChiusuraConCambiDigitatiChiedeDiSalvare)
     ASSERT_FALSE(avvisi.voci.isEmpty());
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("I dati sono stati modificati.\nVuoi salvare?"));
     EXPECT_DOUBLE_EQ(cambio(QDate(2024, 1, 5), QStringLiteral("01")).value_or(-1), 2.0);
+}
+
+// Esc closes the window with its frame from the date field and from the grid alike.
+TEST_P(FinestraCambi, EscChiudeDaOgniCampo)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([] { return new frmStoricoCambi; }, true), QStringList());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
 } // namespace

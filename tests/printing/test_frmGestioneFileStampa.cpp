@@ -62,14 +62,27 @@ TEST_F(GestioneTest, ElencoEScelta)
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Selezionare il file da gestire.")});
     EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("Gestione stampe"));
     EXPECT_TRUE(f.isVisible());
-    QTest::keyClick(f.filListaFile, Qt::Key_Escape); // no close key
-    EXPECT_TRUE(f.isVisible());
     f.filListaFile->setFocus();
     QTest::keyClick(f.filListaFile, Qt::Key_End);
     QTest::keyClick(f.filListaFile, Qt::Key_Home);
     QTest::keyClick(f.filListaFile, Qt::Key_O, Qt::ControlModifier); // mnuOk
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.fileName(), stampe + QStringLiteral("/a.ant"));
+}
+
+// Esc leaves as "Esci" does, from the list and from the folder box, with no file chosen.
+TEST_F(GestioneTest, EscEsceSenzaFile)
+{
+    for (QWidget *w : {static_cast<QWidget *>(f.filListaFile), static_cast<QWidget *>(f.txtPercorso)}) {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        seleziona(QStringLiteral("a.ant"));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_TRUE(f.fileName().isEmpty());
+    }
 }
 
 // A folder that cannot be shown leads back to the manager's own folder, then to the program

@@ -1,4 +1,5 @@
 #include "LayoutProva.h"
+#include "support/Finestre.h"
 
 #include "core/Ambiente.h"
 #include "core/Sessione.h"
@@ -259,6 +260,12 @@ TEST_P(Designer, NuovaStampaConOgniElementoSpostataERipristinata)
     elenco->setCurrentIndex(elenco->findText(QStringLiteral("PROVA")));
     QTest::mouseClick(c<QPushButton>(w, "cmdAnnullaModifiche"), Qt::LeftButton);
     EXPECT_EQ(avvisi.testi().last(), QStringLiteral("Non esiste nessun backup per la stampa da ripristinare."));
+}
+
+// Esc closes the designer, with its frame, wherever the focus is.
+TEST_P(Designer, EscChiudeDaOgniCampo)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([] { return new frmStampeParametriche; }, true), QStringList());
 }
 
 TEST_P(Designer, PuntiSceltiSullAnteprima)

@@ -105,6 +105,12 @@ TEST_P(frmLogoTest, FileIlleggibileEAppuntiSenzaImmagine)
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmLogoTest);
 
+// Esc closes the window from any of its controls, its frame too.
+TEST_P(frmLogoTest, EscChiudeDaOgniCampo)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([] { return new frmLogo; }, true), QStringList());
+}
+
 TEST(InformazioniProgramma, RevisioneEScorrimento)
 {
     EXPECT_EQ(InformazioniProgramma::Revisione(QStringLiteral("1.5.7")), QStringLiteral("1.05.0007"));

@@ -113,6 +113,28 @@ TEST_P(frmManutenzioneArchiviTest, CompattamentoSenzaArchiviSceltiNonFaNulla)
     EXPECT_TRUE(f->isVisible());
 }
 
+// Enter runs "Elabora" wherever the focus is, from the main keys and the keypad (here its first
+// question, answered No); Esc leaves.
+TEST_P(frmManutenzioneArchiviTest, InvioEseguiElaboraEscEsce)
+{
+    for (const char *nome : {"optManutenzione0", "tabManutenzione"})
+        for (const auto &[tasto, modo] :
+             {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            auto f = apri();
+            avvisi.azzera();
+            avvisi.rispondi(Avvisi::Risposta::No);
+            auto *w = campo<QWidget>(f.get(), nome);
+            w->setFocus();
+            QTest::keyClick(w, tasto, modo);
+            ASSERT_FALSE(avvisi.voci.isEmpty()) << nome << " " << tasto;
+            EXPECT_TRUE(avvisi.voci.at(0).testo.startsWith(QStringLiteral("L'operazione compatta gli archivi")))
+                << nome << " " << tasto << ": " << avvisi.testi().join(u'|').toStdString();
+            EXPECT_TRUE(f->isVisible());
+            QTest::keyClick(w, Qt::Key_Escape);
+            EXPECT_FALSE(f->isVisible()) << nome;
+        }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmManutenzioneArchiviTest);
 
 } // namespace

@@ -542,6 +542,13 @@ TEST_P(FinestraParametri, RigaVariataDaAltri)
     EXPECT_EQ(colonna(QStringLiteral("ClientName")).toString(), QStringLiteral("POSTAZIONE1"));
 }
 
+// Esc closes the window from any control of the page shown, its frame too.
+TEST_P(FinestraParametri, EscChiudeDaOgniCampo)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([] { return new frmParAzienda; }, true), QStringList());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraParametri);

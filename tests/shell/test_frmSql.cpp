@@ -224,6 +224,11 @@ TEST_P(frmSqlTest, EsciChiudeLaFinestraConLaSuaCornice)
     EXPECT_TRUE(cornice.isNull() || !cornice->isVisible());
 }
 
+TEST_P(frmSqlTest, EscChiudeDaOgniCampo)
+{
+    EXPECT_EQ(campiDoveEscNonChiude([this] { return new frmSql(db); }, true), QStringList());
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmSqlTest);
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "support/Finestre.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 
 void mostra(QWidget *w)
@@ -28,4 +34,78 @@ void digitaCodice(QLineEdit *campo, const QString &codice)
     campo->selectAll();
     QTest::keyClicks(campo, codice);
     QTest::keyClick(campo, Qt::Key_Tab);
+}
+
+namespace {
+
+void aggiungiVisibili(QWidget *finestra, QStringList &nomi)
+{
+    for (QWidget *w : finestra->findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_") && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !nomi.contains(w->objectName()))
+            nomi << w->objectName();
+}
+
+// The controls of every tab page, each page brought forward in turn.
+QStringList controlliConFuoco(QWidget *finestra)
+{
+    QStringList nomi;
+    aggiungiVisibili(finestra, nomi);
+    for (QTabWidget *t : finestra->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i) {
+            t->setCurrentIndex(i);
+            aggiungiVisibili(finestra, nomi);
+        }
+    return nomi;
+}
+
+void mostraPaginaDi(QWidget *c, QWidget *finestra)
+{
+    for (QWidget *w = c; w && w != finestra; w = w->parentWidget())
+        if (auto *pila = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            if (auto *t = qobject_cast<QTabWidget *>(pila->parentWidget()))
+                t->setCurrentWidget(w);
+}
+
+} // namespace
+
+QStringList campiDoveEscNonChiude(const std::function<QWidget *()> &crea, bool area)
+{
+    QStringList nomi;
+    {
+        QPointer<QWidget> w = crea();
+        mostra(w);
+        nomi = controlliConFuoco(w);
+        delete w;
+    }
+    EXPECT_FALSE(nomi.isEmpty());
+    QStringList restano;
+    for (const QString &nome : nomi) {
+        std::unique_ptr<QMdiArea> mdi;
+        QPointer<QWidget> w = crea();
+        QPointer<QWidget> cornice = w;
+        if (area) {
+            mdi = std::make_unique<QMdiArea>();
+            cornice = mdi->addSubWindow(w);
+            mostra(mdi.get());
+            cornice->show();
+        } else {
+            mostra(w);
+        }
+        QWidget *c = w ? w->findChild<QWidget *>(nome) : nullptr;
+        if (c)
+            mostraPaginaDi(c, w);
+        if (c && c->isVisible() && c->isEnabled()) {
+            c->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : c, Qt::Key_Escape);
+            QApplication::processEvents();
+            if (cornice && cornice->isVisible())
+                restano << nome;
+        }
+        if (mdi)
+            mdi.reset();
+        else
+            delete w;
+    }
+    return restano;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -56,3 +57,8 @@ void digitaCodice(QLineEdit *campo, const QString &codice);
 
 // Types into a field of any page of the window, then leaves it with Tab.
 void scrivi(const QWidget *finestra, const char *nome, const QString &testo);
+
+// Esc pressed in each control of a window that takes the focus, each time in a new window made
+// by `crea` (shown, inside an MDI area when `area` is given): the names of the controls where
+// the window, or its MDI frame, stayed on screen.
+QStringList campiDoveEscNonChiude(const std::function<QWidget *()> &crea, bool area = false);

@@ -3,6 +3,7 @@
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/EscChiude.h"
 #include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
@@ -37,12 +38,8 @@ QAction *aggiungiEsci(QToolBar *barra, QWidget *finestra)
                                       QStringLiteral("Esci"),
                                       "application-exit",
                                       QStyle::SP_DialogCloseButton);
-    QObject::connect(esci, &QAction::triggered, finestra, [finestra] {
-        if (auto *w = finestra->parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            finestra->close();
-    });
+    QObject::connect(esci, &QAction::triggered, finestra, [finestra] { chiudiConCornice(finestra); });
+    escChiude(finestra, [esci] { esci->trigger(); });
     return esci;
 }
 

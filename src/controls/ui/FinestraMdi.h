@@ -15,7 +15,8 @@ class QWidget;
 // "acbControlli" (returned, still empty) above the scrolling background "vsSfondo" holding
 // `contenuto`, the widget the form is set up on.
 QToolBar *preparaFinestraMdi(QWidget *finestra, const QString &nome, const QString &didascalia, QWidget *contenuto);
-// Adds "mnuEsci" to the bar: it closes the window together with its MDI frame.
+// Adds "mnuEsci" to the bar: it closes the window together with its MDI frame; Esc anywhere in
+// the window does the same.
 QAction *aggiungiEsci(QToolBar *barra, QWidget *finestra);
 // A tool's action. With `valida`, a refusal of the focused field stops it; afterwards the field
 // that had the focus, still in the window and enabled, gets its focus look back.

@@ -30,8 +30,8 @@ protected:
     {
         if (e->type() == QEvent::Polish) {
             // The wheel would first give the focus to the control and then change it.
-            if (auto *w = qobject_cast<QWidget *>(o); w && controlloARotella(w) == w
-                                                      && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            if (auto *w = qobject_cast<QWidget *>(o);
+                w && controlloARotella(w) == w && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
                 w->setFocusPolicy(Qt::StrongFocus);
             return false;
         }

@@ -10,16 +10,12 @@
 #include <QToolBar>
 
 DialogoElabora::DialogoElabora(QWidget *parent)
-    : QDialog(parent)
-    , m_campi(new GestoreCampi(this))
+    : DialogoBase(parent)
 {
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-            if (m_campi->validaCampoAttivo())
-                Elabora();
-            return true;
-        }
-        return false;
+    suInvio([this] { Elabora(); });
+    suEsc([this] {
+        premutoOk = false;
+        reject();
     });
 }
 
@@ -43,16 +39,4 @@ void DialogoElabora::preparaDialogo()
     });
     ImpostaScorciatoieMenu(m_barra);
     CentraForm(this);
-}
-
-void DialogoElabora::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        premutoOk = false;
-    QDialog::keyPressEvent(e);
 }

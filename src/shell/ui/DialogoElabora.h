@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
-class GestoreCampi;
 class QToolBar;
 
 // The shell's small run dialogs: the command bar "tlbStandard" with "mnuElabora" and "mnuEsci",
 // Enter that validates the focused field and runs `Elabora`, Esc and "mnuEsci" that leave with
 // `premutoOk` false.
-class DialogoElabora : public QDialog
+class DialogoElabora : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -21,8 +20,6 @@ protected:
     explicit DialogoElabora(QWidget *parent = nullptr);
     // Called by the subclass once its form is set up: the bar above it, the window centred.
     void preparaDialogo();
-    void keyPressEvent(QKeyEvent *e) override;
 
-    GestoreCampi *m_campi;
     QToolBar *m_barra = nullptr;
 };

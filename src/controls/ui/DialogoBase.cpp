@@ -1,0 +1,65 @@
+#include "controls/ui/DialogoBase.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "core/BarraStato.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+DialogoBase::DialogoBase(QWidget *parent)
+    : QDialog(parent)
+    , m_campi(new GestoreCampi(this))
+{
+    m_campi->tastiFinestra([this](QKeyEvent *e) { return tasto(e); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (!ora || !isAncestorOf(ora))
+            return;
+        for (QWidget *w = ora; w && w != this; w = w->parentWidget())
+            if (!w->statusTip().isEmpty()) {
+                MessaggioBarraStato(w->statusTip());
+                m_suggerito = true;
+                return;
+            }
+    });
+}
+
+DialogoBase::~DialogoBase()
+{
+    // The focus moves while a shown dialog is deleted: no handler may reach it then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+bool DialogoBase::tasto(QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (e->key() == Qt::Key_Escape) {
+        if (m_esc)
+            m_esc();
+        else
+            reject();
+        return true;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_invio) {
+        if (m_campi->validaCampoAttivo())
+            m_invio();
+        return true;
+    }
+    return false;
+}
+
+void DialogoBase::keyPressEvent(QKeyEvent *e)
+{
+    // Keys that reach the dialog itself (no control has the focus).
+    if (!tasto(e))
+        QDialog::keyPressEvent(e);
+}
+
+void DialogoBase::hideEvent(QHideEvent *e)
+{
+    // The last field's hint does not outlive the dialog.
+    if (m_suggerito)
+        MessaggioBarraStato();
+    m_suggerito = false;
+    QDialog::hideEvent(e);
+}

@@ -313,7 +313,7 @@ void frmAnagraficaBase::codiceCollegato(QLineEdit *campo, CodiceCollegato c)
         return;
     m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, c.filtro);
     suTasto(campo, Qt::Key_F3, [=, this] {
-        ApriFinestraCollegata(c.finestra, this, campo, c.campoFocus, c.campoChiave);
+        ApriFinestraCollegata(c.finestra, this, campo, c.campoFocus, c.campoChiave, c.proprieta);
     });
     if (c.cerca)
         suTasto(campo, Qt::Key_F4, [=, this] { cercaCodiceCollegato(campo, c); });
@@ -344,6 +344,7 @@ void frmAnagraficaBase::codice(QLineEdit *campo, Codice c)
     cc.finestra = c.finestra;
     cc.campoFocus = c.campoFocus;
     cc.campoChiave = c.campoChiave;
+    cc.proprieta = c.proprieta;
     cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
     cc.formatta = c.formatta;
     if (c.descrivi)

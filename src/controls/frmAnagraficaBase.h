@@ -106,6 +106,7 @@ protected:
         QString finestra;
         QString campoFocus;
         QString campoChiave;
+        QVariantMap proprieta; // set on the window F3 opens (its kind)
         GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno;
         std::function<QString(const QString &)> formatta; // unset: the trimmed text
         std::function<bool(const QString &)> esiste;      // unset: no check
@@ -129,6 +130,7 @@ protected:
     struct Codice
     {
         QString finestra, campoFocus, campoChiave, comando;
+        QVariantMap proprieta; // set on the window F3 opens (its kind)
         bool cifre = false;
         std::function<QString(const QString &)> formatta;
         std::function<std::optional<QString>(const QString &)> descrivi;

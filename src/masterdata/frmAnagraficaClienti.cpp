@@ -221,8 +221,8 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
          f4(&clsRicerca::F4GruppiCliFor)},
         {ui->txtCodiceValuta,
          "frmValute",
-         "txtDescrizioneValuta",
-         "txtCodiceValuta",
+         "txtDescrizione",
+         "txtCodice",
          cifre(2),
          true,
          "Valute",
@@ -273,6 +273,9 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         c.finestra = QString::fromUtf8(t.finestra);
         c.campoFocus = QString::fromUtf8(t.campoFocus);
         c.campoChiave = QString::fromUtf8(t.campoChiave);
+        // A carrier is a supplier: its window opens as the suppliers' one.
+        if (t.campo == ui->txtCodVettore)
+            c.proprieta = {{QStringLiteral("TipoForm"), QStringLiteral("F")}};
         c.cifre = t.cifre;
         c.formatta = t.formatta;
         c.descrivi = [this,

@@ -503,6 +503,13 @@ bool GestoreCampi::eventFilter(QObject *o, QEvent *e)
             uscitaSenzaVerifica(campo);
             return false;
         }
+        // Nor is the focus taken by disabling the field or its window (a window opened from
+        // the field with F3 or F4 holds its caller disabled): the value is checked when the
+        // user moves on from it.
+        if (!campo->isEnabled()) {
+            uscitaSenzaVerifica(campo);
+            return false;
+        }
         uscita(campo, fe->reason());
         return false;
     }

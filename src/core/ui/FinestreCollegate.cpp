@@ -208,7 +208,8 @@ QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
                                QWidget *padre,
                                QWidget *campoPadre,
                                const QString &nomeControlloFocus,
-                               const QString &nomeChiave)
+                               const QString &nomeChiave,
+                               const QVariantMap &proprieta)
 {
     auto collega = [&](QWidget *master) {
         auto trova = [master](const QString &nome) -> QWidget * {
@@ -216,7 +217,7 @@ QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
         };
         ImpostaLinkForm(master, padre, campoPadre, trova(nomeControlloFocus), trova(nomeChiave), Link::testo(campoPadre));
     };
-    if (!IstanzaNuovaPerCollegamento(nomeFinestra)) {
+    if (proprieta.isEmpty() && !IstanzaNuovaPerCollegamento(nomeFinestra)) {
         QWidget *aperta = istanzaAperta(nomeFinestra, padre);
         if (auto *c = dynamic_cast<FinestraCollegabile *>(aperta)) {
             PortaInPrimoPiano(aperta);
@@ -236,6 +237,8 @@ QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
         avvisi().cursoreAttesa(false);
         return nullptr;
     }
+    for (auto it = proprieta.cbegin(); it != proprieta.cend(); ++it)
+        master->setProperty(it.key().toUtf8().constData(), it.value());
     collega(master);
     avvisi().cursoreAttesa(false);
     MostraFinestraMDI(master, padre);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 class QWidget;
 
@@ -59,12 +60,15 @@ QString TestoDopoFreccia(const QString &testo);
 // instance, brought to the front, for a single-instance master; else a new one), links it
 // (focus field and key field named as in the master), and shows it beside the caller (in the
 // caller's MDI area when it has one). A caller never takes itself or a window it was opened
-// from: it gets a new instance. Returns the master, or nullptr when no such window exists.
+// from: it gets a new instance. `proprieta` are set on a new master before it is linked (the
+// kind of a window that serves several, {{"TipoForm", "F"}}); with them no open instance is
+// taken. Returns the master, or nullptr when no such window exists.
 QWidget *ApriFinestraCollegata(const QString &nomeFinestra,
                                QWidget *padre,
                                QWidget *campoPadre,
                                const QString &nomeControlloFocus,
-                               const QString &nomeChiave);
+                               const QString &nomeChiave,
+                               const QVariantMap &proprieta = {});
 // Shows a window as a child of the MDI area that holds `vicino` (a top-level window when none).
 void MostraFinestraMDI(QWidget *finestra, QWidget *vicino);
 // Brings an open window (an MDI child or a top-level window) to the front and activates it.

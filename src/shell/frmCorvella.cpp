@@ -224,6 +224,10 @@ bool frmCorvella::avvia()
     mostraBande(false);
     LeggiParametriStampa();
     CreaAvviso();
+    // The main window takes the screen's free area, maximised where a window manager runs.
+    if (const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(schermo->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     show();
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
 

@@ -20,11 +20,11 @@ namespace {
 struct CasoF3
 {
     const char *nome;
-    const char *campo;   // in the customer window
-    const char *testo;   // typed before F3
+    const char *campo; // in the customer window
+    const char *testo; // typed before F3
     const char *finestra;
-    const char *chiave;  // the registry's key field
-    const char *codice;  // expected there and back in the field
+    const char *chiave; // the registry's key field
+    const char *codice; // expected there and back in the field
     bool esiste;
 };
 
@@ -38,7 +38,11 @@ protected:
             return;
         const QList<std::pair<QString, QList<std::pair<QString, QVariant>>>> righe = {
             {"Nazioni", {{"Codice Nazione", "IT"}, {"Descrizione Nazione", "Italia"}}},
-            {"Anagrafica Agenti", {{"Codice Agente", "000003"}, {"Ragione Sociale", "Agente Tre"}, {"Codice Nazione", "IT"}, {"Codice IVA", "022"}}},
+            {"Anagrafica Agenti",
+             {{"Codice Agente", "000003"},
+              {"Ragione Sociale", "Agente Tre"},
+              {"Codice Nazione", "IT"},
+              {"Codice IVA", "022"}}},
             {"Codici Iva", {{"Codice IVA", "022"}, {"Descrizione Iva", "IVA 22%"}, {"Aliquota", 22.0}}},
             {"Pagamenti", {{"Codice Pagamento", "001"}, {"Descrizione Pagamento", "Rimessa"}, {"Tipo Pagamento", "RD"}}},
             {"Gruppi cli/for", {{"Codice gruppo", "000004"}, {"Descrizione gruppo", "Grossisti"}}},

@@ -14,8 +14,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -89,6 +92,39 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
         vendite->grab().save(qEnvironmentVariable("CORVELLA_SCREENSHOT_COMANDI") + QStringLiteral(".menu.png"));
         vendite->close();
     }
+}
+
+// A sub-menu offers something or is disabled: one whose entries are all disabled (windows not
+// built yet) is disabled itself, one with an enabled entry stays enabled.
+TEST_F(frmCorvellaComandiTest, SubMenuWithOnlyDisabledEntriesIsDisabled)
+{
+    int sottomenu = 0;
+    std::function<void(QMenu *)> visita = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            QMenu *sotto = a->menu();
+            if (!sotto || !a->isVisible())
+                continue;
+            ++sottomenu;
+            bool offre = false;
+            for (QAction *v : sotto->actions())
+                offre = offre || (!v->isSeparator() && v->isVisible() && v->isEnabled());
+            EXPECT_EQ(a->isEnabled(), offre) << sotto->title().toStdString();
+            visita(sotto);
+        }
+    };
+    for (QAction *a : finestra->menuBar()->actions())
+        if (a->menu())
+            visita(a->menu());
+    EXPECT_GT(sottomenu, 0);
+}
+
+// The main window opens over the screen's free area, not at the form's size.
+TEST_F(frmCorvellaComandiTest, MainWindowTakesTheScreen)
+{
+    const QScreen *schermo = finestra->screen();
+    ASSERT_TRUE(schermo);
+    EXPECT_TRUE(finestra->isMaximized());
+    EXPECT_EQ(finestra->frameGeometry(), schermo->availableGeometry());
 }
 
 TEST_F(frmCorvellaComandiTest, CompanyCodeClickIsGuardedLikeCompanyManagement)

@@ -1,6 +1,7 @@
 #include "core/ui/AvvisiQt.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 
 namespace {
@@ -39,6 +40,26 @@ QMessageBox::StandardButton pulsanteQt(Avvisi::Risposta r)
     return QMessageBox::Ok;
 }
 
+// The window that asks: the MDI child or the dialog holding the focus, else the active window.
+QWidget *finestraCheChiede()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow())
+            return w;
+    return QApplication::activeWindow();
+}
+
+// A message box opens over the middle of the window that asks, not of the screen or of the
+// main window around it.
+void centraSuChiede(QMessageBox &box, QWidget *chiede)
+{
+    if (!chiede || !chiede->isVisible())
+        return;
+    box.adjustSize();
+    const QPoint centro = chiede->mapToGlobal(chiede->rect().center());
+    box.move(centro - QPoint(box.width() / 2, box.height() / 2));
+}
+
 } // namespace
 
 void AvvisiQt::messaggio(const QString &testo, const QString &titolo, Icona icona)
@@ -47,6 +68,7 @@ void AvvisiQt::messaggio(const QString &testo, const QString &titolo, Icona icon
     if (attesa)
         QApplication::restoreOverrideCursor();
     QMessageBox box(iconaQt(icona), titolo, testo, QMessageBox::Ok, QApplication::activeWindow());
+    centraSuChiede(box, finestraCheChiede());
     box.exec();
     if (attesa)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -75,6 +97,7 @@ Avvisi::Risposta AvvisiQt::domanda(
     }
     QMessageBox box(iconaQt(icona), titolo, testo, b, QApplication::activeWindow());
     box.setDefaultButton(pulsanteQt(predefinita));
+    centraSuChiede(box, finestraCheChiede());
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Risposta::Ok;

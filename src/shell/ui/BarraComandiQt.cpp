@@ -174,6 +174,7 @@ void BarraComandiQt::impostaDisponibilita(const std::function<bool(const QString
                     a->setProperty(Disponibile, disponibile(v.nome));
                     aggiorna(a);
                 }
+    aggiornaSottomenu();
 }
 
 void BarraComandiQt::applicaDiritti(const std::function<int(const QString &, const QString &)> &stato)
@@ -205,6 +206,7 @@ void BarraComandiQt::applicaDiritti(const std::function<int(const QString &, con
             aggiorna(a);
         }
     }
+    aggiornaSottomenu();
 }
 
 void BarraComandiQt::azzeraDiritti()
@@ -236,6 +238,30 @@ void BarraComandiQt::aggiorna(QAction *a)
 {
     a->setEnabled(a->property(Disponibile).toBool() && a->property(PulsanteAttivo).toBool()
                   && !a->property(DirittoDisabilitato).toBool());
+}
+
+bool BarraComandiQt::abilitaSottomenu(QMenu *m)
+{
+    bool offre = false;
+    for (QAction *a : m->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (QMenu *sotto = a->menu()) {
+            aggiorna(a);
+            const bool dentro = abilitaSottomenu(sotto);
+            a->setEnabled(a->isEnabled() && dentro);
+        }
+        offre = offre || a->isEnabled();
+    }
+    return offre;
+}
+
+void BarraComandiQt::aggiornaSottomenu()
+{
+    // The menus of the bar stay: only the sub-menus inside them follow their entries.
+    for (QAction *a : m_finestra->menuBar()->actions())
+        if (QMenu *m = a->menu())
+            (void) abilitaSottomenu(m);
 }
 
 void BarraComandiQt::riempiListaFinestre(QMenu *m)

@@ -51,6 +51,9 @@ signals:
 
 private:
     void aggiorna(QAction *a);
+    // A sub-menu whose entries are all disabled is disabled itself; true when `m` offers one.
+    bool abilitaSottomenu(QMenu *m);
+    void aggiornaSottomenu();
     void riempiListaFinestre(QMenu *m);
 
     QMainWindow *m_finestra;

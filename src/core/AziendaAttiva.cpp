@@ -326,3 +326,29 @@ void PreparaAziendaEsempio()
                                 QString()))
         qWarning("sample company: parameter file not written");
 }
+
+bool ApriDatabaseAzienda(bool chiudiPrima)
+{
+    Sessione &s = Sessione::corrente();
+    DatabaseAzienda &db = s.database();
+    if (chiudiPrima) {
+        RilasciaPostazione();
+        db.chiudi();
+    }
+    if (db.apri(ConnessioneAziendaAttiva())) {
+        RegistraPostazione(db);
+        AvvisaSeArchivioInRete(db.parametri());
+        return true;
+    }
+    avvisi().cursoreAttesa(false);
+    avvisi().beep();
+    const ErroreDb e = db.ultimoErrore();
+    if (e.numero == ErroreDb::BloccatoDaAltroUtente)
+        mostraAvviso(QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."),
+                     QStringLiteral("Corvella"));
+    else
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero)
+                         + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione()),
+                     QStringLiteral("Corvella"));
+    return false;
+}

@@ -68,6 +68,9 @@ ParametriConnessione ConnessioneAzienda(const QString &codice,
                                         const QString &password);
 // The session's company database, with the session's password.
 ParametriConnessione ConnessioneAziendaAttiva();
+// Opens the session's database on the active company's connection (closing the current one
+// first when asked); on failure tells the user and returns false.
+[[nodiscard]] bool ApriDatabaseAzienda(bool chiudiPrima = false);
 // The text the session keeps as PathDatabaseAzienda.
 QString PercorsoDatabaseAzienda(const ParametriConnessione &p);
 // Whether the company database exists (the file, or the database on the server).

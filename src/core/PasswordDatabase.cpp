@@ -96,32 +96,6 @@ QString DecodificaPassword(const QString &codificata)
     return TestoAnsi::decodifica(maschera(m));
 }
 
-bool ApriDatabaseAzienda(bool chiudiPrima)
-{
-    Sessione &s = Sessione::corrente();
-    DatabaseAzienda &db = s.database();
-    if (chiudiPrima) {
-        RilasciaPostazione();
-        db.chiudi();
-    }
-    if (db.apri(ConnessioneAziendaAttiva())) {
-        RegistraPostazione(db);
-        AvvisaSeArchivioInRete(db.parametri());
-        return true;
-    }
-    avvisi().cursoreAttesa(false);
-    avvisi().beep();
-    const ErroreDb e = db.ultimoErrore();
-    if (e.numero == ErroreDb::BloccatoDaAltroUtente)
-        mostraAvviso(QStringLiteral("Impossibile procedere: gli archivi sono bloccati da un'altro utente."),
-                     QStringLiteral("Corvella"));
-    else
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(e.numero)
-                         + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione()),
-                     QStringLiteral("Corvella"));
-    return false;
-}
-
 void AvvisaSeArchivioInRete(const ParametriConnessione &p)
 {
     // SQLite's write-ahead log relies on shared memory that network file systems do not give.

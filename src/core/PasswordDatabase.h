@@ -11,9 +11,6 @@
 // The parameter file keeps it under a reversible encoding, since it must give it back to open
 // the server.
 
-// Opens the session's database from the session values (closing the current one first when
-// asked); on failure tells the user and returns false.
-[[nodiscard]] bool ApriDatabaseAzienda(bool chiudiPrima = false);
 // A SQLite company database on a network share: warns that it is for one workstation only.
 void AvvisaSeArchivioInRete(const ParametriConnessione &p);
 // Reads "TransazioniDisabilitaTutte" of Corvella.ini into the session: on only for "1"; an

@@ -300,7 +300,7 @@ void frmGestioneContratti::riga(int corrente)
         return;
     segnaVariato();
     avvisi().cursoreAttesa(true);
-    frmGestioneContrattiRiga d(this);
+    frmGestioneContrattiRiga d(this, codiceValuta());
     d.objFormPadre = this;
     d.CurrentRow = corrente;
     if (corrente > 0)

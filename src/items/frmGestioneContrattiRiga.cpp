@@ -29,11 +29,12 @@ const QString QuantitaIniziale = QStringLiteral("9.999.999.999,999");
 
 } // namespace
 
-frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
+frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre, const QString &codiceValuta)
     : QDialog(padre ? padre->window() : nullptr)
     , objFormPadre(padre)
     , ui(std::make_unique<Ui::frmGestioneContrattiRiga>())
     , m_campi(new GestoreCampi(this))
+    , m_valuta(codiceValuta)
 {
     ui->setupUi(this);
     const auto &azienda = Sessione::corrente().azienda;
@@ -48,7 +49,7 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre)
     ui->txtQuantità->setMaxLength(20);
     ui->txtQuantità->setDecimali(azienda.DecimaliQuantita);
     ui->txtPrezzo->setMaxLength(18);
-    const QString valuta = padre ? padre->codiceValuta() : QString();
+    const QString &valuta = m_valuta;
     ui->txtPrezzo->setDecimali(valuta.isEmpty() ? azienda.DecimaliPrezziValutaConto
                                                 : GetDecimaliValuta(Sessione::corrente().database(), valuta));
     for (QLineEdit *p : {ui->txtSconto1, ui->txtSconto2, ui->txtPercProvv0, ui->txtPercProvv1})
@@ -341,7 +342,7 @@ void frmGestioneContrattiRiga::InserisciRigo()
                                                codiceTesto(),
                                                FormattaQuantita(NumNullToZero(ui->txtQuantità->Text())),
                                                GestioneContratti::testoPrezzo(NumNullToZero(ui->txtPrezzo->Text()),
-                                                                              objFormPadre->codiceValuta()),
+                                                                              m_valuta),
                                                FormattaNumero(NumNullToZero(ui->txtSconto1->text())),
                                                FormattaNumero(NumNullToZero(ui->txtSconto2->text())),
                                                ui->cmbTipo->currentText(),

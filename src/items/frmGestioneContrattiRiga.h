@@ -21,7 +21,8 @@ class frmGestioneContrattiRiga final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmGestioneContrattiRiga(frmGestioneContratti *padre);
+    // `codiceValuta`: the contract's currency, which the price's decimals and text follow.
+    frmGestioneContrattiRiga(frmGestioneContratti *padre, const QString &codiceValuta);
     ~frmGestioneContrattiRiga() override;
 
     frmGestioneContratti *objFormPadre = nullptr;
@@ -53,4 +54,5 @@ private:
 
     std::unique_ptr<Ui::frmGestioneContrattiRiga> ui;
     GestoreCampi *m_campi;
+    QString m_valuta;
 };

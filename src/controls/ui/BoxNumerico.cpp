@@ -51,6 +51,7 @@ BoxNumerico::BoxNumerico(TipoBoxNumerico tipo, QWidget *parent)
     , txtValuta(new CasellaNumerica(this))
     , m_tipo(tipo)
 {
+    setProperty(ProprietaComposito, QStringLiteral("campo"));
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(txtValuta);

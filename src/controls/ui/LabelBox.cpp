@@ -1,5 +1,7 @@
 #include "controls/ui/LabelBox.h"
 
+#include "core/ui/ControlliForm.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@ LabelBox::LabelBox(QWidget *parent)
     , lblLabel(new QLabel(QStringLiteral("lblLabel"), this))
     , m_sfondo(palette().color(QPalette::Window))
 {
+    setProperty(ProprietaComposito, QStringLiteral("etichetta"));
     setObjectName(QStringLiteral("LabelBox"));
     lblLabel->setObjectName(QStringLiteral("lblLabel"));
     auto *l = new QVBoxLayout(this);

@@ -47,6 +47,7 @@ TextBoxDate::TextBoxDate(QWidget *parent)
     , m_popup(new QWidget(this, Qt::Popup))
     , dpCalendar(new QCalendarWidget(m_popup))
 {
+    setProperty(ProprietaComposito, QStringLiteral("campo"));
     setObjectName(QStringLiteral("TextBoxDate"));
     cmdCalendar->setObjectName(QStringLiteral("cmdCalendar"));
     dpCalendar->setObjectName(QStringLiteral("dpCalendar"));

@@ -75,7 +75,7 @@ namespace {
 
 bool composito(const QWidget *w)
 {
-    return w->inherits("BoxNumerico") || w->inherits("TextBoxDate") || w->inherits("LabelBox");
+    return !w->property(ProprietaComposito).toString().isEmpty();
 }
 
 } // namespace
@@ -84,7 +84,7 @@ GenereControllo genereControllo(const QWidget *w)
 {
     if (!w)
         return GenereControllo::Altro;
-    if (w->inherits("BoxNumerico") || w->inherits("TextBoxDate"))
+    if (w->property(ProprietaComposito).toString() == QLatin1String("campo"))
         return GenereControllo::Campo;
     if (qobject_cast<const QTreeView *>(w))
         return GenereControllo::Albero;

@@ -36,6 +36,10 @@ void impostaSfondo(QWidget *w, const QColor &c);
 QColor sfondo(QWidget *w);
 } // namespace ColoriCampo
 
+// Our composite controls (a box inside a widget) name their kind in this property: "campo" for
+// the field kinds (numeric box, date field), "etichetta" for the label box.
+inline constexpr char ProprietaComposito[] = "controlloComposito";
+
 // Kinds the helpers tell apart.
 enum class GenereControllo { Campo, Azione, Albero, Altro };
 GenereControllo genereControllo(const QWidget *w);

@@ -19,8 +19,16 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        m_decimali = Sessione::corrente().azienda.DecimaliImporti;
         Sessione::corrente().azienda.DecimaliImporti = 2;
     }
+    // The session outlives the test: the next test finds the decimals it had.
+    void TearDown() override
+    {
+        Sessione::corrente().azienda.DecimaliImporti = m_decimali;
+        FinestraDbTest::TearDown();
+    }
+    int m_decimali = 0;
     Valuta leggi(const QString &colonna)
     {
         Query q(db);

@@ -47,6 +47,12 @@
 
 namespace {
 
+// An amount of the document's currency; zero shows as an empty box.
+void mostraImporto(BoxNumerico *b, Valuta v, const QString &valuta)
+{
+    b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
+}
+
 QString numeroOVuoto(qint64 n)
 {
     return n == 0 ? QString() : QString::number(n);
@@ -663,9 +669,7 @@ void frmDocumentiVendita::mostraTestata(bool chiavi)
     ui->txtPesoNetto->setText(t.pesoNetto == 0 ? QString() : FormattaNumero(t.pesoNetto, 3));
     ui->txtVolume->setText(t.volume == 0 ? QString() : FormattaNumero(t.volume, 3));
     ui->chkFattRiep->setChecked(t.fatturaRiepilogativa);
-    const auto importo = [&valuta](BoxNumerico *b, Valuta v) {
-        b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
-    };
+    const auto importo = [&valuta](BoxNumerico *b, Valuta v) { mostraImporto(b, v, valuta); };
     importo(ui->txtSpeseDiTrasporto, t.speseTrasporto);
     importo(ui->txtSpeseDiIncasso, t.speseIncasso);
     importo(ui->txtSpeseAccessorie, t.speseAccessorie);
@@ -686,9 +690,7 @@ void frmDocumentiVendita::mostraTotali()
     const QString valuta = m_doc->documento().testata.valuta;
     const bool prima = m_mostrando;
     m_mostrando = true;
-    const auto importo = [&valuta](BoxNumerico *b, Valuta v) {
-        b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
-    };
+    const auto importo = [&valuta](BoxNumerico *b, Valuta v) { mostraImporto(b, v, valuta); };
     importo(ui->txtBolli, tot.bolli);
     importo(ui->txtOmaggi, tot.omaggi);
     importo(ui->txtNettoMerce, tot.nettoMerce);

@@ -16,6 +16,7 @@
 #include "core/ricerche/ScritturaMarcata.h"
 #include "documents/NotificheDocumenti.h"
 #include "documents/NumerazioneDocumenti.h"
+#include "documents/ScadenzeDocumento.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/ScritturaMovimenti.h"
@@ -1028,6 +1029,8 @@ bool DocumentoVendita::salva()
     // A document whose summary needs a sixth VAT code is never stored with partial totals.
     if (calcolaTotali() && senzaErrori()) {
         preparaTestata();
+        // Payment terms: the due-date text is rebuilt at every save.
+        m_documento.testata.scadenze = GeneraTestoScadenze(m_db, m_documento.testata, m_totali, titolo());
         if (!senzaErrori()) {
             ok = false;
         } else if (m_nuovo) {

@@ -4,6 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "rules/GenerazioneScadenze.h"
 
 #include <cmath>
 
@@ -139,9 +140,7 @@ Valuta CalcolaBolli(const TestataDocumento &t,
 {
     if (righe.isEmpty() || !t.addebitoBolli)
         return {};
-    double risultato = 0;
-    const double u = std::pow(10.0, -decimaliDocumento(t.valuta));
-    const auto R = [&](double x) { return ArrotondaImporto(Valuta::daDouble(x), t.valuta); };
+    Valuta risultato;
     if (c.pagamento.trovato) {
         double V = 0;
         for (const auto &s : tabella)
@@ -149,76 +148,37 @@ Valuta CalcolaBolli(const TestataDocumento &t,
         const Valuta a = totaleDocumento - ImportoDocumento(t.acconto, t.valuta)
                          - ImportoDocumento(t.acconto2, t.valuta) - ImportoDocumento(t.omaggi, t.valuta)
                          - t.ritenute[0].importo - t.ritenute[1].importo - ImportoDocumento(t.abbuono, t.valuta);
-        const double A = numero(a);
-        const double E = numero(t.speseTrasporto) + numero(t.speseIncasso);
-        const int n = c.pagamento.numeroRate == 0 ? 1 : c.pagamento.numeroRate;
-        const QString flag = c.pagamento.flagPrimaRata.trimmed().toUpper();
-        double r = 0, f = 0;
-        const auto dueRate = [&](double x) {
-            if (n == 1) {
-                avvisi().beep();
-                avvisi().messaggio(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno "
-                                                  "2 rate!"),
-                                   c.titolo,
-                                   Avvisi::Icona::Avviso);
-                return 0.0;
-            }
-            return R(x / (n - 1));
-        };
-        if (flag == QLatin1String("CI")) {
-            r = R((A - V) / n);
-            f = V + r;
-        } else if (flag == QLatin1String("IV")) {
-            r = dueRate(A - V);
-            f = V;
-        } else if (flag == QLatin1String("SP")) {
-            r = R((A - E) / n);
-            f = E + r;
-        } else if (flag == QLatin1String("SI")) {
-            r = R((A - E - V) / n);
-            f = V + E + r;
-        } else if (flag == QLatin1String("SS")) {
-            r = dueRate(A - V - E);
-            f = E + V;
-        } else {
-            r = R(A / n);
-            f = r;
+        TerminiPagamento termini;
+        termini.tipo = c.pagamento.tipo.trimmed().toUpper();
+        termini.rate = c.pagamento.numeroRate == 0 ? 1 : c.pagamento.numeroRate;
+        termini.primaRata = c.pagamento.flagPrimaRata.trimmed().toUpper();
+        if ((termini.primaRata == QLatin1String("IV") || termini.primaRata == QLatin1String("SS"))
+            && termini.rate == 1) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno "
+                                              "2 rate!"),
+                               c.titolo,
+                               Avvisi::Icona::Avviso);
         }
-        // The residue is exact money, so a cent left over goes to one instalment only.
-        Valuta residuo = a - Valuta::daDouble(f + (n - 1) * r);
-        const Valuta unita = Valuta::daDouble(u);
-        const QString tipo = c.pagamento.tipo.trimmed().toUpper();
-        for (int k = 1; k <= n; ++k) {
-            Valuta rata = Valuta::daDouble(k == 1 ? f : r);
-            if (residuo > Valuta()) {
-                rata += unita;
-                residuo -= unita;
-            }
-            if (tipo == QLatin1String("RB")) {
-                for (int j = 0; j < 7; ++j)
-                    if (convertito(c.importiFissi.finoA[j], t) >= rata) {
-                        risultato += numero(convertito(c.importiFissi.importo[j], t));
-                        break;
-                    }
-            } else if (tipo == QLatin1String("TR")) {
-                const double p = c.importiFissi.bolloTrattaItaliana;
-                double importo = numero(rata);
-                importo = importo + importo * p / 1000;
-                double s = p * importo / 1000;
-                double passo = numero(convertito(c.importiFissi.arrotondamentoBolloTratta, t));
-                if (passo == 0)
-                    passo = u;
-                const double quoziente = s / passo;
-                if (quoziente != std::floor(quoziente))
-                    s = passo * (1 + std::floor(quoziente));
-                const double minimo = numero(convertito(c.importiFissi.valoreMinimoBolloTratta, t));
-                if (s < minimo)
-                    s = minimo;
-                risultato += s;
-            }
+        // The stamps of the same instalments the due-date text shows, on fixed amounts brought
+        // into the document currency; a step of 0 rounds to the currency's unit.
+        const int decimali = decimaliDocumento(t.valuta);
+        ImportiBolli bolli;
+        for (int j = 0; j < 7; ++j) {
+            bolli.finoA[j] = convertito(c.importiFissi.finoA[j], t);
+            bolli.importo[j] = convertito(c.importiFissi.importo[j], t);
         }
+        bolli.bolloTratta = c.importiFissi.bolloTrattaItaliana;
+        bolli.arrotondamentoTratta = convertito(c.importiFissi.arrotondamentoBolloTratta, t);
+        if (bolli.arrotondamentoTratta.zero())
+            bolli.arrotondamentoTratta = Valuta::daGrezzo(
+                qint64(std::llround(std::pow(10.0, 4 - std::clamp(decimali, 0, 4)))));
+        bolli.minimoTratta = convertito(c.importiFissi.valoreMinimoBolloTratta, t);
+        const Valuta spese = t.speseTrasporto + t.speseIncasso;
+        for (const Rata &r : CalcolaRate(termini, {}, bolli, a, Valuta::daDouble(V), spese, decimali, t.data))
+            risultato += r.bollo;
     }
-    return Valuta::daDouble(risultato) + BolliPerEsenzioni(t, righe, c);
+    return risultato + BolliPerEsenzioni(t, righe, c);
 }
 
 bool CalcolaTotaliDocumento(const TestataDocumento &t,

@@ -236,34 +236,6 @@ ImportiBolli leggiBolli(DatabaseAzienda &db)
     return b;
 }
 
-std::optional<TerminiPagamento> leggiTermini(DatabaseAzienda &db, const QString &codice, bool &ok)
-{
-    QStringList colonne{QStringLiteral("Tipo Pagamento"),
-                        QStringLiteral("Numero Rate"),
-                        QStringLiteral("Numero Giorni Inizio Scadenza")};
-    for (int i = 2; i <= 6; ++i)
-        colonne << QStringLiteral("Numero Giorni Inizio Scadenza %1").arg(i);
-    colonne << QStringLiteral("Periodicità") << QStringLiteral("Flag Inizio Scadenza") << QStringLiteral("Giorno Fisso")
-            << QStringLiteral("GF Da Fine Mese") << QStringLiteral("Flag prima rata");
-    db.azzeraErrore();
-    const auto r = RicercaChiave::leggi(db, QStringLiteral("Pagamenti"), {codice.trimmed()}, colonne);
-    ok = !db.ultimoErrore();
-    if (!r)
-        return std::nullopt;
-    const auto intero = [&](int i, int nullo) { return r->nullo(i) ? nullo : int(std::lround(r->N(i))); };
-    TerminiPagamento t;
-    t.tipo = r->VT(0).trimmed();
-    t.rate = std::max(1, intero(1, 1));
-    for (int i = 0; i < 6; ++i)
-        t.giorni[i] = intero(2 + i, 0);
-    t.periodicita = intero(8, 0);
-    t.inizio = r->nullo(9) ? QStringLiteral("DF") : r->VT(9).trimmed();
-    t.giornoFisso = intero(10, 15);
-    t.daFineMese = intero(11, 0) == 1;
-    t.primaRata = r->VT(12).trimmed();
-    return t;
-}
-
 bool scriviRiga(DatabaseAzienda &db,
                 const DocumentoScadenze &d,
                 const DatiCliFor &c,
@@ -315,6 +287,42 @@ bool scriviRiga(DatabaseAzienda &db,
 
 } // namespace
 
+std::optional<TerminiPagamento> LeggiTerminiPagamento(DatabaseAzienda &db, const QString &codice, bool &ok)
+{
+    QStringList colonne{QStringLiteral("Tipo Pagamento"),
+                        QStringLiteral("Numero Rate"),
+                        QStringLiteral("Numero Giorni Inizio Scadenza")};
+    for (int i = 2; i <= 6; ++i)
+        colonne << QStringLiteral("Numero Giorni Inizio Scadenza %1").arg(i);
+    colonne << QStringLiteral("Periodicità") << QStringLiteral("Flag Inizio Scadenza") << QStringLiteral("Giorno Fisso")
+            << QStringLiteral("GF Da Fine Mese") << QStringLiteral("Flag prima rata");
+    db.azzeraErrore();
+    const auto r = RicercaChiave::leggi(db, QStringLiteral("Pagamenti"), {codice.trimmed()}, colonne);
+    ok = !db.ultimoErrore();
+    if (!r)
+        return std::nullopt;
+    const auto intero = [&](int i, int nullo) { return r->nullo(i) ? nullo : int(std::lround(r->N(i))); };
+    TerminiPagamento t;
+    t.tipo = r->VT(0).trimmed();
+    t.rate = std::max(1, intero(1, 1));
+    for (int i = 0; i < 6; ++i)
+        t.giorni[i] = intero(2 + i, 0);
+    t.periodicita = intero(8, 0);
+    t.inizio = r->nullo(9) ? QStringLiteral("DF") : r->VT(9).trimmed();
+    t.giornoFisso = intero(10, 15);
+    t.daFineMese = intero(11, 0) == 1;
+    t.primaRata = r->VT(12).trimmed();
+    return t;
+}
+
+EsclusioniCliFor LeggiEsclusioniCliFor(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codice)
+{
+    DocumentoScadenze d;
+    d.tipoCliFor = tipoCliFor;
+    d.codiceCliFor = codice;
+    return leggiCliFor(db, d).esclusioni;
+}
+
 bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &d, qint32 token)
 {
     const ImportiBolli bolli = leggiBolli(db);
@@ -324,7 +332,7 @@ bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &d, qi
         return errore(QStringLiteral("Ho avuto problemi nella generazione delle scadenze."));
     const DatiCliFor cliFor = leggiCliFor(db, d);
     bool letto = false;
-    const auto termini = leggiTermini(db, d.codicePagamento, letto);
+    const auto termini = LeggiTerminiPagamento(db, d.codicePagamento, letto);
     if (!letto)
         return errore(QStringLiteral("Ho avuto problemi nella consultazione dell'archivio Pagamenti"));
     // Terms counted from a different start date need one: nothing is written without it, and

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DatabaseAzienda;
 
@@ -62,6 +63,12 @@ QList<Rata> CalcolaRate(const TerminiPagamento &termini,
 Valuta BolloRata(const QString &tipoPagamento, Valuta importo, const ImportiBolli &bolli);
 // True for a step greater than 0 and a whole multiple of 30 (whole months).
 bool IsGiorniMultiploDi30(double giorni);
+
+// The terms of a payment code, Null fields defaulted; nullopt when no row has the code. `ok`
+// is false after a database error.
+std::optional<TerminiPagamento> LeggiTerminiPagamento(DatabaseAzienda &db, const QString &codice, bool &ok);
+// The excluded months of a customer, or of a supplier for "F"; all 0 when it is not stored.
+EsclusioniCliFor LeggiEsclusioniCliFor(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codice);
 
 // One document to schedule.
 struct DocumentoScadenze

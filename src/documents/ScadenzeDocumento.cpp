@@ -101,7 +101,7 @@ QList<BloccoScadenza> BlocchiScadenze(const TestataDocumento &t,
         iva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
     const Valuta spese = totali.bolli + t.speseTrasporto + t.speseIncasso;
     const QDate inizio = termini->inizio == QLatin1String("DD") && t.dataDiversaInizio.isValid() ? t.dataDiversaInizio
-                                                                                                : t.data;
+                                                                                                 : t.data;
     const auto rate = CalcolaRate(*termini,
                                   esclusioni,
                                   ImportiBolli{},
@@ -169,10 +169,9 @@ QString GeneraTestoScadenze(DatabaseAzienda &db,
     }
     if (dueRateAlmeno(*termini) && termini->rate <= 1) {
         avvisi().beep();
-        avvisi().messaggio(
-            QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!"),
-            titolo,
-            Avvisi::Icona::Avviso);
+        avvisi().messaggio(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!"),
+                           titolo,
+                           Avvisi::Icona::Avviso);
     }
     const EsclusioniCliFor esclusioni = LeggiEsclusioniCliFor(db, t.tipoCliFor, t.controparte);
     const int decimali = GetDecimaliValuta(db, t.valuta);

@@ -42,8 +42,8 @@ struct CasoTesto
     const char *dataDocumento;
     const char *daPagare;
     EsclusioniCliFor esclusioni;
-    QStringList scadenze;   // "dd/MM/yyyy"
-    QStringList importi;    // as the text writes them
+    QStringList scadenze; // "dd/MM/yyyy"
+    QStringList importi;  // as the text writes them
 };
 
 class TestoDelleScadenze : public testing::TestWithParam<CasoTesto>
@@ -93,24 +93,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoTesto{"FineMeseBisestile", scTermini("FM", {30}), "31/01/2024", "122", {}, {"29/02/2024"}, {"122"}},
         CasoTesto{"FineMeseNonBisestile", scTermini("FM", {30}), "31/01/2023", "122", {}, {"28/02/2023"}, {"122"}},
-        CasoTesto{"MesiInteri", scTermini("DF", {60, 90}), "15/03/2024", "200", {}, {"15/05/2024", "15/06/2024"},
+        CasoTesto{"MesiInteri",
+                  scTermini("DF", {60, 90}),
+                  "15/03/2024",
+                  "200",
+                  {},
+                  {"15/05/2024", "15/06/2024"},
                   {"100", "100"}},
         CasoTesto{"QuarantacinqueGiorni", scTermini("DF", {45}), "15/03/2024", "10,5", {}, {"29/04/2024"}, {"10,5"}},
         CasoTesto{"GiornoFissoDopo", scGf(10, false, 0), "20/05/2024", "1", {}, {"10/06/2024"}, {"1"}},
         CasoTesto{"GiornoFissoDaFineMese", scGf(10, true, 0), "05/05/2024", "1", {}, {"10/06/2024"}, {"1"}},
         CasoTesto{"GiornoFisso31DiGiugno", scGf(31, false, 30), "01/05/2024", "1", {}, {"30/06/2024"}, {"1"}},
         CasoTesto{"AgostoEscluso", scTermini("DF", {60}), "10/06/2024", "1", {8, 0, 10}, {"10/09/2024"}, {"1"}},
-        CasoTesto{"AgostoEsclusoSenzaGiorno", scTermini("DF", {60}), "10/06/2024", "1", {0, 8, 0}, {"01/09/2024"},
-                  {"1"}},
-        CasoTesto{"TreRateConIlCentesimoSullaPrima", scTermini("DF", {30, 60, 90}), "15/01/2024", "100",
-                  {}, {"15/02/2024", "15/03/2024", "15/04/2024"}, {"33,34", "33,33", "33,33"}},
-        CasoTesto{"SetteRateConPeriodicita", scSette(), "01/01/2024", "7", {},
-                  {"01/02/2024", "01/03/2024", "16/03/2024", "26/03/2024", "05/04/2024", "15/04/2024",
-                   "25/04/2024"},
+        CasoTesto{"AgostoEsclusoSenzaGiorno", scTermini("DF", {60}), "10/06/2024", "1", {0, 8, 0}, {"01/09/2024"}, {"1"}},
+        CasoTesto{"TreRateConIlCentesimoSullaPrima",
+                  scTermini("DF", {30, 60, 90}),
+                  "15/01/2024",
+                  "100",
+                  {},
+                  {"15/02/2024", "15/03/2024", "15/04/2024"},
+                  {"33,34", "33,33", "33,33"}},
+        CasoTesto{"SetteRateConPeriodicita",
+                  scSette(),
+                  "01/01/2024",
+                  "7",
+                  {},
+                  {"01/02/2024", "01/03/2024", "16/03/2024", "26/03/2024", "05/04/2024", "15/04/2024", "25/04/2024"},
                   {"1", "1", "1", "1", "1", "1", "1"}},
-        CasoTesto{"Nel2031", scTermini("FM", {30, 60}), "31/12/2031", "3000,01", {}, {"31/01/2032", "29/02/2032"},
+        CasoTesto{"Nel2031",
+                  scTermini("FM", {30, 60}),
+                  "31/12/2031",
+                  "3000,01",
+                  {},
+                  {"31/01/2032", "29/02/2032"},
                   {"1500", "1500,01"}},
-        CasoTesto{"AvantiDiUnSecolo", scTermini("DF", {30, 60}), "15/12/2099", "10", {}, {"15/01/2100", "15/02/2100"},
+        CasoTesto{"AvantiDiUnSecolo",
+                  scTermini("DF", {30, 60}),
+                  "15/12/2099",
+                  "10",
+                  {},
+                  {"15/01/2100", "15/02/2100"},
                   {"5", "5"}}),
     [](const testing::TestParamInfo<CasoTesto> &i) { return std::string(i.param.nome); });
 
@@ -193,8 +215,8 @@ TEST(TestoScadenzeProprieta, LeRateSommanoIlDaPagare)
         t.data = QDate(2024, 1, 1).addDays(std::uniform_int_distribution<int>(0, 40000)(gen));
         t.speseTrasporto = Valuta::daGrezzo(std::uniform_int_distribution<qint64>(0, 500000)(gen));
         TotaliDocumento tot;
-        tot.totaleDaPagare = Valuta::daGrezzo(std::uniform_int_distribution<qint64>(-10000000, 100000000)(gen)
-                                              / 100 * 100);
+        tot.totaleDaPagare = Valuta::daGrezzo(std::uniform_int_distribution<qint64>(-10000000, 100000000)(gen) / 100
+                                              * 100);
         tot.tabella[0].iva = std::uniform_int_distribution<int>(0, 30000)(gen) / 100.0;
         const auto blocchi = BlocchiScadenze(t, tot, tp, {}, decimali);
         SCOPED_TRACE(giro);
@@ -238,15 +260,18 @@ TEST(BolliDelleRate, StessaRipartizioneDelTestoScadenze)
 
     t.cambio = 2;
     c.pagamento = {true, QStringLiteral("RB"), QStringLiteral("NO"), 3};
-    EXPECT_EQ(CalcolaBolli(t, {r}, tabella, scImporto("1200"), c), scImporto("12")) << "400 each under the doubled 1000";
+    EXPECT_EQ(CalcolaBolli(t, {r}, tabella, scImporto("1200"), c), scImporto("12"))
+        << "400 each under the doubled 1000";
 
     t.cambio = 1;
     c.pagamento = {true, QStringLiteral("RB"), QStringLiteral("IV"), 1};
     EXPECT_EQ(CalcolaBolli(t, {r}, tabella, scImporto("1200"), c), scImporto("3"));
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
 
     c.pagamento = {true, QStringLiteral("TR"), QStringLiteral("NO"), 1};
-    EXPECT_EQ(CalcolaBolli(t, {r}, tabella, scImporto("100"), c), scImporto("1.22")) << "12 per mille of 101.20 is 1.2144";
+    EXPECT_EQ(CalcolaBolli(t, {r}, tabella, scImporto("100"), c), scImporto("1.22"))
+        << "12 per mille of 101.20 is 1.2144";
     azienda.DecimaliImporti = decimali;
 }
 
@@ -258,7 +283,8 @@ protected:
     void pagamento(const QString &codice, const QList<std::pair<QString, QVariant>> &valori)
     {
         QList<std::pair<QString, QVariant>> v{{QStringLiteral("Codice Pagamento"), codice},
-                                              {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Pag ") + codice}};
+                                              {QStringLiteral("Descrizione Pagamento"),
+                                               QStringLiteral("Pag ") + codice}};
         v += valori;
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Pagamenti"), v));
     }
@@ -295,7 +321,8 @@ TEST_P(GenerazioneTestoScadenze, DalCodiceEDalCliente)
     t.codicePagamento = QStringLiteral("002");
     EXPECT_EQ(GeneraTestoScadenze(db, t, tot, QStringLiteral("Fattura")), QStringLiteral("RD 15/06/30 100         "))
         << "one instalment takes the whole amount";
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
 
     avvisi.azzera();
     t.codicePagamento = QStringLiteral("009");

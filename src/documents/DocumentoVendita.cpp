@@ -9,6 +9,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "documents/AltriDatiTestata.h"
 #include "documents/ColonneLette.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
@@ -503,6 +504,7 @@ EsitoControparte DocumentoVendita::applicaControparte(const QString &codice,
                                                            destinazioneAbilitata,
                                                            recapitoAbilitato);
     if (e.stato != EsitoControparte::NonTrovata) {
+        CompletaControparteTestata(m_db, titolo(), m_documento.testata, destinazioneAbilitata, recapitoAbilitato);
         m_fido = e.fido;
         m_rischio = e.rischio;
         (void) calcolaTotali();

@@ -317,14 +317,22 @@ void frmDocumentiVendita::preparaCampi()
 
     // F4 on the code fields: the lookup's answer goes through the field's own validation.
     const auto db = [] { return Sessione::corrente().database().parametri(); };
-    CollegaF4(*m_campi, ui->txtCodiceCausale, [db](clsRicerca &r, const QString &t) { return r.F4CauMag(t, db()); });
-    CollegaF4(*m_campi, ui->txtCodiceCliente, [this, db](clsRicerca &r, const QString &t) {
+    CollegaF4(*m_campi, ui->txtCodiceCausale, ricercaCheModifica([db](clsRicerca &r, const QString &t) {
+        return r.F4CauMag(t, db());
+    }));
+    CollegaF4(*m_campi, ui->txtCodiceCliente, ricercaCheModifica([this, db](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t,
                           db(),
                           FlagControparte().trimmed() == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
-    });
-    CollegaF4(*m_campi, ui->txtCodiceArticolo, [db](clsRicerca &r, const QString &t) { return r.F4Articoli(t, db()); });
-    CollegaF4(*m_campi, ui->txtCodiceIva, [db](clsRicerca &r, const QString &t) { return r.F4CodIva(t, db()); });
+    }));
+    CollegaF4(*m_campi, ui->txtCodiceArticolo, ricercaCheModifica([db](clsRicerca &r, const QString &t) {
+        return r.F4Articoli(t, db());
+    }));
+    CollegaF4(*m_campi, ui->txtCodiceIva, ricercaCheModifica([db](clsRicerca &r, const QString &t) {
+        return r.F4CodIva(t, db());
+    }));
+
+    preparaAltriDati();
 
     connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
         if (ValidateControls())
@@ -599,6 +607,7 @@ void frmDocumentiVendita::leggiTestata()
     t.annotazioni = ui->txtAnnota->text();
     t.riferimenti = ui->txtRif->text();
     t.noteAggiuntive = ui->txtNoteAggiuntive->toPlainText();
+    leggiAltriDati();
 }
 
 void frmDocumentiVendita::mostraCausale()
@@ -680,6 +689,7 @@ void frmDocumentiVendita::mostraTestata(bool chiavi)
     ui->txtAnnota->setText(t.annotazioni);
     ui->txtRif->setText(t.riferimenti);
     ui->txtNoteAggiuntive->setPlainText(t.noteAggiuntive);
+    mostraAltriDati();
     m_mostrando = false;
     mostraTotali();
 }
@@ -1205,6 +1215,8 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         chiudi();
         return true;
     }
+    if (tastoAltriDati(campo, e))
+        return true;
     // F3 in the series or number: another window of the same kind.
     if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier)
         && (campo == ui->txtSerie || campo == ui->txtNumeroDoc)) {

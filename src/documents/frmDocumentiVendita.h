@@ -3,9 +3,11 @@
 #include "core/ui/ControlliForm.h"
 #include "documents/Documento.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -16,6 +18,8 @@ class DocumentoVendita;
 class GestoreCampi;
 class ModelloRigheDocumento;
 class QAction;
+class QLineEdit;
+class clsRicerca;
 class QLabel;
 class QTableView;
 class QToolBar;
@@ -68,6 +72,9 @@ public:
     void RefreshStampato();
     void LoadControlli();
     void SaveControlli();
+    // A price list's currency applied to the document: the currency field locked on it (free when
+    // blank), its rate, and the decimals of every amount and price box.
+    void GestioneValuta(const QString &codiceValuta);
 
     // Key fields, as other windows drive them to open a document.
     void txtSerie_GotFocus();
@@ -130,6 +137,35 @@ private:
     void menuGriglia(const QPoint &pos);
     void segnaModificato();
     void stato(const QString &testo);
+
+    // Other header fields: destination, mailing address, price list, currency and rate, the
+    // counterpart's VAT code, language, accounting causal, zone, clerk (frmDocumentiVenditaTestata.cpp).
+    void preparaAltriDati();
+    void leggiAltriDati();
+    void mostraAltriDati();
+    bool tastoAltriDati(QWidget *campo, QKeyEvent *e);
+    std::function<QString(clsRicerca &, const QString &)> ricercaCheModifica(
+        std::function<QString(clsRicerca &, const QString &)> ricerca);
+    void codiceAltriDati(QLineEdit *campo,
+                         std::function<QString(clsRicerca &, const QString &)> ricerca,
+                         std::function<bool()> valida,
+                         std::function<void()> f3,
+                         bool nonCifreCerca);
+    void decimaliValuta();
+    void bloccoValutaListino();
+    void sfondoCambio();
+    bool validaDestinazione(bool recapito);
+    bool validaListino();
+    bool validaValuta();
+    bool validaCambio();
+    bool validaCodiceIvaCliente();
+    bool validaLingua();
+    bool validaCauContabile();
+    bool validaZona();
+    bool validaSottozona();
+    bool validaCommesso();
+    QHash<QWidget *, std::function<void()>> m_f3AltriDati;
+    bool m_zonaDaRicerca = false;
 
     std::unique_ptr<Ui::frmDocumentiVendita> ui;
     DatabaseAzienda &m_db;

@@ -1,0 +1,579 @@
+#include "documents/frmDocumentiVendita.h"
+#include "ui_frmDocumentiVendita.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/FinestreCollegate.h"
+#include "core/ui/RegistroFinestre.h"
+#include "documents/AltriDatiTestata.h"
+#include "documents/DocumentoVendita.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+clsRicerca::Db parametriDb()
+{
+    return Sessione::corrente().database().parametri();
+}
+
+bool archivioContabile()
+{
+    return Sessione::corrente().azienda.ArchivioContropartite == 1;
+}
+
+} // namespace
+
+// A lookup whose answer differs from the field's text is an edit of the document.
+std::function<QString(clsRicerca &, const QString &)> frmDocumentiVendita::ricercaCheModifica(
+    std::function<QString(clsRicerca &, const QString &)> ricerca)
+{
+    return [this, ricerca = std::move(ricerca)](clsRicerca &r, const QString &testo) {
+        const QString risposta = ricerca(r, testo);
+        if (risposta != testo)
+            segnaModificato();
+        return risposta;
+    };
+}
+
+// One coded field of the header: F4 through its lookup, then its check; F3 its master window; a
+// text with characters other than digits, where the field asks it, goes to the lookup instead.
+void frmDocumentiVendita::codiceAltriDati(QLineEdit *campo,
+                                          std::function<QString(clsRicerca &, const QString &)> ricerca,
+                                          std::function<bool()> valida,
+                                          std::function<void()> f3,
+                                          bool nonCifreCerca)
+{
+    const auto cerca = ricercaCheModifica(std::move(ricerca));
+    m_campi->validazione(campo, [this, campo, cerca, valida, nonCifreCerca] {
+        if (nonCifreCerca && ContieneNonCifre(campo->text().trimmed())) {
+            ApriRicercaDaCampo(campo, cerca, {});
+            return valida();
+        }
+        return valida();
+    });
+    CollegaF4(*m_campi, campo, cerca);
+    if (f3)
+        m_f3AltriDati.insert(campo, std::move(f3));
+}
+
+void frmDocumentiVendita::preparaAltriDati()
+{
+    using A = GestoreCampi::Aspetto;
+    using F = GestoreCampi::Filtro;
+    const auto comando = [](const char *nome) {
+        return [nome] {
+            if (!RegistroFinestre::eseguiComando(QLatin1String(nome)))
+                avvisi().beep();
+        };
+    };
+    const auto collegata = [this](QLineEdit *campo, const char *finestra, const char *focus, const char *chiave) {
+        return [this, campo, finestra, focus, chiave] {
+            avvisi().cursoreAttesa(true);
+            ApriFinestraCollegata(QLatin1String(finestra), this, campo, QLatin1String(focus), QLatin1String(chiave));
+            avvisi().cursoreAttesa(false);
+        };
+    };
+    const auto stato = [this](QWidget *campo, const QString &testo) {
+        m_campi->alFocus(campo, [this, testo] { this->stato(testo); });
+    };
+
+    // Destination and mailing address: the lookups take the counterpart's code and kind.
+    for (const bool recapito : {false, true}) {
+        QLineEdit *campo = recapito ? ui->txtCodRec : ui->txtCodDest;
+        m_campi->aggiungi(campo, A::Campo);
+        codiceAltriDati(
+            campo,
+            [this, recapito](clsRicerca &r, const QString &t) {
+                QString iniziale = t;
+                const QString controparte = ui->txtCodiceCliente->text().trimmed();
+                return recapito ? r.F4Sedi(controparte, parametriDb(), FlagControparte(), iniziale)
+                                : r.F4Destinazioni(controparte, parametriDb(), FlagControparte(), iniziale);
+            },
+            [this, recapito] { return validaDestinazione(recapito); },
+            comando("mnuDestinazioni"),
+            true);
+    }
+    stato(ui->txtCodDest,
+          QStringLiteral("Codice del luogo destinazione della merce  (Premere F4 per la lista dei codici) (Premere F3 "
+                         "per inserire una nuova destinazione merce)"));
+    stato(ui->txtCodRec,
+          QStringLiteral("Codice luogo dove si deve recapitare la fattura (Premere F4 per la lista dei codici) (Premere "
+                         "F3 per inserire un nuovo recapito fiscale)"));
+
+    m_campi->aggiungi(ui->txtNumeroListino, A::SalvaValore);
+    codiceAltriDati(
+        ui->txtNumeroListino,
+        [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriDb(), QStringLiteral("L")); },
+        [this] { return validaListino(); },
+        collegata(ui->txtNumeroListino, "frmAnagraficaListini", "txtDescrizioneListino", "txtNumeroListino"),
+        true);
+    stato(ui->txtNumeroListino,
+          QStringLiteral(" Numero di listino da utilizzare (Premere F4 per la lista dei codici) (Premere F3 per "
+                         "inserire un nuovo listino)"));
+
+    m_campi->aggiungi(ui->txtCodValuta, A::SalvaValore);
+    codiceAltriDati(
+        ui->txtCodValuta,
+        [](clsRicerca &r, const QString &t) { return r.F4Valute(t, parametriDb()); },
+        [this] { return validaValuta(); },
+        collegata(ui->txtCodValuta, "frmValute", "txtDescrizione", "txtCodice"),
+        true);
+    stato(ui->txtCodValuta,
+          QStringLiteral(" Indicare il codice valuta solo se diverso da €uro, (Premere F4 per la lista dei codici) "
+                         "(Premere F3 per inserire una nuova valuta) "));
+    m_campi->validazione(ui->txtCambio, [this] { return validaCambio(); });
+    m_campi->allUscita(ui->txtCambio, [this] { sfondoCambio(); });
+    stato(ui->txtCambio, QStringLiteral(" Digitare il cambio"));
+
+    m_campi->aggiungi(ui->txtCodiceIvaCliente, A::Campo);
+    codiceAltriDati(
+        ui->txtCodiceIvaCliente,
+        [](clsRicerca &r, const QString &t) { return r.F4CodIva(t, parametriDb()); },
+        [this] { return validaCodiceIvaCliente(); },
+        collegata(ui->txtCodiceIvaCliente, "frmCodiciIva", "txtDescrizioneIva", "txtCodiceIva"),
+        true);
+    stato(ui->txtCodiceIvaCliente,
+          QStringLiteral("CAMPO NON OBBLIGATORIO: Codice IVA associato al cliente   (Premere F4 per la lista dei "
+                         "codici) (Premere F3 per inserire un nuovo codice IVA)"));
+
+    m_campi->aggiungi(ui->txtLingua, A::Campo, F::SoloNumeri);
+    codiceAltriDati(
+        ui->txtLingua,
+        [](clsRicerca &r, const QString &t) { return r.F4Lingue(t, parametriDb()); },
+        [this] { return validaLingua(); },
+        collegata(ui->txtLingua, "frmLingue", "txtDes", "txtCod"),
+        false);
+    stato(ui->txtLingua, QStringLiteral(" Indicare la lingua per i documenti di vendita."));
+
+    m_campi->aggiungi(ui->txtCodCauContabile, A::SalvaValore);
+    codiceAltriDati(
+        ui->txtCodCauContabile,
+        [](clsRicerca &r, const QString &t) {
+            return archivioContabile() ? r.F4CausaliContabili(t, parametriDb())
+                                       : r.F4CausaliContabiliColl(t, parametriDb());
+        },
+        [this] { return validaCauContabile(); },
+        [this] {
+            if (archivioContabile()) {
+                avvisi().beep();
+                mostraAvviso(QStringLiteral("Codificare le causali contabili su Brunasco, Contabilità, Causali "
+                                            "Contabili."),
+                             didascalia());
+            } else if (!RegistroFinestre::eseguiComando(QStringLiteral("mnuCausaliContabili"))) {
+                avvisi().beep();
+            }
+        },
+        false);
+    stato(ui->txtCodCauContabile,
+          QStringLiteral(" Campo non obbligatorio - Causale contabile per la generazione della prima nota.(Premere F4 "
+                         "per la lista dei codici) (Premere F3 per inserire una nuova causale)"));
+
+    // Zone and subzone share one lookup: its key holds the zone, a blank and the subzone.
+    m_campi->aggiungi(ui->txtCodiceZona, A::Campo);
+    codiceAltriDati(
+        ui->txtCodiceZona,
+        [this](clsRicerca &r, const QString &t) {
+            const QString k = r.F4Zone(t, parametriDb());
+            if (!k.isEmpty()) {
+                m_mostrando = true;
+                ui->txtCodiceSottozona->setText(k.mid(3, 3).trimmed());
+                m_mostrando = false;
+                m_zonaDaRicerca = true;
+            }
+            return k.left(2).trimmed();
+        },
+        [this] { return validaZona(); },
+        comando("mnuZone"),
+        false);
+    m_campi->aggiungi(ui->txtCodiceSottozona, A::Campo);
+    codiceAltriDati(
+        ui->txtCodiceSottozona,
+        [this](clsRicerca &r, const QString &t) {
+            const QString k = r.F4Zone(ui->txtCodiceZona->text().trimmed(), parametriDb());
+            if (k.isEmpty())
+                return t;
+            m_mostrando = true;
+            ui->txtCodiceZona->setText(k.left(2).trimmed());
+            m_mostrando = false;
+            if (!validaZona())
+                return QString();
+            return k.mid(3, 3).trimmed();
+        },
+        [this] { return validaSottozona(); },
+        comando("mnuZone"),
+        false);
+    stato(ui->txtCodiceZona,
+          QStringLiteral(" Codice zona cliente  - (Premere F4 per la lista dei codici) (Premere F3 per inserire una "
+                         "nuova zona)"));
+    stato(ui->txtCodiceSottozona,
+          QStringLiteral(" Codice sottozona cliente   (Premere F4 per la lista dei codici) (Premere F3 per inserire "
+                         "una nuova sottozona)"));
+
+    // The clerk is sought among the common registry's parties (a lookup with no kind).
+    m_campi->aggiungi(ui->txtCodCommesso, A::SalvaValore);
+    codiceAltriDati(
+        ui->txtCodCommesso,
+        [](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametriDb(), QString()); },
+        [this] { return validaCommesso(); },
+        collegata(ui->txtCodCommesso, "frmAnagraficheComuni", "txtRagioneSociale", "txtCodiceAnagrafico"),
+        true);
+    stato(ui->txtCodCommesso,
+          QStringLiteral(" Inserire il codice del commesso - (Premere F4 per la lista dei codici) (Premere F3 per "
+                         "inserire un nuovo commesso)"));
+
+    stato(ui->txtRif, QStringLiteral(" Digitare eventuali riferimenti"));
+    stato(ui->txtAnnota, QStringLiteral(" Digitare le eventurali annotazioni"));
+    stato(ui->txtNoteAggiuntive,
+          QStringLiteral("Testo delle note aggiuntive (esempio le condizioni generali di vendita) "));
+}
+
+bool frmDocumentiVendita::tastoAltriDati(QWidget *campo, QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_F3 || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const auto f = m_f3AltriDati.constFind(campo);
+    if (f == m_f3AltriDati.constEnd())
+        return false;
+    (*f)();
+    return true;
+}
+
+void frmDocumentiVendita::leggiAltriDati()
+{
+    TestataDocumento &t = m_doc->testata();
+    t.capDestinazione = ui->txtCapDest->text();
+    t.localitaDestinazione = ui->txtLocalitàDest->text();
+    t.provinciaDestinazione = ui->txtProvinciaDest->text();
+    t.codiceRecapito = ui->txtCodRec->text().trimmed();
+    t.indirizzoRecapito = ui->txtIndirizzoRec->text();
+    t.capRecapito = ui->txtCapRec->text();
+    t.localitaRecapito = ui->txtLocalitàRec->text();
+    t.provinciaRecapito = ui->txtProvinciaRec->text();
+    t.listino = ui->txtNumeroListino->text().trimmed();
+    t.descrizioneListino = ui->txtDescrizioneListino->text();
+    t.valuta = ui->txtCodValuta->text().trimmed();
+    t.descrizioneValuta = ui->txtDesValuta->text();
+    t.cambio = CambioDaTesto(ui->txtCambio->Text());
+    t.codiceIvaCliente = ui->txtCodiceIvaCliente->text().trimmed();
+    t.lingua = double(ui->txtLingua->text().trimmed().toLongLong());
+    t.codiceZona = ui->txtCodiceZona->text().trimmed();
+    t.descrizioneZona = ui->txtDescrizioneZona->text();
+    t.codiceSottozona = ui->txtCodiceSottozona->text().trimmed();
+    t.descrizioneSottozona = ui->txtDescrizioneSottozona->text();
+    t.commesso = ui->txtCodCommesso->text().trimmed();
+    t.ragioneCommesso = ui->txtRagCommesso->text();
+}
+
+void frmDocumentiVendita::mostraAltriDati()
+{
+    const TestataDocumento &t = m_doc->documento().testata;
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    ui->txtCapDest->setText(t.capDestinazione);
+    ui->txtLocalitàDest->setText(t.localitaDestinazione);
+    ui->txtProvinciaDest->setText(t.provinciaDestinazione);
+    ui->txtCodRec->setText(t.codiceRecapito);
+    ui->txtIndirizzoRec->setText(t.indirizzoRecapito);
+    ui->txtCapRec->setText(t.capRecapito);
+    ui->txtLocalitàRec->setText(t.localitaRecapito);
+    ui->txtProvinciaRec->setText(t.provinciaRecapito);
+    ui->txtNumeroListino->setText(t.listino);
+    ui->txtDescrizioneListino->setText(t.descrizioneListino);
+    const QString valutaListino = t.listino.trimmed().isEmpty() ? QString() : GetValutaListino(m_db, t.listino);
+    ui->txtValListino->setText(valutaListino.isEmpty() ? QString() : GetSimboloValuta(m_db, valutaListino));
+    ui->txtCodValuta->setText(t.valuta);
+    ui->txtDesValuta->setText(t.descrizioneValuta);
+    ui->txtCambio->setText(FormattaCambio(t.cambio == 0 ? 1 : t.cambio));
+    ui->txtCodiceIvaCliente->setText(t.codiceIvaCliente);
+    ui->txtLingua->setText(QString::number(qint64(t.lingua)));
+    ui->txtDesLingua->setText(GetDescrizioneLingua(m_db, ui->txtLingua->text()));
+    ui->txtCodiceZona->setText(t.codiceZona);
+    ui->txtDescrizioneZona->setText(t.descrizioneZona);
+    ui->txtCodiceSottozona->setText(t.codiceSottozona);
+    ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
+    ui->txtCodCommesso->setText(t.commesso);
+    ui->txtRagCommesso->setText(t.ragioneCommesso);
+    m_mostrando = prima;
+    decimaliValuta();
+    sfondoCambio();
+    bloccoValutaListino();
+}
+
+// Amount and price boxes take the document currency's decimals, the company's without one.
+void frmDocumentiVendita::decimaliValuta()
+{
+    const QString valuta = m_doc->documento().testata.valuta.trimmed();
+    const auto &a = Sessione::corrente().azienda;
+    if (valuta.isEmpty()) {
+        ImpostaDecimaliValuta(this, a.DecimaliImporti);
+        ImpostaDecimaliPrezzo(this, a.DecimaliPrezziValutaConto);
+        return;
+    }
+    const int d = GetDecimaliValuta(m_db, valuta);
+    ImpostaDecimaliValuta(this, d);
+    ImpostaDecimaliPrezzo(this, d);
+}
+
+// The currency field is read-only while it holds the currency of the document's price list.
+void frmDocumentiVendita::bloccoValutaListino()
+{
+    if (!inStatoDati())
+        return;
+    const TestataDocumento &t = m_doc->documento().testata;
+    const QString valutaListino = t.listino.trimmed().isEmpty() ? QString() : GetValutaListino(m_db, t.listino);
+    const bool bloccata = !valutaListino.isEmpty() && valutaListino == t.valuta.trimmed();
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtCodValuta), static_cast<QWidget *>(ui->lblValuta)}) {
+        if (bloccata)
+            ColoraControlliInattivi(w);
+        else
+            ColoraControlliAttivi(w);
+    }
+}
+
+// Without a currency the rate is 1 and shows the button-face background.
+void frmDocumentiVendita::sfondoCambio()
+{
+    if (!ui->txtCambio->isEnabled())
+        return;
+    ColoriCampo::impostaSfondo(ui->txtCambio,
+                               ui->txtCodValuta->text().trimmed().isEmpty() ? ColoriCampo::disattivato()
+                                                                            : ColoriCampo::normale());
+}
+
+void frmDocumentiVendita::GestioneValuta(const QString &codiceValuta)
+{
+    ApplicaValutaListinoTestata(m_db, m_doc->testata(), codiceValuta);
+    const TestataDocumento &t = m_doc->documento().testata;
+    const bool prima = m_mostrando;
+    m_mostrando = true;
+    ui->txtCodValuta->setText(t.valuta);
+    ui->txtDesValuta->setText(t.descrizioneValuta);
+    ui->txtCambio->setText(FormattaCambio(t.cambio));
+    m_mostrando = prima;
+    if (inStatoDati())
+        for (QWidget *w : {static_cast<QWidget *>(ui->txtCodValuta), static_cast<QWidget *>(ui->lblValuta)}) {
+            if (t.valuta.isEmpty())
+                ColoraControlliAttivi(w);
+            else
+                ColoraControlliInattivi(w);
+        }
+    decimaliValuta();
+    sfondoCambio();
+    if (!t.valuta.isEmpty() && ui->txtCambio->isEnabled()) {
+        QPointer<BoxNumerico> cambio(ui->txtCambio);
+        QTimer::singleShot(0, this, [cambio] {
+            if (cambio && !cambio->hasFocus()) {
+                cambio->setFocus(Qt::OtherFocusReason);
+                SelezionaTestoControllo(cambio);
+            }
+        });
+    }
+}
+
+bool frmDocumentiVendita::validaDestinazione(bool recapito)
+{
+    QLineEdit *campo = recapito ? ui->txtCodRec : ui->txtCodDest;
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaDestinazioneTestata(m_db, didascalia(), t, recapito);
+    m_mostrando = true;
+    campo->setText(recapito ? t.codiceRecapito : t.codiceDestinazione);
+    if (e != EsitoCodiceTestata::NonTrovato) {
+        if (recapito) {
+            ui->txtIndirizzoRec->setText(t.indirizzoRecapito);
+            ui->txtCapRec->setText(t.capRecapito);
+            ui->txtLocalitàRec->setText(t.localitaRecapito);
+            ui->txtProvinciaRec->setText(t.provinciaRecapito);
+        } else {
+            ui->txtIndirizzoDest->setText(t.indirizzoDestinazione);
+            ui->txtCapDest->setText(t.capDestinazione);
+            ui->txtLocalitàDest->setText(t.localitaDestinazione);
+            ui->txtProvinciaDest->setText(t.provinciaDestinazione);
+        }
+    }
+    m_mostrando = false;
+    return e != EsitoCodiceTestata::NonTrovato;
+}
+
+bool frmDocumentiVendita::validaListino()
+{
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaListinoTestata(m_db, didascalia(), t);
+    m_mostrando = true;
+    ui->txtNumeroListino->setText(t.listino);
+    m_mostrando = false;
+    switch (e) {
+    case EsitoCodiceTestata::NonTrovato:
+        return false;
+    case EsitoCodiceTestata::Vuoto:
+        // The currency is freed and keeps its value.
+        m_mostrando = true;
+        ui->txtDescrizioneListino->clear();
+        ui->txtValListino->clear();
+        m_mostrando = false;
+        if (inStatoDati()) {
+            ColoraControlliAttivi(ui->txtCodValuta);
+            ColoraControlliAttivi(ui->lblValuta);
+        }
+        return true;
+    case EsitoCodiceTestata::Trovato:
+        break;
+    }
+    if (CampoInvariato(ui->txtNumeroListino))
+        return true;
+    const QString valutaListino = GetValutaListino(m_db, t.listino);
+    m_mostrando = true;
+    ui->txtDescrizioneListino->setText(t.descrizioneListino);
+    ui->txtValListino->setText(valutaListino.isEmpty() ? QString() : GetSimboloValuta(m_db, valutaListino));
+    m_mostrando = false;
+    GestioneValuta(valutaListino);
+    ricalcola();
+    return true;
+}
+
+bool frmDocumentiVendita::validaValuta()
+{
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    m_mostrando = true;
+    ui->txtCodValuta->setText(t.valuta.isEmpty() ? QString() : FormattaCodiceTesto(t.valuta, QStringLiteral("00")));
+    m_mostrando = false;
+    const bool invariato = !t.valuta.isEmpty() && CampoInvariato(ui->txtCodValuta);
+    const EsitoCodiceTestata e = ApplicaValutaTestata(m_db, didascalia(), t, invariato);
+    if (e == EsitoCodiceTestata::NonTrovato) {
+        t.valuta.clear();
+        decimaliValuta();
+        return false;
+    }
+    if (e == EsitoCodiceTestata::Trovato && invariato)
+        return true;
+    m_mostrando = true;
+    ui->txtDesValuta->setText(t.descrizioneValuta);
+    ui->txtCambio->setText(FormattaCambio(t.cambio));
+    m_mostrando = false;
+    sfondoCambio();
+    decimaliValuta();
+    ricalcola();
+    if (e == EsitoCodiceTestata::Trovato && ui->txtCambio->isEnabled()) {
+        QPointer<BoxNumerico> cambio(ui->txtCambio);
+        QTimer::singleShot(0, this, [cambio] {
+            if (cambio && !cambio->hasFocus()) {
+                cambio->setFocus(Qt::OtherFocusReason);
+                SelezionaTestoControllo(cambio);
+            }
+        });
+    }
+    return true;
+}
+
+bool frmDocumentiVendita::validaCambio()
+{
+    const double cambio = CambioDaTesto(ui->txtCambio->Text());
+    m_mostrando = true;
+    ui->txtCambio->setText(FormattaCambio(cambio));
+    m_mostrando = false;
+    // Fixed amounts follow the rate.
+    ricalcola();
+    return true;
+}
+
+bool frmDocumentiVendita::validaCodiceIvaCliente()
+{
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaCodiceIvaClienteTestata(m_db, didascalia(), t);
+    m_mostrando = true;
+    ui->txtCodiceIvaCliente->setText(t.codiceIvaCliente);
+    m_mostrando = false;
+    return e != EsitoCodiceTestata::NonTrovato;
+}
+
+bool frmDocumentiVendita::validaLingua()
+{
+    TestataDocumento &t = m_doc->testata();
+    const QString descrizione = ApplicaLinguaTestata(m_db, t, ui->txtLingua->text());
+    m_mostrando = true;
+    ui->txtLingua->setText(QString::number(qint64(t.lingua)));
+    ui->txtDesLingua->setText(descrizione);
+    m_mostrando = false;
+    return true;
+}
+
+bool frmDocumentiVendita::validaCauContabile()
+{
+    TestataDocumento &t = m_doc->testata();
+    t.causaleContabile = ui->txtCodCauContabile->text();
+    QString descrizione;
+    const EsitoCodiceTestata e = ApplicaCausaleContabileTestata(m_db, t, descrizione);
+    m_mostrando = true;
+    ui->txtCodCauContabile->setText(t.causaleContabile);
+    if (e != EsitoCodiceTestata::NonTrovato) {
+        m_desCauContabile = descrizione;
+        ui->txtDesCauContabile->setText(descrizione);
+    }
+    m_mostrando = false;
+    return e != EsitoCodiceTestata::NonTrovato;
+}
+
+bool frmDocumentiVendita::validaZona()
+{
+    const bool daRicerca = std::exchange(m_zonaDaRicerca, false);
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaZonaTestata(m_db, didascalia(), t);
+    m_mostrando = true;
+    ui->txtCodiceZona->setText(t.codiceZona);
+    if (e != EsitoCodiceTestata::NonTrovato) {
+        ui->txtDescrizioneZona->setText(t.descrizioneZona);
+        ui->txtCodiceSottozona->setText(t.codiceSottozona);
+        ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
+    }
+    m_mostrando = false;
+    if (e == EsitoCodiceTestata::NonTrovato)
+        return false;
+    // A zone chosen in the lookup brings its subzone, or none.
+    if (daRicerca && e == EsitoCodiceTestata::Trovato)
+        (void) validaSottozona();
+    return true;
+}
+
+bool frmDocumentiVendita::validaSottozona()
+{
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaSottozonaTestata(m_db, didascalia(), t);
+    m_mostrando = true;
+    ui->txtCodiceSottozona->setText(t.codiceSottozona);
+    ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
+    m_mostrando = false;
+    return e != EsitoCodiceTestata::NonTrovato;
+}
+
+bool frmDocumentiVendita::validaCommesso()
+{
+    leggiTestata();
+    TestataDocumento &t = m_doc->testata();
+    const EsitoCodiceTestata e = ApplicaCommessoTestata(m_db, didascalia(), t);
+    m_mostrando = true;
+    ui->txtCodCommesso->setText(t.commesso);
+    if (e != EsitoCodiceTestata::NonTrovato)
+        ui->txtRagCommesso->setText(t.ragioneCommesso);
+    m_mostrando = false;
+    return e != EsitoCodiceTestata::NonTrovato;
+}

@@ -55,8 +55,9 @@ EsitoCodiceTestata ApplicaDestinazioneTestata(DatabaseAzienda &db,
         return EsitoCodiceTestata::Vuoto;
     }
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Indirizzo\", \"Località\", \"Cap\", \"Provincia\" FROM \"Destinazioni\" "
-                                 "WHERE \"Tipo clifor\" = ? AND \"Codice Anagrafico\" = ? AND \"Codice destinazione\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Indirizzo\", \"Località\", \"Cap\", \"Provincia\" FROM \"Destinazioni\" "
+                      "WHERE \"Tipo clifor\" = ? AND \"Codice Anagrafico\" = ? AND \"Codice destinazione\" = ?"),
                   {t.tipoCliFor, t.controparte.trimmed(), codice}))
         return erroreLettura(db, titolo);
     if (!q.next()) {
@@ -78,7 +79,8 @@ EsitoCodiceTestata ApplicaListinoTestata(DatabaseAzienda &db, const QString &tit
         return EsitoCodiceTestata::Vuoto;
     }
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Listino\" FROM \"Anagrafica Listini\" WHERE \"Numero Listino\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione Listino\" FROM \"Anagrafica Listini\" WHERE \"Numero Listino\" = ?"),
                   {t.listino}))
         return erroreLettura(db, titolo);
     if (!q.next()) {
@@ -105,7 +107,8 @@ EsitoCodiceTestata ApplicaValutaTestata(DatabaseAzienda &db, const QString &tito
         return EsitoCodiceTestata::Vuoto;
     }
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione valuta\", \"Cambio\" FROM \"Valute\" WHERE \"Codice Valuta\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione valuta\", \"Cambio\" FROM \"Valute\" WHERE \"Codice Valuta\" = ?"),
                   {t.valuta}))
         return erroreLettura(db, titolo);
     if (!q.next()) {
@@ -237,7 +240,8 @@ EsitoCodiceTestata ApplicaCommessoTestata(DatabaseAzienda &db, const QString &ti
     }
     t.commesso = FormattaCodice6CifreTesto(t.commesso);
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Ragione Sociale\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?"),
                   {t.commesso})) {
         avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella 'Anagrafiche Comuni'\nCodice errore: ")
                                + QString::number(db.ultimoErrore().numero),
@@ -253,11 +257,8 @@ EsitoCodiceTestata ApplicaCommessoTestata(DatabaseAzienda &db, const QString &ti
     return EsitoCodiceTestata::Trovato;
 }
 
-void CompletaControparteTestata(DatabaseAzienda &db,
-                                const QString &titolo,
-                                TestataDocumento &t,
-                                bool destinazioneAbilitata,
-                                bool recapitoAbilitato)
+void CompletaControparteTestata(
+    DatabaseAzienda &db, const QString &titolo, TestataDocumento &t, bool destinazioneAbilitata, bool recapitoAbilitato)
 {
     if (destinazioneAbilitata)
         (void) ApplicaDestinazioneTestata(db, titolo, t, false);

@@ -112,8 +112,9 @@ void frmDocumentiVendita::preparaAltriDati()
           QStringLiteral("Codice del luogo destinazione della merce  (Premere F4 per la lista dei codici) (Premere F3 "
                          "per inserire una nuova destinazione merce)"));
     stato(ui->txtCodRec,
-          QStringLiteral("Codice luogo dove si deve recapitare la fattura (Premere F4 per la lista dei codici) (Premere "
-                         "F3 per inserire un nuovo recapito fiscale)"));
+          QStringLiteral(
+              "Codice luogo dove si deve recapitare la fattura (Premere F4 per la lista dei codici) (Premere "
+              "F3 per inserire un nuovo recapito fiscale)"));
 
     m_campi->aggiungi(ui->txtNumeroListino, A::SalvaValore);
     codiceAltriDati(

@@ -293,81 +293,13 @@ void frmAnagraficaBase::suTasto(QWidget *campo, int tasto, std::function<void()>
     m_tasti[campo].insert(tasto, std::move(f));
 }
 
-void frmAnagraficaBase::codiceCollegato(QLineEdit *campo,
-                                        const QString &finestra,
-                                        const QString &campoFocus,
-                                        const QString &campoChiave,
-                                        GestoreCampi::Filtro filtro)
-{
-    CodiceCollegato c;
-    c.finestra = finestra;
-    c.campoFocus = campoFocus;
-    c.campoChiave = campoChiave;
-    c.filtro = filtro;
-    codiceCollegato(campo, std::move(c));
-}
-
-void frmAnagraficaBase::codiceCollegato(QLineEdit *campo, CodiceCollegato c)
+void frmAnagraficaBase::codice(QLineEdit *campo, CampoCodice c)
 {
     if (!campo)
         return;
-    m_campi->aggiungi(campo, GestoreCampi::Aspetto::SalvaValore, c.filtro);
-    suTasto(campo, Qt::Key_F3, [=, this] {
-        ApriFinestraCollegata(c.finestra, this, campo, c.campoFocus, c.campoChiave, c.proprieta);
-    });
-    if (c.cerca)
-        suTasto(campo, Qt::Key_F4, [=, this] { cercaCodiceCollegato(campo, c); });
-    if (c.esiste || c.cerca)
-        m_campi->validazione(campo, [=, this] { return verificaCodiceCollegato(campo, c); });
-}
-
-bool frmAnagraficaBase::verificaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c)
-{
-    const QString testo = campo->text().trimmed();
-    if (c.cerca && c.filtro == GestoreCampi::Filtro::SoloNumeri && ContieneNonCifre(testo)) {
-        cercaCodiceCollegato(campo, c);
-        return true;
-    }
-    const QString codice = c.formatta ? c.formatta(campo->text()) : testo;
-    if (campo->text() != codice)
-        campo->setText(codice);
-    if (codice.isEmpty() || !c.esiste || c.esiste(codice))
-        return true;
-    avvisi().beep();
-    mostraAvviso(c.messaggio, c.titolo.isEmpty() ? didascalia() + c.suffissoTitolo : c.titolo);
-    return false;
-}
-
-void frmAnagraficaBase::codice(QLineEdit *campo, Codice c)
-{
-    CodiceCollegato cc;
-    cc.finestra = c.finestra;
-    cc.campoFocus = c.campoFocus;
-    cc.campoChiave = c.campoChiave;
-    cc.proprieta = c.proprieta;
-    cc.filtro = c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno;
-    cc.formatta = c.formatta;
-    if (c.descrivi)
-        cc.esiste = [campo, c](const QString &k) {
-            const auto d = c.descrivi(k);
-            if (d && c.descrizione)
-                c.descrizione->setText(*d);
-            if (d || !c.messaggio.isEmpty() || !c.svuotaIgnoto)
-                return d.has_value() || c.messaggio.isEmpty();
-            // Unknown and nothing to say: the code goes, silently.
-            campo->clear();
-            if (c.descrizione)
-                c.descrizione->clear();
-            if (c.svuota)
-                c.svuota();
-            return true;
-        };
-    if (!c.messaggio.isEmpty())
-        cc.messaggio = c.messaggio;
-    cc.suffissoTitolo = c.suffissoTitolo;
-    cc.titolo = c.titolo;
-    cc.cerca = c.cerca;
-    codiceCollegato(campo, std::move(cc));
+    m_campi->aggiungi(campo,
+                      GestoreCampi::Aspetto::SalvaValore,
+                      c.cifre ? GestoreCampi::Filtro::SoloNumeri : GestoreCampi::Filtro::Nessuno);
     if (c.f3) {
         suTasto(campo, Qt::Key_F3, c.f3);
     } else if (!c.comando.isEmpty()) {
@@ -375,7 +307,15 @@ void frmAnagraficaBase::codice(QLineEdit *campo, Codice c)
         suTasto(campo, Qt::Key_F3, [comando] { (void) RegistroFinestre::eseguiComando(comando); });
     } else if (c.finestra.isEmpty()) {
         suTasto(campo, Qt::Key_F3, [] {});
+    } else {
+        suTasto(campo, Qt::Key_F3, [=, this] {
+            ApriFinestraCollegata(c.finestra, this, campo, c.campoFocus, c.campoChiave, c.proprieta);
+        });
     }
+    if (c.cerca)
+        suTasto(campo, Qt::Key_F4, [=, this] { cercaCodice(campo, c); });
+    if (c.descrivi || c.cerca)
+        m_campi->validazione(campo, [=, this] { return verificaCodice(campo, c); });
     // An emptied code empties what it showed.
     m_campi->allUscita(campo, [campo, c] {
         if (!campo->text().trimmed().isEmpty())
@@ -386,6 +326,51 @@ void frmAnagraficaBase::codice(QLineEdit *campo, Codice c)
             c.svuota();
     });
     m_codici.insert(campo, std::move(c));
+}
+
+void frmAnagraficaBase::codiceCollegato(QLineEdit *campo,
+                                        const QString &finestra,
+                                        const QString &campoFocus,
+                                        const QString &campoChiave,
+                                        GestoreCampi::Filtro filtro)
+{
+    CampoCodice c;
+    c.finestra = finestra;
+    c.campoFocus = campoFocus;
+    c.campoChiave = campoChiave;
+    c.cifre = filtro == GestoreCampi::Filtro::SoloNumeri;
+    codice(campo, std::move(c));
+}
+
+bool frmAnagraficaBase::verificaCodice(QLineEdit *campo, const CampoCodice &c)
+{
+    const QString testo = campo->text().trimmed();
+    if (c.cerca && c.cifre && ContieneNonCifre(testo)) {
+        cercaCodice(campo, c);
+        return true;
+    }
+    const QString codice = c.formatta ? c.formatta(campo->text()) : testo;
+    if (campo->text() != codice)
+        campo->setText(codice);
+    if (codice.isEmpty() || !c.descrivi)
+        return true;
+    const auto d = c.descrivi(codice);
+    if (d && c.descrizione)
+        c.descrizione->setText(*d);
+    if (d || c.messaggio.isEmpty()) {
+        if (!d && c.svuotaIgnoto) {
+            // Unknown and nothing to say: the code goes, silently.
+            campo->clear();
+            if (c.descrizione)
+                c.descrizione->clear();
+            if (c.svuota)
+                c.svuota();
+        }
+        return true;
+    }
+    avvisi().beep();
+    mostraAvviso(c.messaggio, c.titolo.isEmpty() ? didascalia() + c.suffissoTitolo : c.titolo);
+    return false;
 }
 
 bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &libero)
@@ -410,7 +395,7 @@ bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &liber
 void frmAnagraficaBase::mostraDescrizioni(const QList<QLineEdit *> &campi)
 {
     for (QLineEdit *campo : campi) {
-        const Codice c = m_codici.value(campo);
+        const CampoCodice c = m_codici.value(campo);
         const QString k = campo->text().trimmed();
         if (k.isEmpty() || !c.descrivi)
             continue;
@@ -420,7 +405,7 @@ void frmAnagraficaBase::mostraDescrizioni(const QList<QLineEdit *> &campi)
     }
 }
 
-void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c)
+void frmAnagraficaBase::cercaCodice(QLineEdit *campo, const CampoCodice &c)
 {
     LostFocus_Campo(campo);
     QPointer<QLineEdit> p(campo);
@@ -429,7 +414,7 @@ void frmAnagraficaBase::cercaCodiceCollegato(QLineEdit *campo, const CodiceColle
             return;
         // The lookup window had the focus: the window takes it back, with the answer checked.
         window()->activateWindow();
-        (void) verificaCodiceCollegato(p, c);
+        (void) verificaCodice(p, c);
         p->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "controls/ui/CampoCodice.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/FinestreCollegate.h"
@@ -95,54 +96,18 @@ protected:
     // A field whose changes mark the record changed without showing a column by itself.
     void osserva(QWidget *campo);
     void suTasto(QWidget *campo, int tasto, std::function<void()> f);
-    // A code field of another archive. F3 opens that archive's master window linked to the
-    // field (its focus field and key field named as in that window), which returns its code.
-    // Leaving the field formats the code and checks that the archive has it (beep and the
-    // message when not; an empty code passes); F4 runs the lookup, whose answer is checked in
-    // the same way. Codes of numeric archives pass their key filter, and text with other
-    // characters in them opens the lookup.
-    struct CodiceCollegato
-    {
-        QString finestra;
-        QString campoFocus;
-        QString campoChiave;
-        QVariantMap proprieta; // set on the window F3 opens (its kind)
-        GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno;
-        std::function<QString(const QString &)> formatta; // unset: the trimmed text
-        std::function<bool(const QString &)> esiste;      // unset: no check
-        QString messaggio = QStringLiteral("Codice inesistente.");
-        QString suffissoTitolo; // after the window's caption in the message's title
-        QString titolo;         // the message's own title, in place of the caption
-        // Opens the lookup on the field and calls `fatto` once its answer is in the field.
-        std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
-    };
-    void codiceCollegato(QLineEdit *campo, CodiceCollegato c);
+    // A code field of another archive. Leaving it formats the code and, when the archive lacks
+    // it, beeps and keeps the focus with the field's message (an empty code passes; an emptied
+    // one empties its description and runs `svuota`); F4 runs the lookup, whose answer is
+    // checked in the same way.
+    void codice(QLineEdit *campo, CampoCodice c);
+    // A code field only linked by F3 to its archive's window.
     void codiceCollegato(QLineEdit *campo,
                          const QString &finestra,
                          const QString &campoFocus,
                          const QString &campoChiave,
                          GestoreCampi::Filtro filtro = GestoreCampi::Filtro::Nessuno);
-    // A code field that also shows what its code stands for. F3 opens the table's window
-    // (`finestra`), runs `comando` or `f3` (none: F3 does nothing); F4 runs `cerca`. Leaving it
-    // normalises the code and shows what `descrivi` finds; not found, the field keeps the focus
-    // with `messaggio`, and with no message the code stays, or goes when `svuotaIgnoto`. An
-    // emptied code empties its description and runs `svuota`.
-    struct Codice
-    {
-        QString finestra, campoFocus, campoChiave, comando;
-        QVariantMap proprieta; // set on the window F3 opens (its kind)
-        bool cifre = false;
-        std::function<QString(const QString &)> formatta;
-        std::function<std::optional<QString>(const QString &)> descrivi;
-        QLineEdit *descrizione = nullptr;
-        QString messaggio, suffissoTitolo, titolo;
-        std::function<void(QLineEdit *campo, std::function<void()> fatto)> cerca;
-        std::function<void()> svuota;
-        std::function<void()> f3;
-        bool svuotaIgnoto = false;
-    };
-    void codice(QLineEdit *campo, Codice c);
-    Codice codiceDi(QLineEdit *campo) const { return m_codici.value(campo); }
+    CampoCodice codiceDi(QLineEdit *campo) const { return m_codici.value(campo); }
     // The descriptions of these codes from their tables (after a row is shown).
     void mostraDescrizioni(const QList<QLineEdit *> &campi);
     // A new record whose code another user saved meanwhile is never written over: the user is
@@ -217,8 +182,8 @@ private:
     void primaApertura();
     void avviaChiave();
     void mostraSuggerimento(QWidget *ora);
-    bool verificaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c);
-    void cercaCodiceCollegato(QLineEdit *campo, const CodiceCollegato &c);
+    bool verificaCodice(QLineEdit *campo, const CampoCodice &c);
+    void cercaCodice(QLineEdit *campo, const CampoCodice &c);
     bool tastoFinestra(QKeyEvent *e);
     void entrataChiave();
     void entrataDescrizione();
@@ -240,7 +205,7 @@ private:
     QWidget *m_txtDescrizione = nullptr;
     QLabel *m_lblDescrizione = nullptr;
     QList<Legame> m_legami;
-    QHash<QLineEdit *, Codice> m_codici;
+    QHash<QLineEdit *, CampoCodice> m_codici;
     QSet<QWidget *> m_senzaAnteprima;
     QString m_comando;
     std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;

@@ -24,6 +24,7 @@
 #include "items/frmDuplicaArticolo.h"
 #include "items/ui/clsUnitaMisuraHelper.h"
 #include "lookup/ui/CampiConto.h"
+#include "lookup/ui/CampiCodice.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -199,52 +200,16 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
 
     // Code fields of other tables.
     {
-        Codice c;
-        c.finestra = QStringLiteral("frmAnagraficaArticoli");
-        c.campoFocus = QStringLiteral("txtDescrizioneArticolo");
-        c.campoChiave = QStringLiteral("txtCodiceArticolo");
-        c.formatta = maiuscolo;
-        c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            const auto d = articoli().descrizioniArticolo(k);
-            if (!d)
-                return std::nullopt;
-            ui->txtDescrizioneArticolo2Alt->setText(d->second);
-            return d->first;
-        };
-        c.descrizione = ui->txtDescrizioneArticoloAlt;
-        c.svuota = [this] { ui->txtDescrizioneArticolo2Alt->clear(); };
+        CampoCodice c = CampiCodice::articolo(ui->txtDescrizioneArticoloAlt, ui->txtDescrizioneArticolo2Alt);
         c.svuotaIgnoto = true;
-        c.cerca = RicercaCodice(
-            [](const QString &t) { return OggettoRicerca().F4Articoli(t, parametriAnagraficaArticoli()); });
         codice(ui->txtCodiceArticoloAlt, std::move(c));
         // An alternative typed as a barcode or another code of an item is that item.
         campi().alFocus(ui->txtCodiceArticoloAlt, [] {});
     }
+    codice(ui->txtCodiceIva,
+           CampiCodice::iva(ui->txtDescrizioneIva, ui->txtAliquota).avviso(QStringLiteral("Codice Iva inesistente.")));
     {
-        Codice c;
-        c.finestra = QStringLiteral("frmCodiciIva");
-        c.campoFocus = QStringLiteral("txtDescrizioneIva");
-        c.campoChiave = QStringLiteral("txtCodiceIva");
-        c.cifre = true;
-        c.formatta = [](const QString &t) {
-            return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t);
-        };
-        c.descrivi = [this](const QString &k) -> std::optional<QString> {
-            const auto r = articoli().codiceIva(k);
-            if (!r)
-                return std::nullopt;
-            ui->txtAliquota->setText(FormattaNumero(r->second, 2));
-            return r->first;
-        };
-        c.descrizione = ui->txtDescrizioneIva;
-        c.messaggio = QStringLiteral("Codice Iva inesistente.");
-        c.cerca = RicercaCodice(
-            [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaArticoli()); });
-        c.svuota = [this] { ui->txtAliquota->clear(); };
-        codice(ui->txtCodiceIva, std::move(c));
-    }
-    {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuGruppiMerceologici");
         c.formatta = maiuscolo;
         c.descrivi = [this](const QString &k) { return articoli().descrizioneGruppo(k); };
@@ -258,7 +223,7 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         suTasto(ui->txtCodiceGruppo, Qt::Key_F4, [this] { f4Gruppo(); });
     }
     {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuGruppiMerceologici");
         c.formatta = maiuscolo;
         c.descrivi = [this](const QString &k) {
@@ -269,22 +234,10 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         codice(ui->txtCodiceSottogruppo, std::move(c));
         suTasto(ui->txtCodiceSottogruppo, Qt::Key_F4, [this] { f4Gruppo(); });
     }
-    {
-        Codice c;
-        c.finestra = QStringLiteral("frmLineeProdotto");
-        c.campoFocus = QStringLiteral("txtDescrizione");
-        c.campoChiave = QStringLiteral("txtCodice");
-        c.formatta = [](const QString &t) { return t.trimmed(); };
-        c.descrivi = [this](const QString &k) { return articoli().descrizioneLinea(k); };
-        c.descrizione = ui->txtDesLinea;
-        c.messaggio = QStringLiteral("Codice linea non in archivio.");
-        c.cerca = RicercaCodice(
-            [](const QString &t) { return OggettoRicerca().F4Linee(t, parametriAnagraficaArticoli()); });
-        codice(ui->txtCodLinea, std::move(c));
-    }
+    codice(ui->txtCodLinea, CampiCodice::linea(ui->txtDesLinea).avviso(QStringLiteral("Codice linea non in archivio.")));
     for (int i = 0; i < 2; ++i) {
         QLineEdit *des = i == 0 ? ui->txtDesContropartita0 : ui->txtDesContropartita1;
-        Codice c;
+        CampoCodice c;
         c.cifre = true;
         c.formatta = [](const QString &t) { return t.trimmed(); };
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
@@ -306,18 +259,9 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
         auto *data = campo<TextBoxDate>(QStringLiteral("txtDataUltimoAcquisto%1").arg(i));
         auto *importo = campo<BoxNumerico>(QStringLiteral("txtImportoUltimoAcquisto%1").arg(i));
         rag->setMaxLength(30);
-        Codice c;
-        c.cifre = true;
-        c.formatta = [](const QString &t) {
-            return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t);
-        };
-        c.descrivi = [this](const QString &k) { return articoli().ragioneSocialeFornitore(k); };
-        c.descrizione = rag;
-        c.messaggio = QStringLiteral("Codice non in archivio.");
-        c.titolo = QString::fromLatin1(TitoloFornitore);
-        c.cerca = RicercaCodice([](const QString &t) {
-            return OggettoRicerca().F4CliFor(t, parametriAnagraficaArticoli(), QStringLiteral("F"));
-        });
+        CampoCodice c = CampiCodice::fornitore(rag)
+                            .avviso(QStringLiteral("Codice non in archivio."))
+                            .conTitolo(QString::fromLatin1(TitoloFornitore));
         // An emptied supplier leaves its item code: the reorder code may serve the next one.
         c.svuota = [data, importo] {
             data->setText(QString());

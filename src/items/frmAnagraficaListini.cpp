@@ -31,18 +31,18 @@ frmAnagraficaListini::frmAnagraficaListini(QWidget *parent)
     lega(ui->txtNote1, QStringLiteral("Note 1"));
     lega(ui->txtNote2, QStringLiteral("Note 2"));
 
-    CodiceCollegato valuta;
+    CampoCodice valuta;
     valuta.finestra = QStringLiteral("frmValute");
     valuta.campoFocus = QStringLiteral("txtDescrizioneValuta");
     valuta.campoChiave = QStringLiteral("txtCodiceValuta");
-    valuta.filtro = GestoreCampi::Filtro::SoloNumeri;
+    valuta.cifre = true;
     valuta.formatta = [this](const QString &t) {
         const QString c = AnagraficaListini::formattaNumero(t);
         if (c.isEmpty())
             ui->txtDescrizioneValuta->clear();
         return c;
     };
-    valuta.esiste = [this](const QString &c) { return valutaEsiste(c); };
+    valuta.descrivi = [this](const QString &c) { return valutaEsiste(c) ? std::optional(QString()) : std::nullopt; };
     valuta.messaggio = QStringLiteral("Codice valuta non in archivio.");
     valuta.suffissoTitolo = QStringLiteral(" - Codice valuta");
     valuta.cerca = [](QLineEdit *campo, std::function<void()> fatto) {
@@ -51,7 +51,7 @@ frmAnagraficaListini::frmAnagraficaListini(QWidget *parent)
             [](clsRicerca &r, const QString &t) { return r.F4Valute(t, Sessione::corrente().database().parametri()); },
             fatto);
     };
-    codiceCollegato(ui->txtCodiceValuta, std::move(valuta));
+    codice(ui->txtCodiceValuta, std::move(valuta));
 
     comandoFinestra(QStringLiteral("mnuAnagraficaListini"));
     ricercaChiave([](QLineEdit *campo, std::function<void()> fatto) {

@@ -8,6 +8,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ui/RegistroFinestre.h"
+#include "lookup/ui/CampiCodice.h"
 
 #include <QAction>
 
@@ -65,20 +66,17 @@ frmAgenti::frmAgenti(QWidget *parent)
 
     // Codes of other tables.
     codice(ui->txtCodiceNazione,
-           nazione(ui->txtDescrizioneNazione,
-                   QStringLiteral("Codice nazione non in archivio."),
-                   QStringLiteral(" - Codice nazione")));
-    for (QLineEdit *campo : {ui->txtCodiceNazioneNascita, ui->txtCodiceNazioneDomicilio})
+           CampiCodice::nazione(ui->txtDescrizioneNazione)
+               .avviso(QStringLiteral("Codice nazione non in archivio."), QStringLiteral(" - Codice nazione")));
+    for (const auto &[campo, descrizione] :
+         {std::pair{ui->txtCodiceNazioneNascita, ui->txtDescrizioneNazioneNascita},
+          std::pair{ui->txtCodiceNazioneDomicilio, ui->txtDescrizioneNazioneDomicilio}})
         codice(campo,
-               nazione(campo == ui->txtCodiceNazioneNascita ? ui->txtDescrizioneNazioneNascita
-                                                            : ui->txtDescrizioneNazioneDomicilio,
-                       QStringLiteral("Codice Nazione non in archivio."),
-                       QStringLiteral(" - Codice nazione ")));
+               CampiCodice::nazione(descrizione)
+                   .avviso(QStringLiteral("Codice Nazione non in archivio."), QStringLiteral(" - Codice nazione ")));
     codice(ui->txtCodiceIva,
-           codiceIva(ui->txtDescrizioneIva,
-                     ui->txtAliquota,
-                     QStringLiteral("Codice IVA non in archivio."),
-                     QStringLiteral(" - Codice Iva")));
+           CampiCodice::iva(ui->txtDescrizioneIva, ui->txtAliquota)
+               .avviso(QStringLiteral("Codice IVA non in archivio."), QStringLiteral(" - Codice Iva")));
     zone(ui->txtCodiceZona,
          ui->txtDescrizioneZona,
          ui->txtCodiceSottozona,

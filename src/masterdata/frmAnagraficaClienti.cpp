@@ -20,6 +20,7 @@
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/CampiConto.h"
+#include "lookup/ui/CampiCodice.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/frmDocCollegati.h"
@@ -169,146 +170,36 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
                       [this] { ui->txtCodiceUnivocoPA->setText(ui->txtCodiceUnivocoPA->text().trimmed().toUpper()); });
 
     // Code fields of other tables.
-    // Codes of tables keyed by one column: their window (F3), lookup (F4) and description.
-    const auto sei = [](const QString &t) {
-        return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice6Cifre(t);
-    };
-    const auto tre = [](const QString &t) {
-        return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t);
-    };
-    const auto f4 = [](auto metodo) {
-        return [metodo](const QString &t) {
-            return (OggettoRicerca().*metodo)(t, parametriAnagraficaClienti(), QString());
-        };
-    };
-    const auto agenti = [](const QString &t) {
-        return OggettoRicerca().F4CliFor(t, parametriAnagraficaClienti(), QStringLiteral("A"));
-    };
-    const struct
-    {
-        QLineEdit *campo;
-        const char *finestra, *campoFocus, *campoChiave;
-        std::function<QString(const QString &)> formatta;
-        bool cifre;
-        const char *tabella, *colonnaChiave, *colonnaDescrizione;
-        QLineEdit *descrizione;
-        const char *messaggio;
-        std::function<QString(const QString &)> ricerca;
-    } tabelle[] = {
-        {ui->txtCodicePagamento,
-         "frmPagamenti",
-         "txtDescrizionePagamento",
-         "txtCodicePagamento",
-         tre,
-         true,
-         "Pagamenti",
-         "Codice Pagamento",
-         "Descrizione Pagamento",
-         ui->txtDesPagamento,
-         "Codice pagamento non in archivio.",
-         f4(&clsRicerca::F4Pagamenti)},
-        {ui->txtCodGruppoCliFor,
-         "frmGruppiCliFor",
-         "txtDescrizione",
-         "txtCodice",
-         sei,
-         true,
-         "Gruppi cli/for",
-         "Codice gruppo",
-         "Descrizione gruppo",
-         ui->txtDesGruppoCliFor,
-         "Codice gruppo cli/for non in archivio.",
-         f4(&clsRicerca::F4GruppiCliFor)},
-        {ui->txtCodiceValuta,
-         "frmValute",
-         "txtDescrizione",
-         "txtCodice",
-         cifre(2),
-         true,
-         "Valute",
-         "Codice Valuta",
-         "Descrizione valuta",
-         ui->txtDesValuta,
-         "Codice valuta non in archivio.",
-         f4(&clsRicerca::F4Valute)},
-        {ui->txtCodAgente,
-         "frmAgenti",
-         "txtRagioneSociale",
-         "txtCodiceAgente",
-         sei,
-         true,
-         "Anagrafica Agenti",
-         "Codice Agente",
-         "Ragione Sociale",
-         ui->txtRagAgente,
-         "Codice agente non in archivio.",
-         agenti},
-        {ui->txtCodSubagente,
-         "frmAgenti",
-         "txtRagioneSociale",
-         "txtCodiceAgente",
-         sei,
-         true,
-         "Anagrafica Agenti",
-         "Codice Agente",
-         "Ragione Sociale",
-         ui->txtRagSubagente,
-         "Codice agente non in archivio.",
-         agenti},
-        {ui->txtCodVettore,
-         "frmAnagraficaClienti",
-         "txtRagioneSociale",
-         "txtCodiceCliente",
-         sei,
-         true,
-         "Anagrafica Fornitori",
-         "Codice Cliente",
-         "Ragione Sociale",
-         ui->txtRagVettore,
-         "Codice vettore(fornitore) non in archivio.",
-         [](const QString &t) { return OggettoRicerca().F4Vettori(t, parametriAnagraficaClienti()); }},
-    };
-    for (const auto &t : tabelle) {
-        Codice c;
-        c.finestra = QString::fromUtf8(t.finestra);
-        c.campoFocus = QString::fromUtf8(t.campoFocus);
-        c.campoChiave = QString::fromUtf8(t.campoChiave);
-        // A carrier is a supplier: its window opens as the suppliers' one.
-        if (t.campo == ui->txtCodVettore)
-            c.proprieta = {{QStringLiteral("TipoForm"), QStringLiteral("F")}};
-        c.cifre = t.cifre;
-        c.formatta = t.formatta;
-        c.descrivi = [this,
-                      tabella = QString::fromUtf8(t.tabella),
-                      colonna = QString::fromUtf8(t.colonnaDescrizione),
-                      chiave = QString::fromUtf8(t.colonnaChiave)](const QString &k) {
-            return anagrafica().descrizione(tabella, colonna, {chiave}, {k});
-        };
-        c.descrizione = t.descrizione;
-        c.messaggio = QString::fromUtf8(t.messaggio);
-        // The carrier has a message title of its own.
-        if (t.campo == ui->txtCodVettore)
-            c.titolo = QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore");
-        c.cerca = RicercaCodice(t.ricerca);
-        codice(t.campo, std::move(c));
-    }
+    codice(ui->txtCodicePagamento,
+           CampiCodice::pagamento(ui->txtDesPagamento).avviso(QStringLiteral("Codice pagamento non in archivio.")));
+    codice(ui->txtCodGruppoCliFor,
+           CampiCodice::gruppoCliFor(ui->txtDesGruppoCliFor)
+               .avviso(QStringLiteral("Codice gruppo cli/for non in archivio.")));
+    codice(ui->txtCodiceValuta,
+           CampiCodice::valuta(ui->txtDesValuta).avviso(QStringLiteral("Codice valuta non in archivio.")));
+    codice(ui->txtCodAgente,
+           CampiCodice::agente(ui->txtRagAgente).avviso(QStringLiteral("Codice agente non in archivio.")));
+    codice(ui->txtCodSubagente,
+           CampiCodice::agente(ui->txtRagSubagente).avviso(QStringLiteral("Codice agente non in archivio.")));
+    // The carrier has a message title of its own.
+    codice(ui->txtCodVettore,
+           CampiCodice::vettore(ui->txtRagVettore)
+               .avviso(QStringLiteral("Codice vettore(fornitore) non in archivio."))
+               .conTitolo(QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore")));
     codice(ui->txtCodiceNazione,
-           nazione(ui->txtDesNazione,
-                   QStringLiteral("Codice nazione non in archivio."),
-                   QStringLiteral(" - Codice nazione")));
+           CampiCodice::nazione(ui->txtDesNazione)
+               .avviso(QStringLiteral("Codice nazione non in archivio."), QStringLiteral(" - Codice nazione")));
     codice(ui->txtCodiceNazioneNascita,
-           nazione(ui->txtDesNazioneNascita,
-                   QStringLiteral("Codice nazione nascita non in archivio."),
-                   QStringLiteral(" - Codice nazione nascita")));
+           CampiCodice::nazione(ui->txtDesNazioneNascita)
+               .avviso(QStringLiteral("Codice nazione nascita non in archivio."),
+                       QStringLiteral(" - Codice nazione nascita")));
     codice(ui->txtCodiceNazioneDomicilio,
-           nazione(ui->txtDesNazioneDomicilio,
-                   QStringLiteral("Codice nazione Domicilio non in archivio."),
-                   QStringLiteral(" - Codice nazione Domicilio")));
+           CampiCodice::nazione(ui->txtDesNazioneDomicilio)
+               .avviso(QStringLiteral("Codice nazione Domicilio non in archivio."),
+                       QStringLiteral(" - Codice nazione Domicilio")));
     codice(ui->txtCodiceIva,
-           codiceIva(ui->txtDescrizioneIva,
-                     ui->txtAliquota,
-                     QStringLiteral("Codice non in archivio."),
-                     QStringLiteral(" - Codice IVA")));
+           CampiCodice::iva(ui->txtDescrizioneIva, ui->txtAliquota)
+               .avviso(QStringLiteral("Codice non in archivio."), QStringLiteral(" - Codice IVA")));
     zone(ui->txtCodiceZona,
          ui->txtDescrizioneZona,
          ui->txtCodiceSottozona,
@@ -317,7 +208,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
          QStringLiteral(" - Codice zona"),
          QStringLiteral(" - Sottozona"));
     {
-        Codice c;
+        CampoCodice c;
         c.finestra = QStringLiteral("frmLingue");
         c.campoFocus = QStringLiteral("txtDes");
         c.campoChiave = QStringLiteral("txtCod");
@@ -333,7 +224,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         codice(ui->txtLingua, std::move(c));
     }
     {
-        Codice c;
+        CampoCodice c;
         c.finestra = QStringLiteral("frmAnagraficaListini");
         c.campoFocus = QStringLiteral("txtDescrizioneListino");
         c.campoChiave = QStringLiteral("txtNumeroListino");
@@ -394,7 +285,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         });
     };
     {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuBancheClienti");
         c.formatta = cifre(5);
         c.descrivi = [banca](const QString &k) { return banca(k, QStringLiteral(" ")); };
@@ -415,7 +306,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         codice(ui->txtCodiceBanca, std::move(c));
     }
     {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuBancheClienti");
         c.formatta = cifre(5);
         c.descrivi = [this, banca](const QString &k) { return banca(ui->txtCodiceBanca->text().trimmed(), k); };
@@ -430,7 +321,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         codice(ui->txtCodiceAgenzia, std::move(c));
     }
     {
-        Codice c;
+        CampoCodice c;
         c.formatta = cifre(5);
         c.descrivi = [this](const QString &k) -> std::optional<QString> {
             return anagrafica().descrizione(QStringLiteral("Banche Azienda"),
@@ -453,7 +344,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         });
     }
     const auto spedizione = [this](const QString &tipo, QLineEdit *descrizione, bool zeriVuoti) {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuDatiDDT");
         c.cifre = true;
         c.formatta = [zeriVuoti](const QString &t) {
@@ -476,7 +367,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     codice(ui->txtCodAspettoBeni, spedizione(QStringLiteral("A"), ui->txtDesAspettoBeni, false));
     codice(ui->txtCodPorto, spedizione(QStringLiteral("P"), ui->txtDesPorto, false));
     {
-        Codice c = spedizione(QStringLiteral("M"), ui->txtDesMezzo, true);
+        CampoCodice c = spedizione(QStringLiteral("M"), ui->txtDesMezzo, true);
         const auto descrivi = c.descrivi;
         c.descrivi = [this, descrivi](const QString &k) -> std::optional<QString> {
             const auto r = anagrafica().riga(QStringLiteral("Spedizioni"),

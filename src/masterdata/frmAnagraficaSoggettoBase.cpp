@@ -120,29 +120,6 @@ void frmAnagraficaSoggettoBase::didascalieSoggetto(const QString &titolo)
     didascalieLibere(QStringLiteral("Libero1 "), {campo<QLabel>(QStringLiteral("lblLibero1"))}, titolo, 9);
 }
 
-frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::nazione(QLineEdit *descrizione,
-                                                             const QString &messaggio,
-                                                             const QString &suffissoTitolo)
-{
-    Codice c;
-    c.finestra = QStringLiteral("frmNazioni");
-    c.campoFocus = QStringLiteral("txtDescrizioneNazione");
-    c.campoChiave = QStringLiteral("txtCodiceNazione");
-    c.formatta = maiuscolo;
-    c.descrivi = [this](const QString &k) {
-        return soggetto().descrizione(QStringLiteral("Nazioni"),
-                                      QStringLiteral("Descrizione Nazione"),
-                                      {QStringLiteral("Codice Nazione")},
-                                      {k});
-    };
-    c.descrizione = descrizione;
-    c.messaggio = messaggio;
-    c.suffissoTitolo = suffissoTitolo;
-    c.cerca = RicercaCodice(
-        [](const QString &t) { return OggettoRicerca().F4Nazioni(t, parametriAnagraficaSoggettoBase(), QString()); });
-    return c;
-}
-
 void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
                                      QLineEdit *descrizioneZona,
                                      QLineEdit *sottozona,
@@ -163,7 +140,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         };
     };
     {
-        Codice c;
+        CampoCodice c;
         c.comando = QStringLiteral("mnuZone");
         c.formatta = maiuscolo;
         c.descrivi = descrivi(nullptr, nullptr);
@@ -186,7 +163,7 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         };
         codice(zona, std::move(c));
     }
-    Codice c;
+    CampoCodice c;
     c.comando = QStringLiteral("mnuZone");
     c.formatta = maiuscolo;
     c.descrivi = descrivi(zona, sottozona);
@@ -200,33 +177,6 @@ void frmAnagraficaSoggettoBase::zone(QLineEdit *zona,
         return r.isEmpty() ? t : r.mid(3, 3).trimmed();
     });
     codice(sottozona, std::move(c));
-}
-
-frmAnagraficaBase::Codice frmAnagraficaSoggettoBase::codiceIva(QLineEdit *descrizione,
-                                                               QLineEdit *aliquota,
-                                                               const QString &messaggio,
-                                                               const QString &suffisso)
-{
-    Codice c;
-    c.finestra = QStringLiteral("frmCodiciIva");
-    c.campoFocus = QStringLiteral("txtDescrizioneIva");
-    c.campoChiave = QStringLiteral("txtCodiceIva");
-    c.cifre = true;
-    c.formatta = [](const QString &t) { return ContieneNonCifre(t.trimmed()) ? t.trimmed() : FormattaCodice3Cifre(t); };
-    c.descrivi = [this, aliquota](const QString &k) -> std::optional<QString> {
-        const auto r = soggetto().riga(QStringLiteral("Codici Iva"), {QStringLiteral("Codice IVA")}, {k});
-        if (!r)
-            return std::nullopt;
-        aliquota->setText(FormattaNumero(NumNullToZero(r->value(QStringLiteral("Aliquota"))), 2));
-        return r->value(QStringLiteral("Descrizione Iva")).toString().trimmed();
-    };
-    c.descrizione = descrizione;
-    c.messaggio = messaggio;
-    c.suffissoTitolo = suffisso;
-    c.cerca = RicercaCodice(
-        [](const QString &t) { return OggettoRicerca().F4CodIva(t, parametriAnagraficaSoggettoBase()); });
-    c.svuota = [aliquota] { aliquota->clear(); };
-    return c;
 }
 
 void frmAnagraficaSoggettoBase::contatti(const Contatti &c)

@@ -51,8 +51,7 @@ protected:
     // under the kind's caption `titolo`.
     void didascalieSoggetto(const QString &titolo);
 
-    // The codes both windows keep: a nation, zone and subzone, a VAT code with its rate.
-    Codice nazione(QLineEdit *descrizione, const QString &messaggio, const QString &suffissoTitolo = {});
+    // The zone and subzone both windows keep (their nation and VAT codes are in the catalogue).
     void zone(QLineEdit *zona,
               QLineEdit *descrizioneZona,
               QLineEdit *sottozona,
@@ -60,7 +59,6 @@ protected:
               const QString &messaggioSottozona,
               const QString &suffissoZona = {},
               const QString &suffissoSottozona = {});
-    Codice codiceIva(QLineEdit *descrizione, QLineEdit *aliquota, const QString &messaggio, const QString &suffisso);
 
     // The address and contact controls: the dial, web, map and mail buttons read their
     // fields when pressed (the unsaved values count); F4 in the town, or a click on its

@@ -105,20 +105,20 @@ frmAnagraficheComuni::frmAnagraficheComuni(QWidget *parent)
         {ui->txtCodiceNazioneDomicilio, ui->txtDescrizioneNazioneDomicilio, " - Codice NazioneDomicilio"},
     };
     for (const auto &[codice, descrizione, suffisso] : nazioni) {
-        CodiceCollegato c;
+        CampoCodice c;
         c.finestra = QStringLiteral("frmNazioni");
         c.campoFocus = QStringLiteral("txtDescrizioneNazione");
         c.campoChiave = QStringLiteral("txtCodiceNazione");
         c.formatta = [](const QString &t) { return t.trimmed().toUpper(); };
-        c.esiste = [this, d = descrizione](const QString &k) {
+        c.descrivi = [this, d = descrizione](const QString &k) -> std::optional<QString> {
             const auto des = anagrafiche().descrizioneNazione(k);
             d->setText(des.value_or(QString()));
-            return des.has_value();
+            return des;
         };
         c.messaggio = QStringLiteral("Codice nazione non in archivio.");
         c.suffissoTitolo = QString::fromUtf8(suffisso);
         c.cerca = cercaNazione;
-        codiceCollegato(codice, std::move(c));
+        this->codice(codice, std::move(c));
         campi().allUscita(codice, [codice, d = descrizione] {
             if (codice->text().trimmed().isEmpty())
                 d->clear();

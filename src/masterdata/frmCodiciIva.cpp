@@ -5,6 +5,7 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "lookup/ui/CampiCodice.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaCodiciIva.h"
@@ -69,18 +70,8 @@ frmCodiciIva::frmCodiciIva(QWidget *parent)
 
     // The deductible-part and ventilation codes are VAT codes; F3 opens a further VAT codes
     // window linked to the field.
-    for (QLineEdit *c : {ui->txtCodIvaDetraibile, ui->txtCodIvaVentilazione}) {
-        CodiceCollegato cc;
-        cc.finestra = QStringLiteral("frmCodiciIva");
-        cc.campoFocus = QStringLiteral("txtDescrizioneIva");
-        cc.campoChiave = QStringLiteral("txtCodiceIva");
-        cc.filtro = GestoreCampi::Filtro::SoloNumeri;
-        cc.formatta = [](const QString &t) { return CodiciIva::formattaCodice(t); };
-        cc.esiste = [this](const QString &codice) { return codiciIva().esiste(codice); };
-        cc.messaggio = QStringLiteral("Codice Iva inesistente.");
-        cc.cerca = cercaCodiceIva;
-        codiceCollegato(c, std::move(cc));
-    }
+    for (QLineEdit *c : {ui->txtCodIvaDetraibile, ui->txtCodIvaVentilazione})
+        codice(c, CampiCodice::iva().avviso(QStringLiteral("Codice Iva inesistente.")));
     didascalieLibere(QStringLiteral("Codici IVA: Libero "), {ui->lblLibero0, ui->lblLibero1, ui->lblLibero2});
     comandoFinestra(QStringLiteral("mnuCodiciIva"));
     ricercaChiave(cercaCodiceIva);

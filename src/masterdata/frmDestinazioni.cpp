@@ -100,15 +100,15 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
             fatto);
     });
 
-    CodiceCollegato c;
+    CampoCodice c;
     c.finestra = QStringLiteral("frmNazioni");
     c.campoFocus = QStringLiteral("txtDescrizioneNazione");
     c.campoChiave = QStringLiteral("txtCodiceNazione");
     c.formatta = [](const QString &t) { return t.trimmed().toUpper(); };
-    c.esiste = [this](const QString &k) {
+    c.descrivi = [this](const QString &k) -> std::optional<QString> {
         const auto des = AnagraficheComuni::descrizioneNazione(motore().db(), k);
         ui->txtDescrizioneNazione->setText(des.value_or(QString()));
-        return des.has_value();
+        return des;
     };
     c.messaggio = QStringLiteral("Codice nazione non in archivio.");
     c.suffissoTitolo = QStringLiteral(" - Codice nazione");
@@ -116,7 +116,7 @@ frmDestinazioni::frmDestinazioni(QWidget *parent)
         ApriRicercaDaCampo(
             campo, [](clsRicerca &r, const QString &t) { return r.F4Nazioni(t, parametriDestinazioni()); }, fatto);
     };
-    codiceCollegato(ui->txtCodiceNazione, std::move(c));
+    codice(ui->txtCodiceNazione, std::move(c));
     campi().allUscita(ui->txtCodiceNazione, [this] {
         if (ui->txtCodiceNazione->text().trimmed().isEmpty())
             ui->txtDescrizioneNazione->clear();

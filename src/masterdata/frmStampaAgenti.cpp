@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
+#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaAgenti.h"
 
@@ -20,14 +21,14 @@ frmStampaAgenti::frmStampaAgenti(QWidget *parent)
     preparaStampa();
     Init_Combo();
     // The bounds are only written as codes: any code may bound the range.
-    CodiceArchivio agente;
-    agente.ricerca = [](clsRicerca &r, const QString &t) {
+    CampoCodice agente;
+    agente.cerca = RicercaCodice([](const QString &t) {
         bool filtri = true;
-        return r.F4CliFor(t, Sessione::corrente().database().parametri(), QStringLiteral("A"), &filtri);
-    };
+        return OggettoRicerca().F4CliFor(t, Sessione::corrente().database().parametri(), QStringLiteral("A"), &filtri);
+    });
     agente.formatta = [](const QString &t) { return FormattaCodice6Cifre(t); };
     for (QLineEdit *e : {ui->txtDaCod, ui->txtACod})
-        codiceArchivio(e, nullptr, agente);
+        codiceArchivio(e, agente);
     for (QLineEdit *e : {ui->txtDaRagSoc, ui->txtARagSoc})
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
     connect(ui->optOrdinamento_0, &QRadioButton::toggled, this, [this] { regolaOrdinamento(); });

@@ -4,6 +4,8 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
+#include "lookup/ui/CampiCodice.h"
+#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "printing/StampaArchivio.h"
 #include "masterdata/StampaClienti.h"
@@ -24,22 +26,24 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    const CodiceArchivio parte = codiceCliFor([this] { return tipo(); });
-    codiceArchivio(ui->txtDaCodice, ui->txtdaRagSoc, parte);
-    codiceArchivio(ui->txtACodice, ui->txtaRagSoc, parte);
-    CodiceArchivio agente;
-    agente.ricerca = [](clsRicerca &r, const QString &testo) {
+    CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
+    parte.descrizione = ui->txtdaRagSoc;
+    codiceArchivio(ui->txtDaCodice, parte);
+    parte.descrizione = ui->txtaRagSoc;
+    codiceArchivio(ui->txtACodice, parte);
+    CampoCodice agente;
+    agente.cerca = RicercaCodice([](const QString &testo) {
         bool filtri = false;
-        return r.F4CliFor(testo, dbStampaClienti().parametri(), QStringLiteral("A"), &filtri);
-    };
+        return OggettoRicerca().F4CliFor(testo, dbStampaClienti().parametri(), QStringLiteral("A"), &filtri);
+    });
     agente.formatta = FormattaCodice6CifreTesto;
-    agente.descrizione = [](const QString &k) -> std::optional<QString> {
+    agente.descrivi = [](const QString &k) -> std::optional<QString> {
         if (!EsisteAgente(dbStampaClienti(), k))
             return std::nullopt;
         return QString();
     };
-    codiceArchivio(ui->txtDaAgente, nullptr, agente);
-    codiceArchivio(ui->txtAAgente, nullptr, agente);
+    codiceArchivio(ui->txtDaAgente, agente);
+    codiceArchivio(ui->txtAAgente, agente);
     zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona);
     connect(ui->optClienti, &QAbstractButton::toggled, this, [this](bool on) {
         if (on)

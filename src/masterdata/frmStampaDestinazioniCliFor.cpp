@@ -4,6 +4,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "lookup/ui/CampiCodice.h"
 #include "printing/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
 
@@ -23,9 +24,11 @@ frmStampaDestinazioniCliFor::frmStampaDestinazioniCliFor(QWidget *parent)
     ui->setupUi(this);
     // This window has no keys of its own: Enter does not print.
     preparaStampa(false);
-    const CodiceArchivio parte = codiceCliFor([this] { return tipo(); });
-    codiceArchivio(ui->txtDaCodice, ui->txtdaRagSoc, parte);
-    codiceArchivio(ui->txtACodice, ui->txtaRagSoc, parte);
+    CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
+    parte.descrizione = ui->txtdaRagSoc;
+    codiceArchivio(ui->txtDaCodice, parte);
+    parte.descrizione = ui->txtaRagSoc;
+    codiceArchivio(ui->txtACodice, parte);
     zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona);
 }
 

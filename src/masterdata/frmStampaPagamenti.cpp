@@ -5,6 +5,7 @@
 #include "controls/ui/StatiForm.h"
 #include "core/BarraStato.h"
 #include "core/Sessione.h"
+#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/Pagamenti.h"
 #include "masterdata/StampaPagamenti.h"
@@ -19,12 +20,12 @@ frmStampaPagamenti::frmStampaPagamenti(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     m_barra->setObjectName(QStringLiteral("acbControlli"));
-    CodiceArchivio pagamento;
-    pagamento.ricerca = [](clsRicerca &r, const QString &testo) {
-        return r.F4Pagamenti(testo, Sessione::corrente().database().parametri());
-    };
+    CampoCodice pagamento;
+    pagamento.cerca = RicercaCodice([](const QString &testo) {
+        return OggettoRicerca().F4Pagamenti(testo, Sessione::corrente().database().parametri());
+    });
     pagamento.formatta = Pagamenti::formattaCodice;
-    pagamento.descrizione = [this](const QString &k) -> std::optional<QString> {
+    pagamento.descrivi = [this](const QString &k) -> std::optional<QString> {
         const auto riga = m_pagamenti->carica(k);
         if (!riga)
             return std::nullopt;
@@ -32,9 +33,11 @@ frmStampaPagamenti::frmStampaPagamenti(QWidget *parent)
     };
     pagamento.messaggio = QStringLiteral("Codice pagamento non in archivio.");
     pagamento.etichetta = ui->lblDaCodice;
-    codiceArchivio(ui->txtDaCodice, ui->txtDaDescrizione, pagamento);
+    pagamento.descrizione = ui->txtDaDescrizione;
+    codiceArchivio(ui->txtDaCodice, pagamento);
     pagamento.etichetta = ui->lblACodice;
-    codiceArchivio(ui->txtACodice, ui->txtADescrizione, pagamento);
+    pagamento.descrizione = ui->txtADescrizione;
+    codiceArchivio(ui->txtACodice, pagamento);
     m_campi->alFocus(ui->txtDaCodice, [] {
         MessaggioBarraStato(QStringLiteral(" Codice pagamento iniziale - (Premere F4 per la lista dei codici)"));
     });

@@ -9,6 +9,7 @@
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "core/ui/ControlliForm.h"
+#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaProvvigioni.h"
 
@@ -49,19 +50,21 @@ frmStampaProvvigioni::frmStampaProvvigioni(QWidget *parent)
         if (!ui->txtDataStampa->data().isValid())
             ui->txtDataStampa->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     });
-    CodiceArchivio agente;
-    agente.ricerca = cercaAgente;
+    CampoCodice agente;
+    agente.cerca = [](QLineEdit *campo, std::function<void()> fatto) { ApriRicercaDaCampo(campo, cercaAgente, fatto); };
     agente.formatta = [](const QString &t) { return FormattaCodice6Cifre(t); };
-    agente.descrizione = [](const QString &k) -> std::optional<QString> {
+    agente.descrivi = [](const QString &k) -> std::optional<QString> {
         auto &db = Sessione::corrente().database();
         if (!EsisteAgente(db, k))
             return std::nullopt;
         return GetRagioneSocialeAgente(db, k);
     };
     agente.etichetta = ui->lblDaCodice;
-    codiceArchivio(ui->txtDaCodice, ui->txtdaRagSoc, agente);
+    agente.descrizione = ui->txtdaRagSoc;
+    codiceArchivio(ui->txtDaCodice, agente);
     agente.etichetta = ui->lblACodice;
-    codiceArchivio(ui->txtACodice, ui->txtaRagSoc, agente);
+    agente.descrizione = ui->txtaRagSoc;
+    codiceArchivio(ui->txtACodice, agente);
     connect(ui->optConAgg, &QRadioButton::toggled, this, [this] { regolaTipoStampa(); });
     Carica_Parametri_Predefiniti();
     regolaTipoStampa();

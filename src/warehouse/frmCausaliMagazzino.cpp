@@ -101,7 +101,7 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
 
     // Code fields of other tables.
     const auto deposito = [this](QLineEdit *campo, QLineEdit *descrizione) {
-        Codice c;
+        CampoCodice c;
         c.finestra = QStringLiteral("frmDepositi");
         c.campoFocus = QStringLiteral("txtDescrizione");
         c.campoChiave = QStringLiteral("txtDeposito");
@@ -119,7 +119,7 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
     deposito(ui->txtDeposito, ui->txtDesDeposito);
     deposito(ui->txtDepositoControparte, ui->txtDesDepositoControparte);
     {
-        Codice c;
+        CampoCodice c;
         c.finestra = QStringLiteral("frmCausaliMagazzino");
         c.campoFocus = QStringLiteral("txtDescrizioneCausale");
         c.campoChiave = QStringLiteral("txtCodiceCausale");
@@ -135,7 +135,7 @@ frmCausaliMagazzino::frmCausaliMagazzino(QWidget *parent)
         codice(ui->txtCausaleCollegata, std::move(c));
     }
     {
-        Codice c;
+        CampoCodice c;
         c.cifre = true;
         c.formatta = [](const QString &t) {
             const QString s = t.trimmed();

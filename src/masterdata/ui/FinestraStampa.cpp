@@ -3,11 +3,10 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
-#include "core/Formattazione.h"
 #include "core/Sessione.h"
-#include "core/ricerche/RicercheCliFor.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/StampaListe.h"
 
@@ -63,30 +62,15 @@ void FinestraStampa::preparaStampa(bool invioStampa)
             [this] { close(); });
 }
 
-FinestraStampa::CodiceArchivio FinestraStampa::codiceCliFor(std::function<QString()> tipo)
-{
-    CodiceArchivio c;
-    c.ricerca = [tipo](clsRicerca &r, const QString &testo) {
-        bool filtri = false;
-        return r.F4CliFor(testo, Sessione::corrente().database().parametri(), tipo(), &filtri);
-    };
-    c.formatta = FormattaCodice6CifreTesto;
-    c.descrizione = [tipo](const QString &k) -> std::optional<QString> {
-        auto &db = Sessione::corrente().database();
-        if (!EsisteCliFor(db, k, tipo()))
-            return std::nullopt;
-        return GetRagioneSocialeCliFor(db, k, tipo());
-    };
-    return c;
-}
-
-void FinestraStampa::codiceArchivio(QLineEdit *codice, QLineEdit *descrizione, CodiceArchivio regole)
+void FinestraStampa::codiceArchivio(QLineEdit *codice, CampoCodice regole)
 {
     if (regole.etichetta) {
         m_etichette.insert(regole.etichetta, codice);
         regole.etichetta->installEventFilter(this);
     }
-    m_codici.insert(codice, {descrizione, std::move(regole)});
+    if (regole.messaggio.isEmpty())
+        regole.messaggio = QStringLiteral("CODICE non in archivio.");
+    m_codici.insert(codice, std::move(regole));
     m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(codice, [this, codice] { return validaCodice(codice); });
 }
@@ -95,13 +79,13 @@ bool FinestraStampa::validaCodice(QLineEdit *codice)
 {
     if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
-    const Codice c = m_codici.value(codice);
+    const CampoCodice c = m_codici.value(codice);
     const QString t = codice->text().trimmed();
     if (ContieneNonCifre(t)) {
         cercaCodice(codice);
         return true;
     }
-    const QString k = t.isEmpty() ? QString() : c.regole.formatta(t);
+    const QString k = t.isEmpty() ? QString() : c.formatta ? c.formatta(t) : t;
     if (std::all_of(k.cbegin(), k.cend(), [](QChar ch) { return ch == QLatin1Char('0'); })) {
         codice->clear();
         if (c.descrizione)
@@ -109,14 +93,14 @@ bool FinestraStampa::validaCodice(QLineEdit *codice)
         return true;
     }
     codice->setText(k);
-    if (!c.regole.descrizione)
+    if (!c.descrivi)
         return true;
     avvisi().cursoreAttesa(true);
-    const auto des = c.regole.descrizione(k);
+    const auto des = c.descrivi(k);
     avvisi().cursoreAttesa(false);
     if (!des) {
         avvisi().beep();
-        mostraAvviso(c.regole.messaggio, windowTitle());
+        mostraAvviso(c.messaggio, windowTitle());
         return false;
     }
     if (c.descrizione)
@@ -126,8 +110,10 @@ bool FinestraStampa::validaCodice(QLineEdit *codice)
 
 void FinestraStampa::cercaCodice(QLineEdit *codice)
 {
-    const FunzioneRicerca ricerca = m_codici.value(codice).regole.ricerca;
-    ApriRicercaDaCampo(codice, ricerca, [this, codice] {
+    const CampoCodice::Ricerca ricerca = m_codici.value(codice).cerca;
+    if (!ricerca)
+        return;
+    ricerca(codice, [this, codice] {
         activateWindow();
         // Straight to the check: the lookup may have been opened from inside it.
         (void) validaCodice(codice);

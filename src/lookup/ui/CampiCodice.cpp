@@ -121,8 +121,7 @@ CampoCodice gruppoCliFor(QLineEdit *descrizione)
     c.formatta = sei;
     c.descrivi = descrizioneDa(QStringLiteral("Gruppi cli/for"), QStringLiteral("Descrizione gruppo"));
     c.descrizione = descrizione;
-    c.cerca = RicercaCodice(
-        [](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametri(), QString()); });
+    c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4GruppiCliFor(t, parametri(), QString()); });
     return c;
 }
 

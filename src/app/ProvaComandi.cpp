@@ -1,5 +1,6 @@
 #include "ProvaComandi.h"
 
+#include "core/ui/RegistroFinestre.h"
 #include "shell/TabellaComandi.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/ComandiCorvella.h"
@@ -206,6 +207,34 @@ void ProvaComandi::avvia(frmCorvella *principale)
     QTimer::singleShot(0, principale, [this] { giro(); });
 }
 
+// Dialogs that a window opens for values (no command names them): each is made by its registered
+// name, shown, and closed with Esc as the others.
+void ProvaComandi::giroDialoghi()
+{
+    const QStringList dialoghi = {
+        QStringLiteral("frmDocumentiVenditaRitAcc"),
+        QStringLiteral("frmDocumentiVenditaRitAccFE"),
+    };
+    for (const QString &nome : dialoghi) {
+        m_comando = nome;
+        QPointer<QWidget> w = RegistroFinestre::crea(nome);
+        if (!w) {
+            scrivi({QStringLiteral("NONREGISTRATA"), nome, nome});
+            continue;
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QCoreApplication::processEvents();
+        scrivi({w->isVisible() ? QStringLiteral("APERTA") : QStringLiteral("NONAPERTA"), nome, nome, nome});
+        m_bersaglio = premiEsc(w);
+        for (int i = 0; i < 5 && w && w->isVisible(); ++i)
+            QCoreApplication::processEvents();
+        if (w && w->isVisible())
+            scrivi({QStringLiteral("NONCHIUSA"), nome, nome, m_bersaglio});
+        delete w.data();
+    }
+}
+
 void ProvaComandi::giro()
 {
     m_inGiro = true;
@@ -267,6 +296,7 @@ void ProvaComandi::giro()
                 w->hide();
             }
     }
+    giroDialoghi();
     m_inGiro = false;
     scrivi({QStringLiteral("FINE")});
     m_modali.stop();

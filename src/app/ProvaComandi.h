@@ -16,7 +16,7 @@ class QWidget;
 // a user would (the first company, the login of CORVELLA_PROVA_UTENTE, default "Supervisore",
 // with the password in CORVELLA_PROVA_PASSWORD), then every command that names a window runs
 // through the dispatcher and each window it opened is closed again with Esc, as a user would;
-// a window or an MDI frame still up after it is a finding. Messages are written to the file
+// a window or an MDI frame still up after it is a finding; so are the dialogs windows open for values. Messages are written to the file
 // instead of being shown, one line per finding:
 //   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
 //   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
@@ -43,6 +43,7 @@ private:
     void rispondiModale();
     void rispondiAvvio(QWidget *m);
     void giro();
+    void giroDialoghi();
 
     QFile m_uscita;
     QTimer m_modali;

@@ -128,6 +128,7 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
     m_modello = new ModelloRigheDocumento(*m_doc, this);
     creaStrumenti();
     preparaCampi();
+    preparaRitenute();
 }
 
 frmDocumentiVendita::~frmDocumentiVendita() = default;
@@ -981,11 +982,6 @@ void frmDocumentiVendita::Azzera_Campi()
 bool frmDocumentiVendita::ValidateControls()
 {
     return m_campi->validaCampoAttivo();
-}
-
-bool frmDocumentiVendita::Verifica_campi_obbligatori()
-{
-    return true;
 }
 
 bool frmDocumentiVendita::Salva_Record()

@@ -88,6 +88,17 @@ public:
     void cmdVar_Click();
     void cmdCanc_Click();
 
+    // Withholding tax and pension fund (F4 and F5 in the advance), their tags; batch runs.
+    bool noPrompt = false; // a batch run: no questions, refusals go to RegistroElaborazione
+    std::function<void(const QString &)> RegistroElaborazione;
+    void txtAcconto_KeyDown(int codice, int shift);
+    double GetPercentualeRitenutaDaRif() const;
+    QString GetTipoRitenutaDaRif() const;
+    QString GetCausalePagamentoDaRif() const;
+    QString GetTipoDistintaRSM() const;
+    double GetPercentualeCassaPrevDaAnn() const;
+    Valuta GetImponibileCassaPrevDaAnn() const;
+
     DocumentoVendita &documento() const { return *m_doc; }
     QAction *strumento(const QString &nome) const;
     QTableView *griglia() const;
@@ -118,6 +129,9 @@ private:
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
     void chiaviModificabili();
     void chiudi();
+    void preparaRitenute();
+    void ritenuteFatturaElettronica();
+    void ritenutaECassaPrevidenza();
 
     // Between the fields and the engine's typed document.
     void leggiTestata();

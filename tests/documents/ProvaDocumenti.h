@@ -52,7 +52,8 @@ protected:
                               "Preventivi",
                               "Documenti Collegati",
                               "Ultimi prezzi",
-                              "Prezzi Di Listino"})
+                              "Prezzi Di Listino",
+                              "Pagamenti"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Tabella Azienda"),
@@ -64,6 +65,13 @@ protected:
                                    {QStringLiteral("Codice causale preventivi"), QStringLiteral("005")},
                                    {QStringLiteral("Codice Iva Standard"), QStringLiteral("022")},
                                    {QStringLiteral("Deposito"), QStringLiteral("000001")}}));
+        // Counterparts pay by "001"; DDT take causal and means from causal and counterpart.
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Pagamenti"),
+                                  {{QStringLiteral("Codice Pagamento"), QStringLiteral("001")},
+                                   {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Rimessa diretta")},
+                                   {QStringLiteral("Tipo Pagamento"), QStringLiteral("RD")},
+                                   {QStringLiteral("Flag Inizio Scadenza"), QStringLiteral("DF")}}));
         iva(QStringLiteral("022"), 22);
         iva(QStringLiteral("010"), 10);
         iva(QStringLiteral("004"), 4);
@@ -114,7 +122,9 @@ protected:
                                   {{QStringLiteral("Codice Causale"), codice},
                                    {QStringLiteral("Descrizione Causale"), QStringLiteral("Causale ") + codice},
                                    {QStringLiteral("controparte"), controparte},
-                                   {QStringLiteral("Funzionamento"), QStringLiteral("N")}}));
+                                   {QStringLiteral("Funzionamento"), QStringLiteral("N")},
+                                   {QStringLiteral("Cod Causale Trasporto"), QStringLiteral("01")},
+                                   {QStringLiteral("Des Causale Trasporto"), QStringLiteral("Vendita")}}));
         for (const auto &[c, v] : operatori)
             esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"%1\" = ? WHERE \"Codice Causale\" = ?")
                        .arg(QString::fromUtf8(c)),
@@ -141,7 +151,10 @@ protected:
                                    {QStringLiteral("Sconto %"), 5.0},
                                    {QStringLiteral("Gestione ultimi prezzi"), 1},
                                    {QStringLiteral("Cod Porto"), QStringLiteral("01")},
-                                   {QStringLiteral("Des Porto"), QStringLiteral("Franco")}}));
+                                   {QStringLiteral("Des Porto"), QStringLiteral("Franco")},
+                                   {QStringLiteral("Codice Pagamento"), QStringLiteral("001")},
+                                   {QStringLiteral("Cod Mezzo"), QStringLiteral("1")},
+                                   {QStringLiteral("Des Mezzo"), QStringLiteral("Mittente")}}));
     }
 
     static RigaDocumento riga(const QString &articolo,

@@ -93,6 +93,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The expected fulfilment date quotes, commitments and orders cannot be saved without.
+    static void dataPrevistaEvasione(frmDocumentiVendita *w)
+    {
+        if (w->DocVe() != QLatin1String("ORDINE") && w->DocVe() != QLatin1String("IMPEGNO")
+            && w->DocVe() != QLatin1String("PREVENTIVO"))
+            return;
+        auto *d = campo<TextBoxDate>(w, "txtDataDDT");
+        d->casella()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(d->casella(), QStringLiteral("30062025"));
+        QTest::keyClick(d->casella(), Qt::Key_Tab);
+    }
+
     static void clic(frmDocumentiVendita *w, const char *strumento)
     {
         auto *barra = w->findChild<QToolBar *>(QStringLiteral("acbControlli"));
@@ -160,6 +172,7 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         EXPECT_EQ(campo<QLabel>(w, "lblNuovo")->text(), QStringLiteral("Nuovo"));
         scrivi(w, "txtCodiceCliente", QString::fromLatin1(t.controparte));
         EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta 0000") + QLatin1String(t.controparte));
+        dataPrevistaEvasione(w);
         rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
         rigaDigitata(w, QStringLiteral("ART2"), QStringLiteral("2"), QStringLiteral("5"));
         ASSERT_EQ(w->documento().righe().size(), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();
@@ -482,6 +495,7 @@ TEST_P(FinestraDocumentiTest, ComandiDiRiga)
     QPointer<frmDocumentiVendita> w = apri("IMPEGNO");
     apriConTab(w);
     scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    dataPrevistaEvasione(w);
     rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("10"), QStringLiteral("1"));
     rigaDigitata(w, QStringLiteral("ART2"), QStringLiteral("5"), QStringLiteral("1"));
     QTableView *g = w->griglia();

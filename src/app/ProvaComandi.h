@@ -16,8 +16,9 @@ class QWidget;
 // a user would (the first company, the login of CORVELLA_PROVA_UTENTE, default "Supervisore",
 // with the password in CORVELLA_PROVA_PASSWORD), then every command that names a window runs
 // through the dispatcher and each window it opened is closed again with Esc, as a user would;
-// a window or an MDI frame still up after it is a finding; so are the dialogs windows open for values. Messages are written to the file
-// instead of being shown, one line per finding:
+// a window or an MDI frame still up after it is a finding. The dialogs that windows open for
+// values are then opened by name and closed with Esc the same way. Messages are written to the
+// file instead of being shown, one line per finding:
 //   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
 //   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE

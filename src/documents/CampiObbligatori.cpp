@@ -79,7 +79,9 @@ const QList<ControlloObbligatorio> &ControlliObbligatori()
         {T::Rifiuto,
          QStringLiteral("txtScaglioneSubagente"),
          QStringLiteral("Lo scaglione di provvigione assegnato al subagente è un campo obbligatorio."),
-         [](D d, C) { return !vuotoObbligatorio(d.testata.subagente) && vuotoObbligatorio(d.testata.scaglioneSubagente); }},
+         [](D d, C) {
+             return !vuotoObbligatorio(d.testata.subagente) && vuotoObbligatorio(d.testata.scaglioneSubagente);
+         }},
         {T::Rifiuto,
          QStringLiteral("txtInizioScadenza"),
          QStringLiteral("La data diversa di inizio calcolo scadenze e' un campo obbligatorio"),
@@ -134,7 +136,8 @@ EsitoObbligatori VerificaCampiObbligatori(Documento &documento, const ContestoOb
                 continue;
             }
             avvisi().beep();
-            if (avvisi().domanda(k.messaggio, c.titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)
+            if (avvisi()
+                    .domanda(k.messaggio, c.titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::Si)
                 == Avvisi::Risposta::Si)
                 continue;
             avvisi().beep();
@@ -179,7 +182,8 @@ ContestoObbligatori LeggiContestoObbligatori(DatabaseAzienda &db, const Document
     c.splitPayment = [d](const QString &codice) { return IsSplitPaymentIva(*d, codice); };
     if (!vuotoObbligatorio(t.codicePagamento)) {
         Query q(db);
-        if (q.esegui(QStringLiteral("SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
+        if (q.esegui(QStringLiteral(
+                         "SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
                      {t.codicePagamento.trimmed()})
             && q.next())
             c.inizioScadenzaRichiesta = q.valore(0).toString().trimmed().compare(QLatin1String("DD"),

@@ -46,32 +46,82 @@ struct VoceCausaleRitenuta
 const VoceCausaleRitenuta CausaliRitenuta[] = {
     {"  - Non definito", true, true},
     {"A - Prestazioni di lavoro autonomo rientranti nell’esercizio di arte o professione abituale.", true, true},
-    {"B - Utilizzazione economica, da parte dell’autore o dell’inventore, di opere dell’ingegno, di brevetti industriali e di processi.", true, true},
-    {"C - Utili derivanti da contratti di associazione in partecipazione e da contratti di cointeressenza, quando l’apporto è costituito esclusivamente dalla prestazione di lavoro.", true, true},
+    {"B - Utilizzazione economica, da parte dell’autore o dell’inventore, di opere dell’ingegno, di brevetti "
+     "industriali e di processi.",
+     true,
+     true},
+    {"C - Utili derivanti da contratti di associazione in partecipazione e da contratti di cointeressenza, quando "
+     "l’apporto è costituito esclusivamente dalla prestazione di lavoro.",
+     true,
+     true},
     {"D - Utili spettanti ai soci promotori e ai soci fondatori delle società di capitali.", true, true},
     {"E - Levata di protesti cambiari da parte dei segretari comunali.", true, true},
     {"G - Indennità corrisposte per la cessazione di attività sportiva professionale.", true, true},
-    {"H - Indennità corrisposte per la cessazione dei rapporti di agenzia delle persone fisiche e delle società di persone, con esclusione delle somme maturate entro il 31.12.2003, già imputate per competenza e tassate come reddito d’impresa.", true, true},
+    {"H - Indennità corrisposte per la cessazione dei rapporti di agenzia delle persone fisiche e delle società di "
+     "persone, con esclusione delle somme maturate entro il 31.12.2003, già imputate per competenza e tassate come "
+     "reddito d’impresa.",
+     true,
+     true},
     {"I - Indennità corrisposte per la cessazione da funzioni notarili.", true, true},
-    {"L - Utilizzazione economica, da parte di soggetto diverso dall’autore o dall’inventore, di opere dell’ingegno, di brevetti industriali e di processi, formule", true, true},
-    {"L1 - Redditi derivanti dall’utilizzazione economica di opere dell’ingegno, di brevetti industriali e di processi, formule e informazioni relativi a esperienze acquisite in campo industriale, commerciale o scientifico, che sono percepiti da soggetti che abbiano acquistato a titolo oneroso i diritti alla loro utilizzazione", false, true},
-    {"M - Prestazioni di lavoro autonomo non esercitate abitualmente, obblighi di fare, di non fare o permettere.", true, true},
+    {"L - Utilizzazione economica, da parte di soggetto diverso dall’autore o dall’inventore, di opere dell’ingegno, "
+     "di brevetti industriali e di processi, formule",
+     true,
+     true},
+    {"L1 - Redditi derivanti dall’utilizzazione economica di opere dell’ingegno, di brevetti industriali e di "
+     "processi, formule e informazioni relativi a esperienze acquisite in campo industriale, commerciale o "
+     "scientifico, che sono percepiti da soggetti che abbiano acquistato a titolo oneroso i diritti alla loro "
+     "utilizzazione",
+     false,
+     true},
+    {"M - Prestazioni di lavoro autonomo non esercitate abitualmente, obblighi di fare, di non fare o permettere.",
+     true,
+     true},
     {"M1 - Redditi derivanti dall’assunzione di obblighi di fare, di non fare o permettere.", false, true},
-    {"M2 - Prestazioni di lavoro autonomo non esercitate abitualmente per le quali sussiste l’obbligo di iscrizione alla Gestione Separata ENPAPI", false, true},
-    {"N - Indennità di trasferta, rimborso forfetario di spese, premi e compensi erogati: .. nell’esercizio diretto di attività sportive dilettantistiche", true, true},
-    {"O - Prestazioni di lavoro autonomo non esercitate abitualmente, obblighi di fare, di non fare o permettere, per le quali non sussiste l’obbligo di iscrizione alla gestione separata (Circ. Inps 104/2001).", true, true},
-    {"O1 - Redditi derivanti dall’assunzione di obblighi di fare, di non fare o permettere, per le quali non sussiste l’obbligo di iscrizione alla gestione separata (Circ. INPS n. 104/2001)", false, true},
-    {"P - Compensi corrisposti a soggetti non residenti privi di stabile organizzazione per l’uso o la concessione in uso di attrezzature industriali, commerciali o scientifiche che si trovano nel territorio dello", true, true},
+    {"M2 - Prestazioni di lavoro autonomo non esercitate abitualmente per le quali sussiste l’obbligo di iscrizione "
+     "alla Gestione Separata ENPAPI",
+     false,
+     true},
+    {"N - Indennità di trasferta, rimborso forfetario di spese, premi e compensi erogati: .. nell’esercizio diretto di "
+     "attività sportive dilettantistiche",
+     true,
+     true},
+    {"O - Prestazioni di lavoro autonomo non esercitate abitualmente, obblighi di fare, di non fare o permettere, per "
+     "le quali non sussiste l’obbligo di iscrizione alla gestione separata (Circ. Inps 104/2001).",
+     true,
+     true},
+    {"O1 - Redditi derivanti dall’assunzione di obblighi di fare, di non fare o permettere, per le quali non sussiste "
+     "l’obbligo di iscrizione alla gestione separata (Circ. INPS n. 104/2001)",
+     false,
+     true},
+    {"P - Compensi corrisposti a soggetti non residenti privi di stabile organizzazione per l’uso o la concessione in "
+     "uso di attrezzature industriali, commerciali o scientifiche che si trovano nel territorio dello",
+     true,
+     true},
     {"Q - Provvigioni corrisposte ad agente o rappresentante di commercio monomandatario.", true, true},
     {"R - Provvigioni corrisposte ad agente o rappresentante di commercio plurimandatario.", true, true},
     {"S - Provvigioni corrisposte a commissionario.", true, true},
     {"T - Provvigioni corrisposte a mediatore.", true, true},
     {"U - Provvigioni corrisposte a procacciatore di affari.", true, true},
-    {"V - Provvigioni corrisposte a incaricato per le vendite a domicilio e provvigioni corrisposte a incaricato per la vendita porta a porta", true, true},
-    {"V1 - Redditi derivanti da attività commerciali non esercitate abitualmente (ad esempio, provvigioni corrisposte per prestazioni occasionali ad agente o rappresentante di commercio, mediatore, procacciatore d’affari)", false, true},
-    {"V2 - Redditi derivanti dalle prestazioni non esercitate abitualmente rese dagli incaricati alla vendita diretta a domicilio", false, true},
-    {"W - Corrispettivi erogati nel 2013 per prestazioni relative a contratti d’appalto cui si sono resi applicabili le disposizioni contenute nell’art. 25-ter D.P.R. 600/1973.", true, true},
-    {"X - Canoni corrisposti nel 2004 da società o enti residenti, ovvero da stabili organizzazioni di società estere di cui all’art. 26-quater, c. 1, lett. a) e b) D.P.R. 600/1973", true, true},
+    {"V - Provvigioni corrisposte a incaricato per le vendite a domicilio e provvigioni corrisposte a incaricato per "
+     "la vendita porta a porta",
+     true,
+     true},
+    {"V1 - Redditi derivanti da attività commerciali non esercitate abitualmente (ad esempio, provvigioni corrisposte "
+     "per prestazioni occasionali ad agente o rappresentante di commercio, mediatore, procacciatore d’affari)",
+     false,
+     true},
+    {"V2 - Redditi derivanti dalle prestazioni non esercitate abitualmente rese dagli incaricati alla vendita diretta "
+     "a domicilio",
+     false,
+     true},
+    {"W - Corrispettivi erogati nel 2013 per prestazioni relative a contratti d’appalto cui si sono resi applicabili "
+     "le disposizioni contenute nell’art. 25-ter D.P.R. 600/1973.",
+     true,
+     true},
+    {"X - Canoni corrisposti nel 2004 da società o enti residenti, ovvero da stabili organizzazioni di società estere "
+     "di cui all’art. 26-quater, c. 1, lett. a) e b) D.P.R. 600/1973",
+     true,
+     true},
     {"Y - Canoni corrisposti dal 1.01.2005 al 26.07.2005 da soggetti di cui al punto precedente.", true, true},
     {"Z - Titolo diverso dai precedenti.", true, false},
     {"ZO - Titolo diverso dai precedenti.", false, true},

@@ -42,9 +42,7 @@ frmDocumentiVenditaRitAccFE::frmDocumentiVenditaRitAccFE(QWidget *parent)
     const auto calcola = [this](int i) {
         if (!m_campi->validaCampoAttivo())
             return;
-        C::mostraImporto(m_ritenuta[i].imponibile,
-                         Valuta::daDouble(m_nettoMerce ? m_nettoMerce() : 0),
-                         m_valuta);
+        C::mostraImporto(m_ritenuta[i].imponibile, Valuta::daDouble(m_nettoMerce ? m_nettoMerce() : 0), m_valuta);
         m_ritenuta[i].imponibile->setFocus(Qt::OtherFocusReason);
     };
     connect(ui->cmdCalcolaImpon, &QToolButton::clicked, this, [calcola] { calcola(0); });

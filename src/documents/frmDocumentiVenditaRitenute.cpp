@@ -19,7 +19,8 @@
 void frmDocumentiVendita::preparaRitenute()
 {
     m_campi->alFocus(ui->txtAcconto, [] {
-        MessaggioBarraStato(QStringLiteral(" Digitare l'acconto versato dal cliente (F4 per indicare eventuali Ritenute)"));
+        MessaggioBarraStato(
+            QStringLiteral(" Digitare l'acconto versato dal cliente (F4 per indicare eventuali Ritenute)"));
     });
     connect(ui->txtAcconto, &BoxNumerico::KeyDown, this, [this](int *codice, int shift) {
         txtAcconto_KeyDown(*codice, shift);

@@ -103,95 +103,94 @@ RigaDocumento rigaIva(const char *codice)
 INSTANTIATE_TEST_SUITE_P(
     Rifiuti,
     CampiObbligatoriRifiuto,
-    testing::Values(
-        Rifiuto{"Numero",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) { d.testata.numero = 0; },
-                "Il numero di documento e' un campo obbligatorio",
-                "txtNumeroDoc"},
-        Rifiuto{"Data",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) { d.testata.data = {}; },
-                "La data documento e' un campo obbligatorio",
-                "txtDataDoc"},
-        Rifiuto{"Causale",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) { d.testata.causale = QStringLiteral("  "); },
-                "La causale di magazzino è un campo obbligatorio",
-                "txtCodiceCausale"},
-        Rifiuto{"Deposito",
-                "DDT",
-                [](Documento &d, ContestoObbligatori &) { d.testata.deposito.clear(); },
-                "Campo obbligatorio.",
-                "txtDeposito"},
-        Rifiuto{"Controparte",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) { d.testata.controparte.clear(); },
-                "Il codice cliente e' un campo obbligatorio",
-                "txtCodiceCliente"},
-        // Whatever the rows: the payment terms come first.
-        Rifiuto{"PagamentoPrimaDeiRighi",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) {
-                    d.testata.codicePagamento.clear();
-                    d.righe.clear();
-                },
-                "Il codice pagamento e' un campo obbligatorio",
-                "txtCodicePagamento"},
-        Rifiuto{"ScaglioneSubagente",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) {
-                    d.testata.subagente = QStringLiteral("000003");
-                    d.testata.scaglioneSubagente.clear();
-                },
-                "Lo scaglione di provvigione assegnato al subagente è un campo obbligatorio.",
-                "txtScaglioneSubagente"},
-        Rifiuto{"DataDiversaInizioScadenze",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &c) {
-                    c.inizioScadenzaRichiesta = true;
-                    d.testata.dataDiversaInizio = {};
-                },
-                "La data diversa di inizio calcolo scadenze e' un campo obbligatorio",
-                "txtInizioScadenza"},
-        // A DDT without rows is refused for the rows before its transport causal is looked at.
-        Rifiuto{"RighiPrimaDellaCausaleTrasporto",
-                "DDT",
-                [](Documento &d, ContestoObbligatori &) {
-                    d.righe.clear();
-                    d.testata.codCausaleTrasporto.clear();
-                },
-                "Il documento deve contenere almeno un rigo.",
-                "txtCodiceArticolo"},
-        Rifiuto{"SestoCodiceIva",
-                "FATTURA",
-                [](Documento &d, ContestoObbligatori &) {
-                    // "22" and "022" are one code; the gift variants count apart.
-                    for (const char *c : {"22", "010", "004", "822", "922", "005"})
-                        d.righe << rigaIva(c);
-                },
-                "Impossibile gestire piu' di 5 codici IVA.",
-                "vsMovimenti"},
-        Rifiuto{"CausaleTrasportoDDT",
-                "DDT",
-                [](Documento &d, ContestoObbligatori &) { d.testata.codCausaleTrasporto.clear(); },
-                "La causale di trasporto e' un campo obbligatorio.",
-                "txtCodCausale"},
-        Rifiuto{"MezzoDDT",
-                "DDT",
-                [](Documento &d, ContestoObbligatori &) { d.testata.codMezzo.clear(); },
-                "Il mezzo di trasporto e' un campo obbligatorio.",
-                "txtCodMezzo"},
-        Rifiuto{"EvasionePreventivo",
-                "PREVENTIVO",
-                [](Documento &d, ContestoObbligatori &) { d.testata.dataDDT = {}; },
-                "La data di prevista evasione e' un campo obbligatorio.",
-                "txtDataDDT"},
-        Rifiuto{"EvasioneOrdine",
-                "ORDINE",
-                [](Documento &d, ContestoObbligatori &) { d.testata.dataDDT = {}; },
-                "La data di prevista evasione e' un campo obbligatorio.",
-                "txtDataDDT"}),
+    testing::Values(Rifiuto{"Numero",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.numero = 0; },
+                            "Il numero di documento e' un campo obbligatorio",
+                            "txtNumeroDoc"},
+                    Rifiuto{"Data",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.data = {}; },
+                            "La data documento e' un campo obbligatorio",
+                            "txtDataDoc"},
+                    Rifiuto{"Causale",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.causale = QStringLiteral("  "); },
+                            "La causale di magazzino è un campo obbligatorio",
+                            "txtCodiceCausale"},
+                    Rifiuto{"Deposito",
+                            "DDT",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.deposito.clear(); },
+                            "Campo obbligatorio.",
+                            "txtDeposito"},
+                    Rifiuto{"Controparte",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.controparte.clear(); },
+                            "Il codice cliente e' un campo obbligatorio",
+                            "txtCodiceCliente"},
+                    // Whatever the rows: the payment terms come first.
+                    Rifiuto{"PagamentoPrimaDeiRighi",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) {
+                                d.testata.codicePagamento.clear();
+                                d.righe.clear();
+                            },
+                            "Il codice pagamento e' un campo obbligatorio",
+                            "txtCodicePagamento"},
+                    Rifiuto{"ScaglioneSubagente",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) {
+                                d.testata.subagente = QStringLiteral("000003");
+                                d.testata.scaglioneSubagente.clear();
+                            },
+                            "Lo scaglione di provvigione assegnato al subagente è un campo obbligatorio.",
+                            "txtScaglioneSubagente"},
+                    Rifiuto{"DataDiversaInizioScadenze",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &c) {
+                                c.inizioScadenzaRichiesta = true;
+                                d.testata.dataDiversaInizio = {};
+                            },
+                            "La data diversa di inizio calcolo scadenze e' un campo obbligatorio",
+                            "txtInizioScadenza"},
+                    // A DDT without rows is refused for the rows before its transport causal is looked at.
+                    Rifiuto{"RighiPrimaDellaCausaleTrasporto",
+                            "DDT",
+                            [](Documento &d, ContestoObbligatori &) {
+                                d.righe.clear();
+                                d.testata.codCausaleTrasporto.clear();
+                            },
+                            "Il documento deve contenere almeno un rigo.",
+                            "txtCodiceArticolo"},
+                    Rifiuto{"SestoCodiceIva",
+                            "FATTURA",
+                            [](Documento &d, ContestoObbligatori &) {
+                                // "22" and "022" are one code; the gift variants count apart.
+                                for (const char *c : {"22", "010", "004", "822", "922", "005"})
+                                    d.righe << rigaIva(c);
+                            },
+                            "Impossibile gestire piu' di 5 codici IVA.",
+                            "vsMovimenti"},
+                    Rifiuto{"CausaleTrasportoDDT",
+                            "DDT",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.codCausaleTrasporto.clear(); },
+                            "La causale di trasporto e' un campo obbligatorio.",
+                            "txtCodCausale"},
+                    Rifiuto{"MezzoDDT",
+                            "DDT",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.codMezzo.clear(); },
+                            "Il mezzo di trasporto e' un campo obbligatorio.",
+                            "txtCodMezzo"},
+                    Rifiuto{"EvasionePreventivo",
+                            "PREVENTIVO",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.dataDDT = {}; },
+                            "La data di prevista evasione e' un campo obbligatorio.",
+                            "txtDataDDT"},
+                    Rifiuto{"EvasioneOrdine",
+                            "ORDINE",
+                            [](Documento &d, ContestoObbligatori &) { d.testata.dataDDT = {}; },
+                            "La data di prevista evasione e' un campo obbligatorio.",
+                            "txtDataDDT"}),
     [](const testing::TestParamInfo<Rifiuto> &i) { return std::string(i.param.nome); });
 
 class CampiObbligatoriTest : public testing::Test

@@ -34,8 +34,10 @@ TEST_F(TagRitenute, PercentualeRitenuta)
         const char *testo;
         double letta;
     };
-    for (const Caso &c :
-         {Caso{20, "<RA2000>", 20}, Caso{4, "<RA0400>", 4}, Caso{12.5, "<RA1250>", 12.5}, Caso{0.125, "<RA0013>", 0.13}}) {
+    for (const Caso &c : {Caso{20, "<RA2000>", 20},
+                          Caso{4, "<RA0400>", 4},
+                          Caso{12.5, "<RA1250>", 12.5},
+                          Caso{0.125, "<RA0013>", 0.13}}) {
         const QString rif = TestoRiferimentoRitenuta(c.percentuale, QString(), QString());
         EXPECT_EQ(rif, QString::fromLatin1(c.testo));
         EXPECT_DOUBLE_EQ(GetPercentualeRitenutaDaRif(rif), c.letta) << c.testo;

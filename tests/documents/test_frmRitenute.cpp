@@ -82,10 +82,7 @@ protected:
         return w;
     }
 
-    static QString testo(const QWidget *w, const char *nome)
-    {
-        return campo<BoxNumerico>(w, nome)->Text();
-    }
+    static QString testo(const QWidget *w, const char *nome) { return campo<BoxNumerico>(w, nome)->Text(); }
 
     // The advance field with the focus, then the key; the window active again once the dialog
     // has gone (off screen nothing gives it back by itself).
@@ -96,7 +93,6 @@ protected:
         QApplication::setActiveWindow(w);
         QCoreApplication::processEvents();
     }
-
 };
 
 // F4: two withholdings with type and causal; the amount is refused until both are chosen; Ok
@@ -201,8 +197,9 @@ TEST_P(FinestraRitenuteTest, F5RitenutaECassaPrevidenza)
         QTest::keyClicks(cassa, QStringLiteral("4"));
         QTest::keyClick(cassa, Qt::Key_Tab);
         EXPECT_EQ(campo<BoxNumerico>(d, "txtTotaleCassaPrev")->Text(), QStringLiteral("49,38"));
-        QTest::mouseClick(qobject_cast<QWidget *>(d->findChild<QToolBar *>(QStringLiteral("acbControlli"))
-                                                      ->widgetForAction(d->findChild<QAction *>(QStringLiteral("mnuOk")))),
+        QTest::mouseClick(qobject_cast<QWidget *>(
+                              d->findChild<QToolBar *>(QStringLiteral("acbControlli"))
+                                  ->widgetForAction(d->findChild<QAction *>(QStringLiteral("mnuOk")))),
                           Qt::LeftButton);
     });
     nellAcconto(w, Qt::Key_F5);

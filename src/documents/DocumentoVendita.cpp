@@ -756,6 +756,17 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
     int linea = 0;
     DestinazioneProgressivi dove;
     dove.token = m_token;
+    // Reversals wait to go together, until a restore movement is written among them.
+    QList<RigaMagazzino> stornate;
+    const auto storna = [&] {
+        const bool ok = ApplicaMovimentiAProgressivi(m_db, stornate, true, dove);
+        stornate.clear();
+        if (!ok) {
+            avvisi().beep();
+            avvisi().messaggio(messaggioStorno, titolo(), Avvisi::Icona::Avviso);
+        }
+        return ok;
+    };
     for (const auto &v : *vecchie) {
         const RigaMagazzino &m = v.m;
         const QString lettera = m.tipoDocumento.isEmpty() ? QStringLiteral("M") : m.tipoDocumento;
@@ -769,6 +780,8 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
                         break;
                     }
             if (!presente) {
+                if (!storna())
+                    return false;
                 if (!ripristino) {
                     ripristino = GetNuovoNumeroMovimento(m_db);
                     if (!ripristino)
@@ -781,12 +794,10 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
                     return false;
             }
         }
-        if (!ApplicaMovimentoAProgressivi(m_db, m, true, dove)) {
-            avvisi().beep();
-            avvisi().messaggio(messaggioStorno, titolo(), Avvisi::Icona::Avviso);
-            return false;
-        }
+        stornate << m;
     }
+    if (!storna())
+        return false;
     const QString s = SerieDocumento(t.serie);
     Query d(m_db);
     return d.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %1 AND "
@@ -801,6 +812,8 @@ bool DocumentoVendita::scriviRighe()
     DestinazioneProgressivi dove;
     dove.token = m_token;
     const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
+    QList<RigaMagazzino> scritte;
+    scritte.reserve(m_documento.righe.size());
     for (int i = 0; i < m_documento.righe.size(); ++i) {
         const RigaDocumento &r = m_documento.righe.at(i);
         RigaMagazzino m;
@@ -867,16 +880,19 @@ bool DocumentoVendita::scriviRighe()
                    {QStringLiteral("2°sconto Roro"), 0.0},
                    {QStringLiteral("Libero2"), r.libero2.trimmed()},
                    {QStringLiteral("Libero3"), r.libero3.trimmed()}};
-        if (!InserisciRigaMagazzino(m_db, m))
-            return false;
-        if (!ApplicaMovimentoAProgressivi(m_db, m, false, dove)) {
-            avvisi().beep();
-            avvisi().messaggio(QStringLiteral(
-                                   "Errore durante la movimentazione del magazzino, impossibile continuare."),
-                               titolo(),
-                               Avvisi::Icona::Avviso);
-            return false;
-        }
+        scritte << m;
+    }
+    // The rows go to the ledger and the progressives together: a few statements on a server.
+    if (!InserisciRigheMagazzino(m_db, scritte))
+        return false;
+    if (!ApplicaMovimentiAProgressivi(m_db, scritte, false, dove)) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore durante la movimentazione del magazzino, impossibile continuare."),
+                           titolo(),
+                           Avvisi::Icona::Avviso);
+        return false;
+    }
+    for (const RigaMagazzino &m : std::as_const(scritte)) {
         // Descriptive and uncoded rows name no item whose price could be remembered.
         if (ultimiPrezzi && !m.articolo.isEmpty() && !m.articolo.startsWith(QLatin1String("-D"), Qt::CaseInsensitive)
             && !m.articolo.startsWith(QLatin1String("-M"), Qt::CaseInsensitive)

@@ -4,6 +4,9 @@
 #include "core/db/DialettoSql.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -41,4 +44,34 @@ bool eseguiPreparata(DatabaseAzienda &db, Query &q, const QVariantList &valori)
     for (int i = 0; i < valori.size(); ++i)
         q.qt().bindValue(i, db.dialetto().valorePerDb(valori.at(i)));
     return q.esegui();
+}
+
+QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<QVariantList> &righe)
+{
+    const DialettoSql &d = db.dialetto();
+    QStringList chiavi;
+    for (const auto &c : colonne) {
+        const QString fisico = d.sql(DialettoSql::id(c));
+        chiavi << fisico.mid(1, fisico.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    QJsonArray elenco;
+    for (const auto &riga : righe) {
+        QJsonObject o;
+        for (int i = 0; i < chiavi.size() && i < riga.size(); ++i) {
+            const QVariant v = d.valorePerDb(riga.at(i));
+            QJsonValue j;
+            if (v.isNull())
+                j = QJsonValue(QJsonValue::Null);
+            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                j = v.toDouble();
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::LongLong
+                     || v.typeId() == QMetaType::ULongLong)
+                j = v.toLongLong();
+            else
+                j = v.toString();
+            o.insert(chiavi.at(i), j);
+        }
+        elenco.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(elenco).toJson(QJsonDocument::Compact));
 }

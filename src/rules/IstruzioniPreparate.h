@@ -2,7 +2,9 @@
 
 #include "core/db/Query.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class DatabaseAzienda;
@@ -12,3 +14,7 @@ class DatabaseAzienda;
 // Values are bound by position; the statement is reset (its result dropped) before each run.
 Query &istruzionePreparata(DatabaseAzienda &db, const QString &sql);
 [[nodiscard]] bool eseguiPreparata(DatabaseAzienda &db, Query &q, const QVariantList &valori);
+
+// Rows bound as one value, for a server's json_populate_recordset over a table's row type: each
+// value under its column's name as the server spells it, converted as a bound value would be.
+QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<QVariantList> &righe);

@@ -646,6 +646,321 @@ bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,
                               dove);
 }
 
+namespace {
+
+// Many rows of a table rewritten by key in one statement: the new values travel as one bound
+// value, typed by the table's own row type on the server.
+QString aggiornamentoInBlocco(const QString &tabella, const QStringList &chiavi, const QStringList &colonne)
+{
+    QStringList insieme, dove;
+    for (const auto &c : colonne)
+        insieme << QStringLiteral("\"%1\" = v.\"%1\"").arg(c);
+    for (const auto &c : chiavi)
+        dove << QStringLiteral("\"%1\".\"%2\" = v.\"%2\"").arg(tabella, c);
+    return QStringLiteral("UPDATE \"%1\" SET %2 FROM json_populate_recordset(NULL::\"%1\", ?) AS v WHERE %3")
+        .arg(tabella, insieme.join(QStringLiteral(", ")), dove.join(QStringLiteral(" AND ")));
+}
+
+struct ChiaveTotali
+{
+    QString deposito, articolo, lotto, descrizione;
+    TotaliMagazzino totali;
+    bool letta = false;
+};
+
+struct ChiaveArticolo
+{
+    QString articolo, descrizione;
+    AcquistiArticolo acquisti; // as stored (the last write of the movement)
+    bool letto = false;
+    bool scritto = false;
+};
+
+QString piegata(const QString &deposito, const QString &articolo, const QString &lotto)
+{
+    return deposito.toCaseFolded() + QChar(0) + articolo.toCaseFolded() + QChar(0) + lotto.toCaseFolded();
+}
+
+const QStringList &chiaviTotali()
+{
+    static const QStringList c{QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Lotto")};
+    return c;
+}
+
+// Reads the stock rows `quali` under a lock, in key order; a missing row stays unread.
+bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, const std::vector<int> &quali)
+{
+    QHash<QString, int> indice;
+    QList<QVariantList> chiavi;
+    for (int k : quali) {
+        indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
+        chiavi << QVariantList{righe[k].deposito, righe[k].articolo, righe[k].lotto};
+    }
+    const QString sql = QStringLiteral("SELECT %1, \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile "
+                                       "Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN (SELECT "
+                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM "
+                                       "json_populate_recordset(NULL::\"Contabile Articoli\", ?)) ORDER BY "
+                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\"%2")
+                            .arg(elenco(TotaliMagazzino::colonne()), db.dialetto().perAggiornamento());
+    Query &q = istruzionePreparata(db, sql);
+    if (!eseguiPreparata(db, q, {RigheJson(db, chiaviTotali(), chiavi)}))
+        return false;
+    while (q.next()) {
+        const auto it = indice.constFind(
+            piegata(q.valore(14).toString(), q.valore(15).toString(), q.valore(16).toString()));
+        if (it == indice.cend())
+            continue;
+        ChiaveTotali &r = righe[*it];
+        for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+            r.totali.totali[i] = numeroOpzionale(q.valore(i));
+        r.totali.dataUltimoAcquisto = GiornoDaDb(q.valore(12));
+        r.totali.dataUltimaVendita = GiornoDaDb(q.valore(13));
+        r.letta = true;
+    }
+    q.qt().finish();
+    return true;
+}
+
+bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &articoli)
+{
+    QHash<QString, int> indice;
+    QList<QVariantList> chiavi;
+    for (size_t k = 0; k < articoli.size(); ++k) {
+        indice.insert(articoli[k].articolo.toCaseFolded(), int(k));
+        chiavi << QVariantList{articoli[k].articolo};
+    }
+    const QString sql = QStringLiteral("SELECT %1, \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                       "Articolo\" IN (SELECT \"Codice Articolo\" FROM "
+                                       "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) ORDER BY "
+                                       "\"Codice Articolo\"%2")
+                            .arg(elenco(AcquistiArticolo::colonne()), db.dialetto().perAggiornamento());
+    Query &q = istruzionePreparata(db, sql);
+    if (!eseguiPreparata(db, q, {RigheJson(db, {QStringLiteral("Codice Articolo")}, chiavi)}))
+        return false;
+    while (q.next()) {
+        const auto it = indice.constFind(q.valore(17).toString().toCaseFolded());
+        if (it == indice.cend())
+            continue;
+        articoli[*it].acquisti = acquistiDaQuery(q);
+        articoli[*it].letto = true;
+    }
+    q.qt().finish();
+    return true;
+}
+
+} // namespace
+
+bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
+                                  const QList<RigaMagazzino> &righe,
+                                  bool inverti,
+                                  const DestinazioneProgressivi &dove)
+{
+    const auto unaAllaVolta = [&] {
+        for (const auto &r : righe)
+            if (!ApplicaMovimentoAProgressivi(db, r, inverti, dove))
+                return false;
+        return true;
+    };
+    // One round trip per statement costs nothing on the embedded engine; over a network the
+    // five of each row are most of a save's time.
+    if (db.motore() == MotoreDb::Sqlite || dove.lavoro || righe.size() < 2)
+        return unaAllaVolta();
+    const Sessione &s = Sessione::corrente();
+    const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
+
+    struct Passo
+    {
+        OperandiMovimento m;
+        int causale;
+        int totali;
+        int articolo;
+    };
+    std::vector<Passo> passi;
+    std::vector<CausaleMagazzino> causali;
+    QHash<QString, int> indiceCausali;
+    std::vector<ChiaveTotali> totali;
+    QHash<QString, int> indiceTotali;
+    std::vector<ChiaveArticolo> articoli;
+    QHash<QString, int> indiceArticoli;
+
+    TransazioneAzienda tr(db);
+    if (!tr.valida()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    const auto concludi = [&](bool riuscito) {
+        if (riuscito && tr.commit())
+            return true;
+        erroreMovimenta(db);
+        return false;
+    };
+    for (const auto &r : righe) {
+        const bool storno = inverti ? !r.storno : r.storno;
+        const auto m = PreparaOperandi(r.articolo,
+                                       r.quantita,
+                                       r.moltiplicatore,
+                                       ImportoNettoRiga(db, r),
+                                       r.cambio,
+                                       storno,
+                                       r.dataRegistrazione,
+                                       r.controparte);
+        if (!m)
+            continue;
+        db.azzeraErrore();
+        // Production loads may leave the item alone and lots made on the fly are read back by
+        // the next row: such movements keep the path of one row at a time.
+        if (!produzione.isEmpty() && r.causale.trimmed() == produzione)
+            return unaAllaVolta() && concludi(true);
+        const QString codiceCausale = r.causale.trimmed();
+        auto ic = indiceCausali.constFind(codiceCausale);
+        if (ic == indiceCausali.cend()) {
+            causali.push_back(CausaleMagazzino::leggi(db, r.causale));
+            if (db.ultimoErrore().presente()) {
+                erroreMovimenta(db);
+                return false;
+            }
+            ic = indiceCausali.insert(codiceCausale, int(causali.size()) - 1);
+        }
+        if (causali[*ic].creazioneLottiAutomatica && !IsRigoDescrittivo(r.articolo))
+            return unaAllaVolta() && concludi(true);
+        const QString codiceArticolo = nonNullo(r.articolo.trimmed());
+        const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? r.lotto.trimmed() : QString());
+        const QString codiceDeposito = nonNullo(r.deposito.trimmed());
+        const QString kt = piegata(codiceDeposito, codiceArticolo, codiceLotto);
+        auto it = indiceTotali.constFind(kt);
+        if (it == indiceTotali.cend()) {
+            totali.push_back({codiceDeposito, codiceArticolo, codiceLotto, r.descrizione, {}, false});
+            it = indiceTotali.insert(kt, int(totali.size()) - 1);
+        }
+        const QString ka = codiceArticolo.toCaseFolded();
+        auto ia = indiceArticoli.constFind(ka);
+        if (ia == indiceArticoli.cend()) {
+            articoli.push_back({codiceArticolo, r.descrizione, {}, false, false});
+            ia = indiceArticoli.insert(ka, int(articoli.size()) - 1);
+        }
+        passi.push_back({*m, *ic, *it, *ia});
+    }
+    if (passi.empty())
+        return concludi(true);
+
+    // Stock rows: read under a lock, the missing ones added (another writer may add the same
+    // row at the same moment: the insert then does nothing) and read again.
+    std::vector<int> quali(totali.size());
+    for (size_t i = 0; i < quali.size(); ++i)
+        quali[i] = int(i);
+    bool ok = leggiTotaliInBlocco(db, totali, quali);
+    std::vector<int> mancanti;
+    for (size_t i = 0; ok && i < totali.size(); ++i)
+        if (!totali[i].letta)
+            mancanti.push_back(int(i));
+    if (ok && !mancanti.empty()) {
+        QList<QVariantList> nuove;
+        for (int k : mancanti)
+            nuove << QVariantList{totali[k].deposito, totali[k].articolo, totali[k].lotto, totali[k].descrizione};
+        const QStringList colonne = chiaviTotali() + QStringList{QStringLiteral("Descrizione Articolo")};
+        ok = eseguiPreparata(db,
+                             istruzionePreparata(db,
+                                                 QStringLiteral("INSERT INTO \"Contabile Articoli\" (%1) SELECT %1 "
+                                                                "FROM json_populate_recordset(NULL::\"Contabile "
+                                                                "Articoli\", ?) ON CONFLICT DO NOTHING")
+                                                     .arg(elenco(colonne))),
+                             {RigheJson(db, colonne, nuove)})
+             && leggiTotaliInBlocco(db, totali, mancanti);
+        for (int k : mancanti)
+            if (ok && !totali[k].letta) {
+                db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("stock row not found after adding it")});
+                ok = false;
+            }
+    }
+    // Items: read under a lock; a missing one is announced and added with minimal data, in the
+    // order the rows name them.
+    ok = ok && leggiArticoliInBlocco(db, articoli);
+    for (size_t i = 0; ok && i < articoli.size(); ++i) {
+        if (articoli[i].letto)
+            continue;
+        const std::optional<AcquistiArticolo> a = leggiArticolo(db, dove, articoli[i].articolo, articoli[i].descrizione);
+        if (!a)
+            ok = false;
+        else
+            articoli[i].acquisti = *a;
+    }
+    if (!ok) {
+        erroreMovimenta(db);
+        return false;
+    }
+
+    // The operators in row order, on values kept as the row-at-a-time path would have left them
+    // stored: an item a row does not write keeps what was stored before that row.
+    const bool marca = dove.token.has_value();
+    for (const Passo &p : passi) {
+        const CausaleMagazzino &c = causali[p.causale];
+        ApplicaOperatoriTotali(c, p.m, false, totali[p.totali].totali);
+        ChiaveArticolo &a = articoli[p.articolo];
+        AcquistiArticolo nuovi = a.acquisti;
+        ApplicaOperatoriArticolo(c, p.m, nuovi);
+        if (agisceSuArticolo(c) || marca) {
+            a.acquisti = nuovi;
+            a.scritto = true;
+        }
+    }
+
+    QStringList colonneTotali = TotaliMagazzino::colonne();
+    if (marca)
+        colonneTotali << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    QList<QVariantList> valori;
+    for (const auto &r : totali) {
+        QVariantList v{r.deposito, r.articolo, r.lotto};
+        for (const auto &x : r.totali.totali)
+            v << numeroODNull(x);
+        v << dataODNull(r.totali.dataUltimoAcquisto) << dataODNull(r.totali.dataUltimaVendita);
+        if (marca)
+            v << *dove.token << s.IdPostazione;
+        valori << v;
+    }
+    ok = eseguiPreparata(db,
+                         istruzionePreparata(db,
+                                             aggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
+                                                                   chiaviTotali(),
+                                                                   colonneTotali)),
+                         {RigheJson(db, chiaviTotali() + colonneTotali, valori)});
+
+    QStringList colonneArticolo = AcquistiArticolo::colonne();
+    // The supplier codes are only read.
+    for (int i = 0; i < 4; ++i)
+        colonneArticolo.removeAt(5);
+    if (marca)
+        colonneArticolo << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    valori.clear();
+    for (const auto &r : articoli) {
+        if (!r.scritto)
+            continue;
+        const AcquistiArticolo &a = r.acquisti;
+        QVariantList v{r.articolo,
+                       numeroODNull(a.fiscaleQta),
+                       numeroODNull(a.fiscaleValore),
+                       dataODNull(a.dataUltimoAcquisto),
+                       a.ultimoCosto,
+                       a.penultimoCosto};
+        for (int k = 0; k < 4; ++k)
+            v << dataODNull(a.dateFornitore[k]);
+        for (int k = 0; k < 4; ++k)
+            v << a.importiFornitore[k];
+        if (marca)
+            v << *dove.token << s.IdPostazione;
+        valori << v;
+    }
+    const QStringList chiaveArticolo{QStringLiteral("Codice Articolo")};
+    ok = ok
+         && (valori.isEmpty()
+             || eseguiPreparata(db,
+                                istruzionePreparata(db,
+                                                    aggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
+                                                                          chiaveArticolo,
+                                                                          colonneArticolo)),
+                                {RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));
+    return concludi(ok);
+}
+
 QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, bool storno)
 {
     const CausaleMagazzino c = CausaleMagazzino::leggi(db, causale);

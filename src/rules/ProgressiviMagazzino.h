@@ -107,6 +107,13 @@ struct DestinazioneProgressivi
                                                 bool inverti = false,
                                                 const DestinazioneProgressivi &dove = {});
 
+// Several ledger rows through ApplicaMovimentoAProgressivi, in order, with the same result; on a
+// server each table's rows are read and written a block at a time rather than row by row.
+[[nodiscard]] bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
+                                                const QList<RigaMagazzino> &righe,
+                                                bool inverti = false,
+                                                const DestinazioneProgressivi &dove = {});
+
 // The row's value net of VAT when "Scorporo iva" says it includes it.
 double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga);
 

@@ -41,6 +41,38 @@ bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
     return eseguiPreparata(db, q, riga.valori());
 }
 
+bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+{
+    // One round trip per row costs nothing on the embedded engine; over a network it is most
+    // of a save's time.
+    if (db.motore() == MotoreDb::Sqlite || righe.size() < 2) {
+        for (const auto &r : righe)
+            if (!InserisciRigaMagazzino(db, r))
+                return false;
+        return true;
+    }
+    int i = 0;
+    while (i < righe.size()) {
+        // Rows with the same columns go together (the extra columns of a row may differ).
+        const QStringList colonne = righe.at(i).colonne();
+        QList<QVariantList> valori{righe.at(i).valori()};
+        ++i;
+        while (i < righe.size() && righe.at(i).colonne() == colonne)
+            valori << righe.at(i++).valori();
+        QStringList nomi;
+        for (const auto &c : colonne)
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        const QString elenco = nomi.join(QStringLiteral(", "));
+        Query &q = istruzionePreparata(db,
+                                       QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) SELECT %1 FROM "
+                                                      "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?)")
+                                           .arg(elenco));
+        if (!eseguiPreparata(db, q, {RigheJson(db, colonne, valori)}))
+            return false;
+    }
+    return true;
+}
+
 std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
                                               std::optional<qint32> numero,
                                               QList<RigaMagazzino> righe,

@@ -25,3 +25,6 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
 QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok = nullptr);
 // Stores one ledger row as it is.
 [[nodiscard]] bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga);
+// Stores ledger rows as they are, in order: several rows to a statement where each statement is
+// a round trip to a server.
+[[nodiscard]] bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe);

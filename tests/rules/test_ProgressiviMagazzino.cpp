@@ -2,6 +2,10 @@
 
 #include "rules/ProgressiviMagazzino.h"
 
+#include "core/db/TransazioneAzienda.h"
+
+#include <QSqlRecord>
+
 #include <cmath>
 
 namespace {
@@ -249,6 +253,75 @@ TEST_P(Progressivi, CausaleMancanteCreaSoloLaRiga)
         ASSERT_TRUE(v.has_value());
         EXPECT_TRUE(v->isNull()) << c.toStdString();
     }
+}
+
+// Several rows at once leave the tables and the messages exactly as the same rows one at a time:
+// one item bought and sold in two spellings of its code, an older purchase after a newer one,
+// a stock row and an item missing, rows that move nothing, a reason that is not on file.
+TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Scarichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    articolo(QStringLiteral("A1"), {QStringLiteral("F1")});
+    articolo(QStringLiteral("A2"));
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                          "\"Quantità Carichi\", \"Valore Carichi\") VALUES ('000001', 'A1', '', 4, 40)"));
+    QList<RigaMagazzino> righe{riga(QStringLiteral("001"), QStringLiteral("A1"), 10, 100, QDate(2024, 3, 5)),
+                               riga(QStringLiteral("002"), QStringLiteral("a1"), 3, 60, QDate(2024, 3, 6)),
+                               riga(QStringLiteral("001"), QStringLiteral("A2"), 5, 40, QDate(2024, 3, 7)),
+                               riga(QStringLiteral("002"), QStringLiteral("NUOVO"), 1, 9),
+                               riga(QStringLiteral("001"), QStringLiteral("A1"), 2, 30, QDate(2024, 2, 1)),
+                               riga(QStringLiteral("002"), QStringLiteral("A2"), 0, 10),
+                               riga(QStringLiteral("002"), QStringLiteral("-D"), 1, 10),
+                               riga(QStringLiteral("999"), QStringLiteral("A2"), 1, 10),
+                               riga(QStringLiteral("001"), QStringLiteral("A2"), 1, 8, QDate(2024, 3, 7), "000002")};
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    const auto stato = [&] {
+        QStringList righe;
+        for (const auto &[tabella, chiave] :
+             {std::pair{QStringLiteral("Contabile Articoli"), QStringLiteral("\"Deposito\", \"Codice Articolo\"")},
+              std::pair{QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\"")}}) {
+            Query q(db);
+            EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.qt().record().count(); ++i)
+                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
+                righe << v.join(QLatin1Char('|'));
+            }
+        }
+        QStringList messaggi;
+        for (const auto &m : avvisi.voci)
+            messaggi << m.testo;
+        return std::pair{righe, messaggi};
+    };
+    decltype(stato()) inBlocco, unaAllaVolta;
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, righe, false, dove));
+        inBlocco = stato();
+    }
+    avvisi.voci.clear();
+    {
+        TransazioneAzienda tr(db);
+        for (const auto &r : righe)
+            ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r, false, dove));
+        unaAllaVolta = stato();
+    }
+    EXPECT_EQ(inBlocco.first, unaAllaVolta.first);
+    EXPECT_EQ(inBlocco.second, unaAllaVolta.second);
+    ASSERT_EQ(inBlocco.second.size(), 1);                       // the new item, announced once
+    EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("A1")), 4); // both rolled back
 }
 
 TEST_P(Progressivi, Lotti)

@@ -237,6 +237,20 @@ void frmDocumentiVendita::preparaAltriDati()
           QStringLiteral(" Inserire il codice del commesso - (Premere F4 per la lista dei codici) (Premere F3 per "
                          "inserire un nuovo commesso)"));
 
+    // The decimal-entry fields are typed by the field manager, not by the box's own editing: a
+    // change while the field has the focus is the user's.
+    for (QLineEdit *p : {ui->txtScontoCliente,
+                         ui->txtScontoCliente2,
+                         ui->txtScontoPagamento,
+                         ui->txt1Sconto,
+                         ui->txt2Sconto,
+                         ui->txtPercProv0,
+                         ui->txtPercProv1})
+        connect(p, &QLineEdit::textChanged, this, [this, p] {
+            if (p->hasFocus())
+                segnaModificato();
+        });
+
     stato(ui->txtRif, QStringLiteral(" Digitare eventuali riferimenti"));
     stato(ui->txtAnnota, QStringLiteral(" Digitare le eventurali annotazioni"));
     stato(ui->txtNoteAggiuntive,

@@ -66,19 +66,17 @@ QString percentuale(double v)
 // The transport controls enabled and disabled as one group by the per-type layout.
 const QStringList &campiAccompagnatori()
 {
-    static const QStringList c = {QStringLiteral("lblAspettoBeni"),    QStringLiteral("txtCodAspettoBeni"),
-                                  QStringLiteral("txtDesAspettoBeni"), QStringLiteral("lblCauTra"),
-                                  QStringLiteral("txtCodCausale"),     QStringLiteral("txtDesCausale"),
-                                  QStringLiteral("lblPorto"),          QStringLiteral("txtCodPorto"),
-                                  QStringLiteral("txtDesPorto"),       QStringLiteral("lblMezzo"),
-                                  QStringLiteral("txtCodMezzo"),       QStringLiteral("txtDesMezzo"),
-                                  QStringLiteral("lblVettore"),        QStringLiteral("txtCodVettore"),
-                                  QStringLiteral("txtRagVettore"),     QStringLiteral("lblNumColli"),
-                                  QStringLiteral("txtNumColli"),       QStringLiteral("lblPesoLordo"),
-                                  QStringLiteral("txtPesoLordo"),      QStringLiteral("lblPesoNetto"),
-                                  QStringLiteral("txtPesoNetto"),      QStringLiteral("lblVolume"),
-                                  QStringLiteral("txtVolume"),         QStringLiteral("chkFattRiep"),
-                                  QStringLiteral("cmbStatoDoc"),       QStringLiteral("lblStatoDoc")};
+    static const QStringList c
+        = {QStringLiteral("lblAspettoBeni"), QStringLiteral("txtCodAspettoBeni"), QStringLiteral("txtDesAspettoBeni"),
+           QStringLiteral("lblCauTra"),      QStringLiteral("txtCodCausale"),     QStringLiteral("txtDesCausale"),
+           QStringLiteral("lblPorto"),       QStringLiteral("txtCodPorto"),       QStringLiteral("txtDesPorto"),
+           QStringLiteral("lblMezzo"),       QStringLiteral("txtCodMezzo"),       QStringLiteral("txtDesMezzo"),
+           QStringLiteral("lblVettore"),     QStringLiteral("txtCodVettore"),     QStringLiteral("txtRagVettore"),
+           QStringLiteral("lblNumColli"),    QStringLiteral("txtNumColli"),       QStringLiteral("lblPesoLordo"),
+           QStringLiteral("txtPesoLordo"),   QStringLiteral("lblPesoNetto"),      QStringLiteral("txtPesoNetto"),
+           QStringLiteral("lblVolume"),      QStringLiteral("txtVolume"),         QStringLiteral("chkFattRiep"),
+           QStringLiteral("cmbStatoDoc"),    QStringLiteral("lblStatoDoc"),       QStringLiteral("lblDataRif"),
+           QStringLiteral("txtDataRif"),     QStringLiteral("lblOraRif"),         QStringLiteral("txtOraRif")};
     return c;
 }
 
@@ -384,6 +382,7 @@ void frmDocumentiVendita::preparaCampi()
 
     ui->lblLibero2->installEventFilter(this);
     ui->lblLibero3->installEventFilter(this);
+    preparaTrasportoAgenti();
 }
 
 void frmDocumentiVendita::segnaModificato()
@@ -440,6 +439,7 @@ void frmDocumentiVendita::apertura()
         spegni(ui->txtContropartita);
         spegni(ui->lblContropartita);
     }
+    abilitaAgentiDaParametri();
     SalvaAbilitazioniInTag(this);
     CaricaLarghezzeColonne(ui->vsMovimenti, m_doc->tipo().prefisso);
     const auto &a = Sessione::corrente().azienda;
@@ -609,6 +609,7 @@ void frmDocumentiVendita::leggiTestata()
     t.riferimenti = ui->txtRif->text();
     t.noteAggiuntive = ui->txtNoteAggiuntive->toPlainText();
     leggiAltriDati();
+    leggiTrasportoAgenti();
 }
 
 void frmDocumentiVendita::mostraCausale()
@@ -691,6 +692,7 @@ void frmDocumentiVendita::mostraTestata(bool chiavi)
     ui->txtRif->setText(t.riferimenti);
     ui->txtNoteAggiuntive->setPlainText(t.noteAggiuntive);
     mostraAltriDati();
+    mostraTrasportoAgenti();
     m_mostrando = false;
     mostraTotali();
 }
@@ -815,6 +817,7 @@ bool frmDocumentiVendita::validaControparte()
     if (e.stato == EsitoControparte::NonTrovata)
         return false;
     mostraTestata(false);
+    dopoControparteAgenti();
     return true;
 }
 
@@ -974,6 +977,7 @@ void frmDocumentiVendita::Azzera_Campi()
     const auto &a = Sessione::corrente().azienda;
     ImpostaDecimaliValuta(this, a.DecimaliImporti);
     ImpostaDecimaliPrezzo(this, a.DecimaliPrezziValutaConto);
+    azzeraTrasportoAgenti();
     m_campi->accettaValori();
 }
 
@@ -1360,7 +1364,8 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
         return true;
     RigaDocumento r = rigaDaCampi();
     r.articolo = codice;
-    const EsitoArticolo e = m_doc->proponiArticolo(r);
+    leggiTrasportoAgenti();
+    const EsitoArticolo e = m_doc->proponiArticolo(r, provvigioniPerCliente());
     if (e.stato == EsitoArticolo::NonTrovato)
         return false;
     mostraRiga(r);

@@ -2,6 +2,7 @@
 
 #include "core/ui/ControlliForm.h"
 #include "documents/Documento.h"
+#include "documents/TrasportoDocumento.h"
 
 #include <QHash>
 #include <QString>
@@ -21,6 +22,7 @@ class QAction;
 class QLineEdit;
 class clsRicerca;
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QToolBar;
 
@@ -105,6 +107,10 @@ public:
     bool inStatoDati() const;
     bool documentoNuovo() const;
 
+    // Transport data and agents (frmDocumentiVenditaTrasporto.cpp).
+    void Calcola_Pesi_Volumi();
+    const PesiVolumi &pesiVolumi() const { return m_pesiVolumi; }
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -181,6 +187,20 @@ private:
     QHash<QWidget *, std::function<void()>> m_f3AltriDati;
     bool m_zonaDaRicerca = false;
 
+    // Transport data and agents (frmDocumentiVenditaTrasporto.cpp).
+    void preparaTrasportoAgenti();
+    void abilitaAgentiDaParametri();
+    void azzeraTrasportoAgenti();
+    void leggiTrasportoAgenti();
+    void mostraTrasportoAgenti();
+    bool validaCodiceTrasporto(QLineEdit *campo);
+    bool validaAgente(bool subagente);
+    void dopoControparteAgenti();
+    void cmbCalcoloProvv_Click();
+    bool provvigioniPerCliente() const;
+    bool codiceMostrato(QLineEdit *campo) const;
+    void ricordaCodiciMostrati();
+
     std::unique_ptr<Ui::frmDocumentiVendita> ui;
     DatabaseAzienda &m_db;
     std::unique_ptr<DocumentoVendita> m_doc;
@@ -197,4 +217,6 @@ private:
     bool m_aperta = false;
     bool m_mostrando = false; // fields filled by the window, not typed
     bool m_rigoCaricatoPerVariazione = false;
+    PesiVolumi m_pesiVolumi;                    // the rows' totals, proposed on entering the header fields
+    QHash<QWidget *, QString> m_codiciMostrati; // transport and agent codes the window put there
 };

@@ -47,7 +47,10 @@ QString tipoSpedizione(CodiceTrasporto c)
 
 } // namespace
 
-EsitoCodice ValidaCodiceTrasporto(DatabaseAzienda &db, CodiceTrasporto campo, const QString &testo, const QString &titolo)
+EsitoCodice ValidaCodiceTrasporto(DatabaseAzienda &db,
+                                  CodiceTrasporto campo,
+                                  const QString &testo,
+                                  const QString &titolo)
 {
     EsitoCodice e;
     e.codice = testo;

@@ -28,9 +28,9 @@ struct EsitoCodice
 {
     enum Stato { Vuoto, NonTrovato, Trovato, Errore };
     Stato stato = Vuoto;
-    QString codice;      // as the field takes it: zero-padded, or as typed when its value is 0
-    QString descrizione; // the description, or the carrier's or agent's name
-    double mezzo = 0;    // the means' "Mezzo di trasporto" (0 when Null)
+    QString codice;          // as the field takes it: zero-padded, or as typed when its value is 0
+    QString descrizione;     // the description, or the carrier's or agent's name
+    double mezzo = 0;        // the means' "Mezzo di trasporto" (0 when Null)
     bool perArticolo = true; // the agent's "Calcolo provvigione" is "A"
 };
 

@@ -27,10 +27,10 @@
 namespace {
 
 // F3 without Shift in one field runs `f`; the brackets' keys are filtered here too.
-class TastiCampo final : public QObject
+class TastiCampoTrasporto final : public QObject
 {
 public:
-    TastiCampo(QLineEdit *campo, std::function<bool(QKeyEvent *)> f)
+    TastiCampoTrasporto(QLineEdit *campo, std::function<bool(QKeyEvent *)> f)
         : QObject(campo)
         , m_campo(campo)
         , m_f(std::move(f))
@@ -51,9 +51,9 @@ private:
     std::function<bool(QKeyEvent *)> m_f;
 };
 
-void suF3(QLineEdit *campo, std::function<void()> f)
+void suF3Trasporto(QLineEdit *campo, std::function<void()> f)
 {
-    new TastiCampo(campo, [f = std::move(f)](QKeyEvent *k) {
+    new TastiCampoTrasporto(campo, [f = std::move(f)](QKeyEvent *k) {
         if (k->key() != Qt::Key_F3 || (k->modifiers() & Qt::ShiftModifier))
             return false;
         f();
@@ -64,7 +64,7 @@ void suF3(QLineEdit *campo, std::function<void()> f)
 // A bracket takes "0" to "9" and "N" ("n" becomes "N"); any other character beeps.
 void soloScaglione(QLineEdit *campo)
 {
-    new TastiCampo(campo, [campo](QKeyEvent *k) {
+    new TastiCampoTrasporto(campo, [campo](QKeyEvent *k) {
         const QString t = k->text();
         if (t.size() != 1 || !t.at(0).isPrint() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
@@ -83,7 +83,7 @@ void soloScaglione(QLineEdit *campo)
     });
 }
 
-ParametriConnessione parametriDb()
+ParametriConnessione dbTrasporto()
 {
     return Sessione::corrente().database().parametri();
 }
@@ -130,9 +130,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         m_campi->alFocus(campo, [this, testo = QString::fromUtf8(c.stato)] { stato(testo); });
         m_campi->validazione(campo, [this, campo] { return validaCodiceTrasporto(campo); });
         if (c.tipo.isEmpty()) {
-            CollegaF4(*m_campi, campo, [](clsRicerca &r, const QString &t) { return r.F4Vettori(t, parametriDb()); });
+            CollegaF4(*m_campi, campo, [](clsRicerca &r, const QString &t) { return r.F4Vettori(t, dbTrasporto()); });
             // A carrier is a supplier: the suppliers' window, linked to the field.
-            suF3(campo, [this, campo] {
+            suF3Trasporto(campo, [this, campo] {
                 (void) ApriFinestraCollegata(QStringLiteral("frmAnagraficaClienti"),
                                              this,
                                              campo,
@@ -142,9 +142,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
             });
         } else {
             CollegaF4(*m_campi, campo, [tipo = c.tipo](clsRicerca &r, const QString &t) {
-                return r.F4Spedizioni(t, parametriDb(), tipo);
+                return r.F4Spedizioni(t, dbTrasporto(), tipo);
             });
-            suF3(campo, [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDatiDDT")); });
+            suF3Trasporto(campo, [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDatiDDT")); });
         }
     }
 
@@ -219,14 +219,14 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         m_campi->alFocus(campo, [this, sub] {
             stato(sub ? QStringLiteral(" Codice del subagente (F4 = Lista) (F5 = Esegue programma)")
                       : QStringLiteral(
-                            " Codice dell'agente (Premere F4 per la lista dei codici) (Premere F3 per inserire un "
-                            "nuovo agente)"));
+                          " Codice dell'agente (Premere F4 per la lista dei codici) (Premere F3 per inserire un "
+                          "nuovo agente)"));
         });
         m_campi->validazione(campo, [this, sub] { return validaAgente(sub); });
         CollegaF4(*m_campi, campo, [](clsRicerca &r, const QString &t) {
-            return r.F4CliFor(t, parametriDb(), QStringLiteral("A"));
+            return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
         });
-        suF3(campo, [this, campo] {
+        suF3Trasporto(campo, [this, campo] {
             (void) ApriFinestraCollegata(QStringLiteral("frmAgenti"),
                                          this,
                                          campo,
@@ -364,13 +364,12 @@ bool frmDocumentiVendita::validaCodiceTrasporto(QLineEdit *campo)
     }
     // Letters (part of a description) open the lookup with them; its answer is checked here.
     if (ContieneNonCifre(campo->text().trimmed())) {
-        ApriRicercaDaCampo(
-            campo,
-            [spedizione](clsRicerca &r, const QString &t) {
-                return spedizione.isEmpty() ? r.F4Vettori(t, parametriDb())
-                                            : r.F4Spedizioni(t, parametriDb(), spedizione);
-            },
-            {});
+        ApriRicercaDaCampo(campo,
+                           [spedizione](clsRicerca &r, const QString &t) {
+                               return spedizione.isEmpty() ? r.F4Vettori(t, dbTrasporto())
+                                                           : r.F4Spedizioni(t, dbTrasporto(), spedizione);
+                           },
+                           {});
     }
     // A code the window itself put there (the stored document's, the counterpart's, the
     // causal's) or one unchanged since the field was entered is not sought again: the carrier's
@@ -405,10 +404,11 @@ bool frmDocumentiVendita::validaAgente(bool subagente)
     QLineEdit *campo = subagente ? ui->txtCodSubagente : ui->txtCodAgente;
     QLineEdit *nome = subagente ? ui->txtRagSubagente : ui->txtRagAgente;
     if (ContieneNonCifre(campo->text().trimmed()))
-        ApriRicercaDaCampo(
-            campo,
-            [](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametriDb(), QStringLiteral("A")); },
-            {});
+        ApriRicercaDaCampo(campo,
+                           [](clsRicerca &r, const QString &t) {
+                               return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
+                           },
+                           {});
     if (codiceMostrato(campo))
         return true;
     const bool invariato = CampoInvariato(campo);

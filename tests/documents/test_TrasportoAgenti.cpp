@@ -60,7 +60,8 @@ protected:
     void agente(const QString &codice, const QString &calcolo, const QList<std::pair<int, double>> &scaglioni)
     {
         QList<std::pair<QString, QVariant>> colonne{{QStringLiteral("Codice Agente"), codice},
-                                                    {QStringLiteral("Ragione Sociale"), QStringLiteral("Agente ") + codice},
+                                                    {QStringLiteral("Ragione Sociale"),
+                                                     QStringLiteral("Agente ") + codice},
                                                     {QStringLiteral("Calcolo provvigione"), calcolo}};
         for (const auto &[s, p] : scaglioni)
             colonne.append({QStringLiteral("Scaglione %1").arg(s), p});
@@ -112,8 +113,8 @@ protected:
     QVariant colonna(const QString &tabella, const QString &nome, qint64 numero)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Numero\" = ?").arg(nome, tabella),
-                             {numero}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Numero\" = ?").arg(nome, tabella), {numero}));
         return q.next() ? q.valore(0) : QVariant();
     }
 };
@@ -128,8 +129,8 @@ struct TipoConTrasporto
 // rows propose, one typed over; saved and reopened, the header carries them all.
 TEST_P(TrasportoAgentiTest, DatiDiTrasportoSalvatiERiaperti)
 {
-    for (const TipoConTrasporto t : {TipoConTrasporto{"DDT", "Documenti di trasporto"},
-                                     TipoConTrasporto{"FATTURA ACCOMPAGNATORIA", "Fatture"}}) {
+    for (const TipoConTrasporto t :
+         {TipoConTrasporto{"DDT", "Documenti di trasporto"}, TipoConTrasporto{"FATTURA ACCOMPAGNATORIA", "Fatture"}}) {
         SCOPED_TRACE(t.tipo);
         avvisi.azzera();
         QPointer<frmDocumentiVendita> w = apriDocumento(QString::fromLatin1(t.tipo));
@@ -237,7 +238,8 @@ TEST_P(TrasportoAgentiTest, DatiDiTrasportoSalvatiERiaperti)
 // keep theirs; unknown codes are refused with their messages.
 TEST_P(TrasportoAgentiTest, ProvvigioniDiOgniRigaDagliScaglioni)
 {
-    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = 1, \"Gestione provvigioni sub\" = 1"));
+    esegui(QStringLiteral(
+        "UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = 1, \"Gestione provvigioni sub\" = 1"));
     agente(QStringLiteral("000012"), QStringLiteral("C"), {{1, 2}, {3, 5.5}});
     agente(QStringLiteral("000013"), QStringLiteral("C"), {{1, 0.5}, {3, 1.25}});
     agente(QStringLiteral("000014"), QStringLiteral("A"), {{1, 4}, {3, 9}});

@@ -181,18 +181,26 @@ struct CasoCampo
     const char *nome;
     const char *campo;
     const char *digitato;
-    const char *atteso;      // the field's text after leaving it (or staying, when refused)
-    const char *altro;       // a field the code fills or clears
-    const char *testoAltro;  // its text
-    const char *messaggio;   // the refusal's message, "" when accepted
-    const char *suffisso;    // what follows the window caption in its title
+    const char *atteso;     // the field's text after leaving it (or staying, when refused)
+    const char *altro;      // a field the code fills or clears
+    const char *testoAltro; // its text
+    const char *messaggio;  // the refusal's message, "" when accepted
+    const char *suffisso;   // what follows the window caption in its title
 };
 
 // Each coded field of the header left with Tab: a known code formats and fills, an unknown one
 // is refused with its message and keeps the focus, an empty one clears what the code brought.
 const CasoCampo Casi[] = {
     {"DDT", "destinazione", "txtCodDest", "7", "000007", "txtLocalitàDest", "Torino", "", ""},
-    {"DDT", "destinazione ignota", "txtCodDest", "8", "000008", "", "", "Codice non in archivio.", " - Codice sede/destin."},
+    {"DDT",
+     "destinazione ignota",
+     "txtCodDest",
+     "8",
+     "000008",
+     "",
+     "",
+     "Codice non in archivio.",
+     " - Codice sede/destin."},
     {"DDT", "destinazione vuota", "txtCodDest", "", "", "txtLocalitàDest", "", "", ""},
     {"DDT", "recapito", "txtCodRec", "7", "000007", "txtIndirizzoRec", "Via Po 3", "", ""},
     {"DDT", "recapito ignoto", "txtCodRec", "9", "000009", "", "", "Codice non in archivio.", " - Codice sede/destin."},
@@ -204,7 +212,15 @@ const CasoCampo Casi[] = {
     {"DDT", "valuta ignota", "txtCodValuta", "9", "09", "", "", "Codice valuta non in archivio.", " - Codice valuta"},
     {"DDT", "valuta vuota", "txtCodValuta", "", "", "txtCambio", "1,000000", "", ""},
     {"DDT", "codice IVA", "txtCodiceIvaCliente", "15", "015", "", "", "", ""},
-    {"DDT", "codice IVA ignoto", "txtCodiceIvaCliente", "99", "099", "", "", "Codice inesistente.", " - Codice IVA cliente"},
+    {"DDT",
+     "codice IVA ignoto",
+     "txtCodiceIvaCliente",
+     "99",
+     "099",
+     "",
+     "",
+     "Codice inesistente.",
+     " - Codice IVA cliente"},
     {"DDT", "codice IVA vuoto", "txtCodiceIvaCliente", "", "", "", "", "", ""},
     {"DDT", "lingua", "txtLingua", "1", "1", "txtDesLingua", "Inglese", "", ""},
     {"DDT", "lingua senza descrizione", "txtLingua", "5", "5", "txtDesLingua", "", "", ""},
@@ -214,7 +230,15 @@ const CasoCampo Casi[] = {
     {"FATTURA", "causale contabile vuota", "txtCodCauContabile", "", "", "txtDesCauContabile", "", "", ""},
     {"DDT", "zona", "txtCodiceZona", "01", "01", "txtDescrizioneZona", "Nord", "", ""},
     {"DDT", "zona ignota", "txtCodiceZona", "x2", "X2", "", "", "Codice zona non in archivio.", " - Codice zona"},
-    {"DDT", "zona di nuovo", "txtCodiceZona", "1", "1", "txtDescrizioneZona", "", "Codice zona non in archivio.", " - Codice zona"},
+    {"DDT",
+     "zona di nuovo",
+     "txtCodiceZona",
+     "1",
+     "1",
+     "txtDescrizioneZona",
+     "",
+     "Codice zona non in archivio.",
+     " - Codice zona"},
     {"DDT", "zona ancora", "txtCodiceZona", "01", "01", "txtDescrizioneZona", "Nord", "", ""},
     {"DDT", "sottozona", "txtCodiceSottozona", "003", "003", "txtDescrizioneSottozona", "Lombardia", "", ""},
     {"DDT", "sottozona ignota", "txtCodiceSottozona", "9", "", "", "", "Codice non in archivio.", " - Sottozona"},
@@ -423,8 +447,9 @@ TEST_P(AltriDatiTestataTest, OgniModificaDellaTestataChiedeDiSalvare)
         tasto(Qt::Key_Tab);
         QWidget *f = QApplication::focusWidget();
         // The box inside a numeric or date field stands for the field.
-        while (f && (f->objectName().isEmpty() || qobject_cast<BoxNumerico *>(f->parentWidget())
-                     || qobject_cast<TextBoxDate *>(f->parentWidget())))
+        while (f
+               && (f->objectName().isEmpty() || qobject_cast<BoxNumerico *>(f->parentWidget())
+                   || qobject_cast<TextBoxDate *>(f->parentWidget())))
             f = f->parentWidget();
         if (f)
             visitati << f->objectName();

@@ -373,6 +373,17 @@ bool frmAnagraficaBase::verificaCodice(QLineEdit *campo, const CampoCodice &c)
     return false;
 }
 
+bool frmAnagraficaBase::richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo)
+{
+    if (!campo->text().trimmed().isEmpty())
+        return true;
+    avvisi().beep();
+    mostraAvviso(messaggio, titolo);
+    campo->setEnabled(true);
+    campo->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &libero)
 {
     if (!m_motore->esiste(chiave()))

@@ -120,6 +120,13 @@ protected:
                           const QList<QLabel *> &etichette,
                           const QString &dopo = {},
                           int primo = 0);
+    // An empty required field: beep, the message with the warning icon (titled with the
+    // caption, or `titolo`), and the focus to it; false when empty.
+    bool richiesto(QLineEdit *campo, const QString &messaggio) const
+    {
+        return richiesto(campo, messaggio, didascalia());
+    }
+    static bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo);
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 

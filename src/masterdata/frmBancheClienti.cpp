@@ -1,6 +1,7 @@
 #include "masterdata/frmBancheClienti.h"
 #include "ui_frmBancheClienti.h"
 
+#include "masterdata/ui/Registri.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
@@ -28,7 +29,10 @@ QString cinqueCifre(const QString &t)
 } // namespace
 
 frmBancheClienti::frmBancheClienti(QWidget *parent)
-    : frmRegistroBase(QStringLiteral("frmBancheClienti"), QStringLiteral("Banche clienti"), Registri::Banche, {}, parent)
+    : frmRegistroBase(QStringLiteral("frmBancheClienti"),
+                      QStringLiteral("Banche clienti"),
+                      Registri::regole(Registri::Banche),
+                      parent)
     , ui(std::make_unique<Ui::frmBancheClienti>())
 {
     ui->setupUi(contenuto());
@@ -196,10 +200,10 @@ void frmBancheClienti::mostraSpeciali(const QVariantMap &riga)
 
 bool frmBancheClienti::verificaObbligatori()
 {
-    return Registri::richiesto(ui->txtCodiceBanca, QStringLiteral("Il CODICE BANCA e' un campo obbligatorio."), Titolo)
-           && Registri::richiesto(ui->txtDescrizioneBanca,
-                                  QStringLiteral("La DESCRIZIONE BANCA e' un campo obbligatorio."),
-                                  Titolo);
+    return richiesto(ui->txtCodiceBanca, QStringLiteral("Il CODICE BANCA e' un campo obbligatorio."), Titolo)
+           && richiesto(ui->txtDescrizioneBanca,
+                        QStringLiteral("La DESCRIZIONE BANCA e' un campo obbligatorio."),
+                        Titolo);
 }
 
 bool frmBancheClienti::verificaCancellazione()

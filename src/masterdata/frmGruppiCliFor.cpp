@@ -1,11 +1,12 @@
 #include "masterdata/frmGruppiCliFor.h"
 #include "ui_frmGruppiCliFor.h"
 
+#include "masterdata/ui/Registri.h"
+
 frmGruppiCliFor::frmGruppiCliFor(QWidget *parent)
     : frmRegistroBase(QStringLiteral("frmGruppiCliFor"),
                       QStringLiteral("Gruppi clienti/fornitori"),
-                      Registri::Gruppi,
-                      StampaRegistri::gruppi,
+                      Registri::regole(Registri::Gruppi, StampaRegistri::gruppi),
                       parent)
     , ui(std::make_unique<Ui::frmGruppiCliFor>())
 {

@@ -1,8 +1,10 @@
 #include "masterdata/frmLingue.h"
 #include "ui_frmLingue.h"
 
+#include "masterdata/ui/Registri.h"
+
 frmLingue::frmLingue(QWidget *parent)
-    : frmRegistroBase(QStringLiteral("frmLingue"), QStringLiteral("Lingue"), Registri::Lingue, {}, parent)
+    : frmRegistroBase(QStringLiteral("frmLingue"), QStringLiteral("Lingue"), Registri::regole(Registri::Lingue), parent)
     , ui(std::make_unique<Ui::frmLingue>())
 {
     ui->setupUi(contenuto());

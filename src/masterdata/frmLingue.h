@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/frmRegistroBase.h"
+#include "controls/ui/frmRegistroBase.h"
 
 #include <memory>
 

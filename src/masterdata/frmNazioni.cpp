@@ -1,13 +1,13 @@
 #include "masterdata/frmNazioni.h"
 #include "ui_frmNazioni.h"
 
+#include "masterdata/ui/Registri.h"
 #include "core/Formattazione.h"
 
 frmNazioni::frmNazioni(QWidget *parent)
     : frmRegistroBase(QStringLiteral("frmNazioni"),
                       QStringLiteral("Nazioni"),
-                      Registri::Nazioni,
-                      StampaRegistri::nazioni,
+                      Registri::regole(Registri::Nazioni, StampaRegistri::nazioni),
                       parent)
     , ui(std::make_unique<Ui::frmNazioni>())
 {

@@ -1,6 +1,7 @@
 #include "masterdata/frmSpedizioni.h"
 #include "ui_frmSpedizioni.h"
 
+#include "masterdata/ui/Registri.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
 
@@ -25,8 +26,7 @@ const Tipo tipi[] = {{"A", "Aspetto esteriore dei beni"},
 frmSpedizioni::frmSpedizioni(QWidget *parent)
     : frmRegistroBase(QStringLiteral("frmSpedizioni"),
                       QStringLiteral("Aspetto esteriore dei beni"),
-                      Registri::Spedizioni,
-                      StampaRegistri::spedizioni,
+                      Registri::regole(Registri::Spedizioni, StampaRegistri::spedizioni),
                       parent)
     , ui(std::make_unique<Ui::frmSpedizioni>())
 {

@@ -10,6 +10,7 @@
 #include "printing/StampaArchivio.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
+#include "masterdata/ui/Registri.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     };
     codiceArchivio(ui->txtDaAgente, agente);
     codiceArchivio(ui->txtAAgente, agente);
-    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona);
+    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, Registri::zoneStampa());
     connect(ui->optClienti, &QAbstractButton::toggled, this, [this](bool on) {
         if (on)
             cambiaTipo();

@@ -7,6 +7,7 @@
 #include "lookup/ui/CampiCodice.h"
 #include "printing/StampaArchivio.h"
 #include "masterdata/StampaListe.h"
+#include "masterdata/ui/Registri.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ frmStampaDestinazioniCliFor::frmStampaDestinazioniCliFor(QWidget *parent)
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;
     codiceArchivio(ui->txtACodice, parte);
-    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona);
+    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, Registri::zoneStampa());
 }
 
 frmStampaDestinazioniCliFor::~frmStampaDestinazioniCliFor() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/ui/FinestraStampa.h"
+#include "controls/ui/FinestraStampa.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "masterdata/frmZoneSottozone.h"
 #include "ui_frmZoneSottozone.h"
 
+#include "masterdata/ui/Registri.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/ui/ControlliForm.h"
@@ -12,8 +13,7 @@
 frmZoneSottozone::frmZoneSottozone(QWidget *parent)
     : frmRegistroBase(QStringLiteral("frmZoneSottozone"),
                       QStringLiteral("Zone/Sottozone"),
-                      Registri::Zone,
-                      StampaRegistri::zone,
+                      Registri::regole(Registri::Zone, StampaRegistri::zone),
                       parent)
     , ui(std::make_unique<Ui::frmZoneSottozone>())
 {

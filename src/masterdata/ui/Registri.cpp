@@ -8,6 +8,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "masterdata/AnagraficaDueLivelli.h"
+#include "masterdata/StampaListe.h"
 
 #include <QLineEdit>
 
@@ -133,15 +134,31 @@ Ricerca ricerca(Registro r, const QString &tipo)
     return [f](QLineEdit *campo, std::function<void()> fatto) { ApriRicercaDaCampo(campo, f, fatto); };
 }
 
-bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo)
+RegoleRegistro regole(Registro r, std::function<StampaRegistri::Stampa()> stampa)
 {
-    if (!campo->text().trimmed().isEmpty())
-        return true;
-    avvisi().beep();
-    mostraAvviso(messaggio, titolo);
-    campo->setEnabled(true);
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
+    RegoleRegistro g;
+    g.motore = [r] { return motore(r); };
+    g.formatta = [r](const QString &t) { return formattaCodice(r, t); };
+    g.accettabile = [r](const QString &k) { return codiceAccettabile(r, k); };
+    g.cerca = ricerca(r);
+    if (stampa)
+        g.stampa = [stampa](DatabaseAzienda &db, QWidget *finestra) {
+            (void) StampaRegistri::stampa(db, stampa(), finestra);
+        };
+    return g;
+}
+
+FinestraStampa::Zone zoneStampa()
+{
+    FinestraStampa::Zone z;
+    z.descrivi = [](const QString &zona, const QString &sottozona) {
+        return StampaListe::descrizioneZona(Sessione::corrente().database(), zona, sottozona);
+    };
+    z.cerca = [](QLineEdit *campo, std::function<void()> fatto) {
+        ApriRicercaDaCampo(
+            campo, [](clsRicerca &c, const QString &t) { return c.F4Zone(t, parametri()); }, fatto);
+    };
+    return z;
 }
 
 } // namespace Registri

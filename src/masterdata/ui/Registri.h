@@ -1,15 +1,18 @@
 #pragma once
 
+#include "controls/ui/FinestraStampa.h"
+#include "controls/ui/frmRegistroBase.h"
+#include "masterdata/StampaRegistri.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class AnagraficaBase;
 class QLineEdit;
 
-// What the small registry windows share: their tables, code formats, lookups and the
-// required-field check. A window keeps only its fields and its own rules.
+// What the small registry windows share: their tables, code formats and lookups. A window
+// keeps only its fields and its own rules.
 namespace Registri {
 
 enum Registro { Gruppi, Lingue, Nazioni, Spedizioni, Zone, Banche };
@@ -26,7 +29,10 @@ bool codiceAccettabile(Registro r, const QString &codice);
 bool verificaCodice(Registro r, const QString &codice);
 // F4 on a code field: the registry's lookup (the shipping codes of one record type).
 Ricerca ricerca(Registro r, const QString &tipo = {});
-// An empty required field: beep, the message with the warning icon, and the focus to it.
-bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo);
+// The rules a registry window takes: the engine, code format, refusal and lookup above, and
+// the print when given.
+RegoleRegistro regole(Registro r, std::function<StampaRegistri::Stampa()> stampa = {});
+// The zone and subzone of the print selections (the lookup of every zone).
+FinestraStampa::Zone zoneStampa();
 
 } // namespace Registri

@@ -1,14 +1,12 @@
-#include "masterdata/ui/FinestraStampa.h"
+#include "controls/ui/FinestraStampa.h"
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
-#include "lookup/ui/RicercaDaCampo.h"
-#include "lookup/ui/clsRicerca.h"
-#include "masterdata/StampaListe.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -24,9 +22,19 @@ FinestraStampa::FinestraStampa(QWidget *parent)
     , m_campi(new GestoreCampi(this))
 {
     m_campi->tastiFinestra([this](QKeyEvent *e) {
+        auto *c = qobject_cast<QLineEdit *>(m_campi->campoAttivo());
+        if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier) && c && m_codici.contains(c)) {
+            const CampoCodice r = m_codici.value(c);
+            if (r.f3)
+                r.f3();
+            else if (!r.comando.isEmpty())
+                (void) RegistroFinestre::eseguiComando(r.comando);
+            else
+                return false;
+            return true;
+        }
         if (e->key() != Qt::Key_F4 || (e->modifiers() & Qt::ShiftModifier))
             return false;
-        auto *c = qobject_cast<QLineEdit *>(m_campi->campoAttivo());
         if (c && m_codici.contains(c))
             cercaCodice(c);
         else if (c && (c == m_codiceZona || c == m_codiceSottozona))
@@ -42,24 +50,30 @@ FinestraStampa::~FinestraStampa() = default;
 void FinestraStampa::preparaStampa(bool invioStampa)
 {
     m_invioStampa = invioStampa;
-    m_barra = new QToolBar(this);
-    if (auto *l = qobject_cast<QBoxLayout *>(layout()))
-        l->insertWidget(0, m_barra);
-    connect(aggiungiStrumento(m_barra, "mnuStampa", QStringLiteral("&Stampa"), "document-print", QStyle::SP_FileIcon),
-            &QAction::triggered,
-            this,
-            [this] {
-                if (m_campi->validaCampoAttivo())
-                    (void) Stampa();
-            });
-    connect(aggiungiStrumento(m_barra,
-                              "mnuEsci",
-                              QStringLiteral("&Esci"),
-                              "application-exit",
-                              QStyle::SP_DialogCloseButton),
-            &QAction::triggered,
-            this,
-            [this] { close(); });
+    // A form that lays out its own tool bar keeps it; the others get one above their fields.
+    m_barra = findChild<QToolBar *>(QStringLiteral("acbControlli"));
+    QAction *stampa = m_barra ? findChild<QAction *>(QStringLiteral("mnuStampa")) : nullptr;
+    QAction *esci = m_barra ? findChild<QAction *>(QStringLiteral("mnuEsci")) : nullptr;
+    if (!stampa || !esci) {
+        m_barra = new QToolBar(this);
+        if (auto *l = qobject_cast<QBoxLayout *>(layout()))
+            l->insertWidget(0, m_barra);
+        stampa = aggiungiStrumento(m_barra,
+                                   "mnuStampa",
+                                   QStringLiteral("&Stampa"),
+                                   "document-print",
+                                   QStyle::SP_FileIcon);
+        esci = aggiungiStrumento(m_barra,
+                                 "mnuEsci",
+                                 QStringLiteral("&Esci"),
+                                 "application-exit",
+                                 QStyle::SP_DialogCloseButton);
+    }
+    connect(stampa, &QAction::triggered, this, [this] {
+        if (m_campi->validaCampoAttivo())
+            (void) Stampa();
+    });
+    connect(esci, &QAction::triggered, this, [this] { close(); });
 }
 
 void FinestraStampa::codiceArchivio(QLineEdit *codice, CampoCodice regole)
@@ -122,11 +136,10 @@ void FinestraStampa::cercaCodice(QLineEdit *codice)
     });
 }
 
-void FinestraStampa::zonaSottozona(QLineEdit *codiceZona,
-                                   QLineEdit *zona,
-                                   QLineEdit *codiceSottozona,
-                                   QLineEdit *sottozona)
+void FinestraStampa::zonaSottozona(
+    QLineEdit *codiceZona, QLineEdit *zona, QLineEdit *codiceSottozona, QLineEdit *sottozona, Zone regole)
 {
+    m_zone = std::move(regole);
     m_codiceZona = codiceZona;
     m_zona = zona;
     m_codiceSottozona = codiceSottozona;
@@ -148,7 +161,7 @@ bool FinestraStampa::validaZona()
             e->clear();
         return true;
     }
-    const auto des = StampaListe::descrizioneZona(Sessione::corrente().database(), z, QString());
+    const auto des = m_zone.descrivi(z, QString());
     if (!des) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("CODICE ZONA non in archivio."), QStringLiteral("STAMPA CLI/FOR - Codice zona"));
@@ -168,7 +181,7 @@ bool FinestraStampa::validaSottozona()
         m_sottozona->clear();
         return true;
     }
-    const auto des = StampaListe::descrizioneZona(Sessione::corrente().database(), m_codiceZona->text(), s);
+    const auto des = m_zone.descrivi(m_codiceZona->text(), s);
     if (!des) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("CODICE SOTTOZONA CLIENTE non in archivio."),
@@ -182,24 +195,23 @@ bool FinestraStampa::validaSottozona()
 
 void FinestraStampa::cercaZona()
 {
-    ApriRicercaDaCampo(
-        m_codiceZona,
-        [](clsRicerca &r, const QString &testo) { return r.F4Zone(testo, Sessione::corrente().database().parametri()); },
-        [this] {
-            activateWindow();
-            // The answer holds the zone, a blank and the subzone.
-            const QString risposta = m_codiceZona->text();
-            m_codiceZona->setText(risposta.left(2).trimmed());
-            (void) validaZona();
-            const QString sotto = risposta.mid(3, 3).trimmed();
-            m_codiceSottozona->setText(sotto);
-            if (sotto.isEmpty())
-                m_sottozona->clear();
-            else
-                (void) validaSottozona();
-            m_codiceZona->setFocus(Qt::OtherFocusReason);
-            SelezionaTestoControllo(m_codiceZona);
-        });
+    if (!m_zone.cerca)
+        return;
+    m_zone.cerca(m_codiceZona, [this] {
+        activateWindow();
+        // The answer holds the zone, a blank and the subzone.
+        const QString risposta = m_codiceZona->text();
+        m_codiceZona->setText(risposta.left(2).trimmed());
+        (void) validaZona();
+        const QString sotto = risposta.mid(3, 3).trimmed();
+        m_codiceSottozona->setText(sotto);
+        if (sotto.isEmpty())
+            m_sottozona->clear();
+        else
+            (void) validaSottozona();
+        m_codiceZona->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(m_codiceZona);
+    });
 }
 
 void FinestraStampa::keyPressEvent(QKeyEvent *e)

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
+#include <optional>
+
 class GestoreCampi;
 class QLineEdit;
 class QToolBar;
@@ -20,20 +23,30 @@ public:
     // Prints with the window's selection; false when nothing was printed.
     virtual bool Stampa() = 0;
 
+    // The zone and subzone of a selection.
+    struct Zone
+    {
+        // The description of a zone (empty subzone) or of a subzone; nullopt when unknown.
+        std::function<std::optional<QString>(const QString &zona, const QString &sottozona)> descrivi;
+        // On the zone field; the answer holds the zone, a blank and the subzone.
+        CampoCodice::Ricerca cerca;
+    };
+
 protected:
     explicit FinestraStampa(QWidget *parent = nullptr);
     ~FinestraStampa() override;
 
-    // After the form is set up: the tool bar above it; `invioStampa` false leaves Enter to the
-    // dialog.
+    // After the form is set up: the tool bar above it (or the form's own "acbControlli" with
+    // "mnuStampa" and "mnuEsci"); `invioStampa` false leaves Enter to the dialog.
     void preparaStampa(bool invioStampa = true);
-    // A code field of an archive (its F3 is the window's own). Letters open the lookup; nothing
-    // or zeros empty the code and its description box; a code the archive lacks beeps, shows
-    // the field's message ("CODICE non in archivio." when it has none) with the caption as
-    // title and keeps the focus.
+    // A code field of an archive: F3 runs the field's `f3` or `comando` (a window that has
+    // neither handles F3 itself); letters open the lookup; nothing or zeros empty the code and
+    // its description box; a code the archive lacks beeps, shows the field's message ("CODICE
+    // non in archivio." when it has none) with the caption as title and keeps the focus.
     void codiceArchivio(QLineEdit *codice, CampoCodice regole);
     // The zone ("CODICE ZONA non in archivio.") and its subzone; F4 on either looks up both.
-    void zonaSottozona(QLineEdit *codiceZona, QLineEdit *zona, QLineEdit *codiceSottozona, QLineEdit *sottozona);
+    void zonaSottozona(
+        QLineEdit *codiceZona, QLineEdit *zona, QLineEdit *codiceSottozona, QLineEdit *sottozona, Zone regole);
 
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -54,5 +67,6 @@ private:
     QLineEdit *m_zona = nullptr;
     QLineEdit *m_codiceSottozona = nullptr;
     QLineEdit *m_sottozona = nullptr;
+    Zone m_zone;
     bool m_invioStampa = true;
 };

@@ -130,7 +130,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         m_campi->alFocus(campo, [this, testo = QString::fromUtf8(c.stato)] { stato(testo); });
         m_campi->validazione(campo, [this, campo] { return validaCodiceTrasporto(campo); });
         if (c.tipo.isEmpty()) {
-            CollegaF4(*m_campi, campo, [](clsRicerca &r, const QString &t) { return r.F4Vettori(t, dbTrasporto()); });
+            CollegaF4(*m_campi, campo, ricercaCheModifica([](clsRicerca &r, const QString &t) {
+                return r.F4Vettori(t, dbTrasporto());
+            }));
             // A carrier is a supplier: the suppliers' window, linked to the field.
             suF3Trasporto(campo, [this, campo] {
                 (void) ApriFinestraCollegata(QStringLiteral("frmAnagraficaClienti"),
@@ -141,9 +143,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
                                              {{QStringLiteral("TipoForm"), QStringLiteral("F")}});
             });
         } else {
-            CollegaF4(*m_campi, campo, [tipo = c.tipo](clsRicerca &r, const QString &t) {
+            CollegaF4(*m_campi, campo, ricercaCheModifica([tipo = c.tipo](clsRicerca &r, const QString &t) {
                 return r.F4Spedizioni(t, dbTrasporto(), tipo);
-            });
+            }));
             suF3Trasporto(campo, [] { (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuDatiDDT")); });
         }
     }
@@ -184,6 +186,28 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         });
         m_campi->allUscita(campo, [campo] { campo->setText(FormattaNumero(MyCdbl(campo->text()), 3)); });
     }
+    // The referred DDT (the expected fulfilment date on orders, commitments and quotes) and the
+    // counterpart's own document.
+    m_campi->alFocus(ui->txtDataDDT, [this] {
+        stato(m_doc->tipo().didascaliaDataDDT.isEmpty()
+                  ? QStringLiteral(" Digitare la data del documento di trasporto di riferimento")
+                  : QStringLiteral(" Digitare la data prevista evasione del documento"));
+    });
+    m_campi->alFocus(ui->txtNumeroDDT, [this] {
+        stato(QStringLiteral(" Digitare il numero del documento di trasporto di riferimento"));
+    });
+    m_campi->alFocus(ui->txtSerieDDT,
+                     [this] { stato(QStringLiteral(" Digitare la serie del documento di trasporto di riferimento")); });
+    m_campi->validazione(ui->txtSerieDDT, [this] {
+        const QString serie = ui->txtSerieDDT->text().toUpper();
+        if (serie != ui->txtSerieDDT->text())
+            ui->txtSerieDDT->setText(serie);
+        return true;
+    });
+    m_campi->alFocus(ui->txtDataDocCon, [this] { stato(QStringLiteral(" Data documento controparte")); });
+    m_campi->alFocus(ui->txtNumeroDocCon, [this] { stato(QStringLiteral(" Numero documento controparte")); });
+    m_campi->aggiungi(ui->txtColli, A::Campo, F::SoloNumeri);
+    m_campi->alFocus(ui->txtColli, [this] { stato(QStringLiteral(" Numero di colli")); });
     m_campi->alFocus(ui->chkFattRiep, [this] {
         stato(QStringLiteral(" Indicare se il documento di trasporto deve essere riepilogato in fattura."));
     });
@@ -223,9 +247,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
                           "nuovo agente)"));
         });
         m_campi->validazione(campo, [this, sub] { return validaAgente(sub); });
-        CollegaF4(*m_campi, campo, [](clsRicerca &r, const QString &t) {
+        CollegaF4(*m_campi, campo, ricercaCheModifica([](clsRicerca &r, const QString &t) {
             return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
-        });
+        }));
         suF3Trasporto(campo, [this, campo] {
             (void) ApriFinestraCollegata(QStringLiteral("frmAgenti"),
                                          this,
@@ -365,10 +389,10 @@ bool frmDocumentiVendita::validaCodiceTrasporto(QLineEdit *campo)
     // Letters (part of a description) open the lookup with them; its answer is checked here.
     if (ContieneNonCifre(campo->text().trimmed())) {
         ApriRicercaDaCampo(campo,
-                           [spedizione](clsRicerca &r, const QString &t) {
+                           ricercaCheModifica([spedizione](clsRicerca &r, const QString &t) {
                                return spedizione.isEmpty() ? r.F4Vettori(t, dbTrasporto())
                                                            : r.F4Spedizioni(t, dbTrasporto(), spedizione);
-                           },
+                           }),
                            {});
     }
     // A code the window itself put there (the stored document's, the counterpart's, the
@@ -405,9 +429,9 @@ bool frmDocumentiVendita::validaAgente(bool subagente)
     QLineEdit *nome = subagente ? ui->txtRagSubagente : ui->txtRagAgente;
     if (ContieneNonCifre(campo->text().trimmed()))
         ApriRicercaDaCampo(campo,
-                           [](clsRicerca &r, const QString &t) {
+                           ricercaCheModifica([](clsRicerca &r, const QString &t) {
                                return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
-                           },
+                           }),
                            {});
     if (codiceMostrato(campo))
         return true;

@@ -174,6 +174,11 @@ TEST_P(TrasportoAgentiTest, DatiDiTrasportoSalvatiERiaperti)
         EXPECT_EQ(campo(w, "txtCodVettore")->text(), QStringLiteral("000045"));
         EXPECT_EQ(campo(w, "txtRagVettore")->text(), QStringLiteral("Ditta 000045"));
 
+        // The referred DDT's series of an invoice is upper-cased.
+        if (QByteArray(t.tipo) == "FATTURA ACCOMPAGNATORIA") {
+            scrivi(w, "txtSerieDDT", QStringLiteral("a"));
+            EXPECT_EQ(campo(w, "txtSerieDDT")->text(), QStringLiteral("A"));
+        }
         riga(w, QStringLiteral("ART1"), QStringLiteral("10"));
         riga(w, QStringLiteral("ART2"), QStringLiteral("10"));
         ASSERT_EQ(w->documento().righe().size(), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();

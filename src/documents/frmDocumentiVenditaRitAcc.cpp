@@ -34,6 +34,8 @@ frmDocumentiVenditaRitAcc::frmDocumentiVenditaRitAcc(QWidget *parent)
     suInvio([this] { Ok(); });
     suEsc([this] { Annulla(); });
     C::decimaliValuta(this, QString());
+    C::preparaStrumenti(ui->mnuOk, ui->mnuAnnulla);
+    adjustSize();
     CentraForm(this);
 }
 

@@ -55,6 +55,8 @@ frmDocumentiVenditaRitAccFE::frmDocumentiVenditaRitAccFE(QWidget *parent)
     suInvio([this] { Ok(); });
     suEsc([this] { Annulla(); });
     C::decimaliValuta(this, QString());
+    C::preparaStrumenti(ui->mnuOk, ui->mnuAnnulla);
+    adjustSize();
     CentraForm(this);
 }
 

@@ -9,7 +9,10 @@
 #include "core/ricerche/RicercheTabelle.h"
 #include "documents/RitenuteDocumento.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QLineEdit>
 
 namespace CampiRitenuta {
@@ -70,6 +73,15 @@ void decimaliValuta(QWidget *finestra, const QString &valuta)
     const int d = valuta.trimmed().isEmpty() ? Sessione::corrente().azienda.DecimaliImporti
                                              : GetDecimaliValuta(Sessione::corrente().database(), valuta.trimmed());
     ImpostaDecimaliValuta(finestra, d);
+}
+
+void preparaStrumenti(QAction *ok, QAction *annulla)
+{
+    QStyle *s = QApplication::style();
+    if (ok->icon().isNull())
+        ok->setIcon(s->standardIcon(QStyle::SP_DialogOkButton));
+    if (annulla->icon().isNull())
+        annulla->setIcon(s->standardIcon(QStyle::SP_DialogCancelButton));
 }
 
 void riempi(QComboBox *lista, const QStringList &voci)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class BoxNumerico;
+class QAction;
 class GestoreCampi;
 class QComboBox;
 class QLineEdit;
@@ -32,6 +33,9 @@ Valuta importo(const BoxNumerico *b);
 double percentuale(const QLineEdit *l);
 // The currency's decimals on the window's amount boxes.
 void decimaliValuta(QWidget *finestra, const QString &valuta);
+
+// The dialog's two tools with the style's pictures where the icon theme has none.
+void preparaStrumenti(QAction *ok, QAction *annulla);
 
 void riempi(QComboBox *lista, const QStringList &voci);
 // Selects the first entry whose first `caratteri` characters, trimmed, equal the code; none: the

@@ -100,7 +100,7 @@ void frmDocumentiVenditaRitAcc::DisabilitaCampiCassaPrev()
                        static_cast<QWidget *>(ui->lblImponibileCassaPrev),
                        static_cast<QWidget *>(ui->lblPercCassaPrev),
                        static_cast<QWidget *>(ui->lblTotaleCassaPrev)})
-        w->setEnabled(false);
+        ColoraControlliInattivi(w);
 }
 
 void frmDocumentiVenditaRitAcc::Ok()

@@ -135,6 +135,9 @@ bool frmDocumentiVendita::Verifica_campi_obbligatori()
     ContestoObbligatori c = LeggiContestoObbligatori(m_db, *m_doc);
     c.noPrompt = noPrompt;
     c.registro = RegistroElaborazione;
+    // In the window the different start date is asked for exactly when its field is enabled.
+    const QWidget *inizio = controlloPerNome(this, QStringLiteral("txtInizioScadenza"));
+    c.inizioScadenzaRichiesta = c.inizioScadenzaRichiesta && inizio && inizio->isEnabled();
     const EsitoObbligatori e = VerificaCampiObbligatori(m_doc->documento(), c);
     if (e.cambioAUno)
         if (QWidget *cambio = controlloPerNome(this, QStringLiteral("txtCambio")))

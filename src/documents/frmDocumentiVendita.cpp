@@ -1260,6 +1260,8 @@ void frmDocumentiVendita::keyPressEvent(QKeyEvent *e)
 
 bool frmDocumentiVendita::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonPress && etichettaAltriDati(o))
+        return true;
     if ((o == ui->lblLibero2 || o == ui->lblLibero3) && e->type() == QEvent::MouseButtonPress) {
         RinominaCampoLibero(this, static_cast<QLabel *>(o));
         return true;

@@ -164,6 +164,8 @@ private:
     void leggiAltriDati();
     void mostraAltriDati();
     bool tastoAltriDati(QWidget *campo, QKeyEvent *e);
+    bool etichettaAltriDati(QObject *etichetta);
+    void lblTesto_Click();
     std::function<QString(clsRicerca &, const QString &)> ricercaCheModifica(
         std::function<QString(clsRicerca &, const QString &)> ricerca);
     void codiceAltriDati(QLineEdit *campo,
@@ -185,6 +187,7 @@ private:
     bool validaSottozona();
     bool validaCommesso();
     QHash<QWidget *, std::function<void()>> m_f3AltriDati;
+    QHash<QObject *, QWidget *> m_etichetteF4;
     bool m_zonaDaRicerca = false;
 
     // Transport data and agents (frmDocumentiVenditaTrasporto.cpp).

@@ -18,7 +18,9 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -62,6 +64,8 @@ void frmDocumentiVendita::codiceAltriDati(QLineEdit *campo,
     m_campi->validazione(campo, [this, campo, cerca, valida, nonCifreCerca] {
         if (nonCifreCerca && ContieneNonCifre(campo->text().trimmed())) {
             ApriRicercaDaCampo(campo, cerca, {});
+            // The lookup window had the focus: the window takes it back, with the answer checked.
+            window()->activateWindow();
             return valida();
         }
         return valida();
@@ -251,6 +255,22 @@ void frmDocumentiVendita::preparaAltriDati()
                 segnaModificato();
         });
 
+    // Clicking a field's label acts as F4 in the field; the notes' label picks a standard note.
+    const std::pair<QLabel *, QWidget *> etichette[] = {{ui->lblDestinazione, ui->txtCodDest},
+                                                        {ui->lblRecapito, ui->txtCodRec},
+                                                        {ui->lblListino, ui->txtNumeroListino},
+                                                        {ui->lblValuta, ui->txtCodValuta},
+                                                        {ui->lblCodiceIvaCliente, ui->txtCodiceIvaCliente},
+                                                        {ui->lblLingua, ui->txtLingua},
+                                                        {ui->lblCauContabile, ui->txtCodCauContabile},
+                                                        {ui->lblZona, ui->txtCodiceZona},
+                                                        {ui->lblCommesso, ui->txtCodCommesso},
+                                                        {ui->lblTesto, nullptr}};
+    for (const auto &[l, c] : etichette) {
+        m_etichetteF4.insert(l, c);
+        l->installEventFilter(this);
+    }
+
     stato(ui->txtRif, QStringLiteral(" Digitare eventuali riferimenti"));
     stato(ui->txtAnnota, QStringLiteral(" Digitare le eventurali annotazioni"));
     stato(ui->txtNoteAggiuntive,
@@ -266,6 +286,43 @@ bool frmDocumentiVendita::tastoAltriDati(QWidget *campo, QKeyEvent *e)
         return false;
     (*f)();
     return true;
+}
+
+bool frmDocumentiVendita::etichettaAltriDati(QObject *etichetta)
+{
+    const auto it = m_etichetteF4.constFind(etichetta);
+    if (it == m_etichetteF4.constEnd())
+        return false;
+    if (!inStatoDati())
+        return true;
+    QWidget *c = *it;
+    if (!c) {
+        lblTesto_Click();
+        return true;
+    }
+    if (!c->isEnabled())
+        return true;
+    // The field gets the focus (its check on leaving the previous one runs first), then F4.
+    if (!m_campi->spostaFocus(c))
+        return true;
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(c, &f4);
+    return true;
+}
+
+void frmDocumentiVendita::lblTesto_Click()
+{
+    if (!ui->txtNoteAggiuntive->isEnabled())
+        return;
+    Sessione &s = Sessione::corrente();
+    const bool prima = s.consegna.RicercaInCorso;
+    s.consegna.RicercaInCorso = true;
+    const QString codice = OggettoRicerca().F4NoteAggiuntive(QString(), parametriDb(), QString()).trimmed();
+    s.consegna.RicercaInCorso = prima;
+    if (codice.isEmpty())
+        return;
+    // A text set here is the user's choice: the change marks the document.
+    ui->txtNoteAggiuntive->setPlainText(GetTestoNotaAggiuntiva(m_db, codice));
 }
 
 void frmDocumentiVendita::leggiAltriDati()

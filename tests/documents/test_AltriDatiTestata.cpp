@@ -3,12 +3,15 @@
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
 #include "documents/frmDocumentiVendita.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -493,6 +496,66 @@ TEST_P(AltriDatiTestataTest, OgniModificaDellaTestataChiedeDiSalvare)
         EXPECT_FALSE(f->isVisible());
         delete f.data();
     }
+}
+
+// The lookups of the header: F4 in the zone with zone 01 and subzone 003 chosen fills and checks
+// both; letters typed in the clerk open the common registry's lookup with them; clicking the
+// price list's label acts as F4 there. Each choice marks the document changed.
+TEST_P(AltriDatiTestataTest, RicercheDellaTestata)
+{
+    QPointer<frmDocumentiVendita> w = apri("DDT");
+    apriConTab(w);
+    digita(w, "txtCodiceCliente", QStringLiteral("12"));
+    w->setModificato(false);
+    // The window back in front once a lookup has gone, as the user finds it.
+    const auto riattiva = [](QWidget *f) {
+        QTest::qWait(20);
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    };
+    const auto scegli = [](int riga) {
+        quandoAppare(QStringLiteral("frmLookup"), [riga](QWidget *l) {
+            auto *g = l->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+            ASSERT_NE(g, nullptr);
+            g->setFocus(Qt::OtherFocusReason);
+            g->selectRow(riga);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+    };
+
+    QLineEdit *zona = campo(w, "txtCodiceZona");
+    zona->setFocus(Qt::OtherFocusReason);
+    scegli(1);
+    QTest::keyClick(zona, Qt::Key_F4);
+    riattiva(w);
+    EXPECT_EQ(zona->text(), QStringLiteral("01"));
+    EXPECT_EQ(testo(w, "txtDescrizioneZona"), QStringLiteral("Nord"));
+    EXPECT_EQ(testo(w, "txtCodiceSottozona"), QStringLiteral("003"));
+    EXPECT_EQ(testo(w, "txtDescrizioneSottozona"), QStringLiteral("Lombardia"));
+    EXPECT_TRUE(w->Modificato());
+    // The zone alone empties the subzone.
+    zona->setFocus(Qt::OtherFocusReason);
+    scegli(0);
+    QTest::keyClick(zona, Qt::Key_F4);
+    riattiva(w);
+    EXPECT_EQ(zona->text(), QStringLiteral("01"));
+    EXPECT_TRUE(testo(w, "txtCodiceSottozona").isEmpty());
+    EXPECT_TRUE(testo(w, "txtDescrizioneSottozona").isEmpty());
+
+    w->setModificato(false);
+    scegli(0);
+    digita(w, "txtCodCommesso", QStringLiteral("Mar"));
+    riattiva(w);
+    EXPECT_EQ(testo(w, "txtCodCommesso"), QStringLiteral("000007"));
+    EXPECT_EQ(testo(w, "txtRagCommesso"), QStringLiteral("Mario Commesso"));
+    EXPECT_TRUE(w->Modificato());
+
+    scegli(0);
+    QTest::mouseClick(campo<QLabel>(w, "lblListino"), Qt::LeftButton);
+    riattiva(w);
+    EXPECT_EQ(testo(w, "txtNumeroListino"), QStringLiteral("01"));
+    EXPECT_EQ(testo(w, "txtDescrizioneListino"), QStringLiteral("Listino base"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AltriDatiTestataTest);

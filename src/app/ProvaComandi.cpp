@@ -214,6 +214,7 @@ void ProvaComandi::giroDialoghi()
     const QStringList dialoghi = {
         QStringLiteral("frmDocumentiVenditaRitAcc"),
         QStringLiteral("frmDocumentiVenditaRitAccFE"),
+        QStringLiteral("frmTrasferimentoRigheArticoli"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;

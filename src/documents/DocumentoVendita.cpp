@@ -462,6 +462,7 @@ void DocumentoVendita::azzera()
     m_nuovo = false;
     m_righeVariate = false;
     m_fido = m_rischio = {};
+    m_fidoLetto = false;
     caricaParametri();
     m_documento.testata.causale = m_parametri.causalePredefinita;
     if (!m_documento.testata.causale.trimmed().isEmpty())
@@ -486,8 +487,11 @@ EsitoCausale DocumentoVendita::applicaCausale(const QString &codice)
     const EsitoCausale e = ApplicaCausaleDocumento(m_db, *m_tipo, m_parametri, titolo(), t);
     if (e.causale)
         m_causale = e.causale;
-    if (e.controparteAzzerata)
+    if (e.controparteAzzerata) {
         AzzeraControparteDocumento(*m_tipo, t);
+        m_fido = m_rischio = {};
+        m_fidoLetto = false;
+    }
     return e;
 }
 
@@ -507,6 +511,7 @@ EsitoControparte DocumentoVendita::applicaControparte(const QString &codice,
         CompletaControparteTestata(m_db, titolo(), m_documento.testata, destinazioneAbilitata, recapitoAbilitato);
         m_fido = e.fido;
         m_rischio = e.rischio;
+        m_fidoLetto = e.stato == EsitoControparte::Accettata;
         (void) calcolaTotali();
     }
     return e;
@@ -703,11 +708,9 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
     (void) ScriviRiferimento(m_db,
                              QStringLiteral("Ultimo movimento magazzino docven"),
                              QString::number(t.numeroMovimento));
-    if (LeggiRiferimentoMemo(m_db, QStringLiteral("Parametri: disabilita fido documenti"), QStringLiteral("0"))
-        != QLatin1String("1")) {
-        m_fido = GetFidoCliFor(m_db, t.controparte, t.tipoCliFor);
-        m_rischio = {};
-    }
+    // A loaded document shows no credit until its counterpart is confirmed again.
+    m_fido = m_rischio = {};
+    m_fidoLetto = false;
     m_righeVariate = false;
     (void) calcolaTotali();
     leggiAllegati();

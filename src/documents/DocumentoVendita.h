@@ -76,6 +76,11 @@ public:
     const TotaliDocumento &totali() const { return m_totali; }
     // The credit warning after a change of rows: empty when none.
     QString avvisoFido() const;
+    // The counterpart's credit limit and risk, read when the counterpart was accepted (0 when
+    // credit checks are off); not read for a loaded document or a cleared counterpart.
+    bool fidoLetto() const { return m_fidoLetto; }
+    Valuta fido() const { return m_fido; }
+    Valuta rischio() const { return m_rischio; }
 
     // The stored document of the number and series, or a new one when none is stored. Reads
     // every row of the document in row order and stamps the header with this object's token.
@@ -117,4 +122,5 @@ private:
     bool m_nuovo = false;
     bool m_righeVariate = false;
     Valuta m_fido, m_rischio;
+    bool m_fidoLetto = false;
 };

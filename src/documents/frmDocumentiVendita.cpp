@@ -127,6 +127,7 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
     creaStrumenti();
     preparaCampi();
     preparaRitenute();
+    preparaAvvisiUnitaTrasferimento();
 }
 
 frmDocumentiVendita::~frmDocumentiVendita() = default;
@@ -301,6 +302,7 @@ void frmDocumentiVendita::preparaCampi()
 
     // The row being composed.
     m_campi->alFocus(ui->txtCodiceArticolo, [this] {
+        nascondiListaUnita();
         m_codiceEntrata = ui->txtCodiceArticolo->text().trimmed();
         stato(QStringLiteral(" Digitare il codice dell'articolo (F4 = Lista)"));
     });
@@ -694,6 +696,7 @@ void frmDocumentiVendita::mostraTestata(bool chiavi)
     mostraAltriDati();
     mostraTrasportoAgenti();
     m_mostrando = false;
+    mostraFido();
     mostraTotali();
 }
 
@@ -711,7 +714,6 @@ void frmDocumentiVendita::mostraTotali()
     importo(ui->txtTotaleSplitPayment, tot.totaleSplitPayment);
     importo(ui->txtTotaleDaPagare, tot.totaleDaPagare);
     ui->txtTotaleQuantita->setText(tot.totaleQuantita == 0 ? QString() : FormattaQuantita(tot.totaleQuantita));
-    ui->lblAvvisi->setText(m_doc->avvisoFido());
     m_mostrando = prima;
 }
 
@@ -727,7 +729,7 @@ void frmDocumentiVendita::azzeraTotaliMostrati()
                            static_cast<BoxNumerico *>(ui->txtTotaleDaPagare)})
         b->setText(QString());
     ui->txtTotaleQuantita->clear();
-    ui->lblAvvisi->clear();
+    fermaAvvisi();
     m_mostrando = prima;
 }
 
@@ -1325,6 +1327,9 @@ void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
     ui->txtLibero2->setText(r.libero2);
     ui->txtLibero3->setText(r.libero3);
     m_mostrando = prima;
+    if (r.articolo.trimmed().isEmpty())
+        nascondiListaUnita();
+    AggiornaQuantita2UM();
 }
 
 void frmDocumentiVendita::abilitaValoriRiga(bool abilita)
@@ -1371,6 +1376,7 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
     if (e.stato == EsitoArticolo::NonTrovato)
         return false;
     mostraRiga(r);
+    proponiUnitaMisura(r, e.unitaMisura2, e.moltiplicatore2);
     m_codiceEntrata = r.articolo.trimmed();
     m_mostrando = true;
     ui->txtEsistenza->setText(r.descrittiva() ? QString() : FormattaQuantita(e.esistenza));
@@ -1388,7 +1394,8 @@ void frmDocumentiVendita::aggiornaImportoRiga(bool contratto)
     if (r.descrittiva())
         return;
     if (contratto)
-        (void) m_doc->applicaContratto(r);
+        if (const auto codice = m_doc->applicaContratto(r))
+            avvisoContratto(*codice);
     AggiornaImporto(r, m_doc->documento().testata.valuta);
     mostraRiga(r);
 }
@@ -1451,9 +1458,15 @@ void frmDocumentiVendita::cmdIns_Click()
     const int n = int(m_doc->righe().size());
     const int sel = rigaSelezionata();
     const int posizione = sel >= 0 && sel < n - 1 ? sel : -1;
-    if (!m_doc->inserisciRiga(r, posizione)) {
+    // Rows typed in by another window skip the causal's quantity and value demands.
+    if (!m_doc->inserisciRiga(r, posizione, Fase_CaricaRighe)) {
         rifiutoRiga(r);
         return;
+    }
+    if (!r.descrittiva()) {
+        if (Fase_CaricaRighe)
+            (void) m_doc->calcolaTotali();
+        VerificaFido();
     }
     dopoRighe(posizione >= 0 ? posizione : n);
 }
@@ -1484,6 +1497,7 @@ void frmDocumentiVendita::cmdVar_Click()
         rifiutoRiga(r);
         return;
     }
+    VerificaFido();
     dopoRighe(sel);
 }
 
@@ -1525,6 +1539,7 @@ void frmDocumentiVendita::caricaRigaPerVariazione(int riga)
 void frmDocumentiVendita::menuGriglia(const QPoint &pos)
 {
     QMenu menu(QStringLiteral("Opzioni corpo documento"), this);
+    vociTrasferimento(menu);
     QAction *formato = menu.addAction(QStringLiteral("Salva formato griglia"));
     formato->setObjectName(QStringLiteral("mnuSalvaFormatoGriglia"));
     QAction *csv = menu.addAction(QStringLiteral("Export CSV per excel"));

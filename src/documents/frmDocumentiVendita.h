@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RigheTrasferimento.h"
 #include "core/ui/ControlliForm.h"
 #include "documents/Documento.h"
 #include "documents/TrasportoDocumento.h"
@@ -17,13 +18,15 @@ class frmDocumentiVendita;
 class DatabaseAzienda;
 class DocumentoVendita;
 class GestoreCampi;
+class GrigliaTrasferimento;
 class ModelloRigheDocumento;
 class QAction;
 class QLineEdit;
 class clsRicerca;
 class QLabel;
-class QLineEdit;
+class QMenu;
 class QTableView;
+class QTimer;
 class QToolBar;
 
 // The one window of every document type: quotes, commitments, supplier orders, DDT, the three
@@ -32,7 +35,10 @@ class QToolBar;
 // being composed and the footer are bound to the engine's typed document, which checks,
 // proposes, totals, loads, saves and deletes. A document is saved by Nuovo, by moving to another
 // one and by closing after the question.
-class frmDocumentiVendita final : public QWidget, public FinestraDati
+class frmDocumentiVendita final : public QWidget,
+                                  public FinestraDati,
+                                  public SorgenteTrasferimento,
+                                  public DestinazioneTrasferimento
 {
     Q_OBJECT
     Q_PROPERTY(QString DocVe READ DocVe WRITE setDocVe)
@@ -100,6 +106,17 @@ public:
     QString GetTipoDistintaRSM() const;
     double GetPercentualeCassaPrevDaAnn() const;
     Valuta GetImponibileCassaPrevDaAnn() const;
+    // Credit-limit and contract warnings, second unit of measure, rows given to and taken from
+    // other row grids (frmDocumentiVenditaAvvisi.cpp, ...UnitaMisura.cpp, ...Trasferimento.cpp).
+    void VerificaFido();
+    void AggiornaQuantita2UM();
+    bool Fase_CaricaRighe = false; // rows typed in by another window: no questions, focus left alone
+    TipoCorpo tipoCorpoOrigine() const override { return TipoCorpo::Documento; }
+    QList<RigaTrasferimento> righeDaTrasferire() const override;
+    void trasferimentoConcluso() override;
+    TipoCorpo tipoCorpoDestinazione() const override { return TipoCorpo::Documento; }
+    void inserisciRigaTrasferita(const RigaTrasferimento &riga, bool conPrezzi) override;
+    GrigliaTrasferimento *trascinamento() const { return m_trascinamento; }
 
     DocumentoVendita &documento() const { return *m_doc; }
     QAction *strumento(const QString &nome) const;
@@ -203,6 +220,19 @@ private:
     bool provvigioniPerCliente() const;
     bool codiceMostrato(QLineEdit *campo) const;
     void ricordaCodiciMostrati();
+    // Warnings, second unit, row transfer.
+    void preparaAvvisiUnitaTrasferimento();
+    void preparaUnitaMisura();
+    void preparaTrasferimento();
+    void avvisoContratto(const QString &codiceContratto);
+    void tmrAvvisiRischio_Timer();
+    void tmrAvvisi_Timer();
+    void fermaAvvisi();
+    void mostraFido();
+    void proponiUnitaMisura(const RigaDocumento &r, const QString &unita2, double moltiplicatore2);
+    void lstUnitaMisura_Click();
+    void nascondiListaUnita();
+    void vociTrasferimento(QMenu &menu);
 
     std::unique_ptr<Ui::frmDocumentiVendita> ui;
     DatabaseAzienda &m_db;
@@ -222,4 +252,9 @@ private:
     bool m_rigoCaricatoPerVariazione = false;
     PesiVolumi m_pesiVolumi;                    // the rows' totals, proposed on entering the header fields
     QHash<QWidget *, QString> m_codiciMostrati; // transport and agent codes the window put there
+    QTimer *m_tmrAvvisiRischio = nullptr;
+    QTimer *m_tmrAvvisi = nullptr;
+    int m_tickAvvisiRischio = 0;
+    int m_tickAvvisi = 0;
+    GrigliaTrasferimento *m_trascinamento = nullptr;
 };

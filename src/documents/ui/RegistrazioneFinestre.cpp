@@ -1,9 +1,11 @@
 #include "documents/ui/RegistrazioneFinestre.h"
 
+#include "controls/ui/TrascinamentoRighe.h"
 #include "core/ui/RegistroFinestre.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
+#include "documents/frmTrasferimentoRigheArticoli.h"
 
 void RegistraFinestreDocuments()
 {
@@ -13,4 +15,11 @@ void RegistraFinestreDocuments()
                                [] { return new frmDocumentiVenditaRitAcc; });
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRitAccFE"),
                                [] { return new frmDocumentiVenditaRitAccFE; });
+    RegistroFinestre::registra(QStringLiteral("frmTrasferimentoRigheArticoli"),
+                               [] { return frmTrasferimentoRigheArticoli::istanza(nullptr); });
+    // Grids of other folders open the transfer window through the controls' hook.
+    GrigliaTrasferimento::impostaApertura(
+        [](SorgenteTrasferimento &sorgente, DestinazioneTrasferimento &destinazione, QWidget *proprietario) {
+            frmTrasferimentoRigheArticoli::apri(sorgente, destinazione, proprietario);
+        });
 }

@@ -9,7 +9,7 @@ namespace {
 // A plain number (decimal point) that fits `larghezza`: fewer decimals, then fewer digits.
 QString numeroUnitaInLarghezza(double v, int larghezza)
 {
-    for (int d = 6; d >= 0; --d) {
+    for (int d = 10; d >= 0; --d) {
         QString t = QString::number(v, 'f', d);
         if (t.contains(QLatin1Char('.'))) {
             while (t.endsWith(QLatin1Char('0')))
@@ -33,11 +33,15 @@ QString campoLineaUnita(const QString &t, int larghezza)
     return t.left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
 }
 
-QString lineaUnitaMisura(const QString &unita, double moltiplicatore, double prezzo, double netto, double lordo, double volume)
+QString lineaUnitaMisura(
+    const QString &unita, double moltiplicatore, double prezzo, double netto, double lordo, double volume)
 {
-    return campoLineaUnita(unita, 2) + QLatin1Char(' ') + campoLineaUnita(FormattaQuantita(moltiplicatore), 14)
-           + campoLineaUnita(numeroUnitaInLarghezza(prezzo, 13), 13) + campoLineaUnita(numeroUnitaInLarghezza(netto, 14), 14)
-           + campoLineaUnita(numeroUnitaInLarghezza(lordo, 14), 14) + campoLineaUnita(numeroUnitaInLarghezza(volume, 14), 14);
+    return campoLineaUnita(unita, 2) + QLatin1Char(' ')
+           + campoLineaUnita(numeroUnitaInLarghezza(moltiplicatore, 14), 14)
+           + campoLineaUnita(numeroUnitaInLarghezza(prezzo, 13), 13)
+           + campoLineaUnita(numeroUnitaInLarghezza(netto, 14), 14)
+           + campoLineaUnita(numeroUnitaInLarghezza(lordo, 14), 14)
+           + campoLineaUnita(numeroUnitaInLarghezza(volume, 14), 14);
 }
 
 double numeroLineaUnita(const QString &t)
@@ -74,7 +78,7 @@ LineaUnitaMisura LeggiLineaUnitaMisura(const QString &t)
 {
     LineaUnitaMisura l;
     l.unita = t.mid(0, 2).trimmed();
-    l.moltiplicatore = TestoInNumero(t.mid(3, 14).trimmed()).value_or(0);
+    l.moltiplicatore = numeroLineaUnita(t.mid(3, 14));
     l.prezzo = numeroLineaUnita(t.mid(17, 13));
     l.pesoNetto = numeroLineaUnita(t.mid(30, 14));
     l.pesoLordo = numeroLineaUnita(t.mid(44, 14));

@@ -86,7 +86,7 @@ void frmDocumentiVendita::inserisciRigaTrasferita(const RigaTrasferimento &r, bo
     ui->txtDescrizioneArticolo2->setText(r.descrizione2);
     if (m_doc->tipo().dataEvasioneObbligatoria && !r.descrittiva()) {
         const QDate consegna = ui->txtDataDDT->data();
-        const QDate data = consegna.isValid()       ? consegna
+        const QDate data = consegna.isValid()         ? consegna
                            : r.dataEvasione.isValid() ? r.dataEvasione
                                                       : ui->txtDataDoc->data();
         ui->txtDataEvasione->setText(TestoData(data));

@@ -17,6 +17,10 @@ void frmDocumentiVendita::preparaUnitaMisura()
 {
     QComboBox *lista = ui->lstUnitaMisura;
     lista->hide();
+    // Closed, the list takes the unit field's place and shows the unit; open, the whole lines.
+    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lista->setMinimumContentsLength(3);
+    lista->setMaximumWidth(ui->txtUnitaMisura->maximumWidth() + 30);
     // The lines are columns of fixed width: the open list shows them aligned and whole.
     lista->view()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lista->view()->setMinimumWidth(QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont))
@@ -70,8 +74,7 @@ void frmDocumentiVendita::lstUnitaMisura_Click()
     const bool prima = m_mostrando;
     m_mostrando = true;
     ui->txtUnitaMisura->setText(l.unita);
-    ui->txtPrezzoUnitario->setText(
-        FormattaImporto(Valuta::daDouble(l.prezzo), m_doc->documento().testata.valuta, true));
+    ui->txtPrezzoUnitario->setText(FormattaImporto(Valuta::daDouble(l.prezzo), m_doc->documento().testata.valuta, true));
     m_mostrando = prima;
     aggiornaImportoRiga(false);
     AggiornaQuantita2UM();

@@ -63,9 +63,14 @@ frmTrasferimentoRigheArticoli::frmTrasferimentoRigheArticoli(QWidget *parent)
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Trasferisci"), "go-jump");
-    QAction *tutto = aggiungiStrumento(m_barra, "mnuSelezionaTutto", QStringLiteral("&Seleziona tutto"), "edit-select-all");
-    QAction *niente
-        = aggiungiStrumento(m_barra, "mnuDeselezionaTutto", QStringLiteral("&Deseleziona tutto"), "edit-clear");
+    QAction *tutto = aggiungiStrumento(m_barra,
+                                       "mnuSelezionaTutto",
+                                       QStringLiteral("&Seleziona tutto"),
+                                       "edit-select-all");
+    QAction *niente = aggiungiStrumento(m_barra,
+                                        "mnuDeselezionaTutto",
+                                        QStringLiteral("&Deseleziona tutto"),
+                                        "edit-clear");
     QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
     esci->setToolTip(QStringLiteral("Chiude il form"));
     layout()->setMenuBar(m_barra);
@@ -89,7 +94,8 @@ frmTrasferimentoRigheArticoli::~frmTrasferimentoRigheArticoli()
 frmTrasferimentoRigheArticoli *frmTrasferimentoRigheArticoli::istanza(QWidget *proprietario)
 {
     if (!finestraTrasferimentoCondivisa())
-        finestraTrasferimentoCondivisa() = new frmTrasferimentoRigheArticoli(proprietario ? proprietario->window() : nullptr);
+        finestraTrasferimentoCondivisa() = new frmTrasferimentoRigheArticoli(proprietario ? proprietario->window()
+                                                                                          : nullptr);
     return finestraTrasferimentoCondivisa();
 }
 

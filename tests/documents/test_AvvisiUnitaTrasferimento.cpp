@@ -165,6 +165,11 @@ TEST_P(AvvisiUnitaTrasferimentoTest, SecondaUnitaDiMisuraNelRigo)
                                {QStringLiteral("moltiplicatore"), 12.0},
                                {QStringLiteral("Peso Netto"), 6.0},
                                {QStringLiteral("Codice IVA"), QStringLiteral("022")}}));
+    esegui(QStringLiteral("DELETE FROM \"Anagrafica Listini\""));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Listini"),
+                              {{QStringLiteral("Numero Listino"), QStringLiteral("01")},
+                               {QStringLiteral("Descrizione Listino"), QStringLiteral("Listino 01")}}));
     ASSERT_TRUE(inserisciRiga(db,
                               QStringLiteral("Prezzi Di Listino"),
                               {{QStringLiteral("Codice Articolo"), QStringLiteral("SCAT")},
@@ -417,13 +422,14 @@ TEST(UnitaMisuraRiga, LineeELettura)
     EXPECT_DOUBLE_EQ(b.pesoLordo, 0.6);
     EXPECT_DOUBLE_EQ(b.volume, 0.003);
     // A price that does not divide evenly still fits its 13 places and reads back close.
-    const LineaUnitaMisura c = LeggiLineaUnitaMisura(LineeUnitaMisura({QStringLiteral("KG"), QStringLiteral("G"), 3},
-                                                                      12345678.9,
-                                                                      0,
-                                                                      0,
-                                                                      0)[1]);
+    const LineaUnitaMisura c = LeggiLineaUnitaMisura(
+        LineeUnitaMisura({QStringLiteral("KG"), QStringLiteral("G"), 3}, 12345678.9, 0, 0, 0)[1]);
     EXPECT_NEAR(c.prezzo, 12345678.9 / 3, 0.01);
     EXPECT_EQ(c.unita, QStringLiteral("G"));
+    // A small multiplier reads back as it was, not rounded to the quantity decimals.
+    const QStringList piccolo = LineeUnitaMisura({QStringLiteral("PZ"), QStringLiteral("CF"), 0.0005}, 1, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(LeggiLineaUnitaMisura(piccolo[1]).moltiplicatore, 0.0005);
+    EXPECT_DOUBLE_EQ(LeggiLineaUnitaMisura(piccolo[1]).prezzo, 2000);
 
     struct Caso
     {
@@ -442,7 +448,8 @@ TEST(UnitaMisuraRiga, LineeELettura)
         EXPECT_EQ(q.quantita, QString::fromLatin1(c.attesa)) << c.unita;
         EXPECT_EQ(q.unita, QString::fromLatin1(c.etichetta)) << c.unita;
     }
-    EXPECT_TRUE(CalcolaQuantita2UM(UnitaArticolo{QStringLiteral("PZ"), {}, 1}, QStringLiteral("PZ"), 3).quantita.isEmpty());
+    EXPECT_TRUE(
+        CalcolaQuantita2UM(UnitaArticolo{QStringLiteral("PZ"), {}, 1}, QStringLiteral("PZ"), 3).quantita.isEmpty());
     EXPECT_TRUE(CalcolaQuantita2UM(std::nullopt, QStringLiteral("PZ"), 3).quantita.isEmpty());
 }
 

@@ -11,15 +11,21 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -77,6 +83,43 @@ QString premiEsc(QWidget *finestra)
     return QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName() + u'/'
            + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-")) + u'/'
            + (QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("-"));
+}
+
+// What a user sees wrong in a window just opened: a scrolling background with a scroll bar
+// while the window has room to grow, a window of its own not centred over the main window.
+QStringList difettiAspetto(QWidget *finestra, const QWidget *principale)
+{
+    QStringList difetti;
+    QWidget *contenuto = finestra;
+    QSize spazio;
+    auto *sotto = qobject_cast<QMdiSubWindow *>(finestra);
+    if (sotto && sotto->widget())
+        contenuto = sotto->widget();
+    const QScreen *schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+    const QRect disponibile = schermo ? schermo->availableGeometry() : QRect();
+    if (sotto && sotto->mdiArea())
+        spazio = sotto->mdiArea()->viewport()->size() - sotto->size();
+    else if (finestra->isWindow())
+        spazio = disponibile.size() - finestra->frameGeometry().size();
+    if (auto *vista = contenuto->findChild<QScrollArea *>(QStringLiteral("vsSfondo"))) {
+        if (vista->horizontalScrollBar()->isVisible() && spazio.width() > 0)
+            difetti << QStringLiteral("barra orizzontale con %1 px liberi").arg(spazio.width());
+        if (vista->verticalScrollBar()->isVisible() && spazio.height() > 0)
+            difetti << QStringLiteral("barra verticale con %1 px liberi").arg(spazio.height());
+    }
+    if (finestra->isWindow() && principale && !(sotto)) {
+        const QPoint scarto = finestra->frameGeometry().center() - principale->frameGeometry().center();
+        const QSize dimensione = finestra->frameGeometry().size();
+        // Centred unless the screen's edge holds it back.
+        if ((std::abs(scarto.x()) > 2 && dimensione.width() < disponibile.width())
+            || (std::abs(scarto.y()) > 2 && dimensione.height() < disponibile.height()))
+            difetti << QStringLiteral("non centrata: %1,%2 %3x%4")
+                           .arg(finestra->x())
+                           .arg(finestra->y())
+                           .arg(dimensione.width())
+                           .arg(dimensione.height());
+    }
+    return difetti;
 }
 
 QString nomeFinestra(QWidget *w)
@@ -139,6 +182,12 @@ Avvisi::Risposta ProvaComandi::domanda(const QString &testo, const QString &tito
     }
 }
 
+void ProvaComandi::controllaAspetto(QWidget *w)
+{
+    for (const QString &d : difettiAspetto(w, m_principale))
+        scrivi({QStringLiteral("ASPETTO"), m_comando, nomeFinestra(w), d});
+}
+
 void ProvaComandi::rispondiModale()
 {
     QWidget *m = QApplication::activeModalWidget();
@@ -155,6 +204,7 @@ void ProvaComandi::rispondiModale()
             m_risposta = m;
             m_attese = 0;
             m_modaliViste << m->objectName();
+            controllaAspetto(m);
             QMetaObject::invokeMethod(
                 m, [m] { premiEsc(m); }, Qt::QueuedConnection);
         } else if (++m_attese == 25) {
@@ -283,6 +333,14 @@ void ProvaComandi::giro()
                 c.nome,
                 c.finestra,
                 aperte.join(u',')});
+        // Windows finish their layout from the event loop after showing.
+        QElapsedTimer assestamento;
+        assestamento.start();
+        while (assestamento.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (QWidget *w : std::as_const(daChiudere))
+            if (w->isVisible())
+                controllaAspetto(w);
         for (QWidget *w : daChiudere) {
             QPointer<QWidget> p(w);
             m_bersaglio = premiEsc(w);

@@ -21,6 +21,8 @@ class QWidget;
 // file instead of being shown, one line per finding:
 //   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
 //   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
+//   ASPETTO <tab> command <tab> window <tab> what looks wrong (a scroll bar although the window
+//   has room to grow, a window of its own not centred over the main window)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
 class ProvaComandi final : public Avvisi
 {
@@ -45,6 +47,7 @@ private:
     void rispondiAvvio(QWidget *m);
     void giro();
     void giroDialoghi();
+    void controllaAspetto(QWidget *w);
 
     QFile m_uscita;
     QTimer m_modali;

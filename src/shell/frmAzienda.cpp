@@ -553,6 +553,16 @@ bool frmAzienda::Ok()
     return ok;
 }
 
+void frmAzienda::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrata)
+        return;
+    m_mostrata = true;
+    // Laid out at its first size, the window grows to show its fields where there is room.
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+}
+
 void frmAzienda::closeEvent(QCloseEvent *e)
 {
     chiusuraConSalvataggio(e, m_modificato, Caption, [this] {

@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -58,5 +59,6 @@ private:
     QToolBar *m_barra;
     qint32 m_token = 0;
     bool m_modificato = false;
+    bool m_mostrata = false;
     bool m_caricamento = false;
 };

@@ -8,15 +8,25 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QHash>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -30,9 +40,39 @@ public:
     int aggiornamenti = 0;
 };
 
+// A window laid out as the data windows are: a command bar over a scrolling background
+// "vsSfondo" whose fields want more room than the window's first size.
+QWidget *finestraConSfondo()
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->addWidget(new QToolBar(w));
+    auto *sfondo = new QScrollArea(w);
+    sfondo->setObjectName(QStringLiteral("vsSfondo"));
+    sfondo->setWidgetResizable(true);
+    auto *contenuto = new QWidget;
+    auto *campi = new QVBoxLayout(contenuto);
+    for (int i = 0; i < 8; ++i) {
+        auto *campo = new QLineEdit(contenuto);
+        campo->setMinimumWidth(420);
+        campi->addWidget(campo);
+    }
+    sfondo->setWidget(contenuto);
+    l->addWidget(sfondo);
+    w->resize(200, 120);
+    return w;
+}
+
 // Stand-ins for the business windows, registered under the real windows' names.
 void registraFinestreDiProva()
 {
+    RegistroFinestre::registra(QStringLiteral("frmGruppiMerceologici"), [] { return finestraConSfondo(); });
+    RegistroFinestre::registra(QStringLiteral("frmGenerazioneListini"), [] {
+        auto *d = new QDialog;
+        d->resize(300, 200);
+        d->move(0, 0);
+        return d;
+    });
     RegistroFinestre::registra(QStringLiteral("frmEtichette"), [] { return new FinestraEtichette; });
     RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new QWidget; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new QWidget; });
@@ -253,6 +293,47 @@ TEST_F(EsecutoreComandiTest, StepsAroundTheShow)
     esecutore->Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
     EXPECT_EQ(avvisi.voci.last().testo, QStringLiteral("Errore in fase di duplicazione della distinta."));
     EXPECT_EQ(avvisi.voci.last().titolo, QStringLiteral("Corvella"));
+}
+
+// A modal window, a plain one or a dialog that placed itself, opens centred over the main
+// window, grown to show its fields without scroll bars where the screen has room.
+TEST_F(EsecutoreComandiTest, ModalWindowsOpenCentredOverTheMainWindowWithTheirWholeContent)
+{
+    principale.setGeometry(principale.screen()->availableGeometry());
+    struct Vista
+    {
+        QRect cornice;
+        bool barre = true;
+    };
+    QHash<QString, Vista> viste;
+    QObject::connect(esecutore,
+                     &EsecutoreComandi::finestraAperta,
+                     esecutore,
+                     [this, &viste](QWidget *w, const QString &c) {
+                         QPointer<QWidget> p(w);
+                         QTimer::singleShot(0, esecutore, [&viste, p, c] {
+                             if (!p)
+                                 return;
+                             Vista v;
+                             v.cornice = p->frameGeometry();
+                             auto *sfondo = p->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+                             v.barre = sfondo
+                                       && (sfondo->verticalScrollBar()->isVisible()
+                                           || sfondo->horizontalScrollBar()->isVisible());
+                             viste.insert(c, v);
+                             p->close();
+                         });
+                     });
+    for (const char *comando : {"mnuGruppiMerceologici", "mnuGenerazioneListini"}) {
+        SCOPED_TRACE(comando);
+        esecutore->Esegui_Comando_Form(QString::fromLatin1(comando));
+        ASSERT_TRUE(viste.contains(QString::fromLatin1(comando)));
+        const Vista v = viste.value(QString::fromLatin1(comando));
+        const QPoint scarto = v.cornice.center() - principale.frameGeometry().center();
+        EXPECT_LE(std::abs(scarto.x()), 1) << v.cornice.x();
+        EXPECT_LE(std::abs(scarto.y()), 1) << v.cornice.y();
+    }
+    EXPECT_FALSE(viste.value(QStringLiteral("mnuGruppiMerceologici")).barre);
 }
 
 TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)

@@ -4,11 +4,15 @@
 #include "core/RecordCondivisi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +22,56 @@ QMdiSubWindow *sottofinestra(QWidget *w)
         if (auto *s = qobject_cast<QMdiSubWindow *>(p))
             return s;
     return nullptr;
+}
+
+// What the scrolling background (vsSfondo) lacks to show its content whole. The content's own
+// minimum size counts as the scroll area counts it: a form whose fields set a minimum width
+// scrolls below it even when its hints are smaller.
+QSize contenutoMancante(QWidget *finestra)
+{
+    auto *vista = finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+    if (!vista || !vista->widget())
+        return {};
+    const QWidget *c = vista->widget();
+    const QSize contenuto = c->sizeHint().expandedTo(c->minimumSizeHint()).expandedTo(c->minimumSize());
+    const QSize visibile = vista->viewport()->size();
+    return {qMax(0, contenuto.width() - visibile.width()), qMax(0, contenuto.height() - visibile.height())};
+}
+
+// Grows the window (its MDI frame, or the window itself when it has none) by `manca`, as far as
+// there is room; false when it could not grow at all.
+bool cresci(QWidget *finestra, const QSize &manca)
+{
+    QMdiSubWindow *sub = sottofinestra(finestra);
+    if (!sub) {
+        // A window of its own (a modal one) grows within the screen's free area.
+        if (!finestra->isWindow() || finestra->isMaximized() || finestra->isMinimized() || finestra->isFullScreen())
+            return false;
+        const QScreen *schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+        const QRect disponibile = schermo ? schermo->availableGeometry() : QRect();
+        if (disponibile.isEmpty())
+            return false;
+        const QSize cornice = finestra->frameGeometry().size() - finestra->size();
+        const QSize dimensione = (finestra->size() + manca).boundedTo(disponibile.size() - cornice);
+        if (dimensione == finestra->size())
+            return false;
+        QRect r(finestra->frameGeometry().topLeft(), dimensione + cornice);
+        r.moveRight(std::min(r.right(), disponibile.right()));
+        r.moveBottom(std::min(r.bottom(), disponibile.bottom()));
+        finestra->resize(dimensione);
+        finestra->move(r.topLeft());
+        return true;
+    }
+    if (!sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return false;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QSize dimensione = (sub->size() + manca).boundedTo(area);
+    if (dimensione == sub->size())
+        return false;
+    const QPoint pos(qBound(0, sub->x(), qMax(0, area.width() - dimensione.width())),
+                     qBound(0, sub->y(), qMax(0, area.height() - dimensione.height())));
+    sub->setGeometry(QRect(pos, dimensione));
+    return true;
 }
 
 bool ridimensionabile(const QWidget *w)
@@ -68,22 +122,15 @@ void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza, bool adattaAltezz
 
 void MostraContenutoIntero(QWidget *finestra)
 {
-    QMdiSubWindow *sub = sottofinestra(finestra);
-    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+    if (!finestra)
         return;
-    auto *vista = finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
-    if (!vista || !vista->widget())
-        return;
-    const QSize contenuto = vista->widget()->sizeHint().expandedTo(vista->widget()->minimumSizeHint());
-    const QSize visibile = vista->viewport()->size();
-    const QSize manca(qMax(0, contenuto.width() - visibile.width()), qMax(0, contenuto.height() - visibile.height()));
-    if (manca.isNull())
-        return;
-    const QSize area = sub->mdiArea()->viewport()->size();
-    const QSize dimensione = (sub->size() + manca).boundedTo(area);
-    const QPoint pos(qBound(0, sub->x(), qMax(0, area.width() - dimensione.width())),
-                     qBound(0, sub->y(), qMax(0, area.height() - dimensione.height())));
-    sub->setGeometry(QRect(pos, dimensione));
+    // The window's own layout may give part of the growth to its other rows: grown again until
+    // nothing is missing or there is no more room.
+    for (int volta = 0; volta < 4; ++volta) {
+        const QSize manca = contenutoMancante(finestra);
+        if (manca.isNull() || !cresci(finestra, manca))
+            return;
+    }
 }
 
 void ScaricaForm(QWidget *finestra)

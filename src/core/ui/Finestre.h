@@ -14,7 +14,7 @@ class QWidget;
 void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza = false, bool adattaAltezza = false);
 // Grows an MDI child so that its scrolling background (vsSfondo) shows its whole content without
 // scroll bars, as far as the main area has room, moving it up and left rather than past the
-// area's edge.
+// area's edge; a window of its own grows the same way within the screen's free area.
 void MostraContenutoIntero(QWidget *finestra);
 // Closes and deletes a window, ignoring anything that goes wrong.
 void ScaricaForm(QWidget *finestra);

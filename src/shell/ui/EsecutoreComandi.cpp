@@ -2,6 +2,8 @@
 
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
+#include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 
 #include <QApplication>
@@ -115,6 +117,14 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     m_area->setActiveSubWindow(s);
 }
 
+void EsecutoreComandi::sistemaModale(QWidget *w)
+{
+    // Shown, so laid out: it grows to its content within the screen, then sits over the main
+    // window as a dialog does, never at the screen's corner.
+    MostraContenutoIntero(w);
+    CentraForm(w);
+}
+
 void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
 {
     m_ultima = w;
@@ -122,6 +132,10 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
     if (auto *d = qobject_cast<QDialog *>(w)) {
         if (!d->parentWidget())
             d->setParent(m_principale, d->windowFlags() | Qt::Dialog);
+        // Shown before it runs, so that it is placed at its laid-out size.
+        d->setWindowModality(Qt::ApplicationModal);
+        d->show();
+        sistemaModale(d);
         d->exec();
         return;
     }
@@ -133,6 +147,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
     QEventLoop attesa;
     connect(w, &QObject::destroyed, &attesa, &QEventLoop::quit);
     w->show();
+    sistemaModale(w);
     attesa.exec(QEventLoop::DialogExec);
 }
 

@@ -56,6 +56,7 @@ private:
     QWidget *creaFinestra(const TabellaComandi::Comando &c);
     void mostraNonModale(QWidget *w, bool inPrimoPiano);
     void mostraModale(QWidget *w, const QString &comando);
+    void sistemaModale(QWidget *w);
     void controlloGenerazione(QWidget *w, bool controlloA);
 
     QWidget *m_principale;

@@ -23,7 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QWindow>
 #include <QToolBar>
 #include <QTest>
 
@@ -775,6 +778,45 @@ TEST_P(FinestraClienti, ColoreDelFuocoSoloSulCampoAttivo)
     w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
     ASSERT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000032"));
     EXPECT_EQ(coloratiSenzaFuoco(), QStringList());
+}
+
+// A wrong nation left by a click on another page's tab, or by that page's Alt key: the page
+// does not change, the refusal is told once and the focus stays in the nation field, so a key
+// typed at once goes there and never into the other page's field.
+TEST_P(FinestraClienti, NazioneErrataTrattieneLaPaginaAlCambioDiScheda)
+{
+    inserisci(QStringLiteral("000031"), QStringLiteral("Verdi"));
+    auto *w = apriFinestra<frmAnagraficaClienti>();
+    scrivi(w, "txtCodiceCliente", QStringLiteral("31"));
+    auto *schede = campo<QTabWidget>(w, "tabDati");
+    auto *nazione = campo(w, "txtCodiceNazione");
+    auto *pagamento = campo(w, "txtCodicePagamento");
+    ASSERT_EQ(pagamento->text(), QStringLiteral("001"));
+    const int generale = schede->indexOf(campo<QWidget>(w, "tabGenerale"));
+    const int pagina = schede->indexOf(campo<QWidget>(w, "tabPagamento"));
+    for (const bool conTasto : {false, true}) {
+        SCOPED_TRACE(conTasto ? "Alt key" : "click");
+        ASSERT_EQ(schede->currentIndex(), generale);
+        QTest::mouseClick(nazione, Qt::LeftButton);
+        ASSERT_TRUE(nazione->hasFocus());
+        nazione->selectAll();
+        QTest::keyClicks(nazione, QStringLiteral("ZQ"));
+        avvisi.azzera();
+        if (conTasto)
+            QTest::keyClick(nazione, Qt::Key_B, Qt::AltModifier);
+        else // through the window, as the user's click comes
+            QTest::mouseClick(w->window()->windowHandle(),
+                              Qt::LeftButton,
+                              {},
+                              schede->tabBar()->mapTo(w->window(), schede->tabBar()->tabRect(pagina).center()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        QTest::qWait(20);
+        EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Codice nazione non in archivio.")});
+        EXPECT_EQ(schede->currentIndex(), generale);
+        EXPECT_TRUE(nazione->hasFocus());
+        EXPECT_EQ(nazione->text(), QStringLiteral("X"));
+        EXPECT_EQ(pagamento->text(), QStringLiteral("001"));
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraClienti);

@@ -1,6 +1,7 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
 #include "core/db/Query.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -283,6 +285,42 @@ TEST_P(FinestraParametri, CampiObbligatori)
         EXPECT_EQ(QApplication::focusWidget(), campo<QWidget>(w.get(), c.campo)) << c.campo;
         EXPECT_EQ(righe(), 0) << c.campo;
         EXPECT_TRUE(w->DatiModificati());
+    }
+}
+
+// A save refused for a required field of another page leaves the focus colour on that field
+// alone, whether Enter or a click on the tool started it.
+TEST_P(FinestraParametri, SalvataggioRifiutatoColoraSoloIlCampoRifiutato)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    auto w = apri();
+    compilaObbligatori(w.get());
+    digita(w.get(), "txtDeposito", QString());
+    const auto gialli = [&w] {
+        QStringList c;
+        for (QWidget *x : controlliForm(w.get()))
+            if (ColoriCampo::sfondo(x) == ColoriCampo::evidenziato())
+                c << x->objectName();
+        return c;
+    };
+    QAction *salvaStrumento = w->strumento(QStringLiteral("mnuSalva"));
+    QWidget *pulsante = nullptr;
+    for (QToolBar *b : w->findChildren<QToolBar *>())
+        if (QWidget *p = b->widgetForAction(salvaStrumento))
+            pulsante = p;
+    ASSERT_NE(pulsante, nullptr);
+    for (const bool conClic : {false, true}) {
+        SCOPED_TRACE(conClic ? "tool" : "Enter");
+        auto *backup = vai(w.get(), "txtComandoBackup");
+        ASSERT_TRUE(backup->hasFocus());
+        avvisi.azzera();
+        if (conClic)
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        else
+            QTest::keyClick(backup, Qt::Key_Return);
+        ASSERT_EQ(avvisi.testi(), QStringList{QStringLiteral("Campo obbligatorio.")});
+        EXPECT_EQ(QApplication::focusWidget(), campo(w.get(), "txtDeposito"));
+        EXPECT_EQ(gialli(), QStringList{QStringLiteral("txtDeposito")});
     }
 }
 

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -408,7 +410,7 @@ bool GestoreCampi::applicaTasto(QLineEdit *le, const Campo &c, int codice, bool 
     return codice == 0;
 }
 
-bool GestoreCampi::clic(QWidget *w)
+bool GestoreCampi::clic(QWidget *w, const QPoint &globale)
 {
     if (!w || !m_finestra->isAncestorOf(w))
         return false;
@@ -416,12 +418,30 @@ bool GestoreCampi::clic(QWidget *w)
     if (!attivo || campoDi(w) == attivo || !m_campi.value(attivo).valida)
         return false;
     QWidget *bersaglio = w->focusProxy() ? w->focusProxy() : w;
+    if (auto *schede = qobject_cast<QTabBar *>(bersaglio))
+        return !lasciaPagina(schede, schede->tabAt(schede->mapFromGlobal(globale)));
     if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
         return false;
     if (!valida(attivo))
         return true;
     m_giaValidato = attivo;
     return false;
+}
+
+bool GestoreCampi::lasciaPagina(QTabBar *schede, int indice)
+{
+    QWidget *attivo = campoAttivo();
+    if (!attivo || !m_campi.value(attivo).valida || indice < 0 || indice == schede->currentIndex()
+        || !schede->isTabEnabled(indice) || !schede->isEnabled())
+        return true;
+    // Only a page change that hides the field leaves it.
+    auto *pagine = qobject_cast<QTabWidget *>(schede->parentWidget());
+    if (pagine && (!pagine->currentWidget() || !pagine->currentWidget()->isAncestorOf(attivo)))
+        return true;
+    if (!valida(attivo))
+        return false;
+    m_giaValidato = attivo;
+    return true;
 }
 
 bool GestoreCampi::strumentoDelTasto(const QKeyEvent *e) const
@@ -447,11 +467,24 @@ bool GestoreCampi::eventFilter(QObject *o, QEvent *e)
     // checked as the click reaches the window.
     if (o->isWindowType() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
         auto *me = static_cast<QMouseEvent *>(e);
-        return clic(QApplication::widgetAt(me->globalPosition().toPoint()));
+        const QPoint globale = me->globalPosition().toPoint();
+        return clic(QApplication::widgetAt(globale), globale);
     }
     if (!o->isWidgetType())
         return false;
     switch (e->type()) {
+    case QEvent::Shortcut: {
+        // A page's Alt key leaves the field as a click on its tab does: checked before the page
+        // changes, so that a refused value keeps the focus and no key reaches the other page.
+        auto *schede = qobject_cast<QTabBar *>(o);
+        if (!schede || !m_finestra->isAncestorOf(schede))
+            return false;
+        const QKeySequence tasto = static_cast<QShortcutEvent *>(e)->key();
+        for (int i = 0; i < schede->count(); ++i)
+            if (QKeySequence::mnemonic(schede->tabText(i)) == tasto)
+                return !lasciaPagina(schede, i);
+        return false;
+    }
     case QEvent::ShortcutOverride: {
         // A text box claims some Control keys for editing (Control+U empties it on X11):
         // a key the window gives to one of its tools goes to the tool.

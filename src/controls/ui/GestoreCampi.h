@@ -8,6 +8,8 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QPoint;
+class QTabBar;
 class QWidget;
 
 // The behaviour every field of a window shares, wired once per field: the yellow focus look
@@ -15,10 +17,11 @@ class QWidget;
 //
 // Validation follows one contract: a field that refuses its value keeps the focus with its
 // text selected, whatever moved the focus (Tab, a click, Enter, the window's own code).
-// Tab and clicks are validated before the focus moves, so the next field never sees a refused
-// value; any other focus loss is validated after the focus event has ended (a message box
-// never opens inside a focus-out event) and the focus is brought back. Validation never
-// re-enters itself, and while a lookup runs (RicercaInCorso) every validation passes at once.
+// Tab, clicks and page changes (a tab clicked or its Alt key) are validated before the focus
+// moves, so the next field never sees a refused value; any other focus loss is validated after
+// the focus event has ended (a message box never opens inside a focus-out event) and the focus
+// is brought back. Validation never re-enters itself, and while a lookup runs (RicercaInCorso)
+// every validation passes at once.
 //
 // Before the window's values are used (a save, whatever window started it) the whole window is
 // checked: a value typed and left unchecked (the focus went to another window, or the save was
@@ -85,7 +88,10 @@ private:
     bool applicaTasto(QLineEdit *le, const Campo &c, int codice, bool giu, bool inserisci = false);
     // True when an enabled tool of the window has the key as its shortcut.
     bool strumentoDelTasto(const QKeyEvent *e) const;
-    bool clic(QWidget *w);
+    bool clic(QWidget *w, const QPoint &globale);
+    // Whether the page `indice` of a tab bar may come forward: a field of the page shown that
+    // refuses its value keeps the focus and the page.
+    bool lasciaPagina(QTabBar *schede, int indice);
     void rifiutato(QWidget *campo);
     void entrata(QWidget *campo);
     void uscita(QWidget *campo, int motivo);

@@ -156,6 +156,12 @@ void GotFocus_ControlloAttivo(QWidget *controllo)
     if (!qobject_cast<QLineEdit *>(controllo) && !controllo->inherits("BoxNumerico")
         && !controllo->inherits("TextBoxDate"))
         return;
+    // Only the field the focus is in: a save or a tool that moved the focus elsewhere (a refused
+    // required field, key entry after a save) leaves no second yellow field behind.
+    // The window's own focus, which an inactive window keeps too.
+    QWidget *fuoco = controllo->window()->focusWidget();
+    if (!fuoco || (fuoco != controllo && !controllo->isAncestorOf(fuoco)))
+        return;
     ColoriCampo::impostaSfondo(controllo, ColoriCampo::evidenziato());
     seleziona(casellaDi(controllo));
 }

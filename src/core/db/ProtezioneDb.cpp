@@ -21,6 +21,17 @@ std::atomic<qint64> g_tempoImpronte{0};
 const QString TabellaProtezione = QStringLiteral("Protezione Database");
 const QString Prefisso = QStringLiteral("pbkdf2-sha256$");
 
+// Asked at every opening, before anything else needs the program's table declarations: the
+// SQLite catalogue answers alone, without building them (the table name is plain ASCII, which
+// NOCASE folds as the declarations would).
+bool tabellaPresente(DatabaseAzienda &db)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {TabellaProtezione})
+           && q.next();
+}
+
 bool uguali(const QByteArray &a, const QByteArray &b)
 {
     return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
@@ -114,7 +125,7 @@ bool improntaDaAggiornare(const QString &memorizzata)
 
 bool protetto(DatabaseAzienda &db)
 {
-    if (db.motore() != MotoreDb::Sqlite || !db.esisteTabella(TabellaProtezione))
+    if (db.motore() != MotoreDb::Sqlite || !tabellaPresente(db))
         return false;
     Query q(db, QStringLiteral("SELECT \"Impronta\" FROM \"Protezione Database\""));
     return q.esegui() && q.next() && !q.testo(QStringLiteral("Impronta")).isEmpty();
@@ -122,7 +133,7 @@ bool protetto(DatabaseAzienda &db)
 
 bool verifica(DatabaseAzienda &db, const QString &password)
 {
-    if (db.motore() != MotoreDb::Sqlite || !db.esisteTabella(TabellaProtezione))
+    if (db.motore() != MotoreDb::Sqlite || !tabellaPresente(db))
         return true;
     Query q(db, QStringLiteral("SELECT \"Sale\", \"Impronta\", \"Iterazioni\" FROM \"Protezione Database\""));
     // A fingerprint that cannot be read never lets the database open.

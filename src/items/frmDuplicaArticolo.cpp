@@ -4,7 +4,6 @@
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
-#include "core/BarraStato.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -13,48 +12,29 @@
 #include <QKeyEvent>
 
 frmDuplicaArticolo::frmDuplicaArticolo(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmDuplicaArticolo>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     ui->txtDaDescrizioneArticolo->setEnabled(false);
     ui->mnuOk->setAutoDefault(false);
     ui->mnuChiudi->setAutoDefault(false);
-    ui->txtDaCodiceArticolo->setStatusTip(QStringLiteral(
-        " Digitare il Codice Articolo di partenza per la stampa. (Premere F4 per la lista dei codici) (Premere F3 per "
-        "avere una ulteriore maschera)"));
-    ui->txtACodiceArticolo->setStatusTip(QStringLiteral(
-        " Digitare il Codice Articolo finale per la stampa. (Premere F4 per la lista dei codici) (Premere F3 per "
-        "inserire una nuova distinta)"));
-    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo}) {
+    for (QLineEdit *e : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo})
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
-        m_campi->alFocus(e, [e] { MessaggioBarraStato(e->statusTip()); });
-    }
     m_campi->validazione(ui->txtDaCodiceArticolo, [this] { return validaPartenza(); });
     m_campi->validazione(ui->txtACodiceArticolo, [this] {
         ConvertiBarcodeCampo(ui->txtACodiceArticolo);
         ui->txtACodiceArticolo->setText(ui->txtACodiceArticolo->text().trimmed().toUpper());
         return true;
     });
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        const auto mod = e->modifiers() & ~Qt::KeypadModifier;
+    altriTasti([this](QKeyEvent *e) {
         QWidget *c = m_campi->campoAttivo();
-        if (e->key() == Qt::Key_F4 && mod == Qt::NoModifier && c) {
-            cerca(static_cast<QLineEdit *>(c));
-            return true;
-        }
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
-            if (m_campi->validaCampoAttivo())
-                Ok();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape && mod == Qt::NoModifier) {
-            reject();
-            return true;
-        }
-        return false;
+        if (e->key() != Qt::Key_F4 || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !c)
+            return false;
+        cerca(static_cast<QLineEdit *>(c));
+        return true;
     });
+    suInvio([this] { Ok(); });
     connect(ui->mnuOk, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Ok();

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
 namespace Ui {
 class frmDuplicaArticolo;
 }
-class GestoreCampi;
 class QLineEdit;
 
 // Asks the item to copy and the new code; the item window makes the copy.
-class frmDuplicaArticolo final : public QDialog
+class frmDuplicaArticolo final : public DialogoBase
 {
     Q_OBJECT
 
@@ -31,5 +30,4 @@ private:
     void rifiuta(const QString &testo, QLineEdit *campo);
 
     std::unique_ptr<Ui::frmDuplicaArticolo> ui;
-    GestoreCampi *m_campi;
 };

@@ -33,12 +33,6 @@ frmGruppiMerceologici::frmGruppiMerceologici(QWidget *parent)
     }
     ui->txtCodiceGruppo->setMaxLength(2);
     ui->txtCodiceSottogruppo->setMaxLength(3);
-    ui->txtDescrizioneGruppo->setStatusTip(QStringLiteral(" Digitare la Descrizione del gruppo merceologico"));
-    ui->txtCodiceSottogruppo->setStatusTip(
-        QStringLiteral(" Digitare il codice del gruppo da inserire o da visualizzare. "
-                       "(Premere F4 per la lista dei codici) (Premere F3 per avere "
-                       "una ulteriore maschera)"));
-    ui->txtDescrizioneSottogruppo->setStatusTip(QStringLiteral(" Digitare la Descrizione del sottogruppo"));
     campi().aggiungi(ui->txtCodiceSottogruppo);
     suTasto(ui->txtCodiceGruppo, Qt::Key_F3, [] {});
     campi().allUscita(ui->txtCodiceSottogruppo, [this] {

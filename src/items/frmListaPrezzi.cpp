@@ -12,9 +12,8 @@
 #include <QTableWidget>
 
 frmListaPrezzi::frmListaPrezzi(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmListaPrezzi>())
-    , m_campi(new GestoreCampi(this))
     , m_scelta(Sessione::corrente().database())
 {
     ui->setupUi(this);
@@ -36,20 +35,8 @@ frmListaPrezzi::frmListaPrezzi(QWidget *parent)
         mostraAvviso(QStringLiteral("Valore errato."), windowTitle());
         return false;
     });
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
-            return false;
-        if (e->key() == Qt::Key_Escape) {
-            Chiudi();
-            return true;
-        }
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (m_campi->validaCampoAttivo())
-                Ok();
-            return true;
-        }
-        return false;
-    });
+    suEsc([this] { Chiudi(); });
+    suInvio([this] { Ok(); });
     connect(ui->mnuOk, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Ok();

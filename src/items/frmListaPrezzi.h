@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/ui/DialogoBase.h"
 #include "items/SceltaPrezzo.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <memory>
@@ -10,12 +10,11 @@
 namespace Ui {
 class frmListaPrezzi;
 }
-class GestoreCampi;
 
 // The price picker of a row's unit-price field: every known price of the item for the row's
 // customer or supplier; the chosen one, with an optional mark-up, goes into the caller's
 // txtPrezzoUnitario, txt1Sconto and txt2Sconto.
-class frmListaPrezzi final : public QDialog
+class frmListaPrezzi final : public DialogoBase
 {
     Q_OBJECT
 
@@ -33,7 +32,6 @@ public:
 
 private:
     std::unique_ptr<Ui::frmListaPrezzi> ui;
-    GestoreCampi *m_campi;
     SceltaPrezzo m_scelta;
     QList<SceltaPrezzo::Linea> m_linee;
 };

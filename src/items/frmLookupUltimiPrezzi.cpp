@@ -8,8 +8,10 @@
 #include "core/ui/ControlliForm.h"
 #include "items/GestioneUltimiPrezzi.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace {
 
@@ -31,12 +33,22 @@ enum ColonnaPrezzi {
 } // namespace
 
 frmLookupUltimiPrezzi::frmLookupUltimiPrezzi(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmLookupUltimiPrezzi>())
     , m_ultimi(std::make_unique<GestioneUltimiPrezzi>(Sessione::corrente().database()))
 {
     ui->setupUi(this);
     ImpostaGriglia();
+    // Enter on a button presses it; anywhere else it confirms the row.
+    altriTasti([](QKeyEvent *e) {
+        auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (!b || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
+            return false;
+        b->click();
+        return true;
+    });
+    suInvio([this] { Ok(); });
+    suEsc([this] { Chiudi(); });
     connect(ui->vsPrezzi, &QTableWidget::cellDoubleClicked, this, [this] { Ok(); });
     connect(ui->mnuOk, &QPushButton::clicked, this, [this] { Ok(); });
     connect(ui->mnuChiudi, &QPushButton::clicked, this, [this] { Chiudi(); });
@@ -161,17 +173,4 @@ void frmLookupUltimiPrezzi::Chiudi()
     UltimoSconto2Selezionato = 0;
     premutoOk = false;
     reject();
-}
-
-void frmLookupUltimiPrezzi::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Ok();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        Chiudi();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

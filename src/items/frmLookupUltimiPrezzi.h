@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class GestioneUltimiPrezzi;
 
 // The last prices of one item for every customer and supplier; a confirmed row hands back its
 // last price and discounts.
-class frmLookupUltimiPrezzi final : public QDialog
+class frmLookupUltimiPrezzi final : public DialogoBase
 {
     Q_OBJECT
 
@@ -31,9 +31,6 @@ public:
     Q_INVOKABLE void CaricaListaPrezzi(const QString &codiceArticolo);
     void Ok();
     void Chiudi();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     std::unique_ptr<Ui::frmLookupUltimiPrezzi> ui;

@@ -60,9 +60,8 @@ int decimaliPrezzo(const QString &valuta)
 } // namespace
 
 frmPrezziListino::frmPrezziListino(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmPrezziListino>())
-    , m_campi(new GestoreCampi(this))
     , m_prezzi(dbPrezziListino())
 {
     ui->setupUi(this);
@@ -107,23 +106,16 @@ frmPrezziListino::frmPrezziListino(QWidget *parent)
             return false;
         });
     }
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
+    // Enter in the item moves on to the price list; elsewhere it saves.
+    altriTasti([this](QKeyEvent *e) {
+        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+            || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || !ui->txtCodiceArticolo->hasFocus())
             return false;
-        if (e->key() == Qt::Key_Escape) {
-            Esci();
-            return true;
-        }
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            return false;
-        if (ui->txtCodiceArticolo->hasFocus()) {
-            m_campi->spostaFocus(ui->txtNumeroListino);
-            return true;
-        }
-        if (m_campi->validaCampoAttivo())
-            Salva();
+        m_campi->spostaFocus(ui->txtNumeroListino);
         return true;
     });
+    suEsc([this] { Esci(); });
+    suInvio([this] { Salva(); });
     connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Inserisci();

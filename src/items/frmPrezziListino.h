@@ -1,20 +1,18 @@
 #pragma once
 
+#include "controls/ui/DialogoBase.h"
 #include "items/PrezziArticolo.h"
-
-#include <QDialog>
 
 #include <memory>
 
 namespace Ui {
 class frmPrezziListino;
 }
-class GestoreCampi;
 
 // The prices of one item in every list: lines are inserted, replaced and removed in the grid,
 // and saving rewrites the item's prices from it. In child mode (opened from a row's unit
 // price) it starts on the caller's item and returning saves and closes.
-class frmPrezziListino final : public QDialog
+class frmPrezziListino final : public DialogoBase
 {
     Q_OBJECT
 
@@ -49,7 +47,6 @@ private:
     void attivaRiga(int riga);
 
     std::unique_ptr<Ui::frmPrezziListino> ui;
-    GestoreCampi *m_campi;
     PrezziArticolo m_prezzi;
     QList<PrezziArticolo::Riga> m_righe; // the grid's lines, in grid order
     qint32 m_token = 0;

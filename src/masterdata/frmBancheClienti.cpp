@@ -57,8 +57,6 @@ frmBancheClienti::frmBancheClienti(QWidget *parent)
     osserva(ui->txtDescrizioneAgenzia);
 
     campi().alFocus(ui->txtCodiceAgenzia, [this] {
-        stato(QStringLiteral(" Digitare il CODICE AGENZIA da inserire o da visualizzare.(Premere F4 per la lista dei "
-                             "codici) (Premere F3 per inserire una nuova agenzia)"));
         for (QWidget *w : {static_cast<QWidget *>(ui->txtDescrizioneBanca),
                            static_cast<QWidget *>(ui->txtCAB),
                            static_cast<QWidget *>(ui->txtCodiceBic),
@@ -80,7 +78,6 @@ frmBancheClienti::frmBancheClienti(QWidget *parent)
         if (ui->txtCodiceAgenzia->text().trimmed().isEmpty())
             chiudiAgenzia(true);
     });
-    campi().alFocus(ui->txtCodiceBic, [this] { stato(QStringLiteral("Digitare il codice BIC")); });
     didascalieLibere(QStringLiteral("Libero "), {ui->lblLibero0, ui->lblLibero1}, QStringLiteral(" Banche clienti"));
     for (const char *n : {"mnuPrecedente", "mnuSuccessivo"})
         strumento(QLatin1String(n))->setVisible(false);

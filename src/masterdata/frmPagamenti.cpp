@@ -27,14 +27,12 @@ frmPagamenti::frmPagamenti(QWidget *parent)
     campi().aggiungi(ui->txtCodicePagamento, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     lega(ui->txtDescrizionePagamento, QStringLiteral("Descrizione Pagamento"));
     lega(ui->txtNumeroRate, QStringLiteral("Numero Rate"), GestoreCampi::Filtro::SoloNumeri);
-    ui->txtNumeroRate->setStatusTip(QStringLiteral("Indicare il Numero di Rate del pagamento"));
     for (int i = 0; i < 6; ++i) {
         auto *g = campo<QLineEdit>(QStringLiteral("txtNumeroGgInizioScadenza%1").arg(i));
         lega(g,
              i == 0 ? QStringLiteral("Numero Giorni Inizio Scadenza")
                     : QStringLiteral("Numero Giorni Inizio Scadenza %1").arg(i + 1),
              GestoreCampi::Filtro::SoloNumeri);
-        g->setStatusTip(QStringLiteral("Indicare i Giorni Valuta per la rata %1").arg(i + 1));
     }
     lega(ui->txtPeriodicità, QStringLiteral("Periodicità"), GestoreCampi::Filtro::SoloNumeri);
     campi().allUscita(ui->txtPeriodicità, [this] { stato(QStringLiteral(" ")); });

@@ -32,10 +32,7 @@ frmZoneSottozone::frmZoneSottozone(QWidget *parent)
 
     // The subzone: typing its code locks the zone's description; entering its description
     // (re)reads the subzone's row.
-    campi().alFocus(ui->txtCodiceSottozona, [this] {
-        stato(QStringLiteral(" Digitare il codice della sottozona da inserire o da visualizzare."));
-        ColoraControlliInattivi(ui->txtDescrizioneZona);
-    });
+    campi().alFocus(ui->txtCodiceSottozona, [this] { ColoraControlliInattivi(ui->txtDescrizioneZona); });
     campi().validazione(ui->txtCodiceSottozona, [this] {
         ui->txtCodiceSottozona->setText(ui->txtCodiceSottozona->text().trimmed().toUpper());
         return true;

@@ -7,16 +7,17 @@
 #include "ui_frmCopie.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QToolBar>
 
 frmCopie::frmCopie(DatabaseAzienda &db, const ParametriConnessione &p, const QString &codiceAzienda, QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmCopie>())
     , m_copie(db, p, codiceAzienda)
 {
     ui->setupUi(this);
+    suInvio([this] { Elabora(); });
+    suEsc([this] { close(); });
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("acbControlli"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -65,19 +66,6 @@ void frmCopie::sceltaOpzione()
     ui->lblMwbackup->setVisible(esterna);
     if (esterna)
         ui->lblMwbackup->setText(m_comando);
-}
-
-void frmCopie::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Elabora();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool frmCopie::chiedi(const QString &testo, const QString &suffisso)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/ui/DialogoBase.h"
 #include "shell/GestioneCopie.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -15,7 +14,7 @@ class frmCopie;
 
 // "Gestione copie": the internal copy of the company database and its restore, and the outside
 // backup program of the company parameters.
-class frmCopie : public QDialog
+class frmCopie : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -29,9 +28,6 @@ public:
     void AggiornaDataCopiaInterna();
     void Elabora();
     QAction *strumento(const QString &nome) const;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void sceltaOpzione();

@@ -31,6 +31,8 @@ DialogoBase::~DialogoBase()
 
 bool DialogoBase::tasto(QKeyEvent *e)
 {
+    if (m_altri && m_altri(e))
+        return true;
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     if (e->key() == Qt::Key_Escape) {

@@ -23,6 +23,9 @@ protected:
     // The action of Enter; without one Enter does what the dialog's controls do with it.
     void suInvio(std::function<void()> f) { m_invio = std::move(f); }
     void suEsc(std::function<void()> f) { m_esc = std::move(f); }
+    // The dialog's own keys (F4 on a code, Enter that only moves on), seen before Esc and Enter;
+    // true when taken.
+    void altriTasti(std::function<bool(QKeyEvent *)> f) { m_altri = std::move(f); }
 
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
@@ -34,5 +37,6 @@ private:
 
     std::function<void()> m_invio;
     std::function<void()> m_esc;
+    std::function<bool(QKeyEvent *)> m_altri;
     bool m_suggerito = false;
 };

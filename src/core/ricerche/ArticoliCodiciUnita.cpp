@@ -7,7 +7,7 @@
 
 namespace {
 const QString TabellaAggiuntivi = QStringLiteral("Codici Aggiuntivi");
-const QString Articoli = QStringLiteral("Anagrafica Articoli");
+const QString TabellaArticoli = QStringLiteral("Anagrafica Articoli");
 
 QString primo(DatabaseAzienda &db, const QString &condizione, const QVariantList &valori)
 {
@@ -132,7 +132,7 @@ bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda &db,
             "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\" FROM \"Anagrafica Articoli\" "
             "WHERE \"Codice Articolo\" = ?"),
         {articolo},
-        Articoli);
+        TabellaArticoli);
     if (!r) {
         unitaAlt.clear();
         quantitaAlt = 0;
@@ -170,7 +170,7 @@ bool GetPesiVolumeArticolo(DatabaseAzienda &db,
             "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", "
             "\"Volume\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
         {articolo},
-        Articoli);
+        TabellaArticoli);
     pesoNetto = pesoLordo = volume = 0;
     if (!r)
         return false;

@@ -1,7 +1,8 @@
 // The document engine's save and load: a new invoice of 100 rows saved, then saved again with
-// rows changed; a document of 400 rows loaded. Beside each, the raw time of the same writes or
-// reads through hand-prepared statements, and their ratio. SQLite always; PostgreSQL when
-// CORVELLA_TEST_PG names a server.
+// rows changed; a document of 400 rows loaded, by the engine and into the document window.
+// Beside each, the raw time of the same writes or reads through hand-prepared statements, and
+// their ratio; on PostgreSQL the raw writes also as the save sends them, a table at a time.
+// SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
@@ -9,8 +10,14 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/DocumentoVendita.h"
+#include "documents/frmDocumentiVendita.h"
+#include "rules/IstruzioniPreparate.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -252,6 +259,114 @@ void BM_SalvaGrezza100(benchmark::State &state)
     registra(state, "salvagrezza", "ms_grezza", ms / Giri);
 }
 
+// PostgreSQL: the same writes as the save sends them there: the header, then the ledger rows
+// and the progressives each in one statement, their rows bound as one value.
+void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (db.motore() == MotoreDb::Sqlite)
+        return state.SkipWithError("row at a time on SQLite: BM_SalvaGrezza100");
+    auto modello = fattura(db, RigheSalvate);
+    if (!modello->salva())
+        return state.SkipWithError("no model invoice");
+    QSqlRecord testata;
+    QList<QSqlRecord> righe;
+    {
+        auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ?"));
+        q->addBindValue(double(modello->testata().numero));
+        if (!q->exec() || !q->next())
+            return state.SkipWithError("model header not read");
+        testata = q->record();
+        auto r = preparaGrezza(db,
+                               QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"));
+        r->addBindValue(modello->testata().numeroMovimento);
+        if (!r->exec())
+            return state.SkipWithError("model rows not read");
+        while (r->next())
+            righe << r->record();
+    }
+    QStringList nomiTestata, segni, nomiRiga;
+    for (int i = 0; i < testata.count(); ++i) {
+        nomiTestata << QLatin1Char('"') + testata.fieldName(i) + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    QStringList colonneRiga;
+    for (int i = 0; i < righe.first().count(); ++i) {
+        colonneRiga << righe.first().fieldName(i);
+        nomiRiga << QLatin1Char('"') + righe.first().fieldName(i) + QLatin1Char('"');
+    }
+    auto insTestata = preparaGrezza(db,
+                                    QStringLiteral("INSERT INTO \"Fatture\" (%1) VALUES (%2)")
+                                        .arg(nomiTestata.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    auto insRighe = preparaGrezza(db,
+                                  QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) SELECT %1 FROM "
+                                                 "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?)")
+                                      .arg(nomiRiga.join(QStringLiteral(", "))));
+    auto progressivi
+        = preparaGrezza(db,
+                        QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Scarichi\" = \"Contabile "
+                                       "Articoli\".\"Quantità Scarichi\" + v.\"Quantità Scarichi\", \"Valore "
+                                       "Scarichi\" = \"Contabile Articoli\".\"Valore Scarichi\" + v.\"Valore "
+                                       "Scarichi\" FROM json_populate_recordset(NULL::\"Contabile Articoli\", ?) AS v "
+                                       "WHERE \"Contabile Articoli\".\"Deposito\" = v.\"Deposito\" AND \"Contabile "
+                                       "Articoli\".\"Codice Articolo\" = v.\"Codice Articolo\" AND \"Contabile "
+                                       "Articoli\".\"Lotto\" = v.\"Lotto\""));
+    auto contatore = preparaGrezza(db,
+                                   QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Numero Documento\" = ?"));
+    const int nNumero = testata.indexOf(QStringLiteral("Numero"));
+    const int nMovT = testata.indexOf(QStringLiteral("Numero Movimento"));
+    const int nMovR = righe.first().indexOf(QStringLiteral("Numero Movimento"));
+    const int nNumR = righe.first().indexOf(QStringLiteral("Numero"));
+    const QStringList colonneProgressivi{QStringLiteral("Deposito"),
+                                         QStringLiteral("Codice Articolo"),
+                                         QStringLiteral("Lotto"),
+                                         QStringLiteral("Quantità Scarichi"),
+                                         QStringLiteral("Valore Scarichi")};
+    qint64 numero = 950000; // apart from the row-at-a-time run's numbers
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            ++numero;
+            QElapsedTimer t;
+            t.start();
+            TransazioneAzienda tr(db);
+            for (int i = 0; i < testata.count(); ++i)
+                insTestata->bindValue(i,
+                                      i == nNumero ? QVariant(double(numero))
+                                      : i == nMovT ? QVariant(qint32(numero))
+                                                   : testata.value(i));
+            bool ok = insTestata->exec();
+            QList<QVariantList> valori, movimenti;
+            for (const QSqlRecord &r : std::as_const(righe)) {
+                QVariantList v;
+                for (int i = 0; i < r.count(); ++i)
+                    v << (i == nMovR ? QVariant(qint32(numero)) : i == nNumR ? QVariant(double(numero)) : r.value(i));
+                valori << v;
+                movimenti << QVariantList{r.value(QStringLiteral("Deposito")),
+                                          r.value(QStringLiteral("Codice Articolo")),
+                                          QStringLiteral(""),
+                                          r.value(QStringLiteral("Quantità")),
+                                          r.value(QStringLiteral("Importo"))};
+            }
+            insRighe->bindValue(0, RigheJson(db, colonneRiga, valori));
+            progressivi->bindValue(0, RigheJson(db, colonneProgressivi, movimenti));
+            contatore->bindValue(0, double(numero));
+            ok = ok && insRighe->exec() && progressivi->exec() && contatore->exec() && tr.commit();
+            if (!ok) {
+                for (const auto *q : {insTestata.get(), insRighe.get(), progressivi.get(), contatore.get()})
+                    if (q->lastError().isValid())
+                        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+                return state.SkipWithError("a raw write failed");
+            }
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "salvagrezzablocchi", "ms_grezza", ms / Giri);
+}
+
 // The stored 400-row invoice loaded into the engine.
 void BM_CaricaDocumento400(benchmark::State &state)
 {
@@ -312,6 +427,49 @@ void BM_CaricaGrezza400(benchmark::State &state)
     registra(state, "caricagrezza", "ms_grezza", ms / Giri);
 }
 
+// The stored 400-row invoice opened into the document window as a lookup opens it: the header
+// shown, the grid's model filled from the typed rows, the window painted.
+void BM_FinestraDocumento400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    // The window works on the session's database.
+    Sessione &s = Sessione::corrente();
+    s.database().chiudi();
+    if (!s.database().apri(a->parametri))
+        return state.SkipWithError("the session did not open the company");
+    s.consegna.RicercaInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
+    double ms = 0;
+    int righe = 0;
+    {
+        frmDocumentiVendita w;
+        w.setProperty("DocVe", QStringLiteral("FATTURA"));
+        w.resize(1366, 768);
+        w.show();
+        // Offscreen, a shown window is not active by itself.
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            for (int g = 0; g < Giri; ++g) {
+                QElapsedTimer t;
+                t.start();
+                w.ApriDocumento(a->documento400, QString());
+                w.repaint();
+                ms += t.nsecsElapsed() / 1e6;
+                righe = w.griglia()->model()->rowCount();
+                if (w.documento().righe().size() != RigheCaricate || righe < RigheCaricate)
+                    return state.SkipWithError("the document was not shown whole");
+            }
+        }
+        w.setModificato(false);
+    }
+    s.database().chiudi();
+    state.counters["righe_griglia"] = righe;
+    registra(state, "finestra", "ms_finestra", ms / Giri);
+}
+
 void stampaRapporti()
 {
     const char *motori[] = {"SQLite", "PostgreSQL"};
@@ -331,7 +489,16 @@ void stampaRapporti()
                     valore("salvagrezza/ms_grezza"),
                     valore("salvagrezza/ms_grezza") > 0 ? valore("salva/ms_nuova") / valore("salvagrezza/ms_grezza")
                                                         : 0);
-        std::printf("%s: 400-row load %.2f ms (goal < 100); raw reads %.2f ms: ratio %.1f\n",
+        if (valore("salvagrezzablocchi/ms_grezza") > 0)
+            std::printf("%s: raw writes a table at a time %.2f ms: ratio %.1f\n",
+                        motori[m],
+                        valore("salvagrezzablocchi/ms_grezza"),
+                        valore("salva/ms_nuova") / valore("salvagrezzablocchi/ms_grezza"));
+        std::printf("%s: 400-row document into the window %.2f ms (goal < 100 on SQLite); engine load %.2f ms\n",
+                    motori[m],
+                    valore("finestra/ms_finestra"),
+                    valore("carica/ms_carica"));
+        std::printf("%s: 400-row load %.2f ms; raw reads %.2f ms: ratio %.1f\n",
                     motori[m],
                     valore("carica/ms_carica"),
                     valore("caricagrezza/ms_grezza"),
@@ -344,13 +511,20 @@ void stampaRapporti()
 
 BENCHMARK(BM_SalvaFattura100)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_SalvaGrezza100)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaGrezzaABlocchi100)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_CaricaDocumento400)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_CaricaGrezza400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_FinestraDocumento400)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
+        // The session lets go of the company before its database is dropped.
+        Sessione::corrente().database().chiudi();
         for (auto &a : g_aziende)
             a.reset();
     });

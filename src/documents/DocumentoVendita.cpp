@@ -401,12 +401,16 @@ std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
                   {numero, s, tipo.lettera}))
         return std::nullopt;
     QList<RigaDocumentoLetta> righe;
+    QList<int> posti; // of the document's own columns, found by name once
     while (q.next()) {
         RigaDocumentoLetta r;
         const QSqlRecord rec = q.qt().record();
         r.m = RigaMagazzino::daRecord(rec);
-        for (const auto &c : colonneRigaDocumento())
-            r.altri.insert(c, rec.value(c));
+        if (posti.isEmpty())
+            for (const auto &c : colonneRigaDocumento())
+                posti << rec.indexOf(c);
+        for (int i = 0; i < posti.size(); ++i)
+            r.altri.insert(colonneRigaDocumento().at(i), rec.value(posti.at(i)));
         righe.append(r);
     }
     return righe;

@@ -976,6 +976,11 @@ QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, boo
 
 QDate GiornoDaDb(const QVariant &v)
 {
+    // A server's date or timestamp: its day as it stands, with no trip through the local zone.
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
         const auto numero = [&s](int da, int cifre, int &out) {

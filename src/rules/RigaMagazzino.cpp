@@ -1,6 +1,7 @@
 #include "rules/RigaMagazzino.h"
 
 #include "core/db/DialettoSql.h"
+#include "rules/ProgressiviMagazzino.h"
 
 #include <QSqlRecord>
 
@@ -143,8 +144,9 @@ RigaMagazzino RigaMagazzino::daRecord(const QSqlRecord &r)
     m.tipoDocumento = txt(v());
     m.storno = num(v()) != 0;
     m.deposito = txt(v());
-    m.dataRegistrazione = DialettoSql::dataDaDb(v()).date();
-    m.dataDocumento = DialettoSql::dataDaDb(v()).date();
+    // Read digit by digit: the general date parser costs more than the rest of the row.
+    m.dataRegistrazione = GiornoDaDb(v());
+    m.dataDocumento = GiornoDaDb(v());
     m.causale = txt(v());
     m.descrizioneCausale = txt(v());
     m.tipoCliFor = txt(v());

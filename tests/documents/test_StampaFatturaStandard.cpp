@@ -1,0 +1,312 @@
+#include "documents/LettureDocumento.h"
+#include "documents/StampaFatturaStandard.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+
+#include "ProvaDocumenti.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr double PuntiPerMm = 72.0 / 25.4;
+// Courier New (Liberation Mono) advances 0.6 em per character.
+constexpr double MmCarattere9 = 0.6 * 9 / PuntiPerMm;
+
+struct Parola
+{
+    QString testo;
+    double x, y; // top-left, millimetres
+};
+
+QList<Parola> parole(const QString &pdf, int pagina)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"),
+             QStringLiteral("-f"),
+             QString::number(pagina),
+             QStringLiteral("-l"),
+             QString::number(pagina),
+             pdf,
+             QStringLiteral("-")});
+    p.waitForFinished(30000);
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<Parola> risultato;
+    for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        risultato.append({m.captured(3).replace(QLatin1String("&gt;"), QLatin1String(">")),
+                          m.captured(1).toDouble() / PuntiPerMm,
+                          m.captured(2).toDouble() / PuntiPerMm});
+    }
+    return risultato;
+}
+
+struct Atteso
+{
+    const char *parola;
+    double x, y; // millimetres of the layout (before the print origin)
+};
+
+// The word nearest the expected place must lie within the tolerance of it.
+void controllaPosizioni(const QList<Parola> &pagina, const QList<Atteso> &attesi, double dx, double dy, int numero)
+{
+    for (const Atteso &a : attesi) {
+        const Parola *vicina = nullptr;
+        double distanza = 1e9;
+        for (const Parola &p : pagina) {
+            if (p.testo != QString::fromUtf8(a.parola))
+                continue;
+            const double dist = std::hypot(p.x - a.x - dx, p.y - a.y - dy);
+            if (dist < distanza) {
+                distanza = dist;
+                vicina = &p;
+            }
+        }
+        ASSERT_NE(vicina, nullptr) << "page " << numero << ": " << a.parola;
+        EXPECT_NEAR(vicina->x, a.x + dx, 0.6) << "page " << numero << ": " << a.parola;
+        EXPECT_NEAR(vicina->y, a.y + dy, 0.8) << "page " << numero << ": " << a.parola;
+    }
+}
+
+bool contiene(const QList<Parola> &pagina, const QString &testo)
+{
+    return std::any_of(pagina.begin(), pagina.end(), [&](const Parola &p) { return p.testo == testo; });
+}
+
+constexpr int Dpi = 100;
+
+// The page as the preview paints it.
+QImage anteprima(const DocumentoStampa &d, int indice)
+{
+    const QSizeF f = d.pagine[indice].formato * Dpi / TwipsPerPollice;
+    QImage img(qRound(f.width()), qRound(f.height()), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(Dpi / TwipsPerPollice, Dpi / TwipsPerPollice);
+    RendererStampa::disegnaPagina(p, d, indice);
+    return img;
+}
+
+QImage rasterizza(const QString &pdf, int pagina)
+{
+    const QString base = pdf + QStringLiteral("-%1").arg(pagina);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"),
+             QString::number(Dpi),
+             QStringLiteral("-f"),
+             QString::number(pagina),
+             QStringLiteral("-l"),
+             QString::number(pagina),
+             QStringLiteral("-png"),
+             QStringLiteral("-singlefile"),
+             pdf,
+             base});
+    p.waitForFinished(30000);
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference of ink share over 2 mm squares (0 the same page; a text out of place
+// empties one square and fills another).
+double differenza(const QImage &a, const QImage &b)
+{
+    if (std::abs(a.width() - b.width()) > 2 || std::abs(a.height() - b.height()) > 2)
+        return 1;
+    const int lato = qRound(2.0 * Dpi / 25.4);
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    double peggiore = 0;
+    for (int y0 = 0; y0 + lato <= h; y0 += lato)
+        for (int x0 = 0; x0 + lato <= w; x0 += lato) {
+            double ia = 0, ib = 0;
+            for (int y = y0; y < y0 + lato; ++y)
+                for (int x = x0; x < x0 + lato; ++x) {
+                    ia += 1 - qGray(a.pixel(x, y)) / 255.0;
+                    ib += 1 - qGray(b.pixel(x, y)) / 255.0;
+                }
+            peggiore = std::max(peggiore, std::abs(ia - ib) / (lato * lato));
+        }
+    return peggiore;
+}
+
+class StampaFatturaStandardTest : public ProvaDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDocumenti::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto &a = Sessione::corrente().azienda;
+        m_origine = {a.OrigineXStampe, a.OrigineYStampe};
+        m_valuta = a.ValutaDiConto;
+    }
+    void TearDown() override
+    {
+        auto &a = Sessione::corrente().azienda;
+        a.OrigineXStampe = m_origine.first;
+        a.OrigineYStampe = m_origine.second;
+        a.ValutaDiConto = m_valuta;
+        ProvaDocumenti::TearDown();
+    }
+
+    // An invoice 15 of 10/03/2025 to customer 000012 with `righe` rows "Riga001"... of ART1,
+    // 2 pieces at 10.00, VAT 022.
+    std::unique_ptr<DocumentoVendita> fattura(int righe)
+    {
+        auto d = documento(QStringLiteral("FATTURA"));
+        EXPECT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().numero = 15;
+        d->testata().data = QDate(2025, 3, 10);
+        d->testata().scontoCliente = 0;
+        for (int i = 1; i <= righe; ++i) {
+            RigaDocumento r = riga(QStringLiteral("ART1"), 2, 10);
+            r.descrizione = QStringLiteral("Riga%1").arg(i, 3, 10, QLatin1Char('0'));
+            r.importo = Valuta::daIntero(20);
+            EXPECT_TRUE(d->inserisciRiga(r, -1, true));
+        }
+        EXPECT_TRUE(d->calcolaTotali());
+        return d;
+    }
+
+    // Prints on a surface of the test's own and writes the PDF; the page count.
+    int stampa(const DocumentoVendita &d, SuperficieStampa &s, const QString &pdf)
+    {
+        clsVelograf v(s);
+        const int pagine = StampaFatturaStandard(db, d.documento(), d.totali(), v);
+        s.terminaDocumento();
+        EXPECT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
+        return pagine;
+    }
+
+    std::pair<float, float> m_origine;
+    QString m_valuta;
+};
+
+TEST_P(StampaFatturaStandardTest, UnaPaginaAlleQuoteDelModulo)
+{
+    Sessione::corrente().azienda.ValutaDiConto = QStringLiteral("E");
+    auto d = fattura(3);
+    SuperficieStampa s;
+    const QString pdf = cartella() + QStringLiteral("/fattura.pdf");
+    ASSERT_EQ(stampa(*d, s, pdf), 1);
+    ASSERT_EQ(s.documento().numeroPagine(), 1);
+    const auto p = parole(pdf, 1);
+    // Total to pay: 60.00 + 22 % = 73,20 right-aligned in 12 characters of size 10.
+    const double xDaPagare = 173 + (12 - 5) * 0.6 * 10 / PuntiPerMm;
+    controllaPosizioni(p,
+                       {{"Fattura", 4, 48},
+                        {"Spett.le", 106, 11},
+                        {"Nr.", 128, 55},
+                        {"Cod.Articolo", 4, 79},
+                        {"Ditta", 109, 15},
+                        {"000012", 111, 58},
+                        {"15", 128, 58},
+                        {"10/03/2025", 157, 58},
+                        {"1", 182, 58},
+                        {"EURO", 161 + 3 * MmCarattere9, 74},
+                        {"ART1", 4, 83},
+                        {"Riga001", 37, 83},
+                        {"Riga002", 37, 86},
+                        {"Riga003", 37, 89},
+                        {"PZ", 96, 83},
+                        {"022", 194, 89},
+                        {"Totale", 4, 216},
+                        {"022", 92, 229},
+                        {"73,20", xDaPagare, 257}},
+                       0,
+                       0,
+                       1);
+    EXPECT_FALSE(contiene(p, QStringLiteral("Segue")));
+
+    // The preview and the PDF show the same page.
+    EXPECT_LT(differenza(anteprima(s.documento(), 0), rasterizza(pdf, 1)), 0.2);
+}
+
+TEST_P(StampaFatturaStandardTest, TrePagineConSegueEIntestazioneRipetuta)
+{
+    auto &a = Sessione::corrente().azienda;
+    a.OrigineXStampe = 2;
+    a.OrigineYStampe = 1.5;
+    // 43 lines fill a page: rows 1-43, 44-86, 87-100.
+    auto d = fattura(100);
+    SuperficieStampa s;
+    const QString pdf = cartella() + QStringLiteral("/tre.pdf");
+    ASSERT_EQ(stampa(*d, s, pdf), 3);
+    ASSERT_EQ(s.documento().numeroPagine(), 3);
+    const char *prime[] = {"Riga001", "Riga044", "Riga087"};
+    const char *ultime[] = {"Riga043", "Riga086", "Riga100"};
+    const char *numeri[] = {"1", "2", "3"};
+    for (int n = 0; n < 3; ++n) {
+        const auto p = parole(pdf, n + 1);
+        QList<Atteso> attesi{{"Nr.", 128, 55},
+                             {"Ditta", 109, 15},
+                             {"15", 128, 58},
+                             {numeri[n], 182, 58},
+                             {prime[n], 37, 83},
+                             {"Totale", 4, 216}};
+        if (n < 2)
+            attesi += {{"Segue", 172 + MmCarattere9, 211.5}, {ultime[n], 37, 80 + 3 * 43}};
+        else
+            attesi += {{"022", 92, 229}, {ultime[n], 37, 80 + 3 * 14}};
+        controllaPosizioni(p, attesi, 2, 1.5, n + 1);
+        EXPECT_EQ(contiene(p, QStringLiteral("Segue")), n < 2) << n + 1;
+        EXPECT_LT(differenza(anteprima(s.documento(), n), rasterizza(pdf, n + 1)), 0.2) << n + 1;
+    }
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaStandardTest);
+
+class LettureDocumentoTest : public ProvaDocumenti
+{};
+
+TEST_P(LettureDocumentoTest, EsenzioneTotaliEAllegati)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Codici Iva"),
+                              {{QStringLiteral("Codice IVA"), QStringLiteral("008")},
+                               {QStringLiteral("Descrizione Iva"), QStringLiteral("Art. 8")},
+                               {QStringLiteral("Aliquota"), 0},
+                               {QStringLiteral("Flag Articolo 8"), 1}}));
+    TestataDocumento t;
+    t.controparte = QStringLiteral("000012");
+    t.codiceIvaCliente = QStringLiteral("008");
+    const auto esenzione = [&](const QVariant &numero, const QVariant &data) {
+        esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Numero Esenzione\" = ?, \"Data Esenzione\" = ?, "
+                              "\"Protocollo Esenzione\" = ? WHERE \"Codice Cliente\" = ?"),
+               {numero, data, QStringLiteral("77"), t.controparte});
+    };
+    esenzione(QStringLiteral("12"), QDateTime(QDate(2024, 1, 10), QTime(0, 0)));
+    EXPECT_EQ(CercaEsenzione(db, t), QStringLiteral("Prot. dich. intento 12 del 10/01/2024"));
+    EXPECT_EQ(CercaEsenzioneProtocolloInt(db, t), QStringLiteral("Nostro protocollo n. 77"));
+    esenzione(QVariant(), QDateTime(QDate(2024, 1, 10), QTime(0, 0)));
+    EXPECT_EQ(CercaEsenzione(db, t), QStringLiteral(" del 10/01/2024"));
+    // Not an Article 8 code: nothing.
+    t.codiceIvaCliente = QStringLiteral("022");
+    EXPECT_EQ(CercaEsenzione(db, t), QString());
+    EXPECT_EQ(DescrDestinazione(db, QStringLiteral("C"), t.controparte, QString()), QString());
+
+    QList<RigaDocumento> righe{riga(QStringLiteral("ART1"), 1, 100),
+                               riga(QStringLiteral("ART2"), 1, 30, QStringLiteral("822")),
+                               riga(QStringLiteral("ART3"), 1, 20, QStringLiteral("922"))};
+    righe[0].importo = Valuta::daIntero(100);
+    righe[1].importo = Valuta::daIntero(30);
+    righe[2].importo = Valuta::daIntero(20);
+    EXPECT_EQ(CalcolaImponibileNettoOmaggi(righe), Valuta::daIntero(100));
+
+    const QStringList allegati{QStringLiteral("/tmp/a.pdf"), QStringLiteral("/TEMP/FV-2024-A-1.ZIP")};
+    EXPECT_TRUE(ExistsAllegato(allegati, QStringLiteral("/temp/fv-2024-a-1.zip")));
+    EXPECT_EQ(GetIndiceAllegato(allegati, QStringLiteral("/temp/fv-2024-a-1.zip")), 2);
+    EXPECT_EQ(GetIndiceAllegato(allegati, QStringLiteral("/temp/altro.zip")), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(LettureDocumentoTest);
+
+} // namespace

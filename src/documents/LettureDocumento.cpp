@@ -18,16 +18,20 @@ QString campoDestinazione(DatabaseAzienda &db,
 {
     if (codiCli.isEmpty() || codiDes.isEmpty())
         return {};
-    const auto r = RicercaChiave::leggi(
-        db, QStringLiteral("Destinazioni"), {tipoCliFor, codiCli.trimmed(), codiDes.trimmed()}, {campo});
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Destinazioni"),
+                                        {tipoCliFor, codiCli.trimmed(), codiDes.trimmed()},
+                                        {campo});
     return r ? r->T(0) : QString();
 }
 
 // The customer's exemption columns when the document's VAT code is an Article 8 one.
 std::optional<RigaLetta> datiEsenzione(DatabaseAzienda &db, const TestataDocumento &t)
 {
-    const auto iva
-        = RicercaChiave::leggi(db, QStringLiteral("Codici Iva"), RicercaChiave::codice(t.codiceIvaCliente), {QStringLiteral("Flag Articolo 8")});
+    const auto iva = RicercaChiave::leggi(db,
+                                          QStringLiteral("Codici Iva"),
+                                          RicercaChiave::codice(t.codiceIvaCliente),
+                                          {QStringLiteral("Flag Articolo 8")});
     if (!iva || iva->N(0) == 0)
         return std::nullopt;
     return RicercaChiave::leggi(db,
@@ -90,8 +94,10 @@ QString CercaEsenzioneProtocolloInt(DatabaseAzienda &db, const TestataDocumento 
 
 bool NoStampaScadenze(DatabaseAzienda &db, const QString &codicePagamento)
 {
-    const auto r = RicercaChiave::leggi(
-        db, QStringLiteral("Pagamenti"), RicercaChiave::codice(codicePagamento), {QStringLiteral("Disattiva stampa scadenze")});
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Pagamenti"),
+                                        RicercaChiave::codice(codicePagamento),
+                                        {QStringLiteral("Disattiva stampa scadenze")});
     return r && r->N(0) == 1;
 }
 

@@ -14,7 +14,10 @@ class DatabaseAzienda;
 // few totals and the attachment list. Reads only; a missing row or a failed read gives the
 // empty answer.
 
-QString DescrDestinazione(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codiCli, const QString &codiDes);
+QString DescrDestinazione(DatabaseAzienda &db,
+                          const QString &tipoCliFor,
+                          const QString &codiCli,
+                          const QString &codiDes);
 QString TelefonoDestinazione(DatabaseAzienda &db,
                              const QString &tipoCliFor,
                              const QString &codiCli,

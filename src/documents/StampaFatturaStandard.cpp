@@ -560,7 +560,7 @@ private:
         if (!tot.totaleSplitPayment.zero()) {
             v.setFontSize(7);
             const QString simbolo = t.valuta.isEmpty() && d.valutaDiConto == QLatin1String("E") ? QStringLiteral("EUR")
-                                                                                               : d.simboloValuta;
+                                                                                                : d.simboloValuta;
             testo(92,
                   251 + o,
                   QStringLiteral("IVA a vostro carico ex art. 17-ter D.P.R. n. 633/1972 - ") + simbolo

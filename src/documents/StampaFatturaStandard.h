@@ -34,8 +34,8 @@ struct DatiStampaFattura
     TotaliDocumento totali;
 
     // Company parameters.
-    bool prestampato = false;  // "Tipo foglio stampa fatture" "P"
-    int intestazione = 0;      // 1 company text, 2 logo (blank sheets), 0 neither
+    bool prestampato = false; // "Tipo foglio stampa fatture" "P"
+    int intestazione = 0;     // 1 company text, 2 logo (blank sheets), 0 neither
     bool specchiettoNote = false;
     QString fontNote = QStringLiteral("Arial");
     double dimensioneNote = 8;

@@ -37,7 +37,8 @@ protected:
                               "Lingue",
                               "Zone Sottozone",
                               "Anagrafiche Comuni",
-                              "Causali Contabili Collegamento"})
+                              "Causali Contabili Collegamento",
+                              "Note aggiuntive"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         riga("Destinazioni",
              {{"Tipo clifor", "C"},
@@ -68,6 +69,9 @@ protected:
         riga("Zone Sottozone", {{"Codice Zona", "01"}, {"Codice Sottozona", "003"}, {"Descrizione", "Lombardia"}});
         riga("Anagrafiche Comuni", {{"Codice Anagrafico", "000007"}, {"Ragione Sociale", "Mario Commesso"}});
         riga("Causali Contabili Collegamento", {{"Codice", "AB"}, {"descrizione", "Vendite"}});
+        riga("Note aggiuntive", {{"Codice", "STD"}, {"Testo", "Merce resa franco destino"}});
+        // DDTs show the notes' frame.
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Specchietto note aggiuntive su DDT\" = 1"));
         riga("Importi Fissi",
              {{"Importo minimo fattura", QVariant::fromValue(Valuta::daDouble(77.47))},
               {"Bollo fattura esente", QVariant::fromValue(Valuta::daIntero(2))}});
@@ -500,7 +504,8 @@ TEST_P(AltriDatiTestataTest, OgniModificaDellaTestataChiedeDiSalvare)
 
 // The lookups of the header: F4 in the zone with zone 01 and subzone 003 chosen fills and checks
 // both; letters typed in the clerk open the common registry's lookup with them; clicking the
-// price list's label acts as F4 there. Each choice marks the document changed.
+// price list's label acts as F4 there; the notes' label brings a standard note. Each choice
+// marks the document changed.
 TEST_P(AltriDatiTestataTest, RicercheDellaTestata)
 {
     QPointer<frmDocumentiVendita> w = apri("DDT");
@@ -555,6 +560,15 @@ TEST_P(AltriDatiTestataTest, RicercheDellaTestata)
     riattiva(w);
     EXPECT_EQ(testo(w, "txtNumeroListino"), QStringLiteral("01"));
     EXPECT_EQ(testo(w, "txtDescrizioneListino"), QStringLiteral("Listino base"));
+
+    // The notes' label: the chosen standard note replaces the notes.
+    w->setModificato(false);
+    ASSERT_TRUE(campo<QPlainTextEdit>(w, "txtNoteAggiuntive")->isEnabled());
+    scegli(0);
+    QTest::mouseClick(campo<QLabel>(w, "lblTesto"), Qt::LeftButton);
+    riattiva(w);
+    EXPECT_EQ(campo<QPlainTextEdit>(w, "txtNoteAggiuntive")->toPlainText(), QStringLiteral("Merce resa franco destino"));
+    EXPECT_TRUE(w->Modificato());
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
 }
 

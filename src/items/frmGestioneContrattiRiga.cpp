@@ -30,10 +30,9 @@ const QString QuantitaIniziale = QStringLiteral("9.999.999.999,999");
 } // namespace
 
 frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre, const QString &codiceValuta)
-    : QDialog(padre ? padre->window() : nullptr)
+    : DialogoBase(padre ? padre->window() : nullptr)
     , objFormPadre(padre)
     , ui(std::make_unique<Ui::frmGestioneContrattiRiga>())
-    , m_campi(new GestoreCampi(this))
     , m_valuta(codiceValuta)
 {
     ui->setupUi(this);
@@ -96,20 +95,7 @@ frmGestioneContrattiRiga::frmGestioneContrattiRiga(frmGestioneContratti *padre, 
                 g->selectAll();
             });
 
-    m_campi->tastiFinestra([this](QKeyEvent *e) {
-        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
-            return false;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (m_campi->validaCampoAttivo())
-                Ok();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        return false;
-    });
+    suInvio([this] { Ok(); });
     connect(ui->mnuOk, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Ok();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,7 +8,6 @@ namespace Ui {
 class frmGestioneContrattiRiga;
 }
 class GestioneContratti;
-class GestoreCampi;
 class QLineEdit;
 class QTableWidget;
 class frmGestioneContratti;
@@ -16,7 +15,7 @@ class frmGestioneContratti;
 // One row of a price contract: what it covers, up to which quantity, its price, discounts and
 // commission. It hands the row back to the contract window's grid; nothing is written until
 // the contract is saved.
-class frmGestioneContrattiRiga final : public QDialog
+class frmGestioneContrattiRiga final : public DialogoBase
 {
     Q_OBJECT
 
@@ -53,6 +52,5 @@ private:
     QLineEdit *percentuale(int i) const;
 
     std::unique_ptr<Ui::frmGestioneContrattiRiga> ui;
-    GestoreCampi *m_campi;
     QString m_valuta;
 };

@@ -21,8 +21,13 @@
 #include <QToolButton>
 
 frmGestioneFileStampaBase::frmGestioneFileStampaBase(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
 {
+    // Esc leaves as the exit tool does, with no file chosen.
+    suEsc([this] {
+        m_fileName.clear();
+        reject();
+    });
     // The form's icons come from the program's theme.
     preparaTemaIcone();
 }
@@ -223,15 +228,4 @@ void frmGestioneFileStampaBase::decodificaP7M()
         mostraAvviso(QStringLiteral("Impossibile individuare un programma per visualizzare il file richiesto."),
                      QStringLiteral("Gestione stampe"));
     }
-}
-
-void frmGestioneFileStampaBase::keyPressEvent(QKeyEvent *e)
-{
-    // Esc leaves as the exit tool does, with no file chosen.
-    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        m_fileName.clear();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class QToolButton;
 // The one design of the three output-file managers: browse a folder, pick a file to open,
 // delete it, send it by e-mail or open the folder. The saved-prints manager also unwraps
 // signed ".p7m" files. Each manager is its own form; this base holds their behaviour.
-class frmGestioneFileStampaBase : public QDialog
+class frmGestioneFileStampaBase : public DialogoBase
 {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ public:
 
 protected:
     explicit frmGestioneFileStampaBase(QWidget *parent);
-    void keyPressEvent(QKeyEvent *e) override;
 
     // Binds the controls of the manager's form, once set up; only the saved-prints manager's
     // form has the unwrap tool.

@@ -219,6 +219,7 @@ private:
     void cmbCalcoloProvv_Click();
     bool provvigioniPerCliente() const;
     bool codiceMostrato(QLineEdit *campo) const;
+    QLineEdit *descrizioneCodice(QLineEdit *campo) const;
     void ricordaCodiciMostrati();
     // Warnings, second unit, row transfer.
     void preparaAvvisiUnitaTrasferimento();
@@ -250,8 +251,9 @@ private:
     bool m_aperta = false;
     bool m_mostrando = false; // fields filled by the window, not typed
     bool m_rigoCaricatoPerVariazione = false;
-    PesiVolumi m_pesiVolumi;                    // the rows' totals, proposed on entering the header fields
-    QHash<QWidget *, QString> m_codiciMostrati; // transport and agent codes the window put there
+    PesiVolumi m_pesiVolumi; // the rows' totals, proposed on entering the header fields
+    // Transport and agent codes the window put there, with the description shown beside them.
+    QHash<QWidget *, std::pair<QString, QString>> m_codiciMostrati;
     QTimer *m_tmrAvvisiRischio = nullptr;
     QTimer *m_tmrAvvisi = nullptr;
     int m_tickAvvisiRischio = 0;

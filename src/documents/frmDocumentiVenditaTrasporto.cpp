@@ -418,7 +418,7 @@ bool frmDocumentiVendita::validaCodiceTrasporto(QLineEdit *campo)
     case EsitoCodice::Errore:
         return false;
     }
-    m_codiciMostrati.insert(campo, campo->text());
+    m_codiciMostrati.insert(campo, {campo->text(), descrizioneCodice(campo)->text()});
     leggiTestata();
     return true;
 }
@@ -463,7 +463,7 @@ bool frmDocumentiVendita::validaAgente(bool subagente)
         }
         break;
     }
-    m_codiciMostrati.insert(campo, campo->text());
+    m_codiciMostrati.insert(campo, {campo->text(), descrizioneCodice(campo)->text()});
     leggiTrasportoAgenti();
     return true;
 }
@@ -528,13 +528,35 @@ bool frmDocumentiVendita::provvigioniPerCliente() const
     return ui->cmbCalcoloProvv->currentIndex() == 1;
 }
 
+// The code and the description beside it as the window last showed them (a code typed again
+// after another one was chosen is sought again).
 bool frmDocumentiVendita::codiceMostrato(QLineEdit *campo) const
 {
     const QString testo = campo->text().trimmed();
-    if (m_codiciMostrati.contains(campo) && m_codiciMostrati.value(campo).trimmed() == testo)
+    const QString descrizione = descrizioneCodice(campo)->text();
+    if (m_codiciMostrati.contains(campo) && m_codiciMostrati.value(campo).first.trimmed() == testo
+        && m_codiciMostrati.value(campo).second == descrizione)
         return true;
     const auto &causale = m_doc->causale();
-    return campo == ui->txtCodCausale && causale && !testo.isEmpty() && causale->codCausaleTrasporto.trimmed() == testo;
+    return campo == ui->txtCodCausale && causale && !testo.isEmpty() && causale->codCausaleTrasporto.trimmed() == testo
+           && causale->desCausaleTrasporto == descrizione;
+}
+
+QLineEdit *frmDocumentiVendita::descrizioneCodice(QLineEdit *campo) const
+{
+    if (campo == ui->txtCodAspettoBeni)
+        return ui->txtDesAspettoBeni;
+    if (campo == ui->txtCodCausale)
+        return ui->txtDesCausale;
+    if (campo == ui->txtCodPorto)
+        return ui->txtDesPorto;
+    if (campo == ui->txtCodMezzo)
+        return ui->txtDesMezzo;
+    if (campo == ui->txtCodVettore)
+        return ui->txtRagVettore;
+    if (campo == ui->txtCodAgente)
+        return ui->txtRagAgente;
+    return ui->txtRagSubagente;
 }
 
 void frmDocumentiVendita::ricordaCodiciMostrati()
@@ -546,5 +568,5 @@ void frmDocumentiVendita::ricordaCodiciMostrati()
                          ui->txtCodVettore,
                          ui->txtCodAgente,
                          ui->txtCodSubagente})
-        m_codiciMostrati.insert(c, c->text());
+        m_codiciMostrati.insert(c, {c->text(), descrizioneCodice(c)->text()});
 }

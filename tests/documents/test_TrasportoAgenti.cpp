@@ -169,6 +169,11 @@ TEST_P(TrasportoAgentiTest, DatiDiTrasportoSalvatiERiaperti)
         EXPECT_EQ(campo(w, "txtDesCausale")->text(), QStringLiteral("Vendita"));
         EXPECT_EQ(campo(w, "txtCodPorto")->text(), QStringLiteral("03"));
         EXPECT_EQ(campo(w, "txtDesPorto")->text(), QStringLiteral("Franco destino"));
+        // The customer's port typed again after another is sought again: it is not in the archive.
+        avvisi.azzera();
+        digitaCodice(campo(w, "txtCodPorto"), QStringLiteral("01"));
+        EXPECT_TRUE(avvisi.contiene(QStringLiteral("Codice non in archivio.")));
+        digitaCodice(campo(w, "txtCodPorto"), QStringLiteral("3"));
         EXPECT_EQ(campo(w, "txtDesMezzo")->text(), QStringLiteral("Corriere"));
         EXPECT_EQ(campo(w, "txtFlagMezzo")->text(), QStringLiteral("2"));
         EXPECT_EQ(campo(w, "txtCodVettore")->text(), QStringLiteral("000045"));

@@ -21,6 +21,38 @@ int clsUtenti::GetStatoVoceMenu(const QString &utente, const QString &banda, con
     return q.next() ? int(q.intero(QStringLiteral("stato"))) : int(Abilitato);
 }
 
+namespace {
+
+// The database compares the names without case: so does the lookup.
+QString chiaveVoce(const QString &banda, const QString &voce)
+{
+    return banda.toCaseFolded() + QChar(0) + voce.toCaseFolded();
+}
+
+} // namespace
+
+int clsUtenti::StatiVoci::stato(const QString &banda, const QString &voce) const
+{
+    return m_perVoce.value(chiaveVoce(banda, voce), Abilitato);
+}
+
+clsUtenti::StatiVoci clsUtenti::LeggiStatiVociMenu(const QString &utente)
+{
+    StatiVoci stati;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"bandname\", \"toolname\", \"stato\" FROM \"Tabella utenti autorizzazioni\" "
+                                 "WHERE \"username\" = ?"),
+                  {utente}))
+        return stati;
+    while (q.next()) {
+        // Of two rows for one tool the first read answers, as the single read's first row did.
+        const QString chiave = chiaveVoce(q.testo(QStringLiteral("bandname")), q.testo(QStringLiteral("toolname")));
+        if (!stati.m_perVoce.contains(chiave))
+            stati.m_perVoce.insert(chiave, int(q.intero(QStringLiteral("stato"))));
+    }
+    return stati;
+}
+
 bool clsUtenti::ExistsUtente(const QString &utente)
 {
     Query q(m_db);

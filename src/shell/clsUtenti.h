@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,18 @@ public:
 
     // The state of a tool for a user: the stored "stato", 0 when there is no row or it is Null.
     int GetStatoVoceMenu(const QString &utente, const QString &banda, const QString &voce);
+    // All of a user's stored tool states, read with one query for the login that applies them
+    // all; a tool answers as GetStatoVoceMenu does (names without case, 0 when not stored).
+    class StatiVoci
+    {
+    public:
+        int stato(const QString &banda, const QString &voce) const;
+
+    private:
+        friend class clsUtenti;
+        QHash<QString, int> m_perVoce;
+    };
+    StatiVoci LeggiStatiVociMenu(const QString &utente);
     bool ExistsUtente(const QString &utente);
     [[nodiscard]] bool DeleteUtente(const QString &utente);
     [[nodiscard]] bool DeleteUtenteAutorizzazioni(const QString &utente);

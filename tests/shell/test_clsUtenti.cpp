@@ -4,6 +4,8 @@
 #include "support/DbTest.h"
 #include "support/Righe.h"
 
+#include <tuple>
+
 namespace {
 
 class clsUtentiTest : public DbTest
@@ -116,6 +118,40 @@ TEST_P(clsUtentiTest, RightsDefaultToEnabledAndAreKeptPerBandAndTool)
 
     ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = NULL")));
     EXPECT_EQ(u.GetStatoVoceMenu(utente, QStringLiteral("popVendite"), QStringLiteral("mnuFatture")), 0);
+}
+
+// The login reads all of a user's states at once: each tool answers as its own read does, the
+// names compared without case, another user's rows left out.
+TEST_P(clsUtentiTest, StatesReadAtOnceAnswerAsEachToolsOwnRead)
+{
+    clsUtenti u(db);
+    const QString utente = QStringLiteral("Paolo");
+    for (const auto &[banda, voce, stato] : {std::tuple{"popVendite", "mnuFatture", 1},
+                                             std::tuple{"popArchivi", "mnuZone", 2},
+                                             std::tuple{"popArchivi", "mnuNazioni", 1}})
+        ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(utente, QString::fromUtf8(banda), QString::fromUtf8(voce), stato));
+    ASSERT_TRUE(u.SalvaRecordUtenteAutorizzazioni(QStringLiteral("Anna"),
+                                                  QStringLiteral("popVendite"),
+                                                  QStringLiteral("mnuDDT"),
+                                                  2));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella utenti autorizzazioni\" SET \"stato\" = NULL "
+                                         "WHERE \"toolname\" = 'mnuNazioni'")));
+    const clsUtenti::StatiVoci stati = u.LeggiStatiVociMenu(QStringLiteral("paolo"));
+    struct Caso
+    {
+        const char *banda, *voce;
+        int stato;
+    };
+    for (const Caso &c : {Caso{"popVendite", "mnuFatture", 1},
+                          Caso{"POPVENDITE", "mnufatture", 1},
+                          Caso{"popArchivi", "mnuZone", 2},
+                          Caso{"popArchivi", "mnuNazioni", 0},
+                          Caso{"popVendite", "mnuDDT", 0},
+                          Caso{"tlbAvvioVeloce", "mnuFatture", 0}}) {
+        const QString banda = QString::fromUtf8(c.banda), voce = QString::fromUtf8(c.voce);
+        EXPECT_EQ(stati.stato(banda, voce), c.stato) << c.banda << ' ' << c.voce;
+        EXPECT_EQ(u.GetStatoVoceMenu(QStringLiteral("paolo"), banda, voce), c.stato) << c.banda << ' ' << c.voce;
+    }
 }
 
 TEST_P(clsUtentiTest, ReplacingRightsLeavesOneRowPerToolAndDeleteRemovesBothTables)

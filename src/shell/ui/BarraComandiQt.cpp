@@ -218,9 +218,9 @@ void BarraComandiQt::applicaDirittiUtente(DatabaseAzienda &db, const QString &ut
 {
     if (!db.aperto() || !db.esisteTabella(QStringLiteral("Tabella utenti autorizzazioni")))
         return;
-    clsUtenti utenti(db);
-    applicaDiritti(
-        [&](const QString &banda, const QString &voce) { return utenti.GetStatoVoceMenu(utente, banda, voce); });
+    // One read for every tool: a query per tool was a round trip each to a server database.
+    const clsUtenti::StatiVoci stati = clsUtenti(db).LeggiStatiVociMenu(utente);
+    applicaDiritti([&stati](const QString &banda, const QString &voce) { return stati.stato(banda, voce); });
 }
 
 void BarraComandiQt::impostaPulsantePersonalizzato(int numero, bool abilitato, const QString &descrizione)

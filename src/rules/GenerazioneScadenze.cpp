@@ -213,7 +213,9 @@ DatiCliFor leggiCliFor(DatabaseAzienda &db, const DocumentoScadenze &d)
     return c;
 }
 
-ImportiBolli leggiBolli(DatabaseAzienda &db)
+} // namespace
+
+ImportiBolli LeggiImportiBolli(DatabaseAzienda &db)
 {
     QStringList colonne;
     for (int i = 1; i <= 7; ++i)
@@ -235,6 +237,8 @@ ImportiBolli leggiBolli(DatabaseAzienda &db)
     b.minimoTratta = Valuta::daDb(r->grezzo(16));
     return b;
 }
+
+namespace {
 
 bool scriviRiga(DatabaseAzienda &db,
                 const DocumentoScadenze &d,
@@ -325,7 +329,7 @@ EsclusioniCliFor LeggiEsclusioniCliFor(DatabaseAzienda &db, const QString &tipoC
 
 bool GeneraScadenzeDocumento(DatabaseAzienda &db, const DocumentoScadenze &d, qint32 token)
 {
-    const ImportiBolli bolli = leggiBolli(db);
+    const ImportiBolli bolli = LeggiImportiBolli(db);
     avvisi().cursoreAttesa(true);
     TransazioneAzienda tr(db);
     if (!tr.valida())

@@ -61,6 +61,8 @@ QList<Rata> CalcolaRate(const TerminiPagamento &termini,
                         const QDate &inizio);
 // The stamp of one instalment by payment type ("RB" table, "TR" per mille); 0 otherwise.
 Valuta BolloRata(const QString &tipoPagamento, Valuta importo, const ImportiBolli &bolli);
+// The stamp-duty table as stored (all 0 without a row).
+ImportiBolli LeggiImportiBolli(DatabaseAzienda &db);
 // True for a step greater than 0 and a whole multiple of 30 (whole months).
 bool IsGiorniMultiploDi30(double giorni);
 

@@ -1,0 +1,535 @@
+#include "documents/RegistrazioneStampa.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercaChiave.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "documents/DocumentoVendita.h"
+#include "rules/GenerazioneScadenze.h"
+#include "rules/ProgressiviScadenze.h"
+#include "rules/Provvigioni.h"
+#include "rules/RegoleFatturaElettronica.h"
+#include "rules/SerieDocumenti.h"
+
+#include <cmath>
+
+namespace {
+
+const QString ErrorePagamenti = QStringLiteral("Errore non gestito durante la consultazione dell'archivio 'Pagamenti'.");
+
+// The counterpart's values the rows copy from its master record.
+struct Anagrafica
+{
+    QString contoCorrente, iban, bban;
+    EsclusioniCliFor esclusioni;
+    bool provvigioniSuRicavo = false;
+};
+
+class Registrazione
+{
+public:
+    Registrazione(DatabaseAzienda &db, const DocumentoVendita &doc)
+        : m_db(db)
+        , m_doc(doc)
+        , t(doc.documento().testata)
+        , m_nota(t.tipoDocumento == QLatin1String("NOTA CREDITO"))
+    {}
+
+    bool esegui(EsitoRegistrazione &e)
+    {
+        const bool ok = corpo(e);
+        e.scadenze = m_scadenze;
+        e.righeProvvigione = m_righeProvvigione;
+        return ok;
+    }
+
+private:
+    bool corpo(EsitoRegistrazione &e);
+    bool scadenzeBloccate(bool &bloccate, bool &presenti);
+    bool eliminaPrecedenti();
+    bool riga(const QDate &scadenza,
+              const QString &effetto,
+              Valuta importo,
+              bool saldata,
+              Valuta bollo,
+              const QString &nota,
+              qint32 &numero);
+    bool provvigione(const QString &agente,
+                     Valuta totaleAgente,
+                     const QDate &data,
+                     Valuta imponibile,
+                     Valuta valore,
+                     const QString &tipoPagamento,
+                     qint32 effetto,
+                     bool &scritta);
+    bool provvigioni(const QDate &data, Valuta imponibile, const QString &tipoPagamento, qint32 effetto);
+    void totaliProvvigioni();
+    QString tipoProvvigione() const { return m_nota ? QStringLiteral("N") : QStringLiteral("F"); }
+    Valuta segno(Valuta v) const { return m_nota ? -v : v; }
+
+    DatabaseAzienda &m_db;
+    const DocumentoVendita &m_doc;
+    const TestataDocumento &t;
+    bool m_nota;
+    Anagrafica m_cf;
+    int m_scadenze = 0;
+    int m_righeProvvigione = 0;
+    QString m_codicePagamento;
+    bool m_maturata = false;
+    Valuta m_impProvvigioni, m_totProvvigioni, m_totProvvigioniSub, m_totDocProvvigioni;
+};
+
+QString tabellaCliFor(const QString &tipo)
+{
+    return tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica Clienti");
+}
+
+Anagrafica leggiAnagrafica(DatabaseAzienda &db, const TestataDocumento &t)
+{
+    Anagrafica a;
+    const auto r = RicercaChiave::leggi(db,
+                                        tabellaCliFor(t.tipoCliFor),
+                                        {t.controparte.trimmed()},
+                                        {QStringLiteral("Numero C/C"),
+                                         QStringLiteral("IBAN"),
+                                         QStringLiteral("BBAN"),
+                                         QStringLiteral("1 Mese Escluso"),
+                                         QStringLiteral("2 Mese Escluso"),
+                                         QStringLiteral("Scadenza al"),
+                                         QStringLiteral("Provvigioni su ricavo")});
+    if (!r)
+        return a;
+    a.contoCorrente = r->VT(0);
+    a.iban = r->VT(1);
+    a.bban = r->VT(2);
+    a.esclusioni.mese1 = int(std::lround(r->N(3)));
+    a.esclusioni.mese2 = int(std::lround(r->N(4)));
+    a.esclusioni.scadenzaAl = int(std::lround(r->N(5)));
+    a.provvigioniSuRicavo = std::fabs(r->N(6)) == 1;
+    return a;
+}
+
+// The rows of the document in the register, by its key.
+const QString CondizioneScadenze = QStringLiteral(
+    "\"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" = ? AND \"Numero Documento\" = ? AND %1");
+const QString CondizioneTestate = QStringLiteral(
+    "\"Tipo documento\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" = ? AND \"Numero Doc\" = ? AND %1");
+
+bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
+{
+    const QString serie = ValoreSerie(t.serie);
+    const QString tipo = t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL");
+    // Paid, presented, issued, merged or exported rows belong to the receivables now; the
+    // settled-part rows are paid by construction and carry their label.
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN \"Data Pagamento\" IS NOT NULL OR \"Distinta\" <> 0 "
+                                 "OR \"Emesso\" <> 0 OR \"Contabilizzato\" <> 0 OR \"Insoluto\" <> 0 OR "
+                                 "COALESCE(\"Flag Unificata\", 0) <> 0 OR COALESCE(\"Progressivo Distinta\", 0) <> 0 "
+                                 "OR (COALESCE(\"Importo Pagato\", 0) <> 0 AND COALESCE(\"NOTE\", '') NOT LIKE "
+                                 "'Rilevaz.%') THEN 1 ELSE 0 END) FROM \"Scadenziario\" WHERE ")
+                      + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie)),
+                  {tipo, t.controparte.trimmed(), t.data, double(t.numero), serie})
+        || !q.next())
+        return false;
+    presenti = q.valore(0).toLongLong() > 0;
+    bloccate = NumNullToZero(q.valore(1)) > 0;
+    Query p(m_db);
+    if (!p.esegui(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN r.\"Stampata\" <> 0 THEN 1 ELSE 0 END) FROM "
+                                 "\"Provvigioni Righe\" r JOIN \"Provvigioni Testate\" h ON h.\"Numero Provvigione\" = "
+                                 "r.\"Numero Provvigione\" WHERE ")
+                      + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("h.\"Serie Doc\""), serie))
+                            .replace(QStringLiteral("\"Tipo documento\""), QStringLiteral("h.\"Tipo documento\""))
+                            .replace(QStringLiteral("\"Codice Cliente\""), QStringLiteral("h.\"Codice Cliente\""))
+                            .replace(QStringLiteral("\"Data Documento\""), QStringLiteral("h.\"Data Documento\""))
+                            .replace(QStringLiteral("\"Numero Doc\""), QStringLiteral("h.\"Numero Doc\"")),
+                  {tipoProvvigione(), t.controparte.trimmed(), t.data, double(t.numero), serie})
+        || !p.next())
+        return false;
+    presenti = presenti || p.valore(0).toLongLong() > 0;
+    bloccate = bloccate || NumNullToZero(p.valore(1)) > 0;
+    return true;
+}
+
+bool Registrazione::eliminaPrecedenti()
+{
+    const QString serie = ValoreSerie(t.serie);
+    const QString tipo = t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL");
+    const QString testate = QStringLiteral("SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE ")
+                            + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie));
+    const QVariantList chiave{tipoProvvigione(), t.controparte.trimmed(), t.data, double(t.numero), serie};
+    Query r(m_db), h(m_db), s(m_db);
+    return r.esegui(QStringLiteral("DELETE FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" IN (") + testate
+                        + QLatin1Char(')'),
+                    chiave)
+           && h.esegui(QStringLiteral("DELETE FROM \"Provvigioni Testate\" WHERE ")
+                           + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie)),
+                       chiave)
+           && s.esegui(QStringLiteral("DELETE FROM \"Scadenziario\" WHERE ")
+                           + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie)),
+                       {tipo, t.controparte.trimmed(), t.data, double(t.numero), serie});
+}
+
+bool Registrazione::riga(const QDate &scadenza,
+                         const QString &effetto,
+                         Valuta importo,
+                         bool saldata,
+                         Valuta bollo,
+                         const QString &nota,
+                         qint32 &numero)
+{
+    numero = PrendiProgressivoScadenze(m_db, m_doc.token());
+    if (numero == 0)
+        return false;
+    const QDate data = t.data.isValid() ? t.data : QDate::currentDate();
+    Query q(m_db);
+    const bool ok = q.esegui(
+        QStringLiteral(
+            "INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"Data Scadenza\", \"tipo\", \"Tipo di Effetto\", "
+            "\"Nostra Banca\", \"Codice Cliente\", \"Ragione Sociale\", \"Indirizzo\", \"Cap\", \"Località\", "
+            "\"Provincia\", \"Codice recap\", \"Codice banca\", \"Descrizione Banca\", \"Codice Agenzia\", "
+            "\"Descrizione Agenzia\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\", "
+            "\"Importo Scadenza\", \"Importo Pagato\", \"Importo Bollo\", \"Codice Valuta\", \"Cambio\", "
+            "\"descrizione\", \"Conto corrente\", \"IBAN\", \"BBAN\", \"NOTE\", \"PA codice contratto 1\", "
+            "\"Distinta\", \"Emesso\", \"Sospeso\", \"Insoluto\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
+        {numero,
+         saldata ? data : scadenza,
+         t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL"),
+         effetto,
+         QString(),
+         t.controparte.trimmed(),
+         t.ragioneSociale,
+         t.indirizzo,
+         t.cap,
+         t.localita,
+         t.provincia,
+         t.codiceRecapito,
+         t.codiceBanca,
+         t.descrizioneBanca,
+         t.codiceAgenzia,
+         t.descrizioneAgenzia,
+         double(t.numero),
+         ValoreSerie(t.serie),
+         t.data,
+         segno(m_doc.totali().totaleDocumento).perDb(),
+         segno(importo).perDb(),
+         (saldata ? segno(importo) : Valuta()).perDb(),
+         segno(bollo).perDb(),
+         t.valuta,
+         t.cambio,
+         QString(),
+         m_cf.contoCorrente,
+         m_cf.iban,
+         m_cf.bban,
+         saldata ? QVariant(nota) : QVariant(QMetaType::fromType<QString>()),
+         t.paCodiceContratto[0].trimmed()});
+    if (ok)
+        ++m_scadenze;
+    return ok;
+}
+
+// The commissionable amount and both commissions of the rows, in the account currency.
+void Registrazione::totaliProvvigioni()
+{
+    for (const RigaDocumento &r : m_doc.righe()) {
+        bool numero = false;
+        const int codice = r.codiceIva.trimmed().toInt(&numero);
+        const QString iva = numero ? QStringLiteral("%1").arg(codice, 3, 10, QLatin1Char('0')) : r.codiceIva.trimmed();
+        if (iva.startsWith(QLatin1Char('8')) || iva.startsWith(QLatin1Char('9')))
+            continue;
+        double cambio = t.cambio;
+        double a = DividiImportoPerCambio(r.importo, cambio).toDouble();
+        if (m_cf.provvigioniSuRicavo) {
+            const auto costo = RicercaChiave::leggi(m_db,
+                                                    QStringLiteral("Anagrafica Articoli"),
+                                                    RicercaChiave::codice(r.articolo),
+                                                    {QStringLiteral("Ultimo Costo Acquisto")});
+            const double moltiplicatore = r.moltiplicatore == 0 ? 1 : r.moltiplicatore;
+            a -= r.quantita * (costo ? costo->N(0) : 0) / moltiplicatore;
+        }
+        for (const double sconto : {t.scontoCliente, t.scontoCliente2, t.scontoPagamento})
+            a -= a * sconto / 100;
+        m_impProvvigioni += Valuta::daDouble(a);
+        m_totProvvigioni += Valuta::daDouble(r.provvigione * a / 100);
+        m_totProvvigioniSub += Valuta::daDouble(r.provvigioneSub * a / 100);
+    }
+}
+
+bool Registrazione::provvigione(const QString &agente,
+                                Valuta totaleAgente,
+                                const QDate &data,
+                                Valuta imponibile,
+                                Valuta valore,
+                                const QString &tipoPagamento,
+                                qint32 effetto,
+                                bool &scritta)
+{
+    scritta = false;
+    const QString codice = agente.trimmed();
+    if (codice.isEmpty())
+        return true;
+    const QString serie = ValoreSerie(t.serie);
+    Query h(m_db);
+    if (!h.esegui(QStringLiteral("SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE \"Codice Agente\" "
+                                 "= ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data Documento\" = ? AND ")
+                      + CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie),
+                  {codice, tipoProvvigione(), double(t.numero), t.data, serie}))
+        return false;
+    qint64 numero = 0;
+    qint64 numeroRiga = 0;
+    if (h.next()) {
+        numero = h.intero(QStringLiteral("Numero Provvigione"));
+        Query m(m_db);
+        if (!m.esegui(QStringLiteral("SELECT MAX(\"Numero Riga\") FROM \"Provvigioni Righe\" WHERE \"Numero "
+                                     "Provvigione\" = ?"),
+                      {numero})
+            || !m.next())
+            return false;
+        numeroRiga = qint64(NumNullToZero(m.valore(0))) + 1;
+    } else {
+        numero = GetNuovoNumeroProvvigione(m_db);
+        Query n(m_db);
+        if (!n.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\", \"Codice Agente\", "
+                                     "\"Tipo documento\", \"Numero Doc\", \"Serie Doc\", \"Data Documento\", "
+                                     "\"Codice Cliente\", \"Totale Documento\", \"Totale Imponibile\", "
+                                     "\"Totale Provvigione\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {numero,
+                       codice,
+                       tipoProvvigione(),
+                       double(t.numero),
+                       serie,
+                       t.data,
+                       t.controparte.trimmed(),
+                       m_totDocProvvigioni.perDb(),
+                       m_impProvvigioni.perDb(),
+                       totaleAgente.perDb()}))
+            return false;
+    }
+    Query r(m_db);
+    if (!r.esegui(QStringLiteral("INSERT INTO \"Provvigioni Righe\" (\"Numero Provvigione\", \"Numero Riga\", "
+                                 "\"Data Scadenza\", \"Imponibile\", \"Provvigione\", \"Tipo di Pagamento\", "
+                                 "\"Numero Effetto\", \"Maturata\", \"Stampata\", \"descrizione\") VALUES (?, ?, ?, ?, "
+                                 "?, ?, ?, ?, 0, ?)"),
+                  {numero,
+                   numeroRiga,
+                   data,
+                   imponibile.perDb(),
+                   valore.perDb(),
+                   tipoPagamento,
+                   effetto,
+                   m_maturata ? 1 : 0,
+                   QString()}))
+        return false;
+    scritta = true;
+    ++m_righeProvvigione;
+    return true;
+}
+
+// One maturing date, for the agent then the sub-agent, each with its share of its total.
+bool Registrazione::provvigioni(const QDate &data, Valuta imponibile, const QString &tipoPagamento, qint32 effetto)
+{
+    const auto quota = [&](Valuta totale) {
+        return m_impProvvigioni.zero()
+                   ? Valuta()
+                   : Valuta::daDouble(imponibile.toDouble() / m_impProvvigioni.toDouble() * totale.toDouble());
+    };
+    bool scritta = false;
+    return provvigione(t.agente, m_totProvvigioni, data, imponibile, quota(m_totProvvigioni), tipoPagamento, effetto, scritta)
+           && provvigione(t.subagente,
+                          m_totProvvigioniSub,
+                          data,
+                          imponibile,
+                          quota(m_totProvvigioniSub),
+                          tipoPagamento,
+                          effetto,
+                          scritta);
+}
+
+bool Registrazione::corpo(EsitoRegistrazione &e)
+{
+    const TotaliDocumento &tot = m_doc.totali();
+    // The mark is claimed first: a document marked meanwhile, here or elsewhere, posts nothing.
+    Query marca(m_db);
+    if (!marca.esegui(QStringLiteral("UPDATE \"%1\" SET \"Stampata\" = 1 WHERE \"Numero\" = ? AND %2 AND "
+                                     "COALESCE(\"Stampata\", 0) = 0")
+                          .arg(m_doc.tipo().tabella, CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
+                      {double(t.numero), SerieDocumento(t.serie)}))
+        return false;
+    if (marca.righeInteressate() == 0) {
+        e.giaStampata = true;
+        return true;
+    }
+    if (!IsDocumentoDaRegistrare(t.tipoDocumento, t.tipoFattura))
+        return true;
+
+    bool bloccate = false, presenti = false;
+    if (!scadenzeBloccate(bloccate, presenti))
+        return false;
+    if (bloccate) {
+        e.avvisi << QStringLiteral("Le scadenze e le provvigioni di questo documento sono già registrate e in parte "
+                                   "pagate, presentate in distinta, emesse o contabilizzate: restano come sono, "
+                                   "senza nuove righe.");
+        return true;
+    }
+    if (presenti && !eliminaPrecedenti())
+        return false;
+    m_cf = leggiAnagrafica(m_db, t);
+
+    struct Saldato
+    {
+        Valuta importo;
+        const char *effetto;
+        const char *nota;
+    };
+    const Saldato saldati[] = {
+        {t.acconto, "CO", "Rilevaz. acconto"},
+        {t.acconto2, "CO", "Rilevaz. acconto 2"},
+        {t.ritenute[0].importo, "RD", "Rilevaz. ritenuta 1"},
+        {t.ritenute[1].importo, "RD", "Rilevaz. ritenuta 2"},
+        {t.abbuono, "RD", "Rilevaz. abbuono"},
+        {tot.omaggi, "CO", "Rilevaz. omaggi"},
+        {tot.totaleSplitPayment, "RD", "Rilevaz. Split Payment"},
+    };
+    for (const auto &s : saldati) {
+        qint32 n = 0;
+        if (!s.importo.zero()
+            && !riga({}, QString::fromLatin1(s.effetto), s.importo, true, {}, QString::fromLatin1(s.nota), n))
+            return false;
+    }
+
+    bool letto = false;
+    const auto termini = LeggiTerminiPagamento(m_db, t.codicePagamento, letto);
+    if (!letto) {
+        e.avvisi << ErrorePagamenti;
+        return false;
+    }
+    if (!termini) {
+        e.avvisi << QStringLiteral("Codice pagamento non trovato in archivio.");
+        return true;
+    }
+    m_codicePagamento = t.codicePagamento.trimmed();
+    m_maturata = IsMaturazioneProvvigioniAutomatica(m_db, m_codicePagamento);
+    const auto calcolo = RicercaChiave::leggi(m_db,
+                                              QStringLiteral("Pagamenti"),
+                                              RicercaChiave::codice(m_codicePagamento),
+                                              {QStringLiteral("Flag calcolo provvigioni")});
+    const QString flagCalcolo = calcolo ? calcolo->VT(0).trimmed() : QString();
+    const bool provvigioniAttive = m_doc.parametri().gestioneProvvigioni;
+
+    if (provvigioniAttive) {
+        totaliProvvigioni();
+        double c = t.cambio;
+        m_totDocProvvigioni = DividiImportoPerCambio(
+            (tot.totaleDocumento - tot.omaggi) - t.ritenute[0].importo - t.ritenute[1].importo - t.abbuono, c);
+    }
+    const auto perDocumento = [&](Valuta importo) {
+        return m_totDocProvvigioni.zero()
+                   ? Valuta()
+                   : Valuta::daDouble(m_impProvvigioni.toDouble() * importo.toDouble() / m_totDocProvvigioni.toDouble());
+    };
+    if (provvigioniAttive && flagCalcolo == QLatin1String("DS")) {
+        double c = t.cambio;
+        const Valuta acconti = DividiImportoPerCambio(t.acconto + t.acconto2, c);
+        if (!acconti.zero() && !provvigioni(t.data, perDocumento(acconti), QStringLiteral("CO"), 0))
+            return false;
+    }
+
+    // The stamp table and the bill-of-exchange values in the document currency.
+    ImportiBolli bolli = LeggiImportiBolli(m_db);
+    const int decimali = GetDecimaliValuta(m_db, t.valuta);
+    for (auto *v : {&bolli.finoA, &bolli.importo})
+        for (Valuta &x : *v) {
+            double c = t.cambio;
+            x = MoltiplicaImportoPerCambio(x, c);
+        }
+    {
+        double c = t.cambio;
+        bolli.arrotondamentoTratta = MoltiplicaImportoPerCambio(bolli.arrotondamentoTratta, c);
+        if (bolli.arrotondamentoTratta.zero())
+            bolli.arrotondamentoTratta = Valuta::daGrezzo(qint64(std::pow(10, 4 - std::clamp(decimali, 0, 4))));
+        c = t.cambio;
+        bolli.minimoTratta = MoltiplicaImportoPerCambio(bolli.minimoTratta, c);
+    }
+    double iva = 0;
+    for (const auto &s : tot.tabella)
+        iva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+    const Valuta spese = t.speseTrasporto + tot.bolli + t.speseIncasso;
+    const QString prima = termini->primaRata.trimmed();
+    if ((prima == QLatin1String("IV") || prima == QLatin1String("SS")) && termini->rate <= 1)
+        e.avvisi << QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate.");
+    const QDate inizio = termini->inizio == QLatin1String("DD") && t.dataDiversaInizio.isValid() ? t.dataDiversaInizio
+                                                                                                 : t.data;
+    const auto rate = CalcolaRate(*termini,
+                                  m_cf.esclusioni,
+                                  bolli,
+                                  tot.totaleDaPagare,
+                                  Valuta::daDouble(iva),
+                                  spese,
+                                  decimali,
+                                  inizio.isValid() ? inizio : QDate::currentDate());
+    for (const Rata &r : rate) {
+        qint32 n = 0;
+        if (!riga(r.scadenza, termini->tipo, r.importo, false, r.bollo, {}, n))
+            return false;
+        if (provvigioniAttive && flagCalcolo == QLatin1String("DS")) {
+            double c = t.cambio;
+            if (!provvigioni(r.scadenza, perDocumento(DividiImportoPerCambio(r.importo, c)), termini->tipo, n))
+                return false;
+        }
+    }
+    if (provvigioniAttive && flagCalcolo == QLatin1String("DF")) {
+        bool scritta = false;
+        if (!provvigione(t.agente, m_totProvvigioni, t.data, m_impProvvigioni, m_totProvvigioni, termini->tipo, 0, scritta)
+            || !provvigione(t.subagente,
+                            m_totProvvigioniSub,
+                            t.data,
+                            m_impProvvigioni,
+                            m_totProvvigioniSub,
+                            termini->tipo,
+                            0,
+                            scritta))
+            return false;
+    }
+    if (m_righeProvvigione > 0)
+        e.avvisi << QStringLiteral("Calcolate e registrate n.%1 nuove righe provvigione.").arg(m_righeProvvigione);
+    e.registrata = true;
+    return true;
+}
+
+} // namespace
+
+bool IsDocumentoDaRegistrare(const QString &docVe, int tipoFattura)
+{
+    static const QStringList tipi{QStringLiteral("FATTURA"),
+                                  QStringLiteral("FATTURA ACCOMPAGNATORIA"),
+                                  QStringLiteral("FATTURA DIFFERITA"),
+                                  QStringLiteral("NOTA CREDITO")};
+    return tipi.contains(docVe) && !IsTipoFatturaIntegrazione(tipoFattura);
+}
+
+EsitoRegistrazione AggiornaScadenziario(DatabaseAzienda &db, const DocumentoVendita &doc)
+{
+    EsitoRegistrazione e;
+    avvisi().cursoreAttesa(true);
+    {
+        // A lookup that fails answers a default: any failed statement undoes the whole posting.
+        const quint64 fallite = IstruzioniFallite();
+        TransazioneAzienda tr(db);
+        Registrazione r(db, doc);
+        EsitoRegistrazione parziale;
+        if (tr.valida() && r.esegui(parziale) && IstruzioniFallite() == fallite && tr.commit()) {
+            e = parziale;
+            e.riuscita = true;
+        } else {
+            e.avvisi = parziale.avvisi.filter(ErrorePagamenti);
+            if (e.avvisi.isEmpty())
+                e.avvisi << ErrorePagamenti;
+        }
+    }
+    avvisi().cursoreAttesa(false);
+    return e;
+}

@@ -1,0 +1,248 @@
+#include "ProvaDocumenti.h"
+
+#include "documents/RegistrazioneStampa.h"
+
+namespace {
+
+// Invoices of 110.00 (exempt VAT, no discounts) with a deposit of 10.00: 100.00 to pay on
+// terms "RB" in three instalments at 30/60/90 days, commissions of 10 % to agent "AG1".
+class RegistrazioneStampaTest : public ProvaDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDocumenti::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *t : {"Scadenziario", "Progressivi Scadenze", "Provvigioni Testate", "Provvigioni Righe"})
+            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = 1"));
+        termini(QStringLiteral("RB3"), QStringLiteral("DF"), QStringLiteral("DS"));
+        termini(QStringLiteral("FM3"), QStringLiteral("FM"), QStringLiteral("DF"));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Importi Fissi"),
+                                  {{QStringLiteral("Fino a 1"), Valuta::daIntero(30).perDb()},
+                                   {QStringLiteral("Importo 1"), Valuta::daIntero(1).perDb()},
+                                   {QStringLiteral("Fino a 2"), Valuta::daIntero(1000).perDb()},
+                                   {QStringLiteral("Importo 2"), Valuta::daDouble(2.5).perDb()}}));
+    }
+
+    void termini(const QString &codice, const QString &inizio, const QString &provvigioni)
+    {
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Pagamenti"),
+                                  {{QStringLiteral("Codice Pagamento"), codice},
+                                   {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Ri.Ba. 30/60/90")},
+                                   {QStringLiteral("Tipo Pagamento"), QStringLiteral("RB")},
+                                   {QStringLiteral("Numero Rate"), 3},
+                                   {QStringLiteral("Numero Giorni Inizio Scadenza"), 30},
+                                   {QStringLiteral("Numero Giorni Inizio Scadenza 2"), 60},
+                                   {QStringLiteral("Numero Giorni Inizio Scadenza 3"), 90},
+                                   {QStringLiteral("Flag Inizio Scadenza"), inizio},
+                                   {QStringLiteral("Flag prima rata"), QStringLiteral("NO")},
+                                   {QStringLiteral("Flag calcolo provvigioni"), provvigioni}}));
+    }
+
+    // A saved document of the type on the terms, dated 15/01/2024.
+    std::unique_ptr<DocumentoVendita> salvato(const QString &tipo = QStringLiteral("FATTURA"),
+                                              const QString &pagamento = QStringLiteral("RB3"))
+    {
+        auto d = documento(tipo);
+        const char *causale = tipo == QLatin1String("NOTA CREDITO") ? "002" : "001";
+        EXPECT_EQ(d->applicaCausale(QString::fromLatin1(causale)).stato, EsitoCausale::Accettata);
+        EXPECT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        auto &t = d->testata();
+        t.data = QDate(2024, 1, 15);
+        t.scontoCliente = 0;
+        t.codicePagamento = pagamento;
+        t.acconto = Valuta::daIntero(10);
+        t.agente = QStringLiteral("AG1");
+        RigaDocumento r = riga(QStringLiteral("ART1"), 1, 110, QStringLiteral("015"));
+        r.provvigione = 10;
+        EXPECT_TRUE(d->inserisciRiga(r));
+        EXPECT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(d->totali().totaleDaPagare, Valuta::daIntero(100));
+        return d;
+    }
+
+    // Rows as "/"-joined texts: dates in ISO form, amounts as plain numbers.
+    QStringList lette(const QString &sql, const QStringList &colonne, const QStringList &importi)
+    {
+        QStringList righe;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(sql, {}));
+        while (q.next()) {
+            QStringList v;
+            for (const QString &c : colonne) {
+                const QVariant x = q.valore(c);
+                if (importi.contains(c))
+                    v << QString::number(Valuta::daDb(x).toDouble());
+                else if (c.startsWith(QLatin1String("Data")))
+                    v << x.toDate().toString(Qt::ISODate);
+                else
+                    v << x.toString().trimmed();
+            }
+            righe << v.join(QLatin1Char('/'));
+        }
+        return righe;
+    }
+
+    QStringList scadenze()
+    {
+        return lette(
+                          QStringLiteral("SELECT * FROM \"Scadenziario\" ORDER BY \"Numero Progressivo\""),
+                          {QStringLiteral("Numero Progressivo"),
+                           QStringLiteral("Data Scadenza"),
+                           QStringLiteral("Tipo di Effetto"),
+                           QStringLiteral("Importo Scadenza"),
+                           QStringLiteral("Importo Pagato"),
+                           QStringLiteral("Importo Bollo"),
+                           QStringLiteral("NOTE")},
+                          {QStringLiteral("Importo Scadenza"), QStringLiteral("Importo Pagato"), QStringLiteral("Importo Bollo")});
+    }
+
+    QStringList provvigioni()
+    {
+        return lette(QStringLiteral("SELECT r.* FROM \"Provvigioni Righe\" r ORDER BY \"Numero Provvigione\", "
+                                         "\"Numero Riga\""),
+                          {QStringLiteral("Numero Provvigione"),
+                           QStringLiteral("Numero Riga"),
+                           QStringLiteral("Data Scadenza"),
+                           QStringLiteral("Imponibile"),
+                           QStringLiteral("Provvigione"),
+                           QStringLiteral("Tipo di Pagamento"),
+                           QStringLiteral("Numero Effetto")},
+                          {QStringLiteral("Imponibile"), QStringLiteral("Provvigione")});
+    }
+
+    int stampata(const DocumentoVendita &d)
+    {
+        return int(NumNullToZero(valoreDi(db,
+                                          QStringLiteral("Fatture"),
+                                          QStringLiteral("Stampata"),
+                                          QStringLiteral("Numero"),
+                                          double(d.documento().testata.numero))));
+    }
+};
+
+TEST_P(RegistrazioneStampaTest, PrimaStampaRegistraAccontoRateBolliEProvvigioni)
+{
+    auto d = salvato();
+    const auto e = AggiornaScadenziario(db, *d);
+    ASSERT_TRUE(e.riuscita) << e.avvisi.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(e.registrata);
+    EXPECT_EQ(e.scadenze, 4);
+    EXPECT_EQ(e.righeProvvigione, 4);
+    EXPECT_EQ(e.avvisi, QStringList{QStringLiteral("Calcolate e registrate n.4 nuove righe provvigione.")});
+    // The deposit settled on the document date, then 33.34/33.33/33.33 a month apart, each with
+    // the stamp of its bracket.
+    const QStringList s = scadenze();
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_TRUE(s[0].startsWith(QStringLiteral("1/2024-01-15"))) << s[0].toStdString();
+    EXPECT_TRUE(s[0].endsWith(QStringLiteral("/CO/10/10/0/Rilevaz. acconto"))) << s[0].toStdString();
+    const QStringList rate{QStringLiteral("2024-02-15.*/RB/33.34/0/2.5/$"),
+                           QStringLiteral("2024-03-15.*/RB/33.33/0/2.5/$"),
+                           QStringLiteral("2024-04-15.*/RB/33.33/0/2.5/$")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(s[i + 1].contains(QRegularExpression(rate[i]))) << s[i + 1].toStdString();
+    // Commissions: the deposit's row, then one per instalment tied to it.
+    const QStringList p = provvigioni();
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_TRUE(p[0].startsWith(QStringLiteral("1/0/2024-01-15"))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].endsWith(QStringLiteral("/10/1/CO/0"))) << p[0].toStdString();
+    EXPECT_TRUE(p[1].endsWith(QStringLiteral("/33.34/3.334/RB/2"))) << p[1].toStdString();
+    EXPECT_TRUE(p[3].endsWith(QStringLiteral("/33.33/3.333/RB/4"))) << p[3].toStdString();
+    EXPECT_EQ(stampata(*d), 1);
+}
+
+TEST_P(RegistrazioneStampaTest, RistampaNonRegistraERegistrazioneRipetutaNonDuplica)
+{
+    auto d = salvato();
+    ASSERT_TRUE(AggiornaScadenziario(db, *d).riuscita);
+    const QStringList s = scadenze(), p = provvigioni();
+
+    const auto ristampa = AggiornaScadenziario(db, *d);
+    EXPECT_TRUE(ristampa.riuscita);
+    EXPECT_TRUE(ristampa.giaStampata);
+    EXPECT_EQ(scadenze(), s);
+    EXPECT_EQ(provvigioni(), p);
+
+    // The mark reset: the document's rows are written again in place of the old ones.
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    const auto ancora = AggiornaScadenziario(db, *d);
+    EXPECT_TRUE(ancora.registrata);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 4);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe")), 4);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 1);
+
+    // Once an instalment is paid the rows stay as they are, the user is told, the mark is set.
+    esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Data Pagamento\" = ?, \"Importo Pagato\" = \"Importo "
+                          "Scadenza\" WHERE \"Tipo di Effetto\" = 'RB'"),
+           {QDate(2024, 2, 15)});
+    const QStringList pagate = scadenze(), provvigioniPagate = provvigioni();
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    const auto bloccata = AggiornaScadenziario(db, *d);
+    EXPECT_TRUE(bloccata.riuscita);
+    EXPECT_FALSE(bloccata.registrata);
+    EXPECT_EQ(bloccata.avvisi.size(), 1);
+    EXPECT_EQ(scadenze(), pagate);
+    EXPECT_EQ(provvigioni(), provvigioniPagate);
+    EXPECT_EQ(stampata(*d), 1);
+}
+
+TEST_P(RegistrazioneStampaTest, NotaDiCreditoFineMeseEDocumentiNonRegistrati)
+{
+    // A credit note on end-of-month terms: negated amounts and stamps, 29/02 of a leap year,
+    // one commission row of kind "N" at the document date with positive amounts.
+    auto n = salvato(QStringLiteral("NOTA CREDITO"), QStringLiteral("FM3"));
+    ASSERT_TRUE(AggiornaScadenziario(db, *n).riuscita);
+    const QStringList s = scadenze();
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_TRUE(s[0].endsWith(QStringLiteral("/CO/-10/-10/0/Rilevaz. acconto"))) << s[0].toStdString();
+    EXPECT_TRUE(s[1].contains(QRegularExpression(QStringLiteral("2024-02-29.*/RB/-33.34/0/-2.5/$"))))
+        << s[1].toStdString();
+    EXPECT_TRUE(s[2].contains(QStringLiteral("2024-03-31"))) << s[2].toStdString();
+    EXPECT_TRUE(s[3].contains(QStringLiteral("2024-04-30"))) << s[3].toStdString();
+    EXPECT_EQ(lette(QStringLiteral("SELECT * FROM \"Provvigioni Testate\""),
+                    {QStringLiteral("Tipo documento"), QStringLiteral("Totale Provvigione")},
+                    {QStringLiteral("Totale Provvigione")}),
+              QStringList{QStringLiteral("N/11")});
+    EXPECT_TRUE(provvigioni().value(0).endsWith(QStringLiteral("/110/11/RB/0")));
+
+    // Other types and integration invoices are marked but never posted.
+    esegui(QStringLiteral("DELETE FROM \"Scadenziario\""));
+    auto f = salvato();
+    f->testata().tipoFattura = 8;
+    const auto e = AggiornaScadenziario(db, *f);
+    EXPECT_TRUE(e.riuscita);
+    EXPECT_FALSE(e.registrata);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 0);
+    EXPECT_EQ(stampata(*f), 1);
+}
+
+TEST_P(RegistrazioneStampaTest, OgniIstruzioneFallitaNonLasciaNulla)
+{
+    auto d = salvato();
+    bool riuscita = false;
+    for (int n = 1; !riuscita && n < 200; ++n) {
+        SCOPED_TRACE(n);
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscita = AggiornaScadenziario(db, *d).riuscita;
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscita) << "statement " << n << " failed and the posting went through";
+            ASSERT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 0);
+            ASSERT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe")), 0);
+            ASSERT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 0);
+            ASSERT_EQ(stampata(*d), 0);
+        }
+    }
+    ASSERT_TRUE(riuscita);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 4);
+    EXPECT_EQ(stampata(*d), 1);
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(RegistrazioneStampaTest);

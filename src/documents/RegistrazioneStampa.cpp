@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString ErrorePagamenti = QStringLiteral("Errore non gestito durante la consultazione dell'archivio 'Pagamenti'.");
+const QString ErrorePagamenti = QStringLiteral(
+    "Errore non gestito durante la consultazione dell'archivio 'Pagamenti'.");
 
 // The counterpart's values the rows copy from its master record.
 struct Anagrafica
@@ -274,8 +275,9 @@ bool Registrazione::provvigione(const QString &agente,
         return true;
     const QString serie = ValoreSerie(t.serie);
     Query h(m_db);
-    if (!h.esegui(QStringLiteral("SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE \"Codice Agente\" "
-                                 "= ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data Documento\" = ? AND ")
+    if (!h.esegui(QStringLiteral(
+                      "SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE \"Codice Agente\" "
+                      "= ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data Documento\" = ? AND ")
                       + CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie),
                   {codice, tipoProvvigione(), double(t.numero), t.data, serie}))
         return false;
@@ -338,7 +340,14 @@ bool Registrazione::provvigioni(const QDate &data, Valuta imponibile, const QStr
                    : Valuta::daDouble(imponibile.toDouble() / m_impProvvigioni.toDouble() * totale.toDouble());
     };
     bool scritta = false;
-    return provvigione(t.agente, m_totProvvigioni, data, imponibile, quota(m_totProvvigioni), tipoPagamento, effetto, scritta)
+    return provvigione(t.agente,
+                       m_totProvvigioni,
+                       data,
+                       imponibile,
+                       quota(m_totProvvigioni),
+                       tipoPagamento,
+                       effetto,
+                       scritta)
            && provvigione(t.subagente,
                           m_totProvvigioniSub,
                           data,
@@ -356,7 +365,8 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
     Query marca(m_db);
     if (!marca.esegui(QStringLiteral("UPDATE \"%1\" SET \"Stampata\" = 1 WHERE \"Numero\" = ? AND %2 AND "
                                      "COALESCE(\"Stampata\", 0) = 0")
-                          .arg(m_doc.tipo().tabella, CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
+                          .arg(m_doc.tipo().tabella,
+                               CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
                       {double(t.numero), SerieDocumento(t.serie)}))
         return false;
     if (marca.righeInteressate() == 0) {
@@ -423,13 +433,14 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
     if (provvigioniAttive) {
         totaliProvvigioni();
         double c = t.cambio;
-        m_totDocProvvigioni = DividiImportoPerCambio(
-            (tot.totaleDocumento - tot.omaggi) - t.ritenute[0].importo - t.ritenute[1].importo - t.abbuono, c);
+        m_totDocProvvigioni = DividiImportoPerCambio((tot.totaleDocumento - tot.omaggi) - t.ritenute[0].importo
+                                                         - t.ritenute[1].importo - t.abbuono,
+                                                     c);
     }
     const auto perDocumento = [&](Valuta importo) {
-        return m_totDocProvvigioni.zero()
-                   ? Valuta()
-                   : Valuta::daDouble(m_impProvvigioni.toDouble() * importo.toDouble() / m_totDocProvvigioni.toDouble());
+        return m_totDocProvvigioni.zero() ? Valuta()
+                                          : Valuta::daDouble(m_impProvvigioni.toDouble() * importo.toDouble()
+                                                             / m_totDocProvvigioni.toDouble());
     };
     if (provvigioniAttive && flagCalcolo == QLatin1String("DS")) {
         double c = t.cambio;

@@ -11,12 +11,12 @@ class DocumentoVendita;
 // transaction, after the print was delivered: a failure leaves none of them.
 struct EsitoRegistrazione
 {
-    bool riuscita = false;     // committed (or nothing was due)
-    bool registrata = false;   // rows were posted by this call
-    bool giaStampata = false;  // the stored document was already marked: nothing posted
-    int scadenze = 0;          // [Scadenziario] rows written
-    int righeProvvigione = 0;  // commission rows written
-    QStringList avvisi;        // messages for the user (or the batch log), in order
+    bool riuscita = false;    // committed (or nothing was due)
+    bool registrata = false;  // rows were posted by this call
+    bool giaStampata = false; // the stored document was already marked: nothing posted
+    int scadenze = 0;         // [Scadenziario] rows written
+    int righeProvvigione = 0; // commission rows written
+    QStringList avvisi;       // messages for the user (or the batch log), in order
 };
 
 // True for the four types whose print posts ("FATTURA", "FATTURA ACCOMPAGNATORIA", "FATTURA

@@ -89,30 +89,31 @@ protected:
 
     QStringList scadenze()
     {
-        return lette(
-                          QStringLiteral("SELECT * FROM \"Scadenziario\" ORDER BY \"Numero Progressivo\""),
-                          {QStringLiteral("Numero Progressivo"),
-                           QStringLiteral("Data Scadenza"),
-                           QStringLiteral("Tipo di Effetto"),
-                           QStringLiteral("Importo Scadenza"),
-                           QStringLiteral("Importo Pagato"),
-                           QStringLiteral("Importo Bollo"),
-                           QStringLiteral("NOTE")},
-                          {QStringLiteral("Importo Scadenza"), QStringLiteral("Importo Pagato"), QStringLiteral("Importo Bollo")});
+        return lette(QStringLiteral("SELECT * FROM \"Scadenziario\" ORDER BY \"Numero Progressivo\""),
+                     {QStringLiteral("Numero Progressivo"),
+                      QStringLiteral("Data Scadenza"),
+                      QStringLiteral("Tipo di Effetto"),
+                      QStringLiteral("Importo Scadenza"),
+                      QStringLiteral("Importo Pagato"),
+                      QStringLiteral("Importo Bollo"),
+                      QStringLiteral("NOTE")},
+                     {QStringLiteral("Importo Scadenza"),
+                      QStringLiteral("Importo Pagato"),
+                      QStringLiteral("Importo Bollo")});
     }
 
     QStringList provvigioni()
     {
         return lette(QStringLiteral("SELECT r.* FROM \"Provvigioni Righe\" r ORDER BY \"Numero Provvigione\", "
-                                         "\"Numero Riga\""),
-                          {QStringLiteral("Numero Provvigione"),
-                           QStringLiteral("Numero Riga"),
-                           QStringLiteral("Data Scadenza"),
-                           QStringLiteral("Imponibile"),
-                           QStringLiteral("Provvigione"),
-                           QStringLiteral("Tipo di Pagamento"),
-                           QStringLiteral("Numero Effetto")},
-                          {QStringLiteral("Imponibile"), QStringLiteral("Provvigione")});
+                                    "\"Numero Riga\""),
+                     {QStringLiteral("Numero Provvigione"),
+                      QStringLiteral("Numero Riga"),
+                      QStringLiteral("Data Scadenza"),
+                      QStringLiteral("Imponibile"),
+                      QStringLiteral("Provvigione"),
+                      QStringLiteral("Tipo di Pagamento"),
+                      QStringLiteral("Numero Effetto")},
+                     {QStringLiteral("Imponibile"), QStringLiteral("Provvigione")});
     }
 
     int stampata(const DocumentoVendita &d)

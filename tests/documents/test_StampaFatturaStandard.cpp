@@ -264,6 +264,92 @@ TEST_P(StampaFatturaStandardTest, TrePagineConSegueEIntestazioneRipetuta)
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaStandardTest);
 
+// The document kinds and sheet kinds: titles and captions on blank sheets only, the
+// accompanying frame's footer 38 mm higher with its transport block, the pre-printed form's
+// footer 24 mm lower.
+struct CasoFoglio
+{
+    const char *nome;
+    const char *docVe;
+    bool prestampato;
+    QList<Atteso> attesi;
+    QStringList assenti;
+};
+
+class FogliFattura : public ProvaDocumenti
+{
+protected:
+    void stampaCaso(const CasoFoglio &c)
+    {
+        auto d = documento(QString::fromLatin1(c.docVe));
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().numero = 15;
+        d->testata().data = QDate(2025, 3, 10);
+        for (int i = 1; i <= 3; ++i) {
+            RigaDocumento r = riga(QStringLiteral("ART1"), 2, 10);
+            r.descrizione = QStringLiteral("Riga%1").arg(i, 3, 10, QLatin1Char('0'));
+            r.importo = Valuta::daIntero(20);
+            ASSERT_TRUE(d->inserisciRiga(r, -1, true));
+        }
+        d->testata().scontoCliente = 0;
+        ASSERT_TRUE(d->calcolaTotali());
+        SuperficieStampa s;
+        {
+            clsVelograf v(s);
+            EXPECT_EQ(StampaFatturaStandard(db, d->documento(), d->totali(), v), 1);
+        }
+        s.terminaDocumento();
+        const QString pdf = cartella() + QStringLiteral("/foglio.pdf");
+        ASSERT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
+        const auto p = parole(pdf, 1);
+        controllaPosizioni(p, c.attesi, 0, 0, 1);
+        for (const QString &assente : c.assenti)
+            EXPECT_FALSE(contiene(p, assente)) << assente.toStdString();
+    }
+};
+
+// 60.00 + 22 % to pay: 73,20 right-aligned in 12 characters of size 10 at X 173.
+const double XDaPagare = 173 + (12 - 5) * 0.6 * 10 / PuntiPerMm;
+
+const CasoFoglio CasiFoglio[] = {
+    {"Accompagnatoria",
+     "FATTURA ACCOMPAGNATORIA",
+     false,
+     {{"accompagnatoria", 4 + 8 * 0.6 * 12 / PuntiPerMm, 48},
+      {"Note", 56, 71},
+      {"Riga001", 37, 83},
+      {"Tot.", 173, 216},
+      {"Porto", 4, 232},
+      {"73,20", XDaPagare, 219}},
+     {QStringLiteral("Annotazioni")}},
+    {"NotaDiCredito",
+     "NOTA CREDITO",
+     false,
+     {{"Nota", 4, 48}, {"Cr.", 128 + 9 * 0.6 * 8 / PuntiPerMm, 55}, {"73,20", XDaPagare, 257}},
+     {QStringLiteral("immediata")}},
+    {"Prestampata",
+     "FATTURA",
+     true,
+     {{"Ditta", 109, 15}, {"15", 128, 58}, {"Riga001", 37, 83}, {"022", 92, 253}, {"73,20", XDaPagare, 281}},
+     {QStringLiteral("Fattura"), QStringLiteral("Spett.le"), QStringLiteral("Cod.Articolo")}},
+    {"AccompagnatoriaPrestampata",
+     "FATTURA ACCOMPAGNATORIA",
+     true,
+     {{"Riga001", 37, 83}, {"73,20", XDaPagare, 281}},
+     {QStringLiteral("Porto"), QStringLiteral("accompagnatoria")}},
+};
+
+TEST_P(FogliFattura, QuoteDelTipoEDelFoglio)
+{
+    for (const CasoFoglio &c : CasiFoglio) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa fatture\" = ?"),
+               {c.prestampato ? QStringLiteral("P") : QStringLiteral("B")});
+        stampaCaso(c);
+    }
+}
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FogliFattura);
+
 class LettureDocumentoTest : public ProvaDocumenti
 {};
 

@@ -1,6 +1,7 @@
 #include "FinestreMagazzino.h"
 
 #include "controls/ui/StatiForm.h"
+#include "core/ui/RegistroFinestre.h"
 #include "warehouse/frmDepositi.h"
 #include "warehouse/frmStampaDepositi.h"
 #include "support/AttesaModale.h"
@@ -152,6 +153,25 @@ TEST_P(FinestraDepositi, StampaControllaICodici)
     });
     w->strumento(QStringLiteral("mnuStampa"))->trigger();
     EXPECT_TRUE(vista);
+}
+
+// F3 in a code of the print selection opens the deposits through the program's command.
+TEST_P(FinestraDepositi, StampaF3ApreIDepositi)
+{
+    QStringList comandi;
+    RegistroFinestre::impostaEsecutoreComandi([&](const QString &c) { comandi << c; });
+    frmDepositi *w = apri();
+    quandoAppare(QStringLiteral("frmStampaDepositi"), [&](QWidget *d) {
+        for (const char *nome : {"txtDaDeposito", "txtADeposito"}) {
+            auto *c = campo(d, nome);
+            c->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(c, Qt::Key_F3);
+        }
+        QTest::keyClick(campo(d, "txtADeposito"), Qt::Key_Escape);
+    });
+    w->strumento(QStringLiteral("mnuStampa"))->trigger();
+    RegistroFinestre::impostaEsecutoreComandi({});
+    EXPECT_EQ(comandi, (QStringList{QStringLiteral("mnuDepositi"), QStringLiteral("mnuDepositi")}));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDepositi);

@@ -194,15 +194,14 @@ void frmDocumentiVendita::creaStrumenti()
         QStyle::StandardPixmap riserva;
         void (frmDocumentiVendita::*f)();
     };
-    // Offer, extra data, e-invoice, advanced processing and print open windows that are not
-    // built yet: their tools stay disabled, shown or hidden by the type.
+    // Offer, extra data, e-invoice and advanced processing open windows that are not built yet: their tools stay disabled, shown or hidden by the type.
     const Def def[] = {
         {"mnuPrecedente", "Precedente", "go-previous", QStyle::SP_ArrowLeft, &frmDocumentiVendita::Precedente},
         {"mnuSuccessivo", "Successivo", "go-next", QStyle::SP_ArrowRight, &frmDocumentiVendita::Successivo},
         {"mnuNuovo", "Nuovo", "document-new", QStyle::SP_FileIcon, &frmDocumentiVendita::Nuovo},
         {"mnuCancella", "Cancella", "edit-delete", QStyle::SP_TrashIcon, &frmDocumentiVendita::Cancella},
         {"mnuRipristina", "Ripristina", "edit-undo", QStyle::SP_BrowserReload, &frmDocumentiVendita::Ripristina},
-        {"mnuStampa", "Stampa", "document-print", QStyle::SP_FileDialogDetailedView, nullptr},
+        {"mnuStampa", "Stampa", "document-print", QStyle::SP_FileDialogDetailedView, &frmDocumentiVendita::Stampa},
         {"mnuOfferta", "Offerta", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
         {"mnuDatiAggPrev", "Dati agg.", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
         {"mnuGeneraFE", "Dati FE", "document-send", QStyle::SP_DialogSaveButton, nullptr},
@@ -829,7 +828,7 @@ void frmDocumentiVendita::strumentiChiave()
 {
     for (const char *n : {"mnuPrecedente", "mnuSuccessivo"})
         strumento(QLatin1String(n))->setEnabled(true);
-    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo"})
+    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo", "mnuStampa"})
         strumento(QLatin1String(n))->setEnabled(false);
 }
 
@@ -839,6 +838,7 @@ void frmDocumentiVendita::strumentiDopoCaricamento()
     strumento(QStringLiteral("mnuRipristina"))->setEnabled(true);
     strumento(QStringLiteral("mnuCancella"))
         ->setEnabled(!m_doc->nuovo() && !(m_stampato && m_doc->parametri().bloccaDocumentiStampati));
+    strumento(QStringLiteral("mnuStampa"))->setEnabled(StampaDisponibile());
 }
 
 void frmDocumentiVendita::txtSerie_GotFocus()

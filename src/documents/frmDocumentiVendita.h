@@ -75,6 +75,9 @@ public:
     void Ripristina();
     void Precedente();
     void Successivo();
+    // Prints the document, then posts and marks it (frmDocumentiVenditaStampa.cpp).
+    void Stampa();
+    bool StampaDisponibile() const; // the invoices and the credit note, for now
     void ApriDocumento(qint64 numero, const QString &serie);
     void RefreshNuovo();
     void RefreshStampato();

@@ -1,5 +1,6 @@
 #include "ProvaDocumenti.h"
 
+#include "core/Formattazione.h"
 #include "documents/RegistrazioneStampa.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPointer>
+#include <QToolBar>
 #include <QTest>
 #include <QToolButton>
 

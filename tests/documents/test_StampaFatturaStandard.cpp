@@ -262,6 +262,57 @@ TEST_P(StampaFatturaStandardTest, TrePagineConSegueEIntestazioneRipetuta)
     }
 }
 
+TEST_P(StampaFatturaStandardTest, BolliNelRiepilogoIva)
+{
+    iva(QStringLiteral("016"), 0);
+    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice Iva Art 15\" = '015'"));
+    // No rows: the frame, the heading and the footer on one page.
+    auto d = fattura(0);
+    TotaliDocumento t;
+    t.tabella[0] = {22, 0, 100, 22, 22, 100, 100};
+    t.tabella[1] = {15, 0, 50, 0, 0, 50, 50};
+    t.bolli = Valuta::daIntero(2);
+    const auto stampaCon = [&](const TotaliDocumento &totali, const QString &nome) {
+        SuperficieStampa s;
+        {
+            clsVelograf v(s);
+            EXPECT_EQ(StampaFatturaStandard(db, d->documento(), totali, v), 1);
+        }
+        s.terminaDocumento();
+        const QString pdf = cartella() + u'/' + nome;
+        EXPECT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
+        return parole(pdf, 1);
+    };
+    // The exempt slot of the stamp-duty code carries the stamp in its expenses and taxable.
+    auto p = stampaCon(t, QStringLiteral("esente.pdf"));
+    controllaPosizioni(p,
+                       {{"015", 92, 233},
+                        {"2,00", 105 + 4 * MmCarattere9, 233},
+                        {"52,00", 122 + 7 * MmCarattere9, 233},
+                        {"152,00", 4 + 4 * MmCarattere9, 257}},
+                       0,
+                       0,
+                       1);
+    // No separate stamp-duty line.
+    EXPECT_EQ(std::count_if(p.begin(),
+                            p.end(),
+                            [](const Parola &w) { return w.testo == QLatin1String("015") && std::abs(w.x - 92) < 1; }),
+              1);
+
+    // Another exempt code: the stamp duty gets a line of its own after the last slot.
+    t.tabella[1].codice = 16;
+    p = stampaCon(t, QStringLiteral("riga.pdf"));
+    controllaPosizioni(p,
+                       {{"016", 92, 233},
+                        {"50,00", 122 + 7 * MmCarattere9, 233},
+                        {"015", 92, 237},
+                        {"2,00", 122 + 8 * MmCarattere9, 237},
+                        {"152,00", 4 + 4 * MmCarattere9, 257}},
+                       0,
+                       0,
+                       1);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaStandardTest);
 
 // The document kinds and sheet kinds: titles and captions on blank sheets only, the

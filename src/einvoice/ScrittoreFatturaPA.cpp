@@ -54,8 +54,7 @@ public:
         : m_doc(doc)
         , m_dati(dati)
         , m_err(errori)
-    {
-    }
+    {}
 
     QString costruisci();
 
@@ -78,8 +77,8 @@ QString Costruttore::latino(const QString &elemento, const QString &t, int massi
     r.reserve(t.size());
     for (const QChar c : t) {
         if (c.unicode() > 0xFF || (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))) {
-            m_err << elemento + QStringLiteral(": carattere non ammesso \"") + QString(c) +
-                         QStringLiteral("\" sostituito con \"?\" (avviso)");
+            m_err << elemento + QStringLiteral(": carattere non ammesso \"") + QString(c)
+                         + QStringLiteral("\" sostituito con \"?\" (avviso)");
             r += QLatin1Char('?');
         } else {
             r += c;
@@ -110,18 +109,22 @@ void Costruttore::controllaSoggetto(const QString &ruolo, const SoggettoFE &s, b
     if (!reCap.match(s.cap.trimmed()).hasMatch())
         errore(ruolo + QStringLiteral("/Sede/CAP"), QStringLiteral("deve essere di 5 cifre (\"%1\")").arg(s.cap));
     if (s.denominazione.trimmed().isEmpty() && (s.nome.trimmed().isEmpty() || s.cognome.trimmed().isEmpty()))
-        errore(ruolo + QStringLiteral("/DatiAnagrafici/Anagrafica"), QStringLiteral("denominazione o nome e cognome mancanti"));
+        errore(ruolo + QStringLiteral("/DatiAnagrafici/Anagrafica"),
+               QStringLiteral("denominazione o nome e cognome mancanti"));
     if (cedente && s.partitaIva.trimmed().isEmpty())
         errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA"), QStringLiteral("partita IVA mancante"));
     if (!cedente && s.partitaIva.trimmed().isEmpty() && s.codiceFiscale.trimmed().isEmpty())
         errore(ruolo + QStringLiteral("/DatiAnagrafici"), QStringLiteral("partita IVA o codice fiscale mancante"));
     if (!s.partitaIva.trimmed().isEmpty() && !rePaese.match(s.idPaese.trimmed()).hasMatch())
-        errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdPaese"), QStringLiteral("codice paese non valido"));
+        errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdPaese"),
+               QStringLiteral("codice paese non valido"));
     if (s.partitaIva.trimmed().size() > 28)
-        errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdCodice"), QStringLiteral("più lungo di 28 caratteri"));
+        errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdCodice"),
+               QStringLiteral("più lungo di 28 caratteri"));
     const int cf = int(s.codiceFiscale.trimmed().size());
     if (cf != 0 && (cf < 11 || cf > 16))
-        errore(ruolo + QStringLiteral("/DatiAnagrafici/CodiceFiscale"), QStringLiteral("deve avere da 11 a 16 caratteri"));
+        errore(ruolo + QStringLiteral("/DatiAnagrafici/CodiceFiscale"),
+               QStringLiteral("deve avere da 11 a 16 caratteri"));
     if (s.provincia.trimmed().size() > 0 && !rePaese.match(s.provincia.trimmed()).hasMatch())
         errore(ruolo + QStringLiteral("/Sede/Provincia"), QStringLiteral("deve essere di 2 lettere maiuscole"));
 }
@@ -149,7 +152,8 @@ void Costruttore::soggetto(QXmlStreamWriter &w, const QString &ruolo, const Sogg
     if (ruolo.endsWith(QLatin1String("CedentePrestatore"))) {
         static const QRegularExpression reRegime(QStringLiteral("^RF(0[1-9]|1[0-9]|20)$"));
         if (!reRegime.match(s.regimeFiscale).hasMatch())
-            errore(ruolo + QStringLiteral("/RegimeFiscale"), QStringLiteral("valore non ammesso \"%1\"").arg(s.regimeFiscale));
+            errore(ruolo + QStringLiteral("/RegimeFiscale"),
+                   QStringLiteral("valore non ammesso \"%1\"").arg(s.regimeFiscale));
         w.writeTextElement(QStringLiteral("RegimeFiscale"), s.regimeFiscale);
     }
     w.writeEndElement(); // DatiAnagrafici
@@ -186,7 +190,8 @@ QString Costruttore::costruisci()
         formato = QStringLiteral("FPR12");
         if (codiceDest.size() != 7)
             errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
-                   QStringLiteral("il cliente \"%1\" deve avere un codice destinatario di 7 caratteri").arg(t.ragioneSociale));
+                   QStringLiteral("il cliente \"%1\" deve avere un codice destinatario di 7 caratteri")
+                       .arg(t.ragioneSociale));
         break;
     case 3:
         formato = QStringLiteral("FPR12");
@@ -198,13 +203,16 @@ QString Costruttore::costruisci()
     case 4:
         formato = QStringLiteral("FPR12");
         if (codiceDest.isEmpty())
-            codiceDest = c.nazione.trimmed() == QLatin1String("IT") ? QStringLiteral("0000000") : QStringLiteral("XXXXXXX");
+            codiceDest = c.nazione.trimmed() == QLatin1String("IT") ? QStringLiteral("0000000")
+                                                                    : QStringLiteral("XXXXXXX");
         if (codiceDest.size() != 7)
-            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"), QStringLiteral("deve essere di 7 caratteri"));
+            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
+                   QStringLiteral("deve essere di 7 caratteri"));
         break;
     default:
         errore(QStringLiteral("FatturaElettronica/versione"),
-               QStringLiteral("tipo soggetto non definito per il cliente \"%1\" (%2)").arg(t.ragioneSociale, t.controparte));
+               QStringLiteral("tipo soggetto non definito per il cliente \"%1\" (%2)")
+                   .arg(t.ragioneSociale, t.controparte));
         break;
     }
     static const QRegularExpression reCodice(QStringLiteral("^[A-Z0-9]*$"));
@@ -261,7 +269,8 @@ QString Costruttore::costruisci()
         const QString el = b + QStringLiteral("DatiBeniServizi/DettaglioLinee[%1]").arg(numero + 1);
         const auto iva = m_dati.codiciIva.constFind(riga.codiceIva.trimmed());
         if (iva == m_dati.codiciIva.constEnd()) {
-            errore(el + QStringLiteral("/AliquotaIVA"), QStringLiteral("codice IVA \"%1\" sconosciuto").arg(riga.codiceIva));
+            errore(el + QStringLiteral("/AliquotaIVA"),
+                   QStringLiteral("codice IVA \"%1\" sconosciuto").arg(riga.codiceIva));
             continue;
         }
         if (iva->aliquota == 0 && iva->natura.trimmed().isEmpty())
@@ -285,7 +294,8 @@ QString Costruttore::costruisci()
         if (!riga.articolo.trimmed().isEmpty() && !riga.articolo.trimmed().startsWith(QLatin1Char('-'))) {
             r.writeStartElement(QStringLiteral("CodiceArticolo"));
             r.writeTextElement(QStringLiteral("CodiceTipo"), QStringLiteral("INTERNO"));
-            r.writeTextElement(QStringLiteral("CodiceValore"), latino(el + QStringLiteral("/CodiceValore"), riga.articolo.trimmed(), 35));
+            r.writeTextElement(QStringLiteral("CodiceValore"),
+                               latino(el + QStringLiteral("/CodiceValore"), riga.articolo.trimmed(), 35));
             r.writeEndElement();
         }
         QString descr = riga.descrizione.trimmed();
@@ -335,17 +345,23 @@ QString Costruttore::costruisci()
         s.writeTextElement(QStringLiteral("ImponibileImporto"), testoCentesimi(v.imponibile));
         s.writeTextElement(QStringLiteral("Imposta"), testoCentesimi(imposta));
         if (!v.riferimento.isEmpty())
-            scrivi(s, b + QStringLiteral("DatiBeniServizi/DatiRiepilogo/RiferimentoNormativo"), v.riferimento, 100, false);
+            scrivi(s,
+                   b + QStringLiteral("DatiBeniServizi/DatiRiepilogo/RiferimentoNormativo"),
+                   v.riferimento,
+                   100,
+                   false);
         s.writeEndElement();
     }
 
     w.writeStartElement(QStringLiteral("FatturaElettronicaBody"));
     w.writeStartElement(QStringLiteral("DatiGenerali"));
     w.writeStartElement(QStringLiteral("DatiGeneraliDocumento"));
-    w.writeTextElement(QStringLiteral("TipoDocumento"), m_dati.notaCredito ? QStringLiteral("TD04") : QStringLiteral("TD01"));
+    w.writeTextElement(QStringLiteral("TipoDocumento"),
+                       m_dati.notaCredito ? QStringLiteral("TD04") : QStringLiteral("TD01"));
     w.writeTextElement(QStringLiteral("Divisa"), QStringLiteral("EUR"));
     if (!t.data.isValid())
-        errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/Data"), QStringLiteral("data del documento mancante"));
+        errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/Data"),
+               QStringLiteral("data del documento mancante"));
     w.writeTextElement(QStringLiteral("Data"), t.data.toString(Qt::ISODate));
     QString num = t.numero > 0 ? QString::number(t.numero) : QString();
     if (!num.isEmpty() && !t.serie.trimmed().isEmpty())
@@ -366,7 +382,9 @@ QString Costruttore::costruisci()
     const int at = int(xml.indexOf(vuoto));
     if (at < 0)
         return {};
-    xml.replace(at, vuoto.size(), QStringLiteral("<DatiBeniServizi>") + righe + riep + QStringLiteral("</DatiBeniServizi>"));
+    xml.replace(at,
+                vuoto.size(),
+                QStringLiteral("<DatiBeniServizi>") + righe + riep + QStringLiteral("</DatiBeniServizi>"));
     return xml;
 }
 

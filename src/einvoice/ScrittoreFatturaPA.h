@@ -28,7 +28,7 @@ struct SoggettoFE
 struct CodiceIvaFE
 {
     double aliquota = 0;
-    QString natura;              // N1..N7.x, required at rate 0
+    QString natura;               // N1..N7.x, required at rate 0
     QString riferimentoNormativo; // written in the summary when not empty
 };
 
@@ -36,9 +36,9 @@ struct DatiFatturaPA
 {
     QString idPaeseTrasmittente = QStringLiteral("IT");
     QString idCodiceTrasmittente;
-    QString progressivoInvio; // already formatted
-    SoggettoFE cedente;       // the company
-    SoggettoFE cessionario;   // the customer
+    QString progressivoInvio;             // already formatted
+    SoggettoFE cedente;                   // the company
+    SoggettoFE cessionario;               // the customer
     QMap<QString, CodiceIvaFE> codiciIva; // by the rows' VAT code
     bool notaCredito = false;             // TD04 instead of TD01
 };

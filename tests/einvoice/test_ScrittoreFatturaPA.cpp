@@ -18,11 +18,13 @@ namespace {
 QString schemaFatturaPA()
 {
     const QByteArray d = qgetenv("CORVELLA_SCHEMI_FATTURAPA");
-    const QString cartella = d.isEmpty() ? QStringLiteral("/work/shared/reference/einvoice/xsd") : QString::fromLocal8Bit(d);
+    const QString cartella = d.isEmpty() ? QStringLiteral("/work/shared/reference/einvoice/xsd")
+                                         : QString::fromLocal8Bit(d);
     return cartella + QStringLiteral("/Schema_VFPR12_v1.2.3.offline.xsd");
 }
 
-RigaDocumento riga(const QString &codice, const QString &descr, double q, double prezzo, const QString &iva, double s1 = 0)
+RigaDocumento riga(
+    const QString &codice, const QString &descr, double q, double prezzo, const QString &iva, double s1 = 0)
 {
     RigaDocumento r;
     r.articolo = codice;
@@ -103,10 +105,21 @@ TEST(ScrittoreFatturaPA, FileValidiControllatiConLoSchema)
     };
     // Lines: 3 x 1.235 = 3.705 -> 3.71; 7 x 0.33 less 10% = 2.079 -> 2.08; VAT 22% on 5.79 = 1.2738 -> 1.27.
     const QList<Caso> casi = {
-        {"privato", [](Documento &, DatiFatturaPA &) {}, QStringLiteral("FPR12"), QStringLiteral("ABC1234"),
-         QStringLiteral("TD01"), QStringLiteral("7.06"), {QStringLiteral("5.79")}, {QStringLiteral("1.27")}},
-        {"nota di credito", [](Documento &, DatiFatturaPA &x) { x.notaCredito = true; }, QStringLiteral("FPR12"),
-         QStringLiteral("ABC1234"), QStringLiteral("TD04"), QStringLiteral("7.06"), {QStringLiteral("5.79")},
+        {"privato",
+         [](Documento &, DatiFatturaPA &) {},
+         QStringLiteral("FPR12"),
+         QStringLiteral("ABC1234"),
+         QStringLiteral("TD01"),
+         QStringLiteral("7.06"),
+         {QStringLiteral("5.79")},
+         {QStringLiteral("1.27")}},
+        {"nota di credito",
+         [](Documento &, DatiFatturaPA &x) { x.notaCredito = true; },
+         QStringLiteral("FPR12"),
+         QStringLiteral("ABC1234"),
+         QStringLiteral("TD04"),
+         QStringLiteral("7.06"),
+         {QStringLiteral("5.79")},
          {QStringLiteral("1.27")}},
         {"pubblica amministrazione con esente",
          [](Documento &d, DatiFatturaPA &x) {
@@ -117,7 +130,10 @@ TEST(ScrittoreFatturaPA, FileValidiControllatiConLoSchema)
              d.righe << riga({}, QStringLiteral("Bollo"), 1, 2, QStringLiteral("E15"))
                      << riga(QStringLiteral("LIB"), QStringLiteral("Libro"), 2, 10.005, QStringLiteral("10"));
          },
-         QStringLiteral("FPA12"), QStringLiteral("UF8XYZ"), QStringLiteral("TD01"), QStringLiteral("31.07"),
+         QStringLiteral("FPA12"),
+         QStringLiteral("UF8XYZ"),
+         QStringLiteral("TD01"),
+         QStringLiteral("31.07"),
          // Ordered by rate: 0% N1 2.00; 10% 20.01 -> 2.00; 22% 5.79 -> 1.27.
          {QStringLiteral("2.00"), QStringLiteral("20.01"), QStringLiteral("5.79")},
          {QStringLiteral("0.00"), QStringLiteral("2.00"), QStringLiteral("1.27")}},
@@ -131,8 +147,12 @@ TEST(ScrittoreFatturaPA, FileValidiControllatiConLoSchema)
              x.cessionario.partitaIva.clear();
              x.cessionario.codiceFiscale = QStringLiteral("RSSMRA80A01L219X");
          },
-         QStringLiteral("FPR12"), QStringLiteral("0000000"), QStringLiteral("TD01"), QStringLiteral("7.06"),
-         {QStringLiteral("5.79")}, {QStringLiteral("1.27")}},
+         QStringLiteral("FPR12"),
+         QStringLiteral("0000000"),
+         QStringLiteral("TD01"),
+         QStringLiteral("7.06"),
+         {QStringLiteral("5.79")},
+         {QStringLiteral("1.27")}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -140,8 +160,9 @@ TEST(ScrittoreFatturaPA, FileValidiControllatiConLoSchema)
         Documento d = fattura();
         DatiFatturaPA x = dati();
         c.prepara(d, x);
-        const QString nome = dir.filePath(QStringLiteral("OUT_FAT/DaInviare/") +
-                                          NomeFileFatturaPA(x.idPaeseTrasmittente, x.idCodiceTrasmittente, x.progressivoInvio));
+        const QString nome = dir.filePath(
+            QStringLiteral("OUT_FAT/DaInviare/")
+            + NomeFileFatturaPA(x.idPaeseTrasmittente, x.idCodiceTrasmittente, x.progressivoInvio));
         const EsitoFatturaPA e = ScriviFatturaPA(d, x, nome, schemaFatturaPA());
         EXPECT_TRUE(e.scritto) << e.errori.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(e.errori.isEmpty()) << e.errori.join(QLatin1Char('\n')).toStdString();
@@ -152,7 +173,12 @@ TEST(ScrittoreFatturaPA, FileValidiControllatiConLoSchema)
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
         if (!xmllint.isEmpty()) {
             QProcess p;
-            p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), schemaFatturaPA(), nome});
+            p.start(xmllint,
+                    {QStringLiteral("--noout"),
+                     QStringLiteral("--nonet"),
+                     QStringLiteral("--schema"),
+                     schemaFatturaPA(),
+                     nome});
             ASSERT_TRUE(p.waitForFinished(60000));
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         }
@@ -177,7 +203,8 @@ TEST(ScrittoreFatturaPA, ControlliBloccantiNonScrivonoIlFile)
         QString elemento;
     };
     const QList<Caso> casi = {
-        {"tipo soggetto 0", [](Documento &, DatiFatturaPA &x) { x.cessionario.tipoSoggetto = 0; },
+        {"tipo soggetto 0",
+         [](Documento &, DatiFatturaPA &x) { x.cessionario.tipoSoggetto = 0; },
          QStringLiteral("tipo soggetto non definito per il cliente \"Rossi Srl\"")},
         {"ente pubblico senza codice ufficio",
          [](Documento &, DatiFatturaPA &x) {
@@ -185,11 +212,14 @@ TEST(ScrittoreFatturaPA, ControlliBloccantiNonScrivonoIlFile)
              x.cessionario.codiceDestinatario.clear();
          },
          QStringLiteral("DatiTrasmissione/CodiceDestinatario")},
-        {"codice SDI mancante", [](Documento &, DatiFatturaPA &x) { x.cessionario.codiceDestinatario.clear(); },
+        {"codice SDI mancante",
+         [](Documento &, DatiFatturaPA &x) { x.cessionario.codiceDestinatario.clear(); },
          QStringLiteral("DatiTrasmissione/CodiceDestinatario")},
-        {"CAP estero", [](Documento &, DatiFatturaPA &x) { x.cessionario.cap = QStringLiteral("SW1A 1AA"); },
+        {"CAP estero",
+         [](Documento &, DatiFatturaPA &x) { x.cessionario.cap = QStringLiteral("SW1A 1AA"); },
          QStringLiteral("CessionarioCommittente/Sede/CAP")},
-        {"codice IVA sconosciuto", [](Documento &d, DatiFatturaPA &) { d.righe[0].codiceIva = QStringLiteral("99"); },
+        {"codice IVA sconosciuto",
+         [](Documento &d, DatiFatturaPA &) { d.righe[0].codiceIva = QStringLiteral("99"); },
          QStringLiteral("DettaglioLinee[1]/AliquotaIVA")},
         {"aliquota zero senza natura",
          [](Documento &d, DatiFatturaPA &x) {
@@ -197,14 +227,17 @@ TEST(ScrittoreFatturaPA, ControlliBloccantiNonScrivonoIlFile)
              d.righe[1].codiceIva = QStringLiteral("E");
          },
          QStringLiteral("DettaglioLinee[2]/Natura")},
-        {"totale di riga incoerente", [](Documento &d, DatiFatturaPA &) { d.righe[0].importo = Valuta::daDouble(9); },
+        {"totale di riga incoerente",
+         [](Documento &d, DatiFatturaPA &) { d.righe[0].importo = Valuta::daDouble(9); },
          QStringLiteral("DettaglioLinee[1]/PrezzoTotale")},
-        {"descrizione vuota", [](Documento &d, DatiFatturaPA &) { d.righe[0].descrizione.clear(); },
+        {"descrizione vuota",
+         [](Documento &d, DatiFatturaPA &) { d.righe[0].descrizione.clear(); },
          QStringLiteral("DettaglioLinee[1]/Descrizione")},
         {"senza partita IVA e codice fiscale",
          [](Documento &, DatiFatturaPA &x) { x.cessionario.partitaIva.clear(); },
          QStringLiteral("CessionarioCommittente/DatiAnagrafici")},
-        {"numero mancante", [](Documento &d, DatiFatturaPA &) { d.testata.numero = 0; },
+        {"numero mancante",
+         [](Documento &d, DatiFatturaPA &) { d.testata.numero = 0; },
          QStringLiteral("DatiGeneraliDocumento/Numero")},
     };
     for (const auto &c : casi) {
@@ -233,7 +266,8 @@ TEST(ScrittoreFatturaPA, CaratteriNonLatiniSostituitiEAnnotati)
     EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("Descrizione")).first(), QStringLiteral("Vite ? M6 ?"));
     if (QFile::exists(schemaFatturaPA())) {
         QStringList err;
-        EXPECT_TRUE(ValidaSchemaFatturaPA(e.xml.toUtf8(), schemaFatturaPA(), err)) << err.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ValidaSchemaFatturaPA(e.xml.toUtf8(), schemaFatturaPA(), err))
+            << err.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -242,7 +276,8 @@ TEST(ScrittoreFatturaPA, SchemaRifiutaUnFileNonConforme)
     if (!QFile::exists(schemaFatturaPA()))
         GTEST_SKIP() << "schemi FatturaPA non presenti";
     QString xml = CreaFatturaPA(fattura(), dati()).xml;
-    xml.replace(QStringLiteral("<TipoDocumento>TD01</TipoDocumento>"), QStringLiteral("<TipoDocumento>TD99</TipoDocumento>"));
+    xml.replace(QStringLiteral("<TipoDocumento>TD01</TipoDocumento>"),
+                QStringLiteral("<TipoDocumento>TD99</TipoDocumento>"));
     QStringList err;
     EXPECT_FALSE(ValidaSchemaFatturaPA(xml.toUtf8(), schemaFatturaPA(), err));
     EXPECT_TRUE(err.join(QLatin1Char('\n')).contains(QLatin1String("TipoDocumento")));

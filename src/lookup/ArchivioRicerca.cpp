@@ -1,6 +1,7 @@
 #include "lookup/ArchivioRicerca.h"
 
 #include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
@@ -284,6 +285,20 @@ bool ArchivioRicerca::pagina(
                  inizio,
                  quante,
                  righe);
+}
+
+QString ArchivioRicerca::descrizione(const QString &tabella,
+                                     const QString &colonnaCodice,
+                                     const QString &colonnaDescrizione,
+                                     const QString &codice)
+{
+    Query r(m_db);
+    const bool ok = r.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(q(colonnaDescrizione), q(tabella), q(colonnaCodice)),
+                             {codice.trimmed()});
+    const QString t = ok && r.next() ? r.testo(colonnaDescrizione) : QString();
+    DBIdle(m_db);
+    return t;
 }
 
 QString ArchivioRicerca::riferimento(const QString &nome, const QString &predefinito)

@@ -29,6 +29,13 @@ public:
     // all instead of walking them in order (tests set 0 to walk a small archive).
     void impostaTrigrammiRari(int righe) { m_trigrammiRari = righe; }
 
+    // The description of a code in a table of the program (names fixed by the caller, the code
+    // bound and trimmed); "" when not found.
+    QString descrizione(const QString &tabella,
+                        const QString &colonnaCodice,
+                        const QString &colonnaDescrizione,
+                        const QString &codice);
+
     // The settings store [Riferimenti standard]: the text value and the memo value of a
     // setting, found by its trimmed name; the default when the setting does not exist.
     QString riferimento(const QString &nome, const QString &predefinito = {});

@@ -1016,6 +1016,101 @@ DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchiv
     return d;
 }
 
+namespace {
+
+// The comparison of a list index: 1 equal to, 2 greater than, 3 less than.
+QString confrontoIndice(int flag)
+{
+    switch (flag) {
+    case 1:
+        return QStringLiteral(" = ?");
+    case 2:
+        return QStringLiteral(" > ?");
+    case 3:
+        return QStringLiteral(" < ?");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+DefinizioneRicerca movimenti(const FiltriMovimenti &f)
+{
+    const QString tab = QStringLiteral("Movimenti Magazzino");
+    const auto col = [&tab](const char *c) { return qc(tab, QString::fromUtf8(c)); };
+    DefinizioneRicerca d;
+    d.titolo = QStringLiteral("Ricerca Movimenti Magazzino");
+    d.margineSchermo = 200;
+    d.pulsanteFiltri = true;
+    auto &i = d.istruzione;
+    i.espressione(col("Numero Movimento"), QStringLiteral("NumReg"))
+        .espressione(col("Numero Riga"), QStringLiteral("Riga"))
+        .espressione(col("Data Registrazione"), QStringLiteral("DataReg"), FormatoColonna::Data)
+        .espressione(col("Numero"), QStringLiteral("NumDoc"))
+        .espressione(col("Serie"), QStringLiteral("S"))
+        .espressione(col("Data Documento"), QStringLiteral("DataDoc"), FormatoColonna::Data)
+        .espressione(col("Tipo documento"), QStringLiteral("TipoDoc"))
+        .espressione(col("Flag Storno"), QStringLiteral("Storno"), FormatoColonna::SiNo)
+        // A missing part of the reason reads as empty text, not as a missing whole.
+        .espressione(QStringLiteral("(COALESCE(%1, '') || ' ' || COALESCE(%2, ''))")
+                         .arg(col("Causale Magazzino"), col("Descrizione Causale")),
+                     QStringLiteral("Causale"))
+        .colonna(tab, QStringLiteral("Deposito"))
+        .espressione(col("Tipo cli/for"), QStringLiteral("T"))
+        .espressione(col("Codice Cliente"), QStringLiteral("CodCliFor"));
+    for (const char *c : {"Ragione Sociale",
+                          "Codice Articolo",
+                          "Descrizione Articolo",
+                          "Descrizione Articolo 2",
+                          "Lotto",
+                          "Unita Misura",
+                          "Quantità",
+                          "Prezzo Unitario",
+                          "Codice IVA",
+                          "1°sconto",
+                          "2°sconto"})
+        i.colonna(tab, QString::fromUtf8(c));
+    i.espressione(col("IMPORTO"), QStringLiteral("Importo"), FormatoColonna::Valuta)
+        .espressione(col("Numero Orim"), QStringLiteral("NumOrd"))
+        .espressione(col("Serie Orim"), QStringLiteral("SO"))
+        .espressione(col("Riga Orim"), QStringLiteral("RigaOrd"));
+    i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Numero Movimento") + QStringLiteral(", ") + col("Numero Riga"));
+
+    static const char *const tipi[] = {"M", "F", "D", "O", "I", "P"};
+    if (f.FlagTipoMovimento >= 1 && f.FlagTipoMovimento <= 6)
+        i.condizione(QLatin1Char('(') + col("Tipo documento") + QStringLiteral(" = ?)"),
+                     {QString::fromLatin1(tipi[f.FlagTipoMovimento - 1])});
+    bool ok = false;
+    const qint64 n = f.NumeroDocumento.toLongLong(&ok);
+    if (const QString op = confrontoIndice(f.FlagNumeroDocumento); !op.isEmpty() && ok)
+        i.condizione(QLatin1Char('(') + col("Numero") + op + QLatin1Char(')'), {double(n)});
+    if (!f.SerieDocumento.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Serie") + QStringLiteral(" = ?)"), {f.SerieDocumento});
+    // A text that is no date compares with a date no row holds, as a blank date would.
+    const auto data = [](const QString &t) {
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? d : QDate(1899, 12, 30);
+    };
+    if (const QString op = confrontoIndice(f.FlagDataDocumento); !op.isEmpty() && !f.DataDocumento.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Data Documento") + op + QLatin1Char(')'), {data(f.DataDocumento)});
+    if (const QString op = confrontoIndice(f.FlagDataRegistrazione); !op.isEmpty() && !f.DataRegistrazione.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Data Registrazione") + op + QLatin1Char(')'), {data(f.DataRegistrazione)});
+    const auto uguale = [&i, &col](const char *c, const QString &v) {
+        if (!v.isEmpty())
+            i.condizione(QLatin1Char('(') + col(c) + QStringLiteral(" = ?)"), {v});
+    };
+    uguale("Codice Articolo", f.CodiceArticolo);
+    if (f.FlagControparte == 1 || f.FlagControparte == 2)
+        i.condizione(QLatin1Char('(') + col("Tipo cli/for") + QStringLiteral(" = ?)"),
+                     {f.FlagControparte == 1 ? QStringLiteral("C") : QStringLiteral("F")});
+    uguale("Codice Cliente", f.Controparte);
+    uguale("Causale Magazzino", f.CausaleMagazzino);
+    uguale("Deposito", f.Deposito);
+    uguale("Lotto", f.Lotto);
+    return d;
+}
+
 } // namespace Ricerche
 
 DocumentoScelto DocumentoScelto::daKeyDoc(const QString &keyDoc)

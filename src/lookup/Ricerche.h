@@ -75,6 +75,26 @@ struct FiltriDocumenti
     QString ControparteInt;
 };
 
+// The movement filter values: list indexes (0 = no condition) and the trimmed field texts.
+struct FiltriMovimenti
+{
+    int FlagTipoMovimento = 0;   // 1 plain movements, 2 invoices, 3 transport documents, 4 supplier
+                                 // orders, 5 customer commitments, 6 quotes
+    int FlagNumeroDocumento = 0; // 1 equal to, 2 greater than, 3 less than
+    QString NumeroDocumento;
+    QString SerieDocumento;
+    int FlagDataDocumento = 0;
+    QString DataDocumento; // "dd/mm/yyyy", empty for no date
+    int FlagDataRegistrazione = 0;
+    QString DataRegistrazione;
+    QString CodiceArticolo;
+    QString Lotto;
+    int FlagControparte = 0; // 1 customers, 2 suppliers
+    QString Controparte;
+    QString CausaleMagazzino;
+    QString Deposito;
+};
+
 // The document chosen in the document lookup: number and series, and the key text the result
 // window returned (the number padded to six characters, then the series), empty when none.
 struct DocumentoScelto
@@ -151,5 +171,8 @@ DefinizioneRicerca diba(const FiltriArticoli &f);
 DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchivio);
 // The caption of the document filter window for a kind.
 QString titoloFiltriDocumenti(const QString &tipoArchivio);
+
+// Rows of the stock ledger, by movement and row; the key is the movement number.
+DefinizioneRicerca movimenti(const FiltriMovimenti &f);
 
 } // namespace Ricerche

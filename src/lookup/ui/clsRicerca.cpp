@@ -5,6 +5,7 @@
 #include "lookup/Ricerche.h"
 #include "lookup/frmFiltriAnagrafiche.h"
 #include "lookup/frmFiltriDocVe.h"
+#include "lookup/frmFiltroMovimenti.h"
 #include "lookup/frmFiltro.h"
 #include "lookup/frmFiltroLocalita.h"
 #include "lookup/frmLookup.h"
@@ -365,6 +366,30 @@ QString clsRicerca::F4Diba(const QString &StringaIn, const Db &db, const QString
         if (r != RiattivaFiltri)
             return r;
     }
+}
+
+QString clsRicerca::F4MovimentiMagazzino(const QString &, const Db &db, const QString &, bool *)
+{
+    frmFiltroMovimenti finestra(*this, db, QApplication::activeWindow());
+    for (;;) {
+        // Every showing starts as a window just loaded; Esc keeps the last confirmed values.
+        finestra.Init_Combo();
+        finestra.exec();
+        const QString r = d->mostra(*this, db, Ricerche::movimenti(finestra.valori()));
+        if (r != RiattivaFiltri)
+            return r;
+    }
+}
+
+QString clsRicerca::Descrizione(const Db &db,
+                                const QString &Tabella,
+                                const QString &ColonnaCodice,
+                                const QString &ColonnaDescrizione,
+                                const QString &Codice)
+{
+    if (Codice.trimmed().isEmpty() || !d->archivio.apri(db))
+        return {};
+    return d->archivio.descrizione(Tabella, ColonnaCodice, ColonnaDescrizione, Codice);
 }
 
 DocumentoScelto clsRicerca::F4DocVe(const QString &, const Db &db, const QString &TipoArchivio)

@@ -106,6 +106,20 @@ public:
     // empty key (scelto() false).
     DocumentoScelto F4DocVe(const QString &StringaIn, const Db &NomeDBase, const QString &TipoArchivio);
 
+    // A row of the stock ledger, always through the movement filter window (StringaIn,
+    // TipoArchivio and conFiltri are not used): its movement number as text, "" for none.
+    QString F4MovimentiMagazzino(const QString &StringaIn,
+                                 const Db &NomeDBase,
+                                 const QString &TipoArchivio = {},
+                                 bool *conFiltri = nullptr);
+    // The description of a code in one of the program's tables, "" when not found (the filter
+    // windows show it beside the code).
+    QString Descrizione(const Db &NomeDBase,
+                        const QString &Tabella,
+                        const QString &ColonnaCodice,
+                        const QString &ColonnaDescrizione,
+                        const QString &Codice);
+
     // Releases the connection kept between lookups (the company is being closed).
     void ChiudiArchivio();
 

@@ -149,14 +149,24 @@ TEST_P(RicercaMovimenti, CondizioniDeiFiltri)
              f.SerieDocumento = QStringLiteral("A");
          }),
          {"2/0"}},
-        {"numero minore", con([](auto &f) { f.FlagNumeroDocumento = 3; f.NumeroDocumento = QStringLiteral("12"); }),
+        {"numero minore",
+         con([](auto &f) {
+             f.FlagNumeroDocumento = 3;
+             f.NumeroDocumento = QStringLiteral("12");
+         }),
          {"1/0", "1/1"}},
         {"numero con la lista a Tutti", con([](auto &f) { f.NumeroDocumento = QStringLiteral("12"); }), tutti},
         {"data documento uguale",
-         con([](auto &f) { f.FlagDataDocumento = 1; f.DataDocumento = QStringLiteral("11/03/2026"); }),
+         con([](auto &f) {
+             f.FlagDataDocumento = 1;
+             f.DataDocumento = QStringLiteral("11/03/2026");
+         }),
          {"2/0"}},
         {"data registrazione maggiore",
-         con([](auto &f) { f.FlagDataRegistrazione = 2; f.DataRegistrazione = QStringLiteral("11/03/2026"); }),
+         con([](auto &f) {
+             f.FlagDataRegistrazione = 2;
+             f.DataRegistrazione = QStringLiteral("11/03/2026");
+         }),
          {"2/0", "3/0"}},
         {"articolo", con([](auto &f) { f.CodiceArticolo = QStringLiteral("DADO"); }), {"1/1", "2/0"}},
         {"fornitori", con([](auto &f) { f.FlagControparte = 2; }), {"1/0", "1/1"}},
@@ -270,7 +280,7 @@ TEST_P(RicercaMovimenti, ControparteEDataCompletata)
         EXPECT_EQ(data->text(), QStringLiteral("02/04/") + QString::number(QDate::currentDate().year()));
         quandoAppare(QStringLiteral("frmLookup"), [](QWidget *w) {
             const QStringList attesi = QDate::currentDate().year() == 2026 ? QStringList{QStringLiteral("3/0")}
-                                                                             : QStringList{};
+                                                                           : QStringList{};
             EXPECT_EQ(elencati(w), attesi);
             premiEscSullaGriglia(w);
         });

@@ -134,9 +134,8 @@ QList<RigaMagazzino> MovimentoMagazzino::righeDaScrivere() const
     Valuta totale;
     for (const auto &r : m_righe)
         totale += r.riga.importo;
-    const QString tipoCliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F"))
-                                   ? t.tipoCliFor
-                                   : QString();
+    const QString tipoCliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
+                                                                                                          : QString();
     QList<RigaMagazzino> scritte;
     for (int i = 0; i < m_righe.size(); ++i) {
         const RigaMovimento &m = m_righe.at(i);
@@ -166,8 +165,7 @@ QList<RigaMagazzino> MovimentoMagazzino::righeDaScrivere() const
             r.importo += Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(quota), t.codiceValuta));
         }
         const double moltiplicatore = r.moltiplicatore;
-        r.prezzoUnitario = r.quantita * moltiplicatore == 0 ? 0
-                                                            : r.importo.toDouble() * moltiplicatore / r.quantita;
+        r.prezzoUnitario = r.quantita * moltiplicatore == 0 ? 0 : r.importo.toDouble() * moltiplicatore / r.quantita;
         r.altri.insert(QStringLiteral("Commesso"), t.commesso);
         r.altri.insert(QStringLiteral("Flag Schede"), m.flagSchede);
         r.altri.insert(QStringLiteral("Flag Elaborato Scontrini"), m.elaboratoScontrini ? 1 : 0);
@@ -199,8 +197,7 @@ bool MovimentoMagazzino::scriviUltimiPrezzi(const QList<RigaMagazzino> &scritte)
     if ((tipo != QLatin1String("C") && tipo != QLatin1String("F")) || m_testata.controparte.isEmpty()
         || !IsGestioneUltimiPrezzi(m_db, tipo, m_testata.controparte))
         return true;
-    const QDate data = m_testata.dataRegistrazione.isValid() ? m_testata.dataRegistrazione
-                                                              : QDate::currentDate();
+    const QDate data = m_testata.dataRegistrazione.isValid() ? m_testata.dataRegistrazione : QDate::currentDate();
     for (int i = 0; i < scritte.size(); ++i) {
         const RigaMagazzino &r = scritte.at(i);
         const double prezzo = m_righe.at(i).prezzo;
@@ -239,8 +236,7 @@ bool MovimentoMagazzino::salva()
                                              scritte,
                                              token);
             // A read that failed would have answered a default: nothing is kept after any failure.
-            if (numero
-                && (!scriviUltimiPrezzi(scritte) || IstruzioniFallite() != fallite || !tr.commit()))
+            if (numero && (!scriviUltimiPrezzi(scritte) || IstruzioniFallite() != fallite || !tr.commit()))
                 numero.reset();
         }
     }

@@ -254,7 +254,10 @@ TEST_P(MovimentoTest, NumeroDigitato)
     {
         qint32 digitato, atteso;
         bool avviso;
-    } casi[] = {{0, prossimo, false}, {-3, prossimo, false}, {1, 1, false}, {prossimo, prossimo, false},
+    } casi[] = {{0, prossimo, false},
+                {-3, prossimo, false},
+                {1, 1, false},
+                {prossimo, prossimo, false},
                 {prossimo + 5, prossimo, true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.digitato);

@@ -37,14 +37,20 @@ QString GetPathArchivioSDI(const QString &base, int indice)
 
 QString GetPathArchivioSDIRicezione(const QString &base, int indice)
 {
-    static const char *const nomi[] = {"IN_FAT/DaElaborare", "IN_FAT/DaElaborareMagazzino", "IN_FAT/DaElaborarePrimaNota",
-                                       "IN_FAT/ElaborateMagazzino", "IN_FAT/ElaboratePrimaNota"};
+    static const char *const nomi[] = {"IN_FAT/DaElaborare",
+                                       "IN_FAT/DaElaborareMagazzino",
+                                       "IN_FAT/DaElaborarePrimaNota",
+                                       "IN_FAT/ElaborateMagazzino",
+                                       "IN_FAT/ElaboratePrimaNota"};
     return indice >= 1 && indice <= 5 ? unisci(base, nomi[indice - 1]) : QString();
 }
 
 QString GetPathArchivioSDIImportati(const QString &base, int indice)
 {
-    static const char *const nomi[] = {"IN_FAT/DaConservare", "IN_FAT/DaElaborareMagazzino", "IN_FAT/DaElaborarePrimaNota",
-                                       "IN_FAT/ElaborateMagazzino", "IN_FAT/ElaboratePrimaNota"};
+    static const char *const nomi[] = {"IN_FAT/DaConservare",
+                                       "IN_FAT/DaElaborareMagazzino",
+                                       "IN_FAT/DaElaborarePrimaNota",
+                                       "IN_FAT/ElaborateMagazzino",
+                                       "IN_FAT/ElaboratePrimaNota"};
     return indice >= 1 && indice <= 5 ? unisci(base, nomi[indice - 1]) : QString();
 }

@@ -8,7 +8,10 @@ TEST(ArchivioSDI, BaseDellAzienda)
 {
     EXPECT_EQ(BaseArchivioSDI(QStringLiteral("/dati/DIM"), QStringLiteral("DIM"), false, QStringLiteral("/x")),
               QStringLiteral("/dati/DIM/SDI_FILES/DIM"));
-    EXPECT_EQ(BaseArchivioSDI(QStringLiteral("/dati/DIM"), QStringLiteral("DIM"), true, QStringLiteral("/srv/sdi/<azienda>/")),
+    EXPECT_EQ(BaseArchivioSDI(QStringLiteral("/dati/DIM"),
+                              QStringLiteral("DIM"),
+                              true,
+                              QStringLiteral("/srv/sdi/<azienda>/")),
               QStringLiteral("/srv/sdi/DIM"));
 }
 
@@ -23,7 +26,9 @@ TEST(ArchivioSDI, CartellePerIndice)
     const Caso casi[] = {
         {0, "/srv/sdi/DIM", "", ""},
         {1, "/srv/sdi/DIM/OUT_FAT/DaFirmare", "/srv/sdi/DIM/IN_FAT/DaElaborare", "/srv/sdi/DIM/IN_FAT/DaConservare"},
-        {2, "/srv/sdi/DIM/OUT_FAT/DaInviare", "/srv/sdi/DIM/IN_FAT/DaElaborareMagazzino",
+        {2,
+         "/srv/sdi/DIM/OUT_FAT/DaInviare",
+         "/srv/sdi/DIM/IN_FAT/DaElaborareMagazzino",
          "/srv/sdi/DIM/IN_FAT/DaElaborareMagazzino"},
         {3, "/srv/sdi/DIM", "/srv/sdi/DIM/IN_FAT/DaElaborarePrimaNota", "/srv/sdi/DIM/IN_FAT/DaElaborarePrimaNota"},
         {5, "/srv/sdi/DIM", "/srv/sdi/DIM/IN_FAT/ElaboratePrimaNota", "/srv/sdi/DIM/IN_FAT/ElaboratePrimaNota"},

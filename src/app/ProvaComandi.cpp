@@ -265,6 +265,9 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmDocumentiVenditaRitAcc"),
         QStringLiteral("frmDocumentiVenditaRitAccFE"),
         QStringLiteral("frmTrasferimentoRigheArticoli"),
+        QStringLiteral("frmDocumentiVenditaRiferimenti"),
+        QStringLiteral("frmInserimentoDataDiversa"),
+        QStringLiteral("frmSceltaPagamenti"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;

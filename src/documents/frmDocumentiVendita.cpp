@@ -384,6 +384,7 @@ void frmDocumentiVendita::preparaCampi()
     ui->lblLibero2->installEventFilter(this);
     ui->lblLibero3->installEventFilter(this);
     preparaTrasportoAgenti();
+    preparaPagamento();
 }
 
 void frmDocumentiVendita::segnaModificato()
@@ -611,6 +612,7 @@ void frmDocumentiVendita::leggiTestata()
     t.noteAggiuntive = ui->txtNoteAggiuntive->toPlainText();
     leggiAltriDati();
     leggiTrasportoAgenti();
+    leggiTestataPagamento();
 }
 
 void frmDocumentiVendita::mostraCausale()
@@ -694,6 +696,7 @@ void frmDocumentiVendita::mostraTestata(bool chiavi)
     ui->txtNoteAggiuntive->setPlainText(t.noteAggiuntive);
     mostraAltriDati();
     mostraTrasportoAgenti();
+    mostraTestataPagamento();
     m_mostrando = false;
     mostraFido();
     mostraTotali();
@@ -819,6 +822,7 @@ bool frmDocumentiVendita::validaControparte()
         return false;
     mostraTestata(false);
     dopoControparteAgenti();
+    (void) applicaPagamento(false);
     return true;
 }
 
@@ -997,6 +1001,7 @@ bool frmDocumentiVendita::Salva_Record()
         return false;
     m_mostrando = true;
     ui->txtNumeroDoc->setText(QString::number(m_doc->documento().testata.numero));
+    ui->txtScadenze->setText(m_doc->documento().testata.scadenze);
     m_mostrando = false;
     RefreshNuovo();
     m_modificato = false;
@@ -1217,7 +1222,7 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         chiudi();
         return true;
     }
-    if (tastoAltriDati(campo, e))
+    if (tastoAltriDati(campo, e) || tastoPagamento(e, campo))
         return true;
     // F3 in the series or number: another window of the same kind.
     if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier)

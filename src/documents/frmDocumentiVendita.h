@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmDocumentiVendita;
@@ -120,6 +121,10 @@ public:
     TipoCorpo tipoCorpoDestinazione() const override { return TipoCorpo::Documento; }
     void inserisciRigaTrasferita(const RigaTrasferimento &riga, bool conPrezzi) override;
     GrigliaTrasferimento *trascinamento() const { return m_trascinamento; }
+    // Payment terms, bank, due-date text and the reference to another document.
+    bool txtCodicePagamento_Validate();
+    void Genera_Testo_Scadenze();
+    void imgRiferimento_Click();
 
     DocumentoVendita &documento() const { return *m_doc; }
     QAction *strumento(const QString &nome) const;
@@ -176,6 +181,17 @@ private:
     void caricaRigaPerVariazione(int riga);
     void menuGriglia(const QPoint &pos);
     void segnaModificato();
+    // Payment terms, bank and due-date text (frmDocumentiVenditaPagamento.cpp).
+    void preparaPagamento();
+    bool applicaPagamento(bool soloSeVariato);
+    bool validaBanca();
+    bool validaAgenzia();
+    bool tastoPagamento(QKeyEvent *e, QWidget *campo);
+    QString ricercaBanca(clsRicerca &r, const QString &testo);
+    void leggiTestataPagamento();
+    void mostraTestataPagamento();
+    void abilitaInizioScadenza(bool abilita);
+    std::optional<QString> m_agenziaRicercata; // the agency the bank lookup answered with the bank
     void stato(const QString &testo);
 
     // Other header fields: destination, mailing address, price list, currency and rate, the

@@ -1,16 +1,63 @@
 #include "masterdata/frmSceltaPagamenti.h"
 #include "ui_frmSceltaPagamenti.h"
 
+#include "core/ui/ControlliForm.h"
+
+#include <QEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+
+namespace {
+
+// The options in tab order with their codes.
+const std::pair<const char *, const char *> Opzioni[] = {{"RD", "optRimessaDiretta"},
+                                                         {"CO", "optContanti"},
+                                                         {"RB", "optRicevutaBancaria"},
+                                                         {"TR", "optTratta"},
+                                                         {"AB", "optAvvisoBancario"},
+                                                         {"CE", "optCessioni"},
+                                                         {"BO", "optBonifico"},
+                                                         {"AC", "optAssegnoCircolare"},
+                                                         {"CT", "optContrassegno"},
+                                                         {"RI", "optRID"},
+                                                         {"AS", "optAssegnoBancario"},
+                                                         {"CP", "optCartaPagamento"},
+                                                         {"GR", "optGiroconto"},
+                                                         {"TT", "optTrattenute"},
+                                                         {"PA", "optPagoPA"}};
+
+QString nomeOpzione(const QString &codice)
+{
+    for (const auto &[c, n] : Opzioni)
+        if (codice == QLatin1String(c))
+            return QLatin1String(n);
+    return {};
+}
+
+} // namespace
 
 frmSceltaPagamenti::frmSceltaPagamenti(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmSceltaPagamenti>())
 {
     ui->setupUi(this);
-    ui->cmdOK->setDefault(true);
-    connect(ui->cmdOK, &QPushButton::clicked, this, [this] { Conferma(); });
+    ui->cmdOk->setDefault(true);
+    connect(ui->cmdOk, &QPushButton::clicked, this, [this] { Conferma(); });
+    // A double-click on any option confirms it.
+    for (QRadioButton *o : findChildren<QRadioButton *>())
+        o->installEventFilter(this);
+    CentraForm(this);
+}
+
+bool frmSceltaPagamenti::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick)
+        if (auto *r = qobject_cast<QRadioButton *>(o)) {
+            r->setChecked(true);
+            Conferma();
+            return true;
+        }
+    return QDialog::eventFilter(o, e);
 }
 
 frmSceltaPagamenti::~frmSceltaPagamenti() = default;
@@ -38,14 +85,15 @@ const QStringList &frmSceltaPagamenti::codici()
 QString frmSceltaPagamenti::codiceScelto() const
 {
     for (const QString &c : codici())
-        if (auto *o = findChild<QRadioButton *>(QStringLiteral("opt") + c); o && o->isChecked())
+        if (auto *o = findChild<QRadioButton *>(nomeOpzione(c)); o && o->isChecked())
             return c;
     return {};
 }
 
 void frmSceltaPagamenti::scegli(const QString &codice)
 {
-    if (auto *o = findChild<QRadioButton *>(QStringLiteral("opt") + codice.trimmed().toUpper())) {
+    const QString nome = nomeOpzione(codice.trimmed().toUpper());
+    if (auto *o = nome.isEmpty() ? nullptr : findChild<QRadioButton *>(nome)) {
         o->setChecked(true);
         o->setFocus(Qt::OtherFocusReason);
     }

@@ -28,6 +28,9 @@ public:
     void scegli(const QString &codice);
     void Conferma();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     std::unique_ptr<Ui::frmSceltaPagamenti> ui;
 };

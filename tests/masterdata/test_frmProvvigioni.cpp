@@ -113,7 +113,7 @@ TEST_P(FinestraProvvigioni, NuovaProvvigioneSalvataERicaricata)
     // The payment kind comes from the chooser, which hands the focus to the bill number.
     quandoAppare(QStringLiteral("frmSceltaPagamenti"), [](QWidget *s) {
         static_cast<frmSceltaPagamenti *>(s)->scegli(QStringLiteral("RB"));
-        QTest::keyClick(s->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::Key_Space);
+        QTest::keyClick(s->findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::Key_Space);
     });
     campo(w, "txtTipoPag")->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 400 && campo(w, "txtTipoPag")->text().isEmpty(); ++i)

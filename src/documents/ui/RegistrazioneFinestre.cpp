@@ -6,6 +6,8 @@
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
+#include "documents/frmDocumentiVenditaRiferimenti.h"
+#include "documents/frmInserimentoDataDiversa.h"
 
 void RegistraFinestreDocuments()
 {
@@ -22,4 +24,9 @@ void RegistraFinestreDocuments()
         [](SorgenteTrasferimento &sorgente, DestinazioneTrasferimento &destinazione, QWidget *proprietario) {
             frmTrasferimentoRigheArticoli::apri(sorgente, destinazione, proprietario);
         });
+    // Payment dialogs of the document window, known by name for the program's walk.
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRiferimenti"),
+                               [] { return new frmDocumentiVenditaRiferimenti; });
+    RegistroFinestre::registra(QStringLiteral("frmInserimentoDataDiversa"),
+                               [] { return new frmInserimentoDataDiversa; });
 }

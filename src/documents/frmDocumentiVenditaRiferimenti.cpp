@@ -33,8 +33,12 @@ frmDocumentiVenditaRiferimenti::frmDocumentiVenditaRiferimenti(QWidget *parent)
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Ok"), "dialog-ok-symbolic");
-    QAction *annulla = aggiungiStrumento(m_barra, "mnuAnnulla", QStringLiteral("&Annulla"), "dialog-cancel-symbolic");
+    QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Ok"), "dialog-ok", QStyle::SP_DialogOkButton);
+    QAction *annulla = aggiungiStrumento(m_barra,
+                                         "mnuAnnulla",
+                                         QStringLiteral("&Annulla"),
+                                         "dialog-cancel",
+                                         QStyle::SP_DialogCancelButton);
     layout()->setMenuBar(m_barra);
     connect(ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())

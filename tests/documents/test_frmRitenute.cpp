@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {

@@ -61,6 +61,7 @@ protected:
         RigaDocumento r = riga(QStringLiteral("ART1"), 1, 110, QStringLiteral("015"));
         r.provvigione = 10;
         EXPECT_TRUE(d->inserisciRiga(r));
+        EXPECT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
         EXPECT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
         EXPECT_EQ(d->totali().totaleDaPagare, Valuta::daIntero(100));
         return d;
@@ -243,6 +244,36 @@ TEST_P(RegistrazioneStampaTest, OgniIstruzioneFallitaNonLasciaNulla)
     ASSERT_TRUE(riuscita);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 4);
     EXPECT_EQ(stampata(*d), 1);
+}
+
+TEST_P(RegistrazioneStampaTest, PagamentoMancanteEPrimaRataIvaConUnaRata)
+{
+    // A payment code missing from the terms: the settled deposit only, with the message.
+    auto d = salvato(QStringLiteral("FATTURA"), QStringLiteral("RB3"));
+    esegui(QStringLiteral("DELETE FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = 'RB3'"));
+    auto e = AggiornaScadenziario(db, *d);
+    EXPECT_TRUE(e.riuscita);
+    EXPECT_EQ(e.avvisi, QStringList{QStringLiteral("Codice pagamento non trovato in archivio.")});
+    EXPECT_EQ(scadenze().size(), 1);
+    EXPECT_EQ(stampata(*d), 1);
+
+    // "IV" with one instalment: the warning, then that instalment takes the whole amount to pay.
+    esegui(QStringLiteral("DELETE FROM \"Scadenziario\""));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Pagamenti"),
+                              {{QStringLiteral("Codice Pagamento"), QStringLiteral("IV1")},
+                               {QStringLiteral("Tipo Pagamento"), QStringLiteral("RD")},
+                               {QStringLiteral("Numero Rate"), 1},
+                               {QStringLiteral("Flag prima rata"), QStringLiteral("IV")}}));
+    auto f = salvato(QStringLiteral("FATTURA"), QStringLiteral("IV1"));
+    e = AggiornaScadenziario(db, *f);
+    EXPECT_TRUE(e.registrata);
+    EXPECT_NE(f->testata().numero, d->testata().numero);
+    EXPECT_TRUE(
+        e.avvisi.contains(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate.")));
+    const QStringList s = scadenze();
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_TRUE(s[1].contains(QStringLiteral("/RD/100/0/0/"))) << s[1].toStdString();
 }
 
 } // namespace

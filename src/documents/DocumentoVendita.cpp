@@ -10,6 +10,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "documents/AltriDatiTestata.h"
+#include "documents/CollegamentiDocumenti.h"
 #include "documents/ColonneLette.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
@@ -988,7 +989,8 @@ bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
         return false;
     if (aggiunta && !AggiornaNumerazioneDocumento(m_db, *m_tipo, t.serie, t.numero, t.data))
         return false;
-    return scriviAllegati();
+    return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe)
+           && scriviAllegati();
 }
 
 bool DocumentoVendita::salvaNuovoInTransazione()
@@ -1120,7 +1122,7 @@ bool DocumentoVendita::eliminaDopoTestata()
                       {ArchivioMovimenti, QString::number(t.numeroMovimento)}))
             return false;
     }
-    return true;
+    return CancellaCollegamentiDocumento(m_db, {m_tipo->parola, t.data, t.numero, t.serie});
 }
 
 bool DocumentoVendita::elimina()

@@ -1,0 +1,191 @@
+#include "documents/CollegamentiDocumenti.h"
+
+#include "core/Formattazione.h"
+#include "core/Impostazioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "documents/Documento.h"
+#include "documents/TipiDocumento.h"
+#include "rules/RicercheDocumenti.h"
+#include "rules/SerieDocumenti.h"
+
+#include <limits>
+
+namespace {
+
+const QString TabellaCollegamenti = QStringLiteral("\"Collegamenti Documenti\"");
+
+QString letteraDocumento(const DocumentoDaCollegare &d)
+{
+    const TipoDocumento *t = TrovaTipoDocumento(d.tipoDocumento);
+    return t ? t->lettera : QString();
+}
+
+// The document's four key conditions, their values appended to `valori`.
+QString condizioniDocumento(const DocumentoDaCollegare &d, QVariantList &valori)
+{
+    const QString serie = SerieDocumento(d.serie);
+    valori << letteraDocumento(d) << d.data.year() << d.numero << serie;
+    return QStringLiteral("\"TipoDoc\" = ? AND \"Anno\" = ? AND \"Numero\" = ? AND ")
+           + CondizioneSerie(QStringLiteral("\"Serie\""), serie);
+}
+
+int annoImpegno(DatabaseAzienda &db, qint64 numero, const QString &serie)
+{
+    const QDate d = TestoInData(
+        GetDataDocControparte(db, QStringLiteral("IMPEGNO"), QString::number(numero), SerieDocumento(serie)));
+    return d.isValid() ? d.year() : 0;
+}
+
+bool collegaImpegno(DatabaseAzienda &db, const DocumentoDaCollegare &documento, const RigaDocumento &r)
+{
+    const qint32 numero = r.numeroOrigine >= 0 && r.numeroOrigine <= std::numeric_limits<qint32>::max()
+                              ? qint32(r.numeroOrigine)
+                              : 0;
+    return AggiungiCollegamentoDocumento(db,
+                                         documento,
+                                         QStringLiteral("I"),
+                                         annoImpegno(db, r.numeroOrigine, r.serieOrigine),
+                                         numero,
+                                         r.serieOrigine);
+}
+
+bool collegaRiferimento(DatabaseAzienda &db,
+                        const DocumentoDaCollegare &documento,
+                        const QString &testo,
+                        const QString &chiave,
+                        const QString &tipoPartenza)
+{
+    QString token;
+    QString data;
+    EstraiRiferimentoDocumento(testo, chiave, token, data);
+    if (token.isEmpty())
+        return true;
+    qint32 numero = 0;
+    QString serie;
+    SeparaNumeroSerie(token, numero, serie);
+    const QDate giorno = TestoInData(data);
+    return AggiungiCollegamentoDocumento(db, documento, tipoPartenza, giorno.isValid() ? giorno.year() : 0, numero, serie);
+}
+
+} // namespace
+
+void EstraiRiferimentoDocumento(const QString &testo, const QString &chiave, QString &numero, QString &data)
+{
+    numero.clear();
+    data.clear();
+    const QString t = testo.toUpper();
+    const QString k = chiave.toUpper();
+    const qsizetype trovata = k.isEmpty() ? -1 : t.indexOf(k);
+    if (trovata < 0)
+        return;
+    const qsizetype inizio = trovata + k.size();
+    // The character right after the keyword is never the end of the token: it may be the blank
+    // that follows "RIF.NS.FT.".
+    const qsizetype spazio = t.indexOf(u' ', inizio + 1);
+    if (spazio < 0) {
+        numero = t.mid(inizio);
+        return;
+    }
+    numero = t.mid(inizio, spazio - inizio);
+    const qsizetype del = t.indexOf(QStringLiteral("DEL "), spazio);
+    if (del >= 0) {
+        const qsizetype da = del + 4;
+        const qsizetype fine = t.indexOf(u' ', da);
+        data = fine < 0 ? t.mid(da) : t.mid(da, fine - da);
+        if (!TestoInData(data).isValid())
+            data.clear();
+    }
+}
+
+void SeparaNumeroSerie(const QString &token, qint32 &numero, QString &serie)
+{
+    const qsizetype barra = token.indexOf(u'/');
+    const QString parteNumero = barra < 0 ? token : token.left(barra);
+    serie = barra < 0 ? QString() : token.mid(barra + 1);
+    const QString cifre = parteNumero.trimmed();
+    qsizetype n = 0;
+    while (n < cifre.size() && cifre.at(n).isDigit() && cifre.at(n).unicode() < 128)
+        ++n;
+    bool ok = false;
+    const qint64 valore = cifre.left(n).toLongLong(&ok);
+    numero = ok && valore <= std::numeric_limits<qint32>::max() ? qint32(valore) : 0;
+}
+
+bool CancellaCollegamentiDocumento(DatabaseAzienda &db, const DocumentoDaCollegare &documento)
+{
+    if (!documento.data.isValid())
+        return true;
+    QVariantList valori;
+    const QString dove = condizioniDocumento(documento, valori);
+    Query q(db);
+    return q.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TabellaCollegamenti, dove), valori);
+}
+
+bool AggiungiCollegamentoDocumento(DatabaseAzienda &db,
+                                   const DocumentoDaCollegare &documento,
+                                   const QString &tipoPartenza,
+                                   int annoPartenza,
+                                   qint32 numeroPartenza,
+                                   const QString &seriePartenza)
+{
+    if (!documento.data.isValid())
+        return true;
+    // A year the 16-bit column cannot hold is no year.
+    const int anno = annoPartenza >= 0 && annoPartenza <= std::numeric_limits<qint16>::max() ? annoPartenza : 0;
+    const QString serie = SerieDocumento(seriePartenza).left(50);
+    QVariantList valori;
+    const QString dove = condizioniDocumento(documento, valori)
+                         + QStringLiteral(" AND \"TipoDocPartenza\" = ? AND \"AnnoPartenza\" = ? AND "
+                                          "\"NumeroPartenza\" = ? AND ")
+                         + CondizioneSerie(QStringLiteral("\"SeriePartenza\""), serie);
+    valori << tipoPartenza << anno << numeroPartenza << serie;
+    Query esiste(db);
+    if (!esiste.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(TabellaCollegamenti, dove), valori))
+        return false;
+    if (esiste.primo())
+        return true;
+    Query q(db);
+    return q.esegui(QStringLiteral("INSERT INTO %1 (\"TipoDoc\", \"Anno\", \"Numero\", \"Serie\", \"TipoDocPartenza\", "
+                                   "\"AnnoPartenza\", \"NumeroPartenza\", \"SeriePartenza\") "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(TabellaCollegamenti),
+                    {letteraDocumento(documento),
+                     documento.data.year(),
+                     documento.numero,
+                     SerieDocumento(documento.serie),
+                     tipoPartenza,
+                     anno,
+                     numeroPartenza,
+                     serie});
+}
+
+bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
+                                   const DocumentoDaCollegare &documento,
+                                   const QList<RigaDocumento> &righe)
+{
+    if (LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QString()) != QLatin1String("1"))
+        return true;
+    if (!CancellaCollegamentiDocumento(db, documento))
+        return false;
+    const QString tipo = documento.tipoDocumento.trimmed().toUpper();
+    const bool fattura = tipo == QLatin1String("FATTURA") || tipo == QLatin1String("NOTA CREDITO")
+                         || tipo == QLatin1String("FATTURA ACCOMPAGNATORIA")
+                         || tipo == QLatin1String("FATTURA DIFFERITA");
+    const bool ddt = tipo == QLatin1String("DDT");
+    if (!fattura && !ddt)
+        return true;
+    for (const RigaDocumento &r : righe) {
+        const bool daImpegno = r.tipoOrigine.trimmed().compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
+        if (ddt || !r.descrittiva()) {
+            if (daImpegno && !collegaImpegno(db, documento, r))
+                return false;
+            continue;
+        }
+        const QString testo = r.descrizione + u' ' + r.descrizione2;
+        if (!collegaRiferimento(db, documento, testo, QStringLiteral("RIF.NS.FT."), QStringLiteral("F"))
+            || !collegaRiferimento(db, documento, testo, QStringLiteral("Da D.d.T. n."), QStringLiteral("D")))
+            return false;
+    }
+    return true;
+}

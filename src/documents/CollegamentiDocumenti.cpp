@@ -65,7 +65,12 @@ bool collegaRiferimento(DatabaseAzienda &db,
     QString serie;
     SeparaNumeroSerie(token, numero, serie);
     const QDate giorno = TestoInData(data);
-    return AggiungiCollegamentoDocumento(db, documento, tipoPartenza, giorno.isValid() ? giorno.year() : 0, numero, serie);
+    return AggiungiCollegamentoDocumento(db,
+                                         documento,
+                                         tipoPartenza,
+                                         giorno.isValid() ? giorno.year() : 0,
+                                         numero,
+                                         serie);
 }
 
 } // namespace

@@ -45,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     Righe,
     RiferimentoTest,
     testing::Values(
-        CasoRiferimento{"DdtConSerieEData", "Da D.d.T. n.123/A del 05/03/24 ", "Da D.d.T. n.", "123/A", "05/03/24", 123, "A"},
-        CasoRiferimento{"FatturaDopoUnBlank", "RIF.NS.FT. 77/B del 31/12/2023", "RIF.NS.FT.", " 77/B", "31/12/2023", 77, "B"},
+        CasoRiferimento{
+            "DdtConSerieEData", "Da D.d.T. n.123/A del 05/03/24 ", "Da D.d.T. n.", "123/A", "05/03/24", 123, "A"},
+        CasoRiferimento{
+            "FatturaDopoUnBlank", "RIF.NS.FT. 77/B del 31/12/2023", "RIF.NS.FT.", " 77/B", "31/12/2023", 77, "B"},
         CasoRiferimento{"MinuscoleSenzaData", "da d.d.t. n.45", "Da D.d.T. n.", "45", "", 45, ""},
         CasoRiferimento{"BlankSenzaDel", "Da D.d.T. n.45 consegna parziale", "Da D.d.T. n.", "45", "", 45, ""},
         CasoRiferimento{"DataNonValida", "Da D.d.T. n.9 del 31/02/24", "Da D.d.T. n.", "9", "", 9, ""},
@@ -157,7 +159,8 @@ TEST_P(CollegamentiTest, FatturaDifferitaCollegaDdtFattureEImpegniUnaVoltaSola)
 
 TEST_P(CollegamentiTest, DdtSoloImpegniAltriTipiSoloCancellazioneImpostazioneSpentaNienteDiNiente)
 {
-    const QList<RigaDocumento> righe{descrittiva(QStringLiteral("Da D.d.T. n.5 del 01/03/24")), daImpegno(8, QStringLiteral("I"))};
+    const QList<RigaDocumento> righe{descrittiva(QStringLiteral("Da D.d.T. n.5 del 01/03/24")),
+                                     daImpegno(8, QStringLiteral("I"))};
     const DocumentoDaCollegare ddt{QStringLiteral("DDT"), QDate(2024, 3, 2), 3, QString()};
     ASSERT_TRUE(Update_Collegamenti_Documenti(db, ddt, righe));
     EXPECT_EQ(collegamenti(), QStringList{QStringLiteral("D 2024 3 [] <- I 2023 8 [I]")});

@@ -1033,6 +1033,13 @@ QString confrontoIndice(int flag)
     }
 }
 
+// A text that is no date compares with a date no row holds, as a blank date would.
+QDate dataFiltro(const QString &t)
+{
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
 } // namespace
 
 DefinizioneRicerca movimenti(const FiltriMovimenti &f)
@@ -1087,15 +1094,11 @@ DefinizioneRicerca movimenti(const FiltriMovimenti &f)
         i.condizione(QLatin1Char('(') + col("Numero") + op + QLatin1Char(')'), {double(n)});
     if (!f.SerieDocumento.isEmpty())
         i.condizione(QLatin1Char('(') + col("Serie") + QStringLiteral(" = ?)"), {f.SerieDocumento});
-    // A text that is no date compares with a date no row holds, as a blank date would.
-    const auto data = [](const QString &t) {
-        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        return d.isValid() ? d : QDate(1899, 12, 30);
-    };
     if (const QString op = confrontoIndice(f.FlagDataDocumento); !op.isEmpty() && !f.DataDocumento.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Data Documento") + op + QLatin1Char(')'), {data(f.DataDocumento)});
+        i.condizione(QLatin1Char('(') + col("Data Documento") + op + QLatin1Char(')'), {dataFiltro(f.DataDocumento)});
     if (const QString op = confrontoIndice(f.FlagDataRegistrazione); !op.isEmpty() && !f.DataRegistrazione.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Data Registrazione") + op + QLatin1Char(')'), {data(f.DataRegistrazione)});
+        i.condizione(QLatin1Char('(') + col("Data Registrazione") + op + QLatin1Char(')'),
+                     {dataFiltro(f.DataRegistrazione)});
     const auto uguale = [&i, &col](const char *c, const QString &v) {
         if (!v.isEmpty())
             i.condizione(QLatin1Char('(') + col(c) + QStringLiteral(" = ?)"), {v});
@@ -1108,6 +1111,81 @@ DefinizioneRicerca movimenti(const FiltriMovimenti &f)
     uguale("Causale Magazzino", f.CausaleMagazzino);
     uguale("Deposito", f.Deposito);
     uguale("Lotto", f.Lotto);
+    return d;
+}
+
+DefinizioneRicerca odp(const FiltriODP &f)
+{
+    const QString tab = QStringLiteral("ODP Testate");
+    const auto col = [&tab](const char *c) { return qc(tab, QString::fromUtf8(c)); };
+    DefinizioneRicerca d;
+    d.titolo = QStringLiteral("Ricerca O.D.P.");
+    d.margineSchermo = 200;
+    d.pulsanteFiltri = true;
+    auto &i = d.istruzione;
+    for (const char *c : {"Numero ODP",
+                          "Data ODP",
+                          "Commessa",
+                          "Codice padre",
+                          "Descrizione padre",
+                          "Descrizione padre 2",
+                          "Quantità",
+                          "Data Consegna",
+                          "Stato",
+                          "Deposito prodotti finiti",
+                          "Deposito componenti",
+                          "Numero movimento carico",
+                          "Numero movimento scarico"})
+        i.colonna(tab, QString::fromUtf8(c));
+    i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Numero ODP"));
+    bool ok = false;
+    const qint64 n = f.NumeroDocumento.toLongLong(&ok);
+    if (const QString op = confrontoIndice(f.FlagNumeroDocumento); !op.isEmpty() && ok)
+        i.condizione(QLatin1Char('(') + col("Numero ODP") + op + QLatin1Char(')'), {double(n)});
+    if (const QString op = confrontoIndice(f.FlagDataDocumento); !op.isEmpty() && !f.DataDocumento.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Data ODP") + op + QLatin1Char(')'), {dataFiltro(f.DataDocumento)});
+    if (!f.Commessa.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Commessa") + QStringLiteral(" = ?)"), {f.Commessa});
+    if (!f.CodiceArticolo.isEmpty())
+        i.condizione(QLatin1Char('(') + col("Codice padre") + QStringLiteral(" = ?)"), {f.CodiceArticolo});
+    return d;
+}
+
+DefinizioneRicerca contrattiPeriodici(const FiltriContrattiPeriodici &f)
+{
+    const QString tab = QStringLiteral("Contratti periodici");
+    const auto col = [&tab](const char *c) { return qc(tab, QString::fromUtf8(c)); };
+    DefinizioneRicerca d;
+    d.titolo = QStringLiteral("Ricerca contratti periodici");
+    d.margineSchermo = 200;
+    auto &i = d.istruzione;
+    i.colonna(tab, QStringLiteral("Codice contratto"))
+        .colonna(tab, QStringLiteral("Codice Cliente"))
+        .colonna(tab, QStringLiteral("Ragione Sociale"))
+        .espressione(QStringLiteral("(CASE WHEN COALESCE(%1, 0) <> 0 THEN 'Si' ELSE 'No' END)").arg(col("Disdetto")),
+                     QStringLiteral("Disdetto"))
+        .colonna(tab, QStringLiteral("Data contratto"))
+        .colonna(tab, QStringLiteral("Data attivazione"))
+        .espressione(col("Data ultima fatturazione"), QStringLiteral("Ultima fattura"), FormatoColonna::Data)
+        .colonna(tab, QStringLiteral("Descrizione contratto"))
+        .espressione(QStringLiteral("(SUBSTR(CAST(COALESCE(%1, '') AS TEXT) || '          ', 1, 10)"
+                                    " || CAST(COALESCE(%2, '') AS TEXT))")
+                         .arg(col("Codice contratto"), col("Codice Cliente")),
+                     QStringLiteral("Chiave"));
+    d.colonnaCodice = 9;
+    i.da(QStringLiteral("FROM ") + q(tab));
+    const char *ordine = "Codice contratto";
+    if (!f.CodiceContratto.isEmpty())
+        i.contiene(col("Codice contratto"), f.CodiceContratto);
+    if (!f.Codice.isEmpty()) {
+        i.contiene(col("Codice Cliente"), f.Codice);
+        ordine = "Codice Cliente";
+    }
+    if (!f.RagioneSociale.isEmpty()) {
+        i.contiene(col("Ragione Sociale"), f.RagioneSociale);
+        ordine = "Ragione Sociale";
+    }
+    i.ordina(col(ordine));
     return d;
 }
 

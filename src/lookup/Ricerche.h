@@ -95,6 +95,25 @@ struct FiltriMovimenti
     QString Deposito;
 };
 
+// The production-order filter values.
+struct FiltriODP
+{
+    int FlagNumeroDocumento = 0; // 1 equal to, 2 greater than, 3 less than
+    QString NumeroDocumento;
+    int FlagDataDocumento = 0;
+    QString DataDocumento; // "dd/mm/yyyy", empty for no date
+    QString Commessa;
+    QString CodiceArticolo;
+};
+
+// The periodic-contract filter values: each narrows by "contains".
+struct FiltriContrattiPeriodici
+{
+    QString CodiceContratto;
+    QString Codice;
+    QString RagioneSociale;
+};
+
 // The document chosen in the document lookup: number and series, and the key text the result
 // window returned (the number padded to six characters, then the series), empty when none.
 struct DocumentoScelto
@@ -174,5 +193,11 @@ QString titoloFiltriDocumenti(const QString &tipoArchivio);
 
 // Rows of the stock ledger, by movement and row; the key is the movement number.
 DefinizioneRicerca movimenti(const FiltriMovimenti &f);
+
+// Production orders by number; the key is the order number.
+DefinizioneRicerca odp(const FiltriODP &f);
+// Periodic contracts, ordered by the field searched; the key (tenth column) is the contract
+// code padded with blanks to ten characters, then the customer code.
+DefinizioneRicerca contrattiPeriodici(const FiltriContrattiPeriodici &f);
 
 } // namespace Ricerche

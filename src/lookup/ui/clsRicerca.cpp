@@ -5,7 +5,9 @@
 #include "lookup/Ricerche.h"
 #include "lookup/frmFiltriAnagrafiche.h"
 #include "lookup/frmFiltriDocVe.h"
+#include "lookup/frmFiltroContrattiPeriodici.h"
 #include "lookup/frmFiltroMovimenti.h"
+#include "lookup/frmFiltroODP.h"
 #include "lookup/frmFiltro.h"
 #include "lookup/frmFiltroLocalita.h"
 #include "lookup/frmLookup.h"
@@ -379,6 +381,26 @@ QString clsRicerca::F4MovimentiMagazzino(const QString &, const Db &db, const QS
         if (r != RiattivaFiltri)
             return r;
     }
+}
+
+QString clsRicerca::F4ODP(const QString &, const Db &db, const QString &, bool *)
+{
+    frmFiltroODP finestra(*this, db, QApplication::activeWindow());
+    for (;;) {
+        finestra.Init_Combo();
+        finestra.exec();
+        const QString r = d->mostra(*this, db, Ricerche::odp(finestra.valori()));
+        if (r != RiattivaFiltri)
+            return r;
+    }
+}
+
+QString clsRicerca::F4ContrattiPeriodici(const QString &StringaIn, const Db &db, const QString &)
+{
+    frmFiltroContrattiPeriodici finestra(QApplication::activeWindow());
+    finestra.setFiltroIniziale(StringaIn);
+    finestra.exec();
+    return d->mostra(*this, db, Ricerche::contrattiPeriodici(finestra.valori()));
 }
 
 QString clsRicerca::Descrizione(const Db &db,

@@ -112,6 +112,15 @@ public:
                                  const Db &NomeDBase,
                                  const QString &TipoArchivio = {},
                                  bool *conFiltri = nullptr);
+    // A production order, always through its filter window (StringaIn, TipoArchivio and
+    // conFiltri are not used): the order number as text, "" for none.
+    QString F4ODP(const QString &StringaIn,
+                  const Db &NomeDBase,
+                  const QString &TipoArchivio = {},
+                  bool *conFiltri = nullptr);
+    // A periodic contract through its filter window, shown once with StringaIn as the contract
+    // code: the code padded with blanks to ten characters, then the customer code; "" for none.
+    QString F4ContrattiPeriodici(const QString &StringaIn, const Db &NomeDBase, const QString &TipoArch = {});
     // The description of a code in one of the program's tables, "" when not found (the filter
     // windows show it beside the code).
     QString Descrizione(const Db &NomeDBase,

@@ -31,9 +31,8 @@ frmFiltroContrattiPeriodici::frmFiltroContrattiPeriodici(QWidget *parent)
         const Valuta v = CurNullToZero(t);
         bool numero = false;
         (void) t.toLongLong(&numero);
-        ui->txtCodice->setText(numero && !v.zero()
-                                   ? QStringLiteral("%1").arg(v.grezzo() / Valuta::Scala, 6, 10, QLatin1Char('0'))
-                                   : t);
+        ui->txtCodice->setText(
+            numero && !v.zero() ? QStringLiteral("%1").arg(v.grezzo() / Valuta::Scala, 6, 10, QLatin1Char('0')) : t);
     });
     completa();
 }

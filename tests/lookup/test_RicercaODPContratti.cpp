@@ -114,7 +114,9 @@ TEST_P(RicercaODPContratti, FiltriDegliOrdini)
              f.NumeroDocumento = QStringLiteral("10");
          }),
          {"20", "30"}},
-        {"numero con la lista a Tutti", con([](auto &f) { f.NumeroDocumento = QStringLiteral("10"); }), {"10", "20", "30"}},
+        {"numero con la lista a Tutti",
+         con([](auto &f) { f.NumeroDocumento = QStringLiteral("10"); }),
+         {"10", "20", "30"}},
         {"data minore",
          con([](auto &f) {
              f.FlagDataDocumento = 3;

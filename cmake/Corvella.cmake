@@ -123,11 +123,14 @@ function(corvella_cartella nome)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # Several ctest entries per executable (GoogleTest sharding): a hang shows which part of
       # a folder it is in, and ctest -j spreads a large folder over the cores.
+      # The agency's e-invoice schemas stay outside the program: tests read the reference copies
+      # beside the checkout.
+      get_filename_component(CORVELLA_DIR_SCHEMI_FATTURAPA ${CMAKE_SOURCE_DIR}/../shared/reference/einvoice/xsd ABSOLUTE)
       foreach(i RANGE 1 ${CORVELLA_SCHEGGE_TEST})
         math(EXPR indice "${i} - 1")
         add_test(NAME ${nome}_${i} COMMAND ${exe} --gtest_brief=0)
         set_tests_properties(${nome}_${i} PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};GTEST_TOTAL_SHARDS=${CORVELLA_SCHEGGE_TEST};GTEST_SHARD_INDEX=${indice}"
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};CORVELLA_SCHEMI_FATTURAPA=${CORVELLA_DIR_SCHEMI_FATTURAPA};GTEST_TOTAL_SHARDS=${CORVELLA_SCHEGGE_TEST};GTEST_SHARD_INDEX=${indice}"
           TIMEOUT ${CORVELLA_TIMEOUT_PROVE})
       endforeach()
       add_dependencies(${exe} corvella_risorse)

@@ -13,14 +13,12 @@
 
 namespace {
 
-// The agency's schemas are not part of the program: the tests take them from the reference
-// folder, or from the folder the environment names.
+// The agency's schemas are not part of the program: the tests take them from the folder the
+// environment names (ctest names the reference copies beside the checkout).
 QString schemaFatturaPA()
 {
     const QByteArray d = qgetenv("CORVELLA_SCHEMI_FATTURAPA");
-    const QString cartella = d.isEmpty() ? QStringLiteral("/work/shared/reference/einvoice/xsd")
-                                         : QString::fromLocal8Bit(d);
-    return cartella + QStringLiteral("/Schema_VFPR12_v1.2.3.offline.xsd");
+    return QString::fromLocal8Bit(d) + QStringLiteral("/Schema_VFPR12_v1.2.3.offline.xsd");
 }
 
 RigaDocumento riga(

@@ -55,11 +55,39 @@ void frmDocumentiVendita::Stampa()
     if (v.SelectPrintDestination() == 0)
         return;
 
-    // A document that cannot be saved is neither printed nor posted.
+    // Questions and warnings go to the batch log when a batch drives the window.
+    const auto avvisa = [this](const QString &testo) {
+        if (noPrompt && RegistroElaborazione) {
+            RegistroElaborazione(testo);
+            return;
+        }
+        avvisi().beep();
+        avvisi().messaggio(testo, windowTitle(), Avvisi::Icona::Avviso);
+    };
+
+    // An unsaved document may still be printed when the user asks to, but the database does not
+    // hold what was printed: nothing is posted or marked then.
     avvisi().cursoreAttesa(true);
-    if (!Salva_Record()) {
+    const bool salvato = Salva_Record();
+    if (!salvato) {
         avvisi().cursoreAttesa(false);
-        return;
+        const QString domanda = QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento. \n"
+                                               "Vuoi che continuo con il processo di stampa?");
+        // A batch cannot answer: the print stops, as for any answer but "Sì".
+        if (noPrompt) {
+            if (RegistroElaborazione)
+                RegistroElaborazione(domanda);
+            return;
+        }
+        avvisi().beep();
+        if (avvisi().domanda(domanda,
+                             windowTitle() + QStringLiteral(" - Comando stampa"),
+                             Avvisi::Pulsanti::SiNo,
+                             Avvisi::Icona::Avviso,
+                             Avvisi::Risposta::No)
+            != Avvisi::Risposta::Si)
+            return;
+        avvisi().cursoreAttesa(true);
     }
     InizializzaStampante(v);
     StampaFatturaStandard(m_db, m_doc->documento(), m_doc->totali(), v);
@@ -85,22 +113,20 @@ void frmDocumentiVendita::Stampa()
                                               "indicare i valori nella colonna 'memo')"),
                                QString(),
                                Avvisi::Icona::Avviso);
-        } else {
-            (void) QDir().mkpath(QFileInfo(*nome).absolutePath());
-            (void) v.ConvertDocumentoToPDF(*nome);
+        } else if (!QDir().mkpath(QFileInfo(*nome).absolutePath()) || !v.ConvertDocumentoToPDF(*nome)) {
+            // The print is delivered all the same: the user learns that its archive copy is missing.
+            avvisa(QStringLiteral("Impossibile scrivere il file PDF dell'archiviazione ottica:\n")
+                   + QDir::toNativeSeparators(*nome));
         }
     }
 
+    if (!salvato)
+        return;
+
     // Delivered: the posting and the mark go together, once.
     const EsitoRegistrazione e = AggiornaScadenziario(m_db, *m_doc);
-    for (const QString &a : e.avvisi) {
-        if (noPrompt && RegistroElaborazione) {
-            RegistroElaborazione(a);
-            continue;
-        }
-        avvisi().beep();
-        avvisi().messaggio(a, windowTitle(), Avvisi::Icona::Avviso);
-    }
+    for (const QString &a : e.avvisi)
+        avvisa(a);
     if (e.riuscita) {
         m_stampato = true;
         RefreshStampato();

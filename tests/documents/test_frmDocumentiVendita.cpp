@@ -7,6 +7,10 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/StampaPdfProva.h"
+
+#include "core/Formattazione.h"
+#include "core/Impostazioni.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -15,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -485,6 +490,67 @@ TEST_P(FinestraDocumentiTest, ChiusuraConModificheChiedeESalvataggioFallitoTiene
     tasto(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+}
+
+// Printing an invoice whose save fails asks whether to go on: "No" prints nothing, "Sì" prints
+// but posts and marks nothing. An archive copy that cannot be written is reported, and the
+// delivered print is posted and marked all the same.
+TEST_P(FinestraDocumentiTest, StampaConSalvataggioFallitoOArchivioNonScritto)
+{
+    esegui(QStringLiteral("DELETE FROM \"Scadenziario\""));
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    StampaPdfProva pdf;
+    const QString domanda = QStringLiteral("Ho avuto problemi durante il salvataggio dei dati del documento. \n"
+                                           "Vuoi che continuo con il processo di stampa?");
+
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    apriConTab(w);
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
+
+    ImpostaGuastoDiProva([](const QString &sql) {
+        return sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+               && sql.contains(QLatin1String("fatture\""), Qt::CaseInsensitive);
+    });
+    pdf.in(cartella.filePath(QStringLiteral("no.pdf")));
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->Stampa();
+    EXPECT_TRUE(avvisi.contiene(domanda));
+    EXPECT_FALSE(QFile::exists(pdf.file)) << "any answer but Sì ends the print";
+
+    pdf.in(cartella.filePath(QStringLiteral("si.pdf")));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->Stampa();
+    ImpostaGuastoDiProva({});
+    EXPECT_TRUE(QFile::exists(pdf.file));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 0);
+    EXPECT_EQ(w->documento().righe().size(), 1);
+
+    // The archive folder lies under a plain file: it cannot be made.
+    QFile ostacolo(cartella.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    const QString archivio = cartella.filePath(QStringLiteral("file/archivio"));
+    ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QStringLiteral("1")));
+    ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Path"), archivio));
+    avvisi.azzera();
+    pdf.in(cartella.filePath(QStringLiteral("archivio.pdf")));
+    w->Stampa();
+    EXPECT_TRUE(QFile::exists(pdf.file));
+    const QStringList testi = avvisi.testi();
+    EXPECT_TRUE(std::any_of(testi.begin(), testi.end(), [](const QString &t) {
+        return t.startsWith(QLatin1String("Impossibile scrivere il file PDF dell'archiviazione ottica"));
+    })) << testi.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 1);
+    EXPECT_GT(contaRighe(db, QStringLiteral("Scadenziario")), 0);
+    EXPECT_EQ(NumNullToZero(valoreDi(db,
+                                     QStringLiteral("Fatture"),
+                                     QStringLiteral("Stampata"),
+                                     QStringLiteral("Numero"),
+                                     double(w->documento().documento().testata.numero))),
+              1);
 }
 
 // Row commands: an inserted row goes before the selected inner row and after the last one;

@@ -144,10 +144,11 @@ TEST(Piani, BloccoTenutoDaUnAltroProcessoDiceInUso)
     const QString pronto = cartella.filePath(QStringLiteral("pronto"));
 
     QProcess altro;
-    // One process holds the lock on its own descriptor: killing it frees the file.
+    // One process holds the lock on its own descriptor: killing it frees the file. The marker is
+    // written by a child without the descriptor, so nothing else holds the lock once it is killed.
     altro.start(QStringLiteral("sh"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("exec 9>\"$0\"; \"$2\" -x 9; touch \"$1\"; exec sleep 60"),
+                 QStringLiteral("exec 9>\"$0\"; \"$2\" -x 9; touch \"$1\" 9>&-; exec sleep 60"),
                  file,
                  pronto,
                  flock});

@@ -13,3 +13,30 @@ QString DidascaliaColonna(ColonnaRiga c)
         return {};
     return QString::fromUtf8(didascalie[i]);
 }
+
+int LarghezzaColonnaRiga(ColonnaRiga c)
+{
+    switch (c) {
+    case ColonnaRiga::Codice:
+        return 1400;
+    case ColonnaRiga::Descrizione:
+        return 2630;
+    case ColonnaRiga::Descrizione2:
+        return 700;
+    case ColonnaRiga::UnitaMisura:
+        return 350;
+    case ColonnaRiga::Quantita:
+        return 1650;
+    case ColonnaRiga::PrezzoUnitario:
+        return 1560;
+    case ColonnaRiga::CodiceIva:
+        return 450;
+    case ColonnaRiga::Lotto:
+    case ColonnaRiga::Contropartita:
+    case ColonnaRiga::Libero2:
+    case ColonnaRiga::Libero3:
+        return 20;
+    default:
+        return 0;
+    }
+}

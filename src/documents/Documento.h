@@ -178,3 +178,6 @@ struct Documento
 // The caption of a column ("" for the second description; the free fields take their
 // captions from the settings, these are the defaults).
 QString DidascaliaColonna(ColonnaRiga c);
+
+// The width of a column in the document's row grid, in twips; 0 for the columns the grid hides.
+int LarghezzaColonnaRiga(ColonnaRiga c);

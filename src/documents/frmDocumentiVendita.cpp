@@ -80,34 +80,6 @@ const QStringList &campiAccompagnatori()
     return c;
 }
 
-// Grid columns of the rows: widths in twips; the ones the grid hides get 0.
-int larghezzaColonna(ColonnaRiga c)
-{
-    switch (c) {
-    case ColonnaRiga::Codice:
-        return 1400;
-    case ColonnaRiga::Descrizione:
-        return 2630;
-    case ColonnaRiga::Descrizione2:
-        return 700;
-    case ColonnaRiga::UnitaMisura:
-        return 350;
-    case ColonnaRiga::Quantita:
-        return 1650;
-    case ColonnaRiga::PrezzoUnitario:
-        return 1560;
-    case ColonnaRiga::CodiceIva:
-        return 450;
-    case ColonnaRiga::Lotto:
-    case ColonnaRiga::Contropartita:
-    case ColonnaRiga::Libero2:
-    case ColonnaRiga::Libero3:
-        return 20;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
@@ -371,7 +343,7 @@ void frmDocumentiVendita::preparaCampi()
     // The lot, counter-account and free-field columns start almost closed: the user widens them.
     g->horizontalHeader()->setMinimumSectionSize(2);
     for (int c = 0; c < m_modello->columnCount(); ++c) {
-        const int l = larghezzaColonna(ColonnaRiga(c));
+        const int l = LarghezzaColonnaRiga(ColonnaRiga(c));
         g->setColumnHidden(c, l == 0);
         if (l > 0)
             g->setColumnWidth(c, daTwips(l));

@@ -23,29 +23,19 @@ QPointer<frmTrasferimentoRigheArticoli> &finestraTrasferimentoCondivisa()
     return f;
 }
 
-// Column widths of the list in twips; the others keep the grid's default.
+// Column widths of the list in twips: the document grid's, without lot and counter-account, with the
+// free fields readable.
 int larghezzaColonnaTrasferimento(ColonnaRiga c)
 {
     switch (c) {
-    case ColonnaRiga::Codice:
-        return 1400;
-    case ColonnaRiga::Descrizione:
-        return 2630;
-    case ColonnaRiga::Descrizione2:
-        return 700;
-    case ColonnaRiga::UnitaMisura:
-        return 350;
-    case ColonnaRiga::Quantita:
-        return 1650;
-    case ColonnaRiga::PrezzoUnitario:
-        return 1560;
-    case ColonnaRiga::CodiceIva:
-        return 450;
+    case ColonnaRiga::Lotto:
+    case ColonnaRiga::Contropartita:
+        return 0;
     case ColonnaRiga::Libero2:
     case ColonnaRiga::Libero3:
         return 500;
     default:
-        return 0;
+        return LarghezzaColonnaRiga(c);
     }
 }
 

@@ -97,6 +97,8 @@ function(corvella_cartella nome)
   # otherwise only follows the headers it has already seen.
   set_property(TARGET ${lib} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${motore})
   set_property(TARGET ${libui} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${finestre})
+  # Sources under ui/ may implement a form of the folder (a window split by area).
+  set_property(TARGET ${libui} PROPERTY AUTOUIC_SEARCH_PATHS ${dir})
 
   if(EXISTS ${dir}/dipendenze.cmake)
     include(${dir}/dipendenze.cmake)

@@ -76,7 +76,7 @@ public:
     void Ripristina();
     void Precedente();
     void Successivo();
-    // Prints the document, then posts and marks it (frmDocumentiVenditaStampa.cpp).
+    // Prints the document, then posts and marks it (ui/DocumentiVenditaStampa.cpp).
     void Stampa();
     bool StampaDisponibile() const; // the invoices and the credit note, for now
     void ApriDocumento(qint64 numero, const QString &serie);
@@ -111,7 +111,7 @@ public:
     double GetPercentualeCassaPrevDaAnn() const;
     Valuta GetImponibileCassaPrevDaAnn() const;
     // Credit-limit and contract warnings, second unit of measure, rows given to and taken from
-    // other row grids (frmDocumentiVenditaAvvisi.cpp, ...UnitaMisura.cpp, ...Trasferimento.cpp).
+    // other row grids (ui/DocumentiVenditaAvvisi.cpp, ...UnitaMisura.cpp, ...Trasferimento.cpp).
     void VerificaFido();
     void AggiornaQuantita2UM();
     bool Fase_CaricaRighe = false; // rows typed in by another window: no questions, focus left alone
@@ -132,7 +132,7 @@ public:
     bool inStatoDati() const;
     bool documentoNuovo() const;
 
-    // Transport data and agents (frmDocumentiVenditaTrasporto.cpp).
+    // Transport data and agents (ui/DocumentiVenditaTrasporto.cpp).
     void Calcola_Pesi_Volumi();
     const PesiVolumi &pesiVolumi() const { return m_pesiVolumi; }
 
@@ -181,7 +181,7 @@ private:
     void caricaRigaPerVariazione(int riga);
     void menuGriglia(const QPoint &pos);
     void segnaModificato();
-    // Payment terms, bank and due-date text (frmDocumentiVenditaPagamento.cpp).
+    // Payment terms, bank and due-date text (ui/DocumentiVenditaPagamento.cpp).
     void preparaPagamento();
     bool applicaPagamento(bool soloSeVariato);
     bool validaBanca();
@@ -195,7 +195,7 @@ private:
     void stato(const QString &testo);
 
     // Other header fields: destination, mailing address, price list, currency and rate, the
-    // counterpart's VAT code, language, accounting causal, zone, clerk (frmDocumentiVenditaTestata.cpp).
+    // counterpart's VAT code, language, accounting causal, zone, clerk (ui/DocumentiVenditaTestata.cpp).
     void preparaAltriDati();
     void leggiAltriDati();
     void mostraAltriDati();
@@ -226,7 +226,7 @@ private:
     QHash<QObject *, QWidget *> m_etichetteF4;
     bool m_zonaDaRicerca = false;
 
-    // Transport data and agents (frmDocumentiVenditaTrasporto.cpp).
+    // Transport data and agents (ui/DocumentiVenditaTrasporto.cpp).
     void preparaTrasportoAgenti();
     void abilitaAgentiDaParametri();
     void azzeraTrasportoAgenti();

@@ -9,6 +9,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/UltimiPrezzi.h"
 
@@ -17,6 +18,9 @@
 namespace {
 
 const QString TitoloMovimenti = QStringLiteral("Movimenti di magazzino");
+const QString TabellaMovimenti = QStringLiteral("Movimenti Magazzino");
+const QStringList ChiaveMovimento = {QStringLiteral("Numero Movimento")};
+const QStringList ColonneRigaMovimento = {QStringLiteral("Numero Riga")};
 
 // The columns of a movement row that the stock engine's row does not carry, in this order.
 const QStringList &colonneAggiunteMovimento()
@@ -72,6 +76,21 @@ void MovimentoMagazzino::azzera()
     m_testata = TestataMovimento();
     m_righe.clear();
     m_nuovo = true;
+    m_marche = MarcheRighe();
+}
+
+bool MovimentoMagazzino::marca()
+{
+    const auto m = ScritturaMarcata::marcaRighe(m_db,
+                                                TabellaMovimenti,
+                                                ChiaveMovimento,
+                                                {m_testata.numero},
+                                                ColonneRigaMovimento,
+                                                m_token);
+    if (!m)
+        return false;
+    m_marche = *m;
+    return true;
 }
 
 MovimentoMagazzino::EsitoCaricamento MovimentoMagazzino::carica(qint32 numero)
@@ -125,6 +144,12 @@ MovimentoMagazzino::EsitoCaricamento MovimentoMagazzino::carica(qint32 numero)
         m_righe.append(r);
     }
     m_nuovo = m_righe.isEmpty();
+    // Rows of a document are only shown here: their window keeps its own stamp.
+    const bool movimento = m_testata.tipoDocumento.isEmpty() || m_testata.tipoDocumento == QLatin1String("M");
+    if (!m_nuovo && movimento && !marca()) {
+        erroreNonGestito(m_db.ultimoErrore(), TitoloMovimenti);
+        return EsitoCaricamento::Errore;
+    }
     return m_nuovo ? EsitoCaricamento::Nuovo : EsitoCaricamento::Caricato;
 }
 
@@ -218,29 +243,94 @@ bool MovimentoMagazzino::scriviUltimiPrezzi(const QList<RigaMagazzino> &scritte)
     return true;
 }
 
+ScritturaMarcata::Esito MovimentoMagazzino::salvaMarcato(QList<RigaMagazzino> &scritte,
+                                                         const std::function<bool()> &senzaErrori)
+{
+    DestinazioneProgressivi dove;
+    if (m_token)
+        dove.token = m_token;
+    QList<QList<ScritturaMarcata::Campo>> campi;
+    for (const auto &r : std::as_const(scritte)) {
+        const QStringList colonne = r.colonne();
+        const QVariantList valori = r.valori();
+        QList<ScritturaMarcata::Campo> riga;
+        for (int i = 0; i < colonne.size(); ++i)
+            if (!ChiaveMovimento.contains(colonne.at(i)))
+                riga << ScritturaMarcata::Campo{colonne.at(i), valori.at(i)};
+        campi << riga;
+    }
+    bool memorizza = true;
+    QString descrizioneCausale;
+    ScritturaMarcata w(m_db, m_token);
+    w.righe(TabellaMovimenti, ChiaveMovimento, {m_testata.numero}, ColonneRigaMovimento, campi, &m_marche);
+    // The stored rows, held and as the check found them, leave the stock before they go.
+    w.primaDiSostituire([&] {
+        bool ok = false;
+        const auto vecchie = LeggiMovimentoMagazzino(m_db, m_testata.numero, &ok);
+        if (!ok)
+            return false;
+        for (const auto &r : vecchie)
+            if (!ApplicaMovimentoAProgressivi(m_db, r, true, dove))
+                return false;
+        memorizza = GetFunzionamentoCausale(m_db, m_testata.causale) != QLatin1String("M");
+        descrizioneCausale = GetDescrizioneCausale(m_db, m_testata.causale);
+        return true;
+    });
+    w.preparaRiga([&](QList<ScritturaMarcata::Campo> &riga, int, int) {
+        for (auto &c : riga)
+            if (c.colonna == QLatin1String("Descrizione Causale"))
+                c.valore = descrizioneCausale;
+        return memorizza;
+    });
+    w.poi([&] {
+        for (auto &r : scritte) {
+            r.descrizioneCausale = descrizioneCausale;
+            if (!ApplicaMovimentoAProgressivi(m_db, r, false, dove))
+                return false;
+        }
+        return scriviUltimiPrezzi(scritte) && senzaErrori();
+    });
+    return w.salva();
+}
+
 bool MovimentoMagazzino::salva()
 {
+    m_rinunciato = false;
     if (rifiutaDocumento())
         return false;
-    const QList<RigaMagazzino> scritte = righeDaScrivere();
+    QList<RigaMagazzino> scritte = righeDaScrivere();
     const auto token = m_token ? std::optional<qint32>(m_token) : std::nullopt;
     std::optional<qint32> numero;
+    const MarcheRighe marchePrima = m_marche;
+    const qint32 numeroPrima = m_testata.numero;
+    // A read that failed would have answered a default: nothing is kept after any failure.
     const quint64 fallite = IstruzioniFallite();
-    {
+    const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
+    if (m_nuovo) {
         // Rows, stock and last prices stand or fall together; a new movement's number is taken
-        // under the numbering lock inside it.
+        // under the numbering lock inside it, and its rows are stamped for this window there.
         TransazioneAzienda tr(m_db);
         if (tr.valida()) {
-            numero = SalvaMovimentoMagazzino(m_db,
-                                             m_nuovo ? std::nullopt : std::optional<qint32>(m_testata.numero),
-                                             scritte,
-                                             token);
-            // A read that failed would have answered a default: nothing is kept after any failure.
-            if (numero && (!scriviUltimiPrezzi(scritte) || IstruzioniFallite() != fallite || !tr.commit()))
-                numero.reset();
+            numero = SalvaMovimentoMagazzino(m_db, std::nullopt, scritte, token);
+            if (numero) {
+                m_testata.numero = *numero;
+                if (!scriviUltimiPrezzi(scritte) || !marca() || !senzaErrori() || !tr.commit())
+                    numero.reset();
+            }
         }
+    } else {
+        // A stored movement: asked first with nothing held when another window stamped its rows
+        // since the load, then rewritten only while those stamps hold.
+        const auto esito = salvaMarcato(scritte, senzaErrori);
+        if (esito == ScritturaMarcata::Esito::Salvato)
+            numero = m_testata.numero;
+        m_rinunciato = esito == ScritturaMarcata::Esito::Rinunciato;
     }
     if (!numero) {
+        m_marche = marchePrima;
+        m_testata.numero = numeroPrima;
+        if (m_rinunciato)
+            return false;
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Problemi durante la memorizzazione dei movimenti di magazzino."),
                            TitoloMovimenti,
@@ -258,18 +348,36 @@ bool MovimentoMagazzino::salva()
 
 bool MovimentoMagazzino::elimina()
 {
+    m_rinunciato = false;
     if (rifiutaDocumento())
         return false;
-    const auto token = m_token ? std::optional<qint32>(m_token) : std::nullopt;
+    DestinazioneProgressivi dove;
+    if (m_token)
+        dove.token = m_token;
     const quint64 fallite = IstruzioniFallite();
-    bool eliminato = false;
-    {
-        TransazioneAzienda tr(m_db);
-        eliminato = tr.valida() && EliminaMovimentoMagazzino(m_db, m_testata.numero, token)
-                    && IstruzioniFallite() == fallite && tr.commit();
-    }
-    if (!eliminato) {
-        avvisi().messaggio(QStringLiteral("Errore in fase di cancellazione."), TitoloMovimenti, Avvisi::Icona::Critico);
+    const MarcheRighe marchePrima = m_marche;
+    // The rows go as a record replaced by none, while the stamps this window saw hold.
+    ScritturaMarcata w(m_db, m_token);
+    w.righe(TabellaMovimenti, ChiaveMovimento, {m_testata.numero}, ColonneRigaMovimento, {}, &m_marche);
+    w.primaDiSostituire([&] {
+        bool ok = false;
+        const auto vecchie = LeggiMovimentoMagazzino(m_db, m_testata.numero, &ok);
+        if (!ok)
+            return false;
+        for (const auto &r : vecchie)
+            if (!ApplicaMovimentoAProgressivi(m_db, r, true, dove))
+                return false;
+        return true;
+    });
+    w.poi([fallite] { return IstruzioniFallite() == fallite; });
+    const auto esito = w.salva();
+    if (esito != ScritturaMarcata::Esito::Salvato) {
+        m_marche = marchePrima;
+        m_rinunciato = esito == ScritturaMarcata::Esito::Rinunciato;
+        if (!m_rinunciato)
+            avvisi().messaggio(QStringLiteral("Errore in fase di cancellazione."),
+                               TitoloMovimenti,
+                               Avvisi::Icona::Critico);
         return false;
     }
     azzera();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Valuta.h"
+#include "core/ricerche/ScritturaMarcata.h"
 #include "rules/RigaMagazzino.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DatabaseAzienda;
@@ -74,15 +76,19 @@ public:
     std::optional<qint32> numeroDigitato(qint32 digitato) const;
 
     // The stored movement of the number, or a new one (the number kept, header cleared) when
-    // it has no rows. Every stored row is read, in row order, with its stored value.
+    // it has no rows. Every stored row is read, in row order, with its stored value; the rows of
+    // a plain movement are stamped for this window, so that its save tells another's changes.
     enum class EsitoCaricamento { Nuovo, Caricato, Errore };
     EsitoCaricamento carica(qint32 numero);
     void azzera();
 
     // The rows replace the stored ones in one transaction: the old rows reversed and deleted,
     // the new ones stored (unless the reason stores nothing) and applied, the last prices
-    // written. A new movement takes its number there. Any failure writes nothing.
+    // written. A new movement takes its number there. Any failure writes nothing. A stored
+    // movement changed by another window or workstation since the load is rewritten only when
+    // the user says so (false, nothing written, no further message, when declined: rinunciato()).
     [[nodiscard]] bool salva();
+    bool rinunciato() const { return m_rinunciato; }
     // The stored rows reversed and deleted, in one transaction; the linked movement stays.
     [[nodiscard]] bool elimina();
 
@@ -93,6 +99,8 @@ public:
 private:
     bool rifiutaDocumento() const;
     bool scriviUltimiPrezzi(const QList<RigaMagazzino> &scritte) const;
+    ScritturaMarcata::Esito salvaMarcato(QList<RigaMagazzino> &scritte, const std::function<bool()> &senzaErrori);
+    bool marca();
 
     DatabaseAzienda &m_db;
     qint32 m_token;
@@ -100,4 +108,6 @@ private:
     QList<RigaMovimento> m_righe;
     bool m_nuovo = true;
     bool m_controllaDate = false;
+    bool m_rinunciato = false;
+    MarcheRighe m_marche; // the rows' stamps as this window last loaded or wrote them
 };

@@ -271,6 +271,45 @@ TEST_P(MovimentoTest, NumeroDigitato)
     }
 }
 
+// Two windows on one movement: the later save asks before overwriting the other's; declined it
+// writes nothing, accepted it reverses what is stored now (not what it loaded). A delete asks too.
+TEST_P(MovimentoTest, MovimentoVariatoDaUnAltraFinestra)
+{
+    MovimentoMagazzino base(db, 5);
+    prepara(base);
+    ASSERT_TRUE(base.salva());
+    const qint32 n = base.testata().numero;
+    MovimentoMagazzino a(db, 5), b(db, 6);
+    ASSERT_EQ(a.carica(n), MovimentoMagazzino::EsitoCaricamento::Caricato);
+    ASSERT_EQ(b.carica(n), MovimentoMagazzino::EsitoCaricamento::Caricato);
+    b.righe()[0].riga.quantita = 6;
+    ASSERT_TRUE(b.salva()) << "its own stamps: no question";
+    EXPECT_TRUE(avvisi.testi().isEmpty());
+    EXPECT_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A1")), 6);
+
+    a.righe()[0].riga.quantita = 9;
+    const QStringList prima = istantanea();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(a.salva());
+    EXPECT_TRUE(a.rinunciato());
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                         "Si desidera proseguire sovrascrivendo le variazioni?")});
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_FALSE(a.elimina()) << "the delete asks as well";
+    EXPECT_EQ(istantanea(), prima);
+
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(a.salva());
+    EXPECT_EQ(avvisi.testi().size(), 1);
+    EXPECT_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("A1")), 9) << "6 reversed, 9 applied";
+    progressiviComeIlRicalcolo();
+    avvisi.azzera();
+    ASSERT_TRUE(a.salva()) << "its own stamps again";
+    EXPECT_TRUE(avvisi.testi().isEmpty());
+}
+
 // Rows of a document open in the window but are neither saved nor deleted from it.
 TEST_P(MovimentoTest, RigheDiDocumentoRifiutate)
 {

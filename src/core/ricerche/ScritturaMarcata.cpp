@@ -91,6 +91,13 @@ ScritturaMarcata &ScritturaMarcata::preparaRiga(PreparaRiga prepara)
     return *this;
 }
 
+ScritturaMarcata &ScritturaMarcata::primaDiSostituire(std::function<bool()> prima)
+{
+    if (!m_parti.isEmpty())
+        m_parti.last().prima = std::move(prima);
+    return *this;
+}
+
 ScritturaMarcata &ScritturaMarcata::blocca(const QString &tabella,
                                            const QStringList &colonneChiave,
                                            const QVariantList &chiave)
@@ -193,6 +200,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
         return Scrittura::Errore;
     if (*ora != p.lette)
         return Scrittura::Variata;
+    if (p.prima && !p.prima())
+        return Scrittura::Errore;
     QMap<std::pair<qint64, QString>, int> perMarca;
     for (const auto &r : std::as_const(p.lette.righe))
         ++perMarca[{r.hWnd, r.clientName}];

@@ -69,6 +69,9 @@ public:
     // complete the row (its number) and returns false to leave it out (a duplicate).
     using PreparaRiga = std::function<bool(QList<Campo> &riga, int indice, int scritte)>;
     ScritturaMarcata &preparaRiga(PreparaRiga prepara);
+    // For the last righe(): run in the transaction once its rows are checked and held, before
+    // any is deleted (what the old rows leave behind, undone from them); false undoes it all.
+    ScritturaMarcata &primaDiSostituire(std::function<bool()> prima);
     // A row held first in the save's transaction (the item of a list of prices), so that every
     // writer of the record meets the others in one order.
     ScritturaMarcata &blocca(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave);
@@ -111,6 +114,7 @@ private:
         MarcheRighe *caricate = nullptr;
         bool soloCaricate = false;
         PreparaRiga prepara;
+        std::function<bool()> prima;
         // What the question saw, for the write's condition.
         MarcaRecordLetta letta;
         MarcheRighe lette;

@@ -605,7 +605,7 @@ QString DocumentoVendita::avvisoFido() const
     return TestoSuperamentoFido(m_fido, m_rischio, m_totali.totaleDaPagare);
 }
 
-DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const QString &serie)
+DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const QString &serie, bool marca)
 {
     GuardiaCaricamento guardia;
     avvisi().cursoreAttesa(true);
@@ -705,14 +705,16 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
         }
         m_documento.righe.append(r);
     }
-    (void) MarcaRecord(m_db,
-                       ChiaveRecord{m_tipo->tabella,
-                                    {QStringLiteral("Numero"), QStringLiteral("Serie")},
-                                    {double(t.numero), SerieDocumento(t.serie)}},
-                       m_token);
-    (void) ScriviRiferimento(m_db,
-                             QStringLiteral("Ultimo movimento magazzino docven"),
-                             QString::number(t.numeroMovimento));
+    if (marca) {
+        (void) MarcaRecord(m_db,
+                           ChiaveRecord{m_tipo->tabella,
+                                        {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                        {double(t.numero), SerieDocumento(t.serie)}},
+                           m_token);
+        (void) ScriviRiferimento(m_db,
+                                 QStringLiteral("Ultimo movimento magazzino docven"),
+                                 QString::number(t.numeroMovimento));
+    }
     // A loaded document shows no credit until its counterpart is confirmed again.
     m_fido = m_rischio = {};
     m_fidoLetto = false;

@@ -84,8 +84,9 @@ public:
 
     // The stored document of the number and series, or a new one when none is stored. Reads
     // every row of the document in row order and stamps the header with this object's token.
+    // A source read by generation (`marca` false) is neither stamped nor remembered.
     enum class EsitoCaricamento { Nuovo, Caricato, Errore };
-    EsitoCaricamento carica(qint64 numero, const QString &serie);
+    EsitoCaricamento carica(qint64 numero, const QString &serie, bool marca = true);
     // Header, rows, stock, last prices, counter and attachments in one transaction: a failure
     // leaves the database and this document as they were. A new document takes the free number
     // at or above its own (the counter's next one when it is 0).

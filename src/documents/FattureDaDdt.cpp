@@ -1,0 +1,447 @@
+#include "documents/FattureDaDdt.h"
+
+#include "core/Avvisi.h"
+#include "core/Impostazioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ricerche/RicercheContabili.h"
+#include "documents/ColonneLette.h"
+#include "documents/DocumentoVendita.h"
+#include "rules/SerieDocumenti.h"
+
+namespace {
+
+const QString TabellaDdt = QStringLiteral("Documenti di trasporto");
+const QString TabellaRiepilogo = QStringLiteral("Elaborazione movimenti riepilogo DDT");
+
+// The row columns the work table copies from the ledger, in the order it holds them.
+const QStringList &colonneRigheRiepilogo()
+{
+    static const QStringList c = {QStringLiteral("Codice Articolo"),
+                                  QStringLiteral("Descrizione Articolo"),
+                                  QStringLiteral("Descrizione Articolo 2"),
+                                  QStringLiteral("Unita Misura"),
+                                  QStringLiteral("Moltiplicatore"),
+                                  QStringLiteral("Quantità"),
+                                  QStringLiteral("Prezzo Unitario"),
+                                  QStringLiteral("Codice Iva"),
+                                  QStringLiteral("1°sconto"),
+                                  QStringLiteral("2°sconto"),
+                                  QStringLiteral("Scorporo iva"),
+                                  QStringLiteral("Perc Provvigioni"),
+                                  QStringLiteral("Perc Provvigioni Sub"),
+                                  QStringLiteral("Numero Colli"),
+                                  QStringLiteral("Lotto"),
+                                  QStringLiteral("Contropartita"),
+                                  QStringLiteral("Libero2"),
+                                  QStringLiteral("Libero3")};
+    return c;
+}
+
+QString elencoColonneRiepilogo(const QStringList &colonne)
+{
+    QStringList c;
+    for (const QString &n : colonne)
+        c << DialettoSql::id(n);
+    return c.join(QStringLiteral(", "));
+}
+
+QStringList codiciEsclusi(DatabaseAzienda &db)
+{
+    QStringList esclusi;
+    const QString v = LeggiRiferimentoMemo(db, QStringLiteral("Fattura Differita - CodiciArticoloDaEscludere"), {});
+    for (const QString &c : v.split(QLatin1Char('|')))
+        if (!c.trimmed().isEmpty())
+            esclusi << c.trimmed().toUpper();
+    return esclusi;
+}
+
+bool codiceEscluso(const QStringList &esclusi, const QString &articolo)
+{
+    return esclusi.contains(articolo.trimmed().toUpper());
+}
+
+// The counterpart's "Fattura riepilogativa": its invoice names no single DDT nor destination.
+bool controparteRiepilogativa(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codice)
+{
+    const QString tabella = tipoCliFor.trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("Anagrafica Fornitori")
+                                : QStringLiteral("Anagrafica Clienti");
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Fattura riepilogativa\" FROM \"%1\" WHERE \"Codice Cliente\" = ?").arg(tabella),
+                  {codice}))
+        return false;
+    return q.next() && q.numero(QStringLiteral("Fattura riepilogativa")) != 0;
+}
+
+// Payment terms whose instalments start from a date given on the document.
+bool isDataDiversa(DatabaseAzienda &db, const QString &pagamento)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
+                  {pagamento}))
+        return false;
+    return q.next() && q.testo(QStringLiteral("Flag Inizio Scadenza")).trimmed() == QLatin1String("DD");
+}
+
+enum class Copia { Righe, Riepilogo };
+
+// The invoice header from the first DDT. A summarised invoice takes the summed amounts and the
+// withholdings elsewhere and names no single DDT.
+void copiaTestata(DatabaseAzienda &db,
+                  DocumentoVendita &fattura,
+                  const TestataDocumento &d,
+                  qint64 numeroDdt,
+                  const QString &serieDdt,
+                  Copia copia)
+{
+    TestataDocumento &t = fattura.testata();
+    const bool riepilogativa = controparteRiepilogativa(db, d.tipoCliFor, d.controparte);
+    t.serieDDT.clear();
+    if (copia == Copia::Righe) {
+        t.numeroDDT = riepilogativa ? 0 : numeroDdt;
+        t.serieDDT = riepilogativa ? QString() : ValoreSerie(serieDdt);
+        t.dataDDT = riepilogativa ? QDate() : d.data;
+    }
+    t.deposito = d.deposito;
+    t.tipoCliFor = d.tipoCliFor.left(1);
+    t.controparte = d.controparte;
+    t.ragioneSociale = d.ragioneSociale;
+    t.ragioneSociale2 = d.ragioneSociale2;
+    t.indirizzo = d.indirizzo;
+    t.cap = d.cap;
+    t.localita = d.localita;
+    t.provincia = d.provincia;
+    if (riepilogativa) {
+        t.codiceDestinazione.clear();
+        t.indirizzoDestinazione.clear();
+        t.capDestinazione.clear();
+        t.localitaDestinazione.clear();
+        t.provinciaDestinazione.clear();
+    } else {
+        t.codiceDestinazione = d.codiceDestinazione;
+        t.indirizzoDestinazione = d.indirizzoDestinazione;
+        t.capDestinazione = d.capDestinazione;
+        t.localitaDestinazione = d.localitaDestinazione;
+        t.provinciaDestinazione = d.provinciaDestinazione;
+    }
+    t.codiceRecapito = d.codiceRecapito;
+    t.indirizzoRecapito = d.indirizzoRecapito;
+    t.capRecapito = d.capRecapito;
+    t.localitaRecapito = d.localitaRecapito;
+    t.provinciaRecapito = d.provinciaRecapito;
+    t.partitaIva = d.partitaIva;
+    t.codiceFiscale = d.codiceFiscale;
+    t.codiceIvaCliente = d.codiceIvaCliente;
+    t.personaFisica = d.personaFisica;
+    t.codicePagamento = d.codicePagamento;
+    t.descrizionePagamento = d.descrizionePagamento;
+    t.dataDiversaInizio = isDataDiversa(db, d.codicePagamento) ? t.data : QDate();
+    t.codiceBanca = d.codiceBanca;
+    t.descrizioneBanca = d.descrizioneBanca;
+    t.codiceAgenzia = d.codiceAgenzia;
+    t.descrizioneAgenzia = d.descrizioneAgenzia;
+    t.codiceZona = d.codiceZona;
+    t.codiceSottozona = d.codiceSottozona;
+    t.descrizioneZona = d.descrizioneZona;
+    t.descrizioneSottozona = d.descrizioneSottozona;
+    t.agente = d.agente;
+    t.ragioneAgente = d.ragioneAgente;
+    t.subagente = d.subagente;
+    t.ragioneSubagente = d.ragioneSubagente;
+    t.scaglioneProvvigioni = d.scaglioneProvvigioni;
+    t.scaglioneSubagente = d.scaglioneSubagente;
+    t.commesso = d.commesso;
+    t.ragioneCommesso = d.ragioneCommesso;
+    t.listino = d.listino;
+    t.descrizioneListino = d.descrizioneListino;
+    t.valuta = d.valuta;
+    t.descrizioneValuta = d.descrizioneValuta;
+    t.cambio = d.cambio == 0 ? 1 : d.cambio;
+    t.scontoPagamento = d.scontoPagamento;
+    t.scontoCliente = d.scontoCliente;
+    t.scontoCliente2 = d.scontoCliente2;
+    t.addebitoBolli = d.addebitoBolli;
+    t.addebitoSpese = d.addebitoSpese;
+    t.scorporoIva = d.scorporoIva;
+    t.speseIncasso = d.speseIncasso;
+    t.bolli = d.bolli;
+    if (copia == Copia::Righe) {
+        t.speseTrasporto = d.speseTrasporto;
+        t.speseAccessorie = d.speseAccessorie;
+        t.speseVarie = d.speseVarie;
+        t.omaggi = d.omaggi;
+        t.acconto = d.acconto;
+        t.acconto2 = d.acconto2;
+        t.abbuono = d.abbuono;
+        t.ritenute = d.ritenute;
+    }
+    t.scadenze.clear();
+    t.annotazioni = d.annotazioni;
+    t.riferimenti = d.riferimenti;
+    t.noteAggiuntive = fattura.parametri().noteAggiuntiveFatture;
+}
+
+// A later DDT of the same invoice adds its expenses, advances, write-off and withholdings.
+void accumulaDdt(TestataDocumento &t, const TestataDocumento &d)
+{
+    t.speseTrasporto += d.speseTrasporto;
+    t.speseAccessorie += d.speseAccessorie;
+    t.speseVarie += d.speseVarie;
+    t.omaggi += d.omaggi;
+    t.acconto += d.acconto;
+    t.acconto2 += d.acconto2;
+    t.abbuono += d.abbuono;
+    for (int i = 0; i < 2; ++i) {
+        t.ritenute[i].imponibile += d.ritenute[i].imponibile;
+        t.ritenute[i].importo += d.ritenute[i].importo;
+    }
+}
+
+bool aggiungiRiferimento(DocumentoVendita &fattura, const QString &testo)
+{
+    const QStringList righe = DividiInRighe(testo, 30);
+    RigaDocumento r;
+    r.articolo = QStringLiteral("-D");
+    r.descrizione = righe.value(0).trimmed();
+    r.descrizione2 = righe.value(1).trimmed();
+    r.moltiplicatore = 0;
+    return fattura.inserisciRiga(r, -1, true);
+}
+
+QString dataBreveDdt(const QString &testo)
+{
+    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo;
+}
+
+} // namespace
+
+QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
+{
+    QString nome = GetDesDocumentoRiferimentiCausale(
+                       db, GetCausaleMagazzinoDocumento(db, TabellaDdt, numero.trimmed(), NormalizzaSerie(serie)))
+                       .trimmed();
+    if (nome.isEmpty())
+        nome = QStringLiteral("D.d.T.");
+    return QStringLiteral("Da ") + nome + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie)
+           + QStringLiteral(" del ") + dataBreveDdt(data);
+}
+
+QStringList DividiInRighe(const QString &testo, int larghezza)
+{
+    QString t = testo;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList righe;
+    QString riga;
+    for (QString parola : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!riga.isEmpty() && riga.size() + 1 + parola.size() <= larghezza) {
+            riga += QLatin1Char(' ') + parola;
+            continue;
+        }
+        if (!riga.isEmpty())
+            righe << riga;
+        while (parola.size() > larghezza) {
+            righe << parola.left(larghezza);
+            parola = parola.mid(larghezza);
+        }
+        riga = parola;
+    }
+    if (!riga.isEmpty())
+        righe << riga;
+    return righe;
+}
+
+EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
+                                DocumentoVendita &fattura,
+                                bool caricaDatiTestata,
+                                const QString &numero,
+                                const QString &serie,
+                                const QString &riferimenti,
+                                QList<SorgenteDocumento> &sorgenti)
+{
+    bool valido = false;
+    const qint64 n = numero.trimmed().toLongLong(&valido);
+    if (!valido || n <= 0)
+        return EsitoCaricamentoDdt::NonTrovato;
+    DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
+    ddt.caricaParametri();
+    const auto letto = ddt.carica(n, ValoreSerie(serie), false);
+    if (letto == DocumentoVendita::EsitoCaricamento::Errore)
+        return EsitoCaricamentoDdt::Errore;
+    if (letto == DocumentoVendita::EsitoCaricamento::Nuovo)
+        return EsitoCaricamentoDdt::NonTrovato;
+    const TestataDocumento &d = ddt.documento().testata;
+    if (caricaDatiTestata)
+        copiaTestata(db, fattura, d, n, serie, Copia::Righe);
+    else
+        accumulaDdt(fattura.testata(), d);
+    sorgenti.append({n, ValoreSerie(serie)});
+    if (!fattura.parametri().noRiferimentiDDTSuDifferite && !aggiungiRiferimento(fattura, riferimenti))
+        return EsitoCaricamentoDdt::RigaRifiutata;
+    const QStringList esclusi = codiciEsclusi(db);
+    // Every row in row order: a gap in the numbering never leaves rows of an invoiced DDT out.
+    for (const RigaDocumento &r : ddt.righe()) {
+        if (codiceEscluso(esclusi, r.articolo))
+            continue;
+        if (!fattura.inserisciRiga(r, -1, true))
+            return EsitoCaricamentoDdt::RigaRifiutata;
+    }
+    (void) fattura.calcolaTotali();
+    return EsitoCaricamentoDdt::Caricato;
+}
+
+bool AzzeraRiepilogoDDT(DatabaseAzienda &db, const QString &postazione)
+{
+    Query q(db);
+    return q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(TabellaRiepilogo), {postazione});
+}
+
+bool AccodaRigheRiepilogoDDT(
+    DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &postazione, qint32 &contatore)
+{
+    const QString s = ValoreSerie(serie);
+    Query righe(db);
+    if (!righe.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\" FROM \"Movimenti Magazzino\" "
+                                     "WHERE \"Numero\" = ? AND %1 AND \"Tipo documento\" = 'D' "
+                                     "ORDER BY \"Numero Movimento\", \"Numero Riga\"")
+                          .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                      {numero.trimmed().toDouble(), s}))
+        return false;
+    QList<std::pair<qint64, qint64>> chiavi;
+    while (righe.next())
+        chiavi.append({righe.intero(QStringLiteral("Numero Movimento")), righe.intero(QStringLiteral("Numero Riga"))});
+    const QStringList chiave = {QStringLiteral("Numero Movimento"),
+                                QStringLiteral("Numero Riga"),
+                                QStringLiteral("Numero"),
+                                QStringLiteral("Serie"),
+                                QStringLiteral("Data Documento")};
+    const QString colonne = elencoColonneRiepilogo(chiave + colonneRigheRiepilogo());
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", %2) SELECT ?, ?, %2 FROM "
+                                       "\"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?")
+                            .arg(TabellaRiepilogo, colonne);
+    for (const auto &[movimento, riga] : std::as_const(chiavi)) {
+        ++contatore;
+        Query q(db);
+        if (!q.esegui(sql, {postazione, contatore, movimento, riga}))
+            return false;
+    }
+    return true;
+}
+
+EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
+                                           DocumentoVendita &fattura,
+                                           const QString &postazione,
+                                           QList<SorgenteDocumento> &sorgenti)
+{
+    struct DdtRiepilogo
+    {
+        qint64 numero = 0;
+        QString serie;
+        QDate data;
+    };
+    QList<DdtRiepilogo> ddtElenco;
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"Serie\", \"Numero\", \"Data Documento\" FROM \"%1\" WHERE \"ClientName\" "
+                                     "= ? GROUP BY \"Serie\", \"Numero\", \"Data Documento\" ORDER BY \"Serie\", "
+                                     "\"Numero\"")
+                          .arg(TabellaRiepilogo),
+                      {postazione}))
+            return EsitoCaricamentoDdt::Errore;
+        while (q.next())
+            ddtElenco.append({qint64(q.numero(QStringLiteral("Numero"))),
+                           ValoreSerie(q.testo(QStringLiteral("Serie"))),
+                           DialettoSql::dataDaDb(q.valore(QStringLiteral("Data Documento"))).date()});
+    }
+    if (ddtElenco.isEmpty()) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Attenzione, errore in fase di fatturazione, non è stato possibile determinare "
+                                          "il numero del primo DDT per la fattura che si sta generando"),
+                           fattura.titolo(),
+                           Avvisi::Icona::Avviso);
+        return EsitoCaricamentoDdt::NonTrovato;
+    }
+    TestataDocumento &t = fattura.testata();
+    bool primo = true;
+    for (const DdtRiepilogo &r : std::as_const(ddtElenco)) {
+        DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
+        ddt.caricaParametri();
+        const auto letto = ddt.carica(r.numero, r.serie, false);
+        if (letto == DocumentoVendita::EsitoCaricamento::Errore)
+            return EsitoCaricamentoDdt::Errore;
+        if (letto == DocumentoVendita::EsitoCaricamento::Nuovo) {
+            primo = false; // the header is the first DDT's only
+            continue;
+        }
+        const TestataDocumento &d = ddt.documento().testata;
+        if (primo)
+            copiaTestata(db, fattura, d, r.numero, r.serie, Copia::Riepilogo);
+        primo = false;
+        // Every DDT, the first included, adds to the cleared invoice.
+        t.speseTrasporto += d.speseTrasporto;
+        t.speseAccessorie += d.speseAccessorie;
+        t.speseVarie += d.speseVarie;
+        t.omaggi += d.omaggi;
+        t.acconto += d.acconto;
+        t.acconto2 += d.acconto2;
+        t.abbuono += d.abbuono;
+        for (int i = 0; i < 2; ++i) {
+            t.ritenute[i].imponibile += d.ritenute[i].imponibile;
+            t.ritenute[i].importo += d.ritenute[i].importo;
+        }
+        sorgenti.append({r.numero, r.serie});
+        if (!aggiungiRiferimento(fattura,
+                                 TestoRiferimentoDdt(db,
+                                                     QString::number(r.numero),
+                                                     r.serie,
+                                                     r.data.toString(QStringLiteral("dd/MM/yyyy")))))
+            return EsitoCaricamentoDdt::RigaRifiutata;
+    }
+    const QStringList esclusi = codiciEsclusi(db);
+    QStringList gruppo = colonneRigheRiepilogo();
+    gruppo.removeAll(QStringLiteral("Quantità"));
+    // Rows of one item that differ in another column follow the order they were first met.
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1, SUM(\"Quantità\") AS \"SommaDiQuantità\", MIN(\"Progressivo\") AS "
+                                 "\"PrimoProgressivo\" FROM \"%2\" WHERE \"ClientName\" = ? AND \"Codice Articolo\" <> "
+                                 "'-D' GROUP BY %1 ORDER BY \"Codice Articolo\", MIN(\"Progressivo\")")
+                      .arg(elencoColonneRiepilogo(gruppo), TabellaRiepilogo),
+                  {postazione}))
+        return EsitoCaricamentoDdt::Errore;
+    // Read to the end first: the row checks and the weights query the database.
+    QList<RigaDocumento> righe;
+    while (q.next()) {
+        RigaDocumento r;
+        r.articolo = q.testo(QStringLiteral("Codice Articolo"));
+        if (codiceEscluso(esclusi, r.articolo))
+            continue;
+        r.descrizione = q.testo(QStringLiteral("Descrizione Articolo"));
+        r.descrizione2 = q.testo(QStringLiteral("Descrizione Articolo 2"));
+        r.unitaMisura = q.testo(QStringLiteral("Unita Misura"));
+        r.moltiplicatore = q.numero(QStringLiteral("Moltiplicatore"));
+        r.quantita = q.numero(QStringLiteral("SommaDiQuantità"));
+        r.prezzo = Valuta::daDouble(q.numero(QStringLiteral("Prezzo Unitario")));
+        r.codiceIva = q.testo(QStringLiteral("Codice Iva"));
+        r.sconto1 = q.numero(QStringLiteral("1°sconto"));
+        r.sconto2 = q.numero(QStringLiteral("2°sconto"));
+        r.provvigione = q.numero(QStringLiteral("Perc Provvigioni"));
+        r.provvigioneSub = q.numero(QStringLiteral("Perc Provvigioni Sub"));
+        r.colli = q.numero(QStringLiteral("Numero Colli"));
+        r.lotto = q.testo(QStringLiteral("Lotto"));
+        r.contropartita = q.testo(QStringLiteral("Contropartita"));
+        r.libero2 = q.testo(QStringLiteral("Libero2"));
+        r.libero3 = q.testo(QStringLiteral("Libero3"));
+        r.statoRigo = QStringLiteral("0");
+        righe.append(r);
+    }
+    for (RigaDocumento &r : righe) {
+        (void) GetPesiVolumeArticolo(db, r.articolo, r.unitaMisura, r.pesoNetto, r.pesoLordo, r.volume);
+        if (!fattura.inserisciRiga(r, -1, true))
+            return EsitoCaricamentoDdt::RigaRifiutata;
+    }
+    (void) fattura.calcolaTotali();
+    return EsitoCaricamentoDdt::Caricato;
+}

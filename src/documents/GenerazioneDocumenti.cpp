@@ -1,0 +1,400 @@
+#include "documents/GenerazioneDocumenti.h"
+
+#include "core/Avvisi.h"
+#include "core/CopieTemporanee.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "documents/CampiObbligatori.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/FattureDaDdt.h"
+#include "documents/NumerazioneDocumenti.h"
+#include "documents/PianiGenerazione.h"
+#include "rules/SerieDocumenti.h"
+
+namespace {
+
+bool g_provaInCorso = false;
+
+// While a run builds documents nothing is shown: messages go to the run's log and questions
+// take their default answer. The hourglass and the status band still reach the user.
+class AvvisiRegistro : public Avvisi
+{
+public:
+    explicit AvvisiRegistro(std::function<void(const QString &)> registro)
+        : m_precedente(&avvisi())
+        , m_registro(std::move(registro))
+    {
+        installaAvvisi(this);
+    }
+    ~AvvisiRegistro() override { installaAvvisi(m_precedente); }
+    AvvisiRegistro(const AvvisiRegistro &) = delete;
+    AvvisiRegistro &operator=(const AvvisiRegistro &) = delete;
+
+    void messaggio(const QString &testo, const QString &titolo, Icona) override { scrivi(testo, titolo); }
+    Risposta domanda(const QString &testo, const QString &titolo, Pulsanti, Icona, Risposta predefinita) override
+    {
+        scrivi(testo, titolo);
+        return predefinita;
+    }
+    void beep() override {}
+    void cursoreAttesa(bool attivo) override { m_precedente->cursoreAttesa(attivo); }
+    void barraStato(const QString &testo) override { m_precedente->barraStato(testo); }
+
+private:
+    void scrivi(const QString &testo, const QString &titolo)
+    {
+        QString t = testo;
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_registro(titolo.isEmpty() ? t : titolo + QStringLiteral(": ") + t);
+    }
+
+    Avvisi *m_precedente;
+    std::function<void(const QString &)> m_registro;
+};
+
+// Plan lines of one new document: consecutive lines with the same number and series.
+struct DocumentoPianificato
+{
+    QString numero, serie;
+    QList<QStringList> righe;
+};
+
+QList<DocumentoPianificato> raggruppaPiano(const QList<QStringList> &righe)
+{
+    QList<DocumentoPianificato> documenti;
+    for (const QStringList &r : righe) {
+        const QString numero = r.value(0).trimmed();
+        const QString serie = r.value(1).trimmed();
+        if (documenti.isEmpty() || documenti.last().numero != numero || documenti.last().serie != serie)
+            documenti.append({numero, serie, {}});
+        documenti.last().righe.append(r);
+    }
+    return documenti;
+}
+
+QString dataBreveProgresso(const QString &testo)
+{
+    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo.trimmed();
+}
+
+QString nomeFatturaGenerata(qint64 numero, const QString &serie)
+{
+    return QStringLiteral("Fattura n. ") + QString::number(numero) + FormattaSerieConBarra(serie);
+}
+
+class Esecuzione
+{
+public:
+    Esecuzione(DatabaseAzienda &db, const OpzioniGenerazione &o, EsitoGenerazione &e)
+        : m_db(db)
+        , m_o(o)
+        , m_e(e)
+        , m_postazione(o.idPostazione.isEmpty() ? Sessione::corrente().IdPostazione : o.idPostazione)
+    {}
+
+    void registra(const QString &riga)
+    {
+        m_e.registro << riga;
+        if (m_o.registro)
+            m_o.registro(riga);
+    }
+
+    void progresso(const QString &testo)
+    {
+        avvisi().barraStato(testo);
+        if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, testo}))
+            m_ferma = true;
+    }
+
+    void esegui(const QList<QStringList> &righe)
+    {
+        m_totale = int(righe.size());
+        if (m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione))
+            registra(QStringLiteral("Errore nell'azzeramento del riepilogo DDT della postazione."));
+        for (const DocumentoPianificato &p : raggruppaPiano(righe)) {
+            documento(p);
+            if (m_ferma) {
+                m_e.interrotta = m_fatti < m_totale;
+                break;
+            }
+        }
+        avvisi().barraStato(QStringLiteral("Pronto."));
+    }
+
+private:
+    void salta(const QString &chi, const QString &perche)
+    {
+        ++m_e.saltati;
+        const QString riga = chi + QStringLiteral(": ") + perche;
+        m_e.fallimenti << riga;
+        registra(riga + QStringLiteral(" Non salvata."));
+    }
+
+    void documento(const DocumentoPianificato &p)
+    {
+        const QStringList &prima = p.righe.first();
+        bool valido = false;
+        const qint64 numero = p.numero.toLongLong(&valido);
+        const QString serie = ValoreSerie(p.serie);
+        if (m_e.primoNumero == 0 && valido) {
+            m_e.primoNumero = numero;
+            m_e.primaSerie = serie;
+        }
+        const QString chi = nomeFatturaGenerata(numero, serie);
+        const quint64 fallite = IstruzioniFallite();
+        m_db.azzeraErrore();
+        DocumentoVendita doc(m_db, m_o.docVe, m_o.token);
+        doc.azzera();
+        QList<SorgenteDocumento> sorgenti;
+        bool scartato = !valido || numero <= 0;
+        QString perche = QStringLiteral("numero non valido");
+        if (!scartato) {
+            const auto letto = doc.carica(numero, serie, false);
+            if (letto == DocumentoVendita::EsitoCaricamento::Caricato) {
+                scartato = true;
+                perche = QStringLiteral("il numero è già di una fattura in archivio");
+            } else if (letto == DocumentoVendita::EsitoCaricamento::Errore) {
+                scartato = true;
+                perche = QStringLiteral("errore nella lettura dell'archivio");
+            }
+        }
+        if (!scartato) {
+            TestataDocumento &t = doc.testata();
+            t.data = QDate::fromString(prima.value(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
+            (void) doc.applicaCausale(prima.value(6).trimmed());
+            if (!prima.value(7).trimmed().isEmpty())
+                t.descrizioneCausale = prima.value(7).trimmed();
+            t.dataCompetenzaIva = QDate::fromString(prima.value(8).trimmed(), QStringLiteral("dd/MM/yyyy"));
+        }
+        qint32 contatore = 0;
+        if (!scartato && m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione)) {
+            scartato = true;
+            perche = QStringLiteral("errore nel riepilogo dei DDT");
+        }
+        bool primaRiga = true;
+        for (const QStringList &r : p.righe) {
+            const QString numeroDdt = r.value(3).trimmed();
+            const QString serieDdt = r.value(4).trimmed();
+            progresso(QStringLiteral("Elaborazione D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
+                      + QStringLiteral(" del ") + dataBreveProgresso(r.value(5)));
+            ++m_fatti;
+            if (scartato)
+                continue;
+            if (m_o.riepilogaPerQuantita) {
+                if (!AccodaRigheRiepilogoDDT(m_db, numeroDdt, serieDdt, m_postazione, contatore)) {
+                    scartato = true;
+                    perche = QStringLiteral("errore nel riepilogo dei DDT");
+                }
+                continue;
+            }
+            const QString riferimenti = TestoRiferimentoDdt(m_db, numeroDdt, serieDdt, r.value(5).trimmed());
+            const auto esito = CaricaDaDdT(m_db, doc, primaRiga, numeroDdt, serieDdt, riferimenti, sorgenti);
+            primaRiga = false;
+            if (esito == EsitoCaricamentoDdt::NonTrovato)
+                registra(chi + QStringLiteral(": D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
+                         + QStringLiteral(" non trovato."));
+            else if (esito != EsitoCaricamentoDdt::Caricato) {
+                scartato = true;
+                perche = esito == EsitoCaricamentoDdt::RigaRifiutata
+                             ? QStringLiteral("una riga del D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
+                                   + QStringLiteral(" è stata rifiutata")
+                             : QStringLiteral("errore nella lettura del D.d.T. n. ") + numeroDdt
+                                   + FormattaSerieConBarra(serieDdt);
+            }
+        }
+        if (!scartato && m_o.riepilogaPerQuantita) {
+            const auto esito = CaricaDaDdTRiepilogati(m_db, doc, m_postazione, sorgenti);
+            if (esito != EsitoCaricamentoDdt::Caricato) {
+                scartato = true;
+                perche = esito == EsitoCaricamentoDdt::RigaRifiutata ? QStringLiteral("una riga è stata rifiutata")
+                         : esito == EsitoCaricamentoDdt::NonTrovato  ? QStringLiteral("nessun D.d.T. da fatturare")
+                                                                     : QStringLiteral("errore nel riepilogo dei DDT");
+            }
+        }
+        // A read that failed on the way may have left a default in the document: never stored.
+        if (!scartato && IstruzioniFallite() != fallite) {
+            scartato = true;
+            perche = QStringLiteral("errore nella lettura dell'archivio");
+        }
+        if (!scartato && sorgenti.isEmpty()) {
+            scartato = true;
+            perche = QStringLiteral("nessun D.d.T. da fatturare");
+        }
+        if (!scartato) {
+            (void) doc.calcolaTotali();
+            ContestoObbligatori c = LeggiContestoObbligatori(m_db, doc);
+            c.noPrompt = true;
+            c.registro = [this, &chi](const QString &riga) { registra(chi + QStringLiteral(": ") + riga); };
+            if (!VerificaCampiObbligatori(doc.documento(), c).ok) {
+                scartato = true;
+                perche = QStringLiteral("un campo obbligatorio manca");
+            }
+        }
+        if (!scartato)
+            scartato = !salva(doc, numero, serie, sorgenti, fallite, perche);
+        if (scartato) {
+            salta(chi, perche);
+        } else {
+            ++m_e.salvati;
+            m_e.documenti.append({numero, serie, doc.documento().testata.data});
+            registra(chi + QStringLiteral(" salvata."));
+        }
+        if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, chi}))
+            m_ferma = true;
+    }
+
+    // Number and marks checked and written in the transaction that saves the document.
+    bool salva(DocumentoVendita &doc,
+               qint64 numero,
+               const QString &serie,
+               const QList<SorgenteDocumento> &sorgenti,
+               quint64 fallite,
+               QString &perche)
+    {
+        if (!m_db.iniziaTransazione()) {
+            perche = QStringLiteral("errore nell'apertura della transazione");
+            return false;
+        }
+        bool ok = BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);
+        if (ok) {
+            const auto libero = NumeroDocumentoLibero(m_db, doc.tipo(), numero, serie);
+            if (!libero) {
+                ok = false;
+                perche = QStringLiteral("errore nella lettura della numerazione");
+            } else if (*libero != numero) {
+                ok = false;
+                perche = QStringLiteral("il numero è stato preso nel frattempo");
+            }
+        } else {
+            perche = QStringLiteral("errore nel blocco della numerazione");
+        }
+        for (int i = 0; ok && i < sorgenti.size(); ++i) {
+            const SorgenteDocumento &s = sorgenti.at(i);
+            Query q(m_db);
+            if (!q.esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE \"Numero\" "
+                                         "= ? AND %1 AND COALESCE(\"Emessa fattura\", 0) = 0")
+                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie)),
+                          {double(s.numero), s.serie})) {
+                ok = false;
+                perche = QStringLiteral("errore nella marcatura dei D.d.T.");
+            } else if (q.righeInteressate() < 1) {
+                ok = false;
+                perche = QStringLiteral("il D.d.T. n. ") + QString::number(s.numero) + FormattaSerieConBarra(s.serie)
+                         + QStringLiteral(" è già stato fatturato");
+            }
+        }
+        if (ok && !doc.salva()) {
+            ok = false;
+            perche = QStringLiteral("il salvataggio non è riuscito");
+        }
+        if (ok && IstruzioniFallite() != fallite) {
+            ok = false;
+            perche = QStringLiteral("errore nella scrittura dell'archivio");
+        }
+        if (ok && !m_db.confermaTransazione()) {
+            perche = QStringLiteral("errore nella conferma della transazione");
+            return false;
+        }
+        if (!ok)
+            m_db.annullaTransazione();
+        return ok;
+    }
+
+    DatabaseAzienda &m_db;
+    const OpzioniGenerazione &m_o;
+    EsitoGenerazione &m_e;
+    QString m_postazione;
+    int m_fatti = 0;
+    int m_totale = 0;
+    bool m_ferma = false;
+};
+
+} // namespace
+
+QString EsitoGenerazione::testoCompletamento() const
+{
+    const QString generate = QStringLiteral("Generate n. ") + QString::number(salvati)
+                             + QStringLiteral(" nuove fatture.");
+    if (saltati == 0)
+        return QStringLiteral("Elaborazione completata con successo.\n") + generate;
+    return QStringLiteral("Elaborazione completata.\n") + generate + QStringLiteral("\nNon generate n. ")
+           + QString::number(saltati) + QStringLiteral(" fatture:\n") + fallimenti.join(QLatin1Char('\n'));
+}
+
+EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione &opzioni)
+{
+    EsitoGenerazione e;
+    e.titoloCompletamento = QStringLiteral("GENERAZIONE FATTURE DIFFERITE");
+    if (opzioni.docGe != ModoFatturaDifferita)
+        return e;
+    const auto righe = LeggiPiano(opzioni.cartellaPiani, TipoPiano::FatturaDifferita);
+    if (!righe)
+        return e;
+    e.pianoLetto = true;
+    Esecuzione run(db, opzioni, e);
+    AvvisiRegistro registro([&run](const QString &riga) { run.registra(riga); });
+    run.esegui(*righe);
+    return e;
+}
+
+void MostraCompletamentoGenerazione(const EsitoGenerazione &esito)
+{
+    if (!esito.pianoLetto || esito.primoNumero == 0 || ProvaGenerazione::inCorso())
+        return;
+    avvisi().beep();
+    avvisi().messaggio(esito.testoCompletamento(), esito.titoloCompletamento, Avvisi::Icona::Avviso);
+}
+
+ProvaGenerazione::ProvaGenerazione(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+ProvaGenerazione::~ProvaGenerazione()
+{
+    if (m_aperta)
+        (void) termina();
+}
+
+bool ProvaGenerazione::inizia()
+{
+    if (m_aperta)
+        return true;
+    if (m_db.motore() == MotoreDb::Postgres) {
+        // One transaction for the run and its print: nothing of it is ever committed.
+        if (m_db.livelloTransazione() != 0 || !m_db.iniziaTransazione()) {
+            erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Corvella"));
+            return false;
+        }
+        m_transazione = true;
+    } else if (!ApriCopiaTemporaneaArchivi()) {
+        return false;
+    }
+    m_aperta = true;
+    g_provaInCorso = true;
+    return true;
+}
+
+bool ProvaGenerazione::termina()
+{
+    if (!m_aperta)
+        return true;
+    m_aperta = false;
+    g_provaInCorso = false;
+    if (m_transazione) {
+        m_transazione = false;
+        // Whatever level a failed print left open, all of it goes.
+        bool ok = true;
+        while (m_db.livelloTransazione() > 0)
+            ok = m_db.annullaTransazione() && ok;
+        return ok;
+    }
+    return ChiudiCopiaTemporaneaArchivi();
+}
+
+bool ProvaGenerazione::inCorso()
+{
+    return g_provaInCorso;
+}

@@ -1,0 +1,117 @@
+#include "ProvaFattureDifferite.h"
+
+#include "core/db/ControlloIstruzioni.h"
+#include "documents/FattureDaDdt.h"
+
+namespace {
+
+class GenerazioneTest : public ProvaFattureDifferite
+{};
+
+TEST_P(GenerazioneTest, FattureConRigheDeiDdtRiferimentiMarcheECollegamenti)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10.5}, {"ART2", 1, 3}}, 1000);
+    ddt(2, {}, QStringLiteral("000012"), {{"ART1", 3, 10.5}}, 250);
+    ddt(3, QStringLiteral("B"), QStringLiteral("000013"), {{"ART3", 1, 100}});
+    piano({{7, "", 1, ""}, {7, "", 2, ""}, {8, "", 3, "B"}});
+    QStringList progressi;
+    auto o = opzioni();
+    o.progresso = [&](const ProgressoGenerazione &p) {
+        progressi << p.testo;
+        return true;
+    };
+    const EsitoGenerazione e = EseguiGenerazione(db, o);
+    ASSERT_TRUE(e.pianoLetto);
+    EXPECT_EQ(e.salvati, 2) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(e.saltati, 0);
+    EXPECT_EQ(e.primoNumero, 7);
+    EXPECT_EQ(e.testoCompletamento(), QStringLiteral("Elaborazione completata con successo.\nGenerate n. 2 nuove fatture."));
+    EXPECT_TRUE(progressi.contains(QStringLiteral("Elaborazione D.d.T. n. 3/B del 05/03/25")));
+    EXPECT_EQ(verificaInvarianti(db), 3);
+
+    auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(f->carica(7, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    const auto &t = f->testata();
+    EXPECT_EQ(t.controparte, QStringLiteral("000012"));
+    EXPECT_EQ(t.numeroDDT, 1);
+    EXPECT_EQ(t.dataDDT, QDate(2025, 3, 5));
+    EXPECT_EQ(t.data, QDate(2025, 3, 31));
+    EXPECT_EQ(t.causale, QStringLiteral("006"));
+    EXPECT_EQ(t.speseTrasporto, Valuta::daGrezzo(125000));
+    QStringList codici;
+    for (const auto &r : f->righe())
+        codici << r.articolo + u':' + r.descrizione;
+    EXPECT_EQ(codici,
+              (QStringList{QStringLiteral("-D:Da D.d.T. n.1 del 05/03/25"),
+                           QStringLiteral("ART1:Articolo ART1"),
+                           QStringLiteral("ART2:Articolo ART2"),
+                           QStringLiteral("-D:Da D.d.T. n.2 del 05/03/25"),
+                           QStringLiteral("ART1:Articolo ART1")}));
+    EXPECT_EQ(f->righe().at(1).importo, Valuta::daIntero(21));
+    // The links of each invoice to its DDT.
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Collegamenti Documenti"), QStringLiteral("\"TipoDocPartenza\" = 'D'")), 3);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Collegamenti Documenti"),
+                         QStringLiteral("\"Numero\" = 8 AND \"NumeroPartenza\" = 3 AND \"SeriePartenza\" = 'B'")),
+              1);
+}
+
+TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    ddt(2, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    ddt(3, {}, QStringLiteral("000013"), {{"ART2", 1, 10}});
+    ddt(4, {}, QStringLiteral("000013"), {{"ART2", 1, 10}});
+    piano({{1, "", 1, ""}, {1, "", 2, ""}, {2, "", 3, ""}, {3, "", 4, ""}});
+    // Meanwhile DDT 2 was invoiced elsewhere and invoice 2 was saved by another workstation.
+    esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE \"Numero\" = 2"));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Fatture"),
+                              {{QStringLiteral("Numero"), 2.0},
+                               {QStringLiteral("Serie"), QStringLiteral("")},
+                               {QStringLiteral("Tipo documento"), QStringLiteral("FATTURA")}}));
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(e.salvati, 1);
+    EXPECT_EQ(e.saltati, 2);
+    ASSERT_EQ(e.documenti.size(), 1);
+    EXPECT_EQ(e.documenti.first().numero, 3);
+    EXPECT_EQ(marca(1), 0);
+    EXPECT_EQ(marca(3), 0);
+    EXPECT_EQ(marca(4), 1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture"), QStringLiteral("\"Numero\" = 1")), 0);
+    EXPECT_TRUE(e.testoCompletamento().startsWith(
+        QStringLiteral("Elaborazione completata.\nGenerate n. 1 nuove fatture.\nNon generate n. 2 fatture:\n")))
+        << e.testoCompletamento().toStdString();
+    EXPECT_TRUE(e.testoCompletamento().contains(QStringLiteral("Fattura n. 1: il D.d.T. n. 2 è già stato fatturato")));
+    EXPECT_TRUE(e.testoCompletamento().contains(QStringLiteral("Fattura n. 2: il numero è già")));
+}
+
+TEST_P(GenerazioneTest, PianoMancanteOVuotoNonFaNulla)
+{
+    const EsitoGenerazione mancante = EseguiGenerazione(db, opzioni());
+    EXPECT_FALSE(mancante.pianoLetto);
+    piano({});
+    const EsitoGenerazione vuoto = EseguiGenerazione(db, opzioni());
+    EXPECT_TRUE(vuoto.pianoLetto);
+    EXPECT_EQ(vuoto.primoNumero, 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 0);
+    EXPECT_TRUE(avvisi.testi().isEmpty());
+}
+
+TEST_P(GenerazioneTest, AnnullatoSiFermaDopoIlDocumentoInCorso)
+{
+    for (qint64 n = 1; n <= 3; ++n)
+        ddt(n, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    piano({{1, "", 1, ""}, {1, "", 2, ""}, {2, "", 3, ""}});
+    auto o = opzioni();
+    o.progresso = [](const ProgressoGenerazione &p) { return p.fatti == 0; };
+    const EsitoGenerazione e = EseguiGenerazione(db, o);
+    EXPECT_TRUE(e.interrotta);
+    EXPECT_EQ(e.salvati, 1);
+    EXPECT_EQ(marca(1) + marca(2) + marca(3), 2);
+    EXPECT_EQ(verificaInvarianti(db), 2);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneTest);
+
+} // namespace

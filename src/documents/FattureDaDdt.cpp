@@ -70,7 +70,8 @@ bool controparteRiepilogativa(DatabaseAzienda &db, const QString &tipoCliFor, co
                                 ? QStringLiteral("Anagrafica Fornitori")
                                 : QStringLiteral("Anagrafica Clienti");
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Fattura riepilogativa\" FROM \"%1\" WHERE \"Codice Cliente\" = ?").arg(tabella),
+    if (!q.esegui(QStringLiteral("SELECT \"Fattura riepilogativa\" FROM \"%1\" WHERE \"Codice Cliente\" = ?")
+                      .arg(tabella),
                   {codice}))
         return false;
     return q.next() && q.numero(QStringLiteral("Fattura riepilogativa")) != 0;
@@ -221,8 +222,11 @@ QString dataBreveDdt(const QString &testo)
 
 QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(
-                       db, GetCausaleMagazzinoDocumento(db, TabellaDdt, numero.trimmed(), NormalizzaSerie(serie)))
+    QString nome = GetDesDocumentoRiferimentiCausale(db,
+                                                     GetCausaleMagazzinoDocumento(db,
+                                                                                  TabellaDdt,
+                                                                                  numero.trimmed(),
+                                                                                  NormalizzaSerie(serie)))
                        .trimmed();
     if (nome.isEmpty())
         nome = QStringLiteral("D.d.T.");
@@ -345,21 +349,23 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
     QList<DdtRiepilogo> ddtElenco;
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"Serie\", \"Numero\", \"Data Documento\" FROM \"%1\" WHERE \"ClientName\" "
-                                     "= ? GROUP BY \"Serie\", \"Numero\", \"Data Documento\" ORDER BY \"Serie\", "
-                                     "\"Numero\"")
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Serie\", \"Numero\", \"Data Documento\" FROM \"%1\" WHERE \"ClientName\" "
+                          "= ? GROUP BY \"Serie\", \"Numero\", \"Data Documento\" ORDER BY \"Serie\", "
+                          "\"Numero\"")
                           .arg(TabellaRiepilogo),
                       {postazione}))
             return EsitoCaricamentoDdt::Errore;
         while (q.next())
             ddtElenco.append({qint64(q.numero(QStringLiteral("Numero"))),
-                           ValoreSerie(q.testo(QStringLiteral("Serie"))),
-                           DialettoSql::dataDaDb(q.valore(QStringLiteral("Data Documento"))).date()});
+                              ValoreSerie(q.testo(QStringLiteral("Serie"))),
+                              DialettoSql::dataDaDb(q.valore(QStringLiteral("Data Documento"))).date()});
     }
     if (ddtElenco.isEmpty()) {
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Attenzione, errore in fase di fatturazione, non è stato possibile determinare "
-                                          "il numero del primo DDT per la fattura che si sta generando"),
+        avvisi().messaggio(QStringLiteral(
+                               "Attenzione, errore in fase di fatturazione, non è stato possibile determinare "
+                               "il numero del primo DDT per la fattura che si sta generando"),
                            fattura.titolo(),
                            Avvisi::Icona::Avviso);
         return EsitoCaricamentoDdt::NonTrovato;

@@ -274,8 +274,9 @@ private:
         for (int i = 0; ok && i < sorgenti.size(); ++i) {
             const SorgenteDocumento &s = sorgenti.at(i);
             Query q(m_db);
-            if (!q.esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE \"Numero\" "
-                                         "= ? AND %1 AND COALESCE(\"Emessa fattura\", 0) = 0")
+            if (!q.esegui(QStringLiteral(
+                              "UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE \"Numero\" "
+                              "= ? AND %1 AND COALESCE(\"Emessa fattura\", 0) = 0")
                               .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie)),
                           {double(s.numero), s.serie})) {
                 ok = false;

@@ -90,10 +90,11 @@ protected:
     {
         QMap<QString, QStringList> m;
         Query q(su);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Descrizione Articolo\", \"Descrizione Articolo "
-                                            "2\" FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'F' AND "
-                                            "\"Codice Articolo\" = '-D'"),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Descrizione Articolo\", \"Descrizione Articolo "
+                                    "2\" FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'F' AND "
+                                    "\"Codice Articolo\" = '-D'"),
+                     {}));
         static const QRegularExpression rif(QStringLiteral("n\\.([0-9]+(/[A-Z0-9]+)?) del"));
         while (q.next()) {
             const auto t = rif.match(q.testo(QStringLiteral("Descrizione Articolo")) + u' '
@@ -113,8 +114,9 @@ protected:
         const auto fatture = ddtPerFattura(su);
         int marcati = 0;
         Query q(su);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Emessa fattura\" FROM \"Documenti di trasporto\""),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Emessa fattura\" FROM \"Documenti di trasporto\""),
+                     {}));
         while (q.next()) {
             const QString serie = q.testo(QStringLiteral("Serie")).trimmed();
             const QString chiave = QString::number(qint64(q.numero(QStringLiteral("Numero"))))
@@ -167,7 +169,13 @@ protected:
         return marcati;
     }
 
-    int marca(qint64 numero) { return contaRighe(db, QStringLiteral("Documenti di trasporto"), QStringLiteral("\"Numero\" = ? AND \"Emessa fattura\" = 1"), {double(numero)}); }
+    int marca(qint64 numero)
+    {
+        return contaRighe(db,
+                          QStringLiteral("Documenti di trasporto"),
+                          QStringLiteral("\"Numero\" = ? AND \"Emessa fattura\" = 1"),
+                          {double(numero)});
+    }
 
     QString cartellaPiani;
 };

@@ -25,7 +25,8 @@ TEST_P(GenerazioneTest, FattureConRigheDeiDdtRiferimentiMarcheECollegamenti)
     EXPECT_EQ(e.salvati, 2) << e.registro.join(u'\n').toStdString();
     EXPECT_EQ(e.saltati, 0);
     EXPECT_EQ(e.primoNumero, 7);
-    EXPECT_EQ(e.testoCompletamento(), QStringLiteral("Elaborazione completata con successo.\nGenerate n. 2 nuove fatture."));
+    EXPECT_EQ(e.testoCompletamento(),
+              QStringLiteral("Elaborazione completata con successo.\nGenerate n. 2 nuove fatture."));
     EXPECT_TRUE(progressi.contains(QStringLiteral("Elaborazione D.d.T. n. 3/B del 05/03/25")));
     EXPECT_EQ(verificaInvarianti(db), 3);
 

@@ -2,6 +2,7 @@
 
 #include "controls/ui/TrascinamentoRighe.h"
 #include "core/ui/RegistroFinestre.h"
+#include "documents/frmCausaliEvasione.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
@@ -12,6 +13,7 @@
 void RegistraFinestreDocuments()
 {
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVendita"), [] { return new frmDocumentiVendita; });
+    RegistroFinestre::registra(QStringLiteral("frmCausaliEvasione"), [] { return new frmCausaliEvasione; });
     // Dialogs of the document window, known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRitAcc"),
                                [] { return new frmDocumentiVenditaRitAcc; });

@@ -1,0 +1,350 @@
+#include "documents/CaricoScaricoOrdImp.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/RecordCondivisi.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RigheDocumenti.h"
+#include "rules/ScritturaMovimenti.h"
+#include "rules/SerieDocumenti.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+CaricoScaricoOrdImp::CaricoScaricoOrdImp(DatabaseAzienda &db, const QString &modo, qint32 token)
+    : m_db(db)
+    , m_modo(modo)
+    , m_token(token)
+{}
+
+QString CaricoScaricoOrdImp::tipoRiga() const
+{
+    return m_modo == ScaricoImpegno ? QStringLiteral("I") : QStringLiteral("O");
+}
+
+QString CaricoScaricoOrdImp::tabellaTestate() const
+{
+    return m_modo == ScaricoImpegno ? QStringLiteral("Impegni da Clienti") : QStringLiteral("Ordini a Fornitori");
+}
+
+QString CaricoScaricoOrdImp::didascalia() const
+{
+    return m_modo == ScaricoImpegno ? QStringLiteral("Scarico da impegno") : QStringLiteral("Carico da ordine");
+}
+
+qint32 CaricoScaricoOrdImp::GetMovimentoOrdine(qint64 numero, const QString &serie)
+{
+    return GetNumeroMovimentoDocumento(m_db, numero, serie, tipoRiga());
+}
+
+QString CaricoScaricoOrdImp::GetCausaleOrdine(qint64 numero, const QString &serie)
+{
+    return GetCausaleMovimento(GetMovimentoOrdine(numero, serie));
+}
+
+QString CaricoScaricoOrdImp::GetCausaleMovimento(qint32 movimento)
+{
+    if (movimento == 0)
+        return {};
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Causale Magazzino\" FROM \"Movimenti Magazzino\" "
+                                 "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = 0"),
+                  {movimento})
+        || !q.next())
+        return {};
+    return q.testo(QStringLiteral("Causale Magazzino"));
+}
+
+QString CaricoScaricoOrdImp::GetLottoRigoOrdineImpegno(qint64 numero, const QString &serie, int riga)
+{
+    const qint32 movimento = GetMovimentoOrdine(numero, serie);
+    if (movimento == 0)
+        return {};
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"lotto\" FROM \"Movimenti Magazzino\" "
+                                 "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                  {movimento, riga})
+        || !q.next())
+        return {};
+    return q.testo(QStringLiteral("lotto"));
+}
+
+CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero,
+                                                                   const QString &serie,
+                                                                   TestataCaricoScarico &t,
+                                                                   QList<RigaCaricoScarico> &righe)
+{
+    righe.clear();
+    const QString s = ValoreSerie(serie);
+    Query h(m_db);
+    if (!h.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
+                      .arg(tabellaTestate(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {numero, s}))
+        return EsitoOrdine::Errore;
+    if (!h.next()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Ordine/Impegno non trovato"), didascalia());
+        return EsitoOrdine::NonTrovato;
+    }
+    t = TestataCaricoScarico();
+    t.numeroOrdine = numero;
+    t.serieOrdine = s;
+    t.dataOrdine = TestoInData(h.valore(QStringLiteral("data")));
+    t.dataDocumento = t.dataOrdine;
+    t.listino = h.testo(QStringLiteral("Numero Listino"));
+    t.numeroDocumento = h.intero(QStringLiteral("Numero"));
+    t.serieDocumento = h.testo(QStringLiteral("Serie")).trimmed();
+    t.deposito = h.testo(QStringLiteral("Deposito"));
+    const QString cliFor = h.testo(QStringLiteral("Tipo cli/for"));
+    t.tipoCliFor = (cliFor == QLatin1String("C") || cliFor == QLatin1String("F")) ? cliFor : QStringLiteral("N");
+    t.controparte = h.testo(QStringLiteral("Codice Cliente"));
+    t.ragioneSociale = h.testo(QStringLiteral("Ragione Sociale"));
+    t.codiceValuta = h.testo(QStringLiteral("Codice Valuta"));
+    t.cambio = h.nullo(QStringLiteral("Cambio")) ? 1 : h.numero(QStringLiteral("Cambio"));
+    t.sconto1 = h.numero(QStringLiteral("Sconto (cliente)%"));
+    t.sconto2 = h.numero(QStringLiteral("Sconto2 (cliente)%"));
+    t.scontoPagamento = h.numero(QStringLiteral("Sconto Pagamento %"));
+    t.spese = Valuta::daDouble(h.numero(QStringLiteral("Spese di trasporto")) + h.numero(QStringLiteral("Spese accessorie")));
+    t.commesso = h.testo(QStringLiteral("Commesso"));
+    t.dataRegistrazione = QDate::currentDate();
+    h.qt().finish();
+
+    const qint32 movimento = GetMovimentoOrdine(numero, s);
+    t.numeroMovimento = movimento;
+    if (movimento == 0) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Documento senza righi."), didascalia());
+        return EsitoOrdine::SenzaRighe;
+    }
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT %1, \"Libero2\", \"Libero3\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                 "ORDER BY \"Numero Riga\"")
+                      .arg(RigaMagazzino::elencoColonne()),
+                  {movimento}))
+        return EsitoOrdine::Errore;
+    const double sconti = (1 - t.sconto1 / 100) * (1 - t.sconto2 / 100) * (1 - t.scontoPagamento / 100);
+    int attesa = 0;
+    while (q.next()) {
+        const RigaMagazzino m = RigaMagazzino::daRecord(q.qt().record());
+        // Rows are read from 0 while they follow one another.
+        if (m.numeroRiga != attesa++)
+            break;
+        RigaCaricoScarico r;
+        r.articolo = m.articolo;
+        r.descrizione = m.descrizione;
+        r.descrizione2 = m.descrizione2;
+        r.unitaMisura = m.unitaMisura;
+        r.quantita = std::max(0.0, m.quantita - m.quantitaEvasa);
+        const Valuta netto = Valuta::daDouble(m.importo.toDouble() * sconti);
+        const double valore = m.quantita == 0 ? 0 : netto.toDouble() / m.quantita * r.quantita;
+        r.valore = Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(valore), t.codiceValuta));
+        r.moltiplicatore = m.moltiplicatore;
+        r.tipoOI = m.tipoDocumento;
+        r.numeroOI = m.numero;
+        r.serieOI = m.serie.trimmed();
+        r.rigaOI = m.numeroRiga;
+        r.lotto = m.lotto;
+        r.codiceIva = m.codiceIva;
+        r.scorporoIva = m.scorporoIva;
+        r.libero2 = q.testo(QStringLiteral("Libero2"));
+        r.libero3 = q.testo(QStringLiteral("Libero3"));
+        if (r.articolo == QLatin1String("-D")) {
+            r.quantita = 0;
+            r.valore = Valuta();
+        }
+        righe << r;
+    }
+    // No read may stay open across the write: on SQLite a write from an older snapshot than
+    // another workstation's commit is refused without waiting.
+    q.qt().finish();
+    if (m_token != 0) {
+        const QVariantList marca = ValoriMarca(m_token);
+        Query u(m_db);
+        if (!u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"hWnd\" = ?, \"ClientName\" = ? "
+                                     "WHERE \"Numero Movimento\" = ?"),
+                      {marca.value(0), marca.value(1), movimento}))
+            return EsitoOrdine::Errore;
+    }
+    DBIdle(m_db);
+    return EsitoOrdine::Trovato;
+}
+
+QList<RigaMagazzino> CaricoScaricoOrdImp::righeMovimento(const TestataCaricoScarico &t,
+                                                         const QList<RigaCaricoScarico> &righe,
+                                                         qint32 numeroMovimento,
+                                                         const QString &causale,
+                                                         bool evasione)
+{
+    Valuta totale;
+    for (const auto &r : righe)
+        totale += r.valore;
+    const QString descrizioneCausale = GetDescrizioneCausale(m_db, causale);
+    const QString cliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
+                                                                                                      : QString();
+    // The lots of the order rows, their movement looked up once per order.
+    QHash<QString, qint32> movimenti;
+    QList<RigaMagazzino> scritte;
+    for (int i = 0; i < righe.size(); ++i) {
+        const RigaCaricoScarico &g = righe.at(i);
+        RigaMagazzino r;
+        r.numeroMovimento = numeroMovimento;
+        r.numeroRiga = i;
+        r.numero = t.numeroDocumento;
+        r.serie = t.serieDocumento.trimmed();
+        r.tipoDocumento = QStringLiteral("M");
+        r.storno = t.storno;
+        r.dataRegistrazione = t.dataRegistrazione;
+        r.dataDocumento = t.dataDocumento;
+        r.deposito = t.deposito;
+        r.causale = causale;
+        r.descrizioneCausale = descrizioneCausale;
+        r.tipoCliFor = cliFor;
+        r.controparte = t.controparte;
+        r.ragioneSociale = t.ragioneSociale;
+        r.codiceValuta = t.codiceValuta;
+        r.cambio = t.cambio == 0 ? 1 : t.cambio;
+        r.articolo = g.articolo;
+        r.descrizione = g.descrizione;
+        r.descrizione2 = g.descrizione2;
+        r.unitaMisura = g.unitaMisura;
+        r.quantita = g.quantita;
+        r.moltiplicatore = g.moltiplicatore;
+        r.codiceIva = g.codiceIva;
+        r.scorporoIva = g.scorporoIva;
+        r.tipoOrim = g.tipoOI.trimmed();
+        r.numeroOrim = g.numeroOI;
+        r.serieOrim = g.serieOI.trimmed();
+        if (r.serieOrim.isNull())
+            r.serieOrim = QStringLiteral("");
+        r.rigaOrim = g.rigaOI;
+        r.importo = g.valore;
+        if (!totale.zero() && !t.spese.zero()) {
+            const double quota = g.valore.toDouble() / totale.toDouble() * t.spese.toDouble();
+            r.importo += Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(quota), t.codiceValuta));
+        }
+        r.prezzoUnitario = r.quantita * r.moltiplicatore == 0 ? 0
+                                                              : r.importo.toDouble() / r.quantita * r.moltiplicatore;
+        if (evasione) {
+            if (g.numeroOI != 0) {
+                const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|') + ValoreSerie(g.serieOI);
+                auto it = movimenti.find(chiave);
+                if (it == movimenti.end())
+                    it = movimenti.insert(chiave, GetMovimentoOrdine(g.numeroOI, g.serieOI));
+                if (*it != 0) {
+                    Query q(m_db);
+                    if (q.esegui(QStringLiteral("SELECT \"lotto\" FROM \"Movimenti Magazzino\" "
+                                                "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                                 {*it, g.rigaOI})
+                        && q.next())
+                        r.lotto = q.testo(QStringLiteral("lotto"));
+                }
+            }
+        } else {
+            r.lotto = g.lotto.trimmed();
+        }
+        r.altri.insert(QStringLiteral("Commesso"), t.commesso);
+        r.altri.insert(QStringLiteral("Flag Schede"), QString());
+        r.altri.insert(QStringLiteral("Flag Elaborato Scontrini"), 0);
+        r.altri.insert(QStringLiteral("Prezzo Unitario Roro"), 0);
+        r.altri.insert(QStringLiteral("1°sconto Roro"), 0);
+        r.altri.insert(QStringLiteral("2°sconto Roro"), 0);
+        r.altri.insert(QStringLiteral("Libero2"), g.libero2);
+        r.altri.insert(QStringLiteral("Libero3"), g.libero3);
+        scritte << r;
+    }
+    return scritte;
+}
+
+bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe)
+{
+    // Both reasons before anything is written: a missing one stops with its lookup's message.
+    const QString causaleOrdine = GetCausaleOrdine(t.numeroOrdine, t.serieOrdine);
+    const QString evasione = GetCausaleEvasione(m_db, causaleOrdine);
+    if (evasione.trimmed().isEmpty())
+        return false;
+    const QString carico = GetCausaleCaricoEvasione(m_db, m_modo, causaleOrdine);
+    if (carico.trimmed().isEmpty())
+        return false;
+    avvisi().cursoreAttesa(true);
+    const bool scritto = scrivi(t, righe, evasione, carico);
+    avvisi().cursoreAttesa(false);
+    if (!scritto) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Problemi l'aggiornamento delle quantità evase!"), didascalia());
+        return false;
+    }
+    DBIdle(m_db);
+    return true;
+}
+
+bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
+                                 const QList<RigaCaricoScarico> &righe,
+                                 const QString &causaleEvasione,
+                                 const QString &causaleCarico)
+{
+    const quint64 fallite = IstruzioniFallite();
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    // The number is taken under the numbering lock: the shown one unless another workstation
+    // has used it since.
+    const auto prossimo = GetNuovoNumeroMovimento(m_db);
+    if (!prossimo)
+        return false;
+    const qint32 n = std::max(t.numeroMovimento, *prossimo);
+    const QList<RigaMagazzino> evase = righeMovimento(t, righe, n + 1, causaleEvasione, true);
+    const QList<RigaMagazzino> caricate = righeMovimento(t, righe, n, causaleCarico, false);
+    QList<RigaMagazzino> tutte;
+    for (int i = 0; i < righe.size(); ++i)
+        tutte << evase.at(i) << caricate.at(i);
+    if (!ApplicaMovimentiAProgressivi(m_db, tutte))
+        return false;
+    // A reason that stores nothing still moves the stock and the fulfilled quantities.
+    if (GetFunzionamentoCausale(m_db, t.causale) != QLatin1String("M") && !InserisciRigheMagazzino(m_db, tutte))
+        return false;
+
+    // The increment is added to the stored value in the statement itself: two workstations
+    // fulfilling one row both count.
+    const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
+    for (const RigaCaricoScarico &g : righe) {
+        if (g.numeroOI == 0 || movimentoOrdine == 0)
+            continue;
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT \"moltiplicatore\" FROM \"Movimenti Magazzino\" "
+                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                      {movimentoOrdine, g.rigaOI}))
+            return false;
+        if (!q.next())
+            continue;
+        double ro = q.nullo(QStringLiteral("moltiplicatore")) ? 1 : q.numero(QStringLiteral("moltiplicatore"));
+        if (ro == 0)
+            ro = 1;
+        const double rg = g.moltiplicatore == 0 ? 1 : g.moltiplicatore;
+        const double aumento = g.quantita * ro / rg;
+        Query u(m_db);
+        if (!u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                     "COALESCE(\"Quantità Evasa\", 0) + ? "
+                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                      {aumento, movimentoOrdine, g.rigaOI}))
+            return false;
+    }
+    // The order header is stamped so that a window holding the order open sees it changed.
+    if (m_token != 0) {
+        const QVariantList marca = ValoriMarca(m_token);
+        const QString s = ValoreSerie(t.serieOrdine);
+        Query u(m_db);
+        if (!u.esegui(QStringLiteral("UPDATE \"%1\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero\" = ? AND %2")
+                          .arg(tabellaTestate(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                      {marca.value(0), marca.value(1), t.numeroOrdine, s}))
+            return false;
+    }
+    return IstruzioniFallite() == fallite && tr.commit();
+}

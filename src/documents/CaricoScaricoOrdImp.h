@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/Valuta.h"
+#include "rules/RigaMagazzino.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// The header of a load against a supplier order or an unload against a customer commitment:
+// what the order gives and what the user types.
+struct TestataCaricoScarico
+{
+    qint64 numeroOrdine = 0;
+    QString serieOrdine;
+    QDate dataOrdine;
+    qint32 numeroMovimento = 0; // the number shown: the writing takes the next free one when it is lower
+    QDate dataRegistrazione;
+    QString causale; // the load (unload) reason
+    QString descrizioneCausale;
+    qint64 numeroDocumento = 0;
+    QString serieDocumento;
+    QDate dataDocumento;
+    bool storno = false;
+    QString tipoCliFor; // "C", "F" or "N"
+    QString controparte;
+    QString ragioneSociale;
+    QString commesso;
+    QString deposito;
+    QString listino;
+    QString codiceValuta;
+    double cambio = 1;
+    double sconto1 = 0;
+    double sconto2 = 0;
+    double scontoPagamento = 0;
+    Valuta spese;
+};
+
+// One grid row: the order row it came from (numeroOI 0 for a row typed by hand), the quantity in
+// the row's unit and its value.
+struct RigaCaricoScarico
+{
+    QString articolo;
+    QString descrizione;
+    QString descrizione2;
+    QString unitaMisura;
+    double quantita = 0;
+    Valuta valore;
+    double moltiplicatore = 1;
+    QString tipoOI;
+    qint64 numeroOI = 0;
+    QString serieOI;
+    int rigaOI = 0;
+    QString lotto;
+    QString codiceIva;
+    bool scorporoIva = false;
+    QString libero2;
+    QString libero3;
+};
+
+// The engine of the load and unload window: finds the order, reads its rows with what is still
+// to fulfil, and writes the confirmation.
+class CaricoScaricoOrdImp
+{
+public:
+    inline static const QString CaricoOrdine = QStringLiteral("CARICO ORDINE");
+    inline static const QString ScaricoImpegno = QStringLiteral("SCARICO IMPEGNO");
+
+    CaricoScaricoOrdImp(DatabaseAzienda &db, const QString &modo, qint32 token = 0);
+
+    const QString &modo() const { return m_modo; }
+    QString tipoRiga() const;       // "O" or "I"
+    QString tabellaTestate() const; // [Ordini a Fornitori] or [Impegni da Clienti]
+    QString didascalia() const;     // "Carico da ordine" or "Scarico da impegno"
+
+    // The order's movement (its row 0), 0 when there is none.
+    qint32 GetMovimentoOrdine(qint64 numero, const QString &serie);
+    // The reason of the order's row 0, empty when there is none.
+    QString GetCausaleOrdine(qint64 numero, const QString &serie);
+    QString GetLottoRigoOrdineImpegno(qint64 numero, const QString &serie, int riga);
+    QString GetCausaleMovimento(qint32 movimento);
+
+    enum class EsitoOrdine { Trovato, NonTrovato, SenzaRighe, Errore };
+    // The order's header into `t` and every row of its movement into `righe`, each with the
+    // quantity still open (never below 0) and its share of the value; the rows are stamped for
+    // this window. A missing order is told ("Ordine/Impegno non trovato"), an order without
+    // rows too ("Documento senza righi.").
+    EsitoOrdine caricaOrdine(qint64 numero, const QString &serie, TestataCaricoScarico &t, QList<RigaCaricoScarico> &righe);
+
+    // The confirmation, in one transaction: both reasons of the order's reason checked first,
+    // then the load movement N and the fulfilment movement N + 1 written and applied to the
+    // stock, the fulfilled quantities raised on the stored values and the order header stamped.
+    // False, with nothing written, when a reason is missing or anything failed (the user has
+    // been told).
+    [[nodiscard]] bool AggiornaQtaEvasa(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe);
+
+    // The ledger rows of one of the two movements: numbered by grid position, the expenses shared
+    // by value, the unit price per first unit.
+    QList<RigaMagazzino> righeMovimento(const TestataCaricoScarico &t,
+                                        const QList<RigaCaricoScarico> &righe,
+                                        qint32 numeroMovimento,
+                                        const QString &causale,
+                                        bool evasione);
+
+private:
+    bool scrivi(const TestataCaricoScarico &t,
+                const QList<RigaCaricoScarico> &righe,
+                const QString &causaleEvasione,
+                const QString &causaleCarico);
+
+    DatabaseAzienda &m_db;
+    QString m_modo;
+    qint32 m_token;
+};

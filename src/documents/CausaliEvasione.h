@@ -1,0 +1,35 @@
+#pragma once
+
+#include "controls/AnagraficaBase.h"
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+// The fulfilment reasons [Causali evasione]: for each reason of supplier-order or commitment rows,
+// the four warehouse reasons its fulfilment uses. Every code is a warehouse reason of three
+// digits; the registry does not require it to exist among the warehouse reasons.
+class CausaliEvasione : public AnagraficaBase
+{
+public:
+    explicit CausaliEvasione(DatabaseAzienda &db);
+
+    inline static const QString TitoloStampa = QStringLiteral("STAMPA CAUSALI EVASIONE");
+    // The four reason columns, in the order of the window's rows.
+    static const QStringList &colonneCausali();
+
+    // Three digits through the mask "000"; a key whose number is 0 (or an empty one) is no key.
+    static QString formattaChiave(const QString &testo);
+    static QString formattaCausale(const QString &testo);
+    static bool chiaveAccettabile(const QString &chiave);
+
+    // The warehouse reason's description, empty when it does not exist.
+    QString descrizioneCausale(const QString &codice);
+    // The first empty of the four reasons (its index), told with its message; -1 when all are given.
+    int verificaObbligatori(const QStringList &causali, const QString &titolo);
+
+    // The registry print: every row with the descriptions of its five reasons, by key.
+    static QString sqlStampa();
+    bool stampa(QObject *finestra);
+};

@@ -268,6 +268,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmDocumentiVenditaRiferimenti"),
         QStringLiteral("frmInserimentoDataDiversa"),
         QStringLiteral("frmSceltaPagamenti"),
+        QStringLiteral("frmFatturaDifferita"),
+        QStringLiteral("frmSelezionaDDT"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;

@@ -6,6 +6,8 @@
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
+#include "documents/frmFatturaDifferita.h"
+#include "documents/frmSelezionaDDT.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
@@ -31,4 +33,7 @@ void RegistraFinestreDocuments()
                                [] { return new frmDocumentiVenditaRiferimenti; });
     RegistroFinestre::registra(QStringLiteral("frmInserimentoDataDiversa"),
                                [] { return new frmInserimentoDataDiversa; });
+    // Deferred invoicing: the run's window and its manual selection.
+    RegistroFinestre::registra(QStringLiteral("frmFatturaDifferita"), [] { return new frmFatturaDifferita; });
+    RegistroFinestre::registra(QStringLiteral("frmSelezionaDDT"), [] { return new frmSelezionaDDT; });
 }

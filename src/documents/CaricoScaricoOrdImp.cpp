@@ -112,7 +112,8 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
     t.sconto1 = h.numero(QStringLiteral("Sconto (cliente)%"));
     t.sconto2 = h.numero(QStringLiteral("Sconto2 (cliente)%"));
     t.scontoPagamento = h.numero(QStringLiteral("Sconto Pagamento %"));
-    t.spese = Valuta::daDouble(h.numero(QStringLiteral("Spese di trasporto")) + h.numero(QStringLiteral("Spese accessorie")));
+    t.spese = Valuta::daDouble(h.numero(QStringLiteral("Spese di trasporto"))
+                               + h.numero(QStringLiteral("Spese accessorie")));
     t.commesso = h.testo(QStringLiteral("Commesso"));
     t.dataRegistrazione = QDate::currentDate();
     h.qt().finish();
@@ -125,8 +126,9 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
         return EsitoOrdine::SenzaRighe;
     }
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT %1, \"Libero2\", \"Libero3\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
-                                 "ORDER BY \"Numero Riga\"")
+    if (!q.esegui(QStringLiteral(
+                      "SELECT %1, \"Libero2\", \"Libero3\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                      "ORDER BY \"Numero Riga\"")
                       .arg(RigaMagazzino::elencoColonne()),
                   {movimento}))
         return EsitoOrdine::Errore;

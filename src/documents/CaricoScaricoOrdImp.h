@@ -89,7 +89,10 @@ public:
     // quantity still open (never below 0) and its share of the value; the rows are stamped for
     // this window. A missing order is told ("Ordine/Impegno non trovato"), an order without
     // rows too ("Documento senza righi.").
-    EsitoOrdine caricaOrdine(qint64 numero, const QString &serie, TestataCaricoScarico &t, QList<RigaCaricoScarico> &righe);
+    EsitoOrdine caricaOrdine(qint64 numero,
+                             const QString &serie,
+                             TestataCaricoScarico &t,
+                             QList<RigaCaricoScarico> &righe);
 
     // The confirmation, in one transaction: both reasons of the order's reason checked first,
     // then the load movement N and the fulfilment movement N + 1 written and applied to the

@@ -60,21 +60,20 @@ int CausaliEvasione::verificaObbligatori(const QStringList &causali, const QStri
 QString CausaliEvasione::sqlStampa()
 {
     // Five joins on the warehouse reasons: a reason missing there still prints, undescribed.
-    return QStringLiteral(
-        "SELECT e.\"Causale ord/imp\", k.\"Descrizione Causale\" AS \"DesCauOrdImp\", "
-        "CASE WHEN k.\"Qta Impegnato\" = '+' THEN 'Caus. per imp.' "
-        "WHEN k.\"Qta  Ordinato\" = '+' THEN 'Caus. per ord.' END AS \"Tipo\", "
-        "e.\"Causale evasione\", v.\"Descrizione Causale\" AS \"DesCauEvasione\", "
-        "e.\"Causale carico\", c.\"Descrizione Causale\" AS \"DesCauCar\", "
-        "e.\"Causale bolla\", b.\"Descrizione Causale\" AS \"DesCauBolla\", "
-        "e.\"Causale fattura\", f.\"Descrizione Causale\" AS \"DesCauFattura\" "
-        "FROM \"Causali evasione\" e "
-        "LEFT JOIN \"Causali di Magazzino\" k ON k.\"Codice Causale\" = e.\"Causale ord/imp\" "
-        "LEFT JOIN \"Causali di Magazzino\" v ON v.\"Codice Causale\" = e.\"Causale evasione\" "
-        "LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = e.\"Causale carico\" "
-        "LEFT JOIN \"Causali di Magazzino\" b ON b.\"Codice Causale\" = e.\"Causale bolla\" "
-        "LEFT JOIN \"Causali di Magazzino\" f ON f.\"Codice Causale\" = e.\"Causale fattura\" "
-        "ORDER BY e.\"Causale ord/imp\"");
+    return QStringLiteral("SELECT e.\"Causale ord/imp\", k.\"Descrizione Causale\" AS \"DesCauOrdImp\", "
+                          "CASE WHEN k.\"Qta Impegnato\" = '+' THEN 'Caus. per imp.' "
+                          "WHEN k.\"Qta  Ordinato\" = '+' THEN 'Caus. per ord.' END AS \"Tipo\", "
+                          "e.\"Causale evasione\", v.\"Descrizione Causale\" AS \"DesCauEvasione\", "
+                          "e.\"Causale carico\", c.\"Descrizione Causale\" AS \"DesCauCar\", "
+                          "e.\"Causale bolla\", b.\"Descrizione Causale\" AS \"DesCauBolla\", "
+                          "e.\"Causale fattura\", f.\"Descrizione Causale\" AS \"DesCauFattura\" "
+                          "FROM \"Causali evasione\" e "
+                          "LEFT JOIN \"Causali di Magazzino\" k ON k.\"Codice Causale\" = e.\"Causale ord/imp\" "
+                          "LEFT JOIN \"Causali di Magazzino\" v ON v.\"Codice Causale\" = e.\"Causale evasione\" "
+                          "LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = e.\"Causale carico\" "
+                          "LEFT JOIN \"Causali di Magazzino\" b ON b.\"Codice Causale\" = e.\"Causale bolla\" "
+                          "LEFT JOIN \"Causali di Magazzino\" f ON f.\"Codice Causale\" = e.\"Causale fattura\" "
+                          "ORDER BY e.\"Causale ord/imp\"");
 }
 
 bool CausaliEvasione::stampa(QObject *finestra)

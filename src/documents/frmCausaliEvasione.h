@@ -29,10 +29,7 @@ public:
 
 protected:
     QString formattaChiave(const QString &testo) const override { return CausaliEvasione::formattaChiave(testo); }
-    bool chiaveAccettabile(const QString &chiave) const override
-    {
-        return CausaliEvasione::chiaveAccettabile(chiave);
-    }
+    bool chiaveAccettabile(const QString &chiave) const override { return CausaliEvasione::chiaveAccettabile(chiave); }
     bool verificaChiave(const QString &chiave) override;
     QString testoStatoChiave() const override;
     void nuovoRecord() override;

@@ -304,8 +304,8 @@ int frmFatturaDifferita::VerificaFormAperte() const
         ++n;
     }
     for (QWidget *w : QApplication::allWidgets())
-        if (auto *s = qobject_cast<QMdiSubWindow *>(w); s && s->isVisible() && s->widget()
-                                                         && !ammesse.contains(s->widget()->objectName()))
+        if (auto *s = qobject_cast<QMdiSubWindow *>(w);
+            s && s->isVisible() && s->widget() && !ammesse.contains(s->widget()->objectName()))
             ++n;
     return n;
 }
@@ -325,8 +325,8 @@ void frmFatturaDifferita::Elabora()
     if (!Verifica_campi_obbligatori())
         return;
     const QString serie = ui->txtSerieDoc->text().trimmed();
-    ui->txtNumeroDoc->setText(
-        QString::number(NumeroFatturaLibero(dbFattureDifferite(), ui->txtNumeroDoc->text().trimmed().toLongLong(), serie)));
+    ui->txtNumeroDoc->setText(QString::number(
+        NumeroFatturaLibero(dbFattureDifferite(), ui->txtNumeroDoc->text().trimmed().toLongLong(), serie)));
 
     if (ui->txtDaCodCli->text().trimmed().isEmpty())
         ui->txtDaCodCli->setText(QStringLiteral("000001"));
@@ -381,8 +381,9 @@ void frmFatturaDifferita::Elabora()
     if (!piano) {
         // The failure that stopped the planning is shown, never swallowed.
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ") + QString::number(dbFattureDifferite().ultimoErrore().numero)
-                         + QLatin1Char(' ') + dbFattureDifferite().ultimoErrore().descrizione,
+        mostraAvviso(QStringLiteral("Errore non gestito. Codice: ")
+                         + QString::number(dbFattureDifferite().ultimoErrore().numero) + QLatin1Char(' ')
+                         + dbFattureDifferite().ultimoErrore().descrizione,
                      windowTitle());
         return;
     }

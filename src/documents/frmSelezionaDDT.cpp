@@ -81,25 +81,41 @@ public:
         if (i.column() == 0)
             return ruolo == Qt::CheckStateRole ? QVariant(r.scelta ? Qt::Checked : Qt::Unchecked) : QVariant();
         if (ruolo == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Colonne[i.column()].sinistra ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            return QVariant::fromValue(Colonne[i.column()].sinistra ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                    : Qt::AlignCenter);
         if (ruolo != Qt::DisplayRole)
             return {};
         switch (i.column()) {
-        case 1: return r.numeroFattura;
-        case 2: return r.serieFattura;
-        case 3: return r.dataFattura;
-        case 4: return r.numeroDDT;
-        case 5: return r.serieDDT;
-        case 6: return r.dataDDT;
-        case 7: return r.causale;
-        case 8: return r.descrizioneCausale;
-        case 9: return r.ddt.controparte;
-        case 10: return r.ddt.ragioneSociale;
-        case 11: return r.ddt.codiceRecapito;
-        case 12: return r.ddt.descrizioneRecapito;
-        case 13: return r.ddt.codiceDestinazione;
-        case 14: return r.ddt.descrizioneDestinazione;
-        default: return {};
+        case 1:
+            return r.numeroFattura;
+        case 2:
+            return r.serieFattura;
+        case 3:
+            return r.dataFattura;
+        case 4:
+            return r.numeroDDT;
+        case 5:
+            return r.serieDDT;
+        case 6:
+            return r.dataDDT;
+        case 7:
+            return r.causale;
+        case 8:
+            return r.descrizioneCausale;
+        case 9:
+            return r.ddt.controparte;
+        case 10:
+            return r.ddt.ragioneSociale;
+        case 11:
+            return r.ddt.codiceRecapito;
+        case 12:
+            return r.ddt.descrizioneRecapito;
+        case 13:
+            return r.ddt.codiceDestinazione;
+        case 14:
+            return r.ddt.descrizioneDestinazione;
+        default:
+            return {};
         }
     }
 
@@ -132,8 +148,14 @@ frmSelezionaDDT::frmSelezionaDDT(QWidget *parent)
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Ok"), "emblem-ok-symbolic");
     QAction *chiudi = aggiungiStrumento(m_barra, "mnuChiudi", QStringLiteral("&Chiudi"), "application-exit-symbolic");
-    QAction *tutto = aggiungiStrumento(m_barra, "mnuSelezionaTutto", QStringLiteral("&Seleziona tutto"), "edit-select-all");
-    QAction *niente = aggiungiStrumento(m_barra, "mnuDeselezionaTutto", QStringLiteral("&Deseleziona tutto"), "edit-clear");
+    QAction *tutto = aggiungiStrumento(m_barra,
+                                       "mnuSelezionaTutto",
+                                       QStringLiteral("&Seleziona tutto"),
+                                       "edit-select-all");
+    QAction *niente = aggiungiStrumento(m_barra,
+                                        "mnuDeselezionaTutto",
+                                        QStringLiteral("&Deseleziona tutto"),
+                                        "edit-clear");
     layout()->setMenuBar(m_barra);
     ImpostaScorciatoieMenu(m_barra);
     connect(ok, &QAction::triggered, this, [this] {
@@ -165,8 +187,9 @@ frmSelezionaDDT::frmSelezionaDDT(QWidget *parent)
             ui->txtNumeroDoc->setText(QString::number(Trova_numero_doc(ui->txtSerieDoc->text())));
     });
     m_campi->validazione(ui->txtNumeroDoc, [this] {
-        ui->txtNumeroDoc->setText(QString::number(NumeroFatturaLibero(
-            dbSelezione(), ui->txtNumeroDoc->text().trimmed().toLongLong(), ui->txtSerieDoc->text().trimmed())));
+        ui->txtNumeroDoc->setText(QString::number(NumeroFatturaLibero(dbSelezione(),
+                                                                      ui->txtNumeroDoc->text().trimmed().toLongLong(),
+                                                                      ui->txtSerieDoc->text().trimmed())));
         return true;
     });
     // A click anywhere on a data row ticks or unticks it; the space bar does the same from the keyboard.
@@ -277,7 +300,9 @@ void frmSelezionaDDT::Ok()
                                                           ui->txtNumeroDoc->text().trimmed().toLongLong(),
                                                           ui->txtSerieDoc->text(),
                                                           ui->txtCompetenzaIVA->Text());
-    if (!ScriviPiano(CartellaPiani(dbSelezione(), Sessione::corrente().CodiceAziendaAttiva), TipoPiano::FatturaDifferita, piano))
+    if (!ScriviPiano(CartellaPiani(dbSelezione(), Sessione::corrente().CodiceAziendaAttiva),
+                     TipoPiano::FatturaDifferita,
+                     piano))
         return;
     m_premutoOk = true;
     accept();

@@ -89,7 +89,10 @@ protected:
         QList<RigaMagazzino> scritte;
         for (int i = 0; i < righe.size(); ++i) {
             const RigaOrdine &o = righe.at(i);
-            RigaMagazzino r = riga(impegno ? QStringLiteral("050") : QStringLiteral("060"), o.articolo, o.quantita, o.importo);
+            RigaMagazzino r = riga(impegno ? QStringLiteral("050") : QStringLiteral("060"),
+                                   o.articolo,
+                                   o.quantita,
+                                   o.importo);
             r.numeroMovimento = movimento;
             r.numeroRiga = i;
             r.numero = numero;
@@ -241,10 +244,11 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     EXPECT_EQ(evasa(m, 1).toDouble(), 7);
     EXPECT_EQ(evasa(m, 2).toDouble(), 5);
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Causale Magazzino\", "
-                                        "\"IMPORTO\", \"Prezzo Unitario\", \"lotto\", \"Numero Orim\", \"Tipo documento\" "
-                                        "FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1, 2"),
-                         {n}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Causale Magazzino\", "
+                                "\"IMPORTO\", \"Prezzo Unitario\", \"lotto\", \"Numero Orim\", \"Tipo documento\" "
+                                "FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1, 2"),
+                 {n}));
     QStringList scritte;
     while (q.next())
         scritte << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8")
@@ -269,9 +273,10 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     EXPECT_EQ(numero(QStringLiteral("Quantità Impegnato"), QStringLiteral("A1")), 7);
     EXPECT_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 8);
     // The commitment header carries this window's stamp.
-    const auto marca = LeggiMarca(db, {QStringLiteral("Impegni da Clienti"),
-                                       {QStringLiteral("Numero"), QStringLiteral("Serie")},
-                                       {7.0, QStringLiteral("A")}});
+    const auto marca = LeggiMarca(db,
+                                  {QStringLiteral("Impegni da Clienti"),
+                                   {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                   {7.0, QStringLiteral("A")}});
     ASSERT_TRUE(marca);
     EXPECT_EQ(marca->hWnd, 77);
     progressiviComeIlRicalcolo();
@@ -302,7 +307,10 @@ TEST_P(CaricoScaricoTest, CausaleEvasioneMancanteNonScriveNulla)
 // The confirmation failed at each of its statements in turn: nothing written, then it goes through.
 TEST_P(CaricoScaricoTest, UnGuastoInQualunqueIstruzioneNonScriveNulla)
 {
-    const qint32 m = ordine(Carico, 3, QStringLiteral("B"), {{QStringLiteral("A1"), 10, 100}, {QStringLiteral("A2"), 4, 40, 1}});
+    const qint32 m = ordine(Carico,
+                            3,
+                            QStringLiteral("B"),
+                            {{QStringLiteral("A1"), 10, 100}, {QStringLiteral("A2"), 4, 40, 1}});
     CaricoScaricoOrdImp e(db, Carico, 5);
     TestataCaricoScarico t;
     QList<RigaCaricoScarico> righe;

@@ -54,7 +54,8 @@ protected:
                                               {QStringLiteral("Codice Cliente"), QStringLiteral("000012")},
                                               {QStringLiteral("Ragione Sociale"), QStringLiteral("Cliente 12")},
                                               {QStringLiteral("Codice Pagamento"), QStringLiteral("001")},
-                                              {QStringLiteral("Descrizione Pagamento"), QStringLiteral("Rimessa diretta")},
+                                              {QStringLiteral("Descrizione Pagamento"),
+                                               QStringLiteral("Rimessa diretta")},
                                               {QStringLiteral("Causale Magazzino"), QStringLiteral("001")},
                                               {QStringLiteral("Cambio"), 1.0},
                                               {QStringLiteral("Emessa fattura"), 0},
@@ -220,7 +221,8 @@ TEST_P(FinestreFatturazioneDifferita, DefinitivaConfermataScriveIlPianoEConsegna
     w->findChild<QRadioButton *>(QStringLiteral("optTipoElaborazione1"))->setChecked(true);
     avvisi.rispondi(Avvisi::Risposta::Si);
     w->strumento(QStringLiteral("mnuOk"))->trigger();
-    ASSERT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generate n. 3 fatture.\rProcede con la loro generazione?")));
+    ASSERT_TRUE(
+        avvisi.contiene(QStringLiteral("Possono essere generate n. 3 fatture.\rProcede con la loro generazione?")));
     EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 1);
     EXPECT_EQ(w->result(), int(QDialog::Accepted));
     const auto piano = LeggiPiano(cartellaPiani, TipoPiano::FatturaDifferita);

@@ -48,9 +48,10 @@ protected:
     QStringList riga(const QString &chiave)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Causale evasione\", \"Causale carico\", \"Causale bolla\", "
-                                            "\"Causale fattura\" FROM \"Causali evasione\" WHERE \"Causale ord/imp\" = ?"),
-                             {chiave}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Causale evasione\", \"Causale carico\", \"Causale bolla\", "
+                                    "\"Causale fattura\" FROM \"Causali evasione\" WHERE \"Causale ord/imp\" = ?"),
+                     {chiave}));
         if (!q.next())
             return {};
         return {q.valore(0).toString(), q.valore(1).toString(), q.valore(2).toString(), q.valore(3).toString()};

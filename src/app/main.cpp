@@ -3,6 +3,7 @@
 #include "core/ui/AvvisiQt.h"
 #include "core/ui/RotellaConFuoco.h"
 #include "documents/ui/RegistrazioneFinestre.h"
+#include "einvoice/GenerazioneFatturaPA.h"
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
     RegistraFinestreDocuments();
+    RegistraScrittoreFatturaPA();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

@@ -1,17 +1,23 @@
 #include "einvoice/ScrittoreFatturaPA.h"
 
+#include "core/Formattazione.h"
+#include "documents/TotaliDocumento.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimeZone>
 #include <QXmlStreamWriter>
 
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -47,6 +53,95 @@ QString testoAliquota(double a)
     return QString::number(a, 'f', 2);
 }
 
+// One slot of the merged VAT summary: the document's slots whose codes differ only in the
+// hundreds digit (a code and its gift variants) share one.
+struct SlotFE
+{
+    int chiave = -1;
+    QString codice; // three digits, for the code's data
+    double aliquota = 0;
+    QString natura, riferimento;
+    bool split = false;
+    double spese = 0;      // expenses share (the stamp duty too, when merged there)
+    double imponibile = 0; // goods after every document discount
+    double iva = 0;
+    qint64 righe = 0;          // cents of the lines made from the rows
+    qint64 bollo = 0;          // cents of stamp duty carried by this slot
+    bool bolloInSpese = false; // the stamp duty sits in the expenses share
+};
+
+struct RiferimentoDaRiga
+{
+    QString numero;
+    QDate data;
+};
+
+// A number with the given decimals, half away from zero.
+QString testoNumero(double v, int decimali)
+{
+    const double f = std::pow(10.0, decimali);
+    const double r = std::round(v * f) / f;
+    return QString::number(r == 0 ? 0.0 : r, 'f', decimali);
+}
+
+QString testoImporto(const Valuta &v)
+{
+    return testoCentesimi(centesimi(v));
+}
+
+bool eAutofattura(const QString &td)
+{
+    static const QStringList tipi = {QStringLiteral("TD16"),
+                                     QStringLiteral("TD17"),
+                                     QStringLiteral("TD18"),
+                                     QStringLiteral("TD19"),
+                                     QStringLiteral("TD20"),
+                                     QStringLiteral("TD22"),
+                                     QStringLiteral("TD23"),
+                                     QStringLiteral("TD28"),
+                                     QStringLiteral("TD29")};
+    return tipi.contains(td);
+}
+
+// The FatturaPA payment method of a payment type.
+QString modalitaPagamento(const QString &tipo)
+{
+    static const QMap<QString, QString> m = {{QStringLiteral("TR"), QStringLiteral("MP06")},
+                                             {QStringLiteral("RB"), QStringLiteral("MP12")},
+                                             {QStringLiteral("AB"), QStringLiteral("MP02")},
+                                             {QStringLiteral("RD"), QStringLiteral("MP01")},
+                                             {QStringLiteral("CO"), QStringLiteral("MP01")},
+                                             {QStringLiteral("CE"), QStringLiteral("MP01")},
+                                             {QStringLiteral("BO"), QStringLiteral("MP05")},
+                                             {QStringLiteral("CT"), QStringLiteral("MP01")},
+                                             {QStringLiteral("AC"), QStringLiteral("MP03")},
+                                             {QStringLiteral("RI"), QStringLiteral("MP19")},
+                                             {QStringLiteral("AS"), QStringLiteral("MP02")},
+                                             {QStringLiteral("CP"), QStringLiteral("MP08")},
+                                             {QStringLiteral("GR"), QStringLiteral("MP15")},
+                                             {QStringLiteral("TT"), QStringLiteral("MP22")},
+                                             {QStringLiteral("PA"), QStringLiteral("MP23")}};
+    return m.value(tipo.trimmed().toUpper());
+}
+
+// Pieces of at most `n` characters, cut at a blank where one is found.
+QStringList aPezzi(QString t, int n)
+{
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t = t.trimmed();
+    QStringList out;
+    while (t.size() > n) {
+        int at = int(t.lastIndexOf(QLatin1Char(' '), n));
+        if (at <= 0)
+            at = n;
+        out << t.left(at).trimmed();
+        t = t.mid(at).trimmed();
+    }
+    if (!t.isEmpty())
+        out << t;
+    return out;
+}
+
 class Costruttore
 {
 public:
@@ -63,12 +158,31 @@ private:
     // Characters outside Latin-1 are not allowed by the format: each one is replaced and logged.
     QString latino(const QString &elemento, const QString &t, int massimo);
     void scrivi(QXmlStreamWriter &w, const QString &elemento, const QString &t, int massimo, bool obbligatorio);
-    void controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool cedente);
-    void soggetto(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s);
+    void controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool azienda);
+    void identificativi(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda);
+    void soggetto(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda);
+    const CodiceIvaFE *iva(const QString &codice) const;
+    bool preparaRiepilogo();
+    void riferimentiDaRighe();
+    void datiGenerali(QXmlStreamWriter &w, const QString &td);
+    void linea(QXmlStreamWriter &w,
+               const QString &descrizione,
+               const QString &tipoCessione,
+               qint64 totale,
+               const SlotFE &slot,
+               const QString &altroTipo = {},
+               const QString &altroTesto = {},
+               const std::optional<double> &altroNumero = {});
+    void pagamento(QXmlStreamWriter &w);
+    void allegati(QXmlStreamWriter &w);
 
     const Documento &m_doc;
     const DatiFatturaPA &m_dati;
     QStringList &m_err;
+    bool m_rsm = false;
+    QList<SlotFE> m_slot;
+    QList<RiferimentoDaRiga> m_ddt, m_fatture;
+    int m_linea = 0;
 };
 
 QString Costruttore::latino(const QString &elemento, const QString &t, int massimo)
@@ -100,10 +214,28 @@ void Costruttore::scrivi(QXmlStreamWriter &w, const QString &elemento, const QSt
     w.writeTextElement(elemento.section(QLatin1Char('/'), -1), latino(elemento, v, massimo));
 }
 
-void Costruttore::controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool cedente)
+const CodiceIvaFE *Costruttore::iva(const QString &codice) const
+{
+    const QString c = codice.trimmed();
+    auto it = m_dati.codiciIva.constFind(c);
+    if (it != m_dati.codiciIva.constEnd())
+        return &*it;
+    bool ok = false;
+    const int n = c.toInt(&ok);
+    if (!ok)
+        return nullptr;
+    it = m_dati.codiciIva.constFind(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')));
+    if (it == m_dati.codiciIva.constEnd() && n >= 100)
+        it = m_dati.codiciIva.constFind(QStringLiteral("%1").arg(n % 100, 3, 10, QLatin1Char('0')));
+    return it != m_dati.codiciIva.constEnd() ? &*it : nullptr;
+}
+
+void Costruttore::controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool azienda)
 {
     static const QRegularExpression reCap(QStringLiteral("^[0-9]{5}$"));
     static const QRegularExpression rePaese(QStringLiteral("^[A-Z]{2}$"));
+    static const QRegularExpression reTelefono(QStringLiteral("^[\\x20-\\x7E]{5,12}$"));
+    static const QRegularExpression reEmail(QStringLiteral("^.+@.+[.]+.+$"));
     if (!rePaese.match(s.nazione.trimmed()).hasMatch())
         errore(ruolo + QStringLiteral("/Sede/Nazione"), QStringLiteral("codice nazione non valido"));
     if (!reCap.match(s.cap.trimmed()).hasMatch())
@@ -111,36 +243,75 @@ void Costruttore::controllaSoggetto(const QString &ruolo, const SoggettoFE &s, b
     if (s.denominazione.trimmed().isEmpty() && (s.nome.trimmed().isEmpty() || s.cognome.trimmed().isEmpty()))
         errore(ruolo + QStringLiteral("/DatiAnagrafici/Anagrafica"),
                QStringLiteral("denominazione o nome e cognome mancanti"));
-    if (cedente && s.partitaIva.trimmed().isEmpty())
+    if (azienda && s.partitaIva.trimmed().isEmpty())
         errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA"), QStringLiteral("partita IVA mancante"));
-    if (!cedente && s.partitaIva.trimmed().isEmpty() && s.codiceFiscale.trimmed().isEmpty())
-        errore(ruolo + QStringLiteral("/DatiAnagrafici"), QStringLiteral("partita IVA o codice fiscale mancante"));
-    if (!s.partitaIva.trimmed().isEmpty() && !rePaese.match(s.idPaese.trimmed()).hasMatch())
+    if (!azienda && s.area != 2 && s.partitaIva.trimmed().isEmpty() && s.codiceFiscale.trimmed().isEmpty())
+        errore(ruolo + QStringLiteral("/DatiAnagrafici"),
+               QStringLiteral("Riscontrata l'assenza simultanea di Partita IVA e Codice Fiscale per il "
+                              "Cessionario/Committente"));
+    if (!rePaese.match(s.idPaese.trimmed()).hasMatch() && (!s.partitaIva.trimmed().isEmpty() || s.area == 2))
         errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdPaese"),
                QStringLiteral("codice paese non valido"));
     if (s.partitaIva.trimmed().size() > 28)
         errore(ruolo + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdCodice"),
                QStringLiteral("più lungo di 28 caratteri"));
     const int cf = int(s.codiceFiscale.trimmed().size());
-    if (cf != 0 && (cf < 11 || cf > 16))
+    if (cf != 0 && s.area != 2 && (cf < 11 || cf > 16))
         errore(ruolo + QStringLiteral("/DatiAnagrafici/CodiceFiscale"),
                QStringLiteral("deve avere da 11 a 16 caratteri"));
-    if (s.provincia.trimmed().size() > 0 && !rePaese.match(s.provincia.trimmed()).hasMatch())
+    if (s.provincia.trimmed().size() > 0 && s.area == 0 && !rePaese.match(s.provincia.trimmed()).hasMatch())
         errore(ruolo + QStringLiteral("/Sede/Provincia"), QStringLiteral("deve essere di 2 lettere maiuscole"));
+    if (!azienda)
+        return;
+    for (const auto &[nome, valore] :
+         {std::pair{QStringLiteral("Telefono"), s.telefono}, std::pair{QStringLiteral("Fax"), s.fax}}) {
+        const QString v = QString(valore).remove(QStringLiteral("+39")).remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
+        if (!v.isEmpty() && !reTelefono.match(v).hasMatch())
+            errore(ruolo + QStringLiteral("/Contatti/") + nome, QStringLiteral("da 5 a 12 caratteri (\"%1\")").arg(v));
+    }
+    if (!s.email.trimmed().isEmpty() && !reEmail.match(s.email.trimmed()).hasMatch())
+        errore(ruolo + QStringLiteral("/Contatti/Email"), QStringLiteral("indirizzo non valido"));
+    if (s.iscrizioneRea && !rePaese.match(s.ufficioRea.trimmed()).hasMatch())
+        errore(ruolo + QStringLiteral("/IscrizioneREA/Ufficio"),
+               QStringLiteral("Nel caso di società con obbligo di iscrizione nel registro delle imprese (REA) è "
+                              "necessario compilare il campo 'Provincia REA' in 'Anagrafica Azienda'."));
+    if (s.iscrizioneRea && s.numeroRea.trimmed().isEmpty())
+        errore(ruolo + QStringLiteral("/IscrizioneREA/NumeroREA"),
+               QStringLiteral("Nel caso di società con obbligo di iscrizione nel registro delle imprese (REA) è "
+                              "necessario compilare il campo 'Numero Iscrizione REA' in 'Anagrafica Azienda'."));
 }
 
-void Costruttore::soggetto(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s)
+// IdFiscaleIVA and CodiceFiscale: a party outside the European Union has a conventional code.
+void Costruttore::identificativi(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda)
 {
-    w.writeStartElement(ruolo.section(QLatin1Char('/'), -1));
-    w.writeStartElement(QStringLiteral("DatiAnagrafici"));
+    if (!azienda && s.area == 2) {
+        QString codice = QStringLiteral("OO99999999999");
+        if (s.idPaese.trimmed() == QLatin1String("SM"))
+            codice = s.partitaIva.trimmed().toUpper().remove(QStringLiteral("SM"));
+        w.writeStartElement(QStringLiteral("IdFiscaleIVA"));
+        w.writeTextElement(QStringLiteral("IdPaese"), s.idPaese.trimmed());
+        w.writeTextElement(QStringLiteral("IdCodice"), codice);
+        w.writeEndElement();
+        return;
+    }
     if (!s.partitaIva.trimmed().isEmpty()) {
         w.writeStartElement(QStringLiteral("IdFiscaleIVA"));
         w.writeTextElement(QStringLiteral("IdPaese"), s.idPaese.trimmed());
         w.writeTextElement(QStringLiteral("IdCodice"), s.partitaIva.trimmed());
         w.writeEndElement();
     }
-    if (!s.codiceFiscale.trimmed().isEmpty())
+    // A San Marino seller has no Italian tax code; as a buyer of a self-billing it always writes it.
+    const bool cfAzienda = !(azienda && m_rsm && ruolo.endsWith(QLatin1String("CedentePrestatore")));
+    if (!s.codiceFiscale.trimmed().isEmpty() && cfAzienda)
         w.writeTextElement(QStringLiteral("CodiceFiscale"), s.codiceFiscale.trimmed().toUpper());
+}
+
+void Costruttore::soggetto(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda)
+{
+    const bool cedente = ruolo.endsWith(QLatin1String("CedentePrestatore"));
+    w.writeStartElement(ruolo.section(QLatin1Char('/'), -1));
+    w.writeStartElement(QStringLiteral("DatiAnagrafici"));
+    identificativi(w, ruolo, s, azienda);
     w.writeStartElement(QStringLiteral("Anagrafica"));
     if (!s.denominazione.trimmed().isEmpty()) {
         scrivi(w, ruolo + QStringLiteral("/Denominazione"), s.denominazione, 80, true);
@@ -149,70 +320,547 @@ void Costruttore::soggetto(QXmlStreamWriter &w, const QString &ruolo, const Sogg
         scrivi(w, ruolo + QStringLiteral("/Cognome"), s.cognome, 60, true);
     }
     w.writeEndElement();
-    if (ruolo.endsWith(QLatin1String("CedentePrestatore"))) {
+    if (cedente) {
+        // The counterpart that sells in a self-billing is written with the fixed regime.
+        const QString regime = azienda ? s.regimeFiscale.trimmed() : QStringLiteral("RF18");
         static const QRegularExpression reRegime(QStringLiteral("^RF(0[1-9]|1[0-9]|20)$"));
-        if (!reRegime.match(s.regimeFiscale).hasMatch())
+        if (!reRegime.match(regime).hasMatch())
             errore(ruolo + QStringLiteral("/RegimeFiscale"),
-                   QStringLiteral("valore non ammesso \"%1\"").arg(s.regimeFiscale));
-        w.writeTextElement(QStringLiteral("RegimeFiscale"), s.regimeFiscale);
+                   QStringLiteral("Il 'Regime Fiscale' è un campo obbligatorio ma non compilato, compilare questo "
+                                  "campo in 'Anagrafica Azienda'. (\"%1\")")
+                       .arg(regime));
+        w.writeTextElement(QStringLiteral("RegimeFiscale"), regime);
     }
     w.writeEndElement(); // DatiAnagrafici
     w.writeStartElement(QStringLiteral("Sede"));
     scrivi(w, ruolo + QStringLiteral("/Sede/Indirizzo"), s.indirizzo, 60, true);
     w.writeTextElement(QStringLiteral("CAP"), s.cap.trimmed());
     scrivi(w, ruolo + QStringLiteral("/Sede/Comune"), s.comune, 60, true);
-    if (!s.provincia.trimmed().isEmpty())
+    const bool provincia = azienda ? !(m_rsm && cedente) : s.area == 0;
+    if (provincia && !s.provincia.trimmed().isEmpty())
         w.writeTextElement(QStringLiteral("Provincia"), s.provincia.trimmed());
     w.writeTextElement(QStringLiteral("Nazione"), s.nazione.trimmed());
     w.writeEndElement(); // Sede
+    if (azienda && cedente) {
+        if (s.iscrizioneRea && s.denominazione.trimmed().size() > 0) {
+            w.writeStartElement(QStringLiteral("IscrizioneREA"));
+            w.writeTextElement(QStringLiteral("Ufficio"), s.ufficioRea.trimmed());
+            scrivi(w, ruolo + QStringLiteral("/IscrizioneREA/NumeroREA"), s.numeroRea, 20, true);
+            if (s.capitaleSociale != 0)
+                w.writeTextElement(QStringLiteral("CapitaleSociale"), testoNumero(s.capitaleSociale, 2));
+            w.writeTextElement(QStringLiteral("SocioUnico"), s.socioUnico ? QStringLiteral("SU") : QStringLiteral("SM"));
+            w.writeTextElement(QStringLiteral("StatoLiquidazione"),
+                               s.inLiquidazione ? QStringLiteral("LS") : QStringLiteral("LN"));
+            w.writeEndElement();
+        }
+        const auto tel = [](QString t) {
+            return t.remove(QStringLiteral("+39")).remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
+        };
+        if (!s.telefono.trimmed().isEmpty() || !s.fax.trimmed().isEmpty() || !s.email.trimmed().isEmpty()) {
+            w.writeStartElement(QStringLiteral("Contatti"));
+            if (!tel(s.telefono).isEmpty())
+                w.writeTextElement(QStringLiteral("Telefono"), tel(s.telefono));
+            if (!tel(s.fax).isEmpty())
+                w.writeTextElement(QStringLiteral("Fax"), tel(s.fax));
+            if (!s.email.trimmed().isEmpty())
+                scrivi(w, ruolo + QStringLiteral("/Contatti/Email"), s.email, 256, false);
+            w.writeEndElement();
+        }
+    }
     w.writeEndElement();
+}
+
+// The merged summary: from the document's VAT table when given, otherwise from the lines.
+bool Costruttore::preparaRiepilogo()
+{
+    const auto &t = m_doc.testata;
+    const bool conTabella = std::any_of(m_dati.tabella.begin(), m_dati.tabella.end(), [](const auto &s) {
+        return !s.libero();
+    });
+    const auto completa = [this](SlotFE &s) {
+        const CodiceIvaFE *c = iva(s.codice);
+        if (c) {
+            s.aliquota = c->aliquota;
+            s.natura = c->natura.trimmed();
+            s.riferimento = c->riferimentoNormativo.trimmed();
+            s.split = c->splitPayment;
+        }
+    };
+    if (conTabella) {
+        const int art15 = m_dati.codiceIvaArt15.trimmed().toInt() % 100;
+        const bool bolli = !m_dati.bolli.zero();
+        bool bolloUnito = false;
+        for (const auto &s : m_dati.tabella) {
+            if (s.libero())
+                continue;
+            const int k = int(std::llround(s.codice)) % 100;
+            auto it = std::find_if(m_slot.begin(), m_slot.end(), [k](const SlotFE &x) { return x.chiave == k; });
+            if (it == m_slot.end()) {
+                SlotFE n;
+                n.chiave = k;
+                n.codice = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+                n.aliquota = s.aliquota;
+                completa(n);
+                m_slot << n;
+                it = m_slot.end() - 1;
+            }
+            it->spese += s.spese;
+            it->iva += s.iva;
+            it->imponibile += s.imponibile3;
+            if (bolli && !bolloUnito && k == art15) {
+                it->spese += m_dati.bolli.toDouble();
+                it->bollo = centesimi(m_dati.bolli);
+                it->bolloInSpese = true;
+                bolloUnito = true;
+            }
+        }
+        if (bolli && !bolloUnito) {
+            SlotFE n;
+            n.chiave = art15;
+            n.codice = QStringLiteral("%1").arg(art15, 3, 10, QLatin1Char('0'));
+            completa(n);
+            n.aliquota = 0;
+            n.imponibile = m_dati.bolli.toDouble();
+            n.bollo = centesimi(m_dati.bolli);
+            m_slot << n;
+        }
+        return true;
+    }
+    // Lines alone: one slot per rate and nature, in rate order.
+    std::map<std::pair<qint64, QString>, SlotFE> perAliquota;
+    for (const auto &riga : m_doc.righe) {
+        if (riga.descrittiva())
+            continue;
+        const CodiceIvaFE *c = iva(riga.codiceIva);
+        if (!c)
+            continue;
+        auto &s = perAliquota[{qint64(std::llround(c->aliquota * 100)), c->natura.trimmed()}];
+        if (s.chiave < 0) {
+            s.chiave = int(perAliquota.size()) + 1000;
+            s.codice = riga.codiceIva.trimmed();
+            s.aliquota = c->aliquota;
+            s.natura = c->natura.trimmed();
+            s.riferimento = c->riferimentoNormativo.trimmed();
+            s.split = c->splitPayment;
+        }
+        s.imponibile += double(centesimi(riga.importo)) / 100;
+    }
+    for (auto &[k, s] : perAliquota) {
+        s.iva = s.imponibile * s.aliquota / 100;
+        m_slot << s;
+    }
+    (void) t;
+    return false;
+}
+
+// References to delivery notes and invoices written in the description rows.
+void Costruttore::riferimentiDaRighe()
+{
+    const auto &t = m_doc.testata;
+    const QString ddtTestata = (QString::number(t.numeroDDT) + t.serieDDT.trimmed()).toUpper();
+    for (const auto &riga : m_doc.righe) {
+        if (!riga.descrittiva())
+            continue;
+        QString testo = riga.descrizione;
+        if (riga.descrizione.trimmed().toUpper().endsWith(QLatin1String("DEL")))
+            testo += QLatin1Char(' ');
+        testo += riga.descrizione2;
+        for (const char *parola : {"RIF.NS.FT.", "RIF.FT.", "ID SDI N.", "Da D.d.T. n."}) {
+            const QString p = QString::fromLatin1(parola);
+            const int at = int(testo.indexOf(p, 0, Qt::CaseInsensitive));
+            if (at < 0)
+                continue;
+            const int dopo = at + int(p.size());
+            const int spazio = int(testo.indexOf(QLatin1Char(' '), dopo + 1));
+            RiferimentoDaRiga r;
+            if (spazio < 0) {
+                r.numero = testo.mid(dopo);
+            } else {
+                r.numero = testo.mid(dopo, spazio - dopo);
+                const int del = int(testo.indexOf(QLatin1String("DEL "), spazio, Qt::CaseInsensitive));
+                if (del >= 0) {
+                    const QString d = testo.mid(del + 4).section(QLatin1Char(' '), 0, 0);
+                    r.data = QDate::fromString(d, QStringLiteral("dd/MM/yyyy"));
+                    if (!r.data.isValid())
+                        r.data = QDate::fromString(d, QStringLiteral("d/M/yyyy"));
+                }
+            }
+            if (r.numero.trimmed().isEmpty())
+                continue;
+            if (p.startsWith(QLatin1String("Da"))) {
+                QString pulito = r.numero.toUpper();
+                pulito.remove(QLatin1Char(' ')).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
+                if (t.numeroDDT != 0 && pulito == ddtTestata)
+                    continue;
+                m_ddt << r;
+            } else {
+                m_fatture << r;
+            }
+        }
+    }
+}
+
+void Costruttore::datiGenerali(QXmlStreamWriter &w, const QString &td)
+{
+    const auto &t = m_doc.testata;
+    const QString b = QStringLiteral("FatturaElettronicaBody/DatiGenerali/");
+    w.writeStartElement(QStringLiteral("DatiGenerali"));
+    w.writeStartElement(QStringLiteral("DatiGeneraliDocumento"));
+    w.writeTextElement(QStringLiteral("TipoDocumento"), td);
+    w.writeTextElement(QStringLiteral("Divisa"), QStringLiteral("EUR"));
+    if (!t.data.isValid())
+        errore(b + QStringLiteral("DatiGeneraliDocumento/Data"), QStringLiteral("data del documento mancante"));
+    w.writeTextElement(QStringLiteral("Data"), t.data.toString(Qt::ISODate));
+    QString num = t.numero > 0 ? QString::number(t.numero) : QString();
+    if (!num.isEmpty() && !t.serie.trimmed().isEmpty())
+        num += QLatin1Char('/') + t.serie.trimmed();
+    scrivi(w, b + QStringLiteral("DatiGeneraliDocumento/Numero"), num, 20, true);
+    static const QRegularExpression reTipo(QStringLiteral("^RT0[1-6]$"));
+    static const QRegularExpression reCausale(QStringLiteral("^([A-Z]|L1|M1|M2|O1|V1|ZO)$"));
+    for (const auto &r : m_dati.ritenute) {
+        const QString el = b + QStringLiteral("DatiGeneraliDocumento/DatiRitenuta");
+        if (!reTipo.match(r.tipo.trimmed()).hasMatch())
+            errore(el + QStringLiteral("/TipoRitenuta"), QStringLiteral("valore non ammesso \"%1\"").arg(r.tipo));
+        if (!reCausale.match(r.causale.trimmed()).hasMatch())
+            errore(el + QStringLiteral("/CausalePagamento"), QStringLiteral("valore non ammesso \"%1\"").arg(r.causale));
+        w.writeStartElement(QStringLiteral("DatiRitenuta"));
+        w.writeTextElement(QStringLiteral("TipoRitenuta"), r.tipo.trimmed());
+        w.writeTextElement(QStringLiteral("ImportoRitenuta"), testoImporto(r.importo));
+        w.writeTextElement(QStringLiteral("AliquotaRitenuta"), testoNumero(r.aliquota, 2));
+        w.writeTextElement(QStringLiteral("CausalePagamento"), r.causale.trimmed());
+        w.writeEndElement();
+    }
+    if (!m_dati.bolloVirtuale.zero()) {
+        w.writeStartElement(QStringLiteral("DatiBollo"));
+        w.writeTextElement(QStringLiteral("BolloVirtuale"), QStringLiteral("SI"));
+        w.writeTextElement(QStringLiteral("ImportoBollo"), testoImporto(m_dati.bolloVirtuale));
+        w.writeEndElement();
+    }
+    if (!t.abbuono.zero()) {
+        w.writeStartElement(QStringLiteral("ScontoMaggiorazione"));
+        w.writeTextElement(QStringLiteral("Tipo"), QStringLiteral("SC"));
+        w.writeTextElement(QStringLiteral("Importo"), testoImporto(t.abbuono));
+        w.writeEndElement();
+    }
+    w.writeTextElement(QStringLiteral("ImportoTotaleDocumento"), QStringLiteral("@TOTALE@"));
+    for (const auto &c : m_dati.causali)
+        for (const auto &pezzo : aPezzi(c, 200))
+            w.writeTextElement(QStringLiteral("Causale"), latino(b + QStringLiteral("Causale"), pezzo, 200));
+    w.writeEndElement(); // DatiGeneraliDocumento
+
+    static const char *const blocchi[] = {"DatiOrdineAcquisto", "DatiContratto", "DatiConvenzione", "DatiRicezione"};
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        for (const auto &r : m_dati.riferimentiPA) {
+            if (r.tipo != tipo)
+                continue;
+            const QString el = b + QString::fromLatin1(blocchi[tipo]);
+            w.writeStartElement(QString::fromLatin1(blocchi[tipo]));
+            scrivi(w, el + QStringLiteral("/IdDocumento"), r.numero, 20, true);
+            if (r.data.isValid())
+                w.writeTextElement(QStringLiteral("Data"), r.data.toString(Qt::ISODate));
+            scrivi(w, el + QStringLiteral("/NumItem"), r.numItem, 20, false);
+            scrivi(w, el + QStringLiteral("/CodiceCommessaConvenzione"), r.commessa, 100, false);
+            scrivi(w, el + QStringLiteral("/CodiceCUP"), r.cup, 15, false);
+            scrivi(w, el + QStringLiteral("/CodiceCIG"), r.cig, 15, false);
+            w.writeEndElement();
+        }
+    }
+    for (const auto &f : m_fatture) {
+        w.writeStartElement(QStringLiteral("DatiFattureCollegate"));
+        w.writeTextElement(QStringLiteral("IdDocumento"),
+                           latino(b + QStringLiteral("DatiFattureCollegate/IdDocumento"), f.numero.left(20), 20));
+        if (f.data.isValid())
+            w.writeTextElement(QStringLiteral("Data"), f.data.toString(Qt::ISODate));
+        w.writeEndElement();
+    }
+    for (int i = 0; i < 5; ++i) {
+        const int fase = t.paSal[i].trimmed().toInt();
+        if (fase == 0)
+            continue;
+        w.writeStartElement(QStringLiteral("DatiSAL"));
+        w.writeTextElement(QStringLiteral("RiferimentoFase"), QString::number(fase));
+        w.writeEndElement();
+    }
+    const QString elDdt = b + QStringLiteral("DatiDDT/DataDDT");
+    if (t.numeroDDT != 0) {
+        QString n = QString::number(t.numeroDDT);
+        if (!t.serieDDT.trimmed().isEmpty())
+            n += QLatin1Char('/') + t.serieDDT.trimmed();
+        if (!t.dataDDT.isValid())
+            errore(elDdt,
+                   QStringLiteral("Riscontrata l'assenza del campo DataDDT obbligatorio, verificare di aver compilato "
+                                  "il campo 'Data DDT' nella testata della fattura."));
+        w.writeStartElement(QStringLiteral("DatiDDT"));
+        w.writeTextElement(QStringLiteral("NumeroDDT"), latino(elDdt, n.left(20), 20));
+        w.writeTextElement(QStringLiteral("DataDDT"), t.dataDDT.toString(Qt::ISODate));
+        w.writeEndElement();
+    }
+    for (const auto &d : m_ddt) {
+        if (!d.data.isValid())
+            errore(elDdt,
+                   QStringLiteral("Riscontrata l'assenza del campo DataDDT obbligatorio, verificare che i riferimenti "
+                                  "dei DDT a corpo obbiano il layout esatto 'Da D.d.T. n.<Num><Serie> del <Data>' "));
+        w.writeStartElement(QStringLiteral("DatiDDT"));
+        w.writeTextElement(QStringLiteral("NumeroDDT"), latino(elDdt, d.numero.left(20), 20));
+        w.writeTextElement(QStringLiteral("DataDDT"), d.data.toString(Qt::ISODate));
+        w.writeEndElement();
+    }
+    if (m_dati.accompagnatoria) {
+        const QString el = b + QStringLiteral("DatiTrasporto/");
+        w.writeStartElement(QStringLiteral("DatiTrasporto"));
+        if (m_dati.trasporto.conVettore) {
+            const SoggettoFE &v = m_dati.trasporto.vettore;
+            if (v.partitaIva.trimmed().isEmpty())
+                errore(el + QStringLiteral("DatiAnagraficiVettore/IdFiscaleIVA"),
+                       QStringLiteral("Il campo 'Partita IVA' del vettore è un campo obbligatorio ma risulta non "
+                                      "compilato, assicurarsi di aver compilato il campo 'Partita IVA' per il vettore "
+                                      "in 'Anagrafica Fornitori'."));
+            w.writeStartElement(QStringLiteral("DatiAnagraficiVettore"));
+            w.writeStartElement(QStringLiteral("IdFiscaleIVA"));
+            w.writeTextElement(QStringLiteral("IdPaese"), v.idPaese.trimmed());
+            w.writeTextElement(QStringLiteral("IdCodice"), v.partitaIva.trimmed());
+            w.writeEndElement();
+            if (!v.codiceFiscale.trimmed().isEmpty())
+                w.writeTextElement(QStringLiteral("CodiceFiscale"), v.codiceFiscale.trimmed().toUpper());
+            w.writeStartElement(QStringLiteral("Anagrafica"));
+            if (!v.denominazione.trimmed().isEmpty()) {
+                scrivi(w, el + QStringLiteral("Denominazione"), v.denominazione.trimmed().left(80), 80, true);
+            } else {
+                scrivi(w, el + QStringLiteral("Nome"), v.nome.trimmed().left(60), 60, true);
+                scrivi(w, el + QStringLiteral("Cognome"), v.cognome.trimmed().left(60), 60, true);
+            }
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        scrivi(w, el + QStringLiteral("MezzoTrasporto"), t.desMezzo.trimmed().left(80), 80, false);
+        scrivi(w, el + QStringLiteral("CausaleTrasporto"), t.desCausaleTrasporto.trimmed().left(100), 100, false);
+        const qint64 colli = qint64(t.numeroColli);
+        if (colli != 0) {
+            if (colli < 1 || colli > 9999)
+                errore(el + QStringLiteral("NumeroColli"), QStringLiteral("da 1 a 9999"));
+            w.writeTextElement(QStringLiteral("NumeroColli"), QString::number(colli));
+        }
+        scrivi(w, el + QStringLiteral("Descrizione"), t.desAspettoBeni.trimmed().left(100), 100, false);
+        if (t.pesoLordo != 0 || t.pesoNetto != 0) {
+            w.writeTextElement(QStringLiteral("UnitaMisuraPeso"), QStringLiteral("KG"));
+            for (const auto &[nome, peso] : {std::pair{QStringLiteral("PesoLordo"), t.pesoLordo},
+                                             std::pair{QStringLiteral("PesoNetto"), t.pesoNetto}}) {
+                if (peso == 0)
+                    continue;
+                if (peso < 0 || peso >= 10000)
+                    errore(el + nome, QStringLiteral("da 0,01 a 9999,99 kg"));
+                w.writeTextElement(nome, testoNumero(peso, 2));
+            }
+        }
+        if (t.dataPartenza.isValid()) {
+            if (m_dati.trasporto.modo == 2) {
+                // The pick-up time is local to the seller: Rome's offset on that day.
+                const QDateTime dt(t.dataPartenza,
+                                   t.oraPartenza.isValid() ? t.oraPartenza : QTime(0, 0),
+                                   QTimeZone(QByteArrayLiteral("Europe/Rome")));
+                w.writeTextElement(QStringLiteral("DataOraRitiro"), dt.toString(Qt::ISODate));
+            } else {
+                w.writeTextElement(QStringLiteral("DataInizioTrasporto"), t.dataPartenza.toString(Qt::ISODate));
+            }
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement(); // DatiGenerali
+}
+
+void Costruttore::linea(QXmlStreamWriter &w,
+                        const QString &descrizione,
+                        const QString &tipoCessione,
+                        qint64 totale,
+                        const SlotFE &slot,
+                        const QString &altroTipo,
+                        const QString &altroTesto,
+                        const std::optional<double> &altroNumero)
+{
+    ++m_linea;
+    w.writeStartElement(QStringLiteral("DettaglioLinee"));
+    w.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(m_linea));
+    if (!tipoCessione.isEmpty())
+        w.writeTextElement(QStringLiteral("TipoCessionePrestazione"), tipoCessione);
+    w.writeTextElement(QStringLiteral("Descrizione"), descrizione);
+    w.writeTextElement(QStringLiteral("PrezzoUnitario"), testoCentesimi(totale));
+    w.writeTextElement(QStringLiteral("PrezzoTotale"), testoCentesimi(totale));
+    w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(slot.aliquota));
+    if (!slot.natura.isEmpty())
+        w.writeTextElement(QStringLiteral("Natura"), slot.natura);
+    if (!altroTipo.isEmpty()) {
+        w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+        w.writeTextElement(QStringLiteral("TipoDato"), altroTipo);
+        if (!altroTesto.isEmpty())
+            w.writeTextElement(QStringLiteral("RiferimentoTesto"), altroTesto.left(60));
+        if (altroNumero)
+            w.writeTextElement(QStringLiteral("RiferimentoNumero"), testoNumero(*altroNumero, 2));
+        w.writeEndElement();
+    }
+    if (m_rsm) {
+        w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+        w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("TM"));
+        w.writeTextElement(QStringLiteral("RiferimentoTesto"), m_dati.tipoMerceRSM.trimmed());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void Costruttore::pagamento(QXmlStreamWriter &w)
+{
+    if (!m_dati.pagamento || m_dati.rate.isEmpty())
+        return;
+    const QString el = QStringLiteral("FatturaElettronicaBody/DatiPagamento/DettaglioPagamento/");
+    static const QRegularExpression reIban(QStringLiteral("^[a-zA-Z]{2}[0-9]{2}[a-zA-Z0-9]{11,30}$"));
+    static const QRegularExpression reAbiCab(QStringLiteral("^[0-9]{5}$"));
+    static const QRegularExpression reBic(QStringLiteral("^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3}){0,1}$"));
+    w.writeStartElement(QStringLiteral("DatiPagamento"));
+    w.writeTextElement(QStringLiteral("CondizioniPagamento"),
+                       m_dati.numeroRate == 1 ? QStringLiteral("TP02") : QStringLiteral("TP01"));
+    for (const auto &r : m_dati.rate) {
+        const QString tipo = r.tipo.trimmed().toUpper();
+        const QString modalita = modalitaPagamento(tipo);
+        if (modalita.isEmpty())
+            errore(el + QStringLiteral("ModalitaPagamento"),
+                   QStringLiteral("tipo di pagamento \"%1\" senza modalità").arg(r.tipo));
+        const bool banca = tipo == QLatin1String("TR") || tipo == QLatin1String("RB") || tipo == QLatin1String("CE");
+        const bool bancaAzienda = tipo == QLatin1String("BO") || tipo == QLatin1String("RI");
+        if (bancaAzienda && r.iban.trimmed().isEmpty())
+            errore(el + QStringLiteral("IBAN"),
+                   QStringLiteral("Con il pagamento utilizzato è necessario indicare il codice IBAN dell'azienda "
+                                  "(verificare il campo 'Banca azienda' dell'Anagrafica Clienti)"));
+        if (banca && (r.abi.trimmed().isEmpty() || r.cab.trimmed().isEmpty()))
+            errore(el + QStringLiteral("ABI"),
+                   QStringLiteral("Per il pagamento utilizzato sono richiesti i codici ABI e CAB della banca di "
+                                  "appoggio del cliente (verificare la banca indicata sul documento)"));
+        w.writeStartElement(QStringLiteral("DettaglioPagamento"));
+        scrivi(w, el + QStringLiteral("Beneficiario"), m_dati.cedente.denominazione.trimmed().left(200), 200, false);
+        w.writeTextElement(QStringLiteral("ModalitaPagamento"), modalita);
+        if (r.scadenza.isValid())
+            w.writeTextElement(QStringLiteral("DataScadenzaPagamento"), r.scadenza.toString(Qt::ISODate));
+        w.writeTextElement(QStringLiteral("ImportoPagamento"), testoImporto(r.importo));
+        if (banca || bancaAzienda) {
+            scrivi(w, el + QStringLiteral("IstitutoFinanziario"), r.istituto.trimmed().left(80), 80, false);
+            const QString iban = QString(r.iban).remove(QLatin1Char(' ')).trimmed();
+            if (bancaAzienda && !iban.isEmpty()) {
+                if (!reIban.match(iban).hasMatch())
+                    errore(el + QStringLiteral("IBAN"), QStringLiteral("non valido (\"%1\")").arg(iban));
+                w.writeTextElement(QStringLiteral("IBAN"), iban);
+            }
+            for (const auto &[nome, v] : {std::pair{QStringLiteral("ABI"), r.abi.trimmed()},
+                                          std::pair{QStringLiteral("CAB"), r.cab.trimmed()}}) {
+                if (v.isEmpty())
+                    continue;
+                if (!reAbiCab.match(v).hasMatch())
+                    errore(el + nome, QStringLiteral("deve essere di 5 cifre (\"%1\")").arg(v));
+                w.writeTextElement(nome, v);
+            }
+            if (bancaAzienda && !r.bic.trimmed().isEmpty()) {
+                if (!reBic.match(r.bic.trimmed()).hasMatch())
+                    errore(el + QStringLiteral("BIC"), QStringLiteral("non valido (\"%1\")").arg(r.bic));
+                w.writeTextElement(QStringLiteral("BIC"), r.bic.trimmed());
+            }
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void Costruttore::allegati(QXmlStreamWriter &w)
+{
+    const QString el = QStringLiteral("FatturaElettronicaBody/Allegati/");
+    for (const auto &a : m_dati.allegati) {
+        if (a.dati.isEmpty()) {
+            // A file of no bytes has nothing to attach.
+            m_err << el + QStringLiteral("Attachment: il file \"%1\" è vuoto e non viene allegato (avviso)").arg(a.nome);
+            continue;
+        }
+        w.writeStartElement(QStringLiteral("Allegati"));
+        scrivi(w, el + QStringLiteral("NomeAttachment"), a.nome, 60, true);
+        const int punto = int(a.nome.lastIndexOf(QLatin1Char('.')));
+        const QString formato = punto >= 0 ? a.nome.mid(punto + 1) : QString();
+        if (!formato.trimmed().isEmpty())
+            scrivi(w, el + QStringLiteral("FormatoAttachment"), formato, 10, false);
+        w.writeTextElement(QStringLiteral("Attachment"), QString::fromLatin1(a.dati.toBase64()));
+        w.writeEndElement();
+    }
 }
 
 QString Costruttore::costruisci()
 {
     const auto &t = m_doc.testata;
     const auto &c = m_dati.cessionario;
+    const auto &az = m_dati.cedente;
     const QString h = QStringLiteral("FatturaElettronicaHeader/");
     const QString b = QStringLiteral("FatturaElettronicaBody/");
+    m_rsm = az.nazione.trimmed().toUpper() == QLatin1String("SM");
 
-    // The recipient and the transmission format follow the customer's subject type.
+    QString td = m_dati.tipoDocumento.trimmed().toUpper();
+    if (td.isEmpty())
+        td = m_dati.notaCredito ? QStringLiteral("TD04") : QStringLiteral("TD01");
+    static const QRegularExpression reTd(QStringLiteral("^TD(0[1-6]|1[6-9]|2[0-9])$"));
+    if (!reTd.match(td).hasMatch())
+        errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/TipoDocumento"),
+               QStringLiteral("tipo documento non ammesso \"%1\"").arg(td));
+    const bool autofattura = eAutofattura(td);
+    if (m_rsm && td != QLatin1String("TD01") && td != QLatin1String("TD04") && td != QLatin1String("TD05"))
+        errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/TipoDocumento"),
+               QStringLiteral("Attenzione, per le fatture RSM gli unici tipi di documento sono: TD01, TD04, TD05"));
+
+    // The transmission format follows the counterpart's subject type; the recipient is the
+    // counterpart, or the company itself for a self-billing.
     QString formato;
-    QString codiceDest = c.codiceDestinatario.trimmed().toUpper();
     switch (c.tipoSoggetto) {
     case 1:
         formato = QStringLiteral("FPA12");
-        if (codiceDest.size() != 6)
-            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
-                   QStringLiteral("il cliente \"%1\" è un ente pubblico: il codice ufficio deve essere di 6 caratteri")
-                       .arg(t.ragioneSociale));
         break;
     case 2:
-        formato = QStringLiteral("FPR12");
-        if (codiceDest.size() != 7)
-            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
-                   QStringLiteral("il cliente \"%1\" deve avere un codice destinatario di 7 caratteri")
-                       .arg(t.ragioneSociale));
-        break;
     case 3:
-        formato = QStringLiteral("FPR12");
-        codiceDest = QStringLiteral("0000000");
-        if (c.pec.trimmed().isEmpty())
-            errore(h + QStringLiteral("DatiTrasmissione/PECDestinatario"),
-                   QStringLiteral("il cliente \"%1\" non ha l'indirizzo PEC").arg(t.ragioneSociale));
-        break;
     case 4:
         formato = QStringLiteral("FPR12");
-        if (codiceDest.isEmpty())
-            codiceDest = c.nazione.trimmed() == QLatin1String("IT") ? QStringLiteral("0000000")
-                                                                    : QStringLiteral("XXXXXXX");
-        if (codiceDest.size() != 7)
-            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
-                   QStringLiteral("deve essere di 7 caratteri"));
         break;
     default:
         errore(QStringLiteral("FatturaElettronica/versione"),
                QStringLiteral("tipo soggetto non definito per il cliente \"%1\" (%2)")
                    .arg(t.ragioneSociale, t.controparte));
+        break;
+    }
+    const SoggettoFE &dest = autofattura ? az : c;
+    const QString chi = autofattura ? QStringLiteral("l'azienda")
+                                    : QStringLiteral("il cliente \"%1\"").arg(t.ragioneSociale);
+    QString codiceDest = dest.codiceDestinatario.trimmed().toUpper();
+    QString pec;
+    switch (dest.tipoSoggetto) {
+    case 1:
+        if (codiceDest.size() != 6)
+            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
+                   QStringLiteral("%1 è un ente pubblico: il codice ufficio deve essere di 6 caratteri").arg(chi));
+        break;
+    case 2:
+        if (codiceDest.size() != 7)
+            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
+                   QStringLiteral("%1 deve avere un codice destinatario di 7 caratteri").arg(chi));
+        break;
+    case 3:
+        codiceDest = QStringLiteral("0000000");
+        pec = dest.pec.trimmed();
+        if (pec.isEmpty())
+            errore(h + QStringLiteral("DatiTrasmissione/PECDestinatario"),
+                   QStringLiteral("%1 non ha l'indirizzo PEC").arg(chi));
+        break;
+    case 4:
+        pec = dest.pec.trimmed();
+        if (codiceDest.isEmpty())
+            codiceDest = dest.nazione.trimmed() == QLatin1String("IT") ? QStringLiteral("0000000")
+                                                                       : QStringLiteral("XXXXXXX");
+        if (codiceDest.size() != 7)
+            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
+                   QStringLiteral("deve essere di 7 caratteri"));
+        break;
+    default:
+        if (autofattura)
+            errore(h + QStringLiteral("DatiTrasmissione/CodiceDestinatario"),
+                   QStringLiteral("tipo soggetto non definito per l'azienda"));
         break;
     }
     static const QRegularExpression reCodice(QStringLiteral("^[A-Z0-9]*$"));
@@ -223,8 +871,24 @@ QString Costruttore::costruisci()
         errore(h + QStringLiteral("DatiTrasmissione/ProgressivoInvio"), QStringLiteral("non valido"));
     if (m_dati.idCodiceTrasmittente.trimmed().isEmpty() || m_dati.idCodiceTrasmittente.trimmed().size() > 28)
         errore(h + QStringLiteral("DatiTrasmissione/IdTrasmittente/IdCodice"), QStringLiteral("da 1 a 28 caratteri"));
-    controllaSoggetto(h + QStringLiteral("CedentePrestatore"), m_dati.cedente, true);
-    controllaSoggetto(h + QStringLiteral("CessionarioCommittente"), c, false);
+    const QString telTrasm = QString(m_dati.telefonoTrasmittente)
+                                 .remove(QStringLiteral("+39"))
+                                 .remove(QLatin1Char(' '))
+                                 .remove(QLatin1Char('.'))
+                                 .left(12);
+    static const QRegularExpression reTelefono(QStringLiteral("^[\\x20-\\x7E]{5,12}$"));
+    if (!telTrasm.isEmpty() && !reTelefono.match(telTrasm).hasMatch())
+        errore(h + QStringLiteral("DatiTrasmissione/ContattiTrasmittente/Telefono"),
+               QStringLiteral("da 5 a 12 caratteri (\"%1\")").arg(telTrasm));
+    const QString ruoloAzienda = autofattura ? QStringLiteral("CessionarioCommittente")
+                                             : QStringLiteral("CedentePrestatore");
+    const QString ruoloCliente = autofattura ? QStringLiteral("CedentePrestatore")
+                                             : QStringLiteral("CessionarioCommittente");
+    controllaSoggetto(h + ruoloAzienda, az, true);
+    controllaSoggetto(h + ruoloCliente, c, false);
+
+    const bool conTabella = preparaRiepilogo();
+    riferimentiDaRighe();
 
     QString xml;
     QXmlStreamWriter w(&xml);
@@ -245,42 +909,95 @@ QString Costruttore::costruisci()
     w.writeTextElement(QStringLiteral("ProgressivoInvio"), m_dati.progressivoInvio);
     w.writeTextElement(QStringLiteral("FormatoTrasmissione"), formato);
     w.writeTextElement(QStringLiteral("CodiceDestinatario"), codiceDest);
-    if (c.tipoSoggetto == 3)
-        scrivi(w, h + QStringLiteral("DatiTrasmissione/PECDestinatario"), c.pec, 256, false);
+    if (!telTrasm.isEmpty() || !m_dati.emailTrasmittente.trimmed().isEmpty()) {
+        w.writeStartElement(QStringLiteral("ContattiTrasmittente"));
+        if (!telTrasm.isEmpty())
+            w.writeTextElement(QStringLiteral("Telefono"), telTrasm);
+        scrivi(w,
+               h + QStringLiteral("DatiTrasmissione/ContattiTrasmittente/Email"),
+               m_dati.emailTrasmittente,
+               256,
+               false);
+        w.writeEndElement();
+    }
+    if (!pec.isEmpty())
+        scrivi(w, h + QStringLiteral("DatiTrasmissione/PECDestinatario"), pec, 256, false);
     w.writeEndElement(); // DatiTrasmissione
-    soggetto(w, h + QStringLiteral("CedentePrestatore"), m_dati.cedente);
-    soggetto(w, h + QStringLiteral("CessionarioCommittente"), c);
+    if (autofattura) {
+        soggetto(w, h + ruoloCliente, c, false);
+        soggetto(w, h + ruoloAzienda, az, true);
+    } else {
+        soggetto(w, h + ruoloAzienda, az, true);
+        soggetto(w, h + ruoloCliente, c, false);
+    }
     w.writeEndElement(); // Header
 
-    // Lines first, in memory: the summary and the total come from them.
-    struct Riepilogo
-    {
-        double aliquota = 0;
-        QString natura, riferimento;
-        qint64 imponibile = 0;
+    w.writeStartElement(QStringLiteral("FatturaElettronicaBody"));
+    datiGenerali(w, td);
+
+    // The lines of the rows, then the lines that bring them to the summary.
+    w.writeStartElement(QStringLiteral("DatiBeniServizi"));
+    const auto slotDi = [this, conTabella](const QString &codice, const CodiceIvaFE &iva) -> SlotFE * {
+        if (conTabella) {
+            const int k = codice.trimmed().toInt() % 100;
+            for (auto &s : m_slot)
+                if (s.chiave == k)
+                    return &s;
+            return nullptr;
+        }
+        for (auto &s : m_slot)
+            if (s.aliquota == iva.aliquota && s.natura == iva.natura.trimmed())
+                return &s;
+        return nullptr;
     };
-    std::map<std::pair<qint64, QString>, Riepilogo> riepilogo;
-    QString righe;
-    QXmlStreamWriter r(&righe);
-    int numero = 0;
-    for (const auto &riga : m_doc.righe) {
-        if (riga.descrittiva() || (riga.articolo.trimmed().isEmpty() && riga.importo.zero() && riga.prezzo.zero()))
-            continue;
-        const QString el = b + QStringLiteral("DatiBeniServizi/DettaglioLinee[%1]").arg(numero + 1);
-        const auto iva = m_dati.codiciIva.constFind(riga.codiceIva.trimmed());
-        if (iva == m_dati.codiciIva.constEnd()) {
-            errore(el + QStringLiteral("/AliquotaIVA"),
-                   QStringLiteral("codice IVA \"%1\" sconosciuto").arg(riga.codiceIva));
+    static const SlotFE nessuno;
+    const SlotFE &primo = m_slot.isEmpty() ? nessuno : m_slot.first();
+    const bool privato = (autofattura ? az : c).tipoSoggetto != 1;
+    for (int i = 0; i < m_doc.righe.size(); ++i) {
+        const auto &riga = m_doc.righe[i];
+        if (riga.descrittiva()) {
+            QString testo = riga.descrizione;
+            if (!riga.descrizione2.trimmed().isEmpty())
+                testo += QLatin1Char(' ') + riga.descrizione2.trimmed();
+            if (testo.trimmed().isEmpty())
+                continue;
+            const QString el = b + QStringLiteral("DatiBeniServizi/DettaglioLinee[%1]").arg(m_linea + 1);
+            ++m_linea;
+            w.writeStartElement(QStringLiteral("DettaglioLinee"));
+            w.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(m_linea));
+            w.writeTextElement(QStringLiteral("Descrizione"), latino(el + QStringLiteral("/Descrizione"), testo, 1000));
+            w.writeTextElement(QStringLiteral("PrezzoUnitario"), QStringLiteral("0.00"));
+            w.writeTextElement(QStringLiteral("PrezzoTotale"), QStringLiteral("0.00"));
+            w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(primo.aliquota));
+            if (!primo.natura.isEmpty())
+                w.writeTextElement(QStringLiteral("Natura"), primo.natura);
+            w.writeEndElement();
             continue;
         }
-        if (iva->aliquota == 0 && iva->natura.trimmed().isEmpty())
+        if (riga.articolo.trimmed().isEmpty() && riga.importo.zero() && riga.prezzo.zero())
+            continue;
+        const QString el = b + QStringLiteral("DatiBeniServizi/DettaglioLinee[%1]").arg(m_linea + 1);
+        const CodiceIvaFE *ci = iva(riga.codiceIva);
+        if (!ci) {
+            errore(el + QStringLiteral("/AliquotaIVA"),
+                   QStringLiteral("codice IVA \"%1\" sconosciuto").arg(riga.codiceIva));
+            ++m_linea;
+            continue;
+        }
+        if (ci->aliquota == 0 && ci->natura.trimmed().isEmpty())
             errore(el + QStringLiteral("/Natura"),
                    QStringLiteral("obbligatoria con aliquota zero (codice IVA \"%1\")").arg(riga.codiceIva));
-        if (iva->aliquota != 0 && !iva->natura.trimmed().isEmpty())
+        if (ci->aliquota != 0 && !ci->natura.trimmed().isEmpty())
             errore(el + QStringLiteral("/Natura"), QStringLiteral("ammessa solo con aliquota zero"));
         if (riga.quantita < 0)
             errore(el + QStringLiteral("/Quantita"), QStringLiteral("non può essere negativa"));
+        SlotFE *slot = slotDi(riga.codiceIva, *ci);
+        if (!slot)
+            errore(el + QStringLiteral("/AliquotaIVA"),
+                   QStringLiteral("codice IVA \"%1\" assente dal riepilogo del documento").arg(riga.codiceIva));
         const qint64 totale = centesimi(riga.importo);
+        if (slot)
+            slot->righe += totale;
         // The exchange system refuses a line whose total is not price x quantity less the discounts.
         const double q = riga.quantita != 0 ? riga.quantita : 1;
         const double atteso = riga.prezzo.toDouble() * q * (1 - riga.sconto1 / 100) * (1 - riga.sconto2 / 100);
@@ -288,103 +1005,211 @@ QString Costruttore::costruisci()
             errore(el + QStringLiteral("/PrezzoTotale"),
                    QStringLiteral("%1 non è prezzo per quantità meno gli sconti (%2)")
                        .arg(testoCentesimi(totale), QString::number(atteso, 'f', 2)));
-        ++numero;
-        r.writeStartElement(QStringLiteral("DettaglioLinee"));
-        r.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(numero));
-        if (!riga.articolo.trimmed().isEmpty() && !riga.articolo.trimmed().startsWith(QLatin1Char('-'))) {
-            r.writeStartElement(QStringLiteral("CodiceArticolo"));
-            r.writeTextElement(QStringLiteral("CodiceTipo"), QStringLiteral("INTERNO"));
-            r.writeTextElement(QStringLiteral("CodiceValore"),
+        if (m_rsm && totale < 0 && ci->aliquota != 0)
+            errore(el + QStringLiteral("/AliquotaIVA"),
+                   QStringLiteral("Attenzione per le fatture RSM con righe imponibili < 0 l'aliquota IVA deve essere "
+                                  "zero"));
+        if (m_rsm
+            && (m_dati.tipoMerceRSM.trimmed() == QLatin1String("2")
+                || m_dati.tipoMerceRSM.trimmed() == QLatin1String("3"))
+            && ci->aliquota != 0)
+            errore(el + QStringLiteral("/AliquotaIVA"),
+                   QStringLiteral("Attenzione per le fatture RSM con TipoMerce=2 oppure TipoMerce=3 l'aliquota IVA "
+                                  "deve essere zero"));
+        if (m_rsm && !ci->natura.trimmed().isEmpty() && ci->natura.trimmed() != QLatin1String("N3.1"))
+            errore(el + QStringLiteral("/Natura"),
+                   QStringLiteral("Attenzione per le fatture RSM se la natura è valorizzata può avere solo valore "
+                                  "'N3.1'"));
+        const QString tre = QStringLiteral("%1").arg(riga.codiceIva.trimmed().toInt(), 3, 10, QLatin1Char('0'));
+        const bool omaggio = tre.startsWith(QLatin1Char('8')) || tre.startsWith(QLatin1Char('9'));
+        ++m_linea;
+        w.writeStartElement(QStringLiteral("DettaglioLinee"));
+        w.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(m_linea));
+        if (omaggio)
+            w.writeTextElement(QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AB"));
+        if (privato && !riga.articolo.trimmed().isEmpty()) {
+            w.writeStartElement(QStringLiteral("CodiceArticolo"));
+            w.writeTextElement(QStringLiteral("CodiceTipo"), QStringLiteral("AswArtFor"));
+            w.writeTextElement(QStringLiteral("CodiceValore"),
                                latino(el + QStringLiteral("/CodiceValore"), riga.articolo.trimmed(), 35));
-            r.writeEndElement();
+            w.writeEndElement();
         }
         QString descr = riga.descrizione.trimmed();
         if (!riga.descrizione2.trimmed().isEmpty())
             descr += QLatin1Char(' ') + riga.descrizione2.trimmed();
-        scrivi(r, el + QStringLiteral("/Descrizione"), descr, 1000, true);
+        scrivi(w, el + QStringLiteral("/Descrizione"), descr, 1000, true);
         if (riga.quantita != 0) {
-            r.writeTextElement(QStringLiteral("Quantita"), testoDecimale(riga.quantita));
+            w.writeTextElement(QStringLiteral("Quantita"), testoDecimale(riga.quantita));
             if (!riga.unitaMisura.trimmed().isEmpty())
-                scrivi(r, el + QStringLiteral("/UnitaMisura"), riga.unitaMisura, 10, false);
+                scrivi(w, el + QStringLiteral("/UnitaMisura"), riga.unitaMisura, 10, false);
         }
-        r.writeTextElement(QStringLiteral("PrezzoUnitario"), testoDecimale(riga.prezzo.toDouble()));
+        w.writeTextElement(QStringLiteral("PrezzoUnitario"), testoDecimale(riga.prezzo.toDouble()));
         for (const double s : {riga.sconto1, riga.sconto2}) {
             if (s == 0)
                 continue;
-            r.writeStartElement(QStringLiteral("ScontoMaggiorazione"));
-            r.writeTextElement(QStringLiteral("Tipo"), s > 0 ? QStringLiteral("SC") : QStringLiteral("MG"));
-            r.writeTextElement(QStringLiteral("Percentuale"), QString::number(std::fabs(s), 'f', 2));
-            r.writeEndElement();
+            w.writeStartElement(QStringLiteral("ScontoMaggiorazione"));
+            w.writeTextElement(QStringLiteral("Tipo"), s > 0 ? QStringLiteral("SC") : QStringLiteral("MG"));
+            w.writeTextElement(QStringLiteral("Percentuale"), QString::number(std::fabs(s), 'f', 2));
+            w.writeEndElement();
         }
-        r.writeTextElement(QStringLiteral("PrezzoTotale"), testoCentesimi(totale));
-        r.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(iva->aliquota));
-        if (!iva->natura.trimmed().isEmpty())
-            r.writeTextElement(QStringLiteral("Natura"), iva->natura.trimmed());
-        r.writeEndElement();
-        auto &slot = riepilogo[{qint64(std::llround(iva->aliquota * 100)), iva->natura.trimmed()}];
-        slot.aliquota = iva->aliquota;
-        slot.natura = iva->natura.trimmed();
-        if (slot.riferimento.isEmpty())
-            slot.riferimento = iva->riferimentoNormativo.trimmed();
-        slot.imponibile += totale;
+        w.writeTextElement(QStringLiteral("PrezzoTotale"), testoCentesimi(totale));
+        w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(ci->aliquota));
+        // The withholding is taken on the goods: the exchange system wants it marked on them.
+        if (!m_dati.ritenute.isEmpty())
+            w.writeTextElement(QStringLiteral("Ritenuta"), QStringLiteral("SI"));
+        if (!ci->natura.trimmed().isEmpty())
+            w.writeTextElement(QStringLiteral("Natura"), ci->natura.trimmed());
+        if (omaggio) {
+            QString tipo;
+            if (ci->aliquota != 0)
+                tipo = tre.startsWith(QLatin1Char('8')) ? QStringLiteral("Omaggio senza rivalsa #OS#")
+                                                        : QStringLiteral("Omaggio con rivalsa #OC#");
+            else
+                tipo = tre.startsWith(QLatin1Char('8')) ? QStringLiteral("Promozione #SM#")
+                                                        : QStringLiteral("Sconto merce #SM#");
+            w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+            w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("AswTRiga"));
+            w.writeTextElement(QStringLiteral("RiferimentoTesto"), tipo);
+            w.writeEndElement();
+        }
+        if (riga.descrizione2.trimmed().startsWith(QLatin1String("@sconto"), Qt::CaseInsensitive)) {
+            w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+            w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("INFO"));
+            w.writeTextElement(QStringLiteral("RiferimentoTesto"),
+                               latino(el + QStringLiteral("/AltriDatiGestionali"),
+                                      riga.descrizione2.trimmed().mid(1, 60),
+                                      60));
+            w.writeEndElement();
+        }
+        if (m_rsm) {
+            w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+            w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("TM"));
+            w.writeTextElement(QStringLiteral("RiferimentoTesto"), m_dati.tipoMerceRSM.trimmed());
+            w.writeEndElement();
+        }
+        w.writeEndElement();
     }
-    if (numero == 0)
+    if (m_linea == 0)
         errore(b + QStringLiteral("DatiBeniServizi/DettaglioLinee"), QStringLiteral("il documento non ha righe"));
 
-    qint64 totaleDocumento = 0;
-    QString riep;
-    QXmlStreamWriter s(&riep);
-    for (const auto &[chiave, v] : riepilogo) {
-        // VAT per summary slot on the rounded taxable amount, half away from zero.
-        const qint64 imposta = qint64(std::llround(double(v.imponibile) * v.aliquota / 100.0));
-        totaleDocumento += v.imponibile + imposta;
-        s.writeStartElement(QStringLiteral("DatiRiepilogo"));
-        s.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(v.aliquota));
-        if (!v.natura.isEmpty())
-            s.writeTextElement(QStringLiteral("Natura"), v.natura);
-        s.writeTextElement(QStringLiteral("ImponibileImporto"), testoCentesimi(v.imponibile));
-        s.writeTextElement(QStringLiteral("Imposta"), testoCentesimi(imposta));
-        if (!v.riferimento.isEmpty())
-            scrivi(s,
-                   b + QStringLiteral("DatiBeniServizi/DatiRiepilogo/RiferimentoNormativo"),
-                   v.riferimento,
-                   100,
-                   false);
-        s.writeEndElement();
+    // What each slot carries besides its rows: the document discounts and roundings, the
+    // expenses and the stamp duty; each slot's lines then add up to its taxable amount.
+    const QString valuta = t.valuta;
+    struct Aggiunte
+    {
+        qint64 imponibile = 0, spese = 0, differenza = 0, imposta = 0;
+    };
+    QList<Aggiunte> agg;
+    for (const auto &s : m_slot) {
+        Aggiunte a;
+        if (conTabella) {
+            a.imponibile = centesimi(ImportoDocumento(s.imponibile + s.spese, valuta));
+            a.spese = centesimi(ImportoDocumento(s.spese, valuta)) - (s.bolloInSpese ? s.bollo : 0);
+            a.differenza = a.imponibile - s.righe - a.spese - s.bollo;
+            a.imposta = centesimi(ImportoDocumento(s.iva, valuta));
+        } else {
+            a.imponibile = s.righe;
+            a.imposta = qint64(std::llround(double(s.righe) * s.aliquota / 100.0));
+        }
+        agg << a;
     }
+    for (const auto &s : m_slot)
+        if (s.bollo != 0)
+            linea(w, QStringLiteral("Bolli"), {}, s.bollo, s);
+    if (conTabella) {
+        const QString spese = [&] {
+            const std::pair<Valuta, const char *> voci[] = {{t.speseTrasporto, "Spese trasporto"},
+                                                            {t.speseAccessorie, "Spese accessorie"},
+                                                            {t.speseIncasso, "Spese Incasso"},
+                                                            {t.speseVarie, "Spese Varie"}};
+            int n = 0;
+            QString sola, elenco;
+            for (const auto &[v, nome] : voci) {
+                if (v.zero())
+                    continue;
+                ++n;
+                sola = QString::fromLatin1(nome);
+                elenco += (elenco.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromLatin1(nome)
+                          + QLatin1Char('=') + FormattaImporto(v, valuta);
+            }
+            if (n == 1)
+                return sola == QLatin1String("Spese Incasso") ? QStringLiteral("Spese incasso")
+                       : sola == QLatin1String("Spese Varie") ? QStringLiteral("Spese varie")
+                                                              : sola;
+            return QStringLiteral("Spese ripartite ")
+                   + (n ? QStringLiteral("(") + elenco + QStringLiteral(")") : QString());
+        }();
+        for (int i = 0; i < m_slot.size(); ++i)
+            if (agg[i].spese != 0)
+                linea(w,
+                      latino(b + QStringLiteral("DatiBeniServizi/Descrizione"), spese, 1000),
+                      QStringLiteral("AC"),
+                      agg[i].spese,
+                      m_slot[i]);
+        for (int i = 0; i < m_slot.size(); ++i)
+            if (agg[i].differenza != 0)
+                linea(w, QStringLiteral("Sconti / Arrotondamenti / Differenze"), {}, agg[i].differenza, m_slot[i]);
+    }
+    if (m_dati.percentualeCassa != 0)
+        linea(w,
+              QStringLiteral("Riga ausiliaria contenente informazioni tecniche e aggiuntive del documento"),
+              {},
+              0,
+              primo,
+              QStringLiteral("CASSA-PREV"),
+              QStringLiteral("TC07 - ENASARCO (") + testoNumero(m_dati.percentualeCassa, 2) + QStringLiteral("%)"),
+              m_dati.importoCassa.toDouble());
 
-    w.writeStartElement(QStringLiteral("FatturaElettronicaBody"));
-    w.writeStartElement(QStringLiteral("DatiGenerali"));
-    w.writeStartElement(QStringLiteral("DatiGeneraliDocumento"));
-    w.writeTextElement(QStringLiteral("TipoDocumento"),
-                       m_dati.notaCredito ? QStringLiteral("TD04") : QStringLiteral("TD01"));
-    w.writeTextElement(QStringLiteral("Divisa"), QStringLiteral("EUR"));
-    if (!t.data.isValid())
-        errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/Data"),
-               QStringLiteral("data del documento mancante"));
-    w.writeTextElement(QStringLiteral("Data"), t.data.toString(Qt::ISODate));
-    QString num = t.numero > 0 ? QString::number(t.numero) : QString();
-    if (!num.isEmpty() && !t.serie.trimmed().isEmpty())
-        num += QLatin1Char('/') + t.serie.trimmed();
-    scrivi(w, b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/Numero"), num, 20, true);
-    w.writeTextElement(QStringLiteral("ImportoTotaleDocumento"), testoCentesimi(totaleDocumento));
-    w.writeEndElement();
-    w.writeEndElement(); // DatiGenerali
-    w.writeStartElement(QStringLiteral("DatiBeniServizi"));
-    w.writeCharacters(QString()); // closes the start tag before the pieces are spliced in
-    w.writeEndElement();
+    qint64 totaleRiepilogo = 0;
+    for (int i = 0; i < m_slot.size(); ++i) {
+        const SlotFE &s = m_slot[i];
+        const Aggiunte &a = agg[i];
+        const QString el = b + QStringLiteral("DatiBeniServizi/DatiRiepilogo[%1]").arg(i + 1);
+        if (s.aliquota == 0 && s.natura.isEmpty())
+            errore(el + QStringLiteral("/Natura"),
+                   QStringLiteral("Per il codice IVA '%1' con aliquota 0 non è stata specificata la natura di "
+                                  "esenzione IVA per la fattura verso la P.A.")
+                       .arg(s.codice));
+        totaleRiepilogo += a.imponibile + a.imposta;
+        w.writeStartElement(QStringLiteral("DatiRiepilogo"));
+        w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(s.aliquota));
+        if (!s.natura.isEmpty())
+            w.writeTextElement(QStringLiteral("Natura"), s.natura);
+        // No SpeseAccessorie: the expenses are lines of their own, and the exchange system adds
+        // that element to the lines when it checks the taxable amount.
+        w.writeTextElement(QStringLiteral("ImponibileImporto"), testoCentesimi(a.imponibile));
+        w.writeTextElement(QStringLiteral("Imposta"), testoCentesimi(a.imposta));
+        if (conTabella || s.split)
+            w.writeTextElement(QStringLiteral("EsigibilitaIVA"),
+                               s.split                       ? QStringLiteral("S")
+                               : m_dati.esigibilitaDifferita ? QStringLiteral("D")
+                                                             : QStringLiteral("I"));
+        const QString rif = m_rsm ? (m_dati.tipoMerceRSM.trimmed().isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("TM:") + m_dati.tipoMerceRSM.trimmed())
+                                  : (s.natura.isEmpty() ? QString() : s.riferimento);
+        if (!rif.isEmpty())
+            scrivi(w, el + QStringLiteral("/RiferimentoNormativo"), rif.left(100), 100, false);
+        w.writeEndElement();
+    }
+    w.writeEndElement(); // DatiBeniServizi
+
+    pagamento(w);
+    allegati(w);
     w.writeEndElement(); // Body
     w.writeEndElement();
     w.writeEndDocument();
 
-    // The pieces built apart go inside DatiBeniServizi.
-    const QString vuoto = QStringLiteral("<DatiBeniServizi></DatiBeniServizi>");
-    const int at = int(xml.indexOf(vuoto));
-    if (at < 0)
-        return {};
-    xml.replace(at,
-                vuoto.size(),
-                QStringLiteral("<DatiBeniServizi>") + righe + riep + QStringLiteral("</DatiBeniServizi>"));
+    // The total the document shows; it must agree with the summary, a cent of rounding per slot aside.
+    qint64 totale = totaleRiepilogo;
+    if (conTabella) {
+        totale = centesimi(m_dati.totaleDocumento);
+        if (std::llabs(totale - totaleRiepilogo) > m_slot.size())
+            errore(b + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento"),
+                   QStringLiteral("%1 non corrisponde al riepilogo IVA (%2)")
+                       .arg(testoCentesimi(totale), testoCentesimi(totaleRiepilogo)));
+    }
+    xml.replace(QStringLiteral("@TOTALE@"), testoCentesimi(totale));
     return xml;
 }
 
@@ -405,9 +1230,65 @@ void raccogliErrore(void *ctx, xmlErrorPtr e)
 
 } // namespace
 
+// Up to 99999 the decimal code; then A0000..ZZZZZ: a letter first, so no lettered code equals a
+// decimal one, and the codes follow the counter in one fixed order.
+constexpr qint64 UltimoDecimale = 99999;
+constexpr qint64 Base36Quattro = 36LL * 36 * 36 * 36;
+
 QString FormatProgressivoInvio(qint64 progressivo)
 {
-    return QStringLiteral("%1").arg(progressivo < 1 ? 1 : progressivo, 5, 10, QLatin1Char('0'));
+    if (progressivo < 1)
+        progressivo = 1;
+    if (progressivo <= UltimoDecimale)
+        return QStringLiteral("%1").arg(progressivo, 5, 10, QLatin1Char('0'));
+    const qint64 k = progressivo - UltimoDecimale - 1;
+    if (k >= 26 * Base36Quattro)
+        return {};
+    return QString(QChar(u'A' + char16_t(k / Base36Quattro)))
+           + QStringLiteral("%1").arg(k % Base36Quattro, 4, 36, QLatin1Char('0')).toUpper();
+}
+
+qint64 ValoreProgressivoInvio(const QString &codice)
+{
+    const QString c = codice.trimmed().toUpper();
+    bool ok = false;
+    const qint64 n = c.toLongLong(&ok);
+    if (ok)
+        return n > 0 ? n : 0;
+    static const QRegularExpression re(QStringLiteral("^[A-Z][0-9A-Z]{4}$"));
+    if (!re.match(c).hasMatch())
+        return 0;
+    return UltimoDecimale + 1 + qint64(c.at(0).unicode() - u'A') * Base36Quattro + c.mid(1).toLongLong(nullptr, 36);
+}
+
+QString NomeFileFatturaRSM(const QString &idPaese,
+                           const QString &codiceOESM,
+                           const QString &progressivo,
+                           QString &avviso)
+{
+    const QString codice = codiceOESM.trimmed().toUpper().remove(QStringLiteral("SM"));
+    avviso.clear();
+    if (codice.size() != 5)
+        avviso = QStringLiteral("Attenzione per le fatture elettroniche da soggetti di San Marino, il Codice "
+                                "Operatore Economico deve essere di 5 caratteri");
+    return idPaese.trimmed().toUpper() + codice + QLatin1Char('_') + progressivo + QStringLiteral(".xml");
+}
+
+bool HasTipoDocumentoCedenteForn(const QString &td)
+{
+    return eAutofattura(td.trimmed().toUpper());
+}
+
+QString GetTipoDocumentoByTipoFattura(int tipo)
+{
+    static const char *const td[] = {"TD01", "TD02", "TD03", "TD04", "TD05", "TD06", "TD20", "TD16", "TD17", "TD18",
+                                     "TD19", "TD21", "TD22", "TD23", "TD24", "TD25", "TD26", "TD27", "TD28", "TD29"};
+    return tipo >= 1 && tipo <= 20 ? QString::fromLatin1(td[tipo - 1]) : QString();
+}
+
+bool ErroriBloccanti(const QStringList &errori)
+{
+    return bloccanti(errori);
 }
 
 QString NomeFileFatturaPA(const QString &idPaese, const QString &idCodice, const QString &progressivo)
@@ -425,11 +1306,33 @@ EsitoFatturaPA CreaFatturaPA(const Documento &doc, const DatiFatturaPA &dati)
     return e;
 }
 
+namespace {
+
+QByteArray g_cartellaSchema;
+
+// An import named by a web address is read from the file of the same name beside the schema
+// (the agency's schemas import the signature schema from the W3C site); nothing goes out.
+xmlParserInputPtr caricaLocale(const char *url, const char *id, xmlParserCtxtPtr ctxt)
+{
+    const QByteArray u(url ? url : "");
+    if (u.startsWith("http://") || u.startsWith("https://") || u.startsWith("ftp://")) {
+        const QByteArray nome = u.mid(u.lastIndexOf('/') + 1);
+        const QByteArray locale = g_cartellaSchema + '/' + nome;
+        if (nome.isEmpty() || !QFile::exists(QFile::decodeName(locale)))
+            return nullptr;
+        return xmlNoNetExternalEntityLoader(locale.constData(), id, ctxt);
+    }
+    return xmlNoNetExternalEntityLoader(url, id, ctxt);
+}
+
+} // namespace
+
 bool ValidaSchemaFatturaPA(const QByteArray &xml, const QString &fileSchema, QStringList &errori)
 {
     // Imports are taken from local files only: the schema never reaches the network.
     const xmlExternalEntityLoader prima = xmlGetExternalEntityLoader();
-    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+    g_cartellaSchema = QFile::encodeName(QFileInfo(fileSchema).absolutePath());
+    xmlSetExternalEntityLoader(caricaLocale);
     bool ok = false;
     const QByteArray percorso = QFile::encodeName(fileSchema);
     xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(percorso.constData());

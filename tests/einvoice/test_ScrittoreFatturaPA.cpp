@@ -285,7 +285,39 @@ TEST(ScrittoreFatturaPA, NomeFile)
 {
     EXPECT_EQ(NomeFileFatturaPA(QStringLiteral("it"), QStringLiteral("01234567890"), FormatProgressivoInvio(7)),
               QStringLiteral("IT01234567890_00007.xml"));
-    EXPECT_EQ(FormatProgressivoInvio(123456), QStringLiteral("123456"));
+}
+
+TEST(ScrittoreFatturaPA, ProgressiviOltre99999ConLeLettere)
+{
+    // One fixed order: the decimal codes, then a letter first so no code repeats a decimal one.
+    const std::pair<qint64, const char *> casi[] = {{0, "00001"},
+                                                    {7, "00007"},
+                                                    {99999, "99999"},
+                                                    {100000, "A0000"},
+                                                    {100001, "A0001"},
+                                                    {100035, "A000Z"},
+                                                    {100036, "A0010"},
+                                                    {123456, "A0I3K"},
+                                                    {100000 + 36 * 36 * 36 * 36, "B0000"},
+                                                    {99999 + 26LL * 36 * 36 * 36 * 36, "ZZZZZ"}};
+    QString prima;
+    for (const auto &[n, codice] : casi) {
+        SCOPED_TRACE(n);
+        const QString c = FormatProgressivoInvio(n);
+        EXPECT_EQ(c, QString::fromLatin1(codice));
+        EXPECT_EQ(ValoreProgressivoInvio(c), std::max<qint64>(n, 1));
+        EXPECT_EQ(c.size(), 5);
+        EXPECT_EQ(c.at(0).isLetter(), n > 99999);
+    }
+    EXPECT_TRUE(FormatProgressivoInvio(100000 + 26LL * 36 * 36 * 36 * 36).isEmpty());
+    EXPECT_EQ(ValoreProgressivoInvio(QStringLiteral("1A2B3")), 0);
+    QString avviso;
+    EXPECT_EQ(NomeFileFatturaRSM(QStringLiteral("SM"), QStringLiteral("sm12345"), FormatProgressivoInvio(7), avviso),
+              QStringLiteral("SM12345_00007.xml"));
+    EXPECT_TRUE(avviso.isEmpty());
+    EXPECT_EQ(NomeFileFatturaRSM(QStringLiteral("SM"), QStringLiteral("SM1234"), FormatProgressivoInvio(7), avviso),
+              QStringLiteral("SM1234_00007.xml"));
+    EXPECT_FALSE(avviso.isEmpty());
 }
 
 } // namespace

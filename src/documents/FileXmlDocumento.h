@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DatabaseAzienda;
+class DocumentoVendita;
+
+// The e-invoice file of the invoice or credit note open in a document engine. The writer lives
+// above the documents: it installs itself here at the program's start, so that the print and
+// the windows of the documents reach it without depending on it.
+
+struct OpzioniFileXml
+{
+    // The full name to write; empty: the proposed name in the company's SDI folder.
+    QString nomeFile;
+    // The transmitter's data typed for this run; empty ones come from the settings.
+    QString codiceTrasmittente, telefonoTrasmittente, emailTrasmittente;
+    bool datiTrasmittenteDigitati = false;
+    // Renders the written file through the style sheet into an HTML file beside the log.
+    bool anteprima = false;
+};
+
+struct EsitoFileXml
+{
+    bool scritto = false;
+    QString nomeFile;        // the file written, or the name it would have had
+    QString progressivo;     // the transmission progressive as written in the file
+    QStringList segnalazioni; // every problem, one line each (warnings end with "(avviso)")
+    QString fileAnteprima;   // the HTML preview, when one was made
+};
+
+using GeneratoreFileXml = std::function<EsitoFileXml(DatabaseAzienda &, DocumentoVendita &, const OpzioniFileXml &)>;
+
+// Writes the file. A document that fails a check writes nothing and keeps its progressive.
+EsitoFileXml GeneraFileXml(DatabaseAzienda &db, DocumentoVendita &documento, const OpzioniFileXml &opzioni = {});
+// Installed by the e-invoice writer; without it GeneraFileXml reports that nothing was written.
+void ImpostaGeneratoreFileXml(GeneratoreFileXml generatore);

@@ -1,0 +1,552 @@
+#include "einvoice/GenerazioneFatturaPA.h"
+
+#include "core/Ambiente.h"
+#include "core/AziendaAttiva.h"
+#include "core/Impostazioni.h"
+#include "core/Percorsi.h"
+#include "core/Sessione.h"
+#include "core/TestoAnsi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/LettoriCliFor.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "core/ricerche/RicercheBanche.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "core/ricerche/RicercheContabili.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/RitenuteDocumento.h"
+#include "documents/ScadenzeDocumento.h"
+#include "einvoice/ArchivioSDI.h"
+#include "rules/RegoleFatturaElettronica.h"
+#include "rules/SerieDocumenti.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+// The lock the progressive is handed out under, on the engines that need one.
+constexpr qint64 BloccoProgressivoInvio = 0x46455041; // "FEPA"
+
+const QString Regola = QStringLiteral("+") + QString(110, QLatin1Char('-')) + QStringLiteral("+");
+
+QString riquadro(const QString &testo)
+{
+    return QStringLiteral("\u00A6 ") + testo.leftJustified(int(Regola.size()) - 3, QLatin1Char(' '))
+           + QStringLiteral("\u00A6");
+}
+
+bool eFattura(const QString &tipo)
+{
+    return tipo == QLatin1String("FATTURA") || tipo == QLatin1String("FATTURA DIFFERITA")
+           || tipo == QLatin1String("FATTURA ACCOMPAGNATORIA") || tipo == QLatin1String("NOTA CREDITO");
+}
+
+QString natura(const QString &posizione)
+{
+    static const char *const nature[] = {"N1",   "N2",   "N3",   "N4",   "N5",   "N6",   "N7",   "N2.1",
+                                         "N2.2", "N3.1", "N3.2", "N3.3", "N3.4", "N3.5", "N3.6", "N6.1",
+                                         "N6.2", "N6.3", "N6.4", "N6.5", "N6.6", "N6.7", "N6.8", "N6.9"};
+    const int n = posizione.trimmed().toInt();
+    return n >= 1 && n <= 24 ? QString::fromLatin1(nature[n - 1]) : QString();
+}
+
+QString treCifre(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// A VAT code's data as the writer needs them; gift codes take their ordinary code's nature.
+CodiceIvaFE codiceIva(DatabaseAzienda &db, const ContestoTotali &contesto, const QString &codice)
+{
+    CodiceIvaFE c;
+    QString tre = treCifre(codice.trimmed().toInt());
+    QString perAliquota = tre;
+    c.aliquota = std::round(double(contesto.aliquota(perAliquota)) * 100) / 100;
+    QString base = tre;
+    if (tre.startsWith(QLatin1Char('8')) || tre.startsWith(QLatin1Char('9')))
+        base = QStringLiteral("0") + tre.right(2);
+    c.natura = c.aliquota == 0 ? natura(GetNaturaIvaPA(db, base)) : QString();
+    QString d = base;
+    c.riferimentoNormativo = GetDescrizioneIvaEstesa(db, d).trimmed();
+    if (c.riferimentoNormativo.isEmpty()) {
+        QString e = base;
+        c.riferimentoNormativo = GetDescrizioneIva(db, e).trimmed();
+    }
+    c.riferimentoNormativo = c.riferimentoNormativo.replace(QStringLiteral("\u20AC"), QStringLiteral("E")).left(100);
+    c.splitPayment = IsSplitPaymentIva(db, tre);
+    return c;
+}
+
+// A customer or supplier as the file names it: the document's header for the names and the
+// address, the registry for the country, the natural-person data and the e-invoice data.
+SoggettoFE controparte(DatabaseAzienda &db, const TestataDocumento &t)
+{
+    SoggettoFE s;
+    const QString tipo = t.tipoCliFor.trimmed().isEmpty() ? QStringLiteral("C") : t.tipoCliFor.trimmed();
+    QString codiceNazione, descrizione, iso;
+    GetNazioneCliFor(db, tipo, t.controparte, codiceNazione, descrizione, iso);
+    s.idPaese = s.nazione = iso.trimmed().toUpper();
+    s.area = codiceNazione.trimmed().isEmpty() ? 0 : GetAreaNazione(db, codiceNazione);
+    DatiPersonaFisica pf;
+    GetDatiPersonaFisicaCliFor(db, t.controparte, tipo, pf);
+    if (pf.personaFisica.trimmed() == QLatin1String("1")) {
+        s.nome = pf.nome.trimmed().left(60);
+        s.cognome = pf.cognome.trimmed().left(60);
+    } else {
+        s.denominazione = (t.ragioneSociale + QLatin1Char(' ') + t.ragioneSociale2).trimmed().left(80);
+    }
+    s.partitaIva = t.partitaIva.trimmed();
+    s.codiceFiscale = t.codiceFiscale.trimmed();
+    s.indirizzo = t.indirizzo.trimmed().left(60);
+    s.cap = t.cap.trimmed();
+    s.comune = t.localita.trimmed().left(60);
+    s.provincia = t.provincia.trimmed();
+    s.tipoSoggetto = GetTipoSoggettoFE(db, tipo, t.controparte);
+    s.codiceDestinatario = GetCodiceUnivocoPA(db, tipo, t.controparte).trimmed();
+    s.pec = GetPECCliFor(db, tipo, t.controparte).trimmed();
+    return s;
+}
+
+SoggettoFE azienda(DatabaseAzienda &db)
+{
+    SoggettoFE s;
+    DatiAzienda a;
+    GetDatiAzienda(db, a);
+    s.idPaese = s.nazione = GetCodiceISONazione(db, a.codiceNazione).trimmed().toUpper();
+    s.partitaIva = a.partitaIva.trimmed();
+    s.codiceFiscale = a.codiceFiscale.trimmed();
+    DatiPersonaFisica pf;
+    GetDatiPersonaFisicaAzienda(db, pf);
+    if (pf.personaFisica.trimmed() == QLatin1String("1")) {
+        s.nome = pf.nome.trimmed().left(60);
+        s.cognome = pf.cognome.trimmed().left(60);
+    } else {
+        s.denominazione = a.ragioneSociale.trimmed().left(80);
+    }
+    s.indirizzo = a.indirizzo.trimmed().left(60);
+    s.cap = a.cap.trimmed();
+    s.comune = a.citta.trimmed().left(60);
+    s.provincia = a.provincia.trimmed();
+    s.telefono = a.telefono.trimmed();
+    s.fax = a.fax.trimmed();
+    s.email = a.email.trimmed();
+    s.capitaleSociale = a.capitaleSociale;
+    DatiREA rea;
+    GetDatiREAAzienda(db, rea);
+    s.regimeFiscale = rea.regimeFiscale.trimmed();
+    s.iscrizioneRea = rea.obbligoIscrizione && s.denominazione.size() > 0;
+    s.ufficioRea = rea.provincia.trimmed().toUpper();
+    s.numeroRea = rea.numero.trimmed();
+    s.socioUnico = rea.socioUnico;
+    const QString stato = rea.statoSocieta.trimmed();
+    s.inLiquidazione = stato == QLatin1String("2") || stato == QLatin1String("3") || stato == QLatin1String("4");
+    GetDatiFEAzienda(db, s.tipoSoggetto, s.codiceDestinatario, s.pec);
+    return s;
+}
+
+QString tipoDocumento(DatabaseAzienda &db, const TestataDocumento &t, const QString &docVe)
+{
+    if (t.tipoFattura != 0)
+        return GetTipoDocumentoByTipoFattura(t.tipoFattura);
+    if (!t.causale.trimmed().isEmpty()) {
+        const QString td = GetTipoDocumentoByTipoFattura(GetTipoFatturaCausale(db, t.causale.trimmed()));
+        if (!td.isEmpty())
+            return td;
+    }
+    if (docVe == QLatin1String("NOTA CREDITO"))
+        return QStringLiteral("TD04");
+    if (docVe == QLatin1String("FATTURA DIFFERITA") && t.data >= QDate(2020, 10, 1))
+        return QStringLiteral("TD24");
+    return QStringLiteral("TD01");
+}
+
+QString testoFile(const QString &percorso)
+{
+    return QDir::toNativeSeparators(percorso);
+}
+
+} // namespace
+
+QString CartellaBaseSDI(DatabaseAzienda &db)
+{
+    const QString codice = Sessione::corrente().CodiceAziendaAttiva.trimmed();
+    const bool personalizzato = LeggiRiferimento(db, ChiaviFatturaPA::UsaPathPersonalizzato, QStringLiteral("0"))
+                                == QLatin1String("1");
+    const QString archivi = db.motore() == MotoreDb::Sqlite ? TogliBarraFinale(EstraiCartella(db.parametri().percorso))
+                                                            : CartellaDAzi();
+    return BaseArchivioSDI(archivi,
+                           codice,
+                           personalizzato,
+                           LeggiRiferimento(db, ChiaviFatturaPA::PathPersonalizzato, QString()));
+}
+
+QString CartellaUscitaSDI(DatabaseAzienda &db)
+{
+    return GetPathArchivioSDI(CartellaBaseSDI(db),
+                              LeggiRiferimento(db, ChiaviFatturaPA::IndiceCartella, QStringLiteral("2")).toInt());
+}
+
+void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFatturaPA &d, QStringList &errori)
+{
+    const TestataDocumento &t = doc.documento().testata;
+    const TotaliDocumento &tot = doc.totali();
+    d.cedente = azienda(db);
+    d.cessionario = controparte(db, t);
+    d.idPaeseTrasmittente = d.cedente.nazione;
+    d.idCodiceTrasmittente = LeggiRiferimento(db, ChiaviFatturaPA::CFTrasmittente, QString()).trimmed();
+    if (d.idCodiceTrasmittente.isEmpty())
+        d.idCodiceTrasmittente = d.cedente.codiceFiscale;
+    if (LeggiRiferimento(db, ChiaviFatturaPA::NoContatti, QStringLiteral("0")) != QLatin1String("1")) {
+        d.telefonoTrasmittente = LeggiRiferimento(db, ChiaviFatturaPA::Telefono, QString()).trimmed();
+        if (d.telefonoTrasmittente.isEmpty())
+            d.telefonoTrasmittente = d.cedente.telefono;
+        d.emailTrasmittente = LeggiRiferimento(db, ChiaviFatturaPA::Email, QString()).trimmed();
+        if (d.emailTrasmittente.isEmpty())
+            d.emailTrasmittente = d.cedente.email;
+    }
+    d.tipoDocumento = tipoDocumento(db, t, doc.tipo().parola);
+    d.notaCredito = d.tipoDocumento == QLatin1String("TD04");
+
+    // Every code of the rows and of the VAT table, by the row's spelling and by three digits.
+    QStringList codici;
+    for (const auto &r : doc.righe())
+        if (!r.descrittiva() && !r.codiceIva.trimmed().isEmpty())
+            codici << r.codiceIva.trimmed();
+    for (const auto &s : tot.tabella)
+        if (!s.libero())
+            codici << treCifre(int(std::llround(s.codice)) % 100) << treCifre(int(std::llround(s.codice)));
+    d.codiceIvaArt15 = GetCodiceIvaArt15(db).toString().trimmed();
+    if (!d.codiceIvaArt15.isEmpty())
+        codici << treCifre(d.codiceIvaArt15.toInt());
+    codici.removeDuplicates();
+    const ContestoTotali contesto = LeggiContestoTotali(db, doc.parametri(), t, doc.titolo());
+    for (const auto &c : codici) {
+        const CodiceIvaFE v = codiceIva(db, contesto, c);
+        d.codiciIva.insert(c, v);
+        d.codiciIva.insert(treCifre(c.toInt()), v);
+    }
+    d.tabella = tot.tabella;
+    d.totaleDocumento = tot.totaleDocumento;
+    if (t.addebitoBolli)
+        d.bolli = tot.bolli;
+    d.bolloVirtuale = ImportoDocumento(BolliPerEsenzioni(t, doc.righe(), contesto), t.valuta);
+    d.esigibilitaDifferita = !t.causaleContabile.trimmed().isEmpty()
+                             && IsCausaleContabileIvaDifferita(db, t.causaleContabile.trimmed());
+
+    // Withholdings: tagged in the reference text, then the two of the header.
+    const double percentuale = GetPercentualeRitenutaDaRif(t.riferimenti);
+    if (percentuale != 0)
+        d.ritenute << RitenutaFE{GetTipoRitenutaDaRif(t.riferimenti),
+                                 t.acconto,
+                                 percentuale,
+                                 GetCausalePagamentoDaRif(t.riferimenti)};
+    for (const auto &r : t.ritenute) {
+        if (r.importo.zero())
+            continue;
+        const double aliquota = r.imponibile.zero() ? 0
+                                                    : double(float(r.importo.toDouble())
+                                                             / float(r.imponibile.toDouble()) * 100.0f);
+        d.ritenute << RitenutaFE{r.tipo.trimmed(), r.importo, aliquota, r.causale.trimmed()};
+    }
+    if (LeggiRiferimento(db, ChiaviFatturaPA::CassaPrevidenza, QStringLiteral("0")) == QLatin1String("1")) {
+        d.percentualeCassa = GetPercentualeCassaPrevDaAnn(t.annotazioni);
+        d.importoCassa = t.acconto2;
+    }
+
+    if (!t.paCausale.trimmed().isEmpty())
+        d.causali << t.paCausale;
+    if (LeggiRiferimento(db, ChiaviFatturaPA::RiferimentiNote, QString()) == QLatin1String("1")) {
+        if (!t.riferimenti.trimmed().isEmpty())
+            d.causali << t.riferimenti.trimmed().left(200);
+        if (!t.annotazioni.trimmed().isEmpty())
+            d.causali << t.annotazioni.trimmed().left(200);
+    }
+    if (LeggiRiferimento(db, ChiaviFatturaPA::NoteAggiuntive, QString()) == QLatin1String("1")
+        && !t.noteAggiuntive.trimmed().isEmpty())
+        d.causali << t.noteAggiuntive;
+    for (const auto &codice : t.paCodiceContratto) {
+        if (codice.trimmed().isEmpty())
+            continue;
+        DatiPAContratto c;
+        GetDatiPAContratto(db, codice.trimmed(), c);
+        d.riferimentiPA << RiferimentoPAFE{c.tipo, c.numero, c.data, c.numItem, c.commessa, c.cup, c.cig};
+    }
+
+    // Payment: one detail per instalment of the due-date text.
+    d.pagamento = !HasTipoDocumentoCedenteForn(d.tipoDocumento);
+    d.numeroRate = t.codicePagamento.trimmed().isEmpty() ? 1 : GetNumeroRatePagamento(db, t.codicePagamento.trimmed());
+    QString bancaAzienda, agenziaAzienda;
+    GetBancaAziendaCliFor(db, t.tipoCliFor.trimmed().isEmpty() ? QStringLiteral("C") : t.tipoCliFor, t.controparte,
+                          bancaAzienda, agenziaAzienda);
+    QString abiCliente, cabCliente;
+    if (!t.codiceBanca.trimmed().isEmpty())
+        GetABICABBancaCliente(db, t.codiceBanca.trimmed(), t.codiceAgenzia.trimmed(), abiCliente, cabCliente);
+    for (const auto &b : LeggiTestoScadenze(t.scadenze, t.data)) {
+        RataFE r;
+        r.tipo = b.tipo.trimmed().toUpper();
+        r.scadenza = b.data;
+        r.importo = b.importo;
+        if (r.tipo == QLatin1String("TR") || r.tipo == QLatin1String("RB") || r.tipo == QLatin1String("CE")) {
+            if (!t.codiceBanca.trimmed().isEmpty())
+                r.istituto = (t.descrizioneBanca + QLatin1Char(' ') + t.descrizioneAgenzia).left(80).trimmed();
+            r.abi = abiCliente.trimmed();
+            r.cab = cabCliente.trimmed();
+        } else if (r.tipo == QLatin1String("BO") || r.tipo == QLatin1String("RI")) {
+            r.istituto = GetDescrizioneBancaAzienda(db, bancaAzienda, agenziaAzienda).trimmed().left(80);
+            r.iban = GetIBANBancaAzienda(db, bancaAzienda, agenziaAzienda).remove(QLatin1Char(' ')).trimmed();
+            r.abi = GetABIBancaAzienda(db, bancaAzienda, agenziaAzienda).trimmed();
+            r.cab = GetCABBancaAzienda(db, bancaAzienda, agenziaAzienda).trimmed();
+            r.bic = GetBICBancaAzienda(db, bancaAzienda, agenziaAzienda).trimmed();
+        }
+        d.rate << r;
+    }
+
+    // Attachments: each file read whole; one that cannot be read is named in the log.
+    for (const auto &percorso : doc.documento().allegati) {
+        QFile f(percorso);
+        if (!f.open(QIODevice::ReadOnly)) {
+            errori << QStringLiteral("FatturaElettronicaBody/Allegati: Impossibile allegare il file %1, file non "
+                                     "trovato o percorso non accessibile.")
+                          .arg(testoFile(percorso));
+            continue;
+        }
+        d.allegati << AllegatoFE{QFileInfo(percorso).fileName(), f.readAll()};
+    }
+
+    d.accompagnatoria = doc.tipo().parola == QLatin1String("FATTURA ACCOMPAGNATORIA");
+    if (d.accompagnatoria) {
+        d.trasporto.modo = t.codMezzo.trimmed().isEmpty() ? int(t.mezzoTrasporto)
+                                                          : GetMezzoTrasporto(db, t.codMezzo.trimmed());
+        if (!t.codVettore.trimmed().isEmpty()) {
+            d.trasporto.conVettore = true;
+            SoggettoFE &v = d.trasporto.vettore;
+            QString ragione, ragione2;
+            GetDatiFiscaliCliFor(db, t.codVettore.trimmed(), QStringLiteral("F"), ragione, ragione2, v.codiceFiscale,
+                                 v.partitaIva);
+            QString codiceNazione, descrizione, iso;
+            GetNazioneCliFor(db, QStringLiteral("F"), t.codVettore.trimmed(), codiceNazione, descrizione, iso);
+            v.idPaese = iso.trimmed().toUpper().isEmpty() ? QStringLiteral("IT") : iso.trimmed().toUpper();
+            DatiPersonaFisica pf;
+            GetDatiPersonaFisicaCliFor(db, t.codVettore.trimmed(), QStringLiteral("F"), pf);
+            if (pf.personaFisica.trimmed() == QLatin1String("1")) {
+                v.nome = pf.nome;
+                v.cognome = pf.cognome;
+            } else {
+                v.denominazione = ragione;
+            }
+        }
+    }
+    if (d.cedente.nazione == QLatin1String("SM")) {
+        const QString lista = GetTipoDistintaRSM(t.riferimenti);
+        d.tipoMerceRSM = QString::number(lista.isEmpty() ? 0 : GetTipoMerceDistintaRSM(db, lista));
+    }
+}
+
+bool BloccaProgressivoInvioPA(DatabaseAzienda &db)
+{
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (blocco.isEmpty())
+        return true;
+    Query q(db);
+    return q.esegui(blocco, {BloccoProgressivoInvio});
+}
+
+std::optional<qint64> ProssimoProgressivoInvioPA(DatabaseAzienda &db)
+{
+    const qint64 impostato = LeggiRiferimento(db, ChiaviFatturaPA::Progressivo, QStringLiteral("0")).trimmed().toLongLong();
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT MAX(\"PA prog invio\") FROM \"Fatture\""), {}) || !q.next())
+        return std::nullopt;
+    return std::max(impostato, q.valore(0).toLongLong()) + 1;
+}
+
+QString FileSchemaFatturaPA(DatabaseAzienda &db)
+{
+    const QString scelta = LeggiRiferimentoMemo(db, ChiaviFatturaPA::CartellaSchemi, QString()).trimmed();
+    const QFileInfo info(scelta.isEmpty() ? Ambiente::cartellaProgramma() : scelta);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    if (!info.isDir())
+        return {};
+    const QDir dir(info.absoluteFilePath());
+    if (dir.exists(QStringLiteral("XSD fatturaordinaria.xsd")))
+        return dir.absoluteFilePath(QStringLiteral("XSD fatturaordinaria.xsd"));
+    const QStringList schemi = dir.entryList({QStringLiteral("Schema_VFPR12*.xsd")}, QDir::Files, QDir::Name | QDir::Reversed);
+    return schemi.isEmpty() ? QString() : dir.absoluteFilePath(schemi.first());
+}
+
+QString FileLogFatturePA()
+{
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ErroriGenerazioneFatturaElettronicaPA.txt");
+}
+
+void ApriLogErroriFattureXML()
+{
+    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
+    QSaveFile f(FileLogFatturePA());
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(TestoAnsi::unisciRighe(
+        {Regola,
+         riquadro(QStringLiteral("ERRORI RISCONTRATI DURANTE LA FASE DI GENERAZIONE DEI FILE XML (FATTURA ELETTRONICHE)")),
+         Regola}));
+    (void) f.commit();
+}
+
+void ScriviLogErroriFattureXML(const QString &titolo, const QStringList &righe)
+{
+    QFile f(FileLogFatturePA());
+    if (!f.exists())
+        ApriLogErroriFattureXML();
+    if (!f.open(QIODevice::Append))
+        return;
+    QStringList testo{QString(), Regola, riquadro(titolo), Regola, QString()};
+    int n = 0;
+    for (const auto &r : righe)
+        testo << QStringLiteral("%1) %2").arg(++n).arg(r);
+    f.write(TestoAnsi::unisciRighe(testo));
+}
+
+EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const OpzioniFileXml &opzioni)
+{
+    EsitoFileXml esito;
+    const TestataDocumento &t = doc.documento().testata;
+    const QString docVe = doc.tipo().parola;
+    const QString numero = (QString::number(t.numero) + QLatin1Char(' ') + t.serie).trimmed();
+    const QString titolo = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"))
+                           + QStringLiteral(" - GENERAZIONE FILE XML FATTURA N. ")
+                           + numero.left(30).leftJustified(30, QLatin1Char(' '));
+    const auto chiudi = [&] {
+        ScriviLogErroriFattureXML(titolo,
+                                  esito.segnalazioni.isEmpty()
+                                      ? QStringList{QStringLiteral("Nessuna segnalazione per la fattura n. ") + numero}
+                                      : esito.segnalazioni);
+        return esito;
+    };
+    if (!eFattura(docVe)) {
+        esito.segnalazioni << QStringLiteral("Il tipo di documento ") + docVe
+                                  + QStringLiteral(" attualmente non è supportato per la trasmissione elettronica.");
+        return chiudi();
+    }
+
+    DatiFatturaPA dati;
+    LeggiDatiFatturaPA(db, doc, dati, esito.segnalazioni);
+    if (opzioni.datiTrasmittenteDigitati) {
+        dati.idCodiceTrasmittente = opzioni.codiceTrasmittente.trimmed();
+        dati.telefonoTrasmittente = opzioni.telefonoTrasmittente.trimmed();
+        dati.emailTrasmittente = opzioni.emailTrasmittente.trimmed();
+    }
+    const QString schema = FileSchemaFatturaPA(db);
+
+    // The progressive is taken and stored under the lock in one transaction with the file:
+    // a refused file consumes nothing, and two workstations never share one.
+    TransazioneAzienda tr(db);
+    if (!tr.valida() || !BloccaProgressivoInvioPA(db)) {
+        esito.segnalazioni << QStringLiteral("Impossibile riservare il progressivo di invio: ")
+                                  + db.ultimoErrore().descrizione;
+        return chiudi();
+    }
+    const qint64 proprio = t.paProgInvio;
+    qint64 progressivo = proprio;
+    if (progressivo == 0) {
+        const auto p = ProssimoProgressivoInvioPA(db);
+        if (!p) {
+            esito.segnalazioni << QStringLiteral("Impossibile leggere il progressivo di invio: ")
+                                      + db.ultimoErrore().descrizione;
+            return chiudi();
+        }
+        progressivo = *p;
+    }
+    dati.progressivoInvio = FormatProgressivoInvio(progressivo);
+    esito.progressivo = dati.progressivoInvio;
+    QString nome;
+    if (dati.cedente.nazione == QLatin1String("SM")) {
+        QString avviso;
+        nome = NomeFileFatturaRSM(QStringLiteral("SM"), dati.cedente.partitaIva, dati.progressivoInvio, avviso);
+        if (!avviso.isEmpty())
+            esito.segnalazioni << avviso + QStringLiteral(" (avviso)");
+    } else {
+        nome = NomeFileFatturaPA(dati.idPaeseTrasmittente, dati.idCodiceTrasmittente, dati.progressivoInvio);
+    }
+    esito.nomeFile = opzioni.nomeFile.isEmpty() ? CartellaUscitaSDI(db) + QLatin1Char('/') + nome : opzioni.nomeFile;
+
+    const bool lettiMale = ErroriBloccanti(esito.segnalazioni);
+    EsitoFatturaPA e = CreaFatturaPA(doc.documento(), dati);
+    esito.segnalazioni << e.errori;
+    if (e.xml.isEmpty() || lettiMale)
+        return chiudi();
+    const QByteArray testo = e.xml.toUtf8();
+    if (schema.isEmpty()) {
+        esito.segnalazioni << QStringLiteral("Impossibile trovare il file dello schema XSD: il file non è stato "
+                                             "verificato con lo schema (avviso)");
+    } else {
+        QStringList err;
+        if (!ValidaSchemaFatturaPA(testo, schema, err)) {
+            esito.segnalazioni << QStringLiteral("VERIFICA OFFLINE DEL FILE 'FATTURA ELETTRONICA' TRAMITE SCHEMA XSD")
+                               << err;
+            return chiudi();
+        }
+    }
+
+    if (proprio == 0) {
+        Query q(db);
+        if (!ScriviRiferimento(db, ChiaviFatturaPA::Progressivo, QString::number(progressivo))
+            || !q.esegui(QStringLiteral("UPDATE \"Fatture\" SET \"PA prog invio\" = ? WHERE \"Numero\" = ? AND %1")
+                             .arg(CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
+                         {progressivo, t.numero, SerieDocumento(t.serie)})) {
+            esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
+                                      + db.ultimoErrore().descrizione;
+            return chiudi();
+        }
+    }
+    QDir().mkpath(QFileInfo(esito.nomeFile).absolutePath());
+    QSaveFile f(esito.nomeFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
+        esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)").arg(testoFile(esito.nomeFile),
+                                                                                   f.errorString());
+        return chiudi();
+    }
+    if (!tr.commit()) {
+        // The progressive was not stored: the file must not stay under it.
+        QFile::remove(esito.nomeFile);
+        esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
+                                  + db.ultimoErrore().descrizione;
+        return chiudi();
+    }
+    doc.testata().paProgInvio = qint32(progressivo);
+    esito.scritto = true;
+
+    if (opzioni.anteprima) {
+        const QString cartella = Ambiente::cartellaProgramma();
+        const QString scelto = LeggiRiferimento(db, ChiaviFatturaPA::FoglioStile, QString()).trimmed();
+        QString foglio = cartella + QStringLiteral("/XSL fatturaordinaria.xsl");
+        if (!scelto.isEmpty() && QFileInfo::exists(cartella + QLatin1Char('/') + scelto))
+            foglio = cartella + QLatin1Char('/') + scelto;
+        if (!QFileInfo::exists(foglio)) {
+            esito.segnalazioni << QStringLiteral("Impossibile trovare il file '%1'. (avviso)").arg(testoFile(foglio));
+        } else {
+            const QString html = cartella + QStringLiteral("/Temp/")
+                                 + QFileInfo(esito.nomeFile).fileName().replace(QLatin1Char('.'), QLatin1Char('_'))
+                                 + QStringLiteral(".html");
+            QDir().mkpath(cartella + QStringLiteral("/Temp"));
+            if (MakeAnteprimaFatturaElettronica(esito.nomeFile, foglio, html))
+                esito.fileAnteprima = html;
+        }
+    }
+    return chiudi();
+}
+
+void RegistraScrittoreFatturaPA()
+{
+    ImpostaGeneratoreFileXml(&GeneraFatturaPA);
+}

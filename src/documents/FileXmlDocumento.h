@@ -26,10 +26,10 @@ struct OpzioniFileXml
 struct EsitoFileXml
 {
     bool scritto = false;
-    QString nomeFile;        // the file written, or the name it would have had
-    QString progressivo;     // the transmission progressive as written in the file
+    QString nomeFile;         // the file written, or the name it would have had
+    QString progressivo;      // the transmission progressive as written in the file
     QStringList segnalazioni; // every problem, one line each (warnings end with "(avviso)")
-    QString fileAnteprima;   // the HTML preview, when one was made
+    QString fileAnteprima;    // the HTML preview, when one was made
 };
 
 using GeneratoreFileXml = std::function<EsitoFileXml(DatabaseAzienda &, DocumentoVendita &, const OpzioniFileXml &)>;

@@ -253,9 +253,9 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
     for (const auto &r : t.ritenute) {
         if (r.importo.zero())
             continue;
-        const double aliquota = r.imponibile.zero() ? 0
-                                                    : double(float(r.importo.toDouble())
-                                                             / float(r.imponibile.toDouble()) * 100.0f);
+        const double aliquota = r.imponibile.zero()
+                                    ? 0
+                                    : double(float(r.importo.toDouble()) / float(r.imponibile.toDouble()) * 100.0f);
         d.ritenute << RitenutaFE{r.tipo.trimmed(), r.importo, aliquota, r.causale.trimmed()};
     }
     if (LeggiRiferimento(db, ChiaviFatturaPA::CassaPrevidenza, QStringLiteral("0")) == QLatin1String("1")) {
@@ -286,8 +286,11 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
     d.pagamento = !HasTipoDocumentoCedenteForn(d.tipoDocumento);
     d.numeroRate = t.codicePagamento.trimmed().isEmpty() ? 1 : GetNumeroRatePagamento(db, t.codicePagamento.trimmed());
     QString bancaAzienda, agenziaAzienda;
-    GetBancaAziendaCliFor(db, t.tipoCliFor.trimmed().isEmpty() ? QStringLiteral("C") : t.tipoCliFor, t.controparte,
-                          bancaAzienda, agenziaAzienda);
+    GetBancaAziendaCliFor(db,
+                          t.tipoCliFor.trimmed().isEmpty() ? QStringLiteral("C") : t.tipoCliFor,
+                          t.controparte,
+                          bancaAzienda,
+                          agenziaAzienda);
     QString abiCliente, cabCliente;
     if (!t.codiceBanca.trimmed().isEmpty())
         GetABICABBancaCliente(db, t.codiceBanca.trimmed(), t.codiceAgenzia.trimmed(), abiCliente, cabCliente);
@@ -331,7 +334,12 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
             d.trasporto.conVettore = true;
             SoggettoFE &v = d.trasporto.vettore;
             QString ragione, ragione2;
-            GetDatiFiscaliCliFor(db, t.codVettore.trimmed(), QStringLiteral("F"), ragione, ragione2, v.codiceFiscale,
+            GetDatiFiscaliCliFor(db,
+                                 t.codVettore.trimmed(),
+                                 QStringLiteral("F"),
+                                 ragione,
+                                 ragione2,
+                                 v.codiceFiscale,
                                  v.partitaIva);
             QString codiceNazione, descrizione, iso;
             GetNazioneCliFor(db, QStringLiteral("F"), t.codVettore.trimmed(), codiceNazione, descrizione, iso);
@@ -363,7 +371,8 @@ bool BloccaProgressivoInvioPA(DatabaseAzienda &db)
 
 std::optional<qint64> ProssimoProgressivoInvioPA(DatabaseAzienda &db)
 {
-    const qint64 impostato = LeggiRiferimento(db, ChiaviFatturaPA::Progressivo, QStringLiteral("0")).trimmed().toLongLong();
+    const qint64 impostato
+        = LeggiRiferimento(db, ChiaviFatturaPA::Progressivo, QStringLiteral("0")).trimmed().toLongLong();
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT MAX(\"PA prog invio\") FROM \"Fatture\""), {}) || !q.next())
         return std::nullopt;
@@ -381,7 +390,9 @@ QString FileSchemaFatturaPA(DatabaseAzienda &db)
     const QDir dir(info.absoluteFilePath());
     if (dir.exists(QStringLiteral("XSD fatturaordinaria.xsd")))
         return dir.absoluteFilePath(QStringLiteral("XSD fatturaordinaria.xsd"));
-    const QStringList schemi = dir.entryList({QStringLiteral("Schema_VFPR12*.xsd")}, QDir::Files, QDir::Name | QDir::Reversed);
+    const QStringList schemi = dir.entryList({QStringLiteral("Schema_VFPR12*.xsd")},
+                                             QDir::Files,
+                                             QDir::Name | QDir::Reversed);
     return schemi.isEmpty() ? QString() : dir.absoluteFilePath(schemi.first());
 }
 
@@ -398,7 +409,8 @@ void ApriLogErroriFattureXML()
         return;
     f.write(TestoAnsi::unisciRighe(
         {Regola,
-         riquadro(QStringLiteral("ERRORI RISCONTRATI DURANTE LA FASE DI GENERAZIONE DEI FILE XML (FATTURA ELETTRONICHE)")),
+         riquadro(
+             QStringLiteral("ERRORI RISCONTRATI DURANTE LA FASE DI GENERAZIONE DEI FILE XML (FATTURA ELETTRONICHE)")),
          Regola}));
     (void) f.commit();
 }
@@ -512,8 +524,8 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     QDir().mkpath(QFileInfo(esito.nomeFile).absolutePath());
     QSaveFile f(esito.nomeFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
-        esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)").arg(testoFile(esito.nomeFile),
-                                                                                   f.errorString());
+        esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)")
+                                  .arg(testoFile(esito.nomeFile), f.errorString());
         return chiudi();
     }
     if (!tr.commit()) {

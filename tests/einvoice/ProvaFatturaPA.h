@@ -40,10 +40,12 @@ protected:
         const QString schemi = QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA"));
         // The agency's original schema: its signature import must resolve beside it, offline.
         if (QFile::exists(schemi + QStringLiteral("/Schema_VFPR12_v1.2.3.xsd")))
-            ASSERT_TRUE(
-                ScriviRiferimentoMemo(db, ChiaviFatturaPA::CartellaSchemi, schemi + QStringLiteral("/Schema_VFPR12_v1.2.3.xsd")));
+            ASSERT_TRUE(ScriviRiferimentoMemo(db,
+                                              ChiaviFatturaPA::CartellaSchemi,
+                                              schemi + QStringLiteral("/Schema_VFPR12_v1.2.3.xsd")));
         else
-            ASSERT_TRUE(ScriviRiferimentoMemo(db, ChiaviFatturaPA::CartellaSchemi, cartella() + QStringLiteral("/niente")));
+            ASSERT_TRUE(
+                ScriviRiferimentoMemo(db, ChiaviFatturaPA::CartellaSchemi, cartella() + QStringLiteral("/niente")));
     }
 
     // The company's and the counterparts' data as a case begins.
@@ -74,7 +76,8 @@ protected:
                     QStringLiteral("ABC1234")});
         esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"IndTipoSoggettoFE\" = 0, \"CodiceUnivocoFE\" = ''"));
         esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Flag Split Payment fattura PA\" = 0"));
-        esegui(QStringLiteral("DELETE FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?"), {ChiaviFatturaPA::CassaPrevidenza});
+        esegui(QStringLiteral("DELETE FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?"),
+               {ChiaviFatturaPA::CassaPrevidenza});
     }
 
     bool conSchema() const { return QFile::exists(QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA"))); }
@@ -96,7 +99,8 @@ protected:
                                               DatabaseAzienda *su = nullptr)
     {
         auto d = documento(tipo, su);
-        EXPECT_EQ(d->applicaCausale(tipo == QLatin1String("NOTA CREDITO") ? QStringLiteral("002") : QStringLiteral("001"))
+        EXPECT_EQ(d->applicaCausale(tipo == QLatin1String("NOTA CREDITO") ? QStringLiteral("002")
+                                                                          : QStringLiteral("001"))
                       .stato,
                   EsitoCausale::Accettata);
         EXPECT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);

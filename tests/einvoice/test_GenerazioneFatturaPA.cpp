@@ -42,10 +42,7 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
           {"TipoDocumento", {QStringLiteral("TD01")}},
           {"CodiceDestinatario", {QStringLiteral("ABC1234")}},
           {"ImponibileImporto", {QStringLiteral("37.05"), QStringLiteral("23.10")}}}},
-        {"nota di credito",
-         "NOTA CREDITO",
-         [](auto &, R &, T &) {},
-         {{"TipoDocumento", {QStringLiteral("TD04")}}}},
+        {"nota di credito", "NOTA CREDITO", [](auto &, R &, T &) {}, {{"TipoDocumento", {QStringLiteral("TD04")}}}},
         {"pubblica amministrazione",
          "FATTURA",
          [](GenerazioneFatturaPATest &f, R &, T &) {
@@ -75,10 +72,11 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
          "FATTURA",
          [](GenerazioneFatturaPATest &f, R &r, T &t) {
              f.esegui(QStringLiteral("DELETE FROM \"Importi Fissi\""));
-             ASSERT_TRUE(inserisciRiga(f.db,
-                                       QStringLiteral("Importi Fissi"),
-                                       {{QStringLiteral("Importo minimo fattura"), QVariant::fromValue(Valuta::daDouble(77.47))},
-                                        {QStringLiteral("Bollo fattura esente"), QVariant::fromValue(Valuta::daDouble(2))}}));
+             ASSERT_TRUE(
+                 inserisciRiga(f.db,
+                               QStringLiteral("Importi Fissi"),
+                               {{QStringLiteral("Importo minimo fattura"), QVariant::fromValue(Valuta::daDouble(77.47))},
+                                {QStringLiteral("Bollo fattura esente"), QVariant::fromValue(Valuta::daDouble(2))}}));
              r << riga(QStringLiteral("ART3"), 1, 100, QStringLiteral("015"));
              t.addebitoBolli = true;
          },
@@ -231,7 +229,12 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
         ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(ErroriBloccanti(e.segnalazioni));
         EXPECT_EQ(e.nomeFile.section(QLatin1Char('/'), 0, -2), CartellaUscitaSDI(db));
-        EXPECT_TRUE(e.nomeFile.endsWith(QStringLiteral("OUT_FAT/DaInviare/") + (QString::fromLatin1(c.nome).contains(QLatin1String("San Marino")) ? QStringLiteral("SM12345") : QStringLiteral("IT01234567890")) + QStringLiteral("_%1.xml").arg(++progressivo, 5, 10, QLatin1Char('0')))) << e.nomeFile.toStdString();
+        EXPECT_TRUE(e.nomeFile.endsWith(QStringLiteral("OUT_FAT/DaInviare/")
+                                        + (QString::fromLatin1(c.nome).contains(QLatin1String("San Marino"))
+                                               ? QStringLiteral("SM12345")
+                                               : QStringLiteral("IT01234567890"))
+                                        + QStringLiteral("_%1.xml").arg(++progressivo, 5, 10, QLatin1Char('0'))))
+            << e.nomeFile.toStdString();
         QFile f(e.nomeFile);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray xml = f.readAll();

@@ -270,6 +270,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),
+        QStringLiteral("frmNuovoLotto"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;

@@ -1,11 +1,15 @@
 #include "warehouse/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "warehouse/frmAnagraficaLotti.h"
 #include "warehouse/frmCausaliMagazzino.h"
 #include "warehouse/frmDepositi.h"
+#include "warehouse/frmNuovoLotto.h"
 
 void RegistraFinestreWarehouse()
 {
+    RegistroFinestre::registra(QStringLiteral("frmAnagraficaLotti"), [] { return new frmAnagraficaLotti; });
     RegistroFinestre::registra(QStringLiteral("frmCausaliMagazzino"), [] { return new frmCausaliMagazzino; });
     RegistroFinestre::registra(QStringLiteral("frmDepositi"), [] { return new frmDepositi; });
+    RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
 }

@@ -59,9 +59,7 @@ bool AnagraficaLotti::dopo_scrittura(const QVariantList &chiave, const QVariantM
     return IncrementaProgressivoLotto(db(), chiave.value(0).toString(), m_token);
 }
 
-std::optional<QString> AnagraficaLotti::salvaNuovoGenerato(const QString &lotto,
-                                                           const QVariantMap &valori,
-                                                           qint32 token)
+std::optional<QString> AnagraficaLotti::salvaNuovoGenerato(const QString &lotto, const QVariantMap &valori, qint32 token)
 {
     QList<ScritturaChiave::Campo> campi;
     QVariantMap convertiti;

@@ -51,7 +51,8 @@ frmAnagraficaLotti::frmAnagraficaLotti(QWidget *parent)
                        "F3 per avere una ulteriore pagina)"));
     ui->txtCodiceArticolo->setMaxLength(motore().larghezza(QStringLiteral("Codice Articolo")));
     campi().aggiungi(ui->txtCodiceArticolo);
-    CampoCodice articolo = CampiCodice::articolo(ui->txtDesArticolo).avviso(QStringLiteral("Codice articolo inesistente."));
+    CampoCodice articolo = CampiCodice::articolo(ui->txtDesArticolo)
+                               .avviso(QStringLiteral("Codice articolo inesistente."));
     articolo.etichetta = ui->lblCodiceArticolo;
     codice(ui->txtCodiceArticolo, articolo);
     connect(ui->txtCodiceArticolo, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -162,8 +163,7 @@ void frmAnagraficaLotti::nuovoRecord()
     const QDate oggi = QDate::currentDate();
     ui->txtDataCreazione->setText(oggi.toString(QStringLiteral("dd/MM/yyyy")));
     const int giorni = GetGiorniScadenzaLotto(db, ui->txtCodiceArticolo->text());
-    ui->txtDataScadenza->setText(giorni != 0 ? oggi.addDays(giorni).toString(QStringLiteral("dd/MM/yyyy"))
-                                             : QString());
+    ui->txtDataScadenza->setText(giorni != 0 ? oggi.addDays(giorni).toString(QStringLiteral("dd/MM/yyyy")) : QString());
     regolaTipo();
     azzeraVariato();
 }

@@ -174,9 +174,8 @@ bool frmNuovoLotto::Salva_Record()
 {
     const QString codice = ui->txtLotto->text().trimmed();
     QVariantMap v{{QStringLiteral("Descrizione lotto"), ui->txtDesLotto->text().trimmed()},
-                  {QStringLiteral("Data creazione"), ui->txtDataCreazione->data().isValid()
-                                                         ? QVariant(ui->txtDataCreazione->data())
-                                                         : QVariant()},
+                  {QStringLiteral("Data creazione"),
+                   ui->txtDataCreazione->data().isValid() ? QVariant(ui->txtDataCreazione->data()) : QVariant()},
                   {QStringLiteral("Data Scadenza"),
                    ui->txtDataScadenza->data().isValid() ? QVariant(ui->txtDataScadenza->data()) : QVariant()}};
     // An added lot is bought; a stored one keeps its type and its other columns.

@@ -42,9 +42,10 @@ protected:
     int contatore(const QString &articolo)
     {
         Query q(db);
-        const bool ok = q.esegui(
-            QStringLiteral("SELECT \"Progressivo lotto\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
-            {articolo});
+        const bool ok
+            = q.esegui(QStringLiteral(
+                           "SELECT \"Progressivo lotto\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+                       {articolo});
         return ok && q.next() ? q.valore(0).toInt() : -1;
     }
     static void digita(QWidget *c, const QString &testo, Qt::Key tasto = Qt::Key_Tab)

@@ -267,6 +267,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmTrasferimentoRigheArticoli"),
         QStringLiteral("frmDocumentiVenditaRiferimenti"),
         QStringLiteral("frmInserimentoDataDiversa"),
+        QStringLiteral("frmScadenzeDocumento"),
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),

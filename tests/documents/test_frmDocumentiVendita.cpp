@@ -3,6 +3,7 @@
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
 #include "documents/frmDocumentiVendita.h"
+#include "documents/frmScadenzeDocumento.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "support/AttesaModale.h"
@@ -537,6 +538,8 @@ TEST_P(FinestraDocumentiTest, StampaConSalvataggioFallitoOArchivioNonScritto)
     ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Path"), archivio));
     avvisi.azzera();
     pdf.in(cartella.filePath(QStringLiteral("archivio.pdf")));
+    // Posted: the due-dates window follows; its instalments add up, so Esc closes it.
+    quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
     w->Stampa();
     EXPECT_TRUE(QFile::exists(pdf.file));
     const QStringList testi = avvisi.testi();

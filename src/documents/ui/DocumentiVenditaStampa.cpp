@@ -7,7 +7,9 @@
 #include "documents/ComandoStampa.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/RegistrazioneStampa.h"
+#include "documents/ScadenzePerDocumento.h"
 #include "documents/StampaFatturaStandard.h"
+#include "documents/frmScadenzeDocumento.h"
 #include "printing/clsVelograf.h"
 
 #include <QDir>
@@ -130,5 +132,8 @@ void frmDocumentiVendita::Stampa()
     if (e.riuscita) {
         m_stampato = true;
         RefreshStampato();
+        // The due-dates window shows the rows the posting has just committed.
+        if (!noPrompt && IsDocumentoDaRegistrare(tipo, m_doc->documento().testata.tipoFattura))
+            frmScadenzeDocumento::apriDaStampa(this, TestataScadenzeDaDocumento(m_db, *m_doc), m_doc->token());
     }
 }

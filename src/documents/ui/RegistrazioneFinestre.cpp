@@ -11,6 +11,7 @@
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
+#include "documents/frmScadenzeDocumento.h"
 
 void RegistraFinestreDocuments()
 {
@@ -36,4 +37,6 @@ void RegistraFinestreDocuments()
     // Deferred invoicing: the run's window and its manual selection.
     RegistroFinestre::registra(QStringLiteral("frmFatturaDifferita"), [] { return new frmFatturaDifferita; });
     RegistroFinestre::registra(QStringLiteral("frmSelezionaDDT"), [] { return new frmSelezionaDDT; });
+    // Opened by the invoice prints; known by name for the program's walk.
+    RegistroFinestre::registra(QStringLiteral("frmScadenzeDocumento"), [] { return new frmScadenzeDocumento; });
 }

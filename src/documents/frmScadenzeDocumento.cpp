@@ -1,0 +1,379 @@
+#include "documents/frmScadenzeDocumento.h"
+#include "ui_frmScadenzeDocumento.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/ui/ControlliForm.h"
+#include "rules/ProgressiviScadenze.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QHash>
+#include <QLabel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+
+// The instalments as the grid shows them; the rows stay typed values.
+class ModelloScadenzeDocumento final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QList<RigaScadenzaDocumento> righe;
+
+    void imposta(QList<RigaScadenzaDocumento> r)
+    {
+        beginResetModel();
+        righe = std::move(r);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(righe.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 5; }
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override
+    {
+        static const char *const titoli[] = {"Tipo pagamento",
+                                             "Data scadenza",
+                                             "Importo da pagare",
+                                             "Importo pagato",
+                                             "Num.Eff."};
+        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= 0 && sezione < 5)
+            return QString::fromUtf8(titoli[sezione]);
+        return QAbstractTableModel::headerData(sezione, o, ruolo);
+    }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid() || i.row() >= righe.size())
+            return {};
+        const RigaScadenzaDocumento &r = righe.at(i.row());
+        if (ruolo == Qt::TextAlignmentRole)
+            return int((i.column() == 2 || i.column() == 3 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+        if (ruolo != Qt::DisplayRole)
+            return {};
+        switch (i.column()) {
+        case 0:
+            return GetDescrizioneTipoPagamento(r.tipoEffetto.trimmed());
+        case 1:
+            return TestoData(r.scadenza);
+        case 2:
+            return FormattaImporto(r.importo, r.valuta.trimmed());
+        case 3:
+            return FormattaImporto(r.pagato, r.valuta.trimmed());
+        default:
+            return QLocale(QLocale::Italian).toString(r.numero);
+        }
+    }
+};
+
+namespace {
+
+QString importo(Valuta v, const QString &valuta)
+{
+    return FormattaImporto(v, valuta.trimmed());
+}
+
+Valuta letto(const BoxNumerico *b)
+{
+    return TestoInValuta(b->Text()).value_or(Valuta());
+}
+
+DatabaseAzienda &db()
+{
+    return Sessione::corrente().database();
+}
+
+} // namespace
+
+frmScadenzeDocumento::frmScadenzeDocumento(QWidget *parent)
+    : DialogoBase(parent)
+    , ui(std::make_unique<Ui::frmScadenzeDocumento>())
+    , m_modello(new ModelloScadenzeDocumento(this))
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmScadenzeDocumento"));
+    ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
+    ui->cmbTipo->setCurrentIndex(0);
+    ui->txtCambio->setText(FormattaCambio(1));
+
+    ui->vsScadenze->setModel(m_modello);
+    ui->vsScadenze->setFont(QFont(QStringLiteral("Arial Narrow")));
+    ui->vsScadenze->verticalHeader()->hide();
+    const int larghezze[] = {2100, 1200, 2000, 2000, 1100};
+    for (int c = 0; c < 5; ++c)
+        ui->vsScadenze->setColumnWidth(c, daTwips(larghezze[c]));
+    for (QWidget *w : {static_cast<QWidget *>(ui->vsScadenze),
+                       static_cast<QWidget *>(ui->cmdGeneraScadenze),
+                       static_cast<QWidget *>(ui->cmdCanc)})
+        m_campi->aggiungi(w, GestoreCampi::Aspetto::Proprio);
+
+    // A single instalment is entered and changed in the receivables' entry window, which this
+    // program does not have yet.
+    const QString attesa = QStringLiteral(" Inserimento e variazione della singola scadenza dalla gestione effetti "
+                                          "(non ancora disponibile).");
+    for (QPushButton *b : {ui->cmdIns, ui->cmdVar}) {
+        b->setEnabled(false);
+        b->setToolTip(attesa.trimmed());
+        b->setStatusTip(attesa);
+    }
+    connect(ui->cmdGeneraScadenze, &QPushButton::clicked, this, [this] { GeneraScadenze(); });
+    connect(ui->cmdCanc, &QPushButton::clicked, this, [this] { EliminaScadenze(); });
+    connect(ui->mnuOk, &QAction::triggered, this, [this] {
+        if (m_campi->validaCampoAttivo())
+            Ok();
+    });
+    connect(ui->mnuPulisci, &QAction::triggered, this, [this] {
+        m_testata = {};
+        ImpostaValoriCampiTestata(m_testata);
+        m_modello->imposta({});
+        AggiornaTotali();
+    });
+    suInvio([this] { Ok(); });
+    suEsc([this] { Ok(); });
+    // Only the print opens the window in this program, on a document it has just posted: the
+    // header is the document's and stays locked until a manual opener needs key entry.
+    ImpostaStatoCampoTestata(true);
+    AggiornaTotali();
+    CentraForm(this);
+}
+
+frmScadenzeDocumento::~frmScadenzeDocumento() = default;
+
+const QList<RigaScadenzaDocumento> &frmScadenzeDocumento::righe() const
+{
+    return m_modello->righe;
+}
+
+void frmScadenzeDocumento::ImpostaValoriCampiTestata(const TestataScadenzeDocumento &t)
+{
+    m_testata = t;
+    ui->txtDataDocumento->setText(TestoData(t.data));
+    ui->txtNumeroDocumento->setText(t.numero ? QString::number(t.numero) : QString());
+    ui->txtSerie->setText(t.serie.trimmed());
+    ui->cmbTipo->setCurrentIndex(t.tipoCliFor == QLatin1String("FO") ? 1 : 0);
+    ui->txtCodCliente->setText(t.codice.isEmpty() ? QString() : FormattaCodice6CifreTesto(t.codice));
+    ui->txtRagCliente->setText(t.ragioneSociale);
+    ui->txtPI->setText(t.partitaIva);
+    ui->txtCodValuta->setText(t.valuta.trimmed());
+    ui->txtDesValuta->setText(t.descrizioneValuta);
+    ui->txtCambio->setText(FormattaCambio(t.cambio == 0 ? 1 : t.cambio));
+    ui->txtCodiceBanca->setText(t.banca.trimmed());
+    ui->txtDescrizioneBanca->setText(t.descrizioneBanca);
+    ui->txtCodiceAgenzia->setText(t.agenzia.trimmed());
+    ui->txtDescrizioneAgenzia->setText(t.descrizioneAgenzia);
+    ui->txtCodicePagamento->setText(t.pagamento.trimmed());
+    ui->txtDesPagamento->setText(t.descrizionePagamento);
+    const QList<std::pair<ValutaBox *, Valuta>> importi{{ui->txtImportoIva, t.iva},
+                                                       {ui->txtImportoSpese, t.spese},
+                                                       {ui->txtAcconto, t.acconto},
+                                                       {ui->txtAcconto2, t.acconto2},
+                                                       {ui->txtOmaggi, t.omaggi},
+                                                       {ui->txtTotaleSplitPayment, t.splitPayment}};
+    for (const auto &[box, v] : importi) {
+        box->setDecimali(t.decimali);
+        box->setText(importo(v, t.valuta));
+    }
+    ui->txtImportoDocumento->setDecimali(t.decimali);
+    ui->txtImportoDocumento->setText(t.totale ? importo(*t.totale, t.valuta) : QString());
+    ui->txtDataDiversa->setText(TestoData(t.dataDiversa));
+    m_campi->accettaValori();
+}
+
+void frmScadenzeDocumento::ImpostaStatoCampoTestata(bool nonAttivi)
+{
+    for (QWidget *w : ui->fraTestata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel *>(w)) {
+            w->setEnabled(!nonAttivi);
+            continue;
+        }
+        w->setEnabled(!nonAttivi);
+        if (nonAttivi)
+            ColoreControlloInattivo(w);
+        else
+            ColoreControlloAttivo(w);
+    }
+    ui->mnuPulisci->setVisible(!nonAttivi);
+}
+
+void frmScadenzeDocumento::CaricaScadenze(const ChiaveScadenzeDocumento &chiave, bool aggiornaTotaleDoc)
+{
+    avvisi().cursoreAttesa(true);
+    QList<RigaScadenzaDocumento> righe;
+    if (!::CaricaScadenze(db(), chiave, righe)) {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."), windowTitle(),
+                           Avvisi::Icona::Avviso);
+    }
+    if (aggiornaTotaleDoc && !righe.isEmpty()) {
+        m_testata.totale = righe.first().importoDocumento;
+        ui->txtImportoDocumento->setText(importo(righe.first().importoDocumento, righe.first().valuta));
+    }
+    m_modello->imposta(righe);
+    if (!righe.isEmpty())
+        ui->vsScadenze->setCurrentIndex(m_modello->index(0, 0));
+    AggiornaTotali();
+    avvisi().cursoreAttesa(false);
+}
+
+void frmScadenzeDocumento::AggiornaTotali()
+{
+    const double cambio = TestoInNumero(ui->txtCambio->Text()).value_or(1);
+    const TotaliScadenze t = CalcolaTotaliScadenze(m_modello->righe, cambio);
+    ui->txtTotaleScadenze->setText(FormattaImporto(t.scadenze));
+    ui->txtTotalePagato->setText(FormattaImporto(t.pagato));
+    ui->txtDiffQuadratura->setText(FormattaImporto(letto(ui->txtImportoDocumento) - t.scadenze));
+}
+
+TestataScadenzeDocumento frmScadenzeDocumento::testataDaiCampi() const
+{
+    TestataScadenzeDocumento t = m_testata;
+    t.tipoCliFor = ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("FO") : QStringLiteral("CL");
+    t.codice = ui->txtCodCliente->text().trimmed();
+    t.data = ui->txtDataDocumento->data();
+    t.numero = ui->txtNumeroDocumento->text().trimmed().toLongLong();
+    t.serie = ui->txtSerie->text();
+    t.totale = TestoInValuta(ui->txtImportoDocumento->Text());
+    t.valuta = ui->txtCodValuta->text().trimmed();
+    t.cambio = TestoInNumero(ui->txtCambio->Text()).value_or(1);
+    t.pagamento = ui->txtCodicePagamento->text().trimmed();
+    t.iva = letto(ui->txtImportoIva);
+    t.spese = letto(ui->txtImportoSpese);
+    t.acconto = letto(ui->txtAcconto);
+    t.acconto2 = letto(ui->txtAcconto2);
+    t.omaggi = letto(ui->txtOmaggi);
+    t.splitPayment = letto(ui->txtTotaleSplitPayment);
+    t.dataDiversa = ui->txtDataDiversa->data();
+    return t;
+}
+
+void frmScadenzeDocumento::seleziona(const QString &campo)
+{
+    static const QHash<QString, QString> nomi{{QStringLiteral("codice"), QStringLiteral("txtCodCliente")},
+                                              {QStringLiteral("data"), QStringLiteral("txtDataDocumento")},
+                                              {QStringLiteral("numero"), QStringLiteral("txtNumeroDocumento")},
+                                              {QStringLiteral("pagamento"), QStringLiteral("txtCodicePagamento")},
+                                              {QStringLiteral("totale"), QStringLiteral("txtImportoDocumento")},
+                                              {QStringLiteral("iva"), QStringLiteral("txtImportoIva")}};
+    if (QWidget *w = findChild<QWidget *>(nomi.value(campo)); w && w->isEnabled()) {
+        w->setFocus(Qt::OtherFocusReason);
+        SelezionaTestoControllo(w);
+    }
+}
+
+void frmScadenzeDocumento::GeneraScadenze()
+{
+    for (const RigaScadenzaDocumento &r : m_modello->righe)
+        if (r.numero != 0) {
+            avvisi().beep();
+            avvisi().messaggio(QString::fromUtf8(MessaggioScadenzeNonVuote), windowTitle(), Avvisi::Icona::Avviso);
+            return;
+        }
+    const TestataScadenzeDocumento t = testataDaiCampi();
+    const CampoMancante m = VerificaCampiObbligatoriScadenze(t);
+    if (!m.messaggio.isEmpty()) {
+        avvisi().beep();
+        avvisi().messaggio(m.messaggio, windowTitle(), Avvisi::Icona::Avviso);
+        seleziona(m.campo);
+        return;
+    }
+    (void) GeneraScadenzeTestata(db(), t, m_token);
+    CaricaScadenze(t.chiave());
+}
+
+void frmScadenzeDocumento::EliminaScadenze()
+{
+    QList<int> scelte;
+    for (const QModelIndex &i : ui->vsScadenze->selectionModel()->selectedRows())
+        scelte << i.row();
+    if (scelte.isEmpty() && ui->vsScadenze->currentIndex().isValid())
+        scelte << ui->vsScadenze->currentIndex().row();
+    std::sort(scelte.begin(), scelte.end(), std::greater<>());
+    QList<qint32> numeri;
+    for (const int r : scelte)
+        if (m_modello->righe.at(r).numero != 0)
+            numeri << m_modello->righe.at(r).numero;
+    if (numeri.isEmpty())
+        return;
+    const QString elaborate = QStringLiteral("Una o più scadenze selezionate risultano già presentate in una distinta "
+                                             "effetti oppure parzialmente pagate.\nImpossibile proseguire con la "
+                                             "cancellazione.");
+    for (const int r : scelte)
+        if (ScadenzaElaborata(m_modello->righe.at(r))) {
+            avvisi().beep();
+            avvisi().messaggio(elaborate, windowTitle(), Avvisi::Icona::Avviso);
+            return;
+        }
+    avvisi().beep();
+    if (avvisi().domanda(QStringLiteral("Tutte le righe scadenza selezionate verranno cancellate.\nProcedo con la "
+                                        "cancellazione?"),
+                         QStringLiteral("Elimina"),
+                         Avvisi::Pulsanti::SiNo,
+                         Avvisi::Icona::Domanda,
+                         Avvisi::Risposta::No)
+        != Avvisi::Risposta::Si)
+        return;
+    avvisi().cursoreAttesa(true);
+    const EsitoEliminazioneScadenze e = ::EliminaScadenze(db(), numeri);
+    avvisi().cursoreAttesa(false);
+    if (e == EsitoEliminazioneScadenze::Elaborate) {
+        avvisi().beep();
+        avvisi().messaggio(elaborate, windowTitle(), Avvisi::Icona::Avviso);
+    } else if (e == EsitoEliminazioneScadenze::Errore) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."), windowTitle(),
+                           Avvisi::Icona::Avviso);
+    }
+    // The register decides what the grid shows, whatever happened.
+    CaricaScadenze(testataDaiCampi().chiave());
+    if (const int n = m_modello->rowCount(); n > 0)
+        ui->vsScadenze->selectRow(n - 1);
+}
+
+bool frmScadenzeDocumento::chiusuraConsentita()
+{
+    const Valuta totale = letto(ui->txtImportoDocumento);
+    const Valuta scadenze = TestoInValuta(ui->txtTotaleScadenze->text()).value_or(Valuta());
+    if (totale == scadenze)
+        return true;
+    return avvisi().domanda(QStringLiteral("Manca quadratura, il totale delle scadenze è diverso dal totale da "
+                                           "pagare.\nSi desidera proseguire ugualmente?"),
+                            QStringLiteral("Attenzione"),
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
+                            Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
+void frmScadenzeDocumento::Ok()
+{
+    if (!chiusuraConsentita())
+        return;
+    m_chiusuraVerificata = true;
+    accept();
+}
+
+void frmScadenzeDocumento::closeEvent(QCloseEvent *e)
+{
+    if (!m_chiusuraVerificata && !chiusuraConsentita()) {
+        e->ignore();
+        return;
+    }
+    m_chiusuraVerificata = true;
+    DialogoBase::closeEvent(e);
+}
+
+void frmScadenzeDocumento::apriDaStampa(QWidget *padre, const TestataScadenzeDocumento &t, qint32 token)
+{
+    frmScadenzeDocumento w(padre);
+    w.setToken(token);
+    w.ImpostaValoriCampiTestata(t);
+    w.ImpostaStatoCampoTestata(true);
+    w.CaricaScadenze(t.chiave());
+    avvisi().cursoreAttesa(false);
+    w.exec();
+}

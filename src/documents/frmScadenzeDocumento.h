@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controls/ui/DialogoBase.h"
+#include "documents/ScadenzePerDocumento.h"
+
+#include <memory>
+
+namespace Ui {
+class frmScadenzeDocumento;
+}
+class ModelloScadenzeDocumento;
+
+// "Scadenze per documento": the instalments of one document, listed from the register, generated
+// from its payment terms while there are none, deleted when none of the chosen is processed, and
+// their totals against the document's. Rows are written and deleted at once; closing undoes
+// nothing.
+class frmScadenzeDocumento final : public DialogoBase
+{
+    Q_OBJECT
+
+public:
+    explicit frmScadenzeDocumento(QWidget *parent = nullptr);
+    ~frmScadenzeDocumento() override;
+
+    // The header of an opener's document (a credit note's amounts already negated).
+    void ImpostaValoriCampiTestata(const TestataScadenzeDocumento &t);
+    // True locks every header field and hides "mnuPulisci".
+    void ImpostaStatoCampoTestata(bool controlliNonAttivi);
+    void CaricaScadenze(const ChiaveScadenzeDocumento &chiave, bool aggiornaTotaleDoc = false);
+    void AggiornaTotali();
+    void GeneraScadenze();
+    void EliminaScadenze();
+    void Ok();
+
+    // Set by the print: the workstation's token for the rows the generator writes.
+    void setToken(qint32 token) { m_token = token; }
+    const QList<RigaScadenzaDocumento> &righe() const;
+
+    // Opened by an invoice print on the document it has just posted; modal.
+    static void apriDaStampa(QWidget *padre, const TestataScadenzeDocumento &t, qint32 token);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    TestataScadenzeDocumento testataDaiCampi() const;
+    void seleziona(const QString &campo);
+    // The balance question: false when the user keeps the window open.
+    bool chiusuraConsentita();
+
+    std::unique_ptr<Ui::frmScadenzeDocumento> ui;
+    ModelloScadenzeDocumento *m_modello;
+    TestataScadenzeDocumento m_testata;
+    qint32 m_token = 0;
+    bool m_chiusuraVerificata = false;
+};

@@ -252,7 +252,9 @@ bool GeneraScadenzeTestata(DatabaseAzienda &db, const TestataScadenzeDocumento &
     if (const auto r = RicercaChiave::leggi(db,
                                             tabellaCliFor(t.tipoCliFor),
                                             RicercaChiave::codice(t.codice),
-                                            {QStringLiteral("Numero C/C"), QStringLiteral("IBAN"), QStringLiteral("BBAN")})) {
+                                            {QStringLiteral("Numero C/C"),
+                                             QStringLiteral("IBAN"),
+                                             QStringLiteral("BBAN")})) {
         d.contoCorrente = r->VT(0);
         d.iban = r->VT(1);
         d.bban = r->VT(2);

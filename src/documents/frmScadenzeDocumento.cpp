@@ -168,11 +168,11 @@ void frmScadenzeDocumento::ImpostaValoriCampiTestata(const TestataScadenzeDocume
     ui->txtCodicePagamento->setText(t.pagamento.trimmed());
     ui->txtDesPagamento->setText(t.descrizionePagamento);
     const QList<std::pair<ValutaBox *, Valuta>> importi{{ui->txtImportoIva, t.iva},
-                                                       {ui->txtImportoSpese, t.spese},
-                                                       {ui->txtAcconto, t.acconto},
-                                                       {ui->txtAcconto2, t.acconto2},
-                                                       {ui->txtOmaggi, t.omaggi},
-                                                       {ui->txtTotaleSplitPayment, t.splitPayment}};
+                                                        {ui->txtImportoSpese, t.spese},
+                                                        {ui->txtAcconto, t.acconto},
+                                                        {ui->txtAcconto2, t.acconto2},
+                                                        {ui->txtOmaggi, t.omaggi},
+                                                        {ui->txtTotaleSplitPayment, t.splitPayment}};
     for (const auto &[box, v] : importi) {
         box->setDecimali(t.decimali);
         box->setText(importo(v, t.valuta));
@@ -206,7 +206,8 @@ void frmScadenzeDocumento::CaricaScadenze(const ChiaveScadenzeDocumento &chiave,
     if (!::CaricaScadenze(db(), chiave, righe)) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."), windowTitle(),
+        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."),
+                           windowTitle(),
                            Avvisi::Icona::Avviso);
     }
     if (aggiornaTotaleDoc && !righe.isEmpty()) {
@@ -325,7 +326,8 @@ void frmScadenzeDocumento::EliminaScadenze()
         avvisi().messaggio(elaborate, windowTitle(), Avvisi::Icona::Avviso);
     } else if (e == EsitoEliminazioneScadenze::Errore) {
         avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."), windowTitle(),
+        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella scadenzario."),
+                           windowTitle(),
                            Avvisi::Icona::Avviso);
     }
     // The register decides what the grid shows, whatever happened.

@@ -126,7 +126,9 @@ TEST_P(FinestraScadenzeTest, ElencaERifiutaLeScadenzeElaborate)
               (QStringList{QStringLiteral("Contanti|15/01/2024|10,00|10,00"),
                            QStringLiteral("Ric.Bancaria|15/02/2024|33,34|0,00"),
                            QStringLiteral("Ric.Bancaria|15/03/2024|33,33|0,00"),
-                           QStringLiteral("Ric.Bancaria|15/04/2024|33,33|0,00")}).join(QLatin1Char('/')).toStdString());
+                           QStringLiteral("Ric.Bancaria|15/04/2024|33,33|0,00")})
+                  .join(QLatin1Char('/'))
+                  .toStdString());
     EXPECT_EQ(testo(w, "txtTotaleScadenze"), QStringLiteral("110,00"));
     EXPECT_EQ(testo(w, "txtTotalePagato"), QStringLiteral("10,00"));
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
@@ -199,7 +201,9 @@ TEST_P(FinestraScadenzeTest, EliminaGeneraEChiudeInQuadratura)
     EXPECT_EQ(celle(w).join(QLatin1Char('/')).toStdString(),
               (QStringList{QStringLiteral("Ric.Bancaria|15/02/2024|36,66|0,00"),
                            QStringLiteral("Ric.Bancaria|15/03/2024|36,67|0,00"),
-                           QStringLiteral("Ric.Bancaria|15/04/2024|36,67|0,00")}).join(QLatin1Char('/')).toStdString());
+                           QStringLiteral("Ric.Bancaria|15/04/2024|36,67|0,00")})
+                  .join(QLatin1Char('/'))
+                  .toStdString());
     EXPECT_EQ(scadenze(), 3);
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
 

@@ -1,5 +1,6 @@
 #include "ProvaFattureDifferite.h"
 
+#include "core/CopieTemporanee.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/FattureDaDdt.h"
 
@@ -113,6 +114,139 @@ TEST_P(GenerazioneTest, AnnullatoSiFermaDopoIlDocumentoInCorso)
     EXPECT_EQ(verificaInvarianti(db), 2);
 }
 
+TEST_P(GenerazioneTest, RiepilogoSommaLeRighePerArticoloEIDatiDiTestata)
+{
+    ddt(12, {}, QStringLiteral("000012"), {{"ART1", 5, 10}, {"ART2", 1, 4}, {"-D", 0, 0}}, 1000);
+    ddt(12, QStringLiteral("B"), QStringLiteral("000012"), {{"ART1", 5, 10}, {"ART1", 2, 11}}, 300);
+    // Parcels are a column of the grouping: rows that differ in them stay apart.
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero Colli\" = 3 WHERE \"Tipo documento\" = 'D' AND "
+                          "\"Codice Articolo\" = 'ART2'"));
+    ddt(13, {}, QStringLiteral("000012"), {{"ART2", 1, 4}});
+    // Another workstation's rows in the work table stay as they are.
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Elaborazione movimenti riepilogo DDT"),
+                              {{QStringLiteral("ClientName"), QStringLiteral("ALTRO")},
+                               {QStringLiteral("Codice Articolo"), QStringLiteral("ART4")}}));
+    piano({{1, "", 12, ""}, {1, "", 12, "B"}, {1, "", 13, ""}});
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni(true));
+    ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(f->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    QStringList righe;
+    for (const auto &r : f->righe())
+        righe << r.articolo + u':' + (r.descrittiva() ? r.descrizione : QString::number(r.quantita));
+    // References in series and number order, then the items in code order.
+    EXPECT_EQ(righe,
+              (QStringList{QStringLiteral("-D:Da D.d.T. n.12 del 05/03/25"),
+                           QStringLiteral("-D:Da D.d.T. n.13 del 05/03/25"),
+                           QStringLiteral("-D:Da D.d.T. n.12/B del 05/03/25"),
+                           QStringLiteral("ART1:10"),
+                           QStringLiteral("ART1:2"),
+                           QStringLiteral("ART2:1"),
+                           QStringLiteral("ART2:1")}));
+    EXPECT_EQ(f->testata().speseTrasporto, Valuta::daIntero(13));
+    EXPECT_EQ(f->testata().numeroDDT, 0);
+    EXPECT_EQ(marca(12), 2);
+    EXPECT_EQ(marca(13), 1);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Elaborazione movimenti riepilogo DDT"),
+                         QStringLiteral("\"ClientName\" = 'ALTRO'")),
+              1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Collegamenti Documenti"), QStringLiteral("\"TipoDocPartenza\" = 'D'")), 3);
+}
+
+TEST_P(GenerazioneTest, CodiciEsclusiEClienteConFatturaRiepilogativa)
+{
+    ASSERT_TRUE(ScriviRiferimentoMemo(db,
+                                      QStringLiteral("Fattura Differita - CodiciArticoloDaEscludere"),
+                                      QStringLiteral("|  art2 ||-d")));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Fattura riepilogativa\" = 1 WHERE \"Codice Cliente\" = "
+                          "'000012'"));
+    ddt(5, {}, QStringLiteral("000012"), {{"ART1", 1, 10}, {"ART2", 1, 4}, {"-D", 0, 0}});
+    esegui(
+        QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Codice dest\" = 'D1', \"Indirizzo dest\" = 'Via Po'"));
+    piano({{1, "", 5, ""}});
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(f->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_EQ(f->righe().size(), 2);
+    EXPECT_EQ(f->righe().at(0).descrizione, QStringLiteral("Da D.d.T. n.5 del 05/03/25"));
+    EXPECT_EQ(f->righe().at(1).articolo, QStringLiteral("ART1"));
+    EXPECT_EQ(f->testata().numeroDDT, 0);
+    EXPECT_FALSE(f->testata().dataDDT.isValid());
+    EXPECT_TRUE(f->testata().codiceDestinazione.isEmpty());
+    EXPECT_TRUE(f->testata().indirizzoDestinazione.isEmpty());
+}
+
+TEST_P(GenerazioneTest, ProvaSuCopiaOTransazioneLasciaLAziendaComEra)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    ddt(2, {}, QStringLiteral("000013"), {{"ART2", 2, 10}});
+    piano({{1, "", 1, ""}, {2, "", 2, ""}});
+    Sessione &s = Sessione::corrente();
+    s.azzeraAzienda();
+    s.CodiceAziendaAttiva = QStringLiteral("001");
+    s.TipoDatabase = GetParam() == MotoreDb::Sqlite ? QStringLiteral("0") : QStringLiteral("1");
+    s.PathArchiviAzienda = GetParam() == MotoreDb::Sqlite
+                               ? cartella() + QStringLiteral("/ARCHIVI")
+                               : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+    const QStringList prima = istantanea();
+    apriSessione();
+    DatabaseAzienda &sessione = s.database();
+    {
+        ProvaGenerazione prova(sessione);
+        ASSERT_TRUE(prova.inizia()) << avvisi.testi().join(u'\n').toStdString();
+        EXPECT_TRUE(ProvaGenerazione::inCorso());
+        auto o = opzioni();
+        o.prova = true;
+        const EsitoGenerazione e = EseguiGenerazione(sessione, o);
+        EXPECT_EQ(e.salvati, 2) << e.registro.join(u'\n').toStdString();
+        EXPECT_EQ(verificaInvarianti(sessione), 2);
+        EXPECT_TRUE(prova.termina());
+    }
+    EXPECT_FALSE(ProvaGenerazione::inCorso());
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_EQ(contaRighe(sessione, QStringLiteral("Fatture")), 0);
+    if (GetParam() == MotoreDb::Sqlite) {
+        EXPECT_TRUE(QFileInfo::exists(PercorsoCopiaTemporanea(1)));
+    }
+    s.azzeraAzienda();
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneTest);
+
+struct CasoRighe
+{
+    const char *nome;
+    const char *testo;
+    QStringList righe;
+};
+
+void PrintTo(const CasoRighe &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class DividiInRigheTest : public testing::TestWithParam<CasoRighe>
+{};
+
+TEST_P(DividiInRigheTest, RigheDiTrentaCaratteri)
+{
+    EXPECT_EQ(DividiInRighe(QString::fromUtf8(GetParam().testo), 30), GetParam().righe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi,
+    DividiInRigheTest,
+    testing::Values(CasoRighe{"Breve", "Da D.d.T. n.12 del 05/03/24", {"Da D.d.T. n.12 del 05/03/24"}},
+                    CasoRighe{"OltreTrenta",
+                              "Da Documento di trasporto n.12/B del 05/03/24",
+                              {"Da Documento di trasporto", "n.12/B del 05/03/24"}},
+                    CasoRighe{"ParolaLunga",
+                              "Da 1234567890123456789012345678901234 x",
+                              {"Da", "123456789012345678901234567890", "1234 x"}},
+                    CasoRighe{"ACapoComeBlank", "Da D.d.T.\r\nn.1", {"Da D.d.T. n.1"}}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "ProvaFattureDifferite.h"
+
+#include "core/db/ControlloIstruzioni.h"
+
+// A run where any one statement fails leaves the invariants true, and running the same plan
+// again completes what the failure left.
+
+namespace {
+
+class GenerazioneGuastiTest : public ProvaFattureDifferite
+{
+protected:
+    // Three DDT of set k (two of one customer, one of another) planned into two invoices.
+    void preparaInsieme(int k)
+    {
+        const qint64 d = 3 * k;
+        ddt(d + 1, {}, QStringLiteral("000012"), {{"ART1", 2, 10.5}, {"ART2", 1, 3}}, 500);
+        ddt(d + 2, {}, QStringLiteral("000012"), {{"ART1", 1, 7}});
+        ddt(d + 3, {}, QStringLiteral("000013"), {{"ART3", 4, 2.25}});
+        piano({{2 * k + 1, "", d + 1, ""}, {2 * k + 1, "", d + 2, ""}, {2 * k + 2, "", d + 3, ""}});
+    }
+};
+
+TEST_P(GenerazioneGuastiTest, UnGuastoInOgniIstruzioneLasciaInvariantiELaRipetizioneCompleta)
+{
+    preparaInsieme(0);
+    int istruzioni = 0;
+    ImpostaGuastoDiProva([&](const QString &) {
+        ++istruzioni;
+        return false;
+    });
+    const EsitoGenerazione pulita = EseguiGenerazione(db, opzioni());
+    ImpostaGuastoDiProva({});
+    ASSERT_EQ(pulita.salvati, 2) << pulita.registro.join(u'\n').toStdString();
+    ASSERT_GT(istruzioni, 10);
+    // Every statement on SQLite; on a server, where each run costs more, every third (the same
+    // statements of the same SQL, the server's own part being the failed transaction's state).
+    const int passo = GetParam() == MotoreDb::Postgres ? 3 : 1;
+    int insiemi = 0;
+    for (int n = 1; n <= istruzioni; n += passo) {
+        ++insiemi;
+        SCOPED_TRACE(n);
+        preparaInsieme(n);
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        const EsitoGenerazione guasta = EseguiGenerazione(db, opzioni());
+        ImpostaGuastoDiProva({});
+        EXPECT_EQ(guasta.salvati + guasta.saltati, 2);
+        verificaInvarianti(db);
+        const EsitoGenerazione ripetuta = EseguiGenerazione(db, opzioni());
+        EXPECT_EQ(ripetuta.salvati, guasta.saltati) << ripetuta.registro.join(u'\n').toStdString();
+        for (qint64 d = 3 * n + 1; d <= 3 * n + 3; ++d)
+            EXPECT_EQ(marca(d), 1) << "DDT " << d;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(verificaInvarianti(db), 3 * (insiemi + 1));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneGuastiTest);
+
+} // namespace

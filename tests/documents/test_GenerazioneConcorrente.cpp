@@ -84,8 +84,7 @@ TEST_P(GenerazioneConcorrente, DueProgrammiNessunDdtDueVolteNumeriContiguiERipre
     const QString barriera = cartella() + QStringLiteral("/barriera");
     QDir().mkpath(barriera);
     QList<QProcess *> programmi;
-    for (const auto &[postazione, primo, ultimo] :
-         {std::tuple{"PC01", 1, 6}, std::tuple{"PC02", 4, Clienti}}) {
+    for (const auto &[postazione, primo, ultimo] : {std::tuple{"PC01", 1, 6}, std::tuple{"PC02", 4, Clienti}}) {
         cartellaPiani = cartella() + QStringLiteral("/piani") + QString::fromLatin1(postazione);
         QDir().mkpath(cartellaPiani);
         QList<PianoDdt> righe;
@@ -127,9 +126,10 @@ TEST_P(GenerazioneConcorrente, DueProgrammiNessunDdtDueVolteNumeriContiguiERipre
 
     // The DDT both left go into the invoices after the last one.
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\" FROM \"Documenti di trasporto\" WHERE \"Emessa fattura\" = 0 "
-                                        "ORDER BY \"Numero\""),
-                         {}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Numero\" FROM \"Documenti di trasporto\" WHERE \"Emessa fattura\" = 0 "
+                                "ORDER BY \"Numero\""),
+                 {}));
     QList<PianoDdt> resto;
     while (q.next())
         resto.append({8 + resto.size(), "", qint64(q.numero(QStringLiteral("Numero"))), ""});

@@ -4,6 +4,7 @@
 #include "core/ui/RotellaConFuoco.h"
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "einvoice/GenerazioneFatturaPA.h"
+#include "einvoice/ui/RegistrazioneFinestre.h"
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     RegistraFinestreWarehouse();
     RegistraFinestreDocuments();
     RegistraScrittoreFatturaPA();
+    RegistraFinestreEinvoice();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

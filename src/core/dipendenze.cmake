@@ -38,3 +38,5 @@ add_dependencies(corvella_core corvella_sqlite)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/db/InserimentoRighe.cpp
                             ${CMAKE_SOURCE_DIR}/src/core/db/ErroriPostgres.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# QtNetwork for the downloads over HTTPS (program update, public offices index).
+target_link_libraries(corvella_core PUBLIC Qt6::Network)

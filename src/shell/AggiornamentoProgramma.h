@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScaricamentoFile.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -21,7 +23,3 @@ QString fileLocale(const QString &nomeFile);
 [[nodiscard]] bool preparaDownload(QUrl *indirizzo, QString *file, QString *motivo);
 
 } // namespace AggiornamentoProgramma
-
-// Downloads the address into the local file, never from a cache. The file is replaced only by
-// a complete download; false with the reason (refused address, network, server answer, disk).
-[[nodiscard]] bool ScaricaFileDaURL(const QUrl &indirizzo, const QString &fileLocale, QString *motivo = nullptr);

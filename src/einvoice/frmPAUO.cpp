@@ -14,7 +14,7 @@
 
 namespace {
 
-RegoleRegistro regole()
+RegoleRegistro regoleUO()
 {
     RegoleRegistro r;
     r.motore = [] {
@@ -31,7 +31,7 @@ RegoleRegistro regole()
 frmPAUO::frmPAUO(QWidget *parent)
     : frmRegistroBase(QStringLiteral("frmPAUO"),
                       QStringLiteral("Anagrafica pubbliche amministrazioni"),
-                      regole(),
+                      regoleUO(),
                       parent)
     , ui(std::make_unique<Ui::frmPAUO>())
 {

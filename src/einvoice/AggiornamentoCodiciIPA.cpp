@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Colonna
+struct ColonnaUO
 {
     const char *nome;
     int indice; // column of the file, from 0
@@ -26,7 +26,7 @@ struct Colonna
 };
 
 // Every column of [PA UO] but the key, with the file's column it comes from.
-const std::array<Colonna, 22> Colonne = {{
+const std::array<ColonnaUO, 22> ColonneUO = {{
     {"Denominazione", 2, 255},
     {"Indirizzo", 7, 200},
     {"Cap", 4, 5},
@@ -50,16 +50,16 @@ const std::array<Colonna, 22> Colonne = {{
     {"Codice UO padre", 14, 100},
     {"Codice AOO", 1, 100},
 }};
-constexpr int ColonnaChiave = 16;
-constexpr int ColonneRiga = 23; // 0 to 22
+constexpr int ColonnaChiaveUO = 16;
+constexpr int ColonneRigaUO = 23; // 0 to 22
 
-QString nomeColonna(const Colonna &c)
+QString nomeColonnaUO(const ColonnaUO &c)
 {
     return QString::fromUtf8(c.nome);
 }
 
 // The index publishes UTF-8; an older copy in the Windows code page still reads.
-QString testoFile(const QByteArray &dati)
+QString testoOu(const QByteArray &dati)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString t = utf8(dati);
@@ -68,7 +68,7 @@ QString testoFile(const QByteArray &dati)
     return QString::fromLatin1(dati);
 }
 
-void erroreDb(DatabaseAzienda &db)
+void erroreImportUO(DatabaseAzienda &db)
 {
     const ErroreDb &e = db.ultimoErrore();
     avvisi().messaggio(QStringLiteral("Errore non gestito. Codice: %1\n%2").arg(e.numero).arg(e.descrizione),
@@ -161,7 +161,7 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
                            Avvisi::Icona::Critico);
         return esito;
     }
-    QStringList righe = testoFile(f.readAll()).split(u'\n');
+    QStringList righe = testoOu(f.readAll()).split(u'\n');
     f.close();
     // The piece after the last LF is a row only when the file does not end with one.
     if (!righe.isEmpty() && righe.constLast().trimmed().isEmpty())
@@ -170,35 +170,35 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
     // What is stored, by key folded as the database compares it.
     QHash<QString, QStringList> presenti;
     QString elenco;
-    for (const Colonna &c : Colonne)
-        elenco += QStringLiteral(", \"%1\"").arg(nomeColonna(c));
+    for (const ColonnaUO &c : ColonneUO)
+        elenco += QStringLiteral(", \"%1\"").arg(nomeColonnaUO(c));
     {
         Query q(m_db);
         if (!q.esegui(QStringLiteral("SELECT \"Codice\"%1 FROM \"PA UO\"").arg(elenco), {})) {
-            erroreDb(m_db);
+            erroreImportUO(m_db);
             return esito;
         }
         while (q.next()) {
             QStringList v;
-            for (int i = 0; i < int(Colonne.size()); ++i)
+            for (int i = 0; i < int(ColonneUO.size()); ++i)
                 v << q.valore(i + 1).toString();
             presenti.insert(q.valore(0).toString().toUpper(), v);
         }
     }
 
     QString insCol = QStringLiteral("\"Codice\""), insVal = QStringLiteral(":k"), upd;
-    for (int i = 0; i < int(Colonne.size()); ++i) {
-        insCol += QStringLiteral(", \"%1\"").arg(nomeColonna(Colonne[i]));
+    for (int i = 0; i < int(ColonneUO.size()); ++i) {
+        insCol += QStringLiteral(", \"%1\"").arg(nomeColonnaUO(ColonneUO[i]));
         insVal += QStringLiteral(", :c%1").arg(i);
         upd += QStringLiteral("%1\"%2\" = :c%3")
-                   .arg(i ? QStringLiteral(", ") : QString(), nomeColonna(Colonne[i]))
+                   .arg(i ? QStringLiteral(", ") : QString(), nomeColonnaUO(ColonneUO[i]))
                    .arg(i);
     }
     TransazioneAzienda tr(m_db);
     Query ins(m_db), agg(m_db);
     if (!tr.valida() || !ins.prepara(QStringLiteral("INSERT INTO \"PA UO\" (%1) VALUES (%2)").arg(insCol, insVal))
         || !agg.prepara(QStringLiteral("UPDATE \"PA UO\" SET %1 WHERE \"Codice\" = :k").arg(upd))) {
-        erroreDb(m_db);
+        erroreImportUO(m_db);
         return esito;
     }
     MessaggioBarraStato(QStringLiteral(
@@ -208,12 +208,12 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
         if (riga.endsWith(u'\r'))
             riga.chop(1);
         const QStringList col = riga.split(u'\t');
-        if (col.size() < ColonneRiga) {
+        if (col.size() < ColonneRigaUO) {
             if (!riga.trimmed().isEmpty())
                 ++esito.incomplete;
             continue;
         }
-        const QString chiave = col.at(ColonnaChiave).left(6).trimmed();
+        const QString chiave = col.at(ColonnaChiaveUO).left(6).trimmed();
         if (n % 500 == 0)
             MessaggioBarraStato(
                 QStringLiteral("Import in corso, riga: %1 - %2 - %3").arg(n).arg(chiave, col.at(2).left(255).trimmed()));
@@ -222,8 +222,8 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
         auto it = presenti.find(chiave.toUpper());
         const bool nuovo = it == presenti.end();
         QStringList valori;
-        for (int i = 0; i < int(Colonne.size()); ++i) {
-            QString v = col.at(Colonne[i].indice).left(Colonne[i].lunghezza).trimmed();
+        for (int i = 0; i < int(ColonneUO.size()); ++i) {
+            QString v = col.at(ColonneUO[i].indice).left(ColonneUO[i].lunghezza).trimmed();
             if (v.isEmpty() && !nuovo)
                 v = it->at(i);
             valori << v;
@@ -233,7 +233,7 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
         for (int i = 0; i < valori.size(); ++i)
             q.bind(QStringLiteral(":c%1").arg(i), valori.at(i));
         if (!q.esegui()) {
-            erroreDb(m_db);
+            erroreImportUO(m_db);
             return Esito{};
         }
         if (nuovo) {
@@ -245,7 +245,7 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
         }
     }
     if (!tr.commit()) {
-        erroreDb(m_db);
+        erroreImportUO(m_db);
         return Esito{};
     }
     esito.riuscito = true;

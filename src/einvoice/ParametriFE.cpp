@@ -6,18 +6,18 @@ namespace ParametriFE {
 
 namespace {
 
-const QString Fepa = QStringLiteral("Export documento vendita FEPA - ");
+const QString FepaParametri = QStringLiteral("Export documento vendita FEPA - ");
 
-Chiave fepa(const char *nome, const char *controllo, Tipo tipo, const char *predefinito = "", int voci = 0)
+Chiave chiaveFepa(const char *nome, const char *controllo, Tipo tipo, const char *predefinito = "", int voci = 0)
 {
-    return {Fepa + QString::fromUtf8(nome),
+    return {FepaParametri + QString::fromUtf8(nome),
             QString::fromUtf8(controllo),
             tipo,
             QString::fromUtf8(predefinito),
             voci};
 }
 
-Chiave altra(const char *nome, const char *controllo, Tipo tipo, const char *predefinito = "", int voci = 0)
+Chiave chiaveAltra(const char *nome, const char *controllo, Tipo tipo, const char *predefinito = "", int voci = 0)
 {
     return {QString::fromUtf8(nome), QString::fromUtf8(controllo), tipo, QString::fromUtf8(predefinito), voci};
 }
@@ -27,34 +27,34 @@ Chiave altra(const char *nome, const char *controllo, Tipo tipo, const char *pre
 const QList<Chiave> &chiavi()
 {
     static const QList<Chiave> c = {
-        fepa("Arricchimento", "cmbTipoArricchimento", Tipo::Lista, "0", 2),
-        fepa("Allega PDF", "chkAllegaPDF", Tipo::Spunta, "0"),
-        altra("Archivio SDI: Indice directory iniziale", "cmbDirectoryIniziale", Tipo::Lista, "2", 3),
-        altra("Archivio SDI: Usa path personalizzato", "chkPathArchivioSDIPersonalizzato", Tipo::Spunta, "0"),
-        altra("Archivio SDI: Path personalizzato", "txtPathArchivioSDI", Tipo::Testo),
-        altra("Comando Norvatel", "txtComando", Tipo::Testo),
-        altra("Parametro Norvatel", "txtParametro", Tipo::Testo),
-        fepa("CF Trasmittente", "txtCFTrasmittente", Tipo::Testo),
-        fepa("Telefono Trasmittente", "txtTelefonoTrasmittente", Tipo::Testo),
-        fepa("Email Trasmittente", "txtEmailTrasmittente", Tipo::Testo),
-        fepa("Codice Terzo Intermediario", "txtCodiceFornitore", Tipo::Testo),
-        fepa("Indicatore Soggetto Emittente", "cmbSoggettoEmittente", Tipo::Lista, "", 3),
-        fepa("Contropartita ricavi bolli", "txtContropartita0", Tipo::Testo),
-        fepa("Contropartita abbuoni", "txtContropartita1", Tipo::Testo),
-        altra("Fattura elettronica: foglio stile", "cmbFoglioStile", Tipo::Testo),
-        fepa("Riporta linee DDT", "chkRiportaLineeDDT", Tipo::Spunta, "0"),
-        fepa("Riporta riferimenti/note", "chkRiportaRiferimentiNote", Tipo::Spunta, "0"),
-        fepa("Riporta testo libero", "chkRiportaTestoLibero", Tipo::Spunta, "0"),
-        fepa("Riporta note aggiuntive", "chkRiportaNoteAggiuntive", Tipo::Spunta, "0"),
-        fepa("Stampa descrizione aggiuntiva", "chkStampaDescrizioneAggiuntiva", Tipo::Spunta, "0"),
-        fepa("FILCONAD tipologia fattura", "txtRiportaTipologiaFattura", Tipo::TestoRifilato),
-        fepa("FILCONAD punto consegna", "chkRiportaPuntoConsegna", Tipo::Spunta, "0"),
-        fepa("Non riportare dati contatto", "chkNoContattoTrasmittente", Tipo::Spunta, "0"),
-        fepa("AUTOGRILL punto consegna", "chkRiportaPuntoConsegnaAG", Tipo::Spunta, "0"),
-        fepa("COOP ADRIATICA punto consegna", "chkRiportaPuntoConsegnaCA", Tipo::Spunta, "0"),
-        fepa("Riporta TipoCodice SA", "chkRiportaTipoCodiceSA", Tipo::Spunta, "0"),
-        fepa("Riporta dati lotto", "chkRiportaLotto", Tipo::Spunta, "0"),
-        altra("Parametri: controlli fe clienti", "chkControlliFECliFor", Tipo::Spunta, "0"),
+        chiaveFepa("Arricchimento", "cmbTipoArricchimento", Tipo::Lista, "0", 2),
+        chiaveFepa("Allega PDF", "chkAllegaPDF", Tipo::Spunta, "0"),
+        chiaveAltra("Archivio SDI: Indice directory iniziale", "cmbDirectoryIniziale", Tipo::Lista, "2", 3),
+        chiaveAltra("Archivio SDI: Usa path personalizzato", "chkPathArchivioSDIPersonalizzato", Tipo::Spunta, "0"),
+        chiaveAltra("Archivio SDI: Path personalizzato", "txtPathArchivioSDI", Tipo::Testo),
+        chiaveAltra("Comando Norvatel", "txtComando", Tipo::Testo),
+        chiaveAltra("Parametro Norvatel", "txtParametro", Tipo::Testo),
+        chiaveFepa("CF Trasmittente", "txtCFTrasmittente", Tipo::Testo),
+        chiaveFepa("Telefono Trasmittente", "txtTelefonoTrasmittente", Tipo::Testo),
+        chiaveFepa("Email Trasmittente", "txtEmailTrasmittente", Tipo::Testo),
+        chiaveFepa("Codice Terzo Intermediario", "txtCodiceFornitore", Tipo::Testo),
+        chiaveFepa("Indicatore Soggetto Emittente", "cmbSoggettoEmittente", Tipo::Lista, "", 3),
+        chiaveFepa("Contropartita ricavi bolli", "txtContropartita0", Tipo::Testo),
+        chiaveFepa("Contropartita abbuoni", "txtContropartita1", Tipo::Testo),
+        chiaveAltra("Fattura elettronica: foglio stile", "cmbFoglioStile", Tipo::Testo),
+        chiaveFepa("Riporta linee DDT", "chkRiportaLineeDDT", Tipo::Spunta, "0"),
+        chiaveFepa("Riporta riferimenti/note", "chkRiportaRiferimentiNote", Tipo::Spunta, "0"),
+        chiaveFepa("Riporta testo libero", "chkRiportaTestoLibero", Tipo::Spunta, "0"),
+        chiaveFepa("Riporta note aggiuntive", "chkRiportaNoteAggiuntive", Tipo::Spunta, "0"),
+        chiaveFepa("Stampa descrizione aggiuntiva", "chkStampaDescrizioneAggiuntiva", Tipo::Spunta, "0"),
+        chiaveFepa("FILCONAD tipologia fattura", "txtRiportaTipologiaFattura", Tipo::TestoRifilato),
+        chiaveFepa("FILCONAD punto consegna", "chkRiportaPuntoConsegna", Tipo::Spunta, "0"),
+        chiaveFepa("Non riportare dati contatto", "chkNoContattoTrasmittente", Tipo::Spunta, "0"),
+        chiaveFepa("AUTOGRILL punto consegna", "chkRiportaPuntoConsegnaAG", Tipo::Spunta, "0"),
+        chiaveFepa("COOP ADRIATICA punto consegna", "chkRiportaPuntoConsegnaCA", Tipo::Spunta, "0"),
+        chiaveFepa("Riporta TipoCodice SA", "chkRiportaTipoCodiceSA", Tipo::Spunta, "0"),
+        chiaveFepa("Riporta dati lotto", "chkRiportaLotto", Tipo::Spunta, "0"),
+        chiaveAltra("Parametri: controlli fe clienti", "chkControlliFECliFor", Tipo::Spunta, "0"),
     };
     return c;
 }
@@ -98,7 +98,7 @@ bool scrivi(DatabaseAzienda &db, const QMap<QString, QString> &valori)
 
 QString chiaveProgressivo()
 {
-    return Fepa + QStringLiteral("Progressivo file");
+    return FepaParametri + QStringLiteral("Progressivo file");
 }
 
 QString progressivo(DatabaseAzienda &db)

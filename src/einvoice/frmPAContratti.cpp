@@ -35,14 +35,15 @@ RegoleRegistro regoleContratti()
 } // namespace
 
 frmPAContratti::frmPAContratti(QWidget *parent)
-    : frmRegistroBase(QStringLiteral("frmPAContratti"), QStringLiteral("Contratti pubblica amministrazione"), regoleContratti(), parent)
+    : frmRegistroBase(QStringLiteral("frmPAContratti"),
+                      QStringLiteral("Contratti pubblica amministrazione"),
+                      regoleContratti(),
+                      parent)
     , ui(std::make_unique<Ui::frmPAContratti>())
 {
     ui->setupUi(contenuto());
-    ui->cmbStato->addItems({QStringLiteral("Attivo"),
-                            QStringLiteral("Annullato"),
-                            QStringLiteral("Scaduto"),
-                            QStringLiteral("Evaso")});
+    ui->cmbStato->addItems(
+        {QStringLiteral("Attivo"), QStringLiteral("Annullato"), QStringLiteral("Scaduto"), QStringLiteral("Evaso")});
     ui->cmbTipo->addItems({QStringLiteral("Ordine di acquisto"),
                            QStringLiteral("Contratto"),
                            QStringLiteral("Convenzione"),

@@ -76,7 +76,10 @@ frmParametriFE::frmParametriFE(QWidget *parent)
     connect(ui->chkPathArchivioSDIPersonalizzato, &QCheckBox::toggled, this, [this] { abilitaPercorso(); });
     connect(ui->cmdModifica, &QPushButton::clicked, this, &frmParametriFE::cmdModifica_Click);
     connect(ui->cmdGenera, &QPushButton::clicked, this, &frmParametriFE::cmdGenera_Click);
-    connect(ui->cmdSfogliaPathArchivioSDI, &QPushButton::clicked, this, &frmParametriFE::cmdSfogliaPathArchivioSDI_Click);
+    connect(ui->cmdSfogliaPathArchivioSDI,
+            &QPushButton::clicked,
+            this,
+            &frmParametriFE::cmdSfogliaPathArchivioSDI_Click);
     suEsc([this] { Esci(); });
 
     caricaParametri();
@@ -214,18 +217,20 @@ void frmParametriFE::cmdGenera_Click()
 {
     // The exchange client's place on this system, as the main window starts it.
     ui->txtComando->setText(Ambiente::cartellaProgramma() + QStringLiteral("/Norvatel/Norvatel"));
-    const QString base = BaseArchivioSDI(
-        Sessione::corrente().PathArchiviAzienda,
-        QStringLiteral("<azienda>"),
-        LeggiRiferimento(m_db, QStringLiteral("Archivio SDI: Usa path personalizzato"), QStringLiteral("0"))
-            == QLatin1String("1"),
-        LeggiRiferimento(m_db, QStringLiteral("Archivio SDI: Path personalizzato")));
+    const QString base = BaseArchivioSDI(Sessione::corrente().PathArchiviAzienda,
+                                         QStringLiteral("<azienda>"),
+                                         LeggiRiferimento(m_db,
+                                                          QStringLiteral("Archivio SDI: Usa path personalizzato"),
+                                                          QStringLiteral("0"))
+                                             == QLatin1String("1"),
+                                         LeggiRiferimento(m_db, QStringLiteral("Archivio SDI: Path personalizzato")));
     ui->txtParametro->setText(QStringLiteral("-A:<azienda> -P:") + GetPathArchivioSDI(base, 0));
 }
 
 void frmParametriFE::cmdSfogliaPathArchivioSDI_Click()
 {
-    ui->txtPathArchivioSDI->setText(SfogliaCartella(ui->txtPathArchivioSDI->text(),
-                                                    this,
-                                                    QStringLiteral("&Selezionare la directory dell'archivio dei file SDI:")));
+    ui->txtPathArchivioSDI->setText(
+        SfogliaCartella(ui->txtPathArchivioSDI->text(),
+                        this,
+                        QStringLiteral("&Selezionare la directory dell'archivio dei file SDI:")));
 }

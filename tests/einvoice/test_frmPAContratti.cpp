@@ -78,7 +78,8 @@ TEST_P(FinestraPAContratti, AlmenoUnRiferimento)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo,
               QStringLiteral("Indicare almeno un riferimento fra Numero Documento, Commessa, Codice CUP, Codice CIG."));
-    EXPECT_TRUE(campo(w, "txtCIG")->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_TRUE(campo(w, "txtCIG")->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(righe(QStringLiteral("PA Contratti")), 0);
     avvisi.azzera();
     auto *num = campo(w, "txtNumeroDoc");

@@ -16,7 +16,10 @@ namespace {
 class FinestraParametriFE : public FinestraFeTest
 {
 protected:
-    QString chiave(const char *nome) { return LeggiRiferimento(db, QString::fromUtf8(nome), QStringLiteral("<assente>")); }
+    QString chiave(const char *nome)
+    {
+        return LeggiRiferimento(db, QString::fromUtf8(nome), QStringLiteral("<assente>"));
+    }
 };
 
 // A company without any of the keys opens on the defaults; "Salva" without changes writes every
@@ -103,9 +106,10 @@ TEST_P(FinestraParametriFE, ProgressivoGlobale)
 // A supplier code typed as "12" becomes "000012" with its name; an unknown one keeps the focus.
 TEST_P(FinestraParametriFE, SoggettoTerzo)
 {
-    ASSERT_TRUE(db.esegui(
-        QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES (?, ?)"),
-        {QStringLiteral("000012"), QStringLiteral("Intermediario Srl")}));
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral(
+                      "INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES (?, ?)"),
+                  {QStringLiteral("000012"), QStringLiteral("Intermediario Srl")}));
     auto *w = apriFinestra<frmParametriFE>();
     auto *cod = campo(w, "txtCodiceFornitore");
     digita(cod, QStringLiteral("12"));

@@ -18,7 +18,8 @@ bool ModificaProgressivoGlobale(QWidget *finestra, DatabaseAzienda &db)
         box.setInputMode(QInputDialog::TextInput);
         box.setTextValue(proposta);
         if (auto *campo = box.findChild<QLineEdit *>())
-            campo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), campo));
+            campo->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), campo));
         if (box.exec() != QDialog::Accepted)
             return false;
         proposta = box.textValue().trimmed();

@@ -7,7 +7,9 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "rules/DeterminaPrezzo.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RigheDocumenti.h"
@@ -18,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 CaricoScaricoOrdImp::CaricoScaricoOrdImp(DatabaseAzienda &db, const QString &modo, qint32 token)
     : m_db(db)
@@ -349,4 +352,91 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
             return false;
     }
     return IstruzioniFallite() == fallite && tr.commit();
+}
+
+OperativitaCausale CaricoScaricoOrdImp::leggiCausale(const QString &codice)
+{
+    OperativitaCausale c;
+    if (codice.trimmed().isEmpty())
+        return c;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Causale\", \"controparte\", \"Prezzo proposto\", "
+                                 "\"Serie Proposta\", \"Dati Documenti Obbligatori\", \"Valore Obbligatorio\", "
+                                 "\"Funzionamento\" FROM \"Causali di Magazzino\" WHERE \"Codice Causale\" = ?"),
+                  {codice.trimmed()})
+        || !q.next())
+        return c;
+    const auto testo = [&](const char *colonna, const QString &nullo) {
+        return q.nullo(QString::fromUtf8(colonna)) ? nullo : q.testo(QString::fromUtf8(colonna));
+    };
+    const auto uno = [&](const char *colonna) { return std::abs(q.numero(QString::fromUtf8(colonna))) != 0; };
+    c.trovata = true;
+    c.descrizione = q.testo(QStringLiteral("Descrizione Causale"));
+    c.controparte = testo("controparte", QStringLiteral("N"));
+    c.prezzoProposto = testo("Prezzo proposto", QStringLiteral("N"));
+    c.serieProposta = q.testo(QStringLiteral("Serie Proposta"));
+    c.datiDocumentoObbligatori = uno("Dati Documenti Obbligatori");
+    c.valoreObbligatorio = uno("Valore Obbligatorio");
+    c.funzionamento = testo("Funzionamento", QStringLiteral("N"));
+    return c;
+}
+
+std::optional<ArticoloRiga> CaricoScaricoOrdImp::leggiArticolo(const QString &codice,
+                                                               const TestataCaricoScarico &t,
+                                                               const QString &fonte)
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Articolo\", \"Descrizione Articolo 2\", \"Unità di Misura\", "
+                                 "\"Codice IVA\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+                  {codice.trimmed()})
+        || !q.next())
+        return std::nullopt;
+    ArticoloRiga a;
+    a.descrizione = q.testo(QStringLiteral("Descrizione Articolo"));
+    a.descrizione2 = q.testo(QStringLiteral("Descrizione Articolo 2"));
+    a.unitaMisura = q.testo(QStringLiteral("Unità di Misura"));
+    a.codiceIva = q.testo(QStringLiteral("Codice IVA"));
+    q.qt().finish();
+    if (const auto p = LeggiArticoloPrezzo(m_db, codice))
+        a.prezzo = DeterminaPrezzo(m_db, *p, t.listino, fonte, t.tipoCliFor, t.controparte);
+    a.richiediQuantitaBarcode = IsRichiediQuantitaBarcode(m_db, codice);
+    return a;
+}
+
+bool CaricoScaricoOrdImp::richiediQuantitaBarcode()
+{
+    Query q(m_db);
+    return q.esegui(QStringLiteral("SELECT \"Richiedi quantità per barcode\" FROM \"Tabella Azienda\""), {}) && q.next()
+           && q.numero(QStringLiteral("Richiedi quantità per barcode")) != 0;
+}
+
+CaricoScaricoOrdImp::Campo CaricoScaricoOrdImp::verificaObbligatori(const TestataCaricoScarico &t,
+                                                                    const OperativitaCausale &c,
+                                                                    double totaleQuantita,
+                                                                    Valuta totaleValore)
+{
+    const auto manca = [&](const QString &messaggio, Campo campo) {
+        avvisi().beep();
+        mostraAvviso(messaggio, didascalia());
+        return campo;
+    };
+    if (!t.dataRegistrazione.isValid())
+        return manca(QStringLiteral("La data di registrazione e' un campo obbligatorio."), Campo::DataRegistrazione);
+    if (t.causale.trimmed().isEmpty())
+        return manca(QStringLiteral("La causale di magazzino e' un campo obbligatorio."), Campo::Causale);
+    if (t.deposito.trimmed().isEmpty())
+        return manca(QStringLiteral("Campo obbligatorio."), Campo::Deposito);
+    if (c.datiDocumentoObbligatori && t.numeroDocumento == 0)
+        return manca(QStringLiteral("Il numero documento e' un campo obbligatorio."), Campo::NumeroDocumento);
+    if (c.datiDocumentoObbligatori && !t.dataDocumento.isValid())
+        return manca(QStringLiteral("La data documento e' un campo obbligatorio."), Campo::DataDocumento);
+    if (t.tipoCliFor == QLatin1String("C") && t.controparte.trimmed().isEmpty())
+        return manca(QStringLiteral("Il codice cliente e' un campo obbligatorio."), Campo::Controparte);
+    if (t.tipoCliFor == QLatin1String("F") && t.controparte.trimmed().isEmpty())
+        return manca(QStringLiteral("Il codice fornitore e' un campo obbligatorio."), Campo::Controparte);
+    if (totaleQuantita == 0)
+        return manca(QStringLiteral("Impossibile effettuare evasione: non esistono righe evadibili."), Campo::Righe);
+    if (c.valoreObbligatorio && totaleValore.zero())
+        return manca(QStringLiteral("Il valore totale del movimento deve essere maggiore di zero."), Campo::Valore);
+    return Campo::Nessuno;
 }

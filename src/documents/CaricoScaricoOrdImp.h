@@ -62,6 +62,30 @@ struct RigaCaricoScarico
     QString libero3;
 };
 
+// What the window needs of its movement reason (a missing reason: found false, the defaults).
+struct OperativitaCausale
+{
+    bool trovata = false;
+    QString descrizione;
+    QString controparte = QStringLiteral("N"); // "C", "F" or "N"
+    QString prezzoProposto = QStringLiteral("N");
+    QString serieProposta;
+    bool datiDocumentoObbligatori = false;
+    bool valoreObbligatorio = false;
+    QString funzionamento = QStringLiteral("N");
+};
+
+// An item as a typed row takes it: descriptions, unit, VAT code and the proposed price.
+struct ArticoloRiga
+{
+    QString descrizione;
+    QString descrizione2;
+    QString unitaMisura;
+    QString codiceIva;
+    double prezzo = 0;
+    bool richiediQuantitaBarcode = false;
+};
+
 // The engine of the load and unload window: finds the order, reads its rows with what is still
 // to fulfil, and writes the confirmation.
 class CaricoScaricoOrdImp
@@ -83,6 +107,33 @@ public:
     QString GetCausaleOrdine(qint64 numero, const QString &serie);
     QString GetLottoRigoOrdineImpegno(qint64 numero, const QString &serie, int riga);
     QString GetCausaleMovimento(qint32 movimento);
+
+    OperativitaCausale leggiCausale(const QString &codice);
+    // The item; nullopt when it is not in the archive. The price is proposed from the reason's
+    // price source, the header's price list and the counterpart.
+    std::optional<ArticoloRiga> leggiArticolo(const QString &codice,
+                                              const TestataCaricoScarico &t,
+                                              const QString &fonte);
+    // The company asks for the quantity of every barcode read ("Richiedi quantità per barcode").
+    bool richiediQuantitaBarcode();
+
+    // The required checks in order, each told with its message: the field to go to, or
+    // Nessuno when the confirmation may go on.
+    enum class Campo {
+        Nessuno,
+        DataRegistrazione,
+        Causale,
+        Deposito,
+        NumeroDocumento,
+        DataDocumento,
+        Controparte,
+        Righe,
+        Valore
+    };
+    Campo verificaObbligatori(const TestataCaricoScarico &t,
+                              const OperativitaCausale &c,
+                              double totaleQuantita,
+                              Valuta totaleValore);
 
     enum class EsitoOrdine { Trovato, NonTrovato, SenzaRighe, Errore };
     // The order's header into `t` and every row of its movement into `righe`, each with the

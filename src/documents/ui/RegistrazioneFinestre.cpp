@@ -2,6 +2,7 @@
 
 #include "controls/ui/TrascinamentoRighe.h"
 #include "core/ui/RegistroFinestre.h"
+#include "documents/frmCaricoScaricoOrdImp.h"
 #include "documents/frmCausaliEvasione.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
@@ -17,6 +18,7 @@ void RegistraFinestreDocuments()
 {
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVendita"), [] { return new frmDocumentiVendita; });
     RegistroFinestre::registra(QStringLiteral("frmCausaliEvasione"), [] { return new frmCausaliEvasione; });
+    RegistroFinestre::registra(QStringLiteral("frmCaricoScaricoOrdImp"), [] { return new frmCaricoScaricoOrdImp; });
     // Dialogs of the document window, known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRitAcc"),
                                [] { return new frmDocumentiVenditaRitAcc; });

@@ -1,0 +1,211 @@
+#include "core/db/Query.h"
+#include "documents/frmCaricoScaricoOrdImp.h"
+#include "documents/ui/RegistrazioneFinestre.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/ScritturaMovimenti.h"
+#include "support/Finestre.h"
+#include "support/Righe.h"
+#include "support/SessioneDbTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// A commitment of two rows (reason 050: committed +) whose fulfilment reasons are 051 (committed
+// -) and 052 (unloaded +); item A2 also answers to a barcode.
+class FinestraCaricoScarico : public SessioneDbTest
+{
+protected:
+    FinestraCaricoScarico()
+        : SessioneDbTest(RegistraFinestreDocuments)
+    {}
+
+    void SetUp() override
+    {
+        SessioneDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const auto &[codice, colonna] : QList<std::pair<QString, QString>>{
+                 {QStringLiteral("050"), QStringLiteral("Qta Impegnato")},
+                 {QStringLiteral("051"), QStringLiteral("Qta Impegnato")},
+                 {QStringLiteral("052"), QStringLiteral("Qta Scarichi")}})
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Causali di Magazzino"),
+                                      {{QStringLiteral("Codice Causale"), codice},
+                                       {QStringLiteral("Descrizione Causale"), QStringLiteral("Causale ") + codice},
+                                       {colonna, codice == QLatin1String("051") ? QStringLiteral("-") : QStringLiteral("+")}}));
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"controparte\" = 'C' WHERE \"Codice Causale\" = '052'")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                                             "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
+                                             "('050', '051', '052', '052', '052')")));
+        for (const char *a : {"A1", "A2"})
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Anagrafica Articoli"),
+                                      {{QStringLiteral("Codice Articolo"), QString::fromUtf8(a)},
+                                       {QStringLiteral("Descrizione Articolo"), QStringLiteral("Articolo ") + QString::fromUtf8(a)}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Codici Aggiuntivi"),
+                                  {{QStringLiteral("Codice Articolo"), QStringLiteral("A2")},
+                                   {QStringLiteral("Numero rigo"), 1},
+                                   {QStringLiteral("Tipo Codice"), 1},
+                                   {QStringLiteral("Codice Aggiuntivo"), QStringLiteral("8001234567890")}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Impegni da Clienti"),
+                                  {{QStringLiteral("Numero"), 5.0},
+                                   {QStringLiteral("Serie"), QStringLiteral("")},
+                                   {QStringLiteral("data"), QDate(2024, 3, 1)},
+                                   {QStringLiteral("Deposito"), QStringLiteral("000001")},
+                                   {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
+                                   {QStringLiteral("Codice Cliente"), QStringLiteral("000001")},
+                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta l'Una")}}));
+        m_movimento = GetNuovoNumeroMovimento(db).value_or(0);
+        QList<RigaMagazzino> righe;
+        for (int i = 0; i < 2; ++i) {
+            RigaMagazzino r;
+            r.numeroMovimento = m_movimento;
+            r.numeroRiga = i;
+            r.numero = 5;
+            r.serie = QStringLiteral("");
+            r.tipoDocumento = QStringLiteral("I");
+            r.causale = QStringLiteral("050");
+            r.deposito = QStringLiteral("000001");
+            r.dataRegistrazione = QDate(2024, 3, 1);
+            r.articolo = i == 0 ? QStringLiteral("A1") : QStringLiteral("A2");
+            r.quantita = i == 0 ? 10 : 4;
+            r.importo = Valuta::daIntero(i == 0 ? 100 : 40);
+            righe << r;
+        }
+        ASSERT_TRUE(InserisciRigheMagazzino(db, righe));
+        ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, righe));
+    }
+
+    frmCaricoScaricoOrdImp *apri()
+    {
+        return apriFinestra<frmCaricoScaricoOrdImp>({{QStringLiteral("DocGeInterno"), QStringLiteral("SCARICO IMPEGNO")}});
+    }
+    // Series empty, then the commitment number, as the user types them.
+    void scegliImpegno(frmCaricoScaricoOrdImp *w, const QString &numero)
+    {
+        auto *serie = campo(w, "txtSerieOrdine");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return serie->hasFocus(); }, 3000));
+        QTest::keyClick(serie, Qt::Key_Tab);
+        auto *n = campo(w, "txtNumeroOrdine");
+        QTest::keyClicks(n, numero);
+        QTest::keyClick(n, Qt::Key_Tab);
+    }
+    double evasa(int riga)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Quantità Evasa\" FROM \"Movimenti Magazzino\" WHERE "
+                                            "\"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                             {m_movimento, riga}));
+        return q.next() ? q.valore(0).toDouble() : -1;
+    }
+    int movimenti()
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"), {})
+                    && q.next());
+        return q.valore(0).toInt();
+    }
+
+    qint32 m_movimento = 0;
+};
+
+// The commitment by keys, one row changed to a partial quantity, one item read by a barcode
+// reader (its digits and Enter), confirmed: two movements and the fulfilled quantities.
+TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Scarico da impegno"));
+    EXPECT_EQ(campo<QLabel>(w, "lblNumeroOrdine")->text(), QStringLiteral("Numero imp."));
+    scegliImpegno(w, QStringLiteral("5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("052"));
+    EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta l'Una"));
+    auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(griglia->rowCount(), 2);
+    EXPECT_EQ(w->righe().at(0).quantita, 10);
+
+    // The first row into the fields by a double click, 3 typed, changed by its button.
+    const QPoint prima = griglia->visualItemRect(griglia->item(0, 0)).center();
+    QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, prima);
+    QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, prima);
+    auto *quantita = campo(w, "txtQuantità");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantita->hasFocus(); }, 3000));
+    EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("A1"));
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("3"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    ASSERT_EQ(w->righe().size(), 2);
+    EXPECT_EQ(w->righe().at(0).quantita, 3);
+    EXPECT_EQ(w->righe().at(0).numeroOI, 5); // still tied to its commitment row
+
+    // A barcode as the reader sends it: the digits, then Enter; the row goes in with quantity 1.
+    auto *codice = campo(w, "txtCodiceArticolo");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codice->hasFocus(); }, 3000));
+    griglia->clearSelection();
+    QTest::keyClicks(codice, QStringLiteral("8001234567890"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 3);
+    EXPECT_EQ(w->righe().at(2).articolo, QStringLiteral("A2"));
+    EXPECT_EQ(w->righe().at(2).quantita, 1);
+    EXPECT_EQ(w->righe().at(2).numeroOI, 0);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_TRUE(codice->text().isEmpty());
+
+    w->strumento(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(0), 3);
+    EXPECT_EQ(evasa(1), 4);
+    EXPECT_EQ(movimenti(), 6);
+    // Back to key entry, cleared.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtSerieOrdine")->hasFocus(); }, 3000));
+    EXPECT_EQ(griglia->rowCount(), 0);
+    EXPECT_TRUE(campo(w, "txtNumeroOrdine")->isEnabled());
+}
+
+// A commitment that does not exist keeps the number; closing after a load asks, and No writes
+// nothing.
+TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    scegliImpegno(w, QStringLiteral("9"));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Ordine/Impegno non trovato")});
+    EXPECT_TRUE(campo(w, "txtNumeroOrdine")->hasFocus());
+    avvisi.azzera();
+    auto *n = campo(w, "txtNumeroOrdine");
+    n->selectAll();
+    QTest::keyClicks(n, QStringLiteral("5"));
+    QTest::keyClick(n, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    // Rows typed or dropped from another window change the grid: closing asks.
+    RigaTrasferimento r;
+    r.codice = QStringLiteral("A2");
+    r.quantita = 2;
+    r.libero2 = QStringLiteral("L2");
+    r.libero3 = QStringLiteral("L3");
+    w->inserisciRigaTrasferita(r, false);
+    ASSERT_EQ(w->righe().size(), 3);
+    EXPECT_EQ(w->righe().at(2).libero2, QStringLiteral("L2"));
+    EXPECT_EQ(w->righe().at(2).libero3, QStringLiteral("L3"));
+    EXPECT_EQ(w->righe().at(2).quantita, 2);
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->close();
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(avvisi.voci.at(0).domanda);
+    EXPECT_EQ(movimenti(), 0);
+    EXPECT_EQ(evasa(0), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraCaricoScarico);
+
+} // namespace

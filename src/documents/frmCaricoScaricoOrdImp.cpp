@@ -236,7 +236,8 @@ void frmCaricoScaricoOrdImp::setDocGeInterno(const QString &modo)
 void frmCaricoScaricoOrdImp::creaStrumenti()
 {
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("Ok"), "dialog-ok", QStyle::SP_DialogOkButton);
-    collegaStrumento(this, ok, [this] { return m_campi->validaCampoAttivo(); }, [this] { Ok(); });
+    collegaStrumento(
+        this, ok, [this] { return m_campi->validaCampoAttivo(); }, [this] { Ok(); });
     QAction *pulisci = aggiungiStrumento(m_barra,
                                          "mnuPulisci",
                                          QStringLiteral("Pulisci"),
@@ -397,8 +398,10 @@ void frmCaricoScaricoOrdImp::SetupControlliCarScar()
     ui->txtDataRegistrazione->setText(TestoData(QDate::currentDate()));
     ui->txtDataDocumento->setText(TestoData(QDate::currentDate()));
     ui->txtNumReg->setText(QString::number(GetNuovoNumeroMovimento(db()).value_or(0)));
-    for (QWidget *w : {static_cast<QWidget *>(ui->txtSerieOrdine), static_cast<QWidget *>(ui->txtNumeroOrdine),
-                       static_cast<QWidget *>(ui->txtCodiceCausale), static_cast<QWidget *>(ui->chkStorno)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtSerieOrdine),
+                       static_cast<QWidget *>(ui->txtNumeroOrdine),
+                       static_cast<QWidget *>(ui->txtCodiceCausale),
+                       static_cast<QWidget *>(ui->chkStorno)})
         w->setEnabled(false);
     strumento(QStringLiteral("mnuOk"))->setEnabled(true);
     strumento(QStringLiteral("mnuPulisci"))->setEnabled(true);
@@ -536,7 +539,11 @@ bool frmCaricoScaricoOrdImp::txtCodiceArticolo_Validate()
     int indicatore = 0;
     double prezzoPeso = 0;
     double confezione = 0;
-    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo, indicatore, prezzoPeso, confezione, m_testata.tipoCliFor,
+    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo,
+                               indicatore,
+                               prezzoPeso,
+                               confezione,
+                               m_testata.tipoCliFor,
                                m_testata.controparte);
     codice = ui->txtCodiceArticolo->text().trimmed();
     if (m_salta && codice == m_codiceCaricato) {
@@ -544,12 +551,28 @@ bool frmCaricoScaricoOrdImp::txtCodiceArticolo_Validate()
         return true;
     }
     const bool descrittiva = codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0;
-    for (QLineEdit *c : {ui->txtUnitaMisura, ui->txtQuantità, ui->txtLotto, ui->txtPrezzoUnitario, ui->txt1Sconto,
-                         ui->txt2Sconto, ui->txtValore, ui->txtCodiceIva, ui->txtLibero2, ui->txtLibero3})
+    for (QLineEdit *c : {ui->txtUnitaMisura,
+                         ui->txtQuantità,
+                         ui->txtLotto,
+                         ui->txtPrezzoUnitario,
+                         ui->txt1Sconto,
+                         ui->txt2Sconto,
+                         ui->txtValore,
+                         ui->txtCodiceIva,
+                         ui->txtLibero2,
+                         ui->txtLibero3})
         c->setEnabled(!descrittiva);
     if (descrittiva) {
-        for (QLineEdit *c : {ui->txtUnitaMisura, ui->txtQuantità, ui->txtLotto, ui->txtPrezzoUnitario, ui->txt1Sconto,
-                             ui->txt2Sconto, ui->txtValore, ui->txtCodiceIva, ui->txtLibero2, ui->txtLibero3})
+        for (QLineEdit *c : {ui->txtUnitaMisura,
+                             ui->txtQuantità,
+                             ui->txtLotto,
+                             ui->txtPrezzoUnitario,
+                             ui->txt1Sconto,
+                             ui->txt2Sconto,
+                             ui->txtValore,
+                             ui->txtCodiceIva,
+                             ui->txtLibero2,
+                             ui->txtLibero3})
             c->clear();
         return true;
     }
@@ -596,7 +619,11 @@ void frmCaricoScaricoOrdImp::barcode()
     int indicatore = 0;
     double prezzoPeso = 0;
     double confezione = 0;
-    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo, indicatore, prezzoPeso, confezione, m_testata.tipoCliFor,
+    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo,
+                               indicatore,
+                               prezzoPeso,
+                               confezione,
+                               m_testata.tipoCliFor,
                                m_testata.controparte);
     if (!EsisteArticolo(db(), ui->txtCodiceArticolo->text().trimmed())) {
         stato(QStringLiteral("Articolo inesistente."));
@@ -733,8 +760,9 @@ void frmCaricoScaricoOrdImp::CaricaRigaInCampi()
     ui->txtQuantità->setText(FormattaQuantita(r.quantita));
     ui->txtValore->setText(FormattaImporto(r.valore, m_testata.codiceValuta));
     ui->txtPrezzoUnitario->setText(
-        r.quantita > 0 ? FormattaImporto(Valuta::daDouble(r.valore.toDouble() / r.quantita), m_testata.codiceValuta, true)
-                       : QString());
+        r.quantita > 0
+            ? FormattaImporto(Valuta::daDouble(r.valore.toDouble() / r.quantita), m_testata.codiceValuta, true)
+            : QString());
     ui->txtMoltiplicatore->setText(FormattaQuantita(r.moltiplicatore));
     ui->txtLotto->setText(r.lotto);
     ui->txtCodiceIva->setText(r.codiceIva);
@@ -754,11 +782,26 @@ void frmCaricoScaricoOrdImp::CaricaRigaInCampi()
 
 void frmCaricoScaricoOrdImp::Azzera_Campi_Inserimento()
 {
-    for (QLineEdit *c : {ui->txtCodiceArticolo, ui->txtDescrizioneArticolo, ui->txtDescrizioneArticolo2,
-                         ui->txtUnitaMisura, ui->txtQuantità, ui->txtValore, ui->txtPrezzoUnitario, ui->txt1Sconto,
-                         ui->txt2Sconto, ui->txtMoltiplicatore, ui->txtLotto, ui->txtCodiceIva, ui->txtTipoOI,
-                         ui->txtNumeroOI, ui->txtSerieOI, ui->txtRigaOI, ui->txtEsistenza, ui->txtDisponibilità,
-                         ui->txtLibero2, ui->txtLibero3})
+    for (QLineEdit *c : {ui->txtCodiceArticolo,
+                         ui->txtDescrizioneArticolo,
+                         ui->txtDescrizioneArticolo2,
+                         ui->txtUnitaMisura,
+                         ui->txtQuantità,
+                         ui->txtValore,
+                         ui->txtPrezzoUnitario,
+                         ui->txt1Sconto,
+                         ui->txt2Sconto,
+                         ui->txtMoltiplicatore,
+                         ui->txtLotto,
+                         ui->txtCodiceIva,
+                         ui->txtTipoOI,
+                         ui->txtNumeroOI,
+                         ui->txtSerieOI,
+                         ui->txtRigaOI,
+                         ui->txtEsistenza,
+                         ui->txtDisponibilità,
+                         ui->txtLibero2,
+                         ui->txtLibero3})
         c->clear();
     ui->chkScorporoIva->setChecked(false);
     m_campi->accettaValori();

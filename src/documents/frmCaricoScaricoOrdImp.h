@@ -99,6 +99,6 @@ private:
     bool m_aperta = false;
     bool m_barcodeConQuantita = false; // the code read carried a pack quantity or a weight
     bool m_richiediQuantita = false;   // the item asks for the quantity of a barcode read
-    bool m_salta = false; // the row just loaded into the fields keeps its values
+    bool m_salta = false;              // the row just loaded into the fields keeps its values
     QString m_codiceCaricato;
 };

@@ -32,25 +32,28 @@ protected:
         SessioneDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto &[codice, colonna] : QList<std::pair<QString, QString>>{
-                 {QStringLiteral("050"), QStringLiteral("Qta Impegnato")},
-                 {QStringLiteral("051"), QStringLiteral("Qta Impegnato")},
-                 {QStringLiteral("052"), QStringLiteral("Qta Scarichi")}})
-            ASSERT_TRUE(inserisciRiga(db,
-                                      QStringLiteral("Causali di Magazzino"),
-                                      {{QStringLiteral("Codice Causale"), codice},
-                                       {QStringLiteral("Descrizione Causale"), QStringLiteral("Causale ") + codice},
-                                       {colonna, codice == QLatin1String("051") ? QStringLiteral("-") : QStringLiteral("+")}}));
-        ASSERT_TRUE(db.esegui(
-            QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"controparte\" = 'C' WHERE \"Codice Causale\" = '052'")));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
-                                             "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
-                                             "('050', '051', '052', '052', '052')")));
+        for (const auto &[codice, colonna] :
+             QList<std::pair<QString, QString>>{{QStringLiteral("050"), QStringLiteral("Qta Impegnato")},
+                                                {QStringLiteral("051"), QStringLiteral("Qta Impegnato")},
+                                                {QStringLiteral("052"), QStringLiteral("Qta Scarichi")}})
+            ASSERT_TRUE(
+                inserisciRiga(db,
+                              QStringLiteral("Causali di Magazzino"),
+                              {{QStringLiteral("Codice Causale"), codice},
+                               {QStringLiteral("Descrizione Causale"), QStringLiteral("Causale ") + codice},
+                               {colonna, codice == QLatin1String("051") ? QStringLiteral("-") : QStringLiteral("+")}}));
+        ASSERT_TRUE(db.esegui(QStringLiteral(
+            "UPDATE \"Causali di Magazzino\" SET \"controparte\" = 'C' WHERE \"Codice Causale\" = '052'")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                                     "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
+                                     "('050', '051', '052', '052', '052')")));
         for (const char *a : {"A1", "A2"})
             ASSERT_TRUE(inserisciRiga(db,
                                       QStringLiteral("Anagrafica Articoli"),
                                       {{QStringLiteral("Codice Articolo"), QString::fromUtf8(a)},
-                                       {QStringLiteral("Descrizione Articolo"), QStringLiteral("Articolo ") + QString::fromUtf8(a)}}));
+                                       {QStringLiteral("Descrizione Articolo"),
+                                        QStringLiteral("Articolo ") + QString::fromUtf8(a)}}));
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Codici Aggiuntivi"),
                                   {{QStringLiteral("Codice Articolo"), QStringLiteral("A2")},
@@ -89,7 +92,8 @@ protected:
 
     frmCaricoScaricoOrdImp *apri()
     {
-        return apriFinestra<frmCaricoScaricoOrdImp>({{QStringLiteral("DocGeInterno"), QStringLiteral("SCARICO IMPEGNO")}});
+        return apriFinestra<frmCaricoScaricoOrdImp>(
+            {{QStringLiteral("DocGeInterno"), QStringLiteral("SCARICO IMPEGNO")}});
     }
     // Series empty, then the commitment number, as the user types them.
     void scegliImpegno(frmCaricoScaricoOrdImp *w, const QString &numero)
@@ -112,8 +116,9 @@ protected:
     int movimenti()
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"), {})
-                    && q.next());
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'"), {})
+            && q.next());
         return q.valore(0).toInt();
     }
 

@@ -5,6 +5,7 @@
 #include "warehouse/frmCausaliMagazzino.h"
 #include "warehouse/frmDepositi.h"
 #include "warehouse/frmNuovoLotto.h"
+#include "warehouse/frmMovimentiMagazzino.h"
 
 void RegistraFinestreWarehouse()
 {
@@ -12,4 +13,5 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmCausaliMagazzino"), [] { return new frmCausaliMagazzino; });
     RegistroFinestre::registra(QStringLiteral("frmDepositi"), [] { return new frmDepositi; });
     RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
+    RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzino"), [] { return new frmMovimentiMagazzino; });
 }

@@ -1,0 +1,189 @@
+#include "warehouse/RigheMovimento.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/ricerche/LettoriCliFor.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "rules/ContrattiPrezzo.h"
+#include "rules/DeterminaPrezzo.h"
+#include "rules/EsistenzaMagazzino.h"
+#include "rules/Sconti.h"
+
+namespace {
+
+QString testo(const Query &q, const QString &colonna)
+{
+    const QVariant v = q.valore(colonna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool flag(const Query &q, const QString &colonna)
+{
+    const QString t = testo(q, colonna).trimmed();
+    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+           || t == QLatin1String("-1");
+}
+
+} // namespace
+
+std::optional<ParametriCausaleMovimento> LeggiParametriCausaleMovimento(DatabaseAzienda &db, const QString &codice)
+{
+    ParametriCausaleMovimento p;
+    if (codice.trimmed().isEmpty())
+        return p;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM \"Causali di Magazzino\" WHERE \"Codice Causale\" = ?"),
+                  {codice.trimmed()}))
+        return std::nullopt;
+    if (!q.next())
+        return p;
+    p.trovata = true;
+    p.descrizione = testo(q, QStringLiteral("Descrizione Causale"));
+    p.controparte = testo(q, QStringLiteral("controparte")).trimmed();
+    p.prezzoProposto = testo(q, QStringLiteral("Prezzo proposto")).trimmed();
+    p.serieProposta = testo(q, QStringLiteral("Serie Proposta")).trimmed();
+    p.deposito = testo(q, QStringLiteral("Deposito")).trimmed();
+    p.datiDocumentiObbligatori = flag(q, QStringLiteral("Dati Documenti Obbligatori"));
+    p.quantitaObbligatoria = flag(q, QStringLiteral("Quantità Obbligatoria"));
+    p.valoreObbligatorio = flag(q, QStringLiteral("Valore Obbligatorio"));
+    p.funzionamento = testo(q, QStringLiteral("Funzionamento")).trimmed();
+    p.movimentoCollegato = q.valore(QStringLiteral("Movimento Collegato")).toInt() != 0;
+    p.qtaCarichi = testo(q, QStringLiteral("Qta Carichi"));
+    p.qtaScarichi = testo(q, QStringLiteral("Qta Scarichi"));
+    p.operativitaScadenze = q.valore(QStringLiteral("OperativitàScadenze")).toInt();
+    return p;
+}
+
+PredefinitiMovimento LeggiPredefinitiMovimento(DatabaseAzienda &db)
+{
+    PredefinitiMovimento p;
+    Query q(db);
+    if (q.esegui(QStringLiteral("SELECT \"Richiedi quantità per barcode\", \"Abilita Lotto\", \"Deposito\" FROM "
+                                "\"Tabella Azienda\""),
+                 {})
+        && q.next()) {
+        p.richiediQuantitaBarcode = q.valore(0).toInt() != 0;
+        p.abilitaLotto = q.valore(1).toInt() != 0;
+        p.deposito = q.valore(2).isNull() ? QString() : q.valore(2).toString().trimmed();
+    }
+    return p;
+}
+
+EsitoLettura LeggiControparteMovimento(DatabaseAzienda &db,
+                                       const QString &tipo,
+                                       const QString &codice,
+                                       ControparteMovimento &c)
+{
+    const QString tabella = tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori")
+                                                       : QStringLiteral("Anagrafica Clienti");
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Codice Cliente\" = ?").arg(tabella), {codice}))
+        return EsitoLettura::Errore;
+    if (!q.next())
+        return EsitoLettura::NonTrovato;
+    c.ragioneSociale = testo(q, QStringLiteral("Ragione Sociale"));
+    c.indirizzo = testo(q, QStringLiteral("Indirizzo"));
+    c.cap = testo(q, QStringLiteral("Cap"));
+    c.localita = testo(q, QStringLiteral("Località"));
+    c.provincia = testo(q, QStringLiteral("Provincia"));
+    c.listino = testo(q, QStringLiteral("Numero Listino")).trimmed();
+    c.descrizioneListino = testo(q, QStringLiteral("Descrizione Listino"));
+    c.codiceValuta = testo(q, QStringLiteral("Codice Valuta")).trimmed();
+    c.sconto1 = q.valore(QStringLiteral("Sconto %")).toDouble();
+    c.sconto2 = q.valore(QStringLiteral("Sconto2 %")).toDouble();
+    return EsitoLettura::Trovato;
+}
+
+EsitoLettura LeggiAnagraficaComune(DatabaseAzienda &db, const QString &codice, QString &ragioneSociale)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?"),
+                  {codice}))
+        return EsitoLettura::Errore;
+    if (!q.next())
+        return EsitoLettura::NonTrovato;
+    ragioneSociale = q.valore(0).isNull() ? QString() : q.valore(0).toString();
+    return EsitoLettura::Trovato;
+}
+
+Valuta PrezzoMovimento(double prezzo, const QString &codiceValuta)
+{
+    return Valuta::daDouble(TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
+}
+
+Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2)
+{
+    const double v
+        = CalcolaImportoScontato(prezzo, quantita, s1, s2, c.scontoCliente, c.scontoCliente2, c.scontoPagamento);
+    return Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(v), c.codiceValuta));
+}
+
+PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &codice)
+{
+    PropostaArticolo p;
+    p.articolo = codice.trimmed().toUpper();
+    if (p.articolo.isEmpty())
+        return p;
+    if (p.articolo == QLatin1String("-D")) {
+        p.stato = PropostaArticolo::Proposto;
+        return p;
+    }
+    avvisi().cursoreAttesa(true);
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"), {p.articolo})
+        || !q.next()) {
+        avvisi().cursoreAttesa(false);
+        p.stato = PropostaArticolo::NonTrovato;
+        return p;
+    }
+    p.stato = PropostaArticolo::Proposto;
+    p.articolo = testo(q, QStringLiteral("Codice Articolo"));
+    if (p.articolo != QLatin1String("-M")) {
+        p.descrizione = testo(q, QStringLiteral("Descrizione Articolo"));
+        p.descrizione2 = testo(q, QStringLiteral("Descrizione Articolo 2"));
+    }
+    p.unitaMisura = testo(q, QStringLiteral("Unità di Misura"));
+    const QString cliFor = c.tipoCliFor == QLatin1String("N") ? QString() : c.tipoCliFor;
+    if (const auto a = LeggiArticoloPrezzo(db, p.articolo))
+        p.prezzo = PrezzoMovimento(DeterminaPrezzo(db, *a, c.listino, c.prezzoProposto, cliFor, c.controparte),
+                                   c.codiceValuta);
+    p.sconto1 = ArrotondaMezzoSu(PropostaSconto1(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte),
+                                 2);
+    p.sconto2 = ArrotondaMezzoSu(PropostaSconto2(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte),
+                                 2);
+    p.codiceIva = testo(q, QStringLiteral("Codice IVA")).trimmed();
+    p.scorporoIva = !c.listino.isEmpty() && IsListinoIvaInclusa(db, c.listino);
+    p.esistenza = GetEsistenzaDeposito(db, c.deposito, p.articolo);
+    p.disponibilita = GetDisponibilitaDeposito(db, c.deposito, p.articolo);
+    if (c.libero2 > 0)
+        p.libero2 = GetCampoLiberoDocumento(db, cliFor, c.controparte, p.articolo, c.libero2);
+    if (c.libero3 > 0)
+        p.libero3 = GetCampoLiberoDocumento(db, cliFor, c.controparte, p.articolo, c.libero3);
+    avvisi().cursoreAttesa(false);
+    return p;
+}
+
+std::optional<ContrattoRiga> ContrattoRigaMovimento(DatabaseAzienda &db,
+                                                    const ContestoRigaMovimento &c,
+                                                    const QString &articolo,
+                                                    double quantita,
+                                                    const QDate &data)
+{
+    if (articolo.trimmed().isEmpty())
+        return std::nullopt;
+    PrezzoContratto p;
+    if (!CercaPrezzoContratto(db,
+                              articolo.trimmed(),
+                              c.tipoCliFor,
+                              c.controparte,
+                              quantita,
+                              data.isValid() ? data : QDate::currentDate(),
+                              p))
+        return std::nullopt;
+    return ContrattoRiga{p.codiceContratto,
+                         PrezzoMovimento(p.prezzo.toDouble(), c.codiceValuta),
+                         ArrotondaMezzoSu(p.sconto1, 2),
+                         ArrotondaMezzoSu(p.sconto2, 2)};
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/Valuta.h"
+#include "warehouse/MovimentoMagazzino.h"
+
+#include <QString>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// What the movement window reads of the company, the reason and the counterpart, and the
+// proposals an item brings to the row being typed. Prices, discounts, contracts and stock come
+// from the shared rules.
+
+// The reason's parameters; a missing reason keeps the defaults.
+struct ParametriCausaleMovimento
+{
+    bool trovata = false;
+    QString descrizione;
+    QString controparte = QStringLiteral("N"); // "C", "F" or "N"
+    QString prezzoProposto = QStringLiteral("N");
+    QString serieProposta;
+    QString deposito;
+    bool datiDocumentiObbligatori = false;
+    bool quantitaObbligatoria = false;
+    bool valoreObbligatorio = false;
+    QString funzionamento = QStringLiteral("N");
+    bool movimentoCollegato = false;
+    QString qtaCarichi;
+    QString qtaScarichi;
+    int operativitaScadenze = 0;
+};
+// nullopt on a database error.
+std::optional<ParametriCausaleMovimento> LeggiParametriCausaleMovimento(DatabaseAzienda &db, const QString &codice);
+
+// The company's row-entry defaults.
+struct PredefinitiMovimento
+{
+    bool richiediQuantitaBarcode = false;
+    bool abilitaLotto = false;
+    QString deposito;
+};
+PredefinitiMovimento LeggiPredefinitiMovimento(DatabaseAzienda &db);
+
+// A customer ("C") or supplier ("F") as the header shows it.
+struct ControparteMovimento
+{
+    QString ragioneSociale, indirizzo, cap, localita, provincia, listino, descrizioneListino, codiceValuta;
+    double sconto1 = 0;
+    double sconto2 = 0;
+};
+enum class EsitoLettura { Trovato, NonTrovato, Errore };
+EsitoLettura LeggiControparteMovimento(DatabaseAzienda &db,
+                                       const QString &tipo,
+                                       const QString &codice,
+                                       ControparteMovimento &c);
+// A name of the common registry (the clerk).
+EsitoLettura LeggiAnagraficaComune(DatabaseAzienda &db, const QString &codice, QString &ragioneSociale);
+
+// The header values the row proposals depend on.
+struct ContestoRigaMovimento
+{
+    QString listino;
+    QString prezzoProposto = QStringLiteral("N");
+    QString tipoCliFor; // the counterpart kind: "C", "F" or "N"
+    QString controparte;
+    QString deposito;
+    QString codiceValuta;
+    double scontoCliente = 0, scontoCliente2 = 0, scontoPagamento = 0;
+    int libero2 = 0, libero3 = 0; // which free field fills Libero2 and Libero3 (0: none)
+};
+
+struct PropostaArticolo
+{
+    enum Stato { Vuoto, NonTrovato, Proposto };
+    Stato stato = Vuoto;
+    QString articolo, descrizione, descrizione2, unitaMisura, codiceIva, libero2, libero3;
+    Valuta prezzo; // as a price of the movement's currency shows it
+    double sconto1 = 0, sconto2 = 0;
+    bool scorporoIva = false;
+    double esistenza = 0, disponibilita = 0;
+};
+// The item's descriptions, unit, proposed price and discounts, VAT code, VAT-inclusive flag
+// (from the price list), stock and free fields. A missing code: NonTrovato, nothing said.
+PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &codice);
+
+// The contract of the row's quantity, if one applies: its code, price and discounts.
+struct ContrattoRiga
+{
+    QString codice;
+    Valuta prezzo;
+    double sconto1 = 0, sconto2 = 0;
+};
+std::optional<ContrattoRiga> ContrattoRigaMovimento(DatabaseAzienda &db,
+                                                    const ContestoRigaMovimento &c,
+                                                    const QString &articolo,
+                                                    double quantita,
+                                                    const QDate &data);
+
+// quantity x price x the two row discounts x the three header discounts, rounded as the
+// currency shows it.
+Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2);
+// A price rounded as the currency shows prices.
+Valuta PrezzoMovimento(double prezzo, const QString &codiceValuta);

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/ui/ControlliForm.h"
+#include "warehouse/RigheMovimento.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class frmMovimentiMagazzino;
+}
+class DatabaseAzienda;
+class GestoreCampi;
+class ModelloRigheMovimento;
+class MovimentoMagazzino;
+class QAction;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+
+// The warehouse movement window: a movement number opens a stored movement or starts a new
+// one; the reason sets up the header (counterpart kind, price list, linked movement); rows are
+// typed in the entry strip with the item's proposals and go into the grid by the row commands;
+// Ok saves (rows, stock and last prices in one transaction) and clears. The engine
+// (MovimentoMagazzino) holds the rows; the grid shows them.
+class frmMovimentiMagazzino final : public QWidget, public FinestraDati
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Modificato READ Modificato WRITE setModificato)
+
+public:
+    explicit frmMovimentiMagazzino(QWidget *parent = nullptr);
+    ~frmMovimentiMagazzino() override;
+
+    bool Modificato() const { return m_modificato; }
+    void setModificato(bool m) { m_modificato = m; }
+
+    bool ValidateControls() override;
+    bool Verifica_campi_obbligatori() override;
+    bool Salva_Record() override;
+    QString didascalia() const override { return windowTitle(); }
+
+    void Azzera_Campi();
+    void Azzera_Campi_Inserimento();
+    void Ok();
+    void Cancella();
+    void Pulisci();
+    void Ripristina();
+    void Precedente();
+    void Successivo();
+    void CercaMovimento();
+    void RefreshNuovo();
+    void RefreshDesDocumento();
+    void Setta_Operatività();
+    void AggiornaValore();
+    void GestisciPartite();
+
+    bool txtCodiceArticolo_Validate();
+    void cmdIns_Click();
+    void cmdVar_Click();
+    void cmdCanc_Click();
+    bool Fase_CaricaRighe = false; // rows typed in by another window: no questions, focus left alone
+
+    MovimentoMagazzino &movimento() const { return *m_mov; }
+    QAction *strumento(const QString &nome) const;
+    QTableView *griglia() const;
+    bool inStatoDati() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void creaStrumenti();
+    void preparaCampi();
+    void apertura();
+    void strumentiChiave();
+    void strumentiDati();
+    void txtNumReg_GotFocus();
+    void txtDataRegistrazione_GotFocus();
+    bool Localizza_Record(qint32 numero);
+    void apriNumero(qint32 numero);
+    void tornaAllaChiave();
+    void vaiA(bool indietro);
+    bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
+    void chiudi();
+    bool tastoFinestra(QKeyEvent *e);
+
+    bool validaCausale();
+    bool validaDeposito();
+    bool validaControparte();
+    bool validaCommesso();
+    bool validaValuta();
+    bool validaListino();
+    bool validaDataDocumento();
+    bool validaPercentuale(QLineEdit *campo, const QString &suffisso);
+    bool validaScontoRiga(QLineEdit *campo);
+    bool validaCodiceIva();
+    bool validaLotto();
+
+    void leggiTestata();
+    void mostraTestata();
+    void mostraTotali();
+    ContestoRigaMovimento contesto() const;
+    RigaMovimento rigaDaCampi() const;
+    void mostraRiga(const RigaMovimento &r);
+    bool verificaRiga(const RigaMovimento &r);
+    void dopoRighe(int selezionata);
+    int rigaSelezionata() const;
+    void caricaRigaPerVariazione(int riga);
+    void menuGriglia(const QPoint &pos);
+    void segnaModificato();
+    static QString testoCampo(QWidget *campo);
+    bool variato(QWidget *campo) const;
+    void stato(const QString &testo);
+    void mostra(QLineEdit *campo, const QString &testo);
+
+    std::unique_ptr<Ui::frmMovimentiMagazzino> ui;
+    DatabaseAzienda &m_db;
+    std::unique_ptr<MovimentoMagazzino> m_mov;
+    ModelloRigheMovimento *m_modello;
+    GestoreCampi *m_campi;
+    QToolBar *m_barra = nullptr;
+    ParametriCausaleMovimento m_causale;
+    PredefinitiMovimento m_predefiniti;
+    bool m_gestioneLibero2 = false, m_gestioneLibero3 = false;
+    int m_libero2 = 0, m_libero3 = 0;
+    RigaMovimento m_rigaInCorso; // the row being composed, with the values no field shows
+    QString m_codiceEntrata;     // the item code as the field was entered
+    QHash<QWidget *, QString> m_testoEntrata; // the value operands as their fields were entered
+    bool m_rigaInVariazione = false;
+    bool m_modificato = false;
+    bool m_aperta = false;
+    bool m_mostrando = false;
+};

@@ -122,10 +122,25 @@ QVariant ModelloRigheMovimento::headerData(int section, Qt::Orientation orientat
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char *const didascalie[] = {"Codice",     "Descrizione", "",          "UM",          "Quantità",
-                                             "Valore",     "Moltiplicatore", "T.O/I",  "N.O/I",       "S.O/I",
-                                             "R.O/I",      " Lotto",      "C/IVA",     "P.I.C.",      "FLAG SCHEDE",
-                                             "ELAB.SCON.", "Prz Roro",    "Sc.1 Roro", "Sc.2 Roro"};
+    static const char *const didascalie[] = {"Codice",
+                                             "Descrizione",
+                                             "",
+                                             "UM",
+                                             "Quantità",
+                                             "Valore",
+                                             "Moltiplicatore",
+                                             "T.O/I",
+                                             "N.O/I",
+                                             "S.O/I",
+                                             "R.O/I",
+                                             " Lotto",
+                                             "C/IVA",
+                                             "P.I.C.",
+                                             "FLAG SCHEDE",
+                                             "ELAB.SCON.",
+                                             "Prz Roro",
+                                             "Sc.1 Roro",
+                                             "Sc.2 Roro"};
     if (section == Libero2)
         return m_libero2;
     if (section == Libero3)

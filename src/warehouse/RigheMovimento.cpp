@@ -3,7 +3,9 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/Impostazioni.h"
 #include "core/db/Query.h"
+#include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/LettoriCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "rules/ContrattiPrezzo.h"
@@ -99,7 +101,8 @@ EsitoLettura LeggiControparteMovimento(DatabaseAzienda &db,
 EsitoLettura LeggiAnagraficaComune(DatabaseAzienda &db, const QString &codice, QString &ragioneSociale)
 {
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Ragione Sociale\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Ragione Sociale\" FROM \"Anagrafiche Comuni\" WHERE \"Codice Anagrafico\" = ?"),
                   {codice}))
         return EsitoLettura::Errore;
     if (!q.next())
@@ -149,10 +152,8 @@ PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRig
     if (const auto a = LeggiArticoloPrezzo(db, p.articolo))
         p.prezzo = PrezzoMovimento(DeterminaPrezzo(db, *a, c.listino, c.prezzoProposto, cliFor, c.controparte),
                                    c.codiceValuta);
-    p.sconto1 = ArrotondaMezzoSu(PropostaSconto1(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte),
-                                 2);
-    p.sconto2 = ArrotondaMezzoSu(PropostaSconto2(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte),
-                                 2);
+    p.sconto1 = ArrotondaMezzoSu(PropostaSconto1(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte), 2);
+    p.sconto2 = ArrotondaMezzoSu(PropostaSconto2(db, p.articolo, c.listino, c.prezzoProposto, cliFor, c.controparte), 2);
     p.codiceIva = testo(q, QStringLiteral("Codice IVA")).trimmed();
     p.scorporoIva = !c.listino.isEmpty() && IsListinoIvaInclusa(db, c.listino);
     p.esistenza = GetEsistenzaDeposito(db, c.deposito, p.articolo);
@@ -165,11 +166,8 @@ PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRig
     return p;
 }
 
-std::optional<ContrattoRiga> ContrattoRigaMovimento(DatabaseAzienda &db,
-                                                    const ContestoRigaMovimento &c,
-                                                    const QString &articolo,
-                                                    double quantita,
-                                                    const QDate &data)
+std::optional<ContrattoRiga> ContrattoRigaMovimento(
+    DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &articolo, double quantita, const QDate &data)
 {
     if (articolo.trimmed().isEmpty())
         return std::nullopt;
@@ -186,4 +184,77 @@ std::optional<ContrattoRiga> ContrattoRigaMovimento(DatabaseAzienda &db,
                          PrezzoMovimento(p.prezzo.toDouble(), c.codiceValuta),
                          ArrotondaMezzoSu(p.sconto1, 2),
                          ArrotondaMezzoSu(p.sconto2, 2)};
+}
+
+EsitoControlloRiga ControllaPrezziEsistenzaRiga(DatabaseAzienda &db, const ControlloRigaMovimento &c)
+{
+    const QString codice = c.articolo.trimmed().toUpper();
+    if (codice.isEmpty() || codice == QLatin1String("-D") || codice == QLatin1String("-M"))
+        return EsitoControlloRiga::Accettata;
+    const double unitario = c.quantita == 0 ? 0 : c.valore.toDouble() / c.quantita;
+    const bool scarico = c.qtaScarichi.trimmed() == QLatin1String("+");
+    if (scarico) {
+        const double minimo = GetPrezzoMinimoVendita(db, codice);
+        if (minimo != 0 && minimo > unitario) {
+            avvisi().beep();
+            const QString prezzo = FormattaImporto(Valuta::daDouble(minimo));
+            const QString testo = QStringLiteral("Attenzione il prezzo che si sta applicando è minore del prezzo "
+                                                 "minimo di vendita di ")
+                                  + prezzo;
+            if (LeggiRiferimento(db, QStringLiteral("Blocca vendite < prezzo minimo"), QStringLiteral("0"))
+                == QLatin1String("1")) {
+                avvisi().messaggio(testo + QStringLiteral(", impossibile proseguire."),
+                                   c.titolo,
+                                   Avvisi::Icona::Informazione);
+                return EsitoControlloRiga::Rifiutata;
+            }
+            if (avvisi().domanda(testo + QStringLiteral(" , vuoi proseguire ugualmente?"),
+                                 c.titolo,
+                                 Avvisi::Pulsanti::SiNoAnnulla,
+                                 Avvisi::Icona::Domanda,
+                                 Avvisi::Risposta::No)
+                != Avvisi::Risposta::Si)
+                return EsitoControlloRiga::RifiutataSulValore;
+        }
+        if (c.nuovoMovimento
+            && LeggiRiferimento(db, QStringLiteral("Blocca vendite esistenze < 0"), QStringLiteral("0"))
+                   == QLatin1String("1")
+            && GetLibero10Articolo(db, codice).trimmed() != QLatin1String("GC") && c.esistenza - c.quantita < 0) {
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Attenzione, la quantità che si sta scaricando è maggiore "
+                                              "dell'esistenza dell'articolo, impossibile proseguire."),
+                               c.titolo,
+                               Avvisi::Icona::Informazione);
+            return EsitoControlloRiga::Rifiutata;
+        }
+    }
+    if (c.qtaCarichi.trimmed() == QLatin1String("+") && c.nuovoMovimento) {
+        const double delta = TestoInNumero(LeggiRiferimento(db,
+                                                            QStringLiteral("Delta costo acquisto avviso"),
+                                                            QStringLiteral("0")))
+                                 .value_or(0);
+        if (delta != 0) {
+            const double costo = GetUltimoCostoAcquisto(db, codice);
+            if (c.variazione && costo == 0)
+                return EsitoControlloRiga::Accettata;
+            const double scarto = costo * delta / 100;
+            if (unitario < costo - scarto || unitario > costo + scarto) {
+                const QString testo = c.variazione
+                                          ? QStringLiteral(
+                                              "Attenzione il costo di acquisto è variato oltre il range massimo "
+                                              "consentito, vuoi continuare?")
+                                          : QStringLiteral(
+                                              "Attenzione il costo di acquisto è variato oltre il range massimo "
+                                              "previsto, vuoi continuare?");
+                if (avvisi().domanda(testo,
+                                     c.titolo,
+                                     Avvisi::Pulsanti::SiNoAnnulla,
+                                     Avvisi::Icona::Domanda,
+                                     Avvisi::Risposta::No)
+                    != Avvisi::Risposta::Si)
+                    return EsitoControlloRiga::RifiutataSulValore;
+            }
+        }
+    }
+    return EsitoControlloRiga::Accettata;
 }

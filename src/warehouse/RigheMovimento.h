@@ -92,14 +92,29 @@ struct ContrattoRiga
     Valuta prezzo;
     double sconto1 = 0, sconto2 = 0;
 };
-std::optional<ContrattoRiga> ContrattoRigaMovimento(DatabaseAzienda &db,
-                                                    const ContestoRigaMovimento &c,
-                                                    const QString &articolo,
-                                                    double quantita,
-                                                    const QDate &data);
+std::optional<ContrattoRiga> ContrattoRigaMovimento(
+    DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &articolo, double quantita, const QDate &data);
 
 // quantity x price x the two row discounts x the three header discounts, rounded as the
 // currency shows it.
 Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2);
 // A price rounded as the currency shows prices.
 Valuta PrezzoMovimento(double prezzo, const QString &codiceValuta);
+
+// The price and stock checks of a row going into the grid, by the reason's load and unload
+// operators and the company's settings: a unit value under the item's minimum selling price
+// (refused, or asked), an unload beyond the stock shown (refused, new movements only), a
+// purchase cost outside the allowed range of the last one (asked, new movements only).
+struct ControlloRigaMovimento
+{
+    QString articolo;
+    double quantita = 0;
+    Valuta valore;
+    double esistenza = 0;
+    bool nuovoMovimento = false;
+    bool variazione = false; // the change command: a last cost of 0 is not checked
+    QString qtaCarichi, qtaScarichi;
+    QString titolo;
+};
+enum class EsitoControlloRiga { Accettata, Rifiutata, RifiutataSulValore };
+EsitoControlloRiga ControllaPrezziEsistenzaRiga(DatabaseAzienda &db, const ControlloRigaMovimento &c);

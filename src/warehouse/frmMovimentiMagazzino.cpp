@@ -17,6 +17,7 @@
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/FinestreCollegate.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -152,8 +153,12 @@ void frmMovimentiMagazzino::creaStrumenti()
         {"mnuPulisci", "Pulisci", "edit-clear", QStyle::SP_DialogResetButton, &frmMovimentiMagazzino::Pulisci, false},
         {"mnuCancella", "Cancella", "edit-delete", QStyle::SP_TrashIcon, &frmMovimentiMagazzino::Cancella, true},
         {"mnuRipristina", "Ripristina", "edit-undo", QStyle::SP_BrowserReload, &frmMovimentiMagazzino::Ripristina, false},
-        {"mnuMovimenti", "Movimenti", "edit-find", QStyle::SP_FileDialogContentsView,
-         &frmMovimentiMagazzino::CercaMovimento, true},
+        {"mnuMovimenti",
+         "Movimenti",
+         "edit-find",
+         QStyle::SP_FileDialogContentsView,
+         &frmMovimentiMagazzino::CercaMovimento,
+         true},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {
@@ -229,8 +234,9 @@ void frmMovimentiMagazzino::preparaCampi()
     m_campi->validazione(ui->txtCodCommesso, [this] { return validaCommesso(); });
     m_campi->validazione(ui->txtCodValuta, [this] { return validaValuta(); });
     m_campi->validazione(ui->txtNumeroListino, [this] { return validaListino(); });
-    m_campi->validazione(ui->txtScontoCliente,
-                         [this] { return validaPercentuale(ui->txtScontoCliente, QStringLiteral(" - Sconto cliente")); });
+    m_campi->validazione(ui->txtScontoCliente, [this] {
+        return validaPercentuale(ui->txtScontoCliente, QStringLiteral(" - Sconto cliente"));
+    });
     m_campi->validazione(ui->txtScontoCliente2, [this] {
         return validaPercentuale(ui->txtScontoCliente2, QStringLiteral(" - Sconto cliente"));
     });
@@ -304,15 +310,16 @@ void frmMovimentiMagazzino::preparaCampi()
     });
     m_campi->validazione(ui->txtLotto, [this] { return validaLotto(); });
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
-    for (QWidget *w : {static_cast<QWidget *>(ui->txt1Sconto),
-                       static_cast<QWidget *>(ui->txt2Sconto)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->txt1Sconto), static_cast<QWidget *>(ui->txt2Sconto)})
         m_campi->alFocus(w, [this, w] { m_testoEntrata.insert(w, testoCampo(w)); });
 
     // F4 on the code fields: the lookup's answer goes through the field's own validation.
     const auto db = [] { return Sessione::corrente().database().parametri(); };
     CollegaF4(*m_campi, ui->txtCodiceCausale, [db](clsRicerca &r, const QString &t) { return r.F4CauMag(t, db()); });
     CollegaF4(*m_campi, ui->txtCodiceCliente, [this, db](clsRicerca &r, const QString &t) {
-        return r.F4CliFor(t, db(), m_causale.controparte == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
+        return r.F4CliFor(t,
+                          db(),
+                          m_causale.controparte == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
     });
     CollegaF4(*m_campi, ui->txtCodCommesso, [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), {}); });
     CollegaF4(*m_campi, ui->txtCodValuta, [db](clsRicerca &r, const QString &t) { return r.F4Valute(t, db()); });
@@ -322,6 +329,45 @@ void frmMovimentiMagazzino::preparaCampi()
     CollegaF4(*m_campi, ui->txtDeposito, [db](clsRicerca &r, const QString &t) { return r.F4Depositi(t, db()); });
     CollegaF4(*m_campi, ui->txtCodiceArticolo, [db](clsRicerca &r, const QString &t) { return r.F4Articoli(t, db()); });
     CollegaF4(*m_campi, ui->txtCodiceIva, [db](clsRicerca &r, const QString &t) { return r.F4CodIva(t, db()); });
+
+    // F3: the master window of the code, linked to the field.
+    const auto collegata = [this](QLineEdit *campo,
+                                  const char *finestra,
+                                  const char *focus,
+                                  const char *chiave,
+                                  std::function<QVariantMap()> proprieta = {}) {
+        m_f3.insert(campo, [this, campo, finestra, focus, chiave, proprieta] {
+            if (!campo->isEnabled())
+                return;
+            if (!ApriFinestraCollegata(QLatin1String(finestra),
+                                       this,
+                                       campo,
+                                       QLatin1String(focus),
+                                       QLatin1String(chiave),
+                                       proprieta ? proprieta() : QVariantMap()))
+                avvisi().beep();
+        });
+    };
+    collegata(ui->txtCodiceCausale, "frmCausaliMagazzino", "txtDescrizioneCausale", "txtCodiceCausale");
+    collegata(ui->txtDeposito, "frmDepositi", "txtDescrizione", "txtDeposito");
+    collegata(ui->txtCodValuta, "frmValute", "txtDescrizione", "txtCodice");
+    collegata(ui->txtNumeroListino, "frmAnagraficaListini", "txtDescrizioneListino", "txtNumeroListino");
+    collegata(ui->txtCodCommesso, "frmAnagraficheComuni", "txtRagioneSociale", "txtCodiceAnagrafico");
+    collegata(ui->txtCodiceArticolo, "frmAnagraficaArticoli", "txtDescrizioneArticolo", "txtCodiceArticolo");
+    collegata(ui->txtCodiceIva, "frmCodiciIva", "txtDescrizioneIva", "txtCodiceIva");
+    m_f3.insert(ui->txtCodiceCliente, [this] {
+        // A counterpart of the reason's kind; none: nothing to open.
+        if (m_causale.controparte != QLatin1String("C") && m_causale.controparte != QLatin1String("F")) {
+            avvisi().beep();
+            return;
+        }
+        (void) ApriFinestraCollegata(QStringLiteral("frmAnagraficaClienti"),
+                                     this,
+                                     ui->txtCodiceCliente,
+                                     QStringLiteral("txtRagioneSociale"),
+                                     QStringLiteral("txtCodiceCliente"),
+                                     {{QStringLiteral("TipoForm"), m_causale.controparte}});
+    });
 
     connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
         if (ValidateControls())
@@ -344,7 +390,7 @@ void frmMovimentiMagazzino::preparaCampi()
             s->mdiArea()->addSubWindow(altra)->show();
         else
             altra->show();
-        altra->apriNumero(n);
+        altra->ApriMovimento(n);
     });
 
     // Changes typed by the user mark the movement changed (the registration date does not).
@@ -420,9 +466,12 @@ void frmMovimentiMagazzino::apertura()
     didascalia(ui->lblLibero1, "Movimenti Magazzino: Libero1");
     didascalia(ui->lblLibero2, "Movimenti Magazzino: Libero2");
     didascalia(ui->lblLibero3, "Movimenti Magazzino: Libero3");
-    m_modello->impostaDidascalieLiberi(
-        LeggiRiferimento(m_db, QStringLiteral("MOVMAG: Etichetta libero2"), QStringLiteral("Libero2")),
-        LeggiRiferimento(m_db, QStringLiteral("MOVMAG: Etichetta libero3"), QStringLiteral("Libero3")));
+    m_modello->impostaDidascalieLiberi(LeggiRiferimento(m_db,
+                                                        QStringLiteral("MOVMAG: Etichetta libero2"),
+                                                        QStringLiteral("Libero2")),
+                                       LeggiRiferimento(m_db,
+                                                        QStringLiteral("MOVMAG: Etichetta libero3"),
+                                                        QStringLiteral("Libero3")));
     SalvaAbilitazioniInTag(this);
     CaricaLarghezzeColonne(ui->vsMovimenti, QStringLiteral("Movimenti Magazzino"));
     ImpostaDecimaliQuantita(this, Sessione::corrente().azienda.DecimaliQuantita);
@@ -840,7 +889,8 @@ bool frmMovimentiMagazzino::validaValuta()
     mostra(ui->txtCodValuta, codice);
     if (!EsisteValuta(m_db, codice)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice valuta non in archivio."), didascalia() + QStringLiteral(" - Codice valuta"));
+        mostraAvviso(QStringLiteral("Codice valuta non in archivio."),
+                     didascalia() + QStringLiteral(" - Codice valuta"));
         ImpostaDecimaliValuta(this, a.DecimaliImporti);
         return false;
     }
@@ -865,7 +915,8 @@ bool frmMovimentiMagazzino::validaListino()
     mostra(ui->txtNumeroListino, numero);
     if (!EsisteListino(m_db, numero)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE LISTINO non in archivio."), didascalia() + QStringLiteral(" - Codice listino"));
+        mostraAvviso(QStringLiteral("CODICE LISTINO non in archivio."),
+                     didascalia() + QStringLiteral(" - Codice listino"));
         return false;
     }
     mostra(ui->txtDescrizioneListino, GetDescrizioneListino(m_db, numero));
@@ -1014,9 +1065,8 @@ void frmMovimentiMagazzino::mostraRiga(const RigaMovimento &r)
     ui->txtDescrizioneArticolo2->setText(m.descrizione2);
     ui->txtUnitaMisura->setText(m.unitaMisura);
     ui->txtQuantità->setText(d || m.articolo.isEmpty() ? QString() : FormattaQuantita(m.quantita));
-    ui->txtPrezzoUnitario->setText(d || m.articolo.isEmpty()
-                                       ? QString()
-                                       : FormattaImporto(Valuta::daDouble(r.prezzoRoro), valuta, true));
+    ui->txtPrezzoUnitario->setText(
+        d || m.articolo.isEmpty() ? QString() : FormattaImporto(Valuta::daDouble(r.prezzoRoro), valuta, true));
     ui->txt1Sconto->setText(d || m.articolo.isEmpty() ? QString() : percentuale(r.sconto1Roro));
     ui->txt2Sconto->setText(d || m.articolo.isEmpty() || r.sconto2Roro == 0 ? QString() : percentuale(r.sconto2Roro));
     ui->txtValore->setText(d || m.articolo.isEmpty() ? QString() : FormattaImporto(m.importo, valuta));
@@ -1074,7 +1124,8 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
     const PropostaArticolo p = ProponiArticoloMovimento(m_db, contesto(), codice);
     if (p.stato == PropostaArticolo::NonTrovato) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice articolo non in archivio."), didascalia() + QStringLiteral(" - Codice articolo"));
+        mostraAvviso(QStringLiteral("Codice articolo non in archivio."),
+                     didascalia() + QStringLiteral(" - Codice articolo"));
         return false;
     }
     RigaMovimento r = rigaDaCampi();
@@ -1170,7 +1221,7 @@ int frmMovimentiMagazzino::rigaSelezionata() const
     return prima;
 }
 
-bool frmMovimentiMagazzino::verificaRiga(const RigaMovimento &r)
+bool frmMovimentiMagazzino::verificaRiga(const RigaMovimento &r, bool variazione)
 {
     const auto rifiuta = [this](const QString &testo, QWidget *campo) {
         avvisi().beep();
@@ -1181,15 +1232,36 @@ bool frmMovimentiMagazzino::verificaRiga(const RigaMovimento &r)
     };
     if (r.riga.scorporoIva && r.riga.codiceIva.isEmpty())
         return rifiuta(QStringLiteral("Campo obbligatorio per prezzo IVA inclusa."), ui->txtCodiceIva);
-    if (descrittiva(r.riga.articolo))
+    // Rows typed in by another window skip the reason's demands on insert.
+    if (descrittiva(r.riga.articolo) || (Fase_CaricaRighe && !variazione))
         return true;
     if (m_causale.quantitaObbligatoria && r.riga.quantita == 0)
-        return rifiuta(
-            QStringLiteral("Attenzione è stata indicata una quantità zero, ma non è consentito dalla causale."),
-            ui->txtQuantità);
+        return rifiuta(QStringLiteral(
+                           "Attenzione è stata indicata una quantità zero, ma non è consentito dalla causale."),
+                       ui->txtQuantità);
     if (m_causale.valoreObbligatorio && r.riga.importo.zero())
         return rifiuta(QStringLiteral("Attenzione è stato indicato un valore zero, ma non è consentito dalla causale."),
                        ui->txtValore);
+    ControlloRigaMovimento c;
+    c.articolo = r.riga.articolo;
+    c.quantita = r.riga.quantita;
+    c.valore = r.riga.importo;
+    c.esistenza = MyCdbl(ui->txtEsistenza->text());
+    c.nuovoMovimento = m_mov->nuovo();
+    c.variazione = variazione;
+    c.qtaCarichi = m_causale.qtaCarichi;
+    c.qtaScarichi = m_causale.qtaScarichi;
+    c.titolo = didascalia();
+    switch (ControllaPrezziEsistenzaRiga(m_db, c)) {
+    case EsitoControlloRiga::Accettata:
+        return true;
+    case EsitoControlloRiga::RifiutataSulValore:
+        ColoraControlliAttivi(ui->txtValore);
+        ui->txtValore->setFocus(Qt::OtherFocusReason);
+        return false;
+    case EsitoControlloRiga::Rifiutata:
+        return false;
+    }
     return true;
 }
 
@@ -1218,7 +1290,7 @@ void frmMovimentiMagazzino::cmdIns_Click()
         return;
     }
     const RigaMovimento r = rigaDaCampi();
-    if (!Fase_CaricaRighe && !verificaRiga(r))
+    if (!verificaRiga(r, false))
         return;
     auto &righe = m_mov->righe();
     const int n = int(righe.size());
@@ -1240,7 +1312,7 @@ void frmMovimentiMagazzino::cmdVar_Click()
         return;
     }
     const RigaMovimento r = rigaDaCampi();
-    if (!verificaRiga(r))
+    if (!verificaRiga(r, true))
         return;
     m_mov->righe()[sel] = r;
     dopoRighe(sel);
@@ -1409,7 +1481,8 @@ void frmMovimentiMagazzino::GestisciPartite()
 {
     // The due dates of a saved movement go to the document due-date window: it takes them from
     // here once it is in the program.
-    const bool partite = ui->txtDataDocumento->data().isValid() && ui->txtNumeroDocumento->text().trimmed().toLongLong() > 0
+    const bool partite = ui->txtDataDocumento->data().isValid()
+                         && ui->txtNumeroDocumento->text().trimmed().toLongLong() > 0
                          && (m_causale.controparte == QLatin1String("C") || m_causale.controparte == QLatin1String("F"))
                          && m_causale.operativitaScadenze == 1;
     Q_UNUSED(partite);
@@ -1425,6 +1498,7 @@ void frmMovimentiMagazzino::tornaAllaChiave()
     if (!ui->txtNumReg->hasFocus())
         txtNumReg_GotFocus();
     strumentiChiave();
+    RefreshNuovo();
     m_modificato = false;
 }
 
@@ -1470,7 +1544,7 @@ void frmMovimentiMagazzino::Pulisci()
     tornaAllaChiave();
 }
 
-void frmMovimentiMagazzino::apriNumero(qint32 numero)
+void frmMovimentiMagazzino::ApriMovimento(qint32 numero)
 {
     Azzera_Campi();
     StatoForm::impostaTag(this, QString());
@@ -1497,7 +1571,7 @@ void frmMovimentiMagazzino::Ripristina()
         tornaAllaChiave();
         return;
     }
-    apriNumero(numero);
+    ApriMovimento(numero);
 }
 
 bool frmMovimentiMagazzino::chiediSalvataggioPrimaDi(const QString &messaggioErrore)
@@ -1538,7 +1612,7 @@ void frmMovimentiMagazzino::vaiA(bool indietro)
         avvisi().beep();
         return;
     }
-    apriNumero(numero);
+    ApriMovimento(numero);
     strumento(indietro ? QStringLiteral("mnuSuccessivo") : QStringLiteral("mnuPrecedente"))->setEnabled(true);
     m_modificato = false;
 }
@@ -1566,7 +1640,7 @@ void frmMovimentiMagazzino::CercaMovimento()
         ui->txtNumReg->setFocus(Qt::OtherFocusReason);
         return;
     }
-    apriNumero(numero);
+    ApriMovimento(numero);
 }
 
 void frmMovimentiMagazzino::Azzera_Campi()
@@ -1655,6 +1729,10 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
     QWidget *campo = m_campi->campoDi(QApplication::focusWidget());
     if (e->key() == Qt::Key_Escape) {
         chiudi();
+        return true;
+    }
+    if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier) && m_f3.contains(campo)) {
+        m_f3.value(campo)();
         return true;
     }
     if (e->key() == Qt::Key_F4 && !(e->modifiers() & Qt::ShiftModifier) && campo == ui->txtNumReg) {

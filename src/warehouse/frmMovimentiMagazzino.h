@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -52,6 +53,9 @@ public:
     void Precedente();
     void Successivo();
     void CercaMovimento();
+    // Opens a movement by its number as entering the registration date does (other windows,
+    // the lookup, navigation).
+    void ApriMovimento(qint32 numero);
     void RefreshNuovo();
     void RefreshDesDocumento();
     void Setta_Operatività();
@@ -84,7 +88,6 @@ private:
     void txtNumReg_GotFocus();
     void txtDataRegistrazione_GotFocus();
     bool Localizza_Record(qint32 numero);
-    void apriNumero(qint32 numero);
     void tornaAllaChiave();
     void vaiA(bool indietro);
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
@@ -109,7 +112,7 @@ private:
     ContestoRigaMovimento contesto() const;
     RigaMovimento rigaDaCampi() const;
     void mostraRiga(const RigaMovimento &r);
-    bool verificaRiga(const RigaMovimento &r);
+    bool verificaRiga(const RigaMovimento &r, bool variazione);
     void dopoRighe(int selezionata);
     int rigaSelezionata() const;
     void caricaRigaPerVariazione(int riga);
@@ -132,7 +135,9 @@ private:
     int m_libero2 = 0, m_libero3 = 0;
     RigaMovimento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered
-    QHash<QWidget *, QString> m_testoEntrata; // the value operands as their fields were entered
+    QHash<QWidget *, QString> m_testoEntrata;
+    QHash<QWidget *, std::function<void()>>
+        m_f3; // the master window each code field opens // the value operands as their fields were entered
     bool m_rigaInVariazione = false;
     bool m_modificato = false;
     bool m_aperta = false;

@@ -2,6 +2,7 @@
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
+#include "core/Impostazioni.h"
 #include "core/db/Query.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -47,13 +48,16 @@ protected:
         for (const auto &[codice, costo] : {std::pair{"A1", 10.0}, std::pair{"A2", 2.5}})
             esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
                                   "\"Unità di Misura\", \"Costo Standard\", \"Codice IVA\") VALUES (?, ?, 'PZ', ?, ?)"),
-                   {QString::fromUtf8(codice), QStringLiteral("Articolo ") + QString::fromUtf8(codice), costo,
+                   {QString::fromUtf8(codice),
+                    QStringLiteral("Articolo ") + QString::fromUtf8(codice),
+                    costo,
                     QStringLiteral("022")});
-        if (righe(QStringLiteral("Codici Iva")) == 0 || !valore(QStringLiteral("Codici Iva"),
-                                                              QStringLiteral("Aliquota"),
-                                                              QStringLiteral("Codice IVA"),
-                                                              QStringLiteral("022"))
-                                                           .isValid())
+        if (righe(QStringLiteral("Codici Iva")) == 0
+            || !valore(QStringLiteral("Codici Iva"),
+                       QStringLiteral("Aliquota"),
+                       QStringLiteral("Codice IVA"),
+                       QStringLiteral("022"))
+                    .isValid())
             esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
                                   "VALUES ('022', 'Iva 22', 22)"));
     }
@@ -314,6 +318,46 @@ TEST_P(FinestraMovimenti, ObbligatoriNumeroENavigazione)
     EXPECT_EQ(campo(w, "txtNumReg")->text(), QStringLiteral("2"));
     strumento(w, "mnuPulisci");
     EXPECT_FALSE(w->inStatoDati());
+}
+
+// The price and stock checks of an unload row: under the minimum selling price refused with
+// the block setting, asked without it; beyond the stock refused on a new movement.
+TEST_P(FinestraMovimenti, PrezzoMinimoEdEsistenzaDelloScarico)
+{
+    esegui(
+        QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Prezzo minimo vendita\" = 12 WHERE \"Codice Articolo\" = "
+                       "'A1'"));
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Blocca vendite < prezzo minimo"), QStringLiteral("1")));
+    frmMovimentiMagazzino *w = apri();
+    apriNumero(w, 1);
+    digita(w, "txtCodiceCausale", QStringLiteral("1"));
+    digita(w, "txtDeposito", QStringLiteral("1"));
+    digita(w, "txtCodiceArticolo", QStringLiteral("A1"));
+    digita(w, "txtQuantità", QStringLiteral("1"), Qt::Key_Return);
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione il prezzo che si sta applicando è minore del prezzo minimo di "
+                                         "vendita di 12,00, impossibile proseguire.")});
+    EXPECT_EQ(w->griglia()->model()->rowCount(), 0);
+    EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("A1")) << "the row stays in the fields";
+
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Blocca vendite < prezzo minimo"), QStringLiteral("0")));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione il prezzo che si sta applicando è minore del prezzo minimo di "
+                                         "vendita di 12,00 , vuoi proseguire ugualmente?")});
+    EXPECT_EQ(w->griglia()->model()->rowCount(), 0);
+    EXPECT_TRUE(campo<BoxNumerico>(w, "txtValore")->casella()->hasFocus());
+
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Blocca vendite esistenze < 0"), QStringLiteral("1")));
+    avvisi.azzera();
+    digita(w, "txtCodiceArticolo", QStringLiteral("A2"));
+    digita(w, "txtQuantità", QStringLiteral("3"), Qt::Key_Return);
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione, la quantità che si sta scaricando è maggiore dell'esistenza "
+                                         "dell'articolo, impossibile proseguire.")});
+    EXPECT_EQ(w->griglia()->model()->rowCount(), 0);
 }
 
 } // namespace

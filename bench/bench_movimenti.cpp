@@ -1,0 +1,362 @@
+// The warehouse movement's save and load: a new movement of 100 rows saved, then saved again
+// as a stored one (its stamps checked, its rows reversed and written again); a movement of 400
+// rows loaded, by the engine and into the movement window. Beside each, the raw time of the
+// same writes or reads through hand-prepared statements, and their ratio. SQLite always;
+// PostgreSQL when CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "warehouse/MovimentoMagazzino.h"
+#include "warehouse/frmMovimentiMagazzino.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Articoli = 400;
+constexpr int RigheSalvate = 100;
+constexpr int RigheCaricate = 400;
+constexpr int Giri = 20;
+
+QString codiceArticolo(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+struct Azienda : AziendaBench
+{
+    qint32 movimento400 = 0;
+};
+
+std::unique_ptr<Azienda> g_aziende[2];
+std::map<std::string, double> g_tempi[2];
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+RigaMovimento riga(int i)
+{
+    RigaMovimento r;
+    r.riga.articolo = codiceArticolo(1 + i % Articoli);
+    r.riga.descrizione = QStringLiteral("Articolo ") + r.riga.articolo;
+    r.riga.unitaMisura = QStringLiteral("PZ");
+    r.riga.quantita = 1 + i % 7;
+    r.riga.codiceIva = QStringLiteral("022");
+    r.riga.importo = Valuta::daDouble(r.riga.quantita * (1.25 + i % 97));
+    r.prezzoRoro = 1.25 + i % 97;
+    return r;
+}
+
+void prepara(MovimentoMagazzino &m, int righe)
+{
+    m.azzera();
+    TestataMovimento &t = m.testata();
+    t.causale = QStringLiteral("001");
+    t.deposito = QStringLiteral("000001");
+    t.dataRegistrazione = QDate(2026, 3, 1);
+    for (int i = 0; i < righe; ++i)
+        m.righe() << riga(i);
+}
+
+Azienda *preparaAzienda(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<Azienda>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_movimenti")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    DatabaseAzienda &db = *a->db;
+    const bool ok = esegui(db,
+                           QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
+                                          "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
+                                          "Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', 'N', 'N', '+', '+')"))
+                    && riempi(db,
+                              QStringLiteral("Anagrafica Articoli"),
+                              {QStringLiteral("Codice Articolo"),
+                               QStringLiteral("Descrizione Articolo"),
+                               QStringLiteral("Unità di Misura"),
+                               QStringLiteral("Codice IVA")},
+                              Articoli,
+                              [](int i) -> QVariantList {
+                                  return {codiceArticolo(i),
+                                          QStringLiteral("Articolo %1").arg(i),
+                                          QStringLiteral("PZ"),
+                                          QStringLiteral("022")};
+                              });
+    if (!ok)
+        return nullptr;
+    MovimentoMagazzino m(db, 7);
+    prepara(m, RigheCaricate);
+    if (!m.salva())
+        return nullptr;
+    a->movimento400 = m.testata().numero;
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+void registra(benchmark::State &state, const char *prova, const char *nome, double ms)
+{
+    state.counters[nome] = ms;
+    g_tempi[state.range(0)][std::string(prova) + "/" + nome] = ms;
+}
+
+// A new movement of 100 rows saved (number, rows, stock, in one transaction); then the same
+// movement saved again as a stored one.
+void BM_SalvaMovimento100(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, preparaAzienda);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double nuova = 0, risalvata = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            MovimentoMagazzino m(db, 7);
+            prepara(m, RigheSalvate);
+            QElapsedTimer t;
+            t.start();
+            if (!m.salva())
+                return state.SkipWithError("the movement was not saved");
+            nuova += t.nsecsElapsed() / 1e6;
+            m.righe()[3].riga.quantita += 1;
+            t.restart();
+            if (!m.salva())
+                return state.SkipWithError("the movement was not saved again");
+            risalvata += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "salva", "ms_nuova", nuova / Giri);
+    registra(state, "salva", "ms_risalvata", risalvata / Giri);
+}
+
+// The same rows written by hand: one prepared INSERT per row and one prepared UPDATE of the
+// stock totals per row, in one transaction.
+void BM_SalvaGrezza100(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, preparaAzienda);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    MovimentoMagazzino m(db, 7);
+    prepara(m, RigheSalvate);
+    const QList<RigaMagazzino> righe = m.righeDaScrivere();
+    const QStringList colonne = righe.first().colonne();
+    QStringList nomi, segni;
+    for (const auto &c : colonne) {
+        nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    auto ins = preparaGrezza(db,
+                             QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) VALUES (%2)")
+                                 .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    auto upd = preparaGrezza(db,
+                             QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = \"Quantità "
+                                            "Carichi\" + ?, \"Valore Carichi\" = \"Valore Carichi\" + ? WHERE "
+                                            "\"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?"));
+    const int nMov = colonne.indexOf(QStringLiteral("Numero Movimento"));
+    qint32 numero = 900000;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            ++numero;
+            QElapsedTimer t;
+            t.start();
+            TransazioneAzienda tr(db);
+            bool ok = true;
+            for (const RigaMagazzino &r : righe) {
+                const QVariantList v = r.valori();
+                for (int i = 0; i < v.size(); ++i) {
+                    const QVariant &x = v.at(i);
+                    // Amounts and flags go to the driver as numbers, as the engine's writer sends them.
+                    ins->bindValue(i,
+                                   i == nMov                                ? QVariant(numero)
+                                   : x.userType() == qMetaTypeId<Valuta>() ? QVariant(x.value<Valuta>().toDouble())
+                                   : x.typeId() == QMetaType::Bool          ? QVariant(x.toBool() ? 1 : 0)
+                                                                            : x);
+                }
+                upd->bindValue(0, r.quantita);
+                upd->bindValue(1, r.importo.toDouble());
+                upd->bindValue(2, r.deposito);
+                upd->bindValue(3, r.articolo);
+                upd->bindValue(4, QStringLiteral(""));
+                ok = ok && ins->exec() && upd->exec();
+            }
+            if (!ok || !tr.commit()) {
+                for (const auto *q : {ins.get(), upd.get()})
+                    if (q->lastError().isValid())
+                        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+                return state.SkipWithError("a raw write failed");
+            }
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+}
+
+// The stored 400-row movement loaded into the engine (its rows stamped for the window).
+void BM_CaricaMovimento400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, preparaAzienda);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            MovimentoMagazzino m(db, 8);
+            QElapsedTimer t;
+            t.start();
+            if (m.carica(a->movimento400) != MovimentoMagazzino::EsitoCaricamento::Caricato
+                || m.righe().size() != RigheCaricate)
+                return state.SkipWithError("the movement was not loaded whole");
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "carica", "ms_carica", ms / Giri);
+}
+
+// The same rows read by hand: every column, into values.
+void BM_CaricaGrezza400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, preparaAzienda);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    auto righe = preparaGrezza(db,
+                               QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                              "ORDER BY \"Numero Riga\""));
+    double ms = 0;
+    qint64 valori = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            QElapsedTimer t;
+            t.start();
+            righe->bindValue(0, a->movimento400);
+            if (!righe->exec())
+                return state.SkipWithError("a raw read failed");
+            while (righe->next()) {
+                const QSqlRecord r = righe->record();
+                for (int i = 0; i < r.count(); ++i)
+                    valori += r.value(i).isValid();
+            }
+            righe->finish();
+            ms += t.nsecsElapsed() / 1e6;
+        }
+    }
+    benchmark::DoNotOptimize(valori);
+    registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+}
+
+// The stored 400-row movement opened into the movement window by its number: header shown,
+// grid filled, the window painted.
+void BM_FinestraMovimento400(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, preparaAzienda);
+    if (!a)
+        return;
+    Sessione &s = Sessione::corrente();
+    s.database().chiudi();
+    if (!s.database().apri(a->parametri))
+        return state.SkipWithError("the session did not open the company");
+    s.consegna.RicercaInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
+    double ms = 0;
+    int righe = 0;
+    {
+        frmMovimentiMagazzino w;
+        w.resize(1366, 768);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            for (int g = 0; g < Giri; ++g) {
+                QElapsedTimer t;
+                t.start();
+                w.ApriMovimento(a->movimento400);
+                w.repaint();
+                ms += t.nsecsElapsed() / 1e6;
+                righe = w.griglia()->model()->rowCount();
+                if (righe != RigheCaricate)
+                    return state.SkipWithError("the movement was not shown whole");
+            }
+        }
+        w.setModificato(false);
+    }
+    s.database().chiudi();
+    registra(state, "finestra", "ms_finestra", ms / Giri);
+}
+
+void stampaRapporti()
+{
+    const char *motori[] = {"SQLite", "PostgreSQL"};
+    for (int m = 0; m < 2; ++m) {
+        const auto &t = g_tempi[m];
+        if (t.empty())
+            continue;
+        const auto valore = [&](const char *n) {
+            const auto it = t.find(n);
+            return it == t.end() ? 0.0 : it->second;
+        };
+        const auto rapporto = [](double a, double b) { return b > 0 ? a / b : 0; };
+        std::printf("%s: new 100-row movement %.2f ms (goal < 50), stored re-save %.2f ms; raw writes %.2f ms: "
+                    "ratio %.1f\n",
+                    motori[m],
+                    valore("salva/ms_nuova"),
+                    valore("salva/ms_risalvata"),
+                    valore("salvagrezza/ms_grezza"),
+                    rapporto(valore("salva/ms_nuova"), valore("salvagrezza/ms_grezza")));
+        std::printf("%s: 400-row movement into the window %.2f ms (goal < 100); engine load %.2f ms; raw reads "
+                    "%.2f ms: ratio %.1f\n",
+                    motori[m],
+                    valore("finestra/ms_finestra"),
+                    valore("carica/ms_carica"),
+                    valore("caricagrezza/ms_grezza"),
+                    rapporto(valore("carica/ms_carica"), valore("caricagrezza/ms_grezza")));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SalvaMovimento100)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaGrezza100)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_CaricaMovimento400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_CaricaGrezza400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_FinestraMovimento400)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

@@ -91,9 +91,10 @@ Azienda *preparaAzienda(MotoreDb motore)
     s.azienda.MovimentaPerLotti = false;
     DatabaseAzienda &db = *a->db;
     const bool ok = esegui(db,
-                           QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
-                                          "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
-                                          "Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', 'N', 'N', '+', '+')"))
+                           QStringLiteral(
+                               "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
+                               "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
+                               "Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', 'N', 'N', '+', '+')"))
                     && riempi(db,
                               QStringLiteral("Anagrafica Articoli"),
                               {QStringLiteral("Codice Articolo"),
@@ -194,10 +195,10 @@ void BM_SalvaGrezza100(benchmark::State &state)
                     const QVariant &x = v.at(i);
                     // Amounts and flags go to the driver as numbers, as the engine's writer sends them.
                     ins->bindValue(i,
-                                   i == nMov                                ? QVariant(numero)
+                                   i == nMov                               ? QVariant(numero)
                                    : x.userType() == qMetaTypeId<Valuta>() ? QVariant(x.value<Valuta>().toDouble())
-                                   : x.typeId() == QMetaType::Bool          ? QVariant(x.toBool() ? 1 : 0)
-                                                                            : x);
+                                   : x.typeId() == QMetaType::Bool         ? QVariant(x.toBool() ? 1 : 0)
+                                                                           : x);
                 }
                 upd->bindValue(0, r.quantita);
                 upd->bindValue(1, r.importo.toDouble());

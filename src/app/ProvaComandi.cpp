@@ -269,6 +269,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmInserimentoDataDiversa"),
         QStringLiteral("frmScadenzeDocumento"),
         QStringLiteral("frmSceltaPagamenti"),
+        QStringLiteral("frmTipoDistintaRSM"),
+        QStringLiteral("frmDocumentiVenditaDatiAggFE"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),
         QStringLiteral("frmNuovoLotto"),

@@ -99,6 +99,7 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
     creaStrumenti();
     preparaCampi();
     preparaRitenute();
+    preparaFatturaElettronica();
     preparaAvvisiUnitaTrasferimento();
 }
 
@@ -166,7 +167,7 @@ void frmDocumentiVendita::creaStrumenti()
         QStyle::StandardPixmap riserva;
         void (frmDocumentiVendita::*f)();
     };
-    // Offer, extra data, e-invoice and advanced processing open windows that are not built yet: their tools stay disabled, shown or hidden by the type.
+    // Offer, extra data and advanced processing open windows that are not built yet: their tools stay disabled, shown or hidden by the type.
     const Def def[] = {
         {"mnuPrecedente", "Precedente", "go-previous", QStyle::SP_ArrowLeft, &frmDocumentiVendita::Precedente},
         {"mnuSuccessivo", "Successivo", "go-next", QStyle::SP_ArrowRight, &frmDocumentiVendita::Successivo},
@@ -176,7 +177,11 @@ void frmDocumentiVendita::creaStrumenti()
         {"mnuStampa", "Stampa", "document-print", QStyle::SP_FileDialogDetailedView, &frmDocumentiVendita::Stampa},
         {"mnuOfferta", "Offerta", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
         {"mnuDatiAggPrev", "Dati agg.", "document-properties", QStyle::SP_FileDialogInfoView, nullptr},
-        {"mnuGeneraFE", "Dati FE", "document-send", QStyle::SP_DialogSaveButton, nullptr},
+        {"mnuGeneraFE",
+         "Dati FE",
+         "document-send",
+         QStyle::SP_DialogSaveButton,
+         &frmDocumentiVendita::ApriDatiAggiuntiviFE},
         {"mnuElabAvanzate", "Elab. avanzate", "system-run", QStyle::SP_CommandLink, nullptr},
     };
     QList<QAction *> tutti;
@@ -804,7 +809,7 @@ void frmDocumentiVendita::strumentiChiave()
 {
     for (const char *n : {"mnuPrecedente", "mnuSuccessivo"})
         strumento(QLatin1String(n))->setEnabled(true);
-    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo", "mnuStampa"})
+    for (const char *n : {"mnuCancella", "mnuRipristina", "mnuNuovo", "mnuStampa", "mnuGeneraFE"})
         strumento(QLatin1String(n))->setEnabled(false);
 }
 
@@ -815,6 +820,7 @@ void frmDocumentiVendita::strumentiDopoCaricamento()
     strumento(QStringLiteral("mnuCancella"))
         ->setEnabled(!m_doc->nuovo() && !(m_stampato && m_doc->parametri().bloccaDocumentiStampati));
     strumento(QStringLiteral("mnuStampa"))->setEnabled(StampaDisponibile());
+    strumento(QStringLiteral("mnuGeneraFE"))->setEnabled(true);
 }
 
 void frmDocumentiVendita::txtSerie_GotFocus()

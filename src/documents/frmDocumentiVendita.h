@@ -100,6 +100,9 @@ public:
     void cmdVar_Click();
     void cmdCanc_Click();
 
+    // The extra e-invoice data window, over this one (ui/DocumentiVenditaFatturaElettronica.cpp).
+    void ApriDatiAggiuntiviFE();
+
     // Withholding tax and pension fund (F4 and F5 in the advance), their tags; batch runs.
     bool noPrompt = false; // a batch run: no questions, refusals go to RegistroElaborazione
     std::function<void(const QString &)> RegistroElaborazione;
@@ -161,6 +164,9 @@ private:
     void chiaviModificabili();
     void chiudi();
     void preparaRitenute();
+    // F4 in the references: the San Marino list type (ui/DocumentiVenditaFatturaElettronica.cpp).
+    void preparaFatturaElettronica();
+    void txtRif_F4();
     void ritenuteFatturaElettronica();
     void ritenutaECassaPrevidenza();
 

@@ -12,6 +12,8 @@
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
+#include "documents/frmTipoDistintaRSM.h"
+#include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmScadenzeDocumento.h"
 
 void RegistraFinestreDocuments()
@@ -41,4 +43,6 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmSelezionaDDT"), [] { return new frmSelezionaDDT; });
     // Opened by the invoice prints; known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmScadenzeDocumento"), [] { return new frmScadenzeDocumento; });
+    // The San Marino list type of the references (F4); known by name for the program's walk.
+    RegistroFinestre::registra(QStringLiteral("frmTipoDistintaRSM"), [] { return new frmTipoDistintaRSM; });
 }

@@ -1,6 +1,7 @@
 #include "einvoice/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "einvoice/frmDocumentiVenditaDatiAggFE.h"
 #include "einvoice/frmPAContratti.h"
 #include "einvoice/frmPAUO.h"
 #include "einvoice/frmParametriFE.h"
@@ -10,4 +11,7 @@ void RegistraFinestreEinvoice()
     RegistroFinestre::registra(QStringLiteral("frmPAUO"), [] { return new frmPAUO; });
     RegistroFinestre::registra(QStringLiteral("frmPAContratti"), [] { return new frmPAContratti; });
     RegistroFinestre::registra(QStringLiteral("frmParametriFE"), [] { return new frmParametriFE; });
+    // Opened by the document window by name (it lives above the documents).
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaDatiAggFE"),
+                               [] { return new frmDocumentiVenditaDatiAggFE; });
 }

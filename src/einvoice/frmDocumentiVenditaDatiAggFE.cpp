@@ -67,12 +67,15 @@ frmDocumentiVenditaDatiAggFE::frmDocumentiVenditaDatiAggFE(QWidget *parent)
     esci->setToolTip(QStringLiteral("Chiude il form"));
     QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Genera file XML"), "document-save");
     elabora->setToolTip(QStringLiteral("Salva i dati"));
-    QAction *controlla
-        = aggiungiStrumento(m_barra, "mnuControlla", QStringLiteral("&Controlla file XML online"), "web-browser");
+    QAction *controlla = aggiungiStrumento(m_barra,
+                                           "mnuControlla",
+                                           QStringLiteral("&Controlla file XML online"),
+                                           "web-browser");
     QAction *opzioniFE = aggiungiStrumento(m_barra, "mnuOpzioni", QStringLiteral("&Opzioni"), "preferences-system");
     m_barra->removeAction(esci);
     m_barra->insertAction(elabora, esci);
-    collegaStrumento(this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Elabora(); });
+    collegaStrumento(
+        this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Elabora(); });
     connect(controlla, &QAction::triggered, this, [] {
         ApriDocumento(QStringLiteral(
             "https://www.fatturapa.gov.it/SdI2FatturaPAWeb/AccediAlServizioAction.do?pagina=controlla_fattura"));
@@ -182,7 +185,8 @@ void frmDocumentiVenditaDatiAggFE::initControlli()
                                      QStringLiteral("Sogg. priv. con PEC"),
                                      QStringLiteral("Sogg. esonerato FE")});
     ui->cmbTipoFattura->clear();
-    ui->cmbTipoFattura->addItems(TipiDocumentoFE(QStringLiteral("(Auto) - Tipologia impostata nella causale di magazzino")));
+    ui->cmbTipoFattura->addItems(
+        TipiDocumentoFE(QStringLiteral("(Auto) - Tipologia impostata nella causale di magazzino")));
     ui->txtIDPaeseTrasmittente->setText(GetCodiceISONazione(m_db, GetNazioneAzienda(m_db)));
 }
 
@@ -226,8 +230,8 @@ void frmDocumentiVenditaDatiAggFE::Carica_Dati()
     ui->txtProgressivoFile->setText(QString::number(t.paProgInvio));
     ui->lstAllegati->clear();
     ui->lstAllegati->addItems(d.allegati);
-    ui->cmbTipoFattura->setCurrentIndex(t.tipoFattura >= 0 && t.tipoFattura < ui->cmbTipoFattura->count() ? t.tipoFattura
-                                                                                                              : 0);
+    ui->cmbTipoFattura->setCurrentIndex(
+        t.tipoFattura >= 0 && t.tipoFattura < ui->cmbTipoFattura->count() ? t.tipoFattura : 0);
     m_campi->accettaValori();
 }
 
@@ -295,7 +299,8 @@ bool frmDocumentiVenditaDatiAggFE::Elabora()
         break;
     default:
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Non è stato specificato in anagrafica il tipo di soggetto, impossibile proseguire."),
+        mostraAvviso(QStringLiteral(
+                         "Non è stato specificato in anagrafica il tipo di soggetto, impossibile proseguire."),
                      titolo);
         return false;
     }
@@ -383,8 +388,9 @@ bool frmDocumentiVenditaDatiAggFE::validaContratto(int i)
 
 void frmDocumentiVenditaDatiAggFE::cmdAzzera_Click()
 {
-    if (avvisi().domanda(QStringLiteral("Si desidera eliminare il 'Progressivo di invio' associato al documento facendo "
-                                        "generare un nuovo numero progressivo di invio?"),
+    if (avvisi().domanda(QStringLiteral(
+                             "Si desidera eliminare il 'Progressivo di invio' associato al documento facendo "
+                             "generare un nuovo numero progressivo di invio?"),
                          windowTitle(),
                          Avvisi::Pulsanti::SiNo,
                          Avvisi::Icona::Domanda,

@@ -71,7 +71,8 @@ protected:
     }
     QStringList fileInviare() const
     {
-        return QDir(CartellaUscitaSDI(const_cast<DatabaseAzienda &>(db))).entryList({QStringLiteral("*.xml")}, QDir::Files);
+        return QDir(CartellaUscitaSDI(const_cast<DatabaseAzienda &>(db)))
+            .entryList({QStringLiteral("*.xml")}, QDir::Files);
     }
 };
 

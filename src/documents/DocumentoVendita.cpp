@@ -719,8 +719,10 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
     m_fido = m_rischio = {};
     m_fidoLetto = false;
     m_righeVariate = false;
-    (void) calcolaTotali();
-    leggiAllegati();
+    if (marca) {
+        (void) calcolaTotali();
+        leggiAllegati();
+    }
     avvisi().cursoreAttesa(false);
     return EsitoCaricamento::Caricato;
 }

@@ -84,7 +84,8 @@ public:
 
     // The stored document of the number and series, or a new one when none is stored. Reads
     // every row of the document in row order and stamps the header with this object's token.
-    // A source read by generation (`marca` false) is neither stamped nor remembered.
+    // A source read by generation (`marca` false) is neither stamped nor remembered, and keeps
+    // its stored stamp duty and gifts (no totals, no attachments).
     enum class EsitoCaricamento { Nuovo, Caricato, Errore };
     EsitoCaricamento carica(qint64 numero, const QString &serie, bool marca = true);
     // Header, rows, stock, last prices, counter and attachments in one transaction: a failure

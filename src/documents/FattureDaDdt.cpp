@@ -48,7 +48,9 @@ QString elencoColonneRiepilogo(const QStringList &colonne)
     return c.join(QStringLiteral(", "));
 }
 
-QStringList codiciEsclusi(DatabaseAzienda &db)
+} // namespace
+
+QStringList CodiciArticoloEsclusi(DatabaseAzienda &db)
 {
     QStringList esclusi;
     const QString v = LeggiRiferimentoMemo(db, QStringLiteral("Fattura Differita - CodiciArticoloDaEscludere"), {});
@@ -57,6 +59,8 @@ QStringList codiciEsclusi(DatabaseAzienda &db)
             esclusi << c.trimmed().toUpper();
     return esclusi;
 }
+
+namespace {
 
 bool codiceEscluso(const QStringList &esclusi, const QString &articolo)
 {
@@ -264,14 +268,14 @@ EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
                                 const QString &numero,
                                 const QString &serie,
                                 const QString &riferimenti,
-                                QList<SorgenteDocumento> &sorgenti)
+                                QList<SorgenteDocumento> &sorgenti,
+                                const QStringList *codici)
 {
     bool valido = false;
     const qint64 n = numero.trimmed().toLongLong(&valido);
     if (!valido || n <= 0)
         return EsitoCaricamentoDdt::NonTrovato;
     DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
-    ddt.caricaParametri();
     const auto letto = ddt.carica(n, ValoreSerie(serie), false);
     if (letto == DocumentoVendita::EsitoCaricamento::Errore)
         return EsitoCaricamentoDdt::Errore;
@@ -285,7 +289,7 @@ EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
     sorgenti.append({n, ValoreSerie(serie)});
     if (!fattura.parametri().noRiferimentiDDTSuDifferite && !aggiungiRiferimento(fattura, riferimenti))
         return EsitoCaricamentoDdt::RigaRifiutata;
-    const QStringList esclusi = codiciEsclusi(db);
+    const QStringList esclusi = codici ? *codici : CodiciArticoloEsclusi(db);
     // Every row in row order: a gap in the numbering never leaves rows of an invoiced DDT out.
     for (const RigaDocumento &r : ddt.righe()) {
         if (codiceEscluso(esclusi, r.articolo))
@@ -293,7 +297,6 @@ EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
         if (!fattura.inserisciRiga(r, -1, true))
             return EsitoCaricamentoDdt::RigaRifiutata;
     }
-    (void) fattura.calcolaTotali();
     return EsitoCaricamentoDdt::Caricato;
 }
 
@@ -374,7 +377,6 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
     bool primo = true;
     for (const DdtRiepilogo &r : std::as_const(ddtElenco)) {
         DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
-        ddt.caricaParametri();
         const auto letto = ddt.carica(r.numero, r.serie, false);
         if (letto == DocumentoVendita::EsitoCaricamento::Errore)
             return EsitoCaricamentoDdt::Errore;
@@ -406,7 +408,7 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
                                                      r.data.toString(QStringLiteral("dd/MM/yyyy")))))
             return EsitoCaricamentoDdt::RigaRifiutata;
     }
-    const QStringList esclusi = codiciEsclusi(db);
+    const QStringList esclusi = CodiciArticoloEsclusi(db);
     QStringList gruppo = colonneRigheRiepilogo();
     gruppo.removeAll(QStringLiteral("Quantità"));
     // Rows of one item that differ in another column follow the order they were first met.
@@ -448,6 +450,5 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
         if (!fattura.inserisciRiga(r, -1, true))
             return EsitoCaricamentoDdt::RigaRifiutata;
     }
-    (void) fattura.calcolaTotali();
     return EsitoCaricamentoDdt::Caricato;
 }

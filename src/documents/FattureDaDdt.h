@@ -33,16 +33,21 @@ QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QS
 // blanks, a longer word cut).
 QStringList DividiInRighe(const QString &testo, int larghezza = 30);
 
+// The item codes the setting keeps out of deferred invoices, trimmed and in upper case.
+QStringList CodiciArticoloEsclusi(DatabaseAzienda &db);
+
 // Adds the DDT to the invoice: its header (first DDT) or its expenses and withholdings
-// (later ones), the reference row unless the company turns them off, and its rows from row 0 to
-// the first missing row number, without the excluded item codes. The DDT goes to `sorgenti`.
+// (later ones), the reference row unless the company turns them off, and its rows in row order
+// without the excluded item codes (read from the setting unless `codici` gives them). The DDT
+// goes to `sorgenti`. The caller computes the totals once the invoice is complete.
 EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
                                 DocumentoVendita &fattura,
                                 bool caricaDatiTestata,
                                 const QString &numero,
                                 const QString &serie,
                                 const QString &riferimenti,
-                                QList<SorgenteDocumento> &sorgenti);
+                                QList<SorgenteDocumento> &sorgenti,
+                                const QStringList *codici = nullptr);
 
 // The work table of summarised invoices, partitioned by workstation.
 [[nodiscard]] bool AzzeraRiepilogoDDT(DatabaseAzienda &db, const QString &postazione);

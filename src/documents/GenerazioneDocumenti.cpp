@@ -112,6 +112,9 @@ public:
     void esegui(const QList<QStringList> &righe)
     {
         m_totale = int(righe.size());
+        const quint64 prima = IstruzioniFallite();
+        m_esclusi = CodiciArticoloEsclusi(m_db);
+        m_esclusiLetti = IstruzioniFallite() == prima;
         if (m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione))
             registra(QStringLiteral("Errore nell'azzeramento del riepilogo DDT della postazione."));
         for (const DocumentoPianificato &p : raggruppaPiano(righe)) {
@@ -149,8 +152,9 @@ private:
         DocumentoVendita doc(m_db, m_o.docVe, m_o.token);
         doc.azzera();
         QList<SorgenteDocumento> sorgenti;
-        bool scartato = !valido || numero <= 0;
-        QString perche = QStringLiteral("numero non valido");
+        bool scartato = !valido || numero <= 0 || !m_esclusiLetti;
+        QString perche = !m_esclusiLetti ? QStringLiteral("errore nella lettura dell'archivio")
+                                         : QStringLiteral("numero non valido");
         if (!scartato) {
             const auto letto = doc.carica(numero, serie, false);
             if (letto == DocumentoVendita::EsitoCaricamento::Caricato) {
@@ -191,7 +195,7 @@ private:
                 continue;
             }
             const QString riferimenti = TestoRiferimentoDdt(m_db, numeroDdt, serieDdt, r.value(5).trimmed());
-            const auto esito = CaricaDaDdT(m_db, doc, primaRiga, numeroDdt, serieDdt, riferimenti, sorgenti);
+            const auto esito = CaricaDaDdT(m_db, doc, primaRiga, numeroDdt, serieDdt, riferimenti, sorgenti, &m_esclusi);
             primaRiga = false;
             if (esito == EsitoCaricamentoDdt::NonTrovato)
                 registra(chi + QStringLiteral(": D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
@@ -308,6 +312,8 @@ private:
     const OpzioniGenerazione &m_o;
     EsitoGenerazione &m_e;
     QString m_postazione;
+    QStringList m_esclusi;
+    bool m_esclusiLetti = false;
     int m_fatti = 0;
     int m_totale = 0;
     bool m_ferma = false;

@@ -36,6 +36,7 @@ Query::Query(DatabaseAzienda &db, const QString &sql)
 bool Query::prepara(const QString &sql)
 {
     m_nul = false;
+    m_colonne.clear();
     m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
     if (!m_preparata) {
         ++fallite();
@@ -114,6 +115,7 @@ bool Query::esegui()
         m_q.finish();
         return false;
     }
+    m_colonne.clear();
     if (!m_q.exec()) {
         ++fallite();
         m_db.registraErrore(m_q.lastError(), m_q.lastQuery());
@@ -127,6 +129,7 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
     if (valori.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
         m_preparata = false;
+        m_colonne.clear();
         if (guasto(m_db, sql))
             return false;
         if (!m_q.exec(m_db.dialetto().sql(sql))) {
@@ -150,7 +153,17 @@ bool Query::primo()
 
 QVariant Query::valore(const QString &colonna) const
 {
-    const int i = m_q.record().indexOf(colonna);
+    if (m_colonne.isEmpty()) {
+        const QSqlRecord r = m_q.record();
+        // Downwards, so that of two equal names the first stays, as indexOf finds it.
+        for (int c = r.count() - 1; c >= 0; --c)
+            m_colonne.insert(r.fieldName(c).toCaseFolded(), c);
+    }
+    const QString chiave = colonna.toCaseFolded();
+    auto trovata = m_colonne.constFind(chiave);
+    if (trovata == m_colonne.constEnd())
+        trovata = m_colonne.insert(chiave, m_q.record().indexOf(colonna));
+    const int i = *trovata;
     if (i < 0) {
         qWarning().noquote() << "database: no column" << colonna << "in" << m_q.lastQuery();
         return {};

@@ -3,6 +3,7 @@
 #include "core/Valuta.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -51,4 +52,7 @@ private:
     QSqlQuery m_q;
     bool m_preparata = false;
     bool m_nul = false; // a bound text holds a NUL character
+    // Column positions by folded name, read once per result: a record per read copies every
+    // value of the row.
+    mutable QHash<QString, int> m_colonne;
 };

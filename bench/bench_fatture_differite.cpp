@@ -1,0 +1,382 @@
+// Deferred invoicing at month end: 10,000 DDT of five rows for 1,000 customers planned (one
+// invoice per customer, ten DDT each) and invoiced definitively through the generation driver,
+// with the DDT marks, the document links and the stock effects of the invoices' causal. Beside
+// it, the raw time of the same writes through hand-prepared statements (headers, rows, marks and
+// links, one transaction per invoice). Goal: under 10 s on SQLite. PostgreSQL when
+// CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Impostazioni.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "documents/GenerazioneDocumenti.h"
+#include "documents/PianiGenerazione.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Clienti = 1000;
+constexpr int DdtPerCliente = 10;
+constexpr int RigheDdt = 5;
+constexpr int Articoli = 200;
+constexpr int Ddt = Clienti * DdtPerCliente;
+
+QString codiceCliente(int i)
+{
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+QString codiceArticolo(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// DDT n (from 1) belongs to customer (n - 1) % Clienti + 1: each customer's DDT are spread.
+int clienteDdt(int n)
+{
+    return (n - 1) % Clienti + 1;
+}
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+std::map<std::string, double> g_tempi[2];
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<AziendaBench>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_differite")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    s.IdPostazione = QStringLiteral("BENCH");
+    DatabaseAzienda &db = *a->db;
+    const QDate data(2026, 3, 5);
+    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
+                                       "Standard\", \"Deposito\") VALUES ('006', '022', '000001')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                                       "VALUES ('022', 'Iva 22', 22)"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
+                                       "\"Tipo Pagamento\", \"Flag Inizio Scadenza\") VALUES ('001', 'Rimessa "
+                                       "diretta', 'RD', 'DF')"))
+              // The invoices' causal sells: the DDT moved the goods, the invoice the sold value.
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                       "Causale\", \"controparte\", \"Funzionamento\", \"Valore Scarichi\") VALUES "
+                                       "('006', 'Fattura differita', 'C', 'N', '+')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                       "Causale\", \"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Tipo ddt\") "
+                                       "VALUES ('001', 'Vendita', 'C', 'N', '+', 1)"))
+              && riempi(db,
+                        QStringLiteral("Anagrafica Clienti"),
+                        {QStringLiteral("Codice Cliente"),
+                         QStringLiteral("Ragione Sociale"),
+                         QStringLiteral("Codice Pagamento"),
+                         QStringLiteral("Fattura riepilogativa")},
+                        Clienti,
+                        [](int i) -> QVariantList {
+                            return {codiceCliente(i), QStringLiteral("Cliente %1").arg(i), QStringLiteral("001"), 0};
+                        })
+              && riempi(db,
+                        QStringLiteral("Anagrafica Articoli"),
+                        {QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Unità di Misura"),
+                         QStringLiteral("Codice IVA")},
+                        Articoli,
+                        [](int i) -> QVariantList {
+                            return {codiceArticolo(i),
+                                    QStringLiteral("Articolo %1").arg(i),
+                                    QStringLiteral("PZ"),
+                                    QStringLiteral("022")};
+                        })
+              && riempi(db,
+                        QStringLiteral("Documenti di trasporto"),
+                        {QStringLiteral("Tipo documento"),
+                         QStringLiteral("Numero"),
+                         QStringLiteral("Serie"),
+                         QStringLiteral("data"),
+                         QStringLiteral("Causale Magazzino"),
+                         QStringLiteral("Tipo cli/for"),
+                         QStringLiteral("Codice Cliente"),
+                         QStringLiteral("Ragione Sociale"),
+                         QStringLiteral("Codice Pagamento"),
+                         QStringLiteral("Deposito"),
+                         QStringLiteral("Cambio"),
+                         QStringLiteral("Spese di trasporto"),
+                         QStringLiteral("Emessa fattura"),
+                         QStringLiteral("Numero Movimento")},
+                        Ddt,
+                        [&](int n) -> QVariantList {
+                            return {QStringLiteral("DDT"),
+                                    double(n),
+                                    QString(QLatin1String("")),
+                                    data,
+                                    QStringLiteral("001"),
+                                    QStringLiteral("C"),
+                                    codiceCliente(clienteDdt(n)),
+                                    QStringLiteral("Cliente %1").arg(clienteDdt(n)),
+                                    QStringLiteral("001"),
+                                    QStringLiteral("000001"),
+                                    1.0,
+                                    2.5,
+                                    0,
+                                    n};
+                        })
+              && riempi(db,
+                        QStringLiteral("Movimenti Magazzino"),
+                        {QStringLiteral("Numero Movimento"),
+                         QStringLiteral("Numero Riga"),
+                         QStringLiteral("Numero"),
+                         QStringLiteral("Serie"),
+                         QStringLiteral("Tipo documento"),
+                         QStringLiteral("Data Documento"),
+                         QStringLiteral("Data Registrazione"),
+                         QStringLiteral("Causale Magazzino"),
+                         QStringLiteral("Tipo cli/for"),
+                         QStringLiteral("Codice Cliente"),
+                         QStringLiteral("Deposito"),
+                         QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Unita Misura"),
+                         QStringLiteral("Quantità"),
+                         QStringLiteral("moltiplicatore"),
+                         QStringLiteral("Prezzo Unitario"),
+                         QStringLiteral("Codice IVA"),
+                         QStringLiteral("IMPORTO")},
+                        Ddt * RigheDdt,
+                        [&](int i) -> QVariantList {
+                            const int n = (i - 1) / RigheDdt + 1;
+                            const int r = (i - 1) % RigheDdt;
+                            const int articolo = (n * 7 + r) % Articoli + 1;
+                            const double quantita = 1 + (i % 9);
+                            const double prezzo = 1.5 + articolo % 40;
+                            return {n,
+                                    r,
+                                    double(n),
+                                    QString(QLatin1String("")),
+                                    QStringLiteral("D"),
+                                    data,
+                                    data,
+                                    QStringLiteral("001"),
+                                    QStringLiteral("C"),
+                                    codiceCliente(clienteDdt(n)),
+                                    QStringLiteral("000001"),
+                                    codiceArticolo(articolo),
+                                    QStringLiteral("Articolo %1").arg(articolo),
+                                    QStringLiteral("PZ"),
+                                    quantita,
+                                    1.0,
+                                    prezzo,
+                                    QStringLiteral("022"),
+                                    qint64(quantita * prezzo * 10000)};
+                        })
+              && ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QStringLiteral("1"));
+    if (!ok) {
+        fprintf(stderr, "set-up failed: %s\n", qPrintable(db.ultimoErrore().descrizione));
+        return nullptr;
+    }
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+void registra(benchmark::State &state, const char *nome, double ms)
+{
+    state.counters[nome] = ms;
+    g_tempi[state.range(0)][nome] = ms;
+}
+
+// The plan a deferred-invoicing window writes: the customers' DDT in customer order, invoice k
+// for the k-th customer.
+bool scriviPianoMese(DatabaseAzienda &db, const QString &cartella)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"data\", \"Codice Cliente\" FROM \"Documenti di "
+                                 "trasporto\" WHERE \"Emessa fattura\" = 0 ORDER BY \"Codice Cliente\", \"Numero\""),
+                  {}))
+        return false;
+    QList<QStringList> righe;
+    QString cliente;
+    int fattura = 0;
+    while (q.next()) {
+        if (q.testo(QStringLiteral("Codice Cliente")) != cliente) {
+            cliente = q.testo(QStringLiteral("Codice Cliente"));
+            ++fattura;
+        }
+        righe << QStringList{QString::number(fattura),
+                             QStringLiteral("F"),
+                             QStringLiteral("31/03/2026"),
+                             QString::number(qint64(q.numero(QStringLiteral("Numero")))),
+                             q.testo(QStringLiteral("Serie")).trimmed(),
+                             QStringLiteral("05/03/2026"),
+                             QStringLiteral("006"),
+                             QStringLiteral("Fattura differita"),
+                             QStringLiteral("31/03/2026")};
+    }
+    return ScriviPiano(cartella, TipoPiano::FatturaDifferita, righe);
+}
+
+void BM_FattureDifferite10000Ddt(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const QString cartella = a->cartella->path() + QStringLiteral("/piani");
+    QDir().mkpath(cartella);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!scriviPianoMese(db, cartella))
+            return state.SkipWithError("the plan was not written");
+        const double piano = t.nsecsElapsed() / 1e6;
+        OpzioniGenerazione o;
+        o.cartellaPiani = cartella;
+        o.token = 7;
+        const EsitoGenerazione e = EseguiGenerazione(db, o);
+        const double totale = t.nsecsElapsed() / 1e6;
+        if (e.salvati != Clienti) {
+            fprintf(stderr, "%s\n", qPrintable(e.registro.mid(0, 10).join(u'\n')));
+            return state.SkipWithError("not every invoice was saved");
+        }
+        registra(state, "ms_piano", piano);
+        registra(state, "ms_totale", totale);
+    }
+}
+
+// The same writes by hand: per invoice, in one transaction, the header, 60 rows (ten reference
+// rows and fifty item rows), ten DDT marks and ten links.
+void BM_ScrittureGrezze(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    auto testata = preparaGrezza(db,
+                                 QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
+                                                "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
+                                                "Documento\", \"Numero Movimento\") VALUES (?, ?, 'G', ?, '006', ?, ?, "
+                                                "?)"));
+    auto riga = preparaGrezza(db,
+                              QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero "
+                                             "Riga\", \"Numero\", \"Serie\", \"Tipo documento\", \"Data Documento\", "
+                                             "\"Codice Articolo\", \"Descrizione Articolo\", \"Quantità\", \"Prezzo "
+                                             "Unitario\", \"Codice IVA\", \"IMPORTO\") VALUES (?, ?, ?, 'G', 'F', ?, "
+                                             "?, ?, ?, ?, '022', ?)"));
+    auto marca = preparaGrezza(db,
+                               QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
+                                              "\"Numero\" = ? AND \"Serie\" = ''"));
+    auto legame = preparaGrezza(db,
+                                QStringLiteral("INSERT INTO \"Collegamenti Documenti\" (\"TipoDoc\", \"Anno\", "
+                                               "\"Numero\", \"Serie\", \"TipoDocPartenza\", \"AnnoPartenza\", "
+                                               "\"NumeroPartenza\", \"SeriePartenza\") VALUES ('F', 2026, ?, 'G', "
+                                               "'D', 2026, ?, '')"));
+    const QDate data(2026, 3, 31);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int c = 1; c <= Clienti; ++c) {
+            if (!db.iniziaTransazione())
+                return state.SkipWithError("no transaction");
+            const int movimento = 1000000 + c;
+            testata->addBindValue(QStringLiteral("FATTURA DIFFERITA"));
+            testata->addBindValue(double(c));
+            testata->addBindValue(data);
+            testata->addBindValue(codiceCliente(c));
+            testata->addBindValue(100.0);
+            testata->addBindValue(movimento);
+            bool ok = testata->exec();
+            int numeroRiga = 0;
+            for (int d = 0; ok && d < DdtPerCliente; ++d) {
+                const int ddt = c + d * Clienti;
+                for (int r = -1; ok && r < RigheDdt; ++r) {
+                    riga->addBindValue(movimento);
+                    riga->addBindValue(numeroRiga++);
+                    riga->addBindValue(double(c));
+                    riga->addBindValue(data);
+                    riga->addBindValue(r < 0 ? QStringLiteral("-D") : codiceArticolo(r + 1));
+                    riga->addBindValue(QStringLiteral("Da D.d.T. n.%1 del 05/03/26").arg(ddt));
+                    riga->addBindValue(r < 0 ? 0.0 : 2.0);
+                    riga->addBindValue(r < 0 ? 0.0 : 3.5);
+                    riga->addBindValue(r < 0 ? 0 : 70000);
+                    ok = riga->exec();
+                }
+                marca->addBindValue(double(ddt));
+                ok = ok && marca->exec();
+                legame->addBindValue(double(c));
+                legame->addBindValue(ddt);
+                ok = ok && legame->exec();
+            }
+            if (!ok) {
+                fprintf(stderr, "%s\n", qPrintable(riga->lastError().text() + testata->lastError().text()));
+                db.annullaTransazione();
+                return state.SkipWithError("a raw write failed");
+            }
+            if (!db.confermaTransazione())
+                return state.SkipWithError("no commit");
+        }
+        registra(state, "ms_grezzo", t.nsecsElapsed() / 1e6);
+    }
+}
+
+void stampaRapporti()
+{
+    const char *motori[] = {"SQLite", "PostgreSQL"};
+    for (int m = 0; m < 2; ++m) {
+        const auto &t = g_tempi[m];
+        if (!t.count("ms_totale"))
+            continue;
+        const double grezzo = t.count("ms_grezzo") ? t.at("ms_grezzo") : 0;
+        printf("%s: %d DDT in %d invoices: %.0f ms (plan %.0f ms), raw writes %.0f ms, ratio %.1f\n",
+               motori[m],
+               Ddt,
+               Clienti,
+               t.at("ms_totale"),
+               t.at("ms_piano"),
+               grezzo,
+               grezzo > 0 ? t.at("ms_totale") / grezzo : 0);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FattureDifferite10000Ddt)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ScrittureGrezze)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

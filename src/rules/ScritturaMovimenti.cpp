@@ -88,9 +88,8 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
         const auto vecchie = LeggiMovimentoMagazzino(db, *numero, &ok);
         if (!ok)
             return std::nullopt;
-        for (const auto &r : vecchie)
-            if (!ApplicaMovimentoAProgressivi(db, r, true, dove))
-                return std::nullopt;
+        if (!ApplicaMovimentiAProgressivi(db, vecchie, true, dove))
+            return std::nullopt;
         Query d(db);
         if (!d.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"), {*numero}))
             return std::nullopt;
@@ -122,11 +121,10 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
         r.cambio = testata.cambio == 0 ? 1 : testata.cambio;
         r.note = testata.note;
         r.libero1 = testata.libero1;
-        if (memorizza && !InserisciRigaMagazzino(db, r))
-            return std::nullopt;
-        if (!ApplicaMovimentoAProgressivi(db, r, false, dove))
-            return std::nullopt;
     }
+    // A block of rows to a statement where each statement is a round trip to a server.
+    if ((memorizza && !InserisciRigheMagazzino(db, righe)) || !ApplicaMovimentiAProgressivi(db, righe, false, dove))
+        return std::nullopt;
     if (!tr.commit())
         return std::nullopt;
     return numero;

@@ -269,9 +269,8 @@ ScritturaMarcata::Esito MovimentoMagazzino::salvaMarcato(QList<RigaMagazzino> &s
         const auto vecchie = LeggiMovimentoMagazzino(m_db, m_testata.numero, &ok);
         if (!ok)
             return false;
-        for (const auto &r : vecchie)
-            if (!ApplicaMovimentoAProgressivi(m_db, r, true, dove))
-                return false;
+        if (!ApplicaMovimentiAProgressivi(m_db, vecchie, true, dove))
+            return false;
         memorizza = GetFunzionamentoCausale(m_db, m_testata.causale) != QLatin1String("M");
         descrizioneCausale = GetDescrizioneCausale(m_db, m_testata.causale);
         return true;
@@ -283,12 +282,9 @@ ScritturaMarcata::Esito MovimentoMagazzino::salvaMarcato(QList<RigaMagazzino> &s
         return memorizza;
     });
     w.poi([&] {
-        for (auto &r : scritte) {
+        for (auto &r : scritte)
             r.descrizioneCausale = descrizioneCausale;
-            if (!ApplicaMovimentoAProgressivi(m_db, r, false, dove))
-                return false;
-        }
-        return scriviUltimiPrezzi(scritte) && senzaErrori();
+        return ApplicaMovimentiAProgressivi(m_db, scritte, false, dove) && scriviUltimiPrezzi(scritte) && senzaErrori();
     });
     return w.salva();
 }
@@ -364,10 +360,7 @@ bool MovimentoMagazzino::elimina()
         const auto vecchie = LeggiMovimentoMagazzino(m_db, m_testata.numero, &ok);
         if (!ok)
             return false;
-        for (const auto &r : vecchie)
-            if (!ApplicaMovimentoAProgressivi(m_db, r, true, dove))
-                return false;
-        return true;
+        return ApplicaMovimentiAProgressivi(m_db, vecchie, true, dove);
     });
     w.poi([fallite] { return IstruzioniFallite() == fallite; });
     const auto esito = w.salva();

@@ -310,6 +310,7 @@ void frmDocumentiVendita::preparaCampi()
     }));
 
     preparaAltriDati();
+    preparaLotti();
 
     connect(ui->cmdIns, &QPushButton::clicked, this, [this] {
         if (ValidateControls())

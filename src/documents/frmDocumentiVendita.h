@@ -259,6 +259,8 @@ private:
     void lstUnitaMisura_Click();
     void nascondiListaUnita();
     void vociTrasferimento(QMenu &menu);
+    // The rows' lot field: picker, register and check (ui/DocumentiVenditaLotti.cpp).
+    void preparaLotti();
 
     std::unique_ptr<Ui::frmDocumentiVendita> ui;
     DatabaseAzienda &m_db;

@@ -9,6 +9,7 @@
 #include "rules/CausaleMagazzino.h"
 #include "rules/LottiMagazzino.h"
 #include "warehouse/SelezioneLotti.h"
+#include "warehouse/frmNuovoLotto.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -120,6 +121,7 @@ frmRichiestaLotti::frmRichiestaLotti(QWidget *parent)
         }
         Ok();
     });
+    connect(ui->mnuNuovoLotto, &QAction::triggered, this, [this] { NuovoLotto(); });
     connect(ui->mnuChiudi, &QAction::triggered, this, [this] { reject(); });
     setModalitàCarico(false);
 }
@@ -229,7 +231,7 @@ void frmRichiestaLotti::assegna()
         const double esistenza = quantitaRiga(g, r);
         assegnato = esistenza < scoperto ? esistenza : scoperto;
         impostaQuantita(g, r, esistenza - assegnato);
-        AccumulaQtaLottoUtilizzato(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, assegnato, false);
+        m_utilizzati.accumula(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, assegnato, false);
     }
     aggiungiRiga(ui->grdLottiUtilizzati, {lotto, descrizione, QString(), QString::number(r)}, assegnato);
     CalcolaTotali();
@@ -249,11 +251,11 @@ void frmRichiestaLotti::rilascia()
         const int sinistra = g->item(r, ColId)->text().toInt();
         if (sinistra >= 0 && sinistra < ui->grdLottiDisponibili->rowCount())
             impostaQuantita(ui->grdLottiDisponibili, sinistra, quantitaRiga(ui->grdLottiDisponibili, sinistra) + q);
-        AccumulaQtaLottoUtilizzato(ui->txtDeposito->text(),
-                                   ui->txtCodiceArticolo->text(),
-                                   g->item(r, ColLotto)->text(),
-                                   q,
-                                   true);
+        m_utilizzati.accumula(ui->txtDeposito->text(),
+                              ui->txtCodiceArticolo->text(),
+                              g->item(r, ColLotto)->text(),
+                              q,
+                              true);
     }
     g->removeRow(r);
     CalcolaTotali();
@@ -281,8 +283,8 @@ bool frmRichiestaLotti::cambiaUtilizzo(int riga, const QString &testo)
                             sinistra,
                             quantitaRiga(ui->grdLottiDisponibili, sinistra) + vecchio - *nuovo);
         const QString lotto = g->item(riga, ColLotto)->text();
-        AccumulaQtaLottoUtilizzato(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, vecchio, true);
-        AccumulaQtaLottoUtilizzato(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, *nuovo, false);
+        m_utilizzati.accumula(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, vecchio, true);
+        m_utilizzati.accumula(ui->txtDeposito->text(), ui->txtCodiceArticolo->text(), lotto, *nuovo, false);
     }
     impostaQuantita(g, riga, *nuovo);
     CalcolaTotali();
@@ -315,7 +317,41 @@ void frmRichiestaLotti::Ok()
     if (m_utilizzo != m_quantita)
         scelti.append({articolo, QString(), m_quantita - m_utilizzo});
     LottiScelti() = scelti;
+    for (const LottiUtilizzati::Voce &v : m_utilizzati.voci())
+        AccumulaQtaLottoUtilizzato(v.deposito, v.articolo, v.lotto, v.quantita, false);
+    m_utilizzati.azzera();
     accept();
+}
+
+void frmRichiestaLotti::NuovoLotto()
+{
+    const QString articolo = ui->txtCodiceArticolo->text();
+    frmNuovoLotto d(this);
+    d.imposta(articolo, ui->txtDesArticolo->text());
+    d.exec();
+    if (!d.premutoOk)
+        return;
+    QTableWidget *sinistra = ui->grdLottiDisponibili;
+    if (!d.IsNewRecord) {
+        for (int r = 0; r < sinistra->rowCount(); ++r)
+            if (sinistra->item(r, ColLotto)->text() == d.lotto) {
+                sinistra->item(r, ColDescrizione)->setText(d.DesLotto);
+                sinistra->item(r, 4)->setText(d.DataCreazione);
+                sinistra->item(r, 5)->setText(d.DataScadenza);
+            }
+        return;
+    }
+    // The new lot takes what is still uncovered: on the left it shows what unloading it leaves.
+    const double scoperto = scoperta();
+    aggiungiRiga(sinistra,
+                 {d.lotto, d.DesLotto, QString(), QString(), d.DataCreazione, d.DataScadenza},
+                 m_carico ? 0 : -scoperto);
+    aggiungiRiga(ui->grdLottiUtilizzati,
+                 {d.lotto, d.DesLotto, QString(), QString::number(sinistra->rowCount() - 1)},
+                 scoperto);
+    if (!m_carico)
+        m_utilizzati.accumula(ui->txtDeposito->text(), articolo, d.lotto, scoperto, false);
+    CalcolaTotali();
 }
 
 bool frmRichiestaLotti::eventFilter(QObject *o, QEvent *e)

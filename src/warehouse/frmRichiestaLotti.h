@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "rules/LottiMagazzino.h"
+
 #include <memory>
 
 namespace Ui {
@@ -34,6 +36,7 @@ public:
                  double quantita);
     void CaricaLottiArticolo(const QString &deposito, const QString &articolo, bool tuttiLotti);
     void Ok();
+    void NuovoLotto();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -49,6 +52,8 @@ private:
     void impostaQuantita(QTableWidget *g, int riga, double quantita);
     double scoperta() const;
 
+    // What this call gave out of each lot while unloading: the session's list takes it on OK only.
+    LottiUtilizzati m_utilizzati;
     std::unique_ptr<Ui::frmRichiestaLotti> ui;
     bool m_carico = false;
     double m_quantita = 0;

@@ -4,6 +4,8 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/ricerche/RicercheArticoli.h"
+#include "warehouse/frmNuovoLotto.h"
 #include "warehouse/SelezioneLotti.h"
 
 #include <QHeaderView>
@@ -41,6 +43,8 @@ frmRichiestaLotto::frmRichiestaLotto(QWidget *parent)
     connect(g, &QTableWidget::cellDoubleClicked, this, [this] { Ok(); });
     connect(ui->chkTuttiLotti, &QCheckBox::clicked, this, [this] { CaricaLottiArticolo(); });
     connect(ui->mnuOk, &QAction::triggered, this, [this] { Ok(); });
+    connect(ui->mnuNuovoLotto, &QAction::triggered, this, [this] { NuovoLotto(); });
+    connect(ui->mnuVariaLotto, &QAction::triggered, this, [this] { VariaLotto(); });
     connect(ui->mnuChiudi, &QAction::triggered, this, [this] {
         lotto.clear();
         reject();
@@ -97,6 +101,65 @@ void frmRichiestaLotto::Ok()
     lotto = ui->vsGriglia->item(scelte.first().row(), 0)->text();
     premutoOk = true;
     accept();
+}
+
+void frmRichiestaLotto::NuovoLotto()
+{
+    const QString articolo = ui->txtCodiceArticolo->text();
+    frmNuovoLotto d(this);
+    d.imposta(articolo, GetDescrizioneArticolo(Sessione::corrente().database(), articolo));
+    d.exec();
+    if (d.premutoOk)
+        mostraLottoSalvato(d);
+}
+
+void frmRichiestaLotto::VariaLotto()
+{
+    const auto scelte = ui->vsGriglia->selectionModel()->selectedRows();
+    if (scelte.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Selezionare il lotto da variare."), windowTitle());
+        return;
+    }
+    lotto = ui->vsGriglia->item(scelte.first().row(), 0)->text();
+    const QString articolo = ui->txtCodiceArticolo->text();
+    frmNuovoLotto d(this);
+    d.imposta(articolo, GetDescrizioneArticolo(Sessione::corrente().database(), articolo), lotto);
+    d.exec();
+    if (d.premutoOk)
+        mostraLottoSalvato(d);
+}
+
+void frmRichiestaLotto::mostraLottoSalvato(const frmNuovoLotto &d)
+{
+    auto *g = ui->vsGriglia;
+    auto cella = [g](int r, int c, const QString &t, Qt::Alignment a) {
+        auto *item = new QTableWidgetItem(t);
+        item->setTextAlignment(a | Qt::AlignVCenter);
+        g->setItem(r, c, item);
+    };
+    if (!d.IsNewRecord) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 0)->text() == d.lotto) {
+                cella(r, 1, d.DesLotto, Qt::AlignLeft);
+                cella(r, 3, d.DataCreazione, Qt::AlignHCenter);
+                cella(r, 4, d.DataScadenza, Qt::AlignHCenter);
+            }
+        return;
+    }
+    const int r = g->rowCount();
+    g->insertRow(r);
+    cella(r, 0, d.lotto, Qt::AlignLeft);
+    cella(r, 1, d.DesLotto, Qt::AlignLeft);
+    cella(r,
+          2,
+          FormattaMaschera(0, SelezioneLotti::mascheraEsistenza(Sessione::corrente().azienda.DecimaliQuantita)),
+          Qt::AlignRight);
+    cella(r, 3, d.DataCreazione, Qt::AlignHCenter);
+    cella(r, 4, d.DataScadenza, Qt::AlignHCenter);
+    for (int c = 5; c < 8; ++c)
+        cella(r, c, QString(), Qt::AlignHCenter);
+    g->selectRow(r);
 }
 
 bool frmRichiestaLotto::eventFilter(QObject *o, QEvent *e)

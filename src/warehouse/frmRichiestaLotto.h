@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class frmNuovoLotto;
 namespace Ui {
 class frmRichiestaLotto;
 }
@@ -22,6 +23,8 @@ public:
     void imposta(const QString &deposito, const QString &articolo);
     void CaricaLottiArticolo();
     void Ok();
+    void NuovoLotto();
+    void VariaLotto();
 
     QString lotto;
     bool premutoOk = false;
@@ -30,6 +33,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // A lot the new-lot dialog saved: appended and selected when new, else its row refreshed.
+    void mostraLottoSalvato(const frmNuovoLotto &d);
+
     std::unique_ptr<Ui::frmRichiestaLotto> ui;
 };
 

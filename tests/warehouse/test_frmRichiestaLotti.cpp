@@ -106,7 +106,7 @@ protected:
 };
 
 // Unloading 10 from lots holding 4 and 8: the first gives 4, the second 6; a second call shows
-// what is left, also when it is closed without confirming.
+// what is left; what a call closed without confirming assigned is not given out.
 TEST_P(RichiestaLotti, ScaricoSuDueLotti)
 {
     bool visto = false;
@@ -149,7 +149,7 @@ TEST_P(RichiestaLotti, ScaricoSuDueLotti)
         visto = true;
         QTableWidget *sinistra = griglia(w, "grdLottiDisponibili");
         EXPECT_EQ(colonna(sinistra, 2), (QStringList{QStringLiteral("0,000"), QStringLiteral("2,000")}));
-        // Taking the last 2 of L2 and then closing: the 2 stay given out.
+        // Taking the last 2 of L2 and then closing: nothing more is given out.
         assegnaRiga(w, 1);
         EXPECT_EQ(colonna(griglia(w, "grdLottiUtilizzati"), 2), QStringList{QStringLiteral("2,000")});
         comando(w, "mnuChiudi");
@@ -159,7 +159,40 @@ TEST_P(RichiestaLotti, ScaricoSuDueLotti)
     EXPECT_EQ(scelti().size(), 2);
     double l2 = 8;
     SottraiQtaLottoUtilizzata(QStringLiteral("000001"), QStringLiteral("ART"), QStringLiteral("L2"), l2);
-    EXPECT_DOUBLE_EQ(l2, 0);
+    EXPECT_DOUBLE_EQ(l2, 2);
+}
+
+// A lot made from the picker while unloading takes what is still uncovered; confirming gives it
+// out with the others.
+TEST_P(RichiestaLotti, NuovoLottoPrendeLoScoperto)
+{
+    bool visto = false;
+    quandoAppare(QStringLiteral("frmRichiestaLotti"), [&](QWidget *w) {
+        visto = true;
+        assegnaRiga(w, 0);
+        quandoAppare(QStringLiteral("frmNuovoLotto"), [](QWidget *d) {
+            auto *codice = d->findChild<QLineEdit *>(QStringLiteral("txtLotto"));
+            QTest::keyClicks(codice, QStringLiteral("N9"));
+            QTest::keyClick(codice, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        comando(w, "mnuNuovoLotto");
+        EXPECT_EQ(colonna(griglia(w, "grdLottiDisponibili"), 0),
+                  (QStringList{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("N9")}));
+        EXPECT_EQ(colonna(griglia(w, "grdLottiDisponibili"), 2).at(2), QStringLiteral("-6,000"));
+        EXPECT_EQ(colonna(griglia(w, "grdLottiUtilizzati"), 0),
+                  (QStringList{QStringLiteral("L1"), QStringLiteral("N9")}));
+        EXPECT_EQ(testo(w, "txtQtaUtilizzo"), QStringLiteral("10,000"));
+        comando(w, "mnuOk");
+    });
+    RichiediLotti(QStringLiteral("050"), QStringLiteral("000001"), QStringLiteral("ART"), 10, false);
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(scelti(),
+              (QList<QStringList>{{QStringLiteral("ART"), QStringLiteral("L1"), QStringLiteral("4")},
+                                  {QStringLiteral("ART"), QStringLiteral("N9"), QStringLiteral("6")}}));
+    double n9 = 0;
+    SottraiQtaLottoUtilizzata(QStringLiteral("000001"), QStringLiteral("ART"), QStringLiteral("N9"), n9);
+    EXPECT_DOUBLE_EQ(n9, -6);
 }
 
 // Loading puts the whole quantity in the first lot; the assigned quantity is typed over (a

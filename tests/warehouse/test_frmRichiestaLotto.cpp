@@ -1,10 +1,14 @@
 #include "FinestreMagazzino.h"
 
 #include "core/Sessione.h"
+#include "core/db/Query.h"
 #include "support/AttesaModale.h"
 #include "warehouse/frmRichiestaLotto.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
@@ -79,6 +83,57 @@ TEST_P(RichiestaLotto, ChiusoSenzaSceltaLasciaIlLotto)
     quandoAppare(QStringLiteral("frmRichiestaLotto"), [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_FALSE(RichiediLotto(QStringLiteral("000001"), QStringLiteral("ART"), lotto));
     EXPECT_EQ(lotto, QStringLiteral("PRIMA"));
+}
+
+// A new lot made from the picker is added to the list, selected and chosen; changing a lot's
+// description through the dialog refreshes its row and keeps the lot's other columns.
+TEST_P(RichiestaLotto, NuovoEVariaLottoDalDialogo)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Lotti\" SET \"Tipo lotto\" = 1, \"Libero 1\" = 'tenere' "
+                                         "WHERE \"Lotto\" = 'L1'")));
+    QString lotto;
+    quandoAppare(QStringLiteral("frmRichiestaLotto"), [&](QWidget *w) {
+        auto *g = w->findChild<QTableWidget *>(QStringLiteral("vsGriglia"));
+        quandoAppare(QStringLiteral("frmNuovoLotto"), [&](QWidget *d) {
+            auto *codice = d->findChild<QLineEdit *>(QStringLiteral("txtLotto"));
+            EXPECT_TRUE(codice->hasFocus());
+            QTest::keyClicks(codice, QStringLiteral("N7"));
+            QTest::keyClick(codice, Qt::Key_Tab);
+            EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtDesLotto"))->text(), QStringLiteral("Lotto: N7"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        w->findChild<QAction *>(QStringLiteral("mnuNuovoLotto"))->trigger();
+        EXPECT_EQ(colonna(g, 0), (QStringList{QStringLiteral("L1"), QStringLiteral("N7")}));
+        EXPECT_EQ(colonna(g, 2).at(1), QStringLiteral("0,000"));
+
+        g->selectRow(0);
+        quandoAppare(QStringLiteral("frmNuovoLotto"), [&](QWidget *d) {
+            auto *des = d->findChild<QLineEdit *>(QStringLiteral("txtDesLotto"));
+            EXPECT_TRUE(des->hasFocus());
+            EXPECT_EQ(des->text(), QStringLiteral("Lotto: L1"));
+            des->selectAll();
+            QTest::keyClicks(des, QStringLiteral("Lotto di marzo"));
+            QTest::keyClick(des, Qt::Key_Return);
+        });
+        w->findChild<QAction *>(QStringLiteral("mnuVariaLotto"))->trigger();
+        EXPECT_EQ(colonna(g, 1).at(0), QStringLiteral("Lotto di marzo"));
+        g->selectRow(1);
+        QTest::keyClick(g, Qt::Key_Return);
+    });
+    EXPECT_TRUE(RichiediLotto(QStringLiteral("000001"), QStringLiteral("ART"), lotto));
+    EXPECT_EQ(lotto, QStringLiteral("N7"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione lotto\", \"Tipo lotto\", \"Libero 1\" FROM "
+                                        "\"Anagrafica Lotti\" WHERE \"Codice Articolo\" = 'ART' AND \"Lotto\" = 'L1'"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("Lotto di marzo"));
+    EXPECT_EQ(q.valore(1).toInt(), 1);
+    EXPECT_EQ(q.valore(2).toString(), QStringLiteral("tenere"));
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Tipo lotto\" FROM \"Anagrafica Lotti\" WHERE \"Lotto\" = 'N7'"), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toInt(), 0);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RichiestaLotto);

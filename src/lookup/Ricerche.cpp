@@ -593,6 +593,47 @@ DefinizioneRicerca localita(const FiltriLocalita &f)
     return d;
 }
 
+DefinizioneRicerca paUO(const FiltriPAUO &f)
+{
+    const QString tab = QStringLiteral("PA UO");
+    const auto col = [&tab](const char *c) { return qc(tab, QString::fromUtf8(c)); };
+    DefinizioneRicerca d;
+    d.titolo = QStringLiteral("Ricerca su anagrafica pubbliche amministrazioni");
+    d.margineSchermo = 200;
+    d.pulsanteFiltri = true;
+    auto &i = d.istruzione;
+    i.colonna(tab, QStringLiteral("Codice"))
+        .espressione(QStringLiteral("SUBSTR(CAST(COALESCE(%1, '') AS TEXT), 1, 50)").arg(col("Denominazione")),
+                     QStringLiteral("Denominazione"));
+    for (const char *c : {"Indirizzo",
+                          "Località",
+                          "Regione",
+                          "Telefono",
+                          "Fax",
+                          "Email 1",
+                          "Tipo email 1",
+                          "Email 2",
+                          "Tipo email 2",
+                          "Email 3",
+                          "Tipo email 3",
+                          "Nome responsabile",
+                          "Cognome responsabile",
+                          "Email responsabile",
+                          "Telefono responsabile",
+                          "Codice ente app",
+                          "Codice UO",
+                          "Codice UO padre",
+                          "Codice AOO"})
+        i.colonna(tab, QString::fromUtf8(c));
+    i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Codice"));
+    for (const auto &[colonna, valore] : {std::pair{"Codice", &f.Codice},
+                                          std::pair{"Denominazione", &f.Denominazione},
+                                          std::pair{"Località", &f.Localita}})
+        if (!valore->isEmpty())
+            i.contiene(col(colonna), *valore);
+    return d;
+}
+
 FiltriAnagrafiche filtriDaTesto(const QString &testo)
 {
     FiltriAnagrafiche f;

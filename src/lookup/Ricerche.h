@@ -42,6 +42,14 @@ struct FiltriLocalita
     QString Cap;
 };
 
+// The public-office filter values: code, name and town.
+struct FiltriPAUO
+{
+    QString Codice;
+    QString Denominazione;
+    QString Localita;
+};
+
 // The item filter values.
 struct FiltriArticoli
 {
@@ -176,6 +184,8 @@ DefinizioneRicerca paContratti(const QString &testo);
 // Places whose town, province and post code contain the given values, by town; the key is
 // the place's ID.
 DefinizioneRicerca localita(const FiltriLocalita &f);
+// The offices of the public administration ([PA UO]), ordered by code.
+DefinizioneRicerca paUO(const FiltriPAUO &f);
 
 // Counterparts: "F" suppliers, "C" customers, "A" agents, anything else the common registry.
 FiltriAnagrafiche filtriDaTesto(const QString &testo);

@@ -168,6 +168,33 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         senzaAnteprimaTasti(n);
     campi().allUscita(ui->txtCodiceUnivocoPA,
                       [this] { ui->txtCodiceUnivocoPA->setText(ui->txtCodiceUnivocoPA->text().trimmed().toUpper()); });
+    // A public body's recipient: F4 the offices lookup, its filters first; F3 the offices window
+    // linked to the field. Any other recipient kind only beeps.
+    suTasto(ui->txtCodiceUnivocoPA, Qt::Key_F4, [this] {
+        if (ui->cmbTipoSoggettoFE->currentIndex() != 1) {
+            avvisi().beep();
+            return;
+        }
+        ApriRicercaDaCampo(
+            ui->txtCodiceUnivocoPA,
+            [](clsRicerca &r, const QString &t) {
+                bool filtri = true;
+                return r.F4PAUO(t, Sessione::corrente().database().parametri(), &filtri);
+            },
+            [this] {
+                window()->activateWindow();
+                ui->txtCodiceUnivocoPA->setFocus(Qt::OtherFocusReason);
+            });
+    });
+    suTasto(ui->txtCodiceUnivocoPA, Qt::Key_F3, [this] {
+        if (ui->cmbTipoSoggettoFE->currentIndex() != 1
+            || !ApriFinestraCollegata(QStringLiteral("frmPAUO"),
+                                      this,
+                                      ui->txtCodiceUnivocoPA,
+                                      QStringLiteral("txtDenominazione"),
+                                      QStringLiteral("txtCodice")))
+            avvisi().beep();
+    });
 
     // Code fields of other tables.
     codice(ui->txtCodicePagamento,

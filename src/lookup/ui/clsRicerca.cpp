@@ -5,6 +5,7 @@
 #include "lookup/Ricerche.h"
 #include "lookup/frmFiltriAnagrafiche.h"
 #include "lookup/frmFiltriDocVe.h"
+#include "lookup/frmFiltriPAUO.h"
 #include "lookup/frmFiltroContrattiPeriodici.h"
 #include "lookup/frmFiltroMovimenti.h"
 #include "lookup/frmFiltroODP.h"
@@ -305,6 +306,30 @@ QString clsRicerca::F4Località(const QString &StringaIn, const Db &db, bool *co
             f = finestra.valori();
         }
         const QString r = d->mostra(*this, db, Ricerche::localita(f));
+        if (r != RiattivaFiltri)
+            return r;
+        filtri = true;
+        if (conFiltri)
+            *conFiltri = true;
+    }
+}
+
+QString clsRicerca::F4PAUO(const QString &Codice, const Db &db, bool *conFiltri)
+{
+    frmFiltriPAUO finestra(QApplication::activeWindow());
+    bool filtri = conFiltri && *conFiltri;
+    QString codice = Codice;
+    for (;;) {
+        FiltriPAUO f;
+        if (!filtri) {
+            f.Codice = codice;
+        } else {
+            finestra.setFiltroIniziale(codice);
+            finestra.exec();
+            f = finestra.valori();
+            codice = f.Codice;
+        }
+        const QString r = d->mostra(*this, db, Ricerche::paUO(f));
         if (r != RiattivaFiltri)
             return r;
         filtri = true;

@@ -100,6 +100,10 @@ public:
     // A place of [Localita]: its ID as text. The filter window comes first when conFiltri is
     // given and true; asking for the filters from the result window sets it to true.
     QString F4Località(const QString &StringaIn, const Db &NomeDBase, bool *conFiltri = nullptr);
+    // An office of the public administration ([PA UO]): its code. The filter window comes
+    // first when conFiltri is given and true, preset with the code; asking for the filters
+    // from the result window sets it to true, and the code confirmed presets the next showing.
+    QString F4PAUO(const QString &Codice, const Db &NomeDBase, bool *conFiltri = nullptr);
 
     // A document header of a kind ("D", "O", "I", "P", anything else invoices and credit notes),
     // always through the document filter window; StringaIn is not used. Nothing chosen: an

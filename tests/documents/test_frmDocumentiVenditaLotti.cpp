@@ -26,8 +26,9 @@ protected:
         esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Abilita Lotto\" = 1"));
         esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Gestione lotti\" = 1 WHERE \"Codice Articolo\" = "
                               "'ART1'"));
-        esegui(QStringLiteral("INSERT INTO \"Anagrafica Lotti\" (\"Codice Articolo\", \"Lotto\", \"Descrizione lotto\") "
-                              "VALUES ('ART1', 'L1', 'primo'), ('ART1', 'L2', 'secondo')"));
+        esegui(
+            QStringLiteral("INSERT INTO \"Anagrafica Lotti\" (\"Codice Articolo\", \"Lotto\", \"Descrizione lotto\") "
+                           "VALUES ('ART1', 'L1', 'primo'), ('ART1', 'L2', 'secondo')"));
         esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
                               "\"Quantità Carichi\") VALUES ('000001', 'ART1', 'L1', 5)"));
         Sessione &s = Sessione::corrente();

@@ -102,7 +102,8 @@ void apriRegistro(QLineEdit *lotto, const QString &articolo)
 
 void collega(GestoreCampi &campi, QLineEdit *lotto, Riga riga)
 {
-    lotto->setStatusTip(QStringLiteral(" Digitare il lotto o la matricola dell'articolo (F4=Lista, F3=Esegue programma)"));
+    lotto->setStatusTip(
+        QStringLiteral(" Digitare il lotto o la matricola dell'articolo (F4=Lista, F3=Esegue programma)"));
     if (!campi.contiene(lotto))
         campi.aggiungi(lotto);
     QPointer<QLineEdit> campo(lotto);

@@ -3,6 +3,7 @@
 #include "documents/frmDocumentiVendita.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,8 @@ class LottiDocumentoTest : public ProvaDocumenti
 protected:
     void SetUp() override
     {
+        // F3 opens the lots register by its registered name.
+        RegistraFinestreWarehouse();
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -89,6 +92,20 @@ TEST_P(LottiDocumentoTest, F4SceglieIlLottoEIlControlloVuoleUnLottoCodificato)
     EXPECT_EQ(elencati, QStringList{QStringLiteral("L1")});
     EXPECT_EQ(lotto->text(), QStringLiteral("L1"));
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+
+    // F3: the lots register linked to the field, on the row's item and lot, the lot loaded.
+    QTest::keyClick(lotto, Qt::Key_F3);
+    QWidget *registro = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("frmAnagraficaLotti") && t->isVisible())
+            registro = t;
+    ASSERT_NE(registro, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo(registro, "txtCodiceArticolo")->text(), QStringLiteral("ART1"));
+    EXPECT_EQ(campo(registro, "txtLotto")->text(), QStringLiteral("L1"));
+    EXPECT_EQ(campo(registro, "txtDesLotto")->text(), QStringLiteral("primo"));
+    delete registro;
+    QCoreApplication::processEvents();
 
     // Closing the picker leaves the field as it was.
     quandoAppare(QStringLiteral("frmRichiestaLotto"), [](QWidget *p) { QTest::keyClick(p, Qt::Key_Escape); });

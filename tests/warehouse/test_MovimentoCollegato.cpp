@@ -62,11 +62,12 @@ protected:
     QStringList righeMovimento(qint32 numero)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", \"Deposito\", "
-                                            "\"Codice Articolo\", \"IMPORTO\", \"Prezzo Unitario\", \"1°sconto\", "
-                                            "\"Codice IVA\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" "
-                                            "= ? ORDER BY 1"),
-                             {numero}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", \"Deposito\", "
+                                    "\"Codice Articolo\", \"IMPORTO\", \"Prezzo Unitario\", \"1°sconto\", "
+                                    "\"Codice IVA\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" "
+                                    "= ? ORDER BY 1"),
+                     {numero}));
         QStringList r;
         while (q.next())
             r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 [%9]")
@@ -149,7 +150,8 @@ TEST_P(MovimentoCollegatoTest, GrigliaVuotaRifiutata)
     MovimentoCollegato m = collegato();
     m.righe.clear();
     EXPECT_FALSE(MovimentiCollegati::scrivi(db, m, *o).has_value());
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Il movimento collegato non ha righe: indicare almeno una riga.")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Il movimento collegato non ha righe: indicare almeno una riga.")});
     EXPECT_EQ(fotografia(), prima);
 }
 

@@ -28,6 +28,7 @@
 #include "rules/SerieDocumenti.h"
 #include "warehouse/ModelloRigheMovimento.h"
 #include "warehouse/MovimentoMagazzino.h"
+#include "warehouse/ui/CampoLotto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,6 +310,12 @@ void frmMovimentiMagazzino::preparaCampi()
         stato(QStringLiteral(" Digitare il lotto o la matricola dell'articolo (F4=Lista, F3=Esegue programma)"));
     });
     m_campi->validazione(ui->txtLotto, [this] { return validaLotto(); });
+    // F4 the lot picker on the movement's deposit and the row's item, F3 the lots register.
+    CampoLotto::tasti(*m_campi,
+                      ui->txtLotto,
+                      {[this] { return ui->txtDeposito->text().trimmed(); },
+                       [this] { return ui->txtCodiceArticolo->text().trimmed(); },
+                       [this] { return didascalia(); }});
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
     for (QWidget *w : {static_cast<QWidget *>(ui->txt1Sconto), static_cast<QWidget *>(ui->txt2Sconto)})
         m_campi->alFocus(w, [this, w] { m_testoEntrata.insert(w, testoCampo(w)); });

@@ -19,11 +19,12 @@ namespace {
 class TastiLotto final : public QObject
 {
 public:
-    TastiLotto(QLineEdit *lotto, GestoreCampi &campi, CampoLotto::Riga riga)
+    TastiLotto(QLineEdit *lotto, GestoreCampi &campi, CampoLotto::Riga riga, bool invio)
         : QObject(lotto)
         , m_lotto(lotto)
         , m_campi(&campi)
         , m_riga(std::move(riga))
+        , m_invio(invio)
     {}
 
 protected:
@@ -51,6 +52,8 @@ protected:
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (!m_invio)
+                return false;
             avvisi().beep();
             return true;
         default:
@@ -62,6 +65,7 @@ private:
     QLineEdit *m_lotto;
     QPointer<GestoreCampi> m_campi;
     CampoLotto::Riga m_riga;
+    bool m_invio;
 };
 
 } // namespace
@@ -110,7 +114,12 @@ void collega(GestoreCampi &campi, QLineEdit *lotto, Riga riga)
     campi.validazione(lotto, [campo, riga] {
         return !campo || verifica(riga.articolo(), campo->text(), riga.titolo ? riga.titolo() : QString());
     });
-    lotto->installEventFilter(new TastiLotto(lotto, campi, std::move(riga)));
+    lotto->installEventFilter(new TastiLotto(lotto, campi, std::move(riga), true));
+}
+
+void tasti(GestoreCampi &campi, QLineEdit *lotto, Riga riga)
+{
+    lotto->installEventFilter(new TastiLotto(lotto, campi, std::move(riga), false));
 }
 
 } // namespace CampoLotto

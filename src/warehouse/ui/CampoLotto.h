@@ -23,6 +23,8 @@ struct Riga
 };
 
 void collega(GestoreCampi &campi, QLineEdit *lotto, Riga riga);
+// F4 and F3 only, for an editor that checks the lot and takes Enter its own way.
+void tasti(GestoreCampi &campi, QLineEdit *lotto, Riga riga);
 
 // The check on leaving: true when the lot may stay (empty, or the item has no lot handling, or
 // the lot is coded for the item); otherwise beep and the message.

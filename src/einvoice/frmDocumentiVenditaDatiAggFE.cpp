@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -268,6 +269,11 @@ void frmDocumentiVenditaDatiAggFE::ShowModal(QWidget *Caller, QWidget *Subcaller
         Subcaller->setEnabled(false);
     }
     MostraFinestraMDI(this, Caller);
+    // Large enough for the whole first tab, within the program's window.
+    if (auto *cornice = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QSize area = cornice->mdiArea() ? cornice->mdiArea()->size() : QSize(920, 640);
+        cornice->resize(qMin(920, area.width()), qMin(640, area.height()));
+    }
     PortaInPrimoPiano(this);
 }
 

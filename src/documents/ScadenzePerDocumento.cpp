@@ -14,9 +14,9 @@
 
 namespace {
 
-QString tabellaCliFor(const QString &tipo)
+QString tabellaControparte(const QString &tipo)
 {
-    return tipo == QLatin1String("FO") ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica Clienti");
+    return tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica Clienti");
 }
 
 const QString CondizioneDocumento = QStringLiteral(
@@ -72,7 +72,7 @@ TestataScadenzeDocumento TestataScadenzeDaDocumento(DatabaseAzienda &db, const D
 bool LeggiControparteScadenze(DatabaseAzienda &db, TestataScadenzeDocumento &t)
 {
     const auto r = RicercaChiave::leggi(db,
-                                        tabellaCliFor(t.tipoCliFor),
+                                        tabellaControparte(t.tipoCliFor),
                                         RicercaChiave::codice(t.codice),
                                         {QStringLiteral("Ragione Sociale"),
                                          QStringLiteral("Partita Iva"),
@@ -250,7 +250,7 @@ bool GeneraScadenzeTestata(DatabaseAzienda &db, const TestataScadenzeDocumento &
     d.cambio = t.cambio;
     d.codicePagamento = t.pagamento.trimmed();
     if (const auto r = RicercaChiave::leggi(db,
-                                            tabellaCliFor(t.tipoCliFor),
+                                            tabellaControparte(t.tipoCliFor),
                                             RicercaChiave::codice(t.codice),
                                             {QStringLiteral("Numero C/C"),
                                              QStringLiteral("IBAN"),

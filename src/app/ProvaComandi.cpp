@@ -274,6 +274,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),
         QStringLiteral("frmNuovoLotto"),
+        QStringLiteral("frmDocumentiGenerati"),
+        QStringLiteral("frmDocumentiGeneratiSelezione"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;

@@ -378,6 +378,8 @@ void frmDocumentiVendita::showEvent(QShowEvent *e)
         return;
     m_aperta = true;
     apertura();
+    if (!m_docGe.isEmpty())
+        EseguiGenerazioneDocumenti();
 }
 
 void frmDocumentiVendita::apertura()

@@ -6,6 +6,7 @@
 #include "documents/TrasportoDocumento.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class DocumentoVendita;
 class GestoreCampi;
 class GrigliaTrasferimento;
 class ModelloRigheDocumento;
+class frmDocumentiGenerati;
 class QAction;
 class QLineEdit;
 class clsRicerca;
@@ -56,7 +58,7 @@ public:
     void setDocVe(const QString &docVe);
     QString DocVeProposto() const;
     void setDocVeProposto(const QString &docVe);
-    // Generation modes are not run by this window yet: it opens for interactive use.
+    // A generation mode runs when the window is first shown (ui/DocumentiVenditaGenerazione.cpp).
     QString DocGe() const { return m_docGe; }
     void setDocGe(const QString &docGe) { m_docGe = docGe; }
     bool Modificato() const { return m_modificato; }
@@ -134,6 +136,10 @@ public:
     QTableView *griglia() const;
     bool inStatoDati() const;
     bool documentoNuovo() const;
+
+    // Generation run and the list of the documents it made (ui/DocumentiVenditaGenerazione.cpp).
+    void EseguiGenerazioneDocumenti();
+    frmDocumentiGenerati *documentiGenerati();
 
     // Transport data and agents (ui/DocumentiVenditaTrasporto.cpp).
     void Calcola_Pesi_Volumi();
@@ -269,6 +275,7 @@ private:
     GestoreCampi *m_campi;
     QToolBar *m_barra = nullptr;
     QString m_docGe;
+    QPointer<frmDocumentiGenerati> m_documentiGenerati;
     QString m_desDeposito, m_desCauContabile;
     RigaDocumento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered

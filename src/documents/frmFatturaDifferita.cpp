@@ -316,7 +316,7 @@ void frmFatturaDifferita::Elabora()
     if (ui->optTipoElaborazione0->isChecked() && VerificaFormAperte() > 0) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("L'elaborazione delle fatture differite 'in prova', richiede che siano 'chiuse' "
-                                    "tutte le finestre del programma.\r\nChiudere tutte le finestre 'aperte' nel "
+                                    "tutte le finestre del programma.\nChiudere tutte le finestre 'aperte' nel "
                                     "programma e rilanciare l'elaborazione 'in prova' oppure se possibile lanciare "
                                     "l'elaborazione 'in definitiva'."),
                      windowTitle());
@@ -412,7 +412,7 @@ void frmFatturaDifferita::Elabora()
             return;
         }
     } else if (avvisi().domanda(QStringLiteral("Possono essere generate n. ") + QString::number(piano->fatture)
-                                    + QStringLiteral(" fatture.\rProcede con la loro generazione?"),
+                                    + QStringLiteral(" fatture.\nProcede con la loro generazione?"),
                                 windowTitle(),
                                 Avvisi::Pulsanti::SiNo,
                                 Avvisi::Icona::Domanda,

@@ -222,7 +222,7 @@ TEST_P(FinestreFatturazioneDifferita, DefinitivaConfermataScriveIlPianoEConsegna
     avvisi.rispondi(Avvisi::Risposta::Si);
     w->strumento(QStringLiteral("mnuOk"))->trigger();
     ASSERT_TRUE(
-        avvisi.contiene(QStringLiteral("Possono essere generate n. 3 fatture.\rProcede con la loro generazione?")));
+        avvisi.contiene(QStringLiteral("Possono essere generate n. 3 fatture.\nProcede con la loro generazione?")));
     EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 1);
     EXPECT_EQ(w->result(), int(QDialog::Accepted));
     const auto piano = LeggiPiano(cartellaPiani, TipoPiano::FatturaDifferita);

@@ -7,6 +7,8 @@
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
+#include "documents/frmDocumentiGenerati.h"
+#include "documents/frmDocumentiGeneratiSelezione.h"
 #include "documents/frmFatturaDifferita.h"
 #include "documents/frmSelezionaDDT.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
@@ -45,4 +47,7 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmScadenzeDocumento"), [] { return new frmScadenzeDocumento; });
     // The San Marino list type of the references (F4); known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmTipoDistintaRSM"), [] { return new frmTipoDistintaRSM; });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiGenerati"), [] { return new frmDocumentiGenerati; });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiGeneratiSelezione"),
+                               [] { return new frmDocumentiGeneratiSelezione; });
 }

@@ -1,0 +1,91 @@
+#include "documents/frmDocumentiVendita.h"
+
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "documents/GenerazioneDocumenti.h"
+#include "documents/PianiGenerazione.h"
+#include "documents/frmDocumentiGenerati.h"
+#include "documents/frmFatturaDifferita.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProgressDialog>
+
+// The generation modes run on the document window: the planning window, then the driver with a
+// progress bar whose cancel stops after the document being saved, then the list of the documents
+// made (a trial prints them all at once and leaves nothing behind).
+void frmDocumentiVendita::EseguiGenerazioneDocumenti()
+{
+    Sessione &s = Sessione::corrente();
+    if (m_docGe != ModoFatturaDifferita)
+        return;
+    s.consegna.ModoGenerazione = 0;
+    std::unique_ptr<BloccoPiano> blocco;
+    {
+        frmFatturaDifferita pianificazione(this);
+        pianificazione.exec();
+        blocco = pianificazione.prendiBlocco();
+    }
+    const int modo = s.consegna.ModoGenerazione.toInt();
+    if (modo == 0 || !blocco) {
+        s.consegna.ModoGenerazione = 0;
+        return;
+    }
+    const bool prova = modo == 2;
+    ProvaGenerazione sandbox(m_db);
+    if (prova && !sandbox.inizia()) {
+        s.consegna.ModoGenerazione = 0;
+        return;
+    }
+
+    QProgressDialog barra(QStringLiteral("Generazione fatture differite"), QStringLiteral("Annulla"), 0, 0, this);
+    barra.setObjectName(QStringLiteral("prbGenerazione"));
+    barra.setWindowTitle(windowTitle());
+    barra.setWindowModality(Qt::WindowModal);
+    barra.setMinimumDuration(0);
+    OpzioniGenerazione o;
+    o.cartellaPiani = CartellaPiani(m_db, s.CodiceAziendaAttiva);
+    o.riepilogaPerQuantita = s.consegna.RiepilogaPerQuantita;
+    o.prova = prova;
+    o.progresso = [&barra](const ProgressoGenerazione &p) {
+        barra.setMaximum(p.totale);
+        barra.setValue(p.fatti);
+        barra.setLabelText(p.testo);
+        QApplication::processEvents();
+        return !barra.wasCanceled();
+    };
+    avvisi().cursoreAttesa(true);
+    const EsitoGenerazione esito = EseguiGenerazione(m_db, o);
+    avvisi().cursoreAttesa(false);
+    barra.reset();
+    MostraCompletamentoGenerazione(esito);
+
+    frmDocumentiGenerati *lista = documentiGenerati();
+    lista->impostaProva(prova);
+    lista->ImpostazioneAutomaticaTitoloForm();
+    lista->CaricaFattureGenerate();
+    if (prova) {
+        // The trial's invoices exist only in the sandbox: printed, then gone with it.
+        (void) lista->Stampa_Automatica(false);
+        lista->close();
+        (void) sandbox.termina();
+        QFile::remove(o.cartellaPiani + QLatin1Char('/') + NomeFilePiano(TipoPiano::FatturaDifferita));
+        s.consegna.ModoGenerazione = 0;
+        return;
+    }
+    lista->show();
+    lista->raise();
+}
+
+frmDocumentiGenerati *frmDocumentiVendita::documentiGenerati()
+{
+    if (!m_documentiGenerati) {
+        m_documentiGenerati = new frmDocumentiGenerati(window());
+        m_documentiGenerati->imposta(DocVe(), [this](qint64 numero, const QString &serie) {
+            ApriDocumento(numero, serie);
+        });
+        connect(this, &QObject::destroyed, m_documentiGenerati.data(), &QObject::deleteLater);
+    }
+    return m_documentiGenerati;
+}

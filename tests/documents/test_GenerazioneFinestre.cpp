@@ -1,0 +1,125 @@
+#include "ProvaFattureDifferite.h"
+
+#include "controls/ui/TextBoxDate.h"
+#include "documents/frmDocumentiGenerati.h"
+#include "documents/frmDocumentiVendita.h"
+#include "support/AttesaModale.h"
+#include "support/Finestre.h"
+#include "support/StampaPdfProva.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Deferred invoicing through the windows: the document window opened in its generation mode
+// shows the planning window, runs the plan and lists (or, in a trial, prints) the invoices.
+class GenerazioneFinestreTest : public ProvaFattureDifferite
+{
+protected:
+    void SetUp() override
+    {
+        ProvaFattureDifferite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ScriviRiferimentoMemo(db, RiferimentoCartellaPiani, cartellaPiani));
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice causale fatture diff\" = '006'"));
+        ddt(1, QString(), QStringLiteral("000012"), {{"ART1", 2, 10}, {"ART2", 1, 5}});
+        ddt(2, QString(), QStringLiteral("000013"), {{"ART3", 3, 7}});
+        apriSessione();
+        // The company as a trial finds it to copy its database (the fixture's own file).
+        Sessione &s = Sessione::corrente();
+        s.CodiceAziendaAttiva = QStringLiteral("001");
+        s.TipoDatabase = GetParam() == MotoreDb::Sqlite ? QStringLiteral("0") : QStringLiteral("1");
+        s.PathArchiviAzienda = GetParam() == MotoreDb::Sqlite
+                                   ? cartella() + QStringLiteral("/ARCHIVI")
+                                   : parametri().percorso + QStringLiteral(" dbname=") + parametri().database;
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiGenerati"))
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        Sessione::corrente().consegna.ModoGenerazione = 0;
+        Sessione::corrente().database().chiudi();
+        ProvaFattureDifferite::TearDown();
+    }
+
+    // Plans March 2025 in the planning window with the keys and confirms the run.
+    void pianifica(bool definitiva)
+    {
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmFatturaDifferita"), [definitiva](QWidget *f) {
+            const auto data = [f](const char *nome, const char *testo) {
+                auto *d = f->findChild<TextBoxDate *>(QString::fromLatin1(nome));
+                d->casella()->setFocus();
+                d->casella()->selectAll();
+                QTest::keyClicks(d->casella(), QString::fromLatin1(testo));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            };
+            data("txtDaDataDDT", "01032025");
+            data("txtADataDDT", "31032025");
+            data("txtCompetenzaIVA", "31032025");
+            f->findChild<QRadioButton *>(definitiva ? QStringLiteral("optTipoElaborazione1")
+                                                    : QStringLiteral("optTipoElaborazione0"))
+                ->setChecked(true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+    }
+
+    frmDocumentiVendita *finestra()
+    {
+        auto *w = new frmDocumentiVendita;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setProperty("finestraCorvella", true);
+        w->setDocVe(QStringLiteral("FATTURA DIFFERITA"));
+        w->setDocGe(QStringLiteral("FATTURA DIFFERITA"));
+        w->show();
+        return w;
+    }
+};
+
+TEST_P(GenerazioneFinestreTest, DefinitivaSalvaMarcaEdElencaLeFatture)
+{
+    pianifica(true);
+    frmDocumentiVendita *w = finestra();
+    EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 2);
+    EXPECT_EQ(verificaInvarianti(db), 2);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generate n. 2 fatture.\nProcede con la loro generazione?")));
+    frmDocumentiGenerati *lista = w->documentiGenerati();
+    EXPECT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->righe().size(), 2);
+    EXPECT_EQ(lista->righe().at(1).codice, QStringLiteral("000013"));
+    // A row opens its invoice in the document window.
+    lista->Apri(2);
+    EXPECT_TRUE(w->inStatoDati());
+    EXPECT_EQ(w->documento().testata().controparte, QStringLiteral("000013"));
+}
+
+TEST_P(GenerazioneFinestreTest, ProvaStampaELasciaTuttoComEra)
+{
+    StampaPdfProva pdf;
+    pdf.in(cartella() + QStringLiteral("/prova.pdf"));
+    pianifica(false);
+    frmDocumentiVendita *w = finestra();
+    (void) w;
+    EXPECT_TRUE(QFile::exists(pdf.file));
+    EXPECT_NE(pdf.testo().indexOf(QStringLiteral("000013")), -1) << pdf.testo().toStdString();
+    // The window closes after a trial: nothing is left to generate.
+    EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 0);
+    EXPECT_EQ(contaRighe(Sessione::corrente().database(), QStringLiteral("Fatture")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto"), QStringLiteral("\"Emessa fattura\" <> 0")), 0);
+    EXPECT_FALSE(LeggiPiano(cartellaPiani, TipoPiano::FatturaDifferita));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneFinestreTest);
+
+} // namespace

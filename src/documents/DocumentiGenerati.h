@@ -33,11 +33,11 @@ std::optional<QList<RigaDocumentoGenerato>> TuttiIDocumenti(DatabaseAzienda &db,
 // The rules of the automatic selection; the indexes are the lists' entries.
 struct CriteriSelezioneDocumenti
 {
-    QDate daData, aData;       // invalid: no bound
-    int operatoreGruppo = 0;   // 0 all, 1 equal to, 2 different from
-    QString gruppo;            // as typed (the cell is compared with it)
-    int statoEmail = 0;        // 0 all, 1 with an address, 2 without
-    int modalitaCorrisp = 0;   // 0 not defined (no test), 1 e-mail, 2 paper, 3 certified mail
+    QDate daData, aData;     // invalid: no bound
+    int operatoreGruppo = 0; // 0 all, 1 equal to, 2 different from
+    QString gruppo;          // as typed (the cell is compared with it)
+    int statoEmail = 0;      // 0 all, 1 with an address, 2 without
+    int modalitaCorrisp = 0; // 0 not defined (no test), 1 e-mail, 2 paper, 3 certified mail
 };
 // The rows that pass every rule, by index.
 QList<int> RigheDaSelezionare(DatabaseAzienda &db,

@@ -87,10 +87,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_righe.size()); }
-    int columnCount(const QModelIndex &p = {}) const override
-    {
-        return p.isValid() ? 0 : int(std::size(ColonneLista));
-    }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(std::size(ColonneLista)); }
     QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
     {
         if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < columnCount())
@@ -108,15 +105,24 @@ public:
             return {};
         const RigaDocumentoGenerato &r = m_righe.at(i.row());
         switch (i.column()) {
-        case 0: return QString::number(r.numero);
-        case 1: return r.serie.leftJustified(6, u' ');
-        case 2: return r.data.isValid() ? r.data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case 3: return r.tipoCliFor;
-        case 4: return r.codice;
-        case 5: return r.ragioneSociale;
-        case 6: return r.gruppo;
-        case 7: return r.email;
-        default: return {};
+        case 0:
+            return QString::number(r.numero);
+        case 1:
+            return r.serie.leftJustified(6, u' ');
+        case 2:
+            return r.data.isValid() ? r.data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case 3:
+            return r.tipoCliFor;
+        case 4:
+            return r.codice;
+        case 5:
+            return r.ragioneSociale;
+        case 6:
+            return r.gruppo;
+        case 7:
+            return r.email;
+        default:
+            return {};
         }
     }
     void carica(QList<RigaDocumentoGenerato> righe)
@@ -144,8 +150,10 @@ frmDocumentiGenerati::frmDocumentiGenerati(QWidget *parent)
     QAction *apri = aggiungiStrumento(m_barra, "mnuApri", QStringLiteral("A&pri"), "document-open-symbolic");
     QAction *tutte = aggiungiStrumento(m_barra, "mnuStampaTutte", QStringLiteral("S&tampa tutte"), "document-print");
     QAction *sel = aggiungiStrumento(m_barra, "mnuStampaSel", QStringLiteral("Sta&mpa sel."), "document-print");
-    QAction *seleziona =
-        aggiungiStrumento(m_barra, "mnuSeleziona", QStringLiteral("Selezione automatica"), "edit-select-all");
+    QAction *seleziona = aggiungiStrumento(m_barra,
+                                           "mnuSeleziona",
+                                           QStringLiteral("Selezione automatica"),
+                                           "edit-select-all");
     layout()->setMenuBar(m_barra);
     ImpostaScorciatoieMenu(m_barra);
     const auto dopoVerifica = [this](std::function<void()> f) {
@@ -326,7 +334,7 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                                                    QStringLiteral("Tabella Azienda"),
                                                    {QStringLiteral("Tipo foglio stampa fatture")});
     const QString tipoFoglio = foglio && !foglio->VT(0).trimmed().isEmpty() ? foglio->VT(0).trimmed()
-                                                                             : QStringLiteral("B");
+                                                                            : QStringLiteral("B");
     if ((tipoFoglio == QLatin1String("P") && !VerificaAreaStampa(v, 30.46, 21.46))
         || (tipoFoglio == QLatin1String("B") && !VerificaAreaStampa(v, 29.66, 20.96)))
         return false;
@@ -340,7 +348,8 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                                            GetCodiceDocumentoArchivioOttico(m_docVe,
                                                                             d.documento().testata.data,
                                                                             d.documento().testata.serie,
-                                                                            QString::number(d.documento().testata.numero)));
+                                                                            QString::number(
+                                                                                d.documento().testata.numero)));
     };
     const auto avvisaArchivio = [&](const QString &nome) {
         registra(QStringLiteral("Impossibile scrivere il file PDF dell'archiviazione ottica:\n")

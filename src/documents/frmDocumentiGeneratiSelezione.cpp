@@ -39,7 +39,8 @@ frmDocumentiGeneratiSelezione::frmDocumentiGeneratiSelezione(QWidget *parent)
     });
     connect(chiudi, &QAction::triggered, this, &QDialog::reject);
 
-    ui->cmbOperatoreGruppo->addItems({QStringLiteral("Tutti"), QStringLiteral("Uguale a"), QStringLiteral("Diverso da")});
+    ui->cmbOperatoreGruppo->addItems(
+        {QStringLiteral("Tutti"), QStringLiteral("Uguale a"), QStringLiteral("Diverso da")});
     ui->cmbStatoEmail->addItems(
         {QStringLiteral("Tutti"), QStringLiteral("Solo email valide"), QStringLiteral("Solo email non valide")});
     ui->cmbModalitaCorrisp->addItems({QStringLiteral("Non definito"),
@@ -76,6 +77,7 @@ frmDocumentiGeneratiSelezione::frmDocumentiGeneratiSelezione(QWidget *parent)
     // Enter checks the field and does nothing more.
     suInvio([] {});
     m_campi->accettaValori();
+    adjustSize();
     CentraForm(this);
 }
 
@@ -99,9 +101,11 @@ bool frmDocumentiGeneratiSelezione::validaGruppo()
     static const CampoCodice gruppo = CampiCodice::gruppoCliFor(nullptr);
     QLineEdit *c = ui->txtCodGruppoCliFor;
     if (ContieneNonCifre(c->text().trimmed()))
-        ApriRicercaDaCampo(c, [](clsRicerca &r, const QString &t) {
-            return r.F4GruppiCliFor(t, Sessione::corrente().database().parametri(), QString());
-        }, {});
+        ApriRicercaDaCampo(c,
+                           [](clsRicerca &r, const QString &t) {
+                               return r.F4GruppiCliFor(t, Sessione::corrente().database().parametri(), QString());
+                           },
+                           {});
     const QString t = c->text().trimmed();
     if (t.isEmpty() || t.toLongLong() == 0) {
         ui->txtDesGruppoCliFor->clear();

@@ -153,6 +153,7 @@ frmFatturaDifferita::frmFatturaDifferita(QWidget *parent)
     ui->cmbTipoRaggruppamento->setCurrentIndex(riepiloga == QLatin1String("1") ? 1 : 0);
     ui->chkSelezioneManualeDDT->setChecked(LeggiRiferimento(RifSelezioneManuale).trimmed() == QLatin1String("1"));
     m_campi->accettaValori();
+    adjustSize();
     CentraForm(this);
 }
 

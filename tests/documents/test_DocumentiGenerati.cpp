@@ -36,7 +36,8 @@ protected:
         esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = ?, \"Codice Gruppo\" = ?, "
                               "\"IndModalitaCorrisp\" = 1 WHERE \"Codice Cliente\" = ?"),
                {QStringLiteral("cliente12@esempio.it"), QStringLiteral("000003"), QStringLiteral("000012")});
-        esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"IndModalitaCorrisp\" = 2 WHERE \"Codice Cliente\" = ?"),
+        esegui(QStringLiteral(
+                   "UPDATE \"Anagrafica Clienti\" SET \"IndModalitaCorrisp\" = 2 WHERE \"Codice Cliente\" = ?"),
                {QStringLiteral("000013")});
         fattura(QStringLiteral("000012"), QDate(2024, 1, 15));
         fattura(QStringLiteral("000012"), QDate(2024, 2, 15));
@@ -69,8 +70,12 @@ TEST_P(DocumentiGeneratiTest, UnaRigaPerFatturaDelPianoNellOrdine)
     const auto linea = [](const char *fattura, const char *ddt) {
         return QStringList{QString::fromLatin1(fattura), {}, QStringLiteral("31/03/2024"), QString::fromLatin1(ddt)};
     };
-    const QList<QStringList> piano{linea("3", "10"), linea("3", "11"), linea("1", "12"), linea("1", "13"),
-                                   linea("9", "14"), linea("9", "15")};
+    const QList<QStringList> piano{linea("3", "10"),
+                                   linea("3", "11"),
+                                   linea("1", "12"),
+                                   linea("1", "13"),
+                                   linea("9", "14"),
+                                   linea("9", "15")};
     const auto righe = DocumentiDelPiano(db, piano);
     // Invoice 9 is not saved: its counterpart cells stay empty.
     EXPECT_EQ(numeri(righe), (QStringList{"3/000013", "1/000012", "9/"}));

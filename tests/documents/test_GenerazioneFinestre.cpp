@@ -93,7 +93,8 @@ TEST_P(GenerazioneFinestreTest, DefinitivaSalvaMarcaEdElencaLeFatture)
     EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 2);
     EXPECT_EQ(verificaInvarianti(db), 2);
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generate n. 2 fatture.\nProcede con la loro generazione?")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Possono essere generate n. 2 fatture.\nProcede con la loro generazione?")));
     frmDocumentiGenerati *lista = w->documentiGenerati();
     EXPECT_TRUE(lista->isVisible());
     ASSERT_EQ(lista->righe().size(), 2);

@@ -82,9 +82,8 @@ frmDocumentiGenerati *frmDocumentiVendita::documentiGenerati()
 {
     if (!m_documentiGenerati) {
         m_documentiGenerati = new frmDocumentiGenerati(window());
-        m_documentiGenerati->imposta(DocVe(), [this](qint64 numero, const QString &serie) {
-            ApriDocumento(numero, serie);
-        });
+        m_documentiGenerati->imposta(DocVe(),
+                                     [this](qint64 numero, const QString &serie) { ApriDocumento(numero, serie); });
         connect(this, &QObject::destroyed, m_documentiGenerati.data(), &QObject::deleteLater);
     }
     return m_documentiGenerati;

@@ -173,7 +173,7 @@ frmDocumentiGenerati::frmDocumentiGenerati(QWidget *parent)
     suInvio([this] { Apri(); });
     suEsc([this] { close(); });
     Init_Griglie();
-    resize(daTwips(7300), daTwips(5600));
+    resize(qMax(daTwips(7300), m_barra->sizeHint().width() + 24), daTwips(5600));
     // Near the top right corner of the screen, beside the document window.
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().right() - frameGeometry().width() - daTwips(300),
@@ -204,8 +204,9 @@ void frmDocumentiGenerati::Init_Griglie()
     g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    // The layout's widths, never narrower than the column's caption.
     for (int c = 0; c < m_modello->columnCount(); ++c)
-        g->setColumnWidth(c, daTwips(ColonneLista[c].twips));
+        g->setColumnWidth(c, qMax(daTwips(ColonneLista[c].twips), g->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void frmDocumentiGenerati::imposta(const QString &docVe, std::function<void(qint64, const QString &)> apri)
@@ -227,20 +228,23 @@ void frmDocumentiGenerati::carica(const QList<RigaDocumentoGenerato> &righe)
         ui->vsMovimenti->setCurrentIndex(m_modello->index(0, 0));
 }
 
+QString frmDocumentiGenerati::cartellaPiani() const
+{
+    return m_cartellaPiani.isEmpty()
+               ? CartellaPiani(documenti_generati_finestra::dbLista(), Sessione::corrente().CodiceAziendaAttiva)
+               : m_cartellaPiani;
+}
+
 void frmDocumentiGenerati::CaricaFattureGenerate()
 {
-    const auto piano = LeggiPiano(CartellaPiani(documenti_generati_finestra::dbLista(),
-                                                Sessione::corrente().CodiceAziendaAttiva),
-                                  TipoPiano::FatturaDifferita);
+    const auto piano = LeggiPiano(cartellaPiani(), TipoPiano::FatturaDifferita);
     carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano) : QList<RigaDocumentoGenerato>{});
 }
 
 void frmDocumentiGenerati::CaricaFattureGenerateDaContratti()
 {
     setWindowTitle(QStringLiteral("Riepilogo fatture da contratti in scadenza"));
-    const auto piano = LeggiPiano(CartellaPiani(documenti_generati_finestra::dbLista(),
-                                                Sessione::corrente().CodiceAziendaAttiva),
-                                  TipoPiano::FatturaContratto);
+    const auto piano = LeggiPiano(cartellaPiani(), TipoPiano::FatturaContratto);
     carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano) : QList<RigaDocumentoGenerato>{});
 }
 

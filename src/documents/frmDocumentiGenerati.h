@@ -30,6 +30,9 @@ public:
     void imposta(const QString &docVe, std::function<void(qint64, const QString &)> apri);
     // A trial run's list: nothing is mailed, archived or written as an e-invoice.
     void impostaProva(bool prova) { m_prova = prova; }
+    // The plans' folder of the run (a trial's copy of the company lies elsewhere); empty: the
+    // company's.
+    void impostaCartellaPiani(const QString &cartella) { m_cartellaPiani = cartella; }
     // Where the batch's messages go; without one they are shown together at the end.
     void impostaRegistro(std::function<void(const QString &)> registro) { m_registro = std::move(registro); }
 
@@ -53,6 +56,7 @@ private:
     void Init_Griglie();
     void carica(const QList<RigaDocumentoGenerato> &righe);
     void registra(const QString &testo);
+    QString cartellaPiani() const;
 
     std::unique_ptr<Ui::frmDocumentiGenerati> ui;
     ModelloDocumentiGenerati *m_modello;
@@ -61,5 +65,6 @@ private:
     std::function<void(qint64, const QString &)> m_apri;
     std::function<void(const QString &)> m_registro;
     QStringList m_registroRaccolto;
+    QString m_cartellaPiani;
     bool m_prova = false;
 };

@@ -236,8 +236,9 @@ void frmSelezionaDDT::Init_Griglie()
     g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    // The layout's widths, never narrower than the column's caption.
     for (int c = 0; c < m_modello->columnCount(); ++c)
-        g->setColumnWidth(c, daTwips(Colonne[c].twips));
+        g->setColumnWidth(c, qMax(daTwips(Colonne[c].twips), g->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void frmSelezionaDDT::imposta(const QString &causale,

@@ -26,7 +26,8 @@ protected:
         ProvaFattureDifferite::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ScriviRiferimentoMemo(db, RiferimentoCartellaPiani, cartellaPiani));
+        // The company's own plans folder: a trial's copy of the database lies elsewhere.
+        cartellaPiani = CartellaPiani(db, QStringLiteral("001"));
         esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice causale fatture diff\" = '006'"));
         ddt(1, QString(), QStringLiteral("000012"), {{"ART1", 2, 10}, {"ART2", 1, 5}});
         ddt(2, QString(), QStringLiteral("000013"), {{"ART3", 3, 7}});

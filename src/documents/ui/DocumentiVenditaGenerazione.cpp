@@ -33,6 +33,8 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
         return;
     }
     const bool prova = modo == 2;
+    // Read before a trial moves the session to its copy, whose folder is another one.
+    const QString cartella = CartellaPiani(m_db, s.CodiceAziendaAttiva);
     ProvaGenerazione sandbox(m_db);
     if (prova && !sandbox.inizia()) {
         s.consegna.ModoGenerazione = 0;
@@ -45,7 +47,7 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
     barra.setWindowModality(Qt::WindowModal);
     barra.setMinimumDuration(0);
     OpzioniGenerazione o;
-    o.cartellaPiani = CartellaPiani(m_db, s.CodiceAziendaAttiva);
+    o.cartellaPiani = cartella;
     o.riepilogaPerQuantita = s.consegna.RiepilogaPerQuantita;
     o.prova = prova;
     o.progresso = [&barra](const ProgressoGenerazione &p) {
@@ -60,9 +62,15 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
     avvisi().cursoreAttesa(false);
     barra.reset();
     MostraCompletamentoGenerazione(esito);
+    // A trial says nothing when it completes, but what it could not generate is still told.
+    if (prova && !esito.fallimenti.isEmpty()) {
+        avvisi().beep();
+        avvisi().messaggio(esito.testoCompletamento(), esito.titoloCompletamento, Avvisi::Icona::Avviso);
+    }
 
     frmDocumentiGenerati *lista = documentiGenerati();
     lista->impostaProva(prova);
+    lista->impostaCartellaPiani(cartella);
     lista->ImpostazioneAutomaticaTitoloForm();
     lista->CaricaFattureGenerate();
     if (prova) {
@@ -70,7 +78,7 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
         (void) lista->Stampa_Automatica(false);
         lista->close();
         (void) sandbox.termina();
-        QFile::remove(o.cartellaPiani + QLatin1Char('/') + NomeFilePiano(TipoPiano::FatturaDifferita));
+        QFile::remove(cartella + QLatin1Char('/') + NomeFilePiano(TipoPiano::FatturaDifferita));
         s.consegna.ModoGenerazione = 0;
         return;
     }

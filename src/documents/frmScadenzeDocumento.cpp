@@ -376,6 +376,8 @@ void frmScadenzeDocumento::apriDaStampa(QWidget *padre, const TestataScadenzeDoc
     w.ImpostaValoriCampiTestata(t);
     w.ImpostaStatoCampoTestata(true);
     w.CaricaScadenze(t.chiave());
+    w.adjustSize();
+    CentraForm(&w);
     avvisi().cursoreAttesa(false);
     w.exec();
 }

@@ -55,8 +55,8 @@ TEST(ProgrammaRegistrazioneStampa, RegistraFatture)
     // Each workstation its own series: different invoices.
     const QString serie = io == QLatin1String("PC01") ? QStringLiteral("A") : QStringLiteral("B");
     attendiAltraPostazioneRegistrazione(qEnvironmentVariable("CORVELLA_PROVA_CARTELLA"),
-                   io,
-                   io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01"));
+                                        io,
+                                        io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01"));
     int registrate = 0;
     for (int i = 0; i < GiriRegistrazione; ++i) {
         DocumentoVendita d(db, QStringLiteral("FATTURA"), token);
@@ -180,13 +180,15 @@ TEST_P(RegistrazioneConcorrente, DuePostazioniNumeriUniciNessunoPersoTotaliUgual
                                         "\"Scadenziario\""),
                          {}));
     while (s.next())
-        registro[s.testo(QStringLiteral("Serie")).trimmed() + QString::number(s.intero(QStringLiteral("Numero Documento")))]
+        registro[s.testo(QStringLiteral("Serie")).trimmed()
+                 + QString::number(s.intero(QStringLiteral("Numero Documento")))]
             += s.valuta(QStringLiteral("Importo Scadenza"));
     Query f(db);
     ASSERT_TRUE(f.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Totale Documento\" FROM \"Fatture\""), {}));
     int confrontate = 0;
     while (f.next()) {
-        const QString chiave = f.testo(QStringLiteral("Serie")).trimmed() + QString::number(f.intero(QStringLiteral("Numero")));
+        const QString chiave = f.testo(QStringLiteral("Serie")).trimmed()
+                               + QString::number(f.intero(QStringLiteral("Numero")));
         EXPECT_EQ(registro.value(chiave), Valuta::daDouble(f.numero(QStringLiteral("Totale Documento"))))
             << chiave.toStdString();
         ++confrontate;

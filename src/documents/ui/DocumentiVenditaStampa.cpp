@@ -3,9 +3,11 @@
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/ricerche/LettoriCliFor.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "documents/ComandoStampa.h"
 #include "documents/DocumentoVendita.h"
+#include "documents/EmailStampaFattura.h"
 #include "documents/RegistrazioneStampa.h"
 #include "documents/ScadenzePerDocumento.h"
 #include "documents/StampaFatturaStandard.h"
@@ -53,6 +55,22 @@ void frmDocumentiVendita::Stampa()
                                 GetRagioneSocialeAzienda(m_db)};
         v.setEmailOggetto(SostituisciSegnapostiEmail(p.oggettoEmailFatture, s));
         v.setEmailMessaggio(SostituisciSegnapostiEmail(p.testoEmailFatture, s));
+    } else {
+        const EmailStampaFattura e = TestiEmailFatturaPredefiniti(ui->txtNumeroDoc->text(),
+                                                                  ui->txtSerie->text(),
+                                                                  ui->txtDataDoc->Text(),
+                                                                  ui->txtRagioneSociale->text());
+        v.setEmailOggetto(e.oggetto);
+        v.setEmailMessaggio(e.messaggio);
+    }
+    {
+        // The counterpart's address for documents, certified or not.
+        bool pec = false;
+        v.setEmailDestinatario(GetIndirizzoInvioDocumentiCliFor(m_db,
+                                                                m_doc->documento().testata.tipoCliFor.toUpper(),
+                                                                m_doc->documento().testata.controparte,
+                                                                pec));
+        v.setInviaTramitePEC(pec);
     }
     if (v.SelectPrintDestination() == 0)
         return;

@@ -154,8 +154,11 @@ protected:
     }
     int stampata(qint64 numero)
     {
-        return int(NumNullToZero(
-            valoreDi(db, QStringLiteral("Fatture"), QStringLiteral("Stampata"), QStringLiteral("Numero"), double(numero))));
+        return int(NumNullToZero(valoreDi(db,
+                                          QStringLiteral("Fatture"),
+                                          QStringLiteral("Stampata"),
+                                          QStringLiteral("Numero"),
+                                          double(numero))));
     }
 
     DestinazioniProva destinazioni;

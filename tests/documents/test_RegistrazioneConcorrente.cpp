@@ -1,5 +1,6 @@
 #include "ProvaDocumenti.h"
 
+#include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "documents/RegistrazioneStampa.h"
 #include "support/AvvisiScriptati.h"

@@ -1,0 +1,357 @@
+// The invoice print and its posting in bulk: 100 invoices of 20 rows drawn with the standard
+// layout into one print object and written as one PDF (pages per second), beside the print
+// engine's raw rate for pages of as many texts; 1,000 saved invoices posted as their first
+// print posts them (instalments and commissions), beside the raw inserts of the same rows.
+// SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/RegistrazioneStampa.h"
+#include "documents/StampaFatturaStandard.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FatturePdf = 100;
+constexpr int RigheFattura = 20;
+constexpr int FattureRegistrate = 1000;
+
+struct Azienda : AziendaBench
+{
+    QList<qint64> numeri; // the saved invoices, unprinted
+};
+
+std::unique_ptr<Azienda> g_aziende[2];
+std::map<std::string, double> g_valori[2];
+double g_pagineGrezze = 0; // pages per second of the print engine alone
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+RigaDocumento riga(int i)
+{
+    RigaDocumento r;
+    r.articolo = QStringLiteral("ART%1").arg(1 + i % 20, 4, 10, QLatin1Char('0'));
+    r.descrizione = QStringLiteral("Articolo ") + r.articolo + QStringLiteral(" con una descrizione di prova");
+    r.unitaMisura = QStringLiteral("PZ");
+    r.quantita = 1 + i % 7;
+    r.prezzo = Valuta::daDouble(1.25 + i % 97);
+    r.codiceIva = QStringLiteral("022");
+    r.provvigione = 5;
+    return r;
+}
+
+std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int righe)
+{
+    auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"), 7);
+    d->azzera();
+    (void) d->applicaCausale(QStringLiteral("001"));
+    (void) d->applicaControparte(QStringLiteral("000012"));
+    auto &t = d->testata();
+    t.data = QDate(2026, 3, 1);
+    t.codicePagamento = QStringLiteral("RB3");
+    t.agente = QStringLiteral("AG1");
+    for (int i = 0; i < righe; ++i)
+        (void) d->inserisciRiga(riga(i));
+    (void) d->calcolaTotali();
+    (void) d->carica(0, QString());
+    return d;
+}
+
+Azienda *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<Azienda>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_stampa_fatture")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    DatabaseAzienda &db = *a->db;
+    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
+                                       "Standard\", \"Deposito\", \"Gestione provvigioni\", \"Ragione Sociale\") "
+                                       "VALUES ('001', '022', '000001', 1, 'Ditta Esempio Srl')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                                       "VALUES ('022', 'Iva 22', 22)"))
+              && esegui(db,
+                        QStringLiteral(
+                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                            "\"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Valore Scarichi\") "
+                            "VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                                       "\"Indirizzo\", \"Cap\", \"Località\", \"Provincia\") VALUES ('000012', "
+                                       "'Ditta 000012', 'Via Roma 1', '40100', 'Bologna', 'BO')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
+                                       "\"Tipo Pagamento\", \"Numero Rate\", \"Numero Giorni Inizio Scadenza\", "
+                                       "\"Numero Giorni Inizio Scadenza 2\", \"Numero Giorni Inizio Scadenza 3\", "
+                                       "\"Flag Inizio Scadenza\", \"Flag prima rata\", \"Flag calcolo provvigioni\") "
+                                       "VALUES ('RB3', 'Ri.Ba. 30/60/90', 'RB', 3, 30, 60, 90, 'DF', 'NO', 'DS')"))
+              && riempi(db,
+                        QStringLiteral("Anagrafica Articoli"),
+                        {QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Unità di Misura"),
+                         QStringLiteral("Codice IVA")},
+                        20,
+                        [](int i) -> QVariantList {
+                            return {QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0')),
+                                    QStringLiteral("Articolo %1").arg(i),
+                                    QStringLiteral("PZ"),
+                                    QStringLiteral("022")};
+                        });
+    if (!ok)
+        return nullptr;
+    for (int i = 0; i < FattureRegistrate; ++i) {
+        auto d = fattura(db, 3);
+        if (!d->salva())
+            return nullptr;
+        a->numeri << d->testata().numero;
+    }
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+// 100 invoices of 20 rows drawn into one print object and written as one PDF.
+void BM_StampaCentoFatturePdf(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    std::vector<std::unique_ptr<DocumentoVendita>> fatture;
+    for (int i = 0; i < FatturePdf; ++i)
+        fatture.push_back(fattura(db, RigheFattura));
+    const QString pdf = a->cartella->filePath(QStringLiteral("fatture.pdf"));
+    int pagine = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        clsVelograf v;
+        v.StartDoc();
+        for (int i = 0; i < FatturePdf; ++i) {
+            if (i > 0)
+                v.NewPage();
+            (void) StampaFatturaStandard(db, fatture[i]->documento(), fatture[i]->totali(), v);
+        }
+        pagine = v.Pages();
+        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+            return state.SkipWithError("PDF not written");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["pagine"] = pagine;
+    state.counters["pagine/s"] = pagine * 1000.0 / ms;
+    g_valori[state.range(0)]["pagine/s"] = pagine * 1000.0 / ms;
+}
+BENCHMARK(BM_StampaCentoFatturePdf)->Apply(suEntrambiIMotori);
+
+// The print engine alone: as many pages of 30 texts and 5 lines, written as one PDF.
+void BM_StampaPagineGrezzePdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("grezzo.pdf"));
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        clsVelograf v;
+        v.StartDoc();
+        v.setScaleMode(6);
+        for (int p = 0; p < FatturePdf; ++p) {
+            if (p > 0)
+                v.NewPage();
+            v.setFontName(QStringLiteral("Courier New"));
+            v.setFontSize(9);
+            for (int r = 0; r < 30; ++r) {
+                v.setCurrentX(12);
+                v.setCurrentY(80 + 3 * r);
+                v.DrawText(QStringLiteral("ART%1 Articolo di prova con una descrizione      2,000    12,50").arg(r));
+            }
+            for (int l = 0; l < 5; ++l)
+                v.DrawLine(10, 20 + 50 * l, 200, 20 + 50 * l, qRgb(0, 0, 0), QStringLiteral("B"));
+        }
+        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+            return state.SkipWithError("PDF not written");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["pagine/s"] = FatturePdf * 1000.0 / ms;
+    g_pagineGrezze = FatturePdf * 1000.0 / ms;
+}
+BENCHMARK(BM_StampaPagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+bool azzeraRegistrazioni(DatabaseAzienda &db)
+{
+    return esegui(db, QStringLiteral("DELETE FROM \"Scadenziario\""))
+           && esegui(db, QStringLiteral("DELETE FROM \"Provvigioni Righe\""))
+           && esegui(db, QStringLiteral("DELETE FROM \"Provvigioni Testate\""))
+           && esegui(db, QStringLiteral("DELETE FROM \"Progressivi Scadenze\""))
+           && esegui(db, QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = '0'"));
+}
+
+// 1,000 saved invoices posted as their first print posts them, each in its transaction.
+void BM_RegistraMilleFatture(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (!azzeraRegistrazioni(db))
+        return state.SkipWithError("register not emptied");
+    std::vector<std::unique_ptr<DocumentoVendita>> fatture;
+    for (const qint64 n : std::as_const(a->numeri)) {
+        auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"), 7);
+        if (d->carica(n, QString()) != DocumentoVendita::EsitoCaricamento::Caricato)
+            return state.SkipWithError("invoice not loaded");
+        fatture.push_back(std::move(d));
+    }
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (const auto &d : fatture)
+            if (!AggiornaScadenziario(db, *d).registrata)
+                return state.SkipWithError("invoice not posted");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["ms_per_fattura"] = ms / FattureRegistrate;
+    g_valori[state.range(0)]["registra"] = ms;
+}
+BENCHMARK(BM_RegistraMilleFatture)->Apply(suEntrambiIMotori);
+
+// The same rows inserted by hand: what the posting wrote, read back, then written again under
+// new numbers through prepared statements, one transaction per invoice.
+void BM_InserimentiGrezziMilleFatture(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    QList<QSqlRecord> scadenze, testate, righe;
+    const auto leggi = [&db](const QString &tabella, QList<QSqlRecord> &out) {
+        auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"%1\"").arg(tabella));
+        if (!q->exec())
+            return false;
+        while (q->next())
+            out << q->record();
+        return true;
+    };
+    if (!leggi(QStringLiteral("Scadenziario"), scadenze) || !leggi(QStringLiteral("Provvigioni Testate"), testate)
+        || !leggi(QStringLiteral("Provvigioni Righe"), righe) || scadenze.isEmpty())
+        return state.SkipWithError("run BM_RegistraMilleFatture first: no posted rows");
+    const auto inserimento = [&db](const QSqlRecord &r, const QString &tabella) {
+        QStringList nomi, segni;
+        for (int i = 0; i < r.count(); ++i) {
+            nomi << QLatin1Char('"') + r.fieldName(i) + QLatin1Char('"');
+            segni << QStringLiteral("?");
+        }
+        return preparaGrezza(db,
+                             QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                 .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    };
+    // Commission rows are copied when the posting wrote some.
+    const bool provvigioni = !testate.isEmpty() && !righe.isEmpty();
+    auto is = inserimento(scadenze.first(), QStringLiteral("Scadenziario"));
+    auto it = provvigioni ? inserimento(testate.first(), QStringLiteral("Provvigioni Testate")) : nullptr;
+    auto ir = provvigioni ? inserimento(righe.first(), QStringLiteral("Provvigioni Righe")) : nullptr;
+    const int perFattura = int(scadenze.size() / FattureRegistrate);
+    const int righePerFattura = provvigioni ? int(righe.size() / FattureRegistrate) : 0;
+    const int chiaveS = scadenze.first().indexOf(QStringLiteral("Numero Progressivo"));
+    const int chiaveT = provvigioni ? testate.first().indexOf(QStringLiteral("Numero Provvigione")) : 0;
+    const int chiaveR = provvigioni ? righe.first().indexOf(QStringLiteral("Numero Provvigione")) : 0;
+    const qint64 base = 10'000'000;
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int f = 0; f < FattureRegistrate; ++f) {
+            TransazioneAzienda tr(db);
+            const auto scrivi = [](QSqlQuery &q, QSqlRecord r, int chiave, qint64 nuovo) {
+                r.setValue(chiave, nuovo);
+                for (int i = 0; i < r.count(); ++i)
+                    q.bindValue(i, r.value(i));
+                return q.exec();
+            };
+            for (int k = 0; k < perFattura; ++k) {
+                const int i = f * perFattura + k;
+                if (!scrivi(*is, scadenze.at(i), chiaveS, base + i))
+                    return state.SkipWithError("raw instalment not written");
+            }
+            if (provvigioni && f < testate.size() && !scrivi(*it, testate.at(f), chiaveT, base + f))
+                return state.SkipWithError("raw commission header not written");
+            for (int k = 0; k < righePerFattura; ++k) {
+                const int i = f * righePerFattura + k;
+                if (!scrivi(*ir, righe.at(i), chiaveR, base + qint64(i) / righePerFattura))
+                    return state.SkipWithError("raw commission row not written");
+            }
+            if (!tr.commit())
+                return state.SkipWithError("raw transaction not committed");
+        }
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["ms_per_fattura"] = ms / FattureRegistrate;
+    g_valori[state.range(0)]["grezzo"] = ms;
+}
+BENCHMARK(BM_InserimentiGrezziMilleFatture)->Apply(suEntrambiIMotori);
+
+void stampaRapporti()
+{
+    for (int m = 0; m < 2; ++m) {
+        const auto &v = g_valori[m];
+        if (v.count("pagine/s") && g_pagineGrezze > 0)
+            printf("%s: invoice print %.1f pages/s, print engine alone %.1f pages/s (%.2f)\n",
+                   m == 0 ? "SQLite" : "PostgreSQL",
+                   v.at("pagine/s"),
+                   g_pagineGrezze,
+                   v.at("pagine/s") / g_pagineGrezze);
+        if (v.count("registra") && v.count("grezzo") && v.at("grezzo") > 0)
+            printf("%s: posting / raw inserts of the same rows = %.2f\n",
+                   m == 0 ? "SQLite" : "PostgreSQL",
+                   v.at("registra") / v.at("grezzo"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

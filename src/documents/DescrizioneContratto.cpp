@@ -9,11 +9,16 @@ constexpr int LarghezzaRiga = 30;
 int mesiCoperti(int scadenza)
 {
     switch (scadenza) {
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    case 6: return 6;
-    default: return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    case 6:
+        return 6;
+    default:
+        return 1;
     }
 }
 
@@ -81,11 +86,8 @@ QString EspandiDescrizioneContratto(const QString &descrizione, const QDate &rif
     return r;
 }
 
-QList<RigaDescrizioneContratto> RigheDescrizioneContratto(const QString &descrizione,
-                                                          const QDate &riferimento,
-                                                          int scadenza,
-                                                          bool prezzoSuUltima,
-                                                          bool quantitaZero)
+QList<RigaDescrizioneContratto> RigheDescrizioneContratto(
+    const QString &descrizione, const QDate &riferimento, int scadenza, bool prezzoSuUltima, bool quantitaZero)
 {
     using descrizione_contratto::LarghezzaRiga;
     const QString testo = TestoADimensione(EspandiDescrizioneContratto(descrizione, riferimento, scadenza),

@@ -21,14 +21,11 @@ QString EspandiDescrizioneContratto(const QString &descrizione, const QDate &rif
 
 struct RigaDescrizioneContratto
 {
-    QString testo;     // 30 characters at most, untrimmed
+    QString testo;       // 30 characters at most, untrimmed
     bool prezzo = false; // the contract's priced row
 };
 // The rows of the expanded description: the priced one is the first, or the last with
 // `prezzoSuUltima`; with a quantity of 0 every row is descriptive. An empty description gives no
 // row.
-QList<RigaDescrizioneContratto> RigheDescrizioneContratto(const QString &descrizione,
-                                                          const QDate &riferimento,
-                                                          int scadenza,
-                                                          bool prezzoSuUltima,
-                                                          bool quantitaZero);
+QList<RigaDescrizioneContratto> RigheDescrizioneContratto(
+    const QString &descrizione, const QDate &riferimento, int scadenza, bool prezzoSuUltima, bool quantitaZero);

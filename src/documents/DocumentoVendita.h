@@ -97,6 +97,8 @@ public:
     [[nodiscard]] bool elimina();
     // "Cancellazione dei dati dall'archivio." / "Vuoi cancellare?": true on Yes.
     bool confermaEliminazione() const;
+    // The attachment list alone, written again (the e-invoice attaches the print's PDF).
+    [[nodiscard]] bool salvaAllegati();
 
 private:
     void preparaTestata();

@@ -1,5 +1,8 @@
 #include "documents/FileXmlDocumento.h"
 
+#include "core/db/TransazioneAzienda.h"
+#include "documents/DocumentoVendita.h"
+
 namespace {
 
 GeneratoreFileXml &generatore()
@@ -23,4 +26,10 @@ EsitoFileXml GeneraFileXml(DatabaseAzienda &db, DocumentoVendita &documento, con
 void ImpostaGeneratoreFileXml(GeneratoreFileXml g)
 {
     generatore() = std::move(g);
+}
+
+bool DocumentoVendita::salvaAllegati()
+{
+    TransazioneAzienda tr(m_db);
+    return tr.valida() && scriviAllegati() && tr.commit();
 }

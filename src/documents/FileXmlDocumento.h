@@ -21,6 +21,12 @@ struct OpzioniFileXml
     bool datiTrasmittenteDigitati = false;
     // Renders the written file through the style sheet into an HTML file beside the log.
     bool anteprima = false;
+    // The print's PDF, as "<name>.zip" beside "<name>.PDF": with allegaPdf the PDF is zipped
+    // and attached to the document once; without, an earlier zip is taken off and deleted.
+    QString zipPdf;
+    bool allegaPdf = false;
+    // A batch keeps one error log for all its files; a single export begins it again.
+    bool accodaLog = false;
 };
 
 struct EsitoFileXml

@@ -26,6 +26,7 @@ class frmDocumentiGenerati;
 class QAction;
 class QLineEdit;
 class clsRicerca;
+class clsVelograf;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -81,6 +82,8 @@ public:
     // Prints the document, then posts and marks it (ui/DocumentiVenditaStampa.cpp).
     void Stampa();
     bool StampaDisponibile() const; // the invoices and the credit note, for now
+    // The e-invoice of the print's "Fatt. XML" destination (ui/DocumentiVenditaFatturaXml.cpp).
+    void GeneraFatturaElettronicaStampa(clsVelograf &v);
     void ApriDocumento(qint64 numero, const QString &serie);
     void RefreshNuovo();
     void RefreshStampato();

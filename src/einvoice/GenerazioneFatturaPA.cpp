@@ -21,6 +21,7 @@
 #include "documents/RitenuteDocumento.h"
 #include "documents/ScadenzeDocumento.h"
 #include "einvoice/ArchivioSDI.h"
+#include "mail/FunzioniArchivi.h"
 #include "rules/RegoleFatturaElettronica.h"
 #include "rules/SerieDocumenti.h"
 
@@ -429,6 +430,37 @@ void ScriviLogErroriFattureXML(const QString &titolo, const QStringList &righe)
     f.write(TestoAnsi::unisciRighe(testo));
 }
 
+bool AllegaPdfStampa(DocumentoVendita &doc, const QString &zip, bool allega, QStringList &segnalazioni)
+{
+    QStringList &allegati = doc.documento().allegati;
+    const auto stesso = [&zip](const QString &a) { return a.compare(zip, Qt::CaseInsensitive) == 0; };
+    const bool presente = std::any_of(allegati.begin(), allegati.end(), stesso);
+    if (allega) {
+        const QString pdf = TogliEstensioneFile(zip) + QStringLiteral(".PDF");
+        QFile::remove(zip);
+        if (!ComprimiFileZip(pdf, zip)) {
+            segnalazioni << QStringLiteral("FatturaElettronicaBody/Allegati: Impossibile allegare il file %1, file non "
+                                           "trovato o percorso non accessibile.")
+                                .arg(testoFile(pdf));
+            return false;
+        }
+        QFile::remove(pdf);
+        if (presente)
+            return true;
+        allegati << zip;
+    } else {
+        QFile::remove(zip);
+        if (!presente)
+            return true;
+        allegati.erase(std::remove_if(allegati.begin(), allegati.end(), stesso), allegati.end());
+    }
+    if (!doc.salvaAllegati()) {
+        segnalazioni << QStringLiteral("Impossibile aggiornare gli allegati del documento.");
+        return false;
+    }
+    return true;
+}
+
 EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const OpzioniFileXml &opzioni)
 {
     EsitoFileXml esito;
@@ -445,11 +477,16 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
                                       : esito.segnalazioni);
         return esito;
     };
+    if (!opzioni.accodaLog)
+        ApriLogErroriFattureXML();
     if (!eFattura(docVe)) {
         esito.segnalazioni << QStringLiteral("Il tipo di documento ") + docVe
                                   + QStringLiteral(" attualmente non è supportato per la trasmissione elettronica.");
         return chiudi();
     }
+
+    if (!opzioni.zipPdf.isEmpty() && !AllegaPdfStampa(doc, opzioni.zipPdf, opzioni.allegaPdf, esito.segnalazioni))
+        return chiudi();
 
     DatiFatturaPA dati;
     LeggiDatiFatturaPA(db, doc, dati, esito.segnalazioni);

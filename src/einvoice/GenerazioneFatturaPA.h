@@ -60,6 +60,10 @@ QString FileLogFatturePA();
 void ApriLogErroriFattureXML();
 void ScriviLogErroriFattureXML(const QString &titolo, const QStringList &righe);
 
+// The print's PDF zipped and attached once (allega), or an earlier zip taken off and deleted;
+// the attachment list is saved when it changes.
+bool AllegaPdfStampa(DocumentoVendita &doc, const QString &zip, bool allega, QStringList &segnalazioni);
+
 EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const OpzioniFileXml &opzioni);
 // Installs GeneraFatturaPA behind GeneraFileXml.
 void RegistraScrittoreFatturaPA();

@@ -72,10 +72,12 @@ TEST_P(ProgressivoFatturaPA, DocumentoErratoNonScriveNienteENonConsumaIlProgress
         SCOPED_TRACE(c.nome);
         anagrafiche();
         esegui(QStringLiteral("UPDATE \"Pagamenti\" SET \"Tipo Pagamento\" = 'RD'"));
-        esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Natura operazione fattura PA\" = 1 WHERE \"Codice IVA\" = '015'"));
+        esegui(QStringLiteral(
+            "UPDATE \"Codici Iva\" SET \"Natura operazione fattura PA\" = 1 WHERE \"Codice IVA\" = '015'"));
         esegui(QString::fromUtf8(c.sql));
         auto d = salvato(QStringLiteral("FATTURA"),
-                         {riga(QStringLiteral("ART1"), 2, 10), riga(QStringLiteral("ART3"), 1, 5, QStringLiteral("015"))},
+                         {riga(QStringLiteral("ART1"), 2, 10),
+                          riga(QStringLiteral("ART3"), 1, 5, QStringLiteral("015"))},
                          c.testata);
         const EsitoFileXml e = GeneraFatturaPA(db, *d, {});
         EXPECT_FALSE(e.scritto);

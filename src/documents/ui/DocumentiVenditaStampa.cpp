@@ -72,6 +72,7 @@ void frmDocumentiVendita::Stampa()
                                                                 pec));
         v.setInviaTramitePEC(pec);
     }
+    v.setXMLDestinationVisible(true);
     if (v.SelectPrintDestination() == 0)
         return;
 
@@ -154,4 +155,6 @@ void frmDocumentiVendita::Stampa()
         if (!noPrompt && IsDocumentoDaRegistrare(tipo, m_doc->documento().testata.tipoFattura))
             frmScadenzeDocumento::apriDaStampa(this, TestataScadenzeDaDocumento(m_db, *m_doc), m_doc->token());
     }
+    if (v.PrintDestination() == 9)
+        GeneraFatturaElettronicaStampa(v);
 }

@@ -215,6 +215,19 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
         if (d.emailTrasmittente.isEmpty())
             d.emailTrasmittente = d.cedente.email;
     }
+    const QString euro = Sessione::corrente().azienda.CodiceValutaEuro.trimmed();
+    if (!t.valuta.trimmed().isEmpty() && !euro.isEmpty() && t.valuta.trimmed() != euro)
+        errori << QStringLiteral("FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Divisa: Le fatture "
+                                 "elettroniche sono gestite solo in Euro (valuta errata)");
+    if (t.scorporoIva)
+        errori << QStringLiteral("FatturaElettronicaBody/DatiBeniServizi: Attenzione per la fattura elettronica gli "
+                                 "importi del corpo devono essere sempre IVA esclusa (fattura errata)");
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            if (!t.paCodiceContratto[i].trimmed().isEmpty()
+                && t.paCodiceContratto[i].trimmed() == t.paCodiceContratto[j].trimmed())
+                errori << QStringLiteral("FatturaElettronicaBody/DatiGenerali: Assicurarsi che i riferimenti ai "
+                                         "contratti con la pubblica amministrazione indicati siano tutti diversi");
     d.tipoDocumento = tipoDocumento(db, t, doc.tipo().parola);
     d.notaCredito = d.tipoDocumento == QLatin1String("TD04");
 

@@ -106,7 +106,8 @@ protected:
 TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlScriveIlFileConIlPdfZippato)
 {
     StampaXmlProva stampa;
-    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Export documento vendita FEPA - Allega PDF"), QStringLiteral("1")));
+    ASSERT_TRUE(
+        ScriviRiferimento(db, QStringLiteral("Export documento vendita FEPA - Allega PDF"), QStringLiteral("1")));
     QPointer<frmDocumentiVendita> w = fatturaDigitata();
     w->Stampa();
     EXPECT_TRUE(stampa.xmlOfferto);

@@ -24,7 +24,9 @@ void frmDocumentiVendita::GeneraFatturaElettronicaStampa(clsVelograf &v)
                                                             ui->txtSerie->text(),
                                                             ui->txtNumeroDoc->text());
     o.zipPdf = cartellaPdf + QLatin1Char('/') + codice + QStringLiteral(".zip");
-    o.allegaPdf = LeggiRiferimento(m_db, QStringLiteral("Export documento vendita FEPA - Allega PDF"), QStringLiteral("0"))
+    o.allegaPdf = LeggiRiferimento(m_db,
+                                   QStringLiteral("Export documento vendita FEPA - Allega PDF"),
+                                   QStringLiteral("0"))
                   == QLatin1String("1");
     if (o.allegaPdf) {
         const QString pdf = cartellaPdf + QLatin1Char('/') + codice + QStringLiteral(".PDF");

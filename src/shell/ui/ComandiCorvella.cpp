@@ -1,9 +1,11 @@
 #include "shell/ui/ComandiCorvella.h"
 
 #include "core/Ambiente.h"
+#include "core/AziendaAttiva.h"
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
 #include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 #include "shell/PulsantiPersonalizzati.h"
@@ -50,6 +52,13 @@ ComandiCorvella::ComandiCorvella(QMainWindow *finestra, QMdiArea *area)
                                                                          QStringLiteral("2"))));
     });
     azione(Speciale::Norvatel, [this] { norvatel(); });
+    // The installer is not downloaded from anywhere: the user is told where to get it.
+    azione(Speciale::DownloadNorvatel, [] {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Lo scaricamento dell'installazione di Norvatel non è disponibile: richiederla al "
+                                    "proprio rivenditore oppure ad Dravento Software"),
+                     QStringLiteral("Metodo InstallaNorvatel"));
+    });
     m_esecutore->impostaAzione(Speciale::PulsantePersonalizzato,
                                [this](const Comando &c) { ComandoPersonalizzato(c.nome.mid(4).toInt()); });
     m_esecutore->dopoPulsanti = [this] {
@@ -179,6 +188,13 @@ void ComandiCorvella::EseguiReportPersonalizzato(const QString &fileReport)
         report.ShowReport(m_finestra);
 }
 
+// The folder the SDI archive hangs from: the company's archives, or for a PostgreSQL company
+// (whose archives line is the server's connection) D_AZI, as the e-invoice writer has it.
+QString ComandiCorvella::cartellaArchiviSDI(const QString &base)
+{
+    return Sessione::corrente().database().motore() == MotoreDb::Postgres ? CartellaDAzi() : base;
+}
+
 QString ComandiCorvella::percorsoArchivioSDI(const QString &codiceAzienda, const QString &base, const QString &indice)
 {
     QString percorso;
@@ -186,7 +202,7 @@ QString ComandiCorvella::percorsoArchivioSDI(const QString &codiceAzienda, const
         percorso = LeggiRiferimento(QStringLiteral("Archivio SDI: Path personalizzato"))
                        .replace(QStringLiteral("<azienda>"), codiceAzienda);
     else
-        percorso = QDir::fromNativeSeparators(base) + QStringLiteral("/SDI_FILES/") + codiceAzienda;
+        percorso = QDir::fromNativeSeparators(cartellaArchiviSDI(base)) + QStringLiteral("/SDI_FILES/") + codiceAzienda;
     if (indice == QLatin1String("1"))
         percorso += QStringLiteral("/OUT_FAT/DaFirmare");
     else if (indice == QLatin1String("2"))

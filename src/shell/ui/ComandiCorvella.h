@@ -33,6 +33,7 @@ public:
 
     // The company's SDI folder: the personal path when set, else <base>/SDI_FILES/<code>, with
     // the outgoing sub-folder of index 1 or 2.
+    static QString cartellaArchiviSDI(const QString &base);
     static QString percorsoArchivioSDI(const QString &codiceAzienda, const QString &base, const QString &indice);
     // Starts a program with its arguments (no shell) or opens a document or address with its
     // program; a missing one gives a message. False when nothing was started.

@@ -80,7 +80,10 @@ void BM_ScriviEValida1000Righe(benchmark::State &state)
     const DatiFatturaPA x = dati(1);
     const bool valida = state.range(0) != 0;
     for (auto _ : state) {
-        const EsitoFatturaPA e = ScriviFatturaPA(d, x, dir.filePath(QStringLiteral("f.xml")), valida ? schema() : QString());
+        const EsitoFatturaPA e = ScriviFatturaPA(d,
+                                                 x,
+                                                 dir.filePath(QStringLiteral("f.xml")),
+                                                 valida ? schema() : QString());
         if (!e.scritto)
             state.SkipWithError("file non scritto");
     }

@@ -1,3 +1,4 @@
+#include "core/AziendaAttiva.h"
 #include "core/Ambiente.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
@@ -187,8 +188,10 @@ TEST_P(ComandiCorvellaTest, NorvatelGetsTheSdiFolderAsOneArgument)
     Sessione::corrente().PathArchiviAzienda = cartella() + QStringLiteral("/Archivi ditta");
 
     comandi->Esegui_Comando_Form(QStringLiteral("mnuNorvatel"));
-    EXPECT_EQ(argomentiRicevuti(uscita),
-              QStringLiteral("-A:001\n-P:") + cartella() + QStringLiteral("/Archivi ditta/SDI_FILES/001\n"));
+    // A PostgreSQL company's archives line is the server's connection: its SDI folder hangs from D_AZI.
+    const QString base = GetParam() == MotoreDb::Postgres ? CartellaDAzi()
+                                                          : cartella() + QStringLiteral("/Archivi ditta");
+    EXPECT_EQ(argomentiRicevuti(uscita), QStringLiteral("-A:001\n-P:") + base + QStringLiteral("/SDI_FILES/001\n"));
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 

@@ -5,7 +5,9 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/frmDocumentiVendita.h"
+#include "documents/frmScadenzeDocumento.h"
 #include "printing/InterfacciaStampa.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
 #include <QApplication>
@@ -109,6 +111,8 @@ TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlScriveIlFileConIlPdfZippato)
     ASSERT_TRUE(
         ScriviRiferimento(db, QStringLiteral("Export documento vendita FEPA - Allega PDF"), QStringLiteral("1")));
     QPointer<frmDocumentiVendita> w = fatturaDigitata();
+    // Posted: the due-dates window follows; its instalments add up, so Esc closes it.
+    quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
     w->Stampa();
     EXPECT_TRUE(stampa.xmlOfferto);
     EXPECT_EQ(fileScritti(), QStringList{QStringLiteral("IT01234567890_00001.xml")})
@@ -132,6 +136,8 @@ TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlRiportaIlFallimento)
     StampaXmlProva stampa;
     esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"IndTipoSoggettoFE\" = 0"));
     QPointer<frmDocumentiVendita> w = fatturaDigitata();
+    // Posted: the due-dates window follows; its instalments add up, so Esc closes it.
+    quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
     w->Stampa();
     EXPECT_TRUE(fileScritti().isEmpty());
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);

@@ -3,6 +3,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/CaricoScaricoOrdImp.h"
+#include "documents/VarLotti.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -84,7 +85,9 @@ protected:
                                    {QStringLiteral("Deposito"), QStringLiteral("000001")},
                                    {QStringLiteral("Tipo cli/for"), impegno ? QStringLiteral("C") : QStringLiteral("F")},
                                    {QStringLiteral("Codice Cliente"), QStringLiteral("000001")},
-                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta l'Una")}}));
+                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta l'Una")},
+                                   {QStringLiteral("Causale Magazzino"),
+                                    impegno ? QStringLiteral("050") : QStringLiteral("060")}}));
         const qint32 movimento = GetNuovoNumeroMovimento(db).value_or(0);
         QList<RigaMagazzino> scritte;
         for (int i = 0; i < righe.size(); ++i) {
@@ -174,8 +177,10 @@ protected:
         ASSERT_TRUE(q.esegui(QStringLiteral(
                                  "SELECT o.\"Tipo documento\", o.\"Numero\", o.\"Serie\", o.\"Numero Riga\", "
                                  "o.\"Quantità Evasa\", o.\"moltiplicatore\", "
-                                 "(SELECT SUM(e.\"Quantità\" / CASE WHEN e.\"moltiplicatore\" = 0 THEN 1 ELSE "
-                                 "e.\"moltiplicatore\" END) FROM \"Movimenti Magazzino\" e WHERE "
+                                 "(SELECT SUM(CASE WHEN e.\"Note movimento\" = 'STORNO EVASIONE PREC. AUTOM.' THEN -1 "
+                                 "ELSE 1 END * e.\"Quantità\" / "
+                                 "CASE WHEN e.\"moltiplicatore\" = 0 THEN 1 ELSE e.\"moltiplicatore\" END) "
+                                 "FROM \"Movimenti Magazzino\" e WHERE "
                                  "e.\"Causale Magazzino\" IN ('051', '061') AND e.\"Tipo Orim\" = o.\"Tipo documento\" "
                                  "AND e.\"Numero Orim\" = o.\"Numero\" AND e.\"Serie Orim\" = o.\"Serie\" "
                                  "AND e.\"Riga Orim\" = o.\"Numero Riga\") "
@@ -387,6 +392,22 @@ TEST_P(CaricoScaricoTest, InvarianteSuSequenzeCasuali)
         t.storno = caso.bounded(5) == 0;
         ASSERT_TRUE(e.AggiornaQtaEvasa(t, griglia));
         evaseComeIMovimenti();
+        // Now and then the fulfilled quantities of a document set by hand.
+        if (caso.bounded(3) == 0) {
+            VarLotti v(db, 9);
+            TestataVarLotti tv;
+            QList<RigaVarLotti> rv;
+            ASSERT_TRUE(v.Localizza_Record(d.modo == Scarico ? QStringLiteral("I") : QStringLiteral("O"),
+                                           d.numero,
+                                           d.serie,
+                                           tv,
+                                           rv));
+            for (RigaVarLotti &r : rv)
+                if (caso.bounded(2) == 0)
+                    r.evasa = caso.bounded(int(r.quantita) + 1);
+            ASSERT_TRUE(v.AggiornaQtaEvasa(tv, rv));
+            evaseComeIMovimenti();
+        }
     }
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     progressiviComeIlRicalcolo();

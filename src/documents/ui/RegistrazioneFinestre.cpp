@@ -12,6 +12,7 @@
 #include "documents/frmFatturaDifferita.h"
 #include "documents/frmSelezionaDDT.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
+#include "documents/frmVarLotti.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
 #include "documents/frmTipoDistintaRSM.h"
@@ -23,6 +24,7 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVendita"), [] { return new frmDocumentiVendita; });
     RegistroFinestre::registra(QStringLiteral("frmCausaliEvasione"), [] { return new frmCausaliEvasione; });
     RegistroFinestre::registra(QStringLiteral("frmCaricoScaricoOrdImp"), [] { return new frmCaricoScaricoOrdImp; });
+    RegistroFinestre::registra(QStringLiteral("frmVarLotti"), [] { return new frmVarLotti; });
     // Dialogs of the document window, known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRitAcc"),
                                [] { return new frmDocumentiVenditaRitAcc; });

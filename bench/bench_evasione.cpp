@@ -1,0 +1,217 @@
+// A 400-row unload against a customer commitment confirmed through the engine (both movements,
+// the progressives and the fulfilled quantities in one transaction), printed beside the raw time
+// of the same inserts and updates run by hand on the same engine. SQLite always; PostgreSQL when
+// CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/CaricoScaricoOrdImp.h"
+#include "rules/NumerazioneMovimenti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/ScritturaMovimenti.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Righe = 400;
+constexpr int Giri = 5;
+
+QString codiceArticolo(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+std::map<std::string, double> g_tempi[2];
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<AziendaBench>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_evasione")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.MovimentaPerLotti = false;
+    DatabaseAzienda &db = *a->db;
+    bool ok = esegui(db,
+                     QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                                    "\"controparte\", \"Qta Impegnato\") VALUES ('050', 'Impegno', 'C', '+'), "
+                                    "('051', 'Evasione impegno', 'C', '-')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                                       "\"controparte\", \"Qta Scarichi\", \"Valore Scarichi\") "
+                                       "VALUES ('052', 'Scarico da impegno', 'C', '+', '+')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                                       "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") "
+                                       "VALUES ('050', '051', '052', '052', '052')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Impegni da Clienti\" (\"Numero\", \"Serie\", \"Deposito\", "
+                                       "\"Tipo cli/for\", \"Codice Cliente\") VALUES (1, '', '000001', 'C', '000012')"))
+              && riempi(db,
+                        QStringLiteral("Anagrafica Articoli"),
+                        {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo")},
+                        Righe,
+                        [](int i) -> QVariantList { return {codiceArticolo(i), QStringLiteral("Articolo %1").arg(i)}; });
+    QList<RigaMagazzino> impegno;
+    for (int i = 0; ok && i < Righe; ++i) {
+        RigaMagazzino r;
+        r.numeroMovimento = 1;
+        r.numeroRiga = i;
+        r.numero = 1;
+        r.tipoDocumento = QStringLiteral("I");
+        r.causale = QStringLiteral("050");
+        r.deposito = QStringLiteral("000001");
+        r.dataRegistrazione = QDate(2026, 3, 1);
+        r.articolo = codiceArticolo(1 + i);
+        r.quantita = 1000;
+        r.importo = Valuta::daIntero(1000);
+        impegno << r;
+    }
+    ok = ok && InserisciRigheMagazzino(db, impegno) && ApplicaMovimentiAProgressivi(db, impegno);
+    if (!ok)
+        return nullptr;
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+void registra(benchmark::State &state, const char *nome, double ms)
+{
+    state.counters[nome] = ms;
+    g_tempi[state.range(0)][nome] = ms;
+}
+
+// The whole commitment unloaded one unit a row: 800 ledger rows, their progressives and 400
+// fulfilled quantities.
+void BM_ScaricoImpegno400(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
+            TestataCaricoScarico t;
+            QList<RigaCaricoScarico> righe;
+            if (e.caricaOrdine(1, QString(), t, righe) != CaricoScaricoOrdImp::EsitoOrdine::Trovato)
+                return state.SkipWithError("the commitment was not read");
+            for (auto &r : righe)
+                r.quantita = 1;
+            t.causale = QStringLiteral("052");
+            QElapsedTimer c;
+            c.start();
+            if (!e.AggiornaQtaEvasa(t, righe))
+                return state.SkipWithError("the unload was not written");
+            ms += c.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "ms_scarico", ms / Giri);
+}
+
+// The same writes by hand: 800 rows inserted through one prepared statement, the progressive
+// of each item raised and lowered, 400 fulfilled quantities raised, in one transaction.
+void BM_ScaricoGrezzo400(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < Giri; ++g) {
+            QElapsedTimer c;
+            c.start();
+            TransazioneAzienda tr(db);
+            const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
+            auto ins = preparaGrezza(db,
+                                     QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
+                                                    "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
+                                                    "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
+                                                    "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
+                                                    "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
+            auto pro = preparaGrezza(db,
+                                     QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
+                                                    "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
+                                                    "COALESCE(\"Quantità Scarichi\", 0) + 1 WHERE \"Deposito\" = '000001' "
+                                                    "AND \"Codice Articolo\" = ? AND \"Lotto\" = ''"));
+            auto eva = preparaGrezza(db,
+                                     QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                                    "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
+                                                    "AND \"Numero Riga\" = ?"));
+            for (int i = 0; i < Righe; ++i) {
+                for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}}) {
+                    ins->addBindValue(numero);
+                    ins->addBindValue(i);
+                    ins->addBindValue(QString::fromLatin1(causale));
+                    ins->addBindValue(codiceArticolo(1 + i));
+                    ins->addBindValue(i);
+                    if (!ins->exec())
+                        return state.SkipWithError("raw insert failed");
+                }
+                pro->addBindValue(codiceArticolo(1 + i));
+                eva->addBindValue(i);
+                if (!pro->exec() || !eva->exec())
+                    return state.SkipWithError("raw update failed");
+            }
+            if (!tr.commit())
+                return state.SkipWithError("raw commit failed");
+            ms += c.nsecsElapsed() / 1e6;
+        }
+    }
+    registra(state, "ms_grezzo", ms / Giri);
+}
+
+void stampaRapporti()
+{
+    for (int m = 0; m < 2; ++m) {
+        const auto &t = g_tempi[m];
+        if (!t.count("ms_scarico") || !t.count("ms_grezzo") || t.at("ms_grezzo") <= 0)
+            continue;
+        std::printf("%s: 400-row unload %.1f ms, raw %.1f ms, ratio %.2f\n",
+                    m == 0 ? "SQLite" : "PostgreSQL",
+                    t.at("ms_scarico"),
+                    t.at("ms_grezzo"),
+                    t.at("ms_scarico") / t.at("ms_grezzo"));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ScaricoImpegno400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ScaricoGrezzo400)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

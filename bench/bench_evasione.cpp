@@ -56,13 +56,15 @@ AziendaBench *prepara(MotoreDb motore)
     s.azienda.MovimentaPerLotti = false;
     DatabaseAzienda &db = *a->db;
     bool ok = esegui(db,
-                     QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                                    "\"controparte\", \"Qta Impegnato\") VALUES ('050', 'Impegno', 'C', '+'), "
-                                    "('051', 'Evasione impegno', 'C', '-')"))
+                     QStringLiteral(
+                         "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                         "\"controparte\", \"Qta Impegnato\") VALUES ('050', 'Impegno', 'C', '+'), "
+                         "('051', 'Evasione impegno', 'C', '-')"))
               && esegui(db,
-                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                                       "\"controparte\", \"Qta Scarichi\", \"Valore Scarichi\") "
-                                       "VALUES ('052', 'Scarico da impegno', 'C', '+', '+')"))
+                        QStringLiteral(
+                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                            "\"controparte\", \"Qta Scarichi\", \"Valore Scarichi\") "
+                            "VALUES ('052', 'Scarico da impegno', 'C', '+', '+')"))
               && esegui(db,
                         QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
                                        "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") "
@@ -74,7 +76,9 @@ AziendaBench *prepara(MotoreDb motore)
                         QStringLiteral("Anagrafica Articoli"),
                         {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo")},
                         Righe,
-                        [](int i) -> QVariantList { return {codiceArticolo(i), QStringLiteral("Articolo %1").arg(i)}; });
+                        [](int i) -> QVariantList {
+                            return {codiceArticolo(i), QStringLiteral("Articolo %1").arg(i)};
+                        });
     QList<RigaMagazzino> impegno;
     for (int i = 0; ok && i < Righe; ++i) {
         RigaMagazzino r;
@@ -149,20 +153,23 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
             TransazioneAzienda tr(db);
             const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
             auto ins = preparaGrezza(db,
-                                     QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
-                                                    "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
-                                                    "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
-                                                    "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
-                                                    "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
+                                     QStringLiteral(
+                                         "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
+                                         "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
+                                         "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
+                                         "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
+                                         "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
             auto pro = preparaGrezza(db,
-                                     QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
-                                                    "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
-                                                    "COALESCE(\"Quantità Scarichi\", 0) + 1 WHERE \"Deposito\" = '000001' "
-                                                    "AND \"Codice Articolo\" = ? AND \"Lotto\" = ''"));
+                                     QStringLiteral(
+                                         "UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
+                                         "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
+                                         "COALESCE(\"Quantità Scarichi\", 0) + 1 WHERE \"Deposito\" = '000001' "
+                                         "AND \"Codice Articolo\" = ? AND \"Lotto\" = ''"));
             auto eva = preparaGrezza(db,
-                                     QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
-                                                    "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
-                                                    "AND \"Numero Riga\" = ?"));
+                                     QStringLiteral(
+                                         "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                         "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
+                                         "AND \"Numero Riga\" = ?"));
             for (int i = 0; i < Righe; ++i) {
                 for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}}) {
                     ins->addBindValue(numero);

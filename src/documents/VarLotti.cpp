@@ -39,11 +39,8 @@ QString VarLotti::tabellaTestate(const QString &tipo)
     return tipo == QLatin1String("I") ? QStringLiteral("Impegni da Clienti") : QStringLiteral("Ordini a Fornitori");
 }
 
-bool VarLotti::Localizza_Record(const QString &tipo,
-                                qint64 numero,
-                                const QString &serie,
-                                TestataVarLotti &t,
-                                QList<RigaVarLotti> &righe)
+bool VarLotti::Localizza_Record(
+    const QString &tipo, qint64 numero, const QString &serie, TestataVarLotti &t, QList<RigaVarLotti> &righe)
 {
     righe.clear();
     t = TestataVarLotti();
@@ -120,8 +117,9 @@ bool VarLotti::scriviMovimento(const TestataVarLotti &t,
     for (const RigaVarLotti &g : righe) {
         // The quantity as stored now (a Null reads 0) for the reversal, the one typed for the new.
         Query o(m_db);
-        if (!o.esegui(QStringLiteral("SELECT \"Quantità Evasa\", \"Prezzo Unitario\", \"1°sconto\", \"2°sconto\" "
-                                     "FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+        if (!o.esegui(QStringLiteral(
+                          "SELECT \"Quantità Evasa\", \"Prezzo Unitario\", \"1°sconto\", \"2°sconto\" "
+                          "FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
                       {t.movimento, g.riga}))
             return false;
         if (!o.next())
@@ -137,13 +135,17 @@ bool VarLotti::scriviMovimento(const TestataVarLotti &t,
         Query i(m_db);
         if (!i.esegui(
                 QStringLiteral(
-                    "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Numero\", \"Serie\", "
+                    "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Numero\", "
+                    "\"Serie\", "
                     "\"Tipo documento\", \"Flag Storno\", \"Deposito\", \"Data Documento\", \"Data Registrazione\", "
                     "\"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
-                    "\"Ragione Sociale\", \"Codice valuta\", \"Cambio\", \"Codice Articolo\", \"Descrizione Articolo\", "
-                    "\"Descrizione Articolo 2\", \"Unita Misura\", \"moltiplicatore\", \"Quantità\", \"Prezzo Unitario\", "
+                    "\"Ragione Sociale\", \"Codice valuta\", \"Cambio\", \"Codice Articolo\", \"Descrizione "
+                    "Articolo\", "
+                    "\"Descrizione Articolo 2\", \"Unita Misura\", \"moltiplicatore\", \"Quantità\", \"Prezzo "
+                    "Unitario\", "
                     "\"Codice IVA\", \"IMPORTO\", \"1°sconto\", \"2°sconto\", \"Perc Provvigioni\", \"Numero Colli\", "
-                    "\"Data Evasione\", \"Quantità Evasa\", \"Tipo Orim\", \"Numero Orim\", \"Serie Orim\", \"Riga Orim\", "
+                    "\"Data Evasione\", \"Quantità Evasa\", \"Tipo Orim\", \"Numero Orim\", \"Serie Orim\", \"Riga "
+                    "Orim\", "
                     "\"Flag Schede\", \"lotto\", \"Contropartita\", \"Note movimento\", \"Libero1\", \"Libero2\", "
                     "\"Libero3\", \"hWnd\", \"Progressivo rete\") "
                     "SELECT ?, ?, \"Numero\", \"Serie\", 'M', ?, \"Deposito\", \"Data Documento\", ?, ?, ?, "

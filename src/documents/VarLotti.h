@@ -13,7 +13,7 @@ struct TestataVarLotti
     qint64 numero = 0;
     QString serie;
     QDate data;
-    QString causale;   // the header's warehouse reason
+    QString causale;      // the header's warehouse reason
     qint32 movimento = 0; // the movement of its rows
 };
 
@@ -41,8 +41,8 @@ public:
 
     // The header and its rows (from row 0 while they follow one another), stamped for this
     // window; false when the header does not exist or the read failed.
-    bool Localizza_Record(const QString &tipo, qint64 numero, const QString &serie, TestataVarLotti &t,
-                          QList<RigaVarLotti> &righe);
+    bool Localizza_Record(
+        const QString &tipo, qint64 numero, const QString &serie, TestataVarLotti &t, QList<RigaVarLotti> &righe);
     // A fulfilled quantity below 0 or above the ordered one is refused with its message.
     static bool quantitaAmmessa(const RigaVarLotti &r, double evasa);
 

@@ -38,12 +38,18 @@ frmVarLotti::frmVarLotti(QWidget *parent)
 {
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    m_barra = preparaFinestraMdi(this, QStringLiteral("frmVarLotti"), QStringLiteral("Variazione lotti di evasione"),
+    m_barra = preparaFinestraMdi(this,
+                                 QStringLiteral("frmVarLotti"),
+                                 QStringLiteral("Variazione lotti di evasione"),
                                  contenuto);
     m_motore = std::make_unique<VarLotti>(dbVarLotti(), TokenFinestra(this, dbVarLotti()));
-    QAction *salva = aggiungiStrumento(m_barra, "mnuSalva", QStringLiteral("Salva"), "document-save",
+    QAction *salva = aggiungiStrumento(m_barra,
+                                       "mnuSalva",
+                                       QStringLiteral("Salva"),
+                                       "document-save",
                                        QStyle::SP_DialogSaveButton);
-    collegaStrumento(this, salva, [this] { return m_campi->validaCampoAttivo(); }, [this] { Salva(); });
+    collegaStrumento(
+        this, salva, [this] { return m_campi->validaCampoAttivo(); }, [this] { Salva(); });
     registraStrumenti(this, {salva, aggiungiEsci(m_barra, this)});
 
     ui->cmbTipo->addItems({QStringLiteral("Ordine a fornitore"), QStringLiteral("Impegno da cliente")});
@@ -164,8 +170,11 @@ bool frmVarLotti::validaChiave()
 bool frmVarLotti::Localizza_Record()
 {
     avvisi().cursoreAttesa(true);
-    const bool trovato = m_motore->Localizza_Record(tipo(), ui->txtNumeroDoc->text().trimmed().toLongLong(),
-                                                    ui->txtSerie->text(), m_testata, m_righe);
+    const bool trovato = m_motore->Localizza_Record(tipo(),
+                                                    ui->txtNumeroDoc->text().trimmed().toLongLong(),
+                                                    ui->txtSerie->text(),
+                                                    m_testata,
+                                                    m_righe);
     avvisi().cursoreAttesa(false);
     if (!trovato)
         return false;
@@ -176,7 +185,8 @@ bool frmVarLotti::Localizza_Record()
     StatoDati6(this,
                {ui->cmbTipo->objectName(), ui->txtNumeroDoc->objectName(), ui->txtSerie->objectName()},
                ui->vsMovimenti->objectName());
-    for (QWidget *w : {static_cast<QWidget *>(ui->cmbTipo), static_cast<QWidget *>(ui->txtNumeroDoc),
+    for (QWidget *w : {static_cast<QWidget *>(ui->cmbTipo),
+                       static_cast<QWidget *>(ui->txtNumeroDoc),
                        static_cast<QWidget *>(ui->txtSerie)})
         w->setEnabled(false);
     strumento(QStringLiteral("mnuSalva"))->setEnabled(true);
@@ -200,7 +210,7 @@ void frmVarLotti::mostraGriglia(int selezionata)
                                    QString::number(r.riga)};
         for (int c = 0; c < testi.size(); ++c) {
             auto *cella = new QTableWidgetItem(testi.at(c));
-            cella->setTextAlignment(c == 3 || c == 4 ? Qt::AlignRight | Qt::AlignVCenter
+            cella->setTextAlignment(c == 3 || c == 4   ? Qt::AlignRight | Qt::AlignVCenter
                                     : c == 2 || c == 5 ? Qt::AlignCenter
                                                        : Qt::AlignLeft | Qt::AlignVCenter);
             g->setItem(i, c, cella);
@@ -281,8 +291,12 @@ void frmVarLotti::Salva()
 
 void frmVarLotti::Azzera_Campi_Inserimento()
 {
-    for (QLineEdit *c : {ui->txtCodiceArticolo, ui->txtDescrizioneArticolo, ui->txtUM, ui->txtQuantità,
-                         ui->txtQuantitàEvasa, ui->txtRigaOrim})
+    for (QLineEdit *c : {ui->txtCodiceArticolo,
+                         ui->txtDescrizioneArticolo,
+                         ui->txtUM,
+                         ui->txtQuantità,
+                         ui->txtQuantitàEvasa,
+                         ui->txtRigaOrim})
         c->clear();
     m_rigaInCampi = -1;
     m_campi->accettaValori();
@@ -298,7 +312,8 @@ void frmVarLotti::Azzera_Campi()
     m_righe.clear();
     mostraGriglia();
     m_dati = false;
-    for (QWidget *w : {static_cast<QWidget *>(ui->cmbTipo), static_cast<QWidget *>(ui->txtNumeroDoc),
+    for (QWidget *w : {static_cast<QWidget *>(ui->cmbTipo),
+                       static_cast<QWidget *>(ui->txtNumeroDoc),
                        static_cast<QWidget *>(ui->txtSerie)})
         w->setEnabled(true);
 }

@@ -75,10 +75,11 @@ protected:
     QStringList scritte()
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Flag Storno\", \"Quantità\", "
-                                            "\"IMPORTO\", \"Note movimento\", \"Causale Magazzino\", \"Riga Orim\" "
-                                            "FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M' ORDER BY 1, 2"),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Flag Storno\", \"Quantità\", "
+                                    "\"IMPORTO\", \"Note movimento\", \"Causale Magazzino\", \"Riga Orim\" "
+                                    "FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M' ORDER BY 1, 2"),
+                     {}));
         QStringList r;
         while (q.next())
             r << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8")

@@ -35,9 +35,10 @@ protected:
                                       {{QStringLiteral("Codice Causale"), QString::fromUtf8(c)},
                                        {QStringLiteral("Qta Impegnato"),
                                         QByteArray(c) == "050" ? QStringLiteral("+") : QStringLiteral("-")}}));
-        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
-                                             "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
-                                             "('050', '051', '051', '051', '051')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                                     "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
+                                     "('050', '051', '051', '051', '051')")));
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Anagrafica Articoli"),
                                   {{QStringLiteral("Codice Articolo"), QStringLiteral("A1")}}));

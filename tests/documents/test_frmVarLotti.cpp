@@ -1,3 +1,4 @@
+#include "core/Formattazione.h"
 #include "core/db/Query.h"
 #include "documents/frmVarLotti.h"
 #include "documents/ui/RegistrazioneFinestre.h"

@@ -6,7 +6,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
-#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ScritturaMarcata.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
@@ -186,32 +186,31 @@ bool VarLotti::scriviMovimento(const TestataVarLotti &t,
 
 bool VarLotti::AggiornaQtaEvasa(const TestataVarLotti &t, const QList<RigaVarLotti> &righe)
 {
+    // A missing fulfilment reason stops before anything is written.
+    const QString causale = GetCausaleEvasione(m_db, t.causale);
+    if (causale.trimmed().isEmpty())
+        return false;
     const quint64 fallite = IstruzioniFallite();
-    bool scritto = false;
-    {
-        TransazioneAzienda tr(m_db);
-        if (!tr.valida())
+    const ChiaveRecord k = chiaveTestata(t);
+    // The header through the stamped writer: another window's stamp asks first, then the header,
+    // the movements and the quantities are written in its one transaction.
+    ScritturaMarcata scrittura(m_db, m_token);
+    scrittura.riga(k.tabella, k.colonne, k.valori, {}).poi([&] {
+        if (!scriviMovimento(t, righe, causale, true) || !scriviMovimento(t, righe, causale, false))
             return false;
-        // Another window or workstation that stamped the header since asks before it is overwritten.
-        if (m_token != 0 && VerificaRecordVariato(m_db, chiaveTestata(t), m_token))
-            return false;
-        const QString causale = GetCausaleEvasione(m_db, t.causale);
-        if (causale.trimmed().isEmpty())
-            return false;
-        scritto = scriviMovimento(t, righe, causale, true) && scriviMovimento(t, righe, causale, false);
         for (const RigaVarLotti &g : righe) {
-            if (!scritto)
-                break;
             Query u(m_db);
-            scritto = u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = ? WHERE "
-                                              "\"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
-                               {g.evasa, t.movimento, g.riga});
+            if (!u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = ? WHERE "
+                                         "\"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                          {g.evasa, t.movimento, g.riga}))
+                return false;
         }
-        if (scritto && m_token != 0)
-            scritto = MarcaRecord(m_db, chiaveTestata(t), m_token);
-        scritto = scritto && IstruzioniFallite() == fallite && tr.commit();
-    }
-    if (!scritto) {
+        return IstruzioniFallite() == fallite;
+    });
+    const ScritturaMarcata::Esito esito = scrittura.salva();
+    if (esito == ScritturaMarcata::Esito::Rinunciato)
+        return false;
+    if (esito != ScritturaMarcata::Esito::Salvato) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Problemi l'aggiornamento delle quantità evase."), TitoloVarLotti);
         return false;

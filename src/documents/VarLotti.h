@@ -46,10 +46,10 @@ public:
     // A fulfilled quantity below 0 or above the ordered one is refused with its message.
     static bool quantitaAmmessa(const RigaVarLotti &r, double evasa);
 
-    // In one transaction: the header's stamp checked first (another window's asks before it is
-    // overwritten), the fulfilment reason required, the reversal and new movements written and
-    // applied to the stock, the quantities stored and the header stamped. False, with nothing
-    // written, on any failure (the user has been told).
+    // The fulfilment reason required first; then, through the stamped writer, the header's stamp
+    // checked (another window's asks before it is overwritten) and, in one transaction, the
+    // reversal and new movements written and applied to the stock, the quantities stored and
+    // the header stamped. False, with nothing written, on any failure (the user has been told).
     [[nodiscard]] bool AggiornaQtaEvasa(const TestataVarLotti &t, const QList<RigaVarLotti> &righe);
 
 private:

@@ -629,8 +629,9 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
         dati = f.readAll();
     }
 
-    const QString cartellaTemp = opzioni.cartellaTemp.isEmpty() ? Ambiente::cartellaProgramma() + QStringLiteral("/Temp")
-                                                                : opzioni.cartellaTemp;
+    const QString cartellaTemp = opzioni.cartellaTemp.isEmpty()
+                                     ? Ambiente::cartellaProgramma() + QStringLiteral("/Temp")
+                                     : opzioni.cartellaTemp;
     bool copia = false;
 
     // Envelopes are opened until the content is XML; each level is smaller than the one
@@ -685,7 +686,12 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
     // attachments may be large and no entity can grow them.
     LetturaIo io{&dati};
     std::unique_ptr<xmlDoc, LiberaDoc> doc(
-        xmlReadIO(leggiIo, chiudiIo, &io, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE));
+        xmlReadIO(leggiIo,
+                  chiudiIo,
+                  &io,
+                  nullptr,
+                  nullptr,
+                  XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE));
     if (!doc) {
         const xmlError *e = xmlGetLastError();
         registro << QStringLiteral("XML non ben formato: %1")

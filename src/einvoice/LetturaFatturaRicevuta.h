@@ -162,7 +162,7 @@ enum class ErroreLetturaFattura {
 struct EsitoLetturaFattura
 {
     ErroreLetturaFattura errore = ErroreLetturaFattura::Nessuno;
-    QString messaggio;   // the text to show, empty when read
+    QString messaggio;    // the text to show, empty when read
     QStringList registro; // notes for the log (envelope unwrapped, signer not verified, ...)
 
     bool ok() const { return errore == ErroreLetturaFattura::Nessuno; }

@@ -91,8 +91,8 @@ TEST(NumeriFatturaRicevuta, PuntoDecimaleEDate)
         const char *testo;
         double atteso;
     };
-    for (const Caso &c : {Caso{"22.00", 22}, Caso{"-5.50", -5.5}, Caso{" 1.25 ", 1.25}, Caso{"", 0}, Caso{"1,5", 0},
-                          Caso{"abc", 0}})
+    for (const Caso &c :
+         {Caso{"22.00", 22}, Caso{"-5.50", -5.5}, Caso{" 1.25 ", 1.25}, Caso{"", 0}, Caso{"1,5", 0}, Caso{"abc", 0}})
         EXPECT_DOUBLE_EQ(NumeroFatturaRicevuta(QString::fromLatin1(c.testo)), c.atteso) << c.testo;
     EXPECT_EQ(DataFatturaRicevuta(QStringLiteral("2019-01-31")), QStringLiteral("31/01/2019"));
     EXPECT_EQ(DataFatturaRicevuta(QString()), QString());

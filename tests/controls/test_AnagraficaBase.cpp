@@ -3,6 +3,7 @@
 #include "core/Sessione.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -41,18 +42,13 @@ int contaSalvataggi(DatabaseAzienda &db)
 // The other program of the two-process test: runs only when the parent starts it.
 TEST(ProgrammaSalvataggiConcorrenti, Salva)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-process test";
     AvvisiScriptati avvisi; // every question answered No: never overwrite
-    Sessione::corrente().IdPostazione = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
+    Sessione::corrente().IdPostazione = figlio->postazione;
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     printf("SALVATI=%d\n", contaSalvataggi(db));
     fflush(stdout);
 }
@@ -69,19 +65,10 @@ TEST_P(SalvataggiConcorrenti, NessunSalvataggioPerso)
 
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The helper runs whole, whatever shard of the suite this test runs in.
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ProgrammaSalvataggiConcorrenti.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          QString(),
+                                          QStringLiteral("ProgrammaSalvataggiConcorrenti.*"));
     }
     int salvati = 0;
     for (QProcess *p : programmi) {

@@ -9,6 +9,7 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
 #include "support/Righe.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -422,18 +423,10 @@ TEST_P(CaricoScaricoTest, DuePostazioniNonPerdonoIncrementi)
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaScaricoImpegno.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaScaricoImpegno.*"));
     }
     for (QProcess *p : programmi) {
         EXPECT_TRUE(p->waitForFinished(180000));
@@ -460,29 +453,18 @@ CORVELLA_SU_ENTRAMBI_I_MOTORI(CaricoScaricoTest);
 // The other program of the two-workstation test: runs only when the test above starts it.
 TEST(ProgrammaScaricoImpegno, ScaricaUnoAllaVolta)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-workstation test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione &s = Sessione::corrente();
     s.IdPostazione = io;
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
-    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
-    QFile segno(cartella + QStringLiteral("/scarico.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    const QString altro = io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01");
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/scarico.") + altro); ++i)
-        QThread::msleep(10);
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
+    AttendiAltraPostazione(*figlio, QStringLiteral("scarico"));
     int fatti = 0;
     for (int i = 0; i < GiriScarico; ++i) {
         CaricoScaricoOrdImp e(db, Scarico, NuovoTokenFinestra(db));

@@ -2,11 +2,9 @@
 
 #include "core/RecordCondivisi.h"
 #include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,41 +22,26 @@ QString codiceCliente(int i)
     return QStringLiteral("0001%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-void aspettaAltroProgramma(const QString &cartella, const QString &io, const QString &altro)
-{
-    QFile segno(cartella + QStringLiteral("/pronto.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/pronto.") + altro); ++i)
-        QThread::msleep(10);
-}
-
 } // namespace
 
 // The other program of the two-workstation test: runs only when the parent starts it.
 TEST(ProgrammaFattureDifferite, EseguePiano)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-workstation test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione &s = Sessione::corrente();
     s.IdPostazione = io;
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     OpzioniGenerazione o;
     o.cartellaPiani = qEnvironmentVariable("CORVELLA_PROVA_PIANI");
     o.token = NuovoTokenFinestra(db);
-    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
-    aspettaAltroProgramma(cartella, io, io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01"));
+    AttendiAltraPostazione(*figlio);
     const EsitoGenerazione e = EseguiGenerazione(db, o);
     QStringList numeri;
     for (const auto &d : e.documenti)
@@ -91,20 +74,11 @@ TEST_P(GenerazioneConcorrente, DueProgrammiNessunDdtDueVolteNumeriContiguiERipre
         for (int i = primo; i <= ultimo; ++i)
             righe.append({i - primo + 1, "", i, ""});
         piano(righe);
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), barriera);
-        env.insert(QStringLiteral("CORVELLA_PROVA_PIANI"), cartellaPiani);
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ProgrammaFattureDifferite.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          barriera,
+                                          QStringLiteral("ProgrammaFattureDifferite.*"),
+                                          {{QStringLiteral("CORVELLA_PROVA_PIANI"), cartellaPiani}});
     }
     QList<qint64> numeri;
     for (QProcess *p : programmi) {

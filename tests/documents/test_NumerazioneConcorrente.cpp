@@ -2,6 +2,7 @@
 
 #include "core/RecordCondivisi.h"
 #include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,40 +22,24 @@ namespace {
 
 constexpr int GiriNumerazione = 12;
 
-void aspettaL_altro(const QString &cartella, const QString &io, const QString &altro)
-{
-    QFile segno(cartella + QStringLiteral("/numerazione.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/numerazione.") + altro); ++i)
-        QThread::msleep(10);
-}
-
 } // namespace
 
 // The other program of the two-process test: runs only when the parent starts it.
 TEST(ProgrammaNumerazioneDocumenti, SalvaFatture)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-process test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione &s = Sessione::corrente();
     s.IdPostazione = io;
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     const qint32 token = NuovoTokenFinestra(db);
-    aspettaL_altro(qEnvironmentVariable("CORVELLA_PROVA_CARTELLA"),
-                   io,
-                   io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01"));
+    AttendiAltraPostazione(*figlio, QStringLiteral("numerazione"));
     QStringList numeri;
     for (int i = 0; i < GiriNumerazione; ++i) {
         DocumentoVendita d(db, QStringLiteral("FATTURA"), token);
@@ -88,19 +73,10 @@ TEST_P(NumerazioneConcorrente, DueProgrammiNumeriUniciContiguiETuttiTrovati)
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ProgrammaNumerazioneDocumenti.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaNumerazioneDocumenti.*"));
     }
     QList<qint64> numeri;
     for (QProcess *p : programmi) {

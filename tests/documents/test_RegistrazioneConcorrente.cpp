@@ -4,6 +4,7 @@
 #include "core/RecordCondivisi.h"
 #include "documents/RegistrazioneStampa.h"
 #include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,42 +23,26 @@ namespace {
 
 constexpr int GiriRegistrazione = 8;
 
-void attendiAltraPostazioneRegistrazione(const QString &cartella, const QString &io, const QString &altro)
-{
-    QFile segno(cartella + QStringLiteral("/registrazione.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/registrazione.") + altro); ++i)
-        QThread::msleep(10);
-}
-
 } // namespace
 
 // The other program of the two-process test: runs only when the parent starts it.
 TEST(ProgrammaRegistrazioneStampa, RegistraFatture)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-process test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione &s = Sessione::corrente();
     s.IdPostazione = io;
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     const qint32 token = NuovoTokenFinestra(db);
     // Each workstation its own series: different invoices.
     const QString serie = io == QLatin1String("PC01") ? QStringLiteral("A") : QStringLiteral("B");
-    attendiAltraPostazioneRegistrazione(qEnvironmentVariable("CORVELLA_PROVA_CARTELLA"),
-                                        io,
-                                        io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01"));
+    AttendiAltraPostazione(*figlio, QStringLiteral("registrazione"));
     int registrate = 0;
     for (int i = 0; i < GiriRegistrazione; ++i) {
         DocumentoVendita d(db, QStringLiteral("FATTURA"), token);
@@ -129,19 +114,10 @@ TEST_P(RegistrazioneConcorrente, DuePostazioniNumeriUniciNessunoPersoTotaliUgual
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ProgrammaRegistrazioneStampa.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaRegistrazioneStampa.*"));
     }
     int registrate = 0;
     for (QProcess *p : programmi) {

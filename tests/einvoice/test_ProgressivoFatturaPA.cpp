@@ -1,4 +1,5 @@
 #include "einvoice/ProvaFatturaPA.h"
+#include "support/DuePostazioni.h"
 
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
@@ -144,30 +145,19 @@ CORVELLA_SU_ENTRAMBI_I_MOTORI(ProgressivoFatturaPA);
 // The other program of the two-workstation test: runs only when the parent starts it.
 TEST(ProgrammaFattureElettroniche, GeneraFatture)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-workstation test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione &s = Sessione::corrente();
     s.IdPostazione = io;
     s.azienda.DecimaliImporti = 2;
     s.azienda.DecimaliPrezziValutaConto = 2;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     const qint32 token = NuovoTokenFinestra(db);
-    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
-    QFile segno(cartella + QStringLiteral("/pronto.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    const QString altro = io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01");
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/pronto.") + altro); ++i)
-        QThread::msleep(10);
+    AttendiAltraPostazione(*figlio);
     QStringList uscite;
     for (int i = 0; i < GiriFatture; ++i) {
         DocumentoVendita d(db, QStringLiteral("FATTURA"), token);
@@ -204,19 +194,10 @@ TEST_P(ProgressivoFatturaPA, DuePostazioniProgressiviENomiDistinti)
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ProgrammaFattureElettroniche.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaFattureElettroniche.*"));
     }
     std::set<qint64> progressivi;
     std::set<QString> nomi;

@@ -22,6 +22,7 @@
 #include "warehouse/CausaliMagazzino.h"
 #include "warehouse/Depositi.h"
 #include "support/DbTest.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -326,40 +327,25 @@ const QList<Caso> &casi()
     return c;
 }
 
-// Both programs start each record together: the one that arrives first waits for the other.
-void aspettaAltro(const QString &cartella, const QString &caso, const QString &io, const QString &altro)
-{
-    QFile segno(cartella + QStringLiteral("/") + caso + QStringLiteral(".") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/") + caso + QStringLiteral(".") + altro); ++i)
-        QThread::msleep(10);
-}
-
 } // namespace
 
 // The other program of the two-process test: runs only when the parent starts it.
 TEST(ProgrammaSalvataggiMotori, Salva)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-process test";
     AvvisiScriptati avvisi; // every question answered No: never overwrite
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
-    const QString altro = io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01");
+    const QString io = figlio->postazione;
     Sessione::corrente().IdPostazione = io;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     for (const Caso &c : casi()) {
         if (QString::fromLatin1(c.nome) != qEnvironmentVariable("CORVELLA_PROVA_CASO"))
             continue;
         const Finestra finestra = c.apri(db);
-        aspettaAltro(qEnvironmentVariable("CORVELLA_PROVA_CARTELLA"), QString::fromLatin1(c.nome), io, altro);
+        // Both programs start each record together: the one that arrives first waits for the other.
+        AttendiAltraPostazione(*figlio, QString::fromLatin1(c.nome));
         int salvati = 0;
         for (int i = 0; i < Giri; ++i)
             salvati += finestra() ? 1 : 0;
@@ -384,21 +370,11 @@ protected:
 
         QList<QProcess *> programmi;
         for (const char *postazione : {"PC01", "PC02"}) {
-            auto *p = new QProcess;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            // The helper runs whole, whatever shard of the suite this test runs in.
-            env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-            env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-            env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-            env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-            env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-            env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-            env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-            env.insert(QStringLiteral("CORVELLA_PROVA_CASO"), QString::fromLatin1(nome));
-            p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=ProgrammaSalvataggiMotori.*")});
-            programmi << p;
+            programmi << AvviaProgrammaFiglio(parametri(),
+                                              QString::fromLatin1(postazione),
+                                              cartella() + QStringLiteral("/barriera"),
+                                              QStringLiteral("ProgrammaSalvataggiMotori.*"),
+                                              {{QStringLiteral("CORVELLA_PROVA_CASO"), QString::fromLatin1(nome)}});
         }
         int salvati = 0;
         for (QProcess *p : programmi) {

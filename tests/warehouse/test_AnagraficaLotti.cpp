@@ -3,6 +3,7 @@
 #include "rules/LottiMagazzino.h"
 #include "warehouse/AnagraficaLotti.h"
 #include "support/DbTest.h"
+#include "support/DuePostazioni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,26 +44,16 @@ QString testo(DatabaseAzienda &db, const QString &sql, const QVariantList &valor
 // The other workstation of the two-process test: runs only when the parent starts it.
 TEST(ProgrammaLottiGenerati, Genera)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-process test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione::corrente().IdPostazione = io;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     // Both start together: the first to arrive waits for the other.
-    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
-    QFile segno(cartella + QStringLiteral("/") + io);
-    ASSERT_TRUE(segno.open(QIODevice::WriteOnly));
-    segno.close();
-    for (int i = 0; i < 3000 && QDir(cartella).entryList(QDir::Files).size() < 2; ++i)
-        QThread::msleep(10);
+    AttendiAltraPostazione(*figlio);
     for (int i = 0; i < LottiPerPostazione; ++i) {
         const auto codice = generaESalva(db, io + QStringLiteral(" %1").arg(i));
         ASSERT_TRUE(codice.has_value()) << db.ultimoErrore().descrizione.toStdString();
@@ -129,18 +120,10 @@ TEST_P(LottiGenerati, DuePostazioniInsiemeHannoCodiciDistinti)
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
     for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaLottiGenerati.*")});
-        programmi << p;
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaLottiGenerati.*"));
     }
     QSet<QString> codici;
     int scritti = 0;

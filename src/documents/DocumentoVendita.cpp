@@ -11,6 +11,7 @@
 #include "core/db/Query.h"
 #include "documents/AltriDatiTestata.h"
 #include "documents/CollegamentiDocumenti.h"
+#include "documents/EvasioneImpegni.h"
 #include "documents/ColonneLette.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
@@ -468,6 +469,7 @@ void DocumentoVendita::azzera()
     m_righeVariate = false;
     m_fido = m_rischio = {};
     m_fidoLetto = false;
+    m_evasioneImpegni = false;
     caricaParametri();
     m_documento.testata.causale = m_parametri.causalePredefinita;
     if (!m_documento.testata.causale.trimmed().isEmpty())
@@ -987,6 +989,8 @@ bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
         return false;
     if (!scriviRighe())
         return false;
+    if (!AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
+        return false;
     if (!ScriviRiferimento(m_db,
                            QStringLiteral("Ultimo movimento magazzino docven"),
                            QString::number(t.numeroMovimento)))
@@ -1117,6 +1121,8 @@ bool DocumentoVendita::eliminaDopoTestata()
     if (!righe->isEmpty())
         t.numeroMovimento = righe->first().m.numeroMovimento;
     if (!ripristinaRighe(t.numeroMovimento, false, QStringLiteral("Errore durante la movimentazione del magazzino.")))
+        return false;
+    if (!StornaEvasioneImpegni(m_db, t.numeroMovimento, m_token, titolo()))
         return false;
     // The attachment rows go with the document (their files stay on disk): a later movement
     // that takes the same number must not inherit them.

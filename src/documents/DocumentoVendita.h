@@ -100,6 +100,11 @@ public:
     // The attachment list alone, written again (the e-invoice attaches the print's PDF).
     [[nodiscard]] bool salvaAllegati();
 
+    // Commitments fulfilled by this document (EvasioneImpegni.h): its rows that name a commitment
+    // row are recorded at the next save; a fulfilment stored before is redone at every save.
+    void impostaEvasioneImpegni(bool registra) { m_evasioneImpegni = registra; }
+    bool evasioneImpegni() const { return m_evasioneImpegni; }
+
 private:
     void preparaTestata();
     // The movement number of the document's rows (a new one when it has none); true when
@@ -127,4 +132,5 @@ private:
     bool m_righeVariate = false;
     Valuta m_fido, m_rischio;
     bool m_fidoLetto = false;
+    bool m_evasioneImpegni = false;
 };

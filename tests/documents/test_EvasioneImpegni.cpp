@@ -1,0 +1,503 @@
+#include "ProvaDocumenti.h"
+
+#include "core/RecordCondivisi.h"
+#include "documents/CaricoScaricoOrdImp.h"
+#include "documents/EvasioneImpegni.h"
+#include "documents/VarLotti.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// Commitments take causal 004 (committed +); their fulfilment reason 006 takes the committed
+// quantity off again; DDT and invoices unload by 001.
+class EvasioneImpegniTest : public ProvaDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDocumenti::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        causale(QStringLiteral("006"), QStringLiteral("C"), {{"Qta Impegnato", "-"}});
+        esegui(QStringLiteral("DELETE FROM \"Causali evasione\""));
+        esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                              "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") VALUES "
+                              "('004', '006', '001', '001', '001')"));
+    }
+
+    struct RigaImpegno
+    {
+        const char *articolo;
+        double quantita;
+        double moltiplicatore = 1;
+    };
+
+    // A commitment saved as the document window saves it.
+    void impegno(qint64 numero, const QString &serie, const QList<RigaImpegno> &righe)
+    {
+        auto d = documento(QStringLiteral("IMPEGNO"));
+        ASSERT_EQ(d->applicaCausale(QStringLiteral("004")).stato, EsitoCausale::Accettata);
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().numero = numero;
+        d->testata().serie = serie;
+        d->testata().data = QDate(2025, 3, 1);
+        for (const RigaImpegno &i : righe) {
+            RigaDocumento r = riga(QString::fromLatin1(i.articolo), i.quantita, 10);
+            if (r.descrittiva())
+                r = riga(QStringLiteral("-D"), 0, 0, QString());
+            r.moltiplicatore = i.moltiplicatore;
+            ASSERT_TRUE(d->inserisciRiga(r));
+        }
+        ASSERT_EQ(d->carica(numero, serie), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    }
+
+    // A document row taken from a commitment row.
+    static RigaDocumento daImpegno(
+        const QString &articolo, double quantita, qint64 numero, const QString &serie, int riga, double molt = 1)
+    {
+        RigaDocumento r = ProvaDocumenti::riga(articolo, quantita, 10);
+        if (r.descrittiva())
+            r = ProvaDocumenti::riga(QStringLiteral("-D"), 0, 0, QString());
+        r.moltiplicatore = molt;
+        r.tipoOrigine = QStringLiteral("I");
+        r.numeroOrigine = numero;
+        r.serieOrigine = serie;
+        r.rigaOrigine = riga;
+        return r;
+    }
+
+    std::unique_ptr<DocumentoVendita> nuovoDdt(const QList<RigaDocumento> &righe,
+                                               const QString &tipo = QStringLiteral("DDT"),
+                                               DatabaseAzienda *su = nullptr,
+                                               qint32 token = 7)
+    {
+        auto d = documento(tipo, su, token);
+        EXPECT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+        EXPECT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().data = QDate(2025, 4, 2);
+        for (const RigaDocumento &r : righe)
+            EXPECT_TRUE(d->inserisciRiga(r));
+        EXPECT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        d->impostaEvasioneImpegni(true);
+        return d;
+    }
+
+    QVariant evasa(qint64 numero, const QString &serie, int riga)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Quantità Evasa\" FROM \"Movimenti Magazzino\" WHERE \"Numero\" "
+                                            "= ? AND \"Serie\" = ? AND \"Numero Riga\" = ? AND \"Tipo documento\" = 'I'"),
+                             {double(numero), serie.isNull() ? QStringLiteral("") : serie, riga}));
+        EXPECT_TRUE(q.next()) << "no commitment row " << numero << "/" << riga;
+        return q.valore(0);
+    }
+
+    qint64 conta(const QString &sql)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(sql, {}));
+        return q.next() ? q.valore(0).toLongLong() : -1;
+    }
+
+    double impegnato(const QString &articolo)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT SUM(\"Quantità Impegnato\") FROM \"Contabile Articoli\" WHERE "
+                                            "\"Codice Articolo\" = ?"),
+                             {articolo}));
+        return q.next() ? q.valore(0).toDouble() : 0;
+    }
+
+    // The fulfilment rows of the document's movement: "row reason quantity/multiplier Orim".
+    QStringList righeEvasione(qint32 movimentoDocumento)
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Causale Magazzino\", \"Quantità\", "
+                                            "\"moltiplicatore\", \"Tipo Orim\", \"Numero Orim\", \"Riga Orim\", "
+                                            "\"Cambio\", \"Stato rigo ordine\", \"Numero Movimento\" "
+                                            "FROM \"Movimenti Magazzino\" WHERE \"NumeroMovimentoColl\" = ? AND "
+                                            "\"Note movimento\" = ? ORDER BY \"Numero Riga\""),
+                             {movimentoDocumento, NotaMovimentoEvasione}));
+        QStringList r;
+        while (q.next()) {
+            EXPECT_NE(q.valore(9).toInt(), movimentoDocumento);
+            r << QStringLiteral("%1 %2 %3/%4 %5%6.%7 x%8 s%9")
+                     .arg(q.valore(0).toInt())
+                     .arg(q.valore(1).toString())
+                     .arg(q.valore(2).toDouble())
+                     .arg(q.valore(3).toDouble())
+                     .arg(q.valore(4).toString())
+                     .arg(q.valore(5).toLongLong())
+                     .arg(q.valore(6).toInt())
+                     .arg(q.valore(7).toDouble())
+                     .arg(q.valore(8).toString());
+        }
+        return r;
+    }
+
+    // Stock totals as stored and as a replay of the ledger gives them.
+    void progressiviComeIlRicalcolo()
+    {
+        const QStringList colonne = TotaliMagazzino::colonne().mid(0, TotaliMagazzino::NumeroTotali);
+        const auto leggi = [&] {
+            QStringList v;
+            for (const auto &c : colonne) {
+                Query q(db);
+                EXPECT_TRUE(q.esegui(QStringLiteral("SELECT SUM(\"%1\") FROM \"Contabile Articoli\"").arg(c), {}));
+                v << QString::number(q.next() ? qRound64(q.valore(0).toDouble() * 1000) : 0);
+            }
+            return v;
+        };
+        const QStringList vivi = leggi();
+        ASSERT_TRUE(RicostruisciProgressivi(db));
+        EXPECT_EQ(leggi(), vivi);
+    }
+
+    // Every commitment row: its fulfilled quantity against the sum of the fulfilment movements
+    // that name it, converted into the row's unit (the reversals of a correction count less).
+    void evaseComeIMovimenti()
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(
+            QStringLiteral("SELECT o.\"Numero\", o.\"Numero Riga\", COALESCE(o.\"Quantità Evasa\", 0), "
+                           "o.\"moltiplicatore\", "
+                           "(SELECT SUM(CASE WHEN e.\"Note movimento\" = 'STORNO EVASIONE PREC. AUTOM.' THEN -1 "
+                           "ELSE 1 END * e.\"Quantità\" / "
+                           "CASE WHEN e.\"moltiplicatore\" = 0 THEN 1 ELSE e.\"moltiplicatore\" END) "
+                           "FROM \"Movimenti Magazzino\" e WHERE e.\"Causale Magazzino\" = '006' AND "
+                           "e.\"Tipo Orim\" = 'I' AND e.\"Numero Orim\" = o.\"Numero\" AND e.\"Serie Orim\" = "
+                           "o.\"Serie\" AND e.\"Riga Orim\" = o.\"Numero Riga\") "
+                           "FROM \"Movimenti Magazzino\" o WHERE o.\"Tipo documento\" = 'I'"),
+            {}));
+        int righe = 0;
+        while (q.next()) {
+            ++righe;
+            const double ro = q.valore(3).toDouble() == 0 ? 1 : q.valore(3).toDouble();
+            EXPECT_NEAR(q.valore(2).toDouble(), q.valore(4).toDouble() * ro, 1e-6)
+                << q.valore(0).toLongLong() << "/" << q.valore(1).toInt();
+        }
+        EXPECT_GT(righe, 0);
+    }
+};
+
+// Three rows from a commitment (one in another unit, one descriptive) and one typed by hand:
+// nothing while the DDT is built or abandoned; at its save one fulfilment movement of three rows
+// and the fulfilled quantities; a change redoes it, the delete undoes it.
+TEST_P(EvasioneImpegniTest, RegistrataAlSalvataggioRifattaEStornata)
+{
+    impegno(5, QStringLiteral("A"), {{"ART1", 10}, {"ART2", 6}, {"-D", 0}});
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = NULL WHERE \"Tipo documento\" = 'I' "
+                          "AND \"Numero Riga\" = 0"));
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 10);
+
+    const QList<RigaDocumento> righe{daImpegno(QStringLiteral("ART1"), 6, 5, QStringLiteral("A"), 0),
+                                     daImpegno(QStringLiteral("ART2"), 12, 5, QStringLiteral("A"), 1, 2),
+                                     daImpegno(QStringLiteral("-D"), 0, 5, QStringLiteral("A"), 2),
+                                     riga(QStringLiteral("ART3"), 5, 10)};
+    // Built and abandoned: nothing recorded.
+    {
+        auto abbandonato = nuovoDdt(righe);
+        const QStringList prima = istantanea();
+        abbandonato->azzera();
+        EXPECT_FALSE(abbandonato->evasioneImpegni());
+        EXPECT_EQ(istantanea(), prima);
+    }
+
+    auto d = nuovoDdt(righe);
+    d->testata().cambio = 0;
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    const qint32 mov = d->testata().numeroMovimento;
+    EXPECT_EQ(righeEvasione(mov),
+              (QStringList{QStringLiteral("0 006 6/1 I5.0 x1 s0"),
+                           QStringLiteral("1 006 12/2 I5.1 x1 s0"),
+                           QStringLiteral("2 006 0/1 I5.2 x1 s0")}));
+    // A Null fulfilled quantity reads 0; 12 in a unit of 2 fulfils 6.
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 0).toDouble(), 6);
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 1).toDouble(), 6);
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 2).toDouble(), 0);
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 4);
+    const auto marca = LeggiMarca(db, {QStringLiteral("Impegni da Clienti"),
+                                       {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                       {5.0, QStringLiteral("A")}});
+    ASSERT_TRUE(marca);
+    EXPECT_EQ(marca->hWnd, 7);
+    evaseComeIMovimenti();
+
+    // Loaded again in another window, the first row lowered to 3 and the second dropped.
+    DocumentoVendita l(db, QStringLiteral("DDT"), 8);
+    l.caricaParametri();
+    ASSERT_EQ(l.carica(d->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    EXPECT_FALSE(l.evasioneImpegni());
+    RigaDocumento prima = l.righe().at(0);
+    prima.quantita = 3;
+    ASSERT_TRUE(l.sostituisciRiga(0, prima));
+    l.eliminaRiga(1);
+    ASSERT_TRUE(l.salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(righeEvasione(l.testata().numeroMovimento),
+              (QStringList{QStringLiteral("0 006 3/1 I5.0 x1 s0"), QStringLiteral("1 006 0/0 I5.2 x1 s0")}));
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 0).toDouble(), 3);
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 1).toDouble(), 0);
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 7);
+    evaseComeIMovimenti();
+
+    ASSERT_TRUE(l.elimina());
+    EXPECT_TRUE(righeEvasione(mov).isEmpty());
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 0).toDouble(), 0);
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 10);
+    EXPECT_EQ(impegnato(QStringLiteral("ART2")), 6);
+    evaseComeIMovimenti();
+    progressiviComeIlRicalcolo();
+}
+
+// A document whose rows name a commitment but that was not made to fulfil one (an invoice from
+// a DDT carries its references) records nothing.
+TEST_P(EvasioneImpegniTest, SenzaEvasioneNonRegistraNulla)
+{
+    impegno(6, QString(), {{"ART1", 10}});
+    auto d = nuovoDdt({daImpegno(QStringLiteral("ART1"), 4, 6, QString(), 0)}, QStringLiteral("FATTURA"));
+    d->impostaEvasioneImpegni(false);
+    ASSERT_TRUE(d->salva());
+    EXPECT_TRUE(righeEvasione(d->testata().numeroMovimento).isEmpty());
+    EXPECT_EQ(evasa(6, QString(), 0).toDouble(), 0);
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 10);
+}
+
+// The commitment's reason has no fulfilment reason: the lookup says so and nothing is saved.
+TEST_P(EvasioneImpegniTest, CausaleEvasioneMancanteNonSalvaNulla)
+{
+    impegno(7, QString(), {{"ART1", 10}});
+    esegui(QStringLiteral("DELETE FROM \"Causali evasione\""));
+    auto d = nuovoDdt({daImpegno(QStringLiteral("ART1"), 4, 7, QString(), 0)});
+    const QStringList prima = istantanea();
+    avvisi.azzera();
+    EXPECT_FALSE(d->salva());
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Causale evasione 004 non trovata.")});
+    EXPECT_EQ(istantanea(), prima);
+}
+
+// The first save, a change and the delete, each failed at every statement in turn: nothing is
+// written until the run that goes through.
+TEST_P(EvasioneImpegniTest, UnGuastoInQualunqueIstruzioneNonScriveNulla)
+{
+    impegno(8, QStringLiteral("B"), {{"ART1", 10}, {"ART2", 5}});
+    std::unique_ptr<DocumentoVendita> d;
+    enum Operazione { Nuovo, Modifica, Eliminazione };
+    for (Operazione op : {Nuovo, Modifica, Eliminazione}) {
+        SCOPED_TRACE(int(op));
+        if (op == Nuovo) {
+            d = nuovoDdt({daImpegno(QStringLiteral("ART1"), 4, 8, QStringLiteral("B"), 0),
+                          daImpegno(QStringLiteral("ART2"), 2, 8, QStringLiteral("B"), 1)});
+        } else if (op == Modifica) {
+            RigaDocumento r = d->righe().at(0);
+            r.quantita = 7;
+            ASSERT_TRUE(d->sostituisciRiga(0, r));
+        }
+        bool riuscito = false;
+        int n = 1;
+        for (; n < 1000 && !riuscito; ++n) {
+            const QStringList prima = istantanea();
+            int contate = 0;
+            ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+            riuscito = op == Eliminazione ? d->elimina() : d->salva();
+            ImpostaGuastoDiProva({});
+            if (contate >= n) {
+                ASSERT_FALSE(riuscito) << "statement " << n << " failed and the change went through";
+                ASSERT_EQ(istantanea(), prima) << "statement " << n;
+            }
+        }
+        EXPECT_TRUE(riuscito);
+        EXPECT_GT(n, 5);
+        evaseComeIMovimenti();
+    }
+    EXPECT_EQ(evasa(8, QStringLiteral("B"), 0).toDouble(), 0);
+    progressiviComeIlRicalcolo();
+}
+
+// Random DDT and invoices from commitments (saved, changed, deleted, abandoned), unloads against
+// the commitments and hand corrections of their fulfilled quantities: each commitment row's
+// fulfilled quantity stays the sum of its fulfilment movements, the stock the ledger's replay.
+TEST_P(EvasioneImpegniTest, InvarianteConDocumentiScarichiECorrezioni)
+{
+    QRandomGenerator caso(106);
+    const QList<std::pair<qint64, QString>> impegni{{20, QString()}, {21, QStringLiteral("S")}};
+    for (const auto &[n, s] : impegni)
+        impegno(n, s, {{"ART1", 20}, {"ART2", 30, 6}, {"ART1", 15}});
+    QList<std::pair<QString, qint64>> salvati; // type, number
+    for (int passo = 0; passo < 30; ++passo) {
+        SCOPED_TRACE(passo);
+        avvisi.azzera();
+        const auto &[numero, serie] = impegni.at(caso.bounded(impegni.size()));
+        const int azione = caso.bounded(6);
+        if (azione <= 1) {
+            QList<RigaDocumento> righe;
+            for (int r = 0; r < 3; ++r)
+                if (caso.bounded(3) != 0)
+                    righe << daImpegno(r == 1 ? QStringLiteral("ART2") : QStringLiteral("ART1"),
+                                       caso.bounded(12),
+                                       numero,
+                                       serie,
+                                       r,
+                                       QList<double>{1, 2, 6}.at(caso.bounded(3)));
+            if (caso.bounded(3) == 0)
+                righe << riga(QStringLiteral("ART3"), 2, 5);
+            const QString tipo = azione == 0 ? QStringLiteral("DDT") : QStringLiteral("FATTURA");
+            auto d = nuovoDdt(righe, tipo);
+            if (caso.bounded(5) == 0) {
+                d->azzera(); // abandoned
+                continue;
+            }
+            ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+            salvati << std::pair{tipo, d->testata().numero};
+        } else if (azione == 2 && !salvati.isEmpty()) {
+            const int i = caso.bounded(salvati.size());
+            DocumentoVendita d(db, salvati.at(i).first, 9);
+            d.caricaParametri();
+            ASSERT_EQ(d.carica(salvati.at(i).second, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+            if (caso.bounded(2) == 0) {
+                ASSERT_TRUE(d.elimina());
+                salvati.removeAt(i);
+            } else {
+                for (int r = 0; r < d.righe().size(); ++r) {
+                    RigaDocumento x = d.righe().at(r);
+                    if (!x.descrittiva() && caso.bounded(2) == 0) {
+                        x.quantita = caso.bounded(10);
+                        ASSERT_TRUE(d.sostituisciRiga(r, x));
+                    }
+                }
+                ASSERT_TRUE(d.salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+            }
+        } else if (azione == 3) {
+            CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno, 9);
+            TestataCaricoScarico t;
+            QList<RigaCaricoScarico> righe;
+            ASSERT_EQ(e.caricaOrdine(numero, serie, t, righe), CaricoScaricoOrdImp::EsitoOrdine::Trovato);
+            for (RigaCaricoScarico &r : righe)
+                r.quantita = caso.bounded(5);
+            t.causale = QStringLiteral("001");
+            ASSERT_TRUE(e.AggiornaQtaEvasa(t, righe));
+        } else if (azione == 4) {
+            VarLotti v(db, 9);
+            TestataVarLotti tv;
+            QList<RigaVarLotti> rv;
+            ASSERT_TRUE(v.Localizza_Record(QStringLiteral("I"), numero, serie, tv, rv));
+            for (RigaVarLotti &r : rv)
+                if (caso.bounded(2) == 0)
+                    r.evasa = caso.bounded(int(r.quantita) + 1);
+            ASSERT_TRUE(v.AggiornaQtaEvasa(tv, rv));
+        }
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        evaseComeIMovimenti();
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    progressiviComeIlRicalcolo();
+}
+
+constexpr int GiriDdt = 5;
+
+// Two programs (two workstations) each save DDT fulfilling one piece of the same commitment row.
+TEST_P(EvasioneImpegniTest, DuePostazioniNonPerdonoIncrementi)
+{
+    impegno(1, QString(), {{"ART1", 100}});
+    QDir(cartella()).mkpath(QStringLiteral("barriera"));
+    QList<QProcess *> programmi;
+    for (const char *postazione : {"PC01", "PC02"}) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
+        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
+        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
+        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
+        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaEvasioneDdt.*")});
+        programmi << p;
+    }
+    for (QProcess *p : programmi) {
+        EXPECT_TRUE(p->waitForFinished(180000));
+        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("DDT %1").arg(GiriDdt))) << uscita.toStdString();
+        delete p;
+    }
+    EXPECT_EQ(evasa(1, QString(), 0).toDouble(), 2 * GiriDdt);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\" "
+                                   "WHERE \"Note movimento\" = 'MOVIM.EVASIONE AUTOMATICI'")),
+              2 * GiriDdt);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\"")),
+              1 + 4 * GiriDdt);
+    evaseComeIMovimenti();
+    progressiviComeIlRicalcolo();
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(EvasioneImpegniTest);
+
+} // namespace
+
+// The other program of the two-workstation test: runs only when the test above starts it.
+TEST(ProgrammaEvasioneDdt, SalvaUnDdtAllaVolta)
+{
+    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
+    if (percorso.isEmpty())
+        GTEST_SKIP() << "started only by the two-workstation test";
+    AvvisiScriptati avvisi;
+    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    Sessione &s = Sessione::corrente();
+    s.IdPostazione = io;
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    ParametriConnessione p;
+    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
+                                                                                   : MotoreDb::Sqlite;
+    p.percorso = percorso;
+    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
+    DatabaseAzienda db;
+    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
+    QFile segno(cartella + QStringLiteral("/ddt.") + io);
+    (void) segno.open(QIODevice::WriteOnly);
+    segno.close();
+    const QString altro = io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01");
+    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/ddt.") + altro); ++i)
+        QThread::msleep(10);
+    int fatti = 0;
+    for (int i = 0; i < GiriDdt; ++i) {
+        DocumentoVendita d(db, QStringLiteral("DDT"), NuovoTokenFinestra(db));
+        d.azzera();
+        (void) d.applicaCausale(QStringLiteral("001"));
+        (void) d.applicaControparte(QStringLiteral("000012"));
+        d.testata().data = QDate(2025, 4, 2);
+        RigaDocumento r;
+        r.articolo = QStringLiteral("ART1");
+        r.descrizione = QStringLiteral("Articolo ART1");
+        r.unitaMisura = QStringLiteral("PZ");
+        r.quantita = 1;
+        r.prezzo = Valuta::daIntero(10);
+        r.codiceIva = QStringLiteral("022");
+        r.tipoOrigine = QStringLiteral("I");
+        r.numeroOrigine = 1;
+        if (!d.inserisciRiga(r) || d.carica(0, QString()) != DocumentoVendita::EsitoCaricamento::Nuovo)
+            continue;
+        d.impostaEvasioneImpegni(true);
+        if (d.salva())
+            ++fatti;
+        else
+            printf("SALVATAGGIO %s\n", qPrintable(db.ultimoErrore().descrizione));
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    printf("DDT %d\n", fatti);
+    fflush(stdout);
+}

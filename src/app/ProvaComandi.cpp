@@ -271,6 +271,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmTipoDistintaRSM"),
         QStringLiteral("frmDocumentiVenditaDatiAggFE"),
+        QStringLiteral("frmLogFattureXml"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),
         QStringLiteral("frmNuovoLotto"),

@@ -1,6 +1,8 @@
 #include "documents/FileXmlDocumento.h"
 
+#include "core/Ambiente.h"
 #include "core/db/TransazioneAzienda.h"
+#include "documents/ComandoStampa.h"
 #include "documents/DocumentoVendita.h"
 
 namespace {
@@ -9,6 +11,12 @@ GeneratoreFileXml &generatore()
 {
     static GeneratoreFileXml g;
     return g;
+}
+
+PropostaNomeFileXml &proposta()
+{
+    static PropostaNomeFileXml p;
+    return p;
 }
 
 } // namespace
@@ -26,6 +34,31 @@ EsitoFileXml GeneraFileXml(DatabaseAzienda &db, DocumentoVendita &documento, con
 void ImpostaGeneratoreFileXml(GeneratoreFileXml g)
 {
     generatore() = std::move(g);
+}
+
+QString PropostaFileXml(DatabaseAzienda &db, const DocumentoVendita &documento, const OpzioniFileXml &opzioni)
+{
+    return proposta() ? proposta()(db, documento, opzioni) : QString();
+}
+
+void ImpostaPropostaFileXml(PropostaNomeFileXml p)
+{
+    proposta() = std::move(p);
+}
+
+QString GetNomeAllegatoPDF(const DocumentoVendita &documento)
+{
+    const TestataDocumento &t = documento.documento().testata;
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Documenti PDF/")
+           + GetCodiceDocumentoArchivioOttico(documento.tipo().parola, t.data, t.serie, QString::number(t.numero))
+           + QStringLiteral(".PDF");
+}
+
+QString GetNomeAllegatoZip(const DocumentoVendita &documento)
+{
+    QString nome = GetNomeAllegatoPDF(documento);
+    nome.chop(4);
+    return nome + QStringLiteral(".zip");
 }
 
 bool DocumentoVendita::salvaAllegati()

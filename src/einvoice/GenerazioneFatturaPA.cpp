@@ -176,6 +176,14 @@ QString testoFile(const QString &percorso)
     return QDir::toNativeSeparators(percorso);
 }
 
+// The file's name for its transmitter and progressive (San Marino: the operator code).
+QString nomeFile(const DatiFatturaPA &dati, QString &avviso)
+{
+    if (dati.cedente.nazione == QLatin1String("SM"))
+        return NomeFileFatturaRSM(QStringLiteral("SM"), dati.cedente.partitaIva, dati.progressivoInvio, avviso);
+    return NomeFileFatturaPA(dati.idPaeseTrasmittente, dati.idCodiceTrasmittente, dati.progressivoInvio);
+}
+
 } // namespace
 
 QString CartellaBaseSDI(DatabaseAzienda &db)
@@ -483,7 +491,10 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     const QString titolo = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"))
                            + QStringLiteral(" - GENERAZIONE FILE XML FATTURA N. ")
                            + numero.left(30).leftJustified(30, QLatin1Char(' '));
+    esito.fileLog = FileLogFatturePA();
+    int note = 0;
     const auto chiudi = [&] {
+        esito.errori = int(esito.segnalazioni.size()) - note;
         ScriviLogErroriFattureXML(titolo,
                                   esito.segnalazioni.isEmpty()
                                       ? QStringList{QStringLiteral("Nessuna segnalazione per la fattura n. ") + numero}
@@ -531,16 +542,13 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     }
     dati.progressivoInvio = FormatProgressivoInvio(progressivo);
     esito.progressivo = dati.progressivoInvio;
-    QString nome;
-    if (dati.cedente.nazione == QLatin1String("SM")) {
-        QString avviso;
-        nome = NomeFileFatturaRSM(QStringLiteral("SM"), dati.cedente.partitaIva, dati.progressivoInvio, avviso);
-        if (!avviso.isEmpty())
-            esito.segnalazioni << avviso + QStringLiteral(" (avviso)");
-    } else {
-        nome = NomeFileFatturaPA(dati.idPaeseTrasmittente, dati.idCodiceTrasmittente, dati.progressivoInvio);
-    }
-    esito.nomeFile = opzioni.nomeFile.isEmpty() ? CartellaUscitaSDI(db) + QLatin1Char('/') + nome : opzioni.nomeFile;
+    QString avviso;
+    const QString nome = nomeFile(dati, avviso);
+    if (!avviso.isEmpty())
+        esito.segnalazioni << avviso + QStringLiteral(" (avviso)");
+    esito.nomeFile = !opzioni.nomeFile.isEmpty()   ? opzioni.nomeFile
+                     : !opzioni.cartella.isEmpty() ? opzioni.cartella + QLatin1Char('/') + nome
+                                                   : CartellaUscitaSDI(db) + QLatin1Char('/') + nome;
 
     const bool lettiMale = ErroriBloccanti(esito.segnalazioni);
     EsitoFatturaPA e = CreaFatturaPA(doc.documento(), dati);
@@ -551,6 +559,7 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     if (schema.isEmpty()) {
         esito.segnalazioni << QStringLiteral("Impossibile trovare il file dello schema XSD: il file non è stato "
                                              "verificato con lo schema (avviso)");
+        ++note;
     } else {
         QStringList err;
         if (!ValidaSchemaFatturaPA(testo, schema, err)) {
@@ -596,6 +605,7 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
             foglio = cartella + QLatin1Char('/') + scelto;
         if (!QFileInfo::exists(foglio)) {
             esito.segnalazioni << QStringLiteral("Impossibile trovare il file '%1'. (avviso)").arg(testoFile(foglio));
+            ++note;
         } else {
             const QString html = cartella + QStringLiteral("/Temp/")
                                  + QFileInfo(esito.nomeFile).fileName().replace(QLatin1Char('.'), QLatin1Char('_'))
@@ -608,7 +618,31 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     return chiudi();
 }
 
+QString PropostaFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, const OpzioniFileXml &opzioni)
+{
+    // Only what names the file: the company, the transmitter and the progressive.
+    DatiFatturaPA dati;
+    dati.cedente = azienda(db);
+    dati.idPaeseTrasmittente = dati.cedente.nazione;
+    dati.idCodiceTrasmittente = opzioni.datiTrasmittenteDigitati
+                                    ? opzioni.codiceTrasmittente.trimmed()
+                                    : LeggiRiferimento(db, ChiaviFatturaPA::CFTrasmittente, QString()).trimmed();
+    if (dati.idCodiceTrasmittente.isEmpty() && !opzioni.datiTrasmittenteDigitati)
+        dati.idCodiceTrasmittente = dati.cedente.codiceFiscale;
+    qint64 progressivo = doc.documento().testata.paProgInvio;
+    if (progressivo == 0) {
+        const auto p = ProssimoProgressivoInvioPA(db);
+        if (!p)
+            return {};
+        progressivo = *p;
+    }
+    dati.progressivoInvio = FormatProgressivoInvio(progressivo);
+    QString avviso;
+    return CartellaUscitaSDI(db) + QLatin1Char('/') + nomeFile(dati, avviso);
+}
+
 void RegistraScrittoreFatturaPA()
 {
     ImpostaGeneratoreFileXml(&GeneraFatturaPA);
+    ImpostaPropostaFileXml(&PropostaFatturaPA);
 }

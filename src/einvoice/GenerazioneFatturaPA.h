@@ -65,5 +65,8 @@ void ScriviLogErroriFattureXML(const QString &titolo, const QStringList &righe);
 bool AllegaPdfStampa(DocumentoVendita &doc, const QString &zip, bool allega, QStringList &segnalazioni);
 
 EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const OpzioniFileXml &opzioni);
+// The full name GeneraFatturaPA would write now (read without the lock: another workstation may
+// take that progressive first, and the file then takes the next one).
+QString PropostaFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, const OpzioniFileXml &opzioni);
 // Installs GeneraFatturaPA behind GeneraFileXml.
 void RegistraScrittoreFatturaPA();

@@ -21,6 +21,7 @@
 #include "documents/DocumentoVendita.h"
 #include "documents/FileXmlDocumento.h"
 #include "documents/frmDocumentiVendita.h"
+#include "documents/frmLogFattureXml.h"
 #include "einvoice/ParametriFE.h"
 #include "einvoice/frmParametriFE.h"
 #include "einvoice/ui/ModificaProgressivo.h"
@@ -29,6 +30,7 @@
 #include "rules/RegoleFatturaElettronica.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -316,6 +318,16 @@ bool frmDocumentiVenditaDatiAggFE::Elabora()
             || ui->txtCAB->text().trimmed().isEmpty())
         && !conferma(QStringLiteral("I dati bancari dell'azienda sono incompleti, si desidera procedere ugualmente?")))
         return false;
+    // A zipped PDF copy among the attachments may be older than the document.
+    const QString zip = GetNomeAllegatoZip(objDocVendita->documento());
+    const QStringList &allegati = objDocVendita->documento().documento().allegati;
+    if (std::any_of(allegati.begin(),
+                    allegati.end(),
+                    [&zip](const QString &a) { return a.compare(zip, Qt::CaseInsensitive) == 0; })
+        && !conferma(QStringLiteral("Attenzione, prima di inviare la fattura elettronica occorre assicurarsi di aver "
+                                    "aggiornato la copia PDF compressa allegata denominata '")
+                     + QFileInfo(zip).fileName() + QStringLiteral("', si desidera proseguire?")))
+        return false;
     Salva_Dati();
 
     DocumentoVendita &doc = objDocVendita->documento();
@@ -338,6 +350,19 @@ bool frmDocumentiVenditaDatiAggFE::Elabora()
         if (o.emailTrasmittente.isEmpty())
             o.emailTrasmittente = GetEmailAzienda(m_db);
     }
+    // The name proposed in the SDI folder; kept, it is taken under the lock with the progressive.
+    const QString proposta = PropostaFileXml(m_db, doc, o);
+    if (!proposta.isEmpty()) {
+        const QString scelto = ChiediNomeFileXml(this, proposta);
+        if (scelto.isEmpty()) {
+            avvisi().beep();
+            return false;
+        }
+        if (QFileInfo(scelto).fileName() == QFileInfo(proposta).fileName())
+            o.cartella = QFileInfo(scelto).absolutePath();
+        else
+            o.nomeFile = scelto;
+    }
     avvisi().cursoreAttesa(true);
     const EsitoFileXml esito = GeneraFileXml(m_db, doc, o);
     avvisi().cursoreAttesa(false);
@@ -346,11 +371,13 @@ bool frmDocumentiVenditaDatiAggFE::Elabora()
         mostraAvviso(QStringLiteral("Sono stati riscontrati degli errori bloccanti in fase di generazione del "
                                     "documento elettronico."),
                      titolo);
+        ChiudiLogErroriFattureXML(this, esito.errori, esito.fileLog);
         return false;
     }
     ui->txtProgressivoFile->setText(QString::number(doc.testata().paProgInvio));
     ui->txtProgressivoInvioGlobale->setText(ParametriFE::progressivo(m_db));
     (void) ScriviRiferimento(m_db, chiaveFepa("InitDir"), QFileInfo(esito.nomeFile).absolutePath());
+    ChiudiLogErroriFattureXML(this, esito.errori, esito.fileLog);
     return true;
 }
 

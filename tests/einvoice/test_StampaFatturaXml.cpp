@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/frmDocumentiVendita.h"
+#include "documents/frmLogFattureXml.h"
 #include "documents/frmScadenzeDocumento.h"
 #include "printing/InterfacciaStampa.h"
 #include "support/AttesaModale.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -99,6 +102,22 @@ protected:
         return w;
     }
 
+    // The save dialog answered: the proposed name kept, or another name typed.
+    static void salvaCome(const QString &nome = {}, QString *proposto = nullptr)
+    {
+        quandoAppare(QStringLiteral("dlgSalvaFileXml"), [nome, proposto](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            ASSERT_TRUE(d);
+            auto *riga = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(riga);
+            if (proposto)
+                *proposto = QDir(d->directory()).filePath(riga->text());
+            if (!nome.isEmpty())
+                riga->setText(nome);
+            static_cast<QDialog *>(d)->accept();
+        });
+    }
+
     QStringList fileScritti()
     {
         return QDir(CartellaUscitaSDI(db)).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
@@ -113,8 +132,11 @@ TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlScriveIlFileConIlPdfZippato)
     QPointer<frmDocumentiVendita> w = fatturaDigitata();
     // Posted: the due-dates window follows; its instalments add up, so Esc closes it.
     quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    QString proposto;
+    salvaCome({}, &proposto);
     w->Stampa();
     EXPECT_TRUE(stampa.xmlOfferto);
+    EXPECT_EQ(proposto, CartellaUscitaSDI(db) + QStringLiteral("/IT01234567890_00001.xml"));
     EXPECT_EQ(fileScritti(), QStringList{QStringLiteral("IT01234567890_00001.xml")})
         << avvisi.testi().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 1);
@@ -138,6 +160,7 @@ TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlRiportaIlFallimento)
     QPointer<frmDocumentiVendita> w = fatturaDigitata();
     // Posted: the due-dates window follows; its instalments add up, so Esc closes it.
     quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    salvaCome();
     w->Stampa();
     EXPECT_TRUE(fileScritti().isEmpty());
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
@@ -146,8 +169,45 @@ TEST_P(StampaFatturaXmlTest, DestinazioneFattXmlRiportaIlFallimento)
         return t.startsWith(QLatin1String("Sono stati riscontrati degli errori bloccanti"))
                && t.contains(QLatin1String("tipo soggetto non definito"));
     })) << testi.join(QLatin1Char('/')).toStdString();
+    // The warning of the log follows, and the log shows itself in a window of the program.
+    EXPECT_TRUE(testi.contains(QStringLiteral("Attenzione durante la generazione delle fatture elettroniche sono "
+                                              "stati riscontrati una serie di errori, si consiglia di correggerli e "
+                                              "di rigenerarle.")));
+    frmLogFattureXml *log = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmLogFattureXml *>(t); l && l->isVisible())
+            log = l;
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->testo().contains(QLatin1String("tipo soggetto non definito"))) << log->testo().toStdString();
+    delete log;
     // The invoice was printed all the same.
     EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 1);
+}
+
+// Another name typed in the save dialog is the file's; cancelling the dialog writes nothing and
+// keeps the progressive.
+TEST_P(StampaFatturaXmlTest, NomeDigitatoNelDialogoOAnnullato)
+{
+    StampaXmlProva stampa;
+    QPointer<frmDocumentiVendita> w = fatturaDigitata();
+    quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    quandoAppare(QStringLiteral("dlgSalvaFileXml"), [](QWidget *d) { qobject_cast<QDialog *>(d)->reject(); });
+    w->Stampa();
+    EXPECT_TRUE(fileScritti().isEmpty());
+    EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
+    ASSERT_TRUE(w);
+    w->close();
+    QCoreApplication::processEvents();
+
+    const QString altro = cartella() + QStringLiteral("/altrove/Fattura marzo.xml");
+    ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("/altrove")));
+    QPointer<frmDocumentiVendita> w2 = fatturaDigitata();
+    quandoAppare<frmScadenzeDocumento>([](frmScadenzeDocumento *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    salvaCome(altro);
+    w2->Stampa();
+    EXPECT_TRUE(QFile::exists(altro)) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(fileScritti().isEmpty());
+    EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 1);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaXmlTest);

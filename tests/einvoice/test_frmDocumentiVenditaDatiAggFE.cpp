@@ -5,12 +5,14 @@
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "einvoice/ArchivioSDI.h"
 #include "einvoice/ui/RegistrazioneFinestre.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -109,7 +111,15 @@ TEST_P(FinestraDatiAggFE, GeneraFileXmlConInvio)
     sal->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(sal, QStringLiteral("1a2"));
     EXPECT_EQ(sal->text(), QStringLiteral("12"));
+    // The save dialog opens in the folder of files to send on the proposed name; kept as it is.
+    QString proposto;
+    quandoAppare(QStringLiteral("dlgSalvaFileXml"), [&proposto](QWidget *d) {
+        auto *dialogo = qobject_cast<QFileDialog *>(d);
+        proposto = dialogo->directory().absolutePath();
+        static_cast<QDialog *>(dialogo)->accept();
+    });
     QTest::keyClick(sal, Qt::Key_Return);
+    EXPECT_EQ(proposto, QDir(CartellaUscitaSDI(db)).absolutePath());
     QFile log(FileLogFatturePA());
     const QString righeLog = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString() << righeLog.toStdString();
@@ -123,6 +133,25 @@ TEST_P(FinestraDatiAggFE, GeneraFileXmlConInvio)
     EXPECT_TRUE(doc->isEnabled());
     EXPECT_EQ(doc->documento().testata().paCausale, QStringLiteral("Lavori\ndi marzo"));
     EXPECT_EQ(doc->documento().testata().paSal[0], QStringLiteral("12"));
+}
+
+// A zipped PDF copy among the attachments asks first: No stops before the save dialog.
+TEST_P(FinestraDatiAggFE, CopiaPdfCompressaAllegataChiede)
+{
+    frmDocumentiVendita *doc = nullptr;
+    QPointer<QWidget> w = apriDati(doc);
+    ASSERT_TRUE(w);
+    const QString zip = GetNomeAllegatoZip(doc->documento());
+    doc->documento().documento().allegati << zip.toUpper();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->findChild<QAction *>(QStringLiteral("mnuElabora"))->trigger();
+    ASSERT_EQ(avvisi.voci.size(), 1) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(avvisi.voci.at(0).testo,
+              QStringLiteral("Attenzione, prima di inviare la fattura elettronica occorre assicurarsi di aver "
+                             "aggiornato la copia PDF compressa allegata denominata '")
+                  + QFileInfo(zip).fileName() + QStringLiteral("', si desidera proseguire?"));
+    EXPECT_TRUE(fileInviare().isEmpty());
+    EXPECT_EQ(doc->documento().testata().paProgInvio, 0);
 }
 
 // A customer without a subject type stops at once: no file, the progressive untouched.

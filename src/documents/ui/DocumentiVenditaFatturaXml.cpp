@@ -6,30 +6,42 @@
 #include "documents/ComandoStampa.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/FileXmlDocumento.h"
+#include "documents/frmLogFattureXml.h"
 #include "printing/FileStampa.h"
 #include "printing/clsVelograf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 void frmDocumentiVendita::GeneraFatturaElettronicaStampa(clsVelograf &v)
 {
-    const auto &t = m_doc->documento().testata;
     OpzioniFileXml o;
+    // Out of a batch the user confirms or changes the name; keeping the proposed name leaves it
+    // to be taken under the lock, so two workstations never write one name.
+    if (!noPrompt) {
+        const QString proposta = PropostaFileXml(m_db, *m_doc, o);
+        if (!proposta.isEmpty()) {
+            const QString scelto = ChiediNomeFileXml(this, proposta);
+            if (scelto.isEmpty()) {
+                avvisi().beep();
+                return;
+            }
+            if (QFileInfo(scelto).fileName() == QFileInfo(proposta).fileName())
+                o.cartella = QFileInfo(scelto).absolutePath();
+            else
+                o.nomeFile = scelto;
+        }
+    }
     // The print's PDF goes with the file as a zip when the setting asks for it.
-    const QString cartellaPdf = Ambiente::cartellaProgramma() + QStringLiteral("/Documenti PDF");
-    QDir().mkpath(cartellaPdf);
-    const QString codice = GetCodiceDocumentoArchivioOttico(m_doc->tipo().parola,
-                                                            t.data,
-                                                            ui->txtSerie->text(),
-                                                            ui->txtNumeroDoc->text());
-    o.zipPdf = cartellaPdf + QLatin1Char('/') + codice + QStringLiteral(".zip");
+    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/Documenti PDF"));
+    o.zipPdf = GetNomeAllegatoZip(*m_doc);
     o.allegaPdf = LeggiRiferimento(m_db,
                                    QStringLiteral("Export documento vendita FEPA - Allega PDF"),
                                    QStringLiteral("0"))
                   == QLatin1String("1");
     if (o.allegaPdf) {
-        const QString pdf = cartellaPdf + QLatin1Char('/') + codice + QStringLiteral(".PDF");
+        const QString pdf = GetNomeAllegatoPDF(*m_doc);
         QFile::remove(pdf);
         (void) v.ConvertDocumentoToPDF(pdf);
     }
@@ -38,9 +50,7 @@ void frmDocumentiVendita::GeneraFatturaElettronicaStampa(clsVelograf &v)
     avvisi().cursoreAttesa(true);
     const EsitoFileXml e = GeneraFileXml(m_db, *m_doc, o);
     avvisi().cursoreAttesa(false);
-    QStringList problemi;
-    for (const QString &s : e.segnalazioni)
-        problemi << s;
+    const QStringList &problemi = e.segnalazioni;
     if (!e.scritto) {
         const QString testo = QStringLiteral("Sono stati riscontrati degli errori bloccanti in fase di generazione del "
                                              "documento elettronico.");
@@ -53,17 +63,9 @@ void frmDocumentiVendita::GeneraFatturaElettronicaStampa(clsVelograf &v)
         avvisi().messaggio(testo + QStringLiteral("\n\n") + problemi.mid(0, 12).join(QLatin1Char('\n')),
                            windowTitle(),
                            Avvisi::Icona::Avviso);
-        return;
     }
-    if (!problemi.isEmpty() && !noPrompt) {
-        avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Attenzione durante la generazione delle fatture elettroniche sono stati "
-                                          "riscontrati una serie di errori, si consiglia di correggerli e di "
-                                          "rigenerarle.\n\n")
-                               + problemi.mid(0, 12).join(QLatin1Char('\n')),
-                           QStringLiteral("Metodo MakeFatturaElettronicaPAPR"),
-                           Avvisi::Icona::Avviso);
-    }
+    if (!noPrompt)
+        ChiudiLogErroriFattureXML(this, e.errori, e.fileLog);
     if (!e.fileAnteprima.isEmpty())
         (void) FileStampa::apriFile(e.fileAnteprima);
 }

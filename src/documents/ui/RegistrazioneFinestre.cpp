@@ -15,6 +15,7 @@
 #include "documents/frmVarLotti.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
+#include "documents/frmLogFattureXml.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmScadenzeDocumento.h"
@@ -52,4 +53,6 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmDocumentiGenerati"), [] { return new frmDocumentiGenerati; });
     RegistroFinestre::registra(QStringLiteral("frmDocumentiGeneratiSelezione"),
                                [] { return new frmDocumentiGeneratiSelezione; });
+    // The e-invoice error log, shown after an export with problems.
+    RegistroFinestre::registra(QStringLiteral("frmLogFattureXml"), [] { return new frmLogFattureXml; });
 }

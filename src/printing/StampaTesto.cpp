@@ -3,10 +3,12 @@
 #include "core/Avvisi.h"
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
+#include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace {
 
@@ -76,6 +78,27 @@ void ReimpostaPaginaStampante(clsVelograf &stampa)
     stampa.setFontSize(10);
 }
 
+void VerificaAreaStampaSenzaDomande(clsVelograf &stampa,
+                                    double altezzaCm,
+                                    double larghezzaCm,
+                                    const std::function<void(const QString &)> &registro)
+{
+    const double altezza = stampa.Height() / TwipsPerCm;
+    const double larghezza = stampa.Width() / TwipsPerCm;
+    if (altezza >= altezzaCm && larghezza >= larghezzaCm)
+        return;
+    if (altezza > larghezzaCm && larghezza > altezzaCm) {
+        if (registro)
+            registro(QStringLiteral("L'orientamento della pagina per questa stampa è errato: modificato "
+                                    "automaticamente."));
+        stampa.setOrientation(stampa.Orientation() == 1 ? 2 : 1);
+        return;
+    }
+    if (registro)
+        registro(QStringLiteral("Dimensioni della pagina inferiori a quelle necessarie per il documento: stampato "
+                                "ugualmente."));
+}
+
 bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaCm)
 {
     const double altezza = stampa.Height() / TwipsPerCm;
@@ -106,4 +129,14 @@ bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaC
 bool EsisteFontStampante(const QString &nome)
 {
     return QFontDatabase::families().contains(nome, Qt::CaseSensitive);
+}
+
+bool FontSostituitoStampante(const QString &nome)
+{
+    FontStampa f;
+    f.nome = nome;
+    f.punti = 10;
+    const QString usata = QFontInfo(SuperficieStampa::fontQt(f)).family();
+    return usata.compare(nome.trimmed(), Qt::CaseInsensitive) != 0
+           && usata.compare(famigliaFont(nome), Qt::CaseInsensitive) != 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class clsVelograf;
 
 // Plain text on the print object: the paged text reports and the lists printed line by line.
@@ -18,6 +20,15 @@ void ReimpostaPaginaStampante(clsVelograf &stampa);
 // Checks that the page holds altezza x larghezza centimetres: offers to turn the page when the
 // other orientation fits, else asks whether to print anyway. False when the user refused.
 [[nodiscard]] bool VerificaAreaStampa(clsVelograf &stampa, double altezzaCm, double larghezzaCm);
+// The same check for a run nobody answers: each question goes to `registro` and takes its
+// default answer (the page is turned, the print goes on).
+void VerificaAreaStampaSenzaDomande(clsVelograf &stampa,
+                                    double altezzaCm,
+                                    double larghezzaCm,
+                                    const std::function<void(const QString &)> &registro);
 
 // Whether a font of exactly that name is installed (the printer draws with the system's fonts).
 bool EsisteFontStampante(const QString &nome);
+// Whether drawing in the font would silently use another one: the family actually resolved is
+// neither the font nor the family the print engine draws it with.
+bool FontSostituitoStampante(const QString &nome);

@@ -28,4 +28,7 @@ inline const QString NotaMovimentoEvasione = QStringLiteral("MOVIM.EVASIONE AUTO
                                            const QString &titolo);
 
 // The fulfilment recorded by the document of the movement undone, as when it is deleted.
-[[nodiscard]] bool StornaEvasioneImpegni(DatabaseAzienda &db, qint32 movimentoDocumento, qint32 token, const QString &titolo);
+[[nodiscard]] bool StornaEvasioneImpegni(DatabaseAzienda &db,
+                                         qint32 movimentoDocumento,
+                                         qint32 token,
+                                         const QString &titolo);

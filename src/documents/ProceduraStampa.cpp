@@ -17,7 +17,9 @@ namespace {
 
 std::optional<QString> NomeFileArchiviazioneOtticaDi(DatabaseAzienda &db, const QString &codice)
 {
-    return NomeFileArchiviazioneOttica(LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Path"), QString()),
+    return NomeFileArchiviazioneOttica(LeggiRiferimentoMemo(db,
+                                                            QStringLiteral("Archiviazione ottica - Path"),
+                                                            QString()),
                                        codice);
 }
 

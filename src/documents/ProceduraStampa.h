@@ -65,7 +65,9 @@ struct RisultatoStampaDocumento
 };
 
 // `v` is a new print object of the run, or the caller's when `r.esterno`.
-[[nodiscard]] RisultatoStampaDocumento EseguiStampaDocumento(DatabaseAzienda &db, const RichiestaStampaDocumento &r, clsVelograf &v);
+[[nodiscard]] RisultatoStampaDocumento EseguiStampaDocumento(DatabaseAzienda &db,
+                                                             const RichiestaStampaDocumento &r,
+                                                             clsVelograf &v);
 
 // "Utilizzato FONT/CARATTERE non supportato dalla STAMPANTE!"
 extern const QString TestoFontNonSupportato;

@@ -96,9 +96,10 @@ protected:
     QVariant evasa(qint64 numero, const QString &serie, int riga)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Quantità Evasa\" FROM \"Movimenti Magazzino\" WHERE \"Numero\" "
-                                            "= ? AND \"Serie\" = ? AND \"Numero Riga\" = ? AND \"Tipo documento\" = 'I'"),
-                             {double(numero), serie.isNull() ? QStringLiteral("") : serie, riga}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Quantità Evasa\" FROM \"Movimenti Magazzino\" WHERE \"Numero\" "
+                                    "= ? AND \"Serie\" = ? AND \"Numero Riga\" = ? AND \"Tipo documento\" = 'I'"),
+                     {double(numero), serie.isNull() ? QStringLiteral("") : serie, riga}));
         EXPECT_TRUE(q.next()) << "no commitment row " << numero << "/" << riga;
         return q.valore(0);
     }
@@ -169,17 +170,17 @@ protected:
     void evaseComeIMovimenti()
     {
         Query q(db);
-        ASSERT_TRUE(q.esegui(
-            QStringLiteral("SELECT o.\"Numero\", o.\"Numero Riga\", COALESCE(o.\"Quantità Evasa\", 0), "
-                           "o.\"moltiplicatore\", "
-                           "(SELECT SUM(CASE WHEN e.\"Note movimento\" = 'STORNO EVASIONE PREC. AUTOM.' THEN -1 "
-                           "ELSE 1 END * e.\"Quantità\" / "
-                           "CASE WHEN e.\"moltiplicatore\" = 0 THEN 1 ELSE e.\"moltiplicatore\" END) "
-                           "FROM \"Movimenti Magazzino\" e WHERE e.\"Causale Magazzino\" = '006' AND "
-                           "e.\"Tipo Orim\" = 'I' AND e.\"Numero Orim\" = o.\"Numero\" AND e.\"Serie Orim\" = "
-                           "o.\"Serie\" AND e.\"Riga Orim\" = o.\"Numero Riga\") "
-                           "FROM \"Movimenti Magazzino\" o WHERE o.\"Tipo documento\" = 'I'"),
-            {}));
+        ASSERT_TRUE(q.esegui(QStringLiteral(
+                                 "SELECT o.\"Numero\", o.\"Numero Riga\", COALESCE(o.\"Quantità Evasa\", 0), "
+                                 "o.\"moltiplicatore\", "
+                                 "(SELECT SUM(CASE WHEN e.\"Note movimento\" = 'STORNO EVASIONE PREC. AUTOM.' THEN -1 "
+                                 "ELSE 1 END * e.\"Quantità\" / "
+                                 "CASE WHEN e.\"moltiplicatore\" = 0 THEN 1 ELSE e.\"moltiplicatore\" END) "
+                                 "FROM \"Movimenti Magazzino\" e WHERE e.\"Causale Magazzino\" = '006' AND "
+                                 "e.\"Tipo Orim\" = 'I' AND e.\"Numero Orim\" = o.\"Numero\" AND e.\"Serie Orim\" = "
+                                 "o.\"Serie\" AND e.\"Riga Orim\" = o.\"Numero Riga\") "
+                                 "FROM \"Movimenti Magazzino\" o WHERE o.\"Tipo documento\" = 'I'"),
+                             {}));
         int righe = 0;
         while (q.next()) {
             ++righe;
@@ -228,9 +229,10 @@ TEST_P(EvasioneImpegniTest, RegistrataAlSalvataggioRifattaEStornata)
     EXPECT_EQ(evasa(5, QStringLiteral("A"), 1).toDouble(), 6);
     EXPECT_EQ(evasa(5, QStringLiteral("A"), 2).toDouble(), 0);
     EXPECT_EQ(impegnato(QStringLiteral("ART1")), 4);
-    const auto marca = LeggiMarca(db, {QStringLiteral("Impegni da Clienti"),
-                                       {QStringLiteral("Numero"), QStringLiteral("Serie")},
-                                       {5.0, QStringLiteral("A")}});
+    const auto marca = LeggiMarca(db,
+                                  {QStringLiteral("Impegni da Clienti"),
+                                   {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                   {5.0, QStringLiteral("A")}});
     ASSERT_TRUE(marca);
     EXPECT_EQ(marca->hWnd, 7);
     evaseComeIMovimenti();

@@ -206,7 +206,7 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
     const QString serie = parteSerie.right(6);
     const QDate data = QDate::fromString(corpo.data.trimmed(), QStringLiteral("yyyy-MM-dd"));
     const QString causale = IsNotaCreditoFE(corpo.tipoDocumento) ? m_opzioni.causaleNoteCredito
-                                                                  : m_opzioni.causaleFatture;
+                                                                 : m_opzioni.causaleFatture;
 
     const auto cercaFornitore = [&]() -> QString {
         QString codice;
@@ -219,14 +219,8 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
     std::optional<qint32> giaChiesto; // the movement the user already agreed to duplicate
     const auto doppione = [&](const QString &fornitore) -> bool {
         qint32 esistente = 0;
-        if (!CercaMovimentoCaricoDocumento(m_db,
-                                           esistente,
-                                           numero,
-                                           serie,
-                                           m_opzioni.deposito,
-                                           data,
-                                           QStringLiteral("F"),
-                                           fornitore)
+        if (!CercaMovimentoCaricoDocumento(
+                m_db, esistente, numero, serie, m_opzioni.deposito, data, QStringLiteral("F"), fornitore)
             || giaChiesto == esistente)
             return true;
         avvisi().beep();
@@ -243,7 +237,8 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
                        + QStringLiteral(" con i medesimi dati.");
             return false;
         }
-        log << QStringLiteral("- Attenzione, esiste già la registrazione n. ") + n + QStringLiteral(" con i medesimi dati.");
+        log << QStringLiteral("- Attenzione, esiste già la registrazione n. ") + n
+                   + QStringLiteral(" con i medesimi dati.");
         giaChiesto = esistente;
         return true;
     };
@@ -538,12 +533,23 @@ bool ImportFattureMagazzino::IsNotaCreditoFE(const QString &tipoDocumento)
 
 QString ImportFattureMagazzino::GetCodiceIvaDaImpostazioni(double aliquota, QString &natura)
 {
-    static const QStringList dettagliate = {
-        QStringLiteral("N2.1"), QStringLiteral("N2.2"), QStringLiteral("N3.1"), QStringLiteral("N3.2"),
-        QStringLiteral("N3.3"), QStringLiteral("N3.4"), QStringLiteral("N3.5"), QStringLiteral("N3.6"),
-        QStringLiteral("N6.1"), QStringLiteral("N6.2"), QStringLiteral("N6.3"), QStringLiteral("N6.4"),
-        QStringLiteral("N6.5"), QStringLiteral("N6.6"), QStringLiteral("N6.7"), QStringLiteral("N6.8"),
-        QStringLiteral("N6.9")};
+    static const QStringList dettagliate = {QStringLiteral("N2.1"),
+                                            QStringLiteral("N2.2"),
+                                            QStringLiteral("N3.1"),
+                                            QStringLiteral("N3.2"),
+                                            QStringLiteral("N3.3"),
+                                            QStringLiteral("N3.4"),
+                                            QStringLiteral("N3.5"),
+                                            QStringLiteral("N3.6"),
+                                            QStringLiteral("N6.1"),
+                                            QStringLiteral("N6.2"),
+                                            QStringLiteral("N6.3"),
+                                            QStringLiteral("N6.4"),
+                                            QStringLiteral("N6.5"),
+                                            QStringLiteral("N6.6"),
+                                            QStringLiteral("N6.7"),
+                                            QStringLiteral("N6.8"),
+                                            QStringLiteral("N6.9")};
     const QString prefisso = QStringLiteral("Import documento FE - Codice IVA ");
     if (dettagliate.contains(natura)) {
         const QString c = LeggiRiferimento(m_db, prefisso + natura);

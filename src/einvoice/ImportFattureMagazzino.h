@@ -31,7 +31,7 @@ struct OpzioniImportMagazzino
 
 struct EsitoImportMagazzino
 {
-    bool riuscito = false;   // every body of the file became its movement
+    bool riuscito = false;      // every body of the file became its movement
     qint32 numeroMovimento = 0; // the last movement written
     QList<qint32> movimenti;    // one per body written, in file order
     QStringList registro;       // the log lines, in the order they arose

@@ -14,6 +14,68 @@ inline void PrintTo(const QStringList &righe, std::ostream *os)
     *os << "\n" << righe.join(QLatin1Char('\n')).toStdString();
 }
 
+// An ordinary invoice from a new Italian supplier to the company, one body, no lines.
+inline FatturaRicevuta FatturaRicevutaDiProva(const QString &numero = QStringLiteral("FT-2026-45"))
+{
+    FatturaRicevuta f;
+    f.tipo = TipoFatturaRicevuta::Ordinaria;
+    f.cedente.idPaese = QStringLiteral("IT");
+    f.cedente.idCodice = QStringLiteral("01234567890");
+    f.cedente.denominazione = QStringLiteral("SOCIETA' ALPHA SRL FORNITURE INDUSTRIALI E COMMERCIALI");
+    f.cedente.indirizzo = QStringLiteral("VIALE ROMA");
+    f.cedente.numeroCivico = QStringLiteral("543");
+    f.cedente.cap = QStringLiteral("07100");
+    f.cedente.comune = QStringLiteral("SASSARI");
+    f.cedente.provincia = QStringLiteral("SS");
+    f.cedente.email = QStringLiteral("alpha@example.com");
+    f.cessionario.idCodice = QStringLiteral("09876543210");
+    f.cessionario.denominazione = QStringLiteral("DITTA BETA");
+    CorpoFatturaRicevuta c;
+    c.tipoDocumento = QStringLiteral("TD01");
+    c.divisa = QStringLiteral("EUR");
+    c.data = QStringLiteral("2026-03-02");
+    c.numero = numero;
+    f.corpi << c;
+    return f;
+}
+
+inline LineaFatturaRicevuta LineaDiProva(const QString &descrizione,
+                                         double quantita,
+                                         double totale,
+                                         double aliquota,
+                                         const QList<CodiceArticoloRicevuto> &codici = {},
+                                         const QString &unita = {},
+                                         const QString &natura = {})
+{
+    LineaFatturaRicevuta l;
+    l.codici = codici;
+    l.descrizione = descrizione;
+    l.quantita = quantita;
+    l.prezzoTotale = Valuta::daDouble(totale);
+    l.aliquotaIva = aliquota;
+    l.unitaMisura = unita;
+    l.natura = natura;
+    return l;
+}
+
+// The import's options on this company.
+inline OpzioniImportMagazzino OpzioniImportDiProva()
+{
+    OpzioniImportMagazzino opzioni;
+    opzioni.deposito = QStringLiteral("000001");
+    opzioni.causaleFatture = QStringLiteral("010");
+    opzioni.causaleNoteCredito = QStringLiteral("011");
+    opzioni.codicePagamento = QStringLiteral("001");
+    opzioni.listino = QStringLiteral("1");
+    opzioni.sottoconto = QStringLiteral("0401001");
+    opzioni.codiceIvaStandard = QStringLiteral("022");
+    opzioni.contropartitaCosti = QStringLiteral("0601");
+    opzioni.contropartitaRicavi = QStringLiteral("0501");
+    opzioni.suInventario = true;
+    opzioni.codiceNazione = QStringLiteral("001");
+    return opzioni;
+}
+
 // The document company made ready for importing received invoices: the company's VAT number
 // 09876543210, Italy and France in [Nazioni], the supplier 000034 (Italian, VAT number
 // 11111111111), the purchase reasons "010" (loads) and "011" (credit notes, unloads the load),
@@ -45,44 +107,13 @@ protected:
                                    {QStringLiteral("Numero rigo"), 0},
                                    {QStringLiteral("Tipo Codice"), 5},
                                    {QStringLiteral("Codice Aggiuntivo"), QStringLiteral("8000000000017")}}));
-        opzioni.deposito = QStringLiteral("000001");
-        opzioni.causaleFatture = QStringLiteral("010");
-        opzioni.causaleNoteCredito = QStringLiteral("011");
-        opzioni.codicePagamento = QStringLiteral("001");
-        opzioni.listino = QStringLiteral("1");
-        opzioni.sottoconto = QStringLiteral("0401001");
-        opzioni.codiceIvaStandard = QStringLiteral("022");
-        opzioni.contropartitaCosti = QStringLiteral("0601");
-        opzioni.contropartitaRicavi = QStringLiteral("0501");
-        opzioni.suInventario = true;
-        opzioni.codiceNazione = QStringLiteral("001");
+        opzioni = OpzioniImportDiProva();
     }
 
-    // An ordinary invoice from a new Italian supplier to the company, one body, no lines.
     static FatturaRicevuta fattura(const QString &numero = QStringLiteral("FT-2026-45"))
     {
-        FatturaRicevuta f;
-        f.tipo = TipoFatturaRicevuta::Ordinaria;
-        f.cedente.idPaese = QStringLiteral("IT");
-        f.cedente.idCodice = QStringLiteral("01234567890");
-        f.cedente.denominazione = QStringLiteral("SOCIETA' ALPHA SRL FORNITURE INDUSTRIALI E COMMERCIALI");
-        f.cedente.indirizzo = QStringLiteral("VIALE ROMA");
-        f.cedente.numeroCivico = QStringLiteral("543");
-        f.cedente.cap = QStringLiteral("07100");
-        f.cedente.comune = QStringLiteral("SASSARI");
-        f.cedente.provincia = QStringLiteral("SS");
-        f.cedente.email = QStringLiteral("alpha@example.com");
-        f.cessionario.idCodice = QStringLiteral("09876543210");
-        f.cessionario.denominazione = QStringLiteral("DITTA BETA");
-        CorpoFatturaRicevuta c;
-        c.tipoDocumento = QStringLiteral("TD01");
-        c.divisa = QStringLiteral("EUR");
-        c.data = QStringLiteral("2026-03-02");
-        c.numero = numero;
-        f.corpi << c;
-        return f;
+        return FatturaRicevutaDiProva(numero);
     }
-
     static LineaFatturaRicevuta linea(const QString &descrizione,
                                       double quantita,
                                       double totale,
@@ -91,15 +122,7 @@ protected:
                                       const QString &unita = {},
                                       const QString &natura = {})
     {
-        LineaFatturaRicevuta l;
-        l.codici = codici;
-        l.descrizione = descrizione;
-        l.quantita = quantita;
-        l.prezzoTotale = Valuta::daDouble(totale);
-        l.aliquotaIva = aliquota;
-        l.unitaMisura = unita;
-        l.natura = natura;
-        return l;
+        return LineaDiProva(descrizione, quantita, totale, aliquota, codici, unita, natura);
     }
 
     bool importa(const FatturaRicevuta &f, EsitoImportMagazzino &esito, DatabaseAzienda *su = nullptr)

@@ -2,6 +2,9 @@
 
 #include "core/db/ControlloIstruzioni.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 namespace {
 
 class ImportMagazzino : public ProvaImportMagazzino
@@ -25,8 +28,7 @@ TEST_P(ImportMagazzino, FatturaOrdinariaCreaFornitoreArticoliECodici)
                      {codice("CODFORN", "abc-1"), codice("EAN", "8001234567890")},
                      QStringLiteral("NR"))
             << linea(QStringLiteral("Come ART1"), 3, 30, 22, {codice("EAN", "8000000000017")})
-            << linea(QStringLiteral("Trasporto"), 0, 12.5, 10)
-            << linea(QStringLiteral("Nota descrittiva"), 0, 0, 22)
+            << linea(QStringLiteral("Trasporto"), 0, 12.5, 10) << linea(QStringLiteral("Nota descrittiva"), 0, 0, 22)
             << linea(QStringLiteral("Spedizione speciale"), 2, 11, 5.5, {codice("INT", "XYZ")});
     DettaglioPagamentoRicevuto p;
     p.istitutoFinanziario = QStringLiteral("BANCA DI PROVA SPA ROMA");
@@ -54,12 +56,13 @@ TEST_P(ImportMagazzino, FatturaOrdinariaCreaFornitoreArticoliECodici)
                            QStringLiteral("Creato il nuovo articolo con il codice 'XYZ' con i dati minimi, verificare "
                                           "e completare i dati anagrafici.")}));
 
-    EXPECT_EQ(righe(QStringLiteral("SELECT \"Numero Riga\", \"Codice Articolo\", \"Descrizione Articolo\", "
-                                   "\"Descrizione Articolo 2\", \"Unita Misura\", \"Quantità\", \"Prezzo Unitario\", "
-                                   "\"Codice IVA\", \"Numero\", \"Serie\", \"Causale Magazzino\", "
-                                   "\"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", "
-                                   "\"Deposito\", \"Tipo documento\" FROM \"Movimenti Magazzino\" "
-                                   "WHERE \"Numero Movimento\" = ? ORDER BY \"Numero Riga\""),
+    EXPECT_EQ(righe(QStringLiteral(
+                        "SELECT \"Numero Riga\", \"Codice Articolo\", \"Descrizione Articolo\", "
+                        "\"Descrizione Articolo 2\", \"Unita Misura\", \"Quantità\", \"Prezzo Unitario\", "
+                        "\"Codice IVA\", \"Numero\", \"Serie\", \"Causale Magazzino\", "
+                        "\"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", "
+                        "\"Deposito\", \"Tipo documento\" FROM \"Movimenti Magazzino\" "
+                        "WHERE \"Numero Movimento\" = ? ORDER BY \"Numero Riga\""),
                     {mov}),
               QStringList({QStringLiteral("0|abc-1|Vite a testa piana in acciaio|inox lunghezza 40 mm|NR|4|2.5|022|"
                                           "202645|FT|010|Causale 010|F|000035|SOCIETA' ALPHA SRL FORNITURE INDUSTRIALI|"
@@ -74,13 +77,16 @@ TEST_P(ImportMagazzino, FatturaOrdinariaCreaFornitoreArticoliECodici)
                                           "000035|SOCIETA' ALPHA SRL FORNITURE INDUSTRIALI|000001|M")}));
     {
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"IMPORTO\" FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\""),
-                             {}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"IMPORTO\" FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\""), {}));
         QList<Valuta> importi;
         while (q.next())
             importi << Valuta::daDb(q.valore(0));
         EXPECT_EQ(importi,
-                  QList<Valuta>({Valuta::daIntero(10), Valuta::daIntero(30), Valuta::daDouble(12.5), Valuta(),
+                  QList<Valuta>({Valuta::daIntero(10),
+                                 Valuta::daIntero(30),
+                                 Valuta::daDouble(12.5),
+                                 Valuta(),
                                  Valuta::daIntero(11)}));
     }
     EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Data Documento\" = ? AND "
@@ -88,16 +94,18 @@ TEST_P(ImportMagazzino, FatturaOrdinariaCreaFornitoreArticoliECodici)
                     {QDate(2026, 3, 2), QDate(2026, 3, 2)}),
               QStringList{QStringLiteral("5")});
 
-    EXPECT_EQ(righe(QStringLiteral("SELECT \"Ragione Sociale\", \"Ragione Sociale 2\", \"Partita Iva\", "
-                                   "\"Codice Nazione\", \"Indirizzo\", \"Cap\", \"Località\", \"Provincia\", \"E-mail\", "
-                                   "\"Codice Pagamento\", \"Numero Listino\", \"SottocontoApparten\", \"Codice banca\", "
-                                   "\"Codice Agenzia\", \"IBAN\", \"BBAN\", \"Numero C/C\" FROM \"Anagrafica Fornitori\" "
-                                   "WHERE \"Codice Cliente\" = '000035'")),
+    EXPECT_EQ(righe(
+                  QStringLiteral("SELECT \"Ragione Sociale\", \"Ragione Sociale 2\", \"Partita Iva\", "
+                                 "\"Codice Nazione\", \"Indirizzo\", \"Cap\", \"Località\", \"Provincia\", \"E-mail\", "
+                                 "\"Codice Pagamento\", \"Numero Listino\", \"SottocontoApparten\", \"Codice banca\", "
+                                 "\"Codice Agenzia\", \"IBAN\", \"BBAN\", \"Numero C/C\" FROM \"Anagrafica Fornitori\" "
+                                 "WHERE \"Codice Cliente\" = '000035'")),
               QStringList{QStringLiteral("SOCIETA' ALPHA SRL FORNITURE INDUSTRIALI|E COMMERCIALI|01234567890|001|"
                                          "VIALE ROMA 543|07100|SASSARI|SS|alpha@example.com|001|1|0401001|05428|11101|"
                                          "IT60|X0542811101000000123456|000000123456")});
-    EXPECT_EQ(righe(QStringLiteral("SELECT \"Codice banca\", \"Codice Agenzia\", \"descrizione\", \"Codice ABI\", "
-                                   "\"Codice CAB\", \"Codice BIC\" FROM \"Banche Clienti\" ORDER BY \"Codice Agenzia\"")),
+    EXPECT_EQ(righe(
+                  QStringLiteral("SELECT \"Codice banca\", \"Codice Agenzia\", \"descrizione\", \"Codice ABI\", "
+                                 "\"Codice CAB\", \"Codice BIC\" FROM \"Banche Clienti\" ORDER BY \"Codice Agenzia\"")),
               QStringList({QStringLiteral("05428| |BANCA DI PROVA |05428||"),
                            QStringLiteral("05428|11101|Agenzia|05428|11101|BPROITRR")}));
 
@@ -307,6 +315,45 @@ TEST_P(ImportMagazzino, CodiceIvaDaImpostazioniPoiDallaTabella)
             << c.aliquota << " " << c.natura;
         EXPECT_EQ(natura, QString::fromLatin1(c.naturaDopo));
     }
+}
+
+// The agency's samples, read by the one reader: every body becomes its movement; the supplier
+// is created by the first and found by the others; the invoices name no customer VAT number,
+// so each asks (answered yes) and logs it.
+TEST_P(ImportMagazzino, EsempiUfficiali)
+{
+    const QDir esempi(QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples"));
+    ASSERT_TRUE(esempi.exists()) << "samples not found: CORVELLA_SCHEMI_FATTURAPA";
+    QTemporaryDir temp;
+    OpzioniLetturaFattura opz;
+    opz.cartellaTemp = temp.path();
+    int movimenti = 0;
+    for (const auto &[nome, corpi] : {std::pair{"IT01234567890_FPA01.xml", 1},
+                                      std::pair{"IT01234567890_FPR01.xml", 1},
+                                      std::pair{"IT01234567890_FPR02.xml", 1},
+                                      std::pair{"IT01234567890_FPR03.xml", 2},
+                                      std::pair{"IT01234567890_FSM10.xml", 1}}) {
+        FatturaRicevuta f;
+        const auto letta = LeggiFatturaRicevuta(esempi.absoluteFilePath(QString::fromLatin1(nome)), f, opz);
+        ASSERT_TRUE(letta.ok()) << nome << ": " << letta.messaggio.toStdString();
+        EsitoImportMagazzino esito;
+        ASSERT_TRUE(importa(f, esito)) << nome << esito.registro.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(esito.movimenti.size(), corpi) << nome;
+        movimenti += corpi;
+        if (f.tipo == TipoFatturaRicevuta::Ordinaria) {
+            ASSERT_FALSE(esito.registro.isEmpty()) << nome;
+            EXPECT_TRUE(esito.registro.first().startsWith(QStringLiteral("Attenzione, la fattura n. "))) << nome;
+        }
+    }
+    EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\"")),
+              QStringList{QString::number(movimenti)});
+    EXPECT_EQ(righe(QStringLiteral("SELECT \"Codice Cliente\", \"Ragione Sociale\", \"Partita Iva\" FROM "
+                                   "\"Anagrafica Fornitori\" WHERE \"Codice Cliente\" <> '000034'")),
+              QStringList{QStringLiteral("000035|ALPHA SRL|01234567890")});
+    // FPR03's second body: one line of 2000.00 at 22 %, number 456.
+    EXPECT_EQ(righe(QStringLiteral("SELECT \"Codice Articolo\", \"Quantità\", \"Prezzo Unitario\", \"Codice IVA\" "
+                                   "FROM \"Movimenti Magazzino\" WHERE \"Numero\" = 456")),
+              QStringList{QStringLiteral("-M|1|2000|022")});
 }
 
 TEST(SeparaNumeroSerie, Esempi)

@@ -8,6 +8,7 @@
 #include "documents/frmLogFattureXml.h"
 #include "documents/frmScadenzeDocumento.h"
 #include "printing/InterfacciaStampa.h"
+#include "rules/RegoleFatturaElettronica.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
 

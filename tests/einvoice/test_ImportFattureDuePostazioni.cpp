@@ -51,7 +51,11 @@ TEST(ProgrammaImportFatture, ImportaFatture)
         FatturaRicevuta f = FatturaRicevutaDiProva(io + QLatin1Char('/') + QString::number(i));
         f.cedente.idCodice = io.right(1) + QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
         f.cedente.denominazione = QStringLiteral("Fornitore ") + f.cedente.idCodice;
-        f.corpi[0].linee << LineaDiProva(QStringLiteral("Comune"), 1, 10, 22, {{QStringLiteral("INT"), QStringLiteral("COMUNE")}})
+        f.corpi[0].linee << LineaDiProva(QStringLiteral("Comune"),
+                                         1,
+                                         10,
+                                         22,
+                                         {{QStringLiteral("INT"), QStringLiteral("COMUNE")}})
                          << LineaDiProva(QStringLiteral("Proprio"),
                                          2,
                                          8,
@@ -110,15 +114,18 @@ TEST_P(ImportDuePostazioni, NumeriECodiciMaiCondivisi)
     }
     EXPECT_EQ(scritti, 2 * GiriImport);
     EXPECT_EQ(int(movimenti.size()), scritti);
-    EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\"), COUNT(*) FROM \"Movimenti Magazzino\"")),
+    EXPECT_EQ(righe(
+                  QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\"), COUNT(*) FROM \"Movimenti Magazzino\"")),
               QStringList{QStringLiteral("%1|%2").arg(2 * GiriImport).arg(4 * GiriImport)});
     // Each new supplier has its own code and every code its one supplier.
-    EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT \"Codice Cliente\"), COUNT(DISTINCT \"Partita Iva\") "
-                                   "FROM \"Anagrafica Fornitori\"")),
+    EXPECT_EQ(righe(
+                  QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT \"Codice Cliente\"), COUNT(DISTINCT \"Partita Iva\") "
+                                 "FROM \"Anagrafica Fornitori\"")),
               QStringList{QStringLiteral("%1|%1|%1").arg(1 + 2 * GiriImport)});
     EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(DISTINCT m.\"Codice Cliente\") FROM \"Movimenti Magazzino\" m")),
               QStringList{QString::number(2 * GiriImport)});
-    EXPECT_EQ(righe(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'COMUNE'")),
+    EXPECT_EQ(righe(
+                  QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'COMUNE'")),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(righe(QStringLiteral("SELECT \"Quantità Carichi\" FROM \"Contabile Articoli\" "
                                    "WHERE \"Codice Articolo\" = 'COMUNE'")),

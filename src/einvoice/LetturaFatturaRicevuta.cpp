@@ -634,8 +634,8 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
                                      : opzioni.cartellaTemp;
     bool copia = false;
 
-    // Envelopes are opened until the content is XML; each level is smaller than the one
-    // around it, so the loop ends.
+    // Envelopes are opened until the content is XML.
+    bool clienteUsato = false;
     while (!sembraXml(dati)) {
         QByteArray interno;
         if (isBase64(dati)) {
@@ -647,15 +647,20 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
             fattura.firmata = true;
             registro << QStringLiteral("Contenuto estratto dalla busta firmata: il certificato del firmatario non "
                                        "viene verificato.");
-        } else if (!opzioni.comandoClienteScambio.isEmpty() && QDir().mkpath(cartellaTemp)
+        } else if (!clienteUsato && !opzioni.comandoClienteScambio.isEmpty() && QDir().mkpath(cartellaTemp)
                    && estraiConClient(opzioni.comandoClienteScambio, dati, cartellaTemp, interno)) {
+            clienteUsato = true;
             fattura.firmata = true;
             registro << QStringLiteral("Contenuto estratto dal programma di interscambio: il certificato del "
                                        "firmatario non viene verificato.");
+        } else if (copia || estensione == QLatin1String("xml")) {
+            // What an envelope held, or a file named as XML, that is neither XML nor an envelope.
+            return errore(ErroreLetturaFattura::NonXml, messaggioNonXml(percorsoFile), registro);
         } else {
             return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
         }
-        if (interno.isEmpty() || interno.size() >= dati.size())
+        // Each level opened here is smaller than the one around it; the client is asked once.
+        if (interno.isEmpty() || (interno.size() >= dati.size() && !clienteUsato))
             return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
         dati = std::move(interno);
         copia = true;
@@ -705,18 +710,6 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
                                      "prevede: il file non viene letto, operazione interrotta.")
                           .arg(percorsoLeggibile(percorsoFile)),
                       registro);
-
-    if (copia) {
-        QString destinazione = QDir(cartellaTemp).filePath(nomeCopia(percorsoFile));
-        // The received file itself is never the copy, even when it lies in the Temp folder.
-        if (QFileInfo(destinazione).absoluteFilePath() == QFileInfo(percorsoFile).absoluteFilePath())
-            destinazione = QDir(cartellaTemp).filePath(QStringLiteral("utf8_") + nomeCopia(percorsoFile));
-        if (!QDir().mkpath(cartellaTemp) || !scriviFile(destinazione, dati))
-            return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
-        fattura.fileXml = destinazione;
-    } else {
-        fattura.fileXml = percorsoFile;
-    }
 
     const xmlNode *radice = xmlDocGetRootElement(doc.get());
     if (xmlChar *versione = radice ? xmlGetNoNsProp(radice, BAD_CAST "versione") : nullptr) {
@@ -776,6 +769,19 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
                       QStringLiteral("Il file che si sta tentando di importare non è una fattura elettronica"),
                       registro);
     }
+    // Only a file that reads as an invoice leaves a copy behind.
+    if (copia) {
+        QString destinazione = QDir(cartellaTemp).filePath(nomeCopia(percorsoFile));
+        // The received file itself is never the copy, even when it lies in the Temp folder.
+        if (QFileInfo(destinazione).absoluteFilePath() == QFileInfo(percorsoFile).absoluteFilePath())
+            destinazione = QDir(cartellaTemp).filePath(QStringLiteral("utf8_") + nomeCopia(percorsoFile));
+        if (!QDir().mkpath(cartellaTemp) || !scriviFile(destinazione, dati))
+            return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
+        fattura.fileXml = destinazione;
+    } else {
+        fattura.fileXml = percorsoFile;
+    }
+
     EsitoLetturaFattura esito;
     esito.registro = registro;
     return esito;

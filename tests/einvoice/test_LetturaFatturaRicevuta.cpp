@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,53 @@ protected:
     }
     QTemporaryDir dir;
     OpzioniLetturaFattura opz;
+
+    QString scrivi(const QString &nome, const QByteArray &dati)
+    {
+        const QString p = dir.filePath(nome);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        return p;
+    }
+    // Every file under the test folder, relative to it.
+    QStringList contenuto()
+    {
+        QStringList r;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << QDir(dir.path()).relativeFilePath(it.next());
+        r.sort();
+        return r;
+    }
 };
+
+QByteArray leggi(const QString &p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A small ordinary invoice; `radice` opens the root element, `testa` comes before it.
+QByteArray fatturaMinima(const QByteArray &radice = "<p:FatturaElettronica versione=\"FPR12\" "
+                                                    "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/"
+                                                    "fatture/v1.2\">",
+                         const QByteArray &chiusura = "</p:FatturaElettronica>",
+                         const QByteArray &testa = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                         const QByteArray &denominazione = "FORNITORE SPA")
+{
+    return testa + radice
+           + "<FatturaElettronicaHeader><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+             "<IdCodice>01234567890</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>"
+           + denominazione
+           + "</Denominazione></Anagrafica></DatiAnagrafici></CedentePrestatore></FatturaElettronicaHeader>"
+             "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento>"
+             "<Divisa>EUR</Divisa><Data>2026-03-02</Data><Numero>FT/7</Numero></DatiGeneraliDocumento></DatiGenerali>"
+             "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Vite</Descrizione>"
+             "<Quantita>4.00</Quantita><PrezzoTotale>10.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+             "</DettaglioLinee></DatiBeniServizi></FatturaElettronicaBody>"
+           + chiusura;
+}
 
 TEST_F(LetturaRicevuta, EsempiUfficialiOrdinariaESemplificata)
 {
@@ -82,6 +130,399 @@ TEST_F(LetturaRicevuta, EsempiUfficialiOrdinariaESemplificata)
     ASSERT_EQ(f.corpi[0].blocchi.size(), 1);
     EXPECT_EQ(f.corpi[0].blocchi[0].importo, Valuta::daIntero(25));
     EXPECT_DOUBLE_EQ(f.corpi[0].blocchi[0].aliquota, 22.0);
+}
+
+// The same invoice read with any prefix, a default namespace, the older namespace or none; another
+// root is no invoice.
+TEST_F(LetturaRicevuta, NomiLocaliConQualsiasiPrefissoONamespace)
+{
+    struct Caso
+    {
+        const char *nome;
+        QByteArray radice, chiusura;
+        TipoFatturaRicevuta tipo;
+    };
+    const QList<Caso> casi{
+        {"prefisso",
+         "<ns3:FatturaElettronica versione=\"FPR12\" "
+         "xmlns:ns3=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">",
+         "</ns3:FatturaElettronica>",
+         TipoFatturaRicevuta::Ordinaria},
+        {"predefinito",
+         "<FatturaElettronica versione=\"FPR12\" "
+         "xmlns=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">",
+         "</FatturaElettronica>",
+         TipoFatturaRicevuta::Ordinaria},
+        {"v11",
+         "<a:FatturaElettronica versione=\"FPR12\" xmlns:a=\"http://www.fatturapa.gov.it/sdi/fatturapa/v1.1\">",
+         "</a:FatturaElettronica>",
+         TipoFatturaRicevuta::Ordinaria},
+        {"nessuno", "<FatturaElettronica>", "</FatturaElettronica>", TipoFatturaRicevuta::Ordinaria},
+        {"altraRadice", "<p:Fattura xmlns:p=\"urn:x\">", "</p:Fattura>", TipoFatturaRicevuta::Nessuna},
+    };
+    for (const auto &c : casi) {
+        FatturaRicevuta f;
+        const auto e = LeggiFatturaRicevuta(scrivi(QStringLiteral("%1.xml").arg(QLatin1String(c.nome)),
+                                                   fatturaMinima(c.radice, c.chiusura)),
+                                            f,
+                                            opz);
+        EXPECT_EQ(f.tipo, c.tipo) << c.nome;
+        if (c.tipo == TipoFatturaRicevuta::Nessuna) {
+            EXPECT_EQ(e.errore, ErroreLetturaFattura::NonFattura) << c.nome;
+            EXPECT_EQ(e.messaggio,
+                      QStringLiteral("Il file che si sta tentando di importare non è una fattura elettronica"));
+            continue;
+        }
+        ASSERT_TRUE(e.ok()) << c.nome;
+        EXPECT_EQ(f.cedente.denominazione, QStringLiteral("FORNITORE SPA")) << c.nome;
+        ASSERT_EQ(f.corpi.size(), 1);
+        EXPECT_EQ(f.corpi[0].numero, QStringLiteral("FT/7")) << c.nome;
+        ASSERT_EQ(f.corpi[0].linee.size(), 1);
+        EXPECT_EQ(f.corpi[0].linee[0].prezzoTotale, Valuta::daIntero(10)) << c.nome;
+    }
+}
+
+// Signs with the openssl tool, as the exchange system's signers do; the key is made once.
+class Firma
+{
+public:
+    static Firma &istanza()
+    {
+        static Firma f;
+        return f;
+    }
+    bool pronta() const { return m_pronta; }
+    // The envelope of `contenuto` in DER (or indefinite-length BER with `ber`) or PEM.
+    QByteArray firma(const QByteArray &contenuto, const QString &forma, bool ber = false, bool staccata = false)
+    {
+        const QString in = m_dir.filePath(QStringLiteral("in.bin"));
+        const QString out = m_dir.filePath(QStringLiteral("out.p7m"));
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(contenuto);
+        f.close();
+        QStringList a{QStringLiteral("cms"),
+                      QStringLiteral("-sign"),
+                      QStringLiteral("-binary"),
+                      QStringLiteral("-in"),
+                      in,
+                      QStringLiteral("-signer"),
+                      m_dir.filePath(QStringLiteral("c.pem")),
+                      QStringLiteral("-inkey"),
+                      m_dir.filePath(QStringLiteral("k.pem")),
+                      QStringLiteral("-outform"),
+                      forma,
+                      QStringLiteral("-out"),
+                      out};
+        if (!staccata)
+            a << QStringLiteral("-nodetach");
+        if (ber)
+            a << QStringLiteral("-stream");
+        if (!esegui(a))
+            return {};
+        return leggi(out);
+    }
+
+private:
+    Firma()
+    {
+        m_pronta = m_dir.isValid()
+                   && esegui({QStringLiteral("req"),
+                              QStringLiteral("-x509"),
+                              QStringLiteral("-newkey"),
+                              QStringLiteral("ec"),
+                              QStringLiteral("-pkeyopt"),
+                              QStringLiteral("ec_paramgen_curve:prime256v1"),
+                              QStringLiteral("-nodes"),
+                              QStringLiteral("-subj"),
+                              QStringLiteral("/CN=Fornitore di prova"),
+                              QStringLiteral("-days"),
+                              QStringLiteral("2"),
+                              QStringLiteral("-keyout"),
+                              m_dir.filePath(QStringLiteral("k.pem")),
+                              QStringLiteral("-out"),
+                              m_dir.filePath(QStringLiteral("c.pem"))});
+    }
+    static bool esegui(const QStringList &argomenti)
+    {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), argomenti);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
+    bool m_pronta = false;
+};
+
+QByteArray base64ARighe(const QByteArray &dati)
+{
+    const QByteArray b = dati.toBase64();
+    QByteArray r;
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+// Every envelope the exchange system hands over opens to the same invoice; the received file is
+// left as it was and the XML read is a copy in the Temp folder, named after it.
+TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
+{
+    auto &firma = Firma::istanza();
+    ASSERT_TRUE(firma.pronta()) << "openssl could not make a test key";
+    const QByteArray xml = leggi(esempio(QStringLiteral("IT01234567890_FPR02.xml")));
+    ASSERT_FALSE(xml.isEmpty());
+    const QByteArray der = firma.firma(xml, QStringLiteral("DER"));
+    const QByteArray ber = firma.firma(xml, QStringLiteral("DER"), true);
+    ASSERT_FALSE(der.isEmpty());
+    ASSERT_FALSE(ber.isEmpty());
+    ASSERT_NE(der, ber);
+    struct Caso
+    {
+        const char *nome;
+        QByteArray busta;
+    };
+    const QList<Caso> casi{
+        {"der", der},
+        {"berIndefinita", ber},
+        {"base64SenzaRighe", der.toBase64()},
+        {"base64ARighe", base64ARighe(der)},
+        {"pem", firma.firma(xml, QStringLiteral("PEM"))},
+        {"doppia", firma.firma(der, QStringLiteral("DER"))},
+        {"doppiaBase64", base64ARighe(firma.firma(base64ARighe(der), QStringLiteral("DER")))},
+    };
+    for (const auto &c : casi) {
+        const QString nome = QStringLiteral("IT01234567890_%1.xml.P7M").arg(QLatin1String(c.nome));
+        const QString p = scrivi(nome, c.busta);
+        FatturaRicevuta f;
+        const auto e = LeggiFatturaRicevuta(p, f, opz);
+        ASSERT_TRUE(e.ok()) << c.nome << " " << e.messaggio.toStdString();
+        EXPECT_TRUE(f.firmata) << c.nome;
+        EXPECT_EQ(f.fileXml,
+                  QDir(opz.cartellaTemp).filePath(QStringLiteral("IT01234567890_%1.xml").arg(QLatin1String(c.nome))));
+        EXPECT_EQ(leggi(f.fileXml), xml) << c.nome;
+        EXPECT_EQ(leggi(p), c.busta) << c.nome;
+        EXPECT_TRUE(e.registro.join(QLatin1Char(' ')).contains(QStringLiteral("non viene verificato"))) << c.nome;
+        ASSERT_EQ(f.corpi.size(), 1) << c.nome;
+        EXPECT_EQ(f.corpi[0].linee.size(), 2) << c.nome;
+        EXPECT_EQ(f.cessionario.denominazione, QStringLiteral("BETA GAMMA")) << c.nome;
+    }
+}
+
+// Hostile and broken files: each is refused with its message or read as it should be, and
+// nothing is written but the one copy of a file that reads.
+TEST_F(LetturaRicevuta, FileOstiliEDanneggiati)
+{
+    auto &firma = Firma::istanza();
+    ASSERT_TRUE(firma.pronta());
+    const QByteArray risate
+        = "<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [\n"
+          "<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+          "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>\n";
+    const QByteArray quadratica = "<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [<!ENTITY x \""
+                                  + QByteArray(100000, 'x') + "\">]>\n";
+    const QByteArray esterna = "<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [<!ENTITY segreto SYSTEM "
+                               "\"file:///etc/passwd\">]>\n";
+    const QByteArray dtdUrl = "<?xml version=\"1.0\"?>\n<!-- fattura -->\n<!DOCTYPE FatturaElettronica SYSTEM "
+                              "\"http://127.0.0.1:9/fattura.dtd\">\n";
+    const QByteArray xml = fatturaMinima();
+    const QByteArray radice = "<FatturaElettronica>";
+    const QByteArray chiusura = "</FatturaElettronica>";
+    const QByteArray nomeAccentato = "SOCIET\xC0 S.R.L.";
+
+    struct Caso
+    {
+        const char *nome;
+        QString file;
+        QByteArray dati;
+        ErroreLetturaFattura errore;
+        const char *denominazione = ""; // the supplier read, when the file reads
+    };
+    const QList<Caso> casi{
+        {"miliardoDiRisate", "a.xml", fatturaMinima(radice, chiusura, risate, "&f;"), ErroreLetturaFattura::Doctype},
+        {"espansioneQuadratica",
+         "b.xml",
+         fatturaMinima(radice, chiusura, quadratica, QByteArray("&x;").repeated(1000)),
+         ErroreLetturaFattura::Doctype},
+        {"entitaEsterna", "c.xml", fatturaMinima(radice, chiusura, esterna, "&segreto;"), ErroreLetturaFattura::Doctype},
+        {"dtdEsternoUrl", "d.xml", fatturaMinima(radice, chiusura, dtdUrl), ErroreLetturaFattura::Doctype},
+        {"doctypeInBusta",
+         "e.xml.p7m",
+         firma.firma(fatturaMinima(radice, chiusura, esterna, "&segreto;"), QStringLiteral("DER")),
+         ErroreLetturaFattura::Doctype},
+        {"troncato", "f.xml", xml.left(xml.size() / 2), ErroreLetturaFattura::XmlNonValido},
+        {"bustaTroncata",
+         "g.xml.p7m",
+         firma.firma(xml, QStringLiteral("DER")).left(200),
+         ErroreLetturaFattura::EstrazioneFallita},
+        {"bustaSenzaXml",
+         "h.xml.p7m",
+         firma.firma(QByteArray("%PDF-1.4\n\x01\x02\x03 binario"), QStringLiteral("DER")),
+         ErroreLetturaFattura::NonXml},
+        {"firmaStaccata",
+         "i.xml.p7m",
+         firma.firma(xml, QStringLiteral("DER"), false, true),
+         ErroreLetturaFattura::EstrazioneFallita},
+        {"vuoto", "j.xml", QByteArray(), ErroreLetturaFattura::NonXml},
+        {"nonXml", "k.pdf", "%PDF-1.4", ErroreLetturaFattura::NonXml},
+        {"windows1252Dichiarato",
+         "l.xml",
+         fatturaMinima(radice, chiusura, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", nomeAccentato),
+         ErroreLetturaFattura::Nessuno,
+         "SOCIET\xC3\x80 S.R.L."},
+        {"windows1252NonDichiarato",
+         "m.xml",
+         fatturaMinima(radice, chiusura, "<?xml version=\"1.0\"?>\n", nomeAccentato),
+         ErroreLetturaFattura::XmlNonValido},
+    };
+    for (const auto &c : casi) {
+        const QStringList prima = contenuto();
+        const QString p = scrivi(c.file, c.dati);
+        FatturaRicevuta f;
+        const auto e = LeggiFatturaRicevuta(p, f, opz);
+        EXPECT_EQ(e.errore, c.errore) << c.nome << " " << e.messaggio.toStdString();
+        EXPECT_EQ(leggi(p), c.dati) << c.nome;
+        QStringList dopo = prima;
+        dopo << c.file;
+        dopo.sort();
+        EXPECT_EQ(contenuto(), dopo) << c.nome; // no copy, nothing else
+        if (c.errore == ErroreLetturaFattura::Nessuno) {
+            EXPECT_EQ(f.cedente.denominazione, QString::fromUtf8(c.denominazione)) << c.nome;
+        } else {
+            EXPECT_FALSE(e.messaggio.isEmpty()) << c.nome;
+            EXPECT_TRUE(e.messaggio.contains(QDir::toNativeSeparators(p)) || c.errore == ErroreLetturaFattura::NonFattura)
+                << c.nome;
+        }
+    }
+    // The texts the windows show.
+    FatturaRicevuta f;
+    const QString busta = dir.filePath(QStringLiteral("g.xml.p7m"));
+    EXPECT_EQ(LeggiFatturaRicevuta(busta, f, opz).messaggio,
+              QStringLiteral("Impossibile estrarre il contenuto del file '%1', verificare che il file sia nel formato "
+                             "corretto e che si disponga dei permessi di scrittura nella cartella che lo contiene "
+                             "(necessari per l'operazione di estrazione), operazione interrotta.")
+                  .arg(busta));
+    const QString pdf = dir.filePath(QStringLiteral("k.pdf"));
+    EXPECT_EQ(LeggiFatturaRicevuta(pdf, f, opz).messaggio,
+              QStringLiteral("Impossibile elaborare il file '%1' in quanto non in formato XML, operazione interrotta.")
+                  .arg(pdf));
+    EXPECT_EQ(LeggiFatturaRicevuta(dir.filePath(QStringLiteral("manca.xml")), f, opz).errore,
+              ErroreLetturaFattura::FileNonApribile);
+}
+
+// UTF-16 files, by BOM or by pattern, are read through a UTF-8 copy in the Temp folder; the received
+// file keeps its bytes, also when it lies in the Temp folder itself.
+TEST_F(LetturaRicevuta, Utf16LettoDaUnaCopia)
+{
+    const QByteArray xml = fatturaMinima("<FatturaElettronica>",
+                                         "</FatturaElettronica>",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n",
+                                         "SOCIET\xC3\x80 SRL");
+    const QString testo = QString::fromUtf8(xml);
+    auto codifica = [&](QStringConverter::Encoding enc, bool bom) {
+        QStringEncoder e(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(e.encode(testo));
+    };
+    QDir().mkpath(opz.cartellaTemp);
+    const QList<std::pair<QString, QByteArray>> casi{
+        {dir.filePath(QStringLiteral("le.xml")), codifica(QStringConverter::Utf16LE, true)},
+        {dir.filePath(QStringLiteral("be.xml")), codifica(QStringConverter::Utf16BE, false)},
+        {QDir(opz.cartellaTemp).filePath(QStringLiteral("temp.xml")), codifica(QStringConverter::Utf16LE, true)},
+    };
+    for (const auto &[p, dati] : casi) {
+        QFile o(p);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(dati);
+        o.close();
+        FatturaRicevuta f;
+        const auto e = LeggiFatturaRicevuta(p, f, opz);
+        ASSERT_TRUE(e.ok()) << p.toStdString() << " " << e.messaggio.toStdString();
+        EXPECT_EQ(f.cedente.denominazione, QStringLiteral("SOCIETÀ SRL"));
+        EXPECT_NE(f.fileXml, p);
+        EXPECT_TRUE(f.fileXml.startsWith(opz.cartellaTemp));
+        EXPECT_EQ(leggi(p), dati);
+        EXPECT_TRUE(leggi(f.fileXml).contains("encoding=\"utf-8\""));
+    }
+}
+
+// Attachment names from the file are reduced to a plain name inside the invoice's folder; the
+// format and the compression complete a name without them.
+TEST_F(LetturaRicevuta, AllegatiSoloNellaLoroCartella)
+{
+    struct Caso
+    {
+        const char *nome, *algoritmo, *formato, *atteso;
+    };
+    const QList<Caso> casi{
+        {"../../fuori.txt", "", "", "fuori.txt"},
+        {"..\\..\\fuori2", "", "PDF", "fuori2.PDF"},
+        {"/etc/passwd", "", "", "passwd"},
+        {"..", "", "", "allegato"},
+        {"", "", "", "allegato"},
+        {"fattura", "ZIP", "PDF", "fattura.PDF.zip"},
+        {"allegato2", "rar", ".PDF", "allegato2.PDF.rar"},
+        {"doc.zip", "zip", "", "doc.zip"},
+    };
+    QByteArray allegati;
+    for (const auto &c : casi)
+        allegati += QByteArray("<Allegati><NomeAttachment>") + c.nome + "</NomeAttachment><AlgoritmoCompressione>"
+                    + c.algoritmo + "</AlgoritmoCompressione><FormatoAttachment>" + c.formato
+                    + "</FormatoAttachment><Attachment>" + QByteArray(c.atteso).toBase64() + "</Attachment></Allegati>";
+    QByteArray xml = fatturaMinima("<FatturaElettronica>", "</FatturaElettronica>");
+    xml.replace("</FatturaElettronicaBody>", allegati + "</FatturaElettronicaBody>");
+    const QString p = scrivi(QStringLiteral("IT01 A.xml"), xml);
+    FatturaRicevuta f;
+    ASSERT_TRUE(LeggiFatturaRicevuta(p, f, opz).ok());
+    ASSERT_EQ(f.corpi[0].allegati.size(), casi.size());
+    for (qsizetype i = 0; i < casi.size(); ++i)
+        EXPECT_EQ(f.corpi[0].allegati[i].nomeFile(), QString::fromLatin1(casi[i].atteso)) << casi[i].nome;
+
+    const QString radice = dir.filePath(QStringLiteral("Temp_Extract_Attachment"));
+    QStringList salvati;
+    ASSERT_TRUE(SalvaAllegatiFatturaRicevuta(f, radice, salvati));
+    const QString cartella = radice + QStringLiteral("/IT01_A_xml");
+    EXPECT_EQ(GetPathAttachmentTmp(radice, p), cartella);
+    for (const QString &s : salvati)
+        EXPECT_EQ(QFileInfo(s).absolutePath(), cartella);
+    EXPECT_EQ(leggi(cartella + QStringLiteral("/fuori.txt")), QByteArray("fuori.txt"));
+    EXPECT_EQ(leggi(cartella + QStringLiteral("/fattura.PDF.zip")), QByteArray("fattura.PDF.zip"));
+    QStringList tutti = contenuto();
+    tutti.removeIf([](const QString &s) { return s.startsWith(QLatin1String("Temp_Extract_Attachment/IT01_A_xml/")); });
+    EXPECT_EQ(tutti, QStringList{QStringLiteral("IT01 A.xml")});
+
+    // Without attachments asked for, none is decoded.
+    opz.allegati = false;
+    ASSERT_TRUE(LeggiFatturaRicevuta(p, f, opz).ok());
+    EXPECT_TRUE(f.corpi[0].allegati.isEmpty());
+}
+
+// An envelope the library cannot open goes to the exchange client when one is set, with the paths
+// as separate arguments.
+TEST_F(LetturaRicevuta, ClienteDiScambioComeRiserva)
+{
+    const QString client = dir.filePath(QStringLiteral("cliente scambio.sh"));
+    const QString argomenti = dir.filePath(QStringLiteral("argomenti.txt"));
+    {
+        QFile c(client);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argomenti.toUtf8() + "'\nout=\"${3#-2:}\"\ncat '"
+                + esempio(QStringLiteral("IT01234567890_FSM10.xml")).toUtf8() + "' > \"$out\"\n");
+        c.close();
+        c.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString p = scrivi(QStringLiteral("busta strana.xml.p7m"), QByteArray("\x30\x03\x02\x01\x01 non una busta"));
+    FatturaRicevuta f;
+    EXPECT_EQ(LeggiFatturaRicevuta(p, f, opz).errore, ErroreLetturaFattura::EstrazioneFallita);
+    opz.comandoClienteScambio = client;
+    const auto e = LeggiFatturaRicevuta(p, f, opz);
+    ASSERT_TRUE(e.ok()) << e.messaggio.toStdString();
+    EXPECT_EQ(f.tipo, TipoFatturaRicevuta::Semplificata);
+    EXPECT_TRUE(f.firmata);
+    const QStringList a = QString::fromUtf8(leggi(argomenti)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(a.size(), 3);
+    EXPECT_EQ(a[0], QStringLiteral("-E:EX"));
+    EXPECT_TRUE(a[1].startsWith(QStringLiteral("-1:")));
+    EXPECT_TRUE(a[2].startsWith(QStringLiteral("-2:")));
 }
 
 TEST(NumeriFatturaRicevuta, PuntoDecimaleEDate)

@@ -12,8 +12,14 @@ namespace {
 const QStringList &nature()
 {
     static const QStringList n = [] {
-        QStringList r{QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4"),
-                      QStringLiteral("N5"), QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N2.1"),
+        QStringList r{QStringLiteral("N1"),
+                      QStringLiteral("N2"),
+                      QStringLiteral("N3"),
+                      QStringLiteral("N4"),
+                      QStringLiteral("N5"),
+                      QStringLiteral("N6"),
+                      QStringLiteral("N7"),
+                      QStringLiteral("N2.1"),
                       QStringLiteral("N2.2")};
         for (int i = 1; i <= 6; ++i)
             r << QStringLiteral("N3.%1").arg(i);
@@ -46,7 +52,8 @@ std::optional<DatiCodice> datiCodice(DatabaseAzienda &db, const QString &codice)
                                   "WHERE \"Codice IVA\" = :c"))
         || !q.bind(QStringLiteral(":c"), chiave).esegui() || !q.next())
         return std::nullopt;
-    return DatiCodice{q.numero(QStringLiteral("Aliquota")), int(q.intero(QStringLiteral("Natura operazione fattura PA")))};
+    return DatiCodice{q.numero(QStringLiteral("Aliquota")),
+                      int(q.intero(QStringLiteral("Natura operazione fattura PA")))};
 }
 
 // Rates are single-precision in the table: equal to two decimals.
@@ -153,8 +160,12 @@ QString GetCodiceIvaDaImpostazioni(DatabaseAzienda &db, double aliquota, QString
             return c;
     }
     natura = natura.left(2);
-    static const QStringList generiche{QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"),
-                                       QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("N6")};
+    static const QStringList generiche{QStringLiteral("N1"),
+                                       QStringLiteral("N2"),
+                                       QStringLiteral("N3"),
+                                       QStringLiteral("N4"),
+                                       QStringLiteral("N5"),
+                                       QStringLiteral("N6")};
     if (generiche.contains(natura))
         return LeggiRiferimento(db, QStringLiteral("Import documento FE - Codice IVA ") + natura);
     for (int i = 0; i < CodiciIvaImport::NumeroAliquote; ++i)
@@ -170,7 +181,8 @@ QString GetCodiceIvaImport(DatabaseAzienda &db, double aliquota, QString &natura
         return scelto;
     QString sql = QStringLiteral("SELECT \"Codice IVA\" FROM \"Codici Iva\" WHERE ABS(\"Aliquota\" - :a) < 0.005");
     if (natura == QLatin1String("N1"))
-        sql += QStringLiteral(" AND \"Flag Fatture Esenti\" <> 0 AND \"Flag Articolo 8\" = 0 AND \"Flag Altre Esenzioni\" = 0");
+        sql += QStringLiteral(
+            " AND \"Flag Fatture Esenti\" <> 0 AND \"Flag Articolo 8\" = 0 AND \"Flag Altre Esenzioni\" = 0");
     else if (natura == QLatin1String("N2") || natura == QLatin1String("N3") || natura == QLatin1String("N4"))
         sql += QStringLiteral(" AND \"Flag Altre Esenzioni\" <> 0");
     sql += QStringLiteral(" ORDER BY \"Codice IVA\"");

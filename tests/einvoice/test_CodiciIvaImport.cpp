@@ -18,20 +18,26 @@ protected:
         codice("022", 22, 0, 0, 0, 0);
         codice("021", 22, 0, 0, 0, 0);
         codice("010", 10, 0, 0, 0, 0);
-        codice("041", 0, 0, 0, 1, 0); // other exemptions: N2, N3, N4
-        codice("040", 0, 0, 1, 0, 0); // exempt invoices: N1
-        codice("042", 0, 1, 1, 0, 0); // article 8: not N1
-        codice("046", 0, 0, 0, 0, 6); // reverse charge N6
+        codice("041", 0, 0, 0, 1, 0);   // other exemptions: N2, N3, N4
+        codice("040", 0, 0, 1, 0, 0);   // exempt invoices: N1
+        codice("042", 0, 1, 1, 0, 0);   // article 8: not N1
+        codice("046", 0, 0, 0, 0, 6);   // reverse charge N6
         codice("061", 22, 0, 0, 0, 16); // reverse charge N6.1 with a rate
     }
     void codice(const char *c, double aliquota, int art8, int esenti, int altre, int natura)
     {
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
-                                            "\"Flag Articolo 8\", \"Flag Fatture Esenti\", \"Flag Altre Esenzioni\", "
-                                            "\"Natura operazione fattura PA\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                             {QString::fromLatin1(c), QStringLiteral("Iva %1").arg(QLatin1String(c)), aliquota, art8,
-                              esenti, altre, natura}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
+                                    "\"Flag Articolo 8\", \"Flag Fatture Esenti\", \"Flag Altre Esenzioni\", "
+                                    "\"Natura operazione fattura PA\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(c),
+                      QStringLiteral("Iva %1").arg(QLatin1String(c)),
+                      aliquota,
+                      art8,
+                      esenti,
+                      altre,
+                      natura}));
     }
     void imposta(const QString &chiave, const QString &valore) { ASSERT_TRUE(ScriviRiferimento(db, chiave, valore)); }
 };
@@ -45,9 +51,14 @@ TEST_P(CodiciIvaImportTest, RicercaInTabellaOrdinataPerCodice)
         double aliquota;
         const char *natura, *codice, *naturaDopo;
     };
-    for (const Caso &c : {Caso{22, "", "021", ""}, Caso{10, "", "010", ""}, Caso{0, "N1", "040", "N1"},
-                          Caso{0, "N2.2", "041", "N2"}, Caso{0, "N4", "041", "N4"}, Caso{0, "N7", "040", "N7"},
-                          Caso{0, "N6.1", "040", "N6"}, Caso{7, "", "", ""}}) {
+    for (const Caso &c : {Caso{22, "", "021", ""},
+                          Caso{10, "", "010", ""},
+                          Caso{0, "N1", "040", "N1"},
+                          Caso{0, "N2.2", "041", "N2"},
+                          Caso{0, "N4", "041", "N4"},
+                          Caso{0, "N7", "040", "N7"},
+                          Caso{0, "N6.1", "040", "N6"},
+                          Caso{7, "", "", ""}}) {
         QString natura = QString::fromLatin1(c.natura);
         EXPECT_EQ(GetCodiceIvaImport(db, c.aliquota, natura), QString::fromLatin1(c.codice)) << c.natura << c.aliquota;
         EXPECT_EQ(natura, QString::fromLatin1(c.naturaDopo));
@@ -68,8 +79,13 @@ TEST_P(CodiciIvaImportTest, ImpostazioniPrimaDellaTabella)
         double aliquota;
         const char *natura, *codice;
     };
-    for (const Caso &c : {Caso{0, "N3.5", "040"}, Caso{0, "N2.2", "042"}, Caso{0, "N2", "042"},
-                          Caso{22, "", "022"}, Caso{22, "N7", "022"}, Caso{0, "N3", "041"}, Caso{10, "", "010"}}) {
+    for (const Caso &c : {Caso{0, "N3.5", "040"},
+                          Caso{0, "N2.2", "042"},
+                          Caso{0, "N2", "042"},
+                          Caso{22, "", "022"},
+                          Caso{22, "N7", "022"},
+                          Caso{0, "N3", "041"},
+                          Caso{10, "", "010"}}) {
         QString natura = QString::fromLatin1(c.natura);
         EXPECT_EQ(GetCodiceIvaImport(db, c.aliquota, natura), QString::fromLatin1(c.codice)) << c.natura;
     }
@@ -103,18 +119,38 @@ TEST_P(CodiciIvaImportTest, VerificaCompatibilita)
         {"tuttoVuoto", -1, "", -1, "", -1, ""},
         {"aliquotaZeroQualsiasiCodice", 0, "0,00", 0, "010", -1, ""},
         {"aliquotaCompatibile", 1, "22,00", 1, "021", -1, ""},
-        {"aliquotaIncompatibile", 3, "22,00", 3, "010", 3,
+        {"aliquotaIncompatibile",
+         3,
+         "22,00",
+         3,
+         "010",
+         3,
          "Per l'aliquota 4 non è stato indicato un codice IVA compatibile"},
         {"aliquotaSenzaCodice", 0, "10,00", -1, "", 0, "Per l'aliquota 1 non è stato indicato un codice IVA compatibile"},
         {"naturaConAliquota", -1, "", 4, "022", 4, "Per la natura IVA N1 non è stato indicato un codice IVA compatibile"},
-        {"naturaCodiceMancante", -1, "", 17, "099", 17,
+        {"naturaCodiceMancante",
+         -1,
+         "",
+         17,
+         "099",
+         17,
          "Per la natura IVA N3.5 non è stato indicato un codice IVA compatibile"},
         {"n6DettagliatoAZero", -1, "", 19, "041", -1, ""},
         {"reverseChargeGiusto", -1, "", 29, "061", -1, ""},
         {"reverseChargeConAliquota", -1, "", 28, "046", -1, ""},
-        {"reverseChargeAltraNatura", -1, "", 30, "061", 30,
+        {"reverseChargeAltraNatura",
+         -1,
+         "",
+         30,
+         "061",
+         30,
          "Per la natura IVA N6.2 non è stato indicato un codice IVA compatibile"},
-        {"reverseChargeSenzaNatura", -1, "", 28, "022", 28,
+        {"reverseChargeSenzaNatura",
+         -1,
+         "",
+         28,
+         "022",
+         28,
          "Per la natura IVA N6 non è stato indicato un codice IVA compatibile"},
     };
     for (const auto &c : casi) {
@@ -141,15 +177,17 @@ TEST_P(CodiciIvaImportTest, SalvataggioDiTutteLeImpostazioni)
     v.codici[37] = QStringLiteral("061");
     ASSERT_TRUE(CodiciIvaImport::scrivi(db, v));
     Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" LIKE ?"),
-                         {QStringLiteral("Import documento FE - %")}));
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" LIKE ?"),
+                 {QStringLiteral("Import documento FE - %")}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.valore(0).toInt(), 42);
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Import documento FE - Aliquota 1")), QStringLiteral("22,00"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Import documento FE - Aliquota 2")), QStringLiteral("0,00"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N6.9 R.C."), QStringLiteral("x")),
               QStringLiteral("061"));
-    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N1"), QStringLiteral("x")), QString());
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N1"), QStringLiteral("x")),
+              QString());
     EXPECT_EQ(CodiciIvaImport::leggi(db).codici, v.codici);
 }
 

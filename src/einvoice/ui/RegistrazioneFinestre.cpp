@@ -5,12 +5,15 @@
 #include "einvoice/frmPAContratti.h"
 #include "einvoice/frmPAUO.h"
 #include "einvoice/frmParametriFE.h"
+#include "einvoice/frmParametriFECodiciStandard.h"
 
 void RegistraFinestreEinvoice()
 {
     RegistroFinestre::registra(QStringLiteral("frmPAUO"), [] { return new frmPAUO; });
     RegistroFinestre::registra(QStringLiteral("frmPAContratti"), [] { return new frmPAContratti; });
     RegistroFinestre::registra(QStringLiteral("frmParametriFE"), [] { return new frmParametriFE; });
+    RegistroFinestre::registra(QStringLiteral("frmParametriFECodiciStandard"),
+                               [] { return new frmParametriFECodiciStandard; });
     // Opened by the document window by name (it lives above the documents).
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaDatiAggFE"),
                                [] { return new frmDocumentiVenditaDatiAggFE; });

@@ -23,9 +23,10 @@ protected:
     void codice(const char *c, double aliquota, int natura)
     {
         Query q(db);
-        ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
-                                            "\"Natura operazione fattura PA\") VALUES (?, ?, ?, ?)"),
-                             {QString::fromLatin1(c), QStringLiteral("Iva %1").arg(QLatin1String(c)), aliquota, natura}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\", "
+                                    "\"Natura operazione fattura PA\") VALUES (?, ?, ?, ?)"),
+                     {QString::fromLatin1(c), QStringLiteral("Iva %1").arg(QLatin1String(c)), aliquota, natura}));
     }
     QString chiave(const QString &nome) { return LeggiRiferimento(db, nome, QStringLiteral("<assente>")); }
 };
@@ -36,7 +37,8 @@ TEST_P(FinestraCodiciStandard, CodiciMemorizzatiEDigitati)
 {
     ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Import documento FE - Codice IVA 1"), QStringLiteral("022")));
     ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N3"), QStringLiteral("098")));
-    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N6.9 R.C."), QStringLiteral("097")));
+    ASSERT_TRUE(
+        ScriviRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N6.9 R.C."), QStringLiteral("097")));
     auto *w = apriFinestra<frmParametriFECodiciStandard>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Parametri fatture elettroniche: Codici standard"));
     EXPECT_EQ(w->findChild<QTabWidget *>(QStringLiteral("tabStandard"))->currentIndex(), 0);

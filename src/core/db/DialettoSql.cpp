@@ -77,6 +77,40 @@ QString DialettoSql::testoData(const QDateTime &d)
     return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// The form every date is stored in ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd") read digit by digit:
+// the general date parser costs more than the rest of reading a row.
+QDateTime dataNelFormatoDelDb(const QString &s)
+{
+    if (s.size() != 19 && s.size() != 10)
+        return {};
+    const auto numero = [&s](qsizetype da, qsizetype cifre, int &v) {
+        v = 0;
+        for (qsizetype i = da; i < da + cifre; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int a = 0, m = 0, g = 0, h = 0, mi = 0, se = 0;
+    if (s.at(4) != u'-' || s.at(7) != u'-' || !numero(0, 4, a) || !numero(5, 2, m) || !numero(8, 2, g))
+        return {};
+    if (s.size() == 19
+        && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !numero(11, 2, h) || !numero(14, 2, mi)
+            || !numero(17, 2, se)))
+        return {};
+    const QDate d(a, m, g);
+    const QTime t(h, mi, se);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t);
+}
+
+} // namespace
+
 QDateTime DialettoSql::dataDaDb(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -95,6 +129,8 @@ QDateTime DialettoSql::dataDaDb(const QVariant &v)
     if (s.isEmpty())
         return {};
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (const QDateTime d = dataNelFormatoDelDb(s); d.isValid())
+        return d;
     for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(s.left(qsizetype(qstrlen(f))), QLatin1String(f));
         if (d.isValid())
@@ -112,10 +148,21 @@ QVariant DialettoSql::valorePerDb(const QVariant &v) const
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
-    case QMetaType::QDate:
-        return testoData(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::QDateTime:
-        return testoData(dataDaDb(v));
+    // Written from the date and time fields: a local QDateTime would ask the C library for the
+    // time zone at every value bound (a file check each time).
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return testoData(QDateTime());
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            return testoData(d);
+        return d.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+               + d.time().toString(QStringLiteral("HH:mm:ss"));
+    }
     default:
         break;
     }

@@ -6,6 +6,21 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+// A prepared statement kept with its connection, lent to one Query at a time.
+struct IstruzioneConservata
+{
+    std::optional<QSqlQuery> q; // empty while lent: the borrower holds it
+    bool prestata = false;
+    // What the earlier users bound: emptied before the next one binds, as a fresh statement is.
+    QStringList nomi;
+    int posizioni = 0;
+    QHash<QString, int> colonne; // the result's column positions, the same for every run
+};
 
 namespace {
 
@@ -15,17 +30,71 @@ quint64 &fallite()
     return n;
 }
 
+const QString NomeCache = QStringLiteral("core/istruzioni");
+// Texts built with values in them would otherwise grow the cache without end.
+constexpr qsizetype MassimoConservate = 500;
+
+class CacheIstruzioni final : public RisorsaConnessione
+{
+public:
+    QHash<QString, std::shared_ptr<IstruzioneConservata>> voci;
+};
+
+CacheIstruzioni &cacheDi(DatabaseAzienda &db)
+{
+    auto *c = static_cast<CacheIstruzioni *>(db.risorsa(NomeCache));
+    if (!c) {
+        auto nuova = std::make_unique<CacheIstruzioni>();
+        c = nuova.get();
+        db.impostaRisorsa(NomeCache, std::move(nuova));
+    }
+    return *c;
+}
+
+enum class Genere { LetturaScrittura, Transazione, Altro };
+
+Genere genere(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+        ++i;
+    qsizetype f = i;
+    while (f < sql.size() && sql.at(f).isLetter())
+        ++f;
+    const QString parola = sql.mid(i, f - i).toUpper();
+    static const QStringList lettureScritture{QStringLiteral("SELECT"),
+                                              QStringLiteral("INSERT"),
+                                              QStringLiteral("UPDATE"),
+                                              QStringLiteral("DELETE"),
+                                              QStringLiteral("WITH"),
+                                              QStringLiteral("VALUES")};
+    static const QStringList transazioni{QStringLiteral("BEGIN"),
+                                         QStringLiteral("COMMIT"),
+                                         QStringLiteral("END"),
+                                         QStringLiteral("ROLLBACK"),
+                                         QStringLiteral("SAVEPOINT"),
+                                         QStringLiteral("RELEASE"),
+                                         QStringLiteral("START")};
+    if (lettureScritture.contains(parola))
+        return Genere::LetturaScrittura;
+    if (transazioni.contains(parola))
+        return Genere::Transazione;
+    return Genere::Altro;
+}
+
 } // namespace
+
+void DimenticaIstruzioniConservate(DatabaseAzienda &db)
+{
+    // The statements lent out stay with their users and are dropped when these are done.
+    if (db.risorsa(NomeCache))
+        db.impostaRisorsa(NomeCache, nullptr);
+}
 
 Query::Query(DatabaseAzienda &db)
     : m_db(db)
-    , m_q(db.connessione())
-{
-    m_q.setForwardOnly(true);
-    // Sums and other numeric results come back as exact text, not as doubles.
-    if (db.motore() == MotoreDb::Postgres)
-        m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-}
+    , m_q(nuovaIstruzione())
+{}
 
 Query::Query(DatabaseAzienda &db, const QString &sql)
     : Query(db)
@@ -33,16 +102,80 @@ Query::Query(DatabaseAzienda &db, const QString &sql)
     (void) prepara(sql);
 }
 
+Query::~Query()
+{
+    rilascia();
+}
+
+QSqlQuery Query::nuovaIstruzione() const
+{
+    QSqlQuery q(m_db.connessione());
+    q.setForwardOnly(true);
+    // Sums and other numeric results come back as exact text, not as doubles.
+    if (m_db.motore() == MotoreDb::Postgres)
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+void Query::rilascia()
+{
+    if (!m_prestata)
+        return;
+    // Reset, not finalised: no read stays open on the connection.
+    m_q.finish();
+    m_prestata->q.emplace(std::move(m_q));
+    m_prestata->colonne = std::move(m_colonne);
+    m_colonne.clear();
+    m_prestata->prestata = false;
+    m_prestata.reset();
+}
+
 bool Query::prepara(const QString &sql)
 {
+    rilascia();
     m_nul = false;
     m_colonne.clear();
+    m_posizione = 0;
+    const Genere g = genere(sql);
+    if (g == Genere::Altro)
+        DimenticaIstruzioniConservate(m_db);
+    CacheIstruzioni *cache = g == Genere::LetturaScrittura && m_db.aperto() ? &cacheDi(m_db) : nullptr;
+    if (cache) {
+        const auto it = cache->voci.constFind(sql);
+        if (it != cache->voci.constEnd() && !(*it)->prestata) {
+            m_prestata = *it;
+            m_prestata->prestata = true;
+            m_q = std::move(*m_prestata->q);
+            m_prestata->q.reset();
+            m_colonne = std::move(m_prestata->colonne);
+            m_prestata->colonne.clear();
+            const QVariant nullo = m_db.dialetto().valorePerDb(QVariant());
+            for (const QString &n : std::as_const(m_prestata->nomi))
+                m_q.bindValue(n, nullo);
+            for (int i = 0; i < m_prestata->posizioni; ++i)
+                m_q.bindValue(i, nullo);
+            m_preparata = true;
+            return true;
+        }
+    }
+    m_q = nuovaIstruzione();
     m_preparata = m_q.prepare(m_db.dialetto().sql(sql));
     if (!m_preparata) {
         ++fallite();
         m_db.registraErrore(m_q.lastError(), sql);
+        return false;
     }
-    return m_preparata;
+    if (cache && !cache->voci.contains(sql)) {
+        if (cache->voci.size() >= MassimoConservate) {
+            for (auto it = cache->voci.begin(); it != cache->voci.end();)
+                it = (*it)->prestata ? std::next(it) : cache->voci.erase(it);
+        }
+        auto voce = std::make_shared<IstruzioneConservata>();
+        voce->prestata = true;
+        cache->voci.insert(sql, voce);
+        m_prestata = std::move(voce);
+    }
+    return true;
 }
 
 namespace {
@@ -88,13 +221,18 @@ Query &Query::bind(const QString &segnaposto, const QVariant &v)
 {
     m_nul = m_nul || contieneNul(v);
     m_q.bindValue(segnaposto, m_db.dialetto().valorePerDb(v));
+    if (m_prestata && !m_prestata->nomi.contains(segnaposto))
+        m_prestata->nomi.append(segnaposto);
     return *this;
 }
 
 Query &Query::aggiungi(const QVariant &v)
 {
     m_nul = m_nul || contieneNul(v);
-    m_q.addBindValue(m_db.dialetto().valorePerDb(v));
+    // By position counted here: a statement lent again may carry Qt's count of an earlier user.
+    m_q.bindValue(m_posizione++, m_db.dialetto().valorePerDb(v));
+    if (m_prestata)
+        m_prestata->posizioni = std::max(m_prestata->posizioni, m_posizione);
     return *this;
 }
 
@@ -102,6 +240,8 @@ bool Query::esegui()
 {
     if (!m_preparata)
         return false;
+    // The next run binds its "?" from the first again, whatever becomes of this one.
+    m_posizione = 0;
     if (m_nul) {
         ++fallite();
         m_nul = false;
@@ -115,7 +255,6 @@ bool Query::esegui()
         m_q.finish();
         return false;
     }
-    m_colonne.clear();
     if (!m_q.exec()) {
         ++fallite();
         m_db.registraErrore(m_q.lastError(), m_q.lastQuery());
@@ -128,6 +267,12 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
 {
     if (valori.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
+        if (m_prestata) {
+            rilascia();
+            m_q = nuovaIstruzione();
+        }
+        if (genere(sql) == Genere::Altro)
+            DimenticaIstruzioniConservate(m_db);
         m_preparata = false;
         m_colonne.clear();
         if (guasto(m_db, sql))
@@ -160,10 +305,16 @@ QVariant Query::valore(const QString &colonna) const
             m_colonne.insert(r.fieldName(c).toCaseFolded(), c);
     }
     const QString chiave = colonna.toCaseFolded();
-    auto trovata = m_colonne.constFind(chiave);
-    if (trovata == m_colonne.constEnd())
-        trovata = m_colonne.insert(chiave, m_q.record().indexOf(colonna));
-    const int i = *trovata;
+    const auto trovata = m_colonne.constFind(chiave);
+    int i = 0;
+    if (trovata != m_colonne.constEnd()) {
+        i = *trovata;
+    } else {
+        i = int(m_q.record().indexOf(colonna));
+        // Kept only beside a result's columns: the positions are read again with the next one.
+        if (!m_colonne.isEmpty())
+            m_colonne.insert(chiave, i);
+    }
     if (i < 0) {
         qWarning().noquote() << "database: no column" << colonna << "in" << m_q.lastQuery();
         return {};

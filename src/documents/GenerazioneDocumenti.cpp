@@ -8,6 +8,7 @@
 #include "core/db/Query.h"
 #include "documents/CampiObbligatori.h"
 #include "documents/DocumentoVendita.h"
+#include "documents/FattureDaContratti.h"
 #include "documents/FattureDaDdt.h"
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
@@ -93,6 +94,7 @@ public:
         , m_o(o)
         , m_e(e)
         , m_postazione(o.idPostazione.isEmpty() ? Sessione::corrente().IdPostazione : o.idPostazione)
+        , m_contratti(o.docGe == ModoFatturaContratto)
     {}
 
     void registra(const QString &riga)
@@ -113,7 +115,8 @@ public:
     {
         m_totale = int(righe.size());
         const quint64 prima = IstruzioniFallite();
-        m_esclusi = CodiciArticoloEsclusi(m_db);
+        if (!m_contratti)
+            m_esclusi = CodiciArticoloEsclusi(m_db);
         m_esclusiLetti = IstruzioniFallite() == prima;
         if (m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione))
             registra(QStringLiteral("Errore nell'azzeramento del riepilogo DDT della postazione."));
@@ -166,13 +169,18 @@ private:
             }
         }
         if (!scartato) {
+            // The causal and its description sit one field further on in the contracts' plan,
+            // which has no VAT competence date.
+            const int campoCausale = m_contratti ? 5 : 6;
             TestataDocumento &t = doc.testata();
             t.data = QDate::fromString(prima.value(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
-            (void) doc.applicaCausale(prima.value(6).trimmed());
-            if (!prima.value(7).trimmed().isEmpty())
-                t.descrizioneCausale = prima.value(7).trimmed();
-            t.dataCompetenzaIva = QDate::fromString(prima.value(8).trimmed(), QStringLiteral("dd/MM/yyyy"));
+            (void) doc.applicaCausale(prima.value(campoCausale).trimmed());
+            if (!prima.value(campoCausale + 1).trimmed().isEmpty())
+                t.descrizioneCausale = prima.value(campoCausale + 1).trimmed();
+            if (!m_contratti)
+                t.dataCompetenzaIva = QDate::fromString(prima.value(8).trimmed(), QStringLiteral("dd/MM/yyyy"));
         }
+        QList<ContrattoFatturato> contratti;
         qint32 contatore = 0;
         if (!scartato && m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione)) {
             scartato = true;
@@ -180,6 +188,37 @@ private:
         }
         bool primaRiga = true;
         for (const QStringList &r : p.righe) {
+            if (m_contratti) {
+                // No status-band text for contracts: the progress bar alone.
+                if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, chi}))
+                    m_ferma = true;
+                ++m_fatti;
+                if (scartato)
+                    continue;
+                const QString codice = r.value(3).trimmed();
+                // The end of the period of the line that started the invoice serves all its lines.
+                const auto esito = CaricaDaContratti(m_db,
+                                                     doc,
+                                                     primaRiga,
+                                                     codice,
+                                                     r.value(7),
+                                                     r.value(8),
+                                                     prima.value(9),
+                                                     TestoRiferimentoContratto(codice, r.value(4)),
+                                                     contratti);
+                primaRiga = primaRiga && esito == EsitoCaricamentoContratto::NonTrovato;
+                if (esito == EsitoCaricamentoContratto::NonTrovato)
+                    registra(chi + QStringLiteral(": contratto ") + codice + QStringLiteral(" del cliente ")
+                             + r.value(7).trimmed() + QStringLiteral(" non trovato."));
+                else if (esito != EsitoCaricamentoContratto::Caricato) {
+                    scartato = true;
+                    perche = esito == EsitoCaricamentoContratto::RigaRifiutata
+                                 ? QStringLiteral("una riga del contratto ") + codice
+                                       + QStringLiteral(" è stata rifiutata")
+                                 : QStringLiteral("errore nella lettura del contratto ") + codice;
+                }
+                continue;
+            }
             const QString numeroDdt = r.value(3).trimmed();
             const QString serieDdt = r.value(4).trimmed();
             progresso(QStringLiteral("Elaborazione D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
@@ -223,9 +262,13 @@ private:
             scartato = true;
             perche = QStringLiteral("errore nella lettura dell'archivio");
         }
-        if (!scartato && sorgenti.isEmpty()) {
+        if (!scartato && !m_contratti && sorgenti.isEmpty()) {
             scartato = true;
             perche = QStringLiteral("nessun D.d.T. da fatturare");
+        }
+        if (!scartato && m_contratti && contratti.isEmpty()) {
+            scartato = true;
+            perche = QStringLiteral("nessun contratto da fatturare");
         }
         if (!scartato) {
             (void) doc.calcolaTotali();
@@ -238,7 +281,7 @@ private:
             }
         }
         if (!scartato)
-            scartato = !salva(doc, numero, serie, sorgenti, fallite, perche);
+            scartato = !salva(doc, numero, serie, sorgenti, contratti, fallite, perche);
         if (scartato) {
             salta(chi, perche);
         } else {
@@ -255,6 +298,7 @@ private:
                qint64 numero,
                const QString &serie,
                const QList<SorgenteDocumento> &sorgenti,
+               const QList<ContrattoFatturato> &contratti,
                quint64 fallite,
                QString &perche)
     {
@@ -291,6 +335,8 @@ private:
                          + QStringLiteral(" è già stato fatturato");
             }
         }
+        if (ok && !MarcaContrattiFatturati(m_db, m_o.token, contratti, perche))
+            ok = false;
         if (ok && !doc.salva()) {
             ok = false;
             perche = QStringLiteral("il salvataggio non è riuscito");
@@ -314,6 +360,7 @@ private:
     QString m_postazione;
     QStringList m_esclusi;
     bool m_esclusiLetti = false;
+    bool m_contratti = false; // invoices from periodic contracts
     int m_fatti = 0;
     int m_totale = 0;
     bool m_ferma = false;
@@ -334,10 +381,13 @@ QString EsitoGenerazione::testoCompletamento() const
 EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione &opzioni)
 {
     EsitoGenerazione e;
-    e.titoloCompletamento = QStringLiteral("GENERAZIONE FATTURE DIFFERITE");
-    if (opzioni.docGe != ModoFatturaDifferita)
+    const bool contratti = opzioni.docGe == ModoFatturaContratto;
+    e.titoloCompletamento = contratti ? QStringLiteral("GENERAZIONE FATTURE DA CONTRATTI")
+                                      : QStringLiteral("GENERAZIONE FATTURE DIFFERITE");
+    if (opzioni.docGe != ModoFatturaDifferita && !contratti)
         return e;
-    const auto righe = LeggiPiano(opzioni.cartellaPiani, TipoPiano::FatturaDifferita);
+    const auto righe = LeggiPiano(opzioni.cartellaPiani,
+                                  contratti ? TipoPiano::FatturaContratto : TipoPiano::FatturaDifferita);
     if (!righe)
         return e;
     e.pianoLetto = true;

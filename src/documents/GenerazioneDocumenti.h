@@ -19,6 +19,7 @@ class DocumentoVendita;
 
 // The generation modes, as the starters name them.
 inline const QString ModoFatturaDifferita = QStringLiteral("FATTURA DIFFERITA");
+inline const QString ModoFatturaContratto = QStringLiteral("FATTURA CONTRATTO");
 
 struct ProgressoGenerazione
 {
@@ -29,9 +30,9 @@ struct ProgressoGenerazione
 
 struct OpzioniGenerazione
 {
-    QString docGe = ModoFatturaDifferita;
-    QString docVe = QStringLiteral("FATTURA DIFFERITA");
-    QString cartellaPiani; // CartellaPiani(db, company code)
+    QString docGe = ModoFatturaDifferita;                // or ModoFatturaContratto (FATTCONT.TXT)
+    QString docVe = QStringLiteral("FATTURA DIFFERITA"); // "FATTURA" for contracts
+    QString cartellaPiani;                               // CartellaPiani(db, company code)
     // The rows of each invoice summed by item through the workstation's work table.
     bool riepilogaPerQuantita = false;
     // A trial run: the caller has moved to a copy or opened the transaction (ProvaGenerazione).

@@ -12,12 +12,53 @@
 #include <QFile>
 #include <QProgressDialog>
 
+// Invoices from periodic contracts: no selection window (the contracts' window has written the
+// plan), the driver with its progress bar, the completion message and the list of the invoices.
+static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
+{
+    const QString cartella = CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva);
+    QProgressDialog barra(QStringLiteral("Generazione fatture da contratti"), QStringLiteral("Annulla"), 0, 0, &w);
+    barra.setObjectName(QStringLiteral("prbGenerazione"));
+    barra.setWindowTitle(w.windowTitle());
+    barra.setWindowModality(Qt::WindowModal);
+    barra.setMinimumDuration(0);
+    OpzioniGenerazione o;
+    o.docGe = ModoFatturaContratto;
+    o.docVe = w.DocVe();
+    o.cartellaPiani = cartella;
+    o.progresso = [&barra](const ProgressoGenerazione &p) {
+        barra.setMaximum(p.totale);
+        barra.setValue(p.fatti);
+        barra.setLabelText(p.testo);
+        QApplication::processEvents();
+        return !barra.wasCanceled();
+    };
+    avvisi().cursoreAttesa(true);
+    const EsitoGenerazione esito = EseguiGenerazione(db, o);
+    avvisi().cursoreAttesa(false);
+    barra.reset();
+    // A plan that cannot be read stops the run without a word.
+    if (!esito.pianoLetto)
+        return;
+    MostraCompletamentoGenerazione(esito);
+    frmDocumentiGenerati *lista = w.documentiGenerati();
+    lista->impostaCartellaPiani(cartella);
+    lista->ImpostazioneAutomaticaTitoloForm();
+    lista->CaricaFattureGenerateDaContratti();
+    lista->show();
+    lista->raise();
+}
+
 // The generation modes run on the document window: the planning window, then the driver with a
 // progress bar whose cancel stops after the document being saved, then the list of the documents
 // made (a trial prints them all at once and leaves nothing behind).
 void frmDocumentiVendita::EseguiGenerazioneDocumenti()
 {
     Sessione &s = Sessione::corrente();
+    if (m_docGe == ModoFatturaContratto) {
+        fattureDaContratti(*this, m_db);
+        return;
+    }
     if (m_docGe != ModoFatturaDifferita)
         return;
     s.consegna.ModoGenerazione = 0;

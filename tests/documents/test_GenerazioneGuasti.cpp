@@ -33,11 +33,9 @@ TEST_P(GenerazioneGuastiTest, UnGuastoInOgniIstruzioneLasciaInvariantiELaRipetiz
     ImpostaGuastoDiProva({});
     ASSERT_EQ(pulita.salvati, 2) << pulita.registro.join(u'\n').toStdString();
     ASSERT_GT(istruzioni, 10);
-    // Every statement on SQLite; on a server, where each run costs more, every third (the same
-    // statements of the same SQL, the server's own part being the failed transaction's state).
-    const int passo = GetParam() == MotoreDb::Postgres ? 3 : 1;
+    // Every statement, on both engines.
     int insiemi = 0;
-    for (int n = 1; n <= istruzioni; n += passo) {
+    for (int n = 1; n <= istruzioni; ++n) {
         ++insiemi;
         SCOPED_TRACE(n);
         preparaInsieme(n);

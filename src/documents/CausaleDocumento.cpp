@@ -1,4 +1,6 @@
 #include "documents/CausaleDocumento.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
@@ -21,7 +23,7 @@ QString flagObbligo(const Query &q, const QString &colonna)
 
 } // namespace
 
-std::optional<CausaleDocumento> LeggiCausaleDocumento(DatabaseAzienda &db, const QString &codice)
+static std::optional<CausaleDocumento> leggiCausaleDocumento(DatabaseAzienda &db, const QString &codice)
 {
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT * FROM \"Causali di Magazzino\" WHERE \"Codice Causale\" = ?"),
@@ -135,4 +137,20 @@ EsitoCausale ApplicaCausaleDocumento(DatabaseAzienda &db,
         e.testoRicaricoStandard = QStringLiteral("     Applic. autom. ric. std. art. sui prezzi di listino");
     avvisi().cursoreAttesa(false);
     return e;
+}
+
+// Read once per batch while a MemoriaLetture is open on the database.
+std::optional<CausaleDocumento> LeggiCausaleDocumento(DatabaseAzienda &db, const QString &codice)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    if (!memoria)
+        return leggiCausaleDocumento(db, codice);
+    const QString chiave = QStringLiteral("CausaleDocumento\x01") + codice.trimmed();
+    if (const auto *c = memoria->trova<std::optional<CausaleDocumento>>(chiave))
+        return *c;
+    const quint64 fallite = IstruzioniFallite();
+    std::optional<CausaleDocumento> c = leggiCausaleDocumento(db, codice);
+    if (IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, c);
+    return c;
 }

@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "documents/CampiObbligatori.h"
 #include "documents/DocumentoVendita.h"
@@ -391,6 +392,8 @@ EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione
     if (!righe)
         return e;
     e.pianoLetto = true;
+    // The company's parameters, causals and VAT rates read once for the whole run.
+    MemoriaLetture memoria(db);
     Esecuzione run(db, opzioni, e);
     AvvisiRegistro registro([&run](const QString &riga) { run.registra(riga); });
     run.esegui(*righe);

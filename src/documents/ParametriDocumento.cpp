@@ -1,4 +1,6 @@
 #include "documents/ParametriDocumento.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
@@ -29,7 +31,7 @@ double aliquota(DatabaseAzienda &db, const QString &codice)
 
 } // namespace
 
-ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocumento *tipo, const QString &titolo)
+static ParametriDocumento leggiParametriDocumento(DatabaseAzienda &db, const TipoDocumento *tipo, const QString &titolo)
 {
     ParametriDocumento p;
     {
@@ -146,4 +148,21 @@ QString NuovaDidascaliaLibero(const QString &risposta, const QString &attuale)
 {
     const QString t = risposta.left(50).trimmed();
     return t.isEmpty() ? attuale : t;
+}
+
+// Read once per batch while a MemoriaLetture is open on the database.
+ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocumento *tipo, const QString &titolo)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    if (!memoria)
+        return leggiParametriDocumento(db, tipo, titolo);
+    const QString chiave = QStringLiteral("ParametriDocumento\x01") + QString::number(quintptr(tipo))
+                           + QLatin1Char('\x01') + titolo;
+    if (const auto *p = memoria->trova<ParametriDocumento>(chiave))
+        return *p;
+    const quint64 fallite = IstruzioniFallite();
+    ParametriDocumento p = leggiParametriDocumento(db, tipo, titolo);
+    if (IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, p);
+    return p;
 }

@@ -1,7 +1,10 @@
 #include "rules/CausaleMagazzino.h"
+#include "core/db/MemoriaLetture.h"
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+
+#include <QSqlError>
 #include "rules/IstruzioniPreparate.h"
 
 const QStringList &CausaleMagazzino::colonneOperatori()
@@ -74,12 +77,25 @@ CausaleMagazzino CausaleMagazzino::daQuery(const Query &q)
 
 CausaleMagazzino CausaleMagazzino::leggi(DatabaseAzienda &db, const QString &codice)
 {
+    // Read once per batch while a MemoriaLetture is open on the database.
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    const QString chiave = memoria ? QStringLiteral("CausaleMagazzino\x01") + codice.trimmed() : QString();
+    if (memoria)
+        if (const auto *c = memoria->trova<CausaleMagazzino>(chiave))
+            return *c;
     static const QString sql = sqlTutte() + QStringLiteral(" WHERE \"Codice Causale\" = ?");
     Query &q = istruzionePreparata(db, sql);
-    if (!eseguiPreparata(db, q, {codice.trimmed()}) || !q.next())
+    if (!eseguiPreparata(db, q, {codice.trimmed()}))
         return {};
+    if (!q.next()) {
+        if (memoria && !q.qt().lastError().isValid())
+            memoria->conserva(chiave, CausaleMagazzino{});
+        return {};
+    }
     CausaleMagazzino c = daQuery(q);
     q.qt().finish();
+    if (memoria)
+        memoria->conserva(chiave, c);
     return c;
 }
 

@@ -1,4 +1,6 @@
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
@@ -64,7 +66,16 @@ QString testoIva(DatabaseAzienda &db,
     if (codice.trimmed().isEmpty())
         return vuoto;
     codice = FormattaCodiceIva(codice);
+    // Read once per batch while a MemoriaLetture is open on the database.
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    const QString chiave = memoria ? QStringLiteral("Iva\x01") + codice + QLatin1Char('\x01') + colonna : QString();
+    if (memoria)
+        if (const auto *r = memoria->trova<std::optional<RigaLetta>>(chiave))
+            return *r ? (*r)->T(0, nullo) : mancante;
+    const quint64 fallite = IstruzioniFallite();
     const auto r = rigaIva(db, codice, {colonna});
+    if (memoria && IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, r);
     return r ? r->T(0, nullo) : mancante;
 }
 

@@ -271,6 +271,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmTipoDistintaRSM"),
         QStringLiteral("frmDocumentiVenditaDatiAggFE"),
+        QStringLiteral("frmImportFattureXML"),
+        QStringLiteral("frmImportFattureXMLOpzioni"),
         QStringLiteral("frmLogFattureXml"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),

@@ -19,6 +19,7 @@
 #include "core/ricerche/RicercheTabelle.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/Finestre.h"
+#include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
@@ -29,11 +30,13 @@
 #include "warehouse/ModelloRigheMovimento.h"
 #include "warehouse/MovimentoMagazzino.h"
 #include "warehouse/ui/CampoLotto.h"
+#include "warehouse/ui/FinestraImportFattureXML.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -160,6 +163,13 @@ void frmMovimentiMagazzino::creaStrumenti()
          QStyle::SP_FileDialogContentsView,
          &frmMovimentiMagazzino::CercaMovimento,
          true},
+        // Received e-invoices imported into a movement.
+        {"mnuImportFattureXML",
+         "Importa fatture XML",
+         "document-import",
+         QStyle::SP_DialogOpenButton,
+         &frmMovimentiMagazzino::ImportaFattureXML,
+         false},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {
@@ -495,7 +505,7 @@ void frmMovimentiMagazzino::apertura()
 
 void frmMovimentiMagazzino::strumentiChiave()
 {
-    for (const char *n : {"mnuMovimenti", "mnuPrecedente", "mnuSuccessivo"})
+    for (const char *n : {"mnuMovimenti", "mnuPrecedente", "mnuSuccessivo", "mnuImportFattureXML"})
         strumento(QLatin1String(n))->setEnabled(true);
     for (const char *n : {"mnuOk", "mnuPulisci", "mnuCancella", "mnuRipristina"})
         strumento(QLatin1String(n))->setEnabled(false);
@@ -506,6 +516,7 @@ void frmMovimentiMagazzino::strumentiDati()
     for (const char *n : {"mnuOk", "mnuPulisci", "mnuRipristina"})
         strumento(QLatin1String(n))->setEnabled(true);
     strumento(QStringLiteral("mnuMovimenti"))->setEnabled(false);
+    strumento(QStringLiteral("mnuImportFattureXML"))->setEnabled(false);
     strumento(QStringLiteral("mnuCancella"))->setEnabled(!m_mov->nuovo());
 }
 
@@ -1549,6 +1560,22 @@ void frmMovimentiMagazzino::Pulisci()
     if (m_modificato && !ChiediPulizia(didascalia()))
         return;
     tornaAllaChiave();
+}
+
+void frmMovimentiMagazzino::ImportaFattureXML()
+{
+    // The import window lives with the e-invoices, above this folder: made by name.
+    std::unique_ptr<QWidget> w(RegistroFinestre::crea(QStringLiteral("frmImportFattureXML")));
+    auto *dialogo = qobject_cast<QDialog *>(w.get());
+    auto *importazione = dynamic_cast<FinestraImportFattureXML *>(w.get());
+    if (!dialogo || !importazione) {
+        avvisi().beep();
+        return;
+    }
+    dialogo->setParent(this, dialogo->windowFlags());
+    dialogo->exec();
+    if (importazione->risultatoImport)
+        ApriMovimento(importazione->numeroMovimento);
 }
 
 void frmMovimentiMagazzino::ApriMovimento(qint32 numero)

@@ -56,6 +56,8 @@ public:
     // Opens a movement by its number as entering the registration date does (other windows,
     // the lookup, navigation).
     void ApriMovimento(qint32 numero);
+    // Imports a received e-invoice and shows the movement it wrote.
+    void ImportaFattureXML();
     void RefreshNuovo();
     void RefreshDesDocumento();
     void Setta_Operatività();

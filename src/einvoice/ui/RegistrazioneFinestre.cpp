@@ -2,6 +2,8 @@
 
 #include "core/ui/RegistroFinestre.h"
 #include "einvoice/frmDocumentiVenditaDatiAggFE.h"
+#include "einvoice/frmImportFattureXML.h"
+#include "einvoice/frmImportFattureXMLOpzioni.h"
 #include "einvoice/frmPAContratti.h"
 #include "einvoice/frmPAUO.h"
 #include "einvoice/frmParametriFE.h"
@@ -17,4 +19,8 @@ void RegistraFinestreEinvoice()
     // Opened by the document window by name (it lives above the documents).
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaDatiAggFE"),
                                [] { return new frmDocumentiVenditaDatiAggFE; });
+    // Opened by the movement window by name (it lives above the warehouse).
+    RegistroFinestre::registra(QStringLiteral("frmImportFattureXML"), [] { return new frmImportFattureXML; });
+    RegistroFinestre::registra(QStringLiteral("frmImportFattureXMLOpzioni"),
+                               [] { return new frmImportFattureXMLOpzioni; });
 }

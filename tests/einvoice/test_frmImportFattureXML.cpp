@@ -1,0 +1,275 @@
+#include "einvoice/ProvaImportMagazzino.h"
+
+#include "core/Programmi.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "einvoice/GenerazioneFatturaPA.h"
+#include "einvoice/ImportFattureXML.h"
+#include "einvoice/frmImportFattureXML.h"
+#include "einvoice/ui/RegistrazioneFinestre.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+#include "support/Finestre.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// The tool's exit code, its chatter kept out of the test's output.
+int eseguiOpenssl(const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), argomenti);
+    if (!p.waitForFinished(60000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The import window on the session: its settings stored, the SDI archive in the test's folder,
+// imported files moved into IN_FAT/ElaborateMagazzino, and the desktop's opener recording.
+class FinestraImport : public ProvaImportMagazzino
+{
+protected:
+    void SetUp() override
+    {
+        RegistraFinestreEinvoice();
+        ProvaImportMagazzino::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ImportFattureXML::Impostazioni i;
+        i.causaleFatture = QStringLiteral("010");
+        i.causaleNoteCredito = QStringLiteral("011");
+        i.deposito = QStringLiteral("000001");
+        i.pagamento = QStringLiteral("001");
+        i.listino = QStringLiteral("01");
+        i.nazione = QStringLiteral("001");
+        i.sottoconto = QStringLiteral("0401001");
+        i.contropartitaCosto = QStringLiteral("0601");
+        i.contropartitaRicavo = QStringLiteral("0501");
+        i.codiceIva = QStringLiteral("022");
+        ASSERT_TRUE(ImportFattureXML::SalvaImpostazioniImport(db, i));
+        ASSERT_TRUE(ScriviRiferimento(db, ChiaviFatturaPA::UsaPathPersonalizzato, QStringLiteral("1")));
+        ASSERT_TRUE(ScriviRiferimento(db, ChiaviFatturaPA::PathPersonalizzato, cartella() + QStringLiteral("/sdi")));
+        ASSERT_TRUE(ImportFattureXML::SalvaIndiciCartelle(db, QStringLiteral("magazzino"), 1, 4));
+        impostaApritoreDocumenti([this](const QUrl &u) {
+            aperti << u.toLocalFile();
+            return true;
+        });
+        apriSessione();
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmImportFattureXML *>(w))
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        impostaApritoreDocumenti({});
+        OggettoRicerca().ChiudiArchivio();
+        Sessione::corrente().database().chiudi();
+        ProvaImportMagazzino::TearDown();
+    }
+
+    // A copy of the agency's sample in the test's folder.
+    QString copiaEsempio(const QString &nome)
+    {
+        const QString origine = QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples/")
+                                + nome;
+        QDir().mkpath(cartella() + QStringLiteral("/arrivi"));
+        const QString copia = cartella() + QStringLiteral("/arrivi/") + nome;
+        EXPECT_TRUE(QFile::copy(origine, copia)) << origine.toStdString();
+        return copia;
+    }
+
+    // The sample signed by a certificate made for the test, as a binary envelope.
+    QString firmato(const QString &xml)
+    {
+        const QString k = cartella() + QStringLiteral("/chiave.pem"), c = cartella() + QStringLiteral("/cert.pem");
+        if (!QFileInfo::exists(c)) {
+            EXPECT_EQ(eseguiOpenssl(
+                                        {QStringLiteral("req"),
+                                         QStringLiteral("-x509"),
+                                         QStringLiteral("-newkey"),
+                                         QStringLiteral("ec"),
+                                         QStringLiteral("-pkeyopt"),
+                                         QStringLiteral("ec_paramgen_curve:prime256v1"),
+                                         QStringLiteral("-nodes"),
+                                         QStringLiteral("-subj"),
+                                         QStringLiteral("/CN=Prova"),
+                                         QStringLiteral("-days"),
+                                         QStringLiteral("2"),
+                                         QStringLiteral("-keyout"),
+                                         k,
+                                         QStringLiteral("-out"),
+                                         c}),
+                      0);
+        }
+        const QString p7m = xml + QStringLiteral(".p7m");
+        EXPECT_EQ(eseguiOpenssl(
+                                    {QStringLiteral("cms"),
+                                     QStringLiteral("-sign"),
+                                     QStringLiteral("-nodetach"),
+                                     QStringLiteral("-binary"),
+                                     QStringLiteral("-in"),
+                                     xml,
+                                     QStringLiteral("-signer"),
+                                     c,
+                                     QStringLiteral("-inkey"),
+                                     k,
+                                     QStringLiteral("-outform"),
+                                     QStringLiteral("DER"),
+                                     QStringLiteral("-out"),
+                                     p7m}),
+                  0);
+        QFile::remove(xml);
+        return p7m;
+    }
+
+    frmImportFattureXML *finestra(const QString &file)
+    {
+        auto *w = apriFinestra<frmImportFattureXML>();
+        auto *nome = campo(w, "txtNomeFile");
+        nome->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(nome, file);
+        return w;
+    }
+
+    QString archiviate() const { return cartella() + QStringLiteral("/sdi/IN_FAT/ElaborateMagazzino/"); }
+
+    int movimenti()
+    {
+        return righe(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\""))
+            .value(0)
+            .toInt();
+    }
+
+    QStringList aperti;
+};
+
+// A plain and a signed sample, each imported through the window: its movement written, the log
+// shown, the file the user chose moved into the archive, and the invoice shown.
+TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool firma;
+    };
+    int scritti = 0;
+    for (const Caso &c : {Caso{"IT01234567890_FPR01.xml", false}, Caso{"IT01234567890_FPR02.xml", true}}) {
+        QString file = copiaEsempio(QString::fromLatin1(c.nome));
+        if (c.firma)
+            file = firmato(file);
+        avvisi.azzera();
+        aperti.clear();
+        QPointer<frmImportFattureXML> w = finestra(file);
+        w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->risultatoImport) << c.nome << avvisi.testi().join(u'|').toStdString();
+        EXPECT_FALSE(w->isVisible()) << c.nome;
+        EXPECT_EQ(movimenti(), ++scritti) << c.nome;
+        EXPECT_EQ(righe(QStringLiteral("SELECT MAX(\"Numero Movimento\") FROM \"Movimenti Magazzino\"")),
+                  QStringList{QString::number(w->numeroMovimento)});
+        const QString destinazione = archiviate() + QFileInfo(file).fileName();
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.nome;
+        EXPECT_TRUE(QFileInfo::exists(destinazione)) << c.nome;
+        EXPECT_TRUE(avvisi.contiene(QStringLiteral("File '") + file + QStringLiteral("' spostato in '") + destinazione
+                                    + QStringLiteral("'.")))
+            << avvisi.testi().join(u'|').toStdString();
+        EXPECT_TRUE(aperti.contains(ImportFattureXML::PercorsoLog())) << "the log has the addressee's line";
+        EXPECT_EQ(aperti.size(), 2) << aperti.join(u'|').toStdString();
+        delete w;
+    }
+}
+
+// A move that cannot be made is told, the original stays, and nothing says it moved.
+TEST_P(FinestraImport, SpostamentoFallitoLasciaIlFile)
+{
+    const QString file = copiaEsempio(QStringLiteral("IT01234567890_FPR01.xml"));
+    // A plain file where the archive's folder should be.
+    QDir().mkpath(cartella() + QStringLiteral("/sdi/IN_FAT"));
+    QFile ostacolo(cartella() + QStringLiteral("/sdi/IN_FAT/ElaborateMagazzino"));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    QPointer<frmImportFattureXML> w = finestra(file);
+    w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->risultatoImport);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(avvisi.testi().join(u'|').contains(QStringLiteral("spostato"))) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("Impossibile spostare il file '") + file))
+        << avvisi.testi().join(u'|').toStdString();
+}
+
+// Failing any one statement of the window's import writes nothing and leaves the file where it
+// is; the window stays open.
+TEST_P(FinestraImport, GuastoAllaEnnesimaIstruzioneNonSpostaIlFile)
+{
+    const QString file = copiaEsempio(QStringLiteral("IT01234567890_FPR02.xml"));
+    const QStringList prima = tabelleImport();
+    bool riuscito = false;
+    for (int n = 1; !riuscito && n < 500; ++n) {
+        QPointer<frmImportFattureXML> w = finestra(file);
+        int contate = 0;
+        QString fallita;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            if (++contate != n)
+                return false;
+            fallita = sql;
+            return true;
+        });
+        w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+        ImpostaGuastoDiProva({});
+        ASSERT_TRUE(w);
+        riuscito = w->risultatoImport;
+        if (contate < n) {
+            ASSERT_TRUE(riuscito);
+        } else if (riuscito) {
+            // Only the settings the window keeps as it closes come after the move.
+            ASSERT_TRUE(fallita.contains(QLatin1String("Riferimenti standard"), Qt::CaseInsensitive)) << n << fallita.toStdString();
+        } else {
+            ASSERT_TRUE(w->isVisible()) << "statement " << n;
+            ASSERT_TRUE(QFileInfo::exists(file)) << "statement " << n;
+            ASSERT_EQ(tabelleImport(), prima) << "statement " << n;
+        }
+        delete w;
+    }
+    ASSERT_TRUE(riuscito);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(movimenti(), 1);
+}
+
+// The checks before anything is read, in their order, each keeping the focus on its field.
+TEST_P(FinestraImport, CampiRichiesti)
+{
+    QPointer<frmImportFattureXML> w = finestra(QString());
+    w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Indicare il file da cui importare i dati.")});
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtNomeFile"));
+    avvisi.azzera();
+    QTest::keyClicks(campo(w, "txtNomeFile"), cartella() + QStringLiteral("/manca.xml"));
+    w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido.")});
+    avvisi.azzera();
+    campo(w, "txtNomeFile")->setText(copiaEsempio(QStringLiteral("IT01234567890_FPR01.xml")));
+    campo(w, "txtCodCausale1")->clear();
+    w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Indicare la causale di magazzino da utilizzare per le note di credito")});
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodCausale1"));
+    EXPECT_EQ(movimenti(), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraImport);
+
+} // namespace

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -341,6 +342,7 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
 
     QList<RigaMagazzino> righe;
     righe.reserve(linee.size());
+    std::map<std::pair<double, QString>, QString> codiciIva;
     for (const LineaImport &l : linee) {
         RigaMagazzino r;
         r.numero = numero;
@@ -393,8 +395,14 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
         r.prezzoUnitario = r.quantita * r.moltiplicatore == 0 ? 0
                                                               : r.importo.toDouble() / r.quantita * r.moltiplicatore;
 
-        QString natura = l.natura;
-        QString iva = GetCodiceIvaImport(l.aliquota, natura);
+        // The lines of an invoice repeat a few rates: each asked of the settings and the table once.
+        const auto chiaveIva = std::pair{l.aliquota, l.natura};
+        auto trovata = codiciIva.find(chiaveIva);
+        if (trovata == codiciIva.end()) {
+            QString natura = l.natura;
+            trovata = codiciIva.emplace(chiaveIva, GetCodiceIvaImport(l.aliquota, natura)).first;
+        }
+        QString iva = trovata->second;
         if (iva.isEmpty()) {
             scritto << QStringLiteral("Attenzione non è stato possibile trovare un codice IVA con aliquota '")
                            + aliquotaPerLog(l.aliquotaLog) + QStringLiteral("', utilizzato il codice IVA standard");

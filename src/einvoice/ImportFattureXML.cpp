@@ -170,8 +170,9 @@ EsitoImportFile ImportaFile(DatabaseAzienda &db, const QString &percorso, const 
     QDir().mkpath(QFileInfo(PercorsoLog()).absolutePath());
     ImportFattureMagazzino imp(db, opzioni);
     EsitoImportMagazzino esito;
-    e.importata = e.fattura.tipo == TipoFatturaRicevuta::Semplificata ? imp.ImportFatturaPRSMagazzino(e.fattura, esito)
-                                                                       : imp.ImportFatturaPAPRMagazzino(e.fattura, esito);
+    e.importata = e.fattura.tipo == TipoFatturaRicevuta::Semplificata
+                      ? imp.ImportFatturaPRSMagazzino(e.fattura, esito)
+                      : imp.ImportFatturaPAPRMagazzino(e.fattura, esito);
     e.numeroMovimento = esito.numeroMovimento;
     e.registro = esito.registro;
     (void) ScriviLogImport(PercorsoLog(), e.registro);

@@ -60,7 +60,7 @@ QString PercorsoLog();
 struct EsitoImportFile
 {
     bool letta = false;
-    QString messaggio; // why the file could not be read, or is no invoice
+    QString messaggio;           // why the file could not be read, or is no invoice
     QString cartellaSpostamento; // where the file goes once imported, read before the import
     bool importata = false;
     qint32 numeroMovimento = 0;

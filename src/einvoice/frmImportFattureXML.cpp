@@ -37,7 +37,10 @@ frmImportFattureXML::frmImportFattureXML(QWidget *parent)
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Importa"), "document-import-symbolic");
     ok->setToolTip(QStringLiteral("Importa la fattura nel magazzino"));
-    QAction *anteprima = aggiungiStrumento(m_barra, "mnuAnteprima", QStringLiteral("&Anteprima"), "document-print-preview");
+    QAction *anteprima = aggiungiStrumento(m_barra,
+                                           "mnuAnteprima",
+                                           QStringLiteral("&Anteprima"),
+                                           "document-print-preview");
     anteprima->setToolTip(QStringLiteral("Mostra la fattura senza importarla"));
     QAction *opzioni = aggiungiStrumento(m_barra, "mnuOpzioni", QStringLiteral("&Opzioni"), "preferences-system");
     opzioni->setToolTip(QStringLiteral("Cartelle dell'archivio SDI usate dall'importazione"));
@@ -287,7 +290,8 @@ bool frmImportFattureXML::verificaCampi()
     const QFileInfo file(ui->txtNomeFile->text().trimmed());
     if (!file.isFile() || !file.isReadable()) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido."), titolo);
+        mostraAvviso(QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido."),
+                     titolo);
         ui->txtNomeFile->setFocus();
         return false;
     }
@@ -404,9 +408,10 @@ void frmImportFattureXML::VisualizzaFatturaXML(const QString &fileXml, const Fat
     if (!ui->chkShowAllegati->isChecked() || fattura.tipo != TipoFatturaRicevuta::Ordinaria)
         return;
     FatturaRicevuta conAllegati = fattura;
-    if (conAllegati.corpi.isEmpty() || std::all_of(conAllegati.corpi.cbegin(), conAllegati.corpi.cend(), [](const auto &c) {
-            return c.allegati.isEmpty();
-        })) {
+    if (conAllegati.corpi.isEmpty()
+        || std::all_of(conAllegati.corpi.cbegin(), conAllegati.corpi.cend(), [](const auto &c) {
+               return c.allegati.isEmpty();
+           })) {
         // The import reads no attachments: read them now from the file shown.
         OpzioniLetturaFattura o;
         if (!LeggiFatturaRicevuta(fileXml, conAllegati, o).ok())
@@ -435,7 +440,8 @@ void frmImportFattureXML::cmdSfoglia_Click()
     const QString scelto = QFileDialog::getOpenFileName(this,
                                                         QStringLiteral("Sfoglia fatture elettroniche cartella"),
                                                         cartella,
-                                                        QStringLiteral("Fatture elettroniche (*.xml *.XML *.p7m *.P7M)"));
+                                                        QStringLiteral(
+                                                            "Fatture elettroniche (*.xml *.XML *.p7m *.P7M)"));
     if (!scelto.isEmpty())
         ui->txtNomeFile->setText(QDir::toNativeSeparators(scelto));
 }

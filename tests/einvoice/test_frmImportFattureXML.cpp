@@ -82,8 +82,8 @@ protected:
     // A copy of the agency's sample in the test's folder.
     QString copiaEsempio(const QString &nome)
     {
-        const QString origine = QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples/")
-                                + nome;
+        const QString origine = QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA"))
+                                + QStringLiteral("/../samples/") + nome;
         QDir().mkpath(cartella() + QStringLiteral("/arrivi"));
         const QString copia = cartella() + QStringLiteral("/arrivi/") + nome;
         EXPECT_TRUE(QFile::copy(origine, copia)) << origine.toStdString();
@@ -95,40 +95,38 @@ protected:
     {
         const QString k = cartella() + QStringLiteral("/chiave.pem"), c = cartella() + QStringLiteral("/cert.pem");
         if (!QFileInfo::exists(c)) {
-            EXPECT_EQ(eseguiOpenssl(
-                                        {QStringLiteral("req"),
-                                         QStringLiteral("-x509"),
-                                         QStringLiteral("-newkey"),
-                                         QStringLiteral("ec"),
-                                         QStringLiteral("-pkeyopt"),
-                                         QStringLiteral("ec_paramgen_curve:prime256v1"),
-                                         QStringLiteral("-nodes"),
-                                         QStringLiteral("-subj"),
-                                         QStringLiteral("/CN=Prova"),
-                                         QStringLiteral("-days"),
-                                         QStringLiteral("2"),
-                                         QStringLiteral("-keyout"),
-                                         k,
-                                         QStringLiteral("-out"),
-                                         c}),
+            EXPECT_EQ(eseguiOpenssl({QStringLiteral("req"),
+                                     QStringLiteral("-x509"),
+                                     QStringLiteral("-newkey"),
+                                     QStringLiteral("ec"),
+                                     QStringLiteral("-pkeyopt"),
+                                     QStringLiteral("ec_paramgen_curve:prime256v1"),
+                                     QStringLiteral("-nodes"),
+                                     QStringLiteral("-subj"),
+                                     QStringLiteral("/CN=Prova"),
+                                     QStringLiteral("-days"),
+                                     QStringLiteral("2"),
+                                     QStringLiteral("-keyout"),
+                                     k,
+                                     QStringLiteral("-out"),
+                                     c}),
                       0);
         }
         const QString p7m = xml + QStringLiteral(".p7m");
-        EXPECT_EQ(eseguiOpenssl(
-                                    {QStringLiteral("cms"),
-                                     QStringLiteral("-sign"),
-                                     QStringLiteral("-nodetach"),
-                                     QStringLiteral("-binary"),
-                                     QStringLiteral("-in"),
-                                     xml,
-                                     QStringLiteral("-signer"),
-                                     c,
-                                     QStringLiteral("-inkey"),
-                                     k,
-                                     QStringLiteral("-outform"),
-                                     QStringLiteral("DER"),
-                                     QStringLiteral("-out"),
-                                     p7m}),
+        EXPECT_EQ(eseguiOpenssl({QStringLiteral("cms"),
+                                 QStringLiteral("-sign"),
+                                 QStringLiteral("-nodetach"),
+                                 QStringLiteral("-binary"),
+                                 QStringLiteral("-in"),
+                                 xml,
+                                 QStringLiteral("-signer"),
+                                 c,
+                                 QStringLiteral("-inkey"),
+                                 k,
+                                 QStringLiteral("-outform"),
+                                 QStringLiteral("DER"),
+                                 QStringLiteral("-out"),
+                                 p7m}),
                   0);
         QFile::remove(xml);
         return p7m;
@@ -205,7 +203,8 @@ TEST_P(FinestraImport, SpostamentoFallitoLasciaIlFile)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->risultatoImport);
     EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_FALSE(avvisi.testi().join(u'|').contains(QStringLiteral("spostato"))) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_FALSE(avvisi.testi().join(u'|').contains(QStringLiteral("spostato")))
+        << avvisi.testi().join(u'|').toStdString();
     EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("Impossibile spostare il file '") + file))
         << avvisi.testi().join(u'|').toStdString();
 }
@@ -235,7 +234,8 @@ TEST_P(FinestraImport, GuastoAllaEnnesimaIstruzioneNonSpostaIlFile)
             ASSERT_TRUE(riuscito);
         } else if (riuscito) {
             // Only the settings the window keeps as it closes come after the move.
-            ASSERT_TRUE(fallita.contains(QLatin1String("Riferimenti standard"), Qt::CaseInsensitive)) << n << fallita.toStdString();
+            ASSERT_TRUE(fallita.contains(QLatin1String("Riferimenti standard"), Qt::CaseInsensitive))
+                << n << fallita.toStdString();
         } else {
             ASSERT_TRUE(w->isVisible()) << "statement " << n;
             ASSERT_TRUE(QFileInfo::exists(file)) << "statement " << n;

@@ -90,8 +90,10 @@ protected:
         return copia;
     }
 
-    // The sample signed by a certificate made for the test, as a binary envelope.
-    QString firmato(const QString &xml)
+    // The sample signed by a certificate made for the test: a binary envelope, the same as
+    // Base64 text with line breaks, or PEM.
+    enum class Busta { Der, Base64, Pem };
+    QString firmato(const QString &xml, Busta busta = Busta::Der)
     {
         const QString k = cartella() + QStringLiteral("/chiave.pem"), c = cartella() + QStringLiteral("/cert.pem");
         if (!QFileInfo::exists(c)) {
@@ -124,11 +126,23 @@ protected:
                                  QStringLiteral("-inkey"),
                                  k,
                                  QStringLiteral("-outform"),
-                                 QStringLiteral("DER"),
+                                 busta == Busta::Pem ? QStringLiteral("PEM") : QStringLiteral("DER"),
                                  QStringLiteral("-out"),
                                  p7m}),
                   0);
         QFile::remove(xml);
+        if (busta == Busta::Base64) {
+            QFile f(p7m);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray der = f.readAll();
+            f.close();
+            QByteArray testo;
+            const QByteArray b64 = der.toBase64();
+            for (qsizetype i = 0; i < b64.size(); i += 76)
+                testo += b64.mid(i, 76) + "\r\n";
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(testo);
+        }
         return p7m;
     }
 
@@ -153,20 +167,23 @@ protected:
     QStringList aperti;
 };
 
-// A plain and a signed sample, each imported through the window: its movement written, the log
+// A plain sample and signed ones (binary, Base64 with line breaks, PEM), each imported through the window: its movement written, the log
 // shown, the file the user chose moved into the archive, and the invoice shown.
 TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
 {
     struct Caso
     {
         const char *nome;
-        bool firma;
+        std::optional<Busta> busta;
     };
     int scritti = 0;
-    for (const Caso &c : {Caso{"IT01234567890_FPR01.xml", false}, Caso{"IT01234567890_FPR02.xml", true}}) {
+    for (const Caso &c : {Caso{"IT01234567890_FPR01.xml", std::nullopt},
+                          Caso{"IT01234567890_FPR02.xml", Busta::Der},
+                          Caso{"IT01234567890_FPA01.xml", Busta::Base64},
+                          Caso{"IT01234567890_FSM10.xml", Busta::Pem}}) {
         QString file = copiaEsempio(QString::fromLatin1(c.nome));
-        if (c.firma)
-            file = firmato(file);
+        if (c.busta)
+            file = firmato(file, *c.busta);
         avvisi.azzera();
         aperti.clear();
         QPointer<frmImportFattureXML> w = finestra(file);
@@ -183,8 +200,11 @@ TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
         EXPECT_TRUE(avvisi.contiene(QStringLiteral("File '") + file + QStringLiteral("' spostato in '") + destinazione
                                     + QStringLiteral("'.")))
             << avvisi.testi().join(u'|').toStdString();
-        EXPECT_TRUE(aperti.contains(ImportFattureXML::PercorsoLog())) << "the log has the addressee's line";
-        EXPECT_EQ(aperti.size(), 2) << aperti.join(u'|').toStdString();
+        // The ordinary samples name no customer VAT number: their log has the addressee's line;
+        // the simplified one is addressed to the company and logs nothing.
+        const bool conLog = !QString::fromLatin1(c.nome).contains(QLatin1String("FSM"));
+        EXPECT_EQ(aperti.contains(ImportFattureXML::PercorsoLog()), conLog) << c.nome;
+        EXPECT_EQ(aperti.size(), conLog ? 2 : 1) << aperti.join(u'|').toStdString();
         delete w;
     }
 }

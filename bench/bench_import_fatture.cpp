@@ -54,9 +54,10 @@ AziendaBench *preparaAzienda(MotoreDb motore)
     s.azienda.MovimentaPerLotti = false;
     DatabaseAzienda &db = *a->db;
     const bool ok = esegui(db,
-                           QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
-                                          "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
-                                          "Carichi\", \"Valore Carichi\") VALUES ('010', 'Carico', 'F', 'N', '+', '+')"))
+                           QStringLiteral(
+                               "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
+                               "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
+                               "Carichi\", \"Valore Carichi\") VALUES ('010', 'Carico', 'F', 'N', '+', '+')"))
                     && esegui(db,
                               QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", "
                                              "\"Codice ISO\") VALUES ('901', 'Italia', 'IT')"))
@@ -157,13 +158,14 @@ void BM_ImportGrezza5000(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     auto ins = preparaGrezza(db,
-                             QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
-                                            "\"Numero\", \"Serie\", \"Tipo documento\", \"Deposito\", \"Data "
-                                            "Registrazione\", \"Data Documento\", \"Causale Magazzino\", \"Tipo "
-                                            "cli/for\", \"Codice Cliente\", \"Codice Articolo\", \"Descrizione "
-                                            "Articolo\", \"Unita Misura\", \"Quantità\", \"Prezzo Unitario\", \"Codice "
-                                            "IVA\", \"IMPORTO\") VALUES (?, ?, ?, '', 'M', '000001', ?, ?, '010', 'F', "
-                                            "'000001', ?, ?, 'PZ', ?, ?, '022', ?)"));
+                             QStringLiteral(
+                                 "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
+                                 "\"Numero\", \"Serie\", \"Tipo documento\", \"Deposito\", \"Data "
+                                 "Registrazione\", \"Data Documento\", \"Causale Magazzino\", \"Tipo "
+                                 "cli/for\", \"Codice Cliente\", \"Codice Articolo\", \"Descrizione "
+                                 "Articolo\", \"Unita Misura\", \"Quantità\", \"Prezzo Unitario\", \"Codice "
+                                 "IVA\", \"IMPORTO\") VALUES (?, ?, ?, '', 'M', '000001', ?, ?, '010', 'F', "
+                                 "'000001', ?, ?, 'PZ', ?, ?, '022', ?)"));
     auto upd = preparaGrezza(db,
                              QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Carichi\" = \"Quantità "
                                             "Carichi\" + ?, \"Valore Carichi\" = \"Valore Carichi\" + ? WHERE "

@@ -1,4 +1,6 @@
 #include "einvoice/LetturaFatturaRicevuta.h"
+#include "einvoice/ElencoFattureRicevute.h"
+#include "FirmaProva.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,13 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The agency's sample invoices lie beside its schemas, outside the program.
-QString esempio(const QString &nome)
-{
-    return QDir(QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples"))
-        .absoluteFilePath(nome);
-}
 
 class LetturaRicevuta : public testing::Test
 {
@@ -50,12 +45,6 @@ protected:
     }
 };
 
-QByteArray leggi(const QString &p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A small ordinary invoice; `radice` opens the root element, `testa` comes before it.
 QByteArray fatturaMinima(const QByteArray &radice = "<p:FatturaElettronica versione=\"FPR12\" "
                                                     "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/"
@@ -80,10 +69,10 @@ QByteArray fatturaMinima(const QByteArray &radice = "<p:FatturaElettronica versi
 TEST_F(LetturaRicevuta, EsempiUfficialiOrdinariaESemplificata)
 {
     FatturaRicevuta f;
-    ASSERT_TRUE(QFileInfo::exists(esempio(QStringLiteral("IT01234567890_FPR03.xml"))))
+    ASSERT_TRUE(QFileInfo::exists(esempioFatturaPA(QStringLiteral("IT01234567890_FPR03.xml"))))
         << "samples not found: CORVELLA_SCHEMI_FATTURAPA";
 
-    auto e = LeggiFatturaRicevuta(esempio(QStringLiteral("IT01234567890_FPR03.xml")), f, opz);
+    auto e = LeggiFatturaRicevuta(esempioFatturaPA(QStringLiteral("IT01234567890_FPR03.xml")), f, opz);
     ASSERT_TRUE(e.ok()) << e.messaggio.toStdString();
     EXPECT_EQ(f.tipo, TipoFatturaRicevuta::Ordinaria);
     EXPECT_EQ(f.versione, QStringLiteral("FPR12"));
@@ -116,7 +105,7 @@ TEST_F(LetturaRicevuta, EsempiUfficialiOrdinariaESemplificata)
     ASSERT_EQ(f.corpi[1].linee.size(), 1);
     EXPECT_EQ(f.corpi[1].linee[0].prezzoTotale, Valuta::daIntero(2000));
 
-    e = LeggiFatturaRicevuta(esempio(QStringLiteral("IT01234567890_FSM10.xml")), f, opz);
+    e = LeggiFatturaRicevuta(esempioFatturaPA(QStringLiteral("IT01234567890_FSM10.xml")), f, opz);
     ASSERT_TRUE(e.ok()) << e.messaggio.toStdString();
     EXPECT_EQ(f.tipo, TipoFatturaRicevuta::Semplificata);
     EXPECT_EQ(f.versione, QStringLiteral("FSM10"));
@@ -182,78 +171,6 @@ TEST_F(LetturaRicevuta, NomiLocaliConQualsiasiPrefissoONamespace)
     }
 }
 
-// Signs with the openssl tool, as the exchange system's signers do; the key is made once.
-class Firma
-{
-public:
-    static Firma &istanza()
-    {
-        static Firma f;
-        return f;
-    }
-    bool pronta() const { return m_pronta; }
-    // The envelope of `contenuto` in DER (or indefinite-length BER with `ber`) or PEM.
-    QByteArray firma(const QByteArray &contenuto, const QString &forma, bool ber = false, bool staccata = false)
-    {
-        const QString in = m_dir.filePath(QStringLiteral("in.bin"));
-        const QString out = m_dir.filePath(QStringLiteral("out.p7m"));
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(contenuto);
-        f.close();
-        QStringList a{QStringLiteral("cms"),
-                      QStringLiteral("-sign"),
-                      QStringLiteral("-binary"),
-                      QStringLiteral("-in"),
-                      in,
-                      QStringLiteral("-signer"),
-                      m_dir.filePath(QStringLiteral("c.pem")),
-                      QStringLiteral("-inkey"),
-                      m_dir.filePath(QStringLiteral("k.pem")),
-                      QStringLiteral("-outform"),
-                      forma,
-                      QStringLiteral("-out"),
-                      out};
-        if (!staccata)
-            a << QStringLiteral("-nodetach");
-        if (ber)
-            a << QStringLiteral("-stream");
-        if (!esegui(a))
-            return {};
-        return leggi(out);
-    }
-
-private:
-    Firma()
-    {
-        m_pronta = m_dir.isValid()
-                   && esegui({QStringLiteral("req"),
-                              QStringLiteral("-x509"),
-                              QStringLiteral("-newkey"),
-                              QStringLiteral("ec"),
-                              QStringLiteral("-pkeyopt"),
-                              QStringLiteral("ec_paramgen_curve:prime256v1"),
-                              QStringLiteral("-nodes"),
-                              QStringLiteral("-subj"),
-                              QStringLiteral("/CN=Fornitore di prova"),
-                              QStringLiteral("-days"),
-                              QStringLiteral("2"),
-                              QStringLiteral("-keyout"),
-                              m_dir.filePath(QStringLiteral("k.pem")),
-                              QStringLiteral("-out"),
-                              m_dir.filePath(QStringLiteral("c.pem"))});
-    }
-    static bool esegui(const QStringList &argomenti)
-    {
-        QProcess p;
-        p.start(QStringLiteral("openssl"), argomenti);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QTemporaryDir m_dir;
-    bool m_pronta = false;
-};
-
 QByteArray base64ARighe(const QByteArray &dati)
 {
     const QByteArray b = dati.toBase64();
@@ -267,9 +184,9 @@ QByteArray base64ARighe(const QByteArray &dati)
 // left as it was and the XML read is a copy in the Temp folder, named after it.
 TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
 {
-    auto &firma = Firma::istanza();
+    auto &firma = FirmaProva::istanza();
     ASSERT_TRUE(firma.pronta()) << "openssl could not make a test key";
-    const QByteArray xml = leggi(esempio(QStringLiteral("IT01234567890_FPR02.xml")));
+    const QByteArray xml = leggiFileProva(esempioFatturaPA(QStringLiteral("IT01234567890_FPR02.xml")));
     ASSERT_FALSE(xml.isEmpty());
     const QByteArray der = firma.firma(xml, QStringLiteral("DER"));
     const QByteArray ber = firma.firma(xml, QStringLiteral("DER"), true);
@@ -299,8 +216,8 @@ TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
         EXPECT_TRUE(f.firmata) << c.nome;
         EXPECT_EQ(f.fileXml,
                   QDir(opz.cartellaTemp).filePath(QStringLiteral("IT01234567890_%1.xml").arg(QLatin1String(c.nome))));
-        EXPECT_EQ(leggi(f.fileXml), xml) << c.nome;
-        EXPECT_EQ(leggi(p), c.busta) << c.nome;
+        EXPECT_EQ(leggiFileProva(f.fileXml), xml) << c.nome;
+        EXPECT_EQ(leggiFileProva(p), c.busta) << c.nome;
         EXPECT_TRUE(e.registro.join(QLatin1Char(' ')).contains(QStringLiteral("non viene verificato"))) << c.nome;
         ASSERT_EQ(f.corpi.size(), 1) << c.nome;
         EXPECT_EQ(f.corpi[0].linee.size(), 2) << c.nome;
@@ -312,7 +229,7 @@ TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
 // nothing is written but the one copy of a file that reads.
 TEST_F(LetturaRicevuta, FileOstiliEDanneggiati)
 {
-    auto &firma = Firma::istanza();
+    auto &firma = FirmaProva::istanza();
     ASSERT_TRUE(firma.pronta());
     const QByteArray risate
         = "<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [\n"
@@ -381,7 +298,7 @@ TEST_F(LetturaRicevuta, FileOstiliEDanneggiati)
         FatturaRicevuta f;
         const auto e = LeggiFatturaRicevuta(p, f, opz);
         EXPECT_EQ(e.errore, c.errore) << c.nome << " " << e.messaggio.toStdString();
-        EXPECT_EQ(leggi(p), c.dati) << c.nome;
+        EXPECT_EQ(leggiFileProva(p), c.dati) << c.nome;
         QStringList dopo = prima;
         dopo << c.file;
         dopo.sort();
@@ -440,8 +357,8 @@ TEST_F(LetturaRicevuta, Utf16LettoDaUnaCopia)
         EXPECT_EQ(f.cedente.denominazione, QStringLiteral("SOCIETÀ SRL"));
         EXPECT_NE(f.fileXml, p);
         EXPECT_TRUE(f.fileXml.startsWith(opz.cartellaTemp));
-        EXPECT_EQ(leggi(p), dati);
-        EXPECT_TRUE(leggi(f.fileXml).contains("encoding=\"utf-8\""));
+        EXPECT_EQ(leggiFileProva(p), dati);
+        EXPECT_TRUE(leggiFileProva(f.fileXml).contains("encoding=\"utf-8\""));
     }
 }
 
@@ -484,8 +401,8 @@ TEST_F(LetturaRicevuta, AllegatiSoloNellaLoroCartella)
     EXPECT_EQ(GetPathAttachmentTmp(radice, p), cartella);
     for (const QString &s : salvati)
         EXPECT_EQ(QFileInfo(s).absolutePath(), cartella);
-    EXPECT_EQ(leggi(cartella + QStringLiteral("/fuori.txt")), QByteArray("fuori.txt"));
-    EXPECT_EQ(leggi(cartella + QStringLiteral("/fattura.PDF.zip")), QByteArray("fattura.PDF.zip"));
+    EXPECT_EQ(leggiFileProva(cartella + QStringLiteral("/fuori.txt")), QByteArray("fuori.txt"));
+    EXPECT_EQ(leggiFileProva(cartella + QStringLiteral("/fattura.PDF.zip")), QByteArray("fattura.PDF.zip"));
     QStringList tutti = contenuto();
     tutti.removeIf([](const QString &s) { return s.startsWith(QLatin1String("Temp_Extract_Attachment/IT01_A_xml/")); });
     EXPECT_EQ(tutti, QStringList{QStringLiteral("IT01 A.xml")});
@@ -506,7 +423,7 @@ TEST_F(LetturaRicevuta, ClienteDiScambioComeRiserva)
         QFile c(client);
         ASSERT_TRUE(c.open(QIODevice::WriteOnly));
         c.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argomenti.toUtf8() + "'\nout=\"${3#-2:}\"\ncat '"
-                + esempio(QStringLiteral("IT01234567890_FSM10.xml")).toUtf8() + "' > \"$out\"\n");
+                + esempioFatturaPA(QStringLiteral("IT01234567890_FSM10.xml")).toUtf8() + "' > \"$out\"\n");
         c.close();
         c.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -518,11 +435,62 @@ TEST_F(LetturaRicevuta, ClienteDiScambioComeRiserva)
     ASSERT_TRUE(e.ok()) << e.messaggio.toStdString();
     EXPECT_EQ(f.tipo, TipoFatturaRicevuta::Semplificata);
     EXPECT_TRUE(f.firmata);
-    const QStringList a = QString::fromUtf8(leggi(argomenti)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList a = QString::fromUtf8(leggiFileProva(argomenti)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(a.size(), 3);
     EXPECT_EQ(a[0], QStringLiteral("-E:EX"));
     EXPECT_TRUE(a[1].startsWith(QStringLiteral("-1:")));
     EXPECT_TRUE(a[2].startsWith(QStringLiteral("-2:")));
+}
+
+// A folder lists every file by name: invoices with their summary (a signed one read through its
+// envelope, a person named surname first), other files and unreadable envelopes with name and
+// date only, each failed envelope reported once.
+TEST_F(LetturaRicevuta, ElencoDellaCartella)
+{
+    auto &firma = FirmaProva::istanza();
+    ASSERT_TRUE(firma.pronta());
+    const QString cartella = dir.filePath(QStringLiteral("IN_FAT"));
+    QDir().mkpath(cartella);
+    auto copia = [&](const QString &nome, const QByteArray &dati) {
+        QFile f(cartella + QLatin1Char('/') + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+    };
+    QByteArray persona = fatturaMinima();
+    persona.replace("<Denominazione>FORNITORE SPA</Denominazione>", "<Nome>Mario</Nome><Cognome>Rossi</Cognome>");
+    persona.replace("</DatiGeneraliDocumento>",
+                    "<ImportoTotaleDocumento>1234.50</ImportoTotaleDocumento></DatiGeneraliDocumento>");
+    copia(QStringLiteral("a_ordinaria.xml"),
+          leggiFileProva(esempioFatturaPA(QStringLiteral("IT01234567890_FPR02.xml"))));
+    copia(QStringLiteral("b_semplificata.xml"),
+          leggiFileProva(esempioFatturaPA(QStringLiteral("IT01234567890_FSM10.xml"))));
+    copia(QStringLiteral("c_firmata.xml.p7m"), firma.firma(persona, QStringLiteral("DER")));
+    copia(QStringLiteral("d_copia.pdf"), "%PDF-1.4");
+    copia(QStringLiteral("e_rotta.xml.p7m"), "\x30\x82 rotta");
+    QStringList messaggi;
+    const auto voci = CaricaFattureCartella(cartella, opz, messaggi);
+    ASSERT_EQ(voci.size(), 5);
+    EXPECT_EQ(voci[0].nome, QStringLiteral("a_ordinaria.xml"));
+    EXPECT_TRUE(voci[0].letta);
+    EXPECT_EQ(voci[0].numero, QStringLiteral("123"));
+    EXPECT_EQ(voci[0].data, QStringLiteral("18/12/2014"));
+    EXPECT_EQ(voci[0].cedente, QStringLiteral("SOCIETA' ALPHA SRL"));
+    EXPECT_EQ(voci[0].cessionario, QStringLiteral("BETA GAMMA"));
+    EXPECT_TRUE(voci[1].letta);
+    EXPECT_EQ(voci[1].importo, Valuta());
+    EXPECT_TRUE(voci[2].letta);
+    EXPECT_EQ(voci[2].percorso, QDir(cartella).absoluteFilePath(QStringLiteral("c_firmata.xml.p7m")));
+    EXPECT_EQ(voci[2].cedente, QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(voci[2].importo, Valuta::daTesto(QStringLiteral("1234.50")).value());
+    EXPECT_FALSE(voci[3].letta);
+    EXPECT_TRUE(voci[3].modifica.isValid());
+    EXPECT_FALSE(voci[4].letta);
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("Impossibile estrarre il contenuto del file '")));
+    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("e_rotta.xml.p7m")));
+
+    EXPECT_TRUE(CaricaFattureCartella(dir.filePath(QStringLiteral("manca")), opz, messaggi).isEmpty());
+    EXPECT_EQ(messaggi.size(), 1);
 }
 
 TEST(NumeriFatturaRicevuta, PuntoDecimaleEDate)

@@ -139,6 +139,15 @@ bool scriviFile(const QString &percorso, const QByteArray &dati)
     return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size() && f.commit();
 }
 
+// A working copy in the Temp folder: no sync to disk (it is made again at every read), and a
+// new file, never one that a link left there points to.
+bool scriviCopiaDiLavoro(const QString &percorso, const QByteArray &dati)
+{
+    QFile::remove(percorso);
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(dati) == dati.size() && f.flush();
+}
+
 // The outside exchange client extracts an envelope the library could not open: its arguments
 // are a list, never a command line for a shell.
 bool estraiConClient(const QString &comando, const QByteArray &busta, const QString &cartella, QByteArray &contenuto)
@@ -148,7 +157,7 @@ bool estraiConClient(const QString &comando, const QByteArray &busta, const QStr
         return false;
     const QString in = dir.filePath(QStringLiteral("busta.p7m"));
     const QString out = dir.filePath(QStringLiteral("contenuto.xml"));
-    if (!scriviFile(in, busta))
+    if (!scriviCopiaDiLavoro(in, busta))
         return false;
     QProcess p;
     p.setProgram(comando);
@@ -775,7 +784,7 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
         // The received file itself is never the copy, even when it lies in the Temp folder.
         if (QFileInfo(destinazione).absoluteFilePath() == QFileInfo(percorsoFile).absoluteFilePath())
             destinazione = QDir(cartellaTemp).filePath(QStringLiteral("utf8_") + nomeCopia(percorsoFile));
-        if (!QDir().mkpath(cartellaTemp) || !scriviFile(destinazione, dati))
+        if (!QDir().mkpath(cartellaTemp) || !scriviCopiaDiLavoro(destinazione, dati))
             return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
         fattura.fileXml = destinazione;
     } else {

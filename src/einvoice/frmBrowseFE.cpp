@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 frmBrowseFE::frmBrowseFE(QWidget *parent)
     : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmBrowseFE>())
@@ -69,10 +71,13 @@ void frmBrowseFE::Init_Griglie()
                                   QStringLiteral("Importo doc.")});
     g->verticalHeader()->hide();
     g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
-    // Widths in the proportions of the window's original twips (15 to a pixel).
+    // Widths in the proportions of the window's original twips (15 to a pixel), never narrower
+    // than the column's title.
     const int larghezze[] = {2700, 1300, 1500, 1200, 3000, 3000, 1100};
+    const QFontMetrics fm(g->horizontalHeader()->font());
     for (int c = 0; c < 7; ++c)
-        g->setColumnWidth(c, larghezze[c] / 15);
+        g->setColumnWidth(c, std::max(larghezze[c] / 15, fm.horizontalAdvance(g->horizontalHeaderItem(c)->text()) + 24));
+    g->horizontalHeader()->setStretchLastSection(true);
 }
 
 void frmBrowseFE::SetDirectoryIniziale(const QString &cartella)

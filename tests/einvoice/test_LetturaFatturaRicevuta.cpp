@@ -327,8 +327,9 @@ TEST_F(LetturaRicevuta, FileOstiliEDanneggiati)
               ErroreLetturaFattura::FileNonApribile);
 }
 
-// UTF-16 files, by BOM or by pattern, are read through a UTF-8 copy in the Temp folder; the received
-// file keeps its bytes, also when it lies in the Temp folder itself.
+// UTF-16 files, by BOM or by pattern, and a UTF-8 file declared as UTF-16, are read through a UTF-8
+// copy in the Temp folder; the received file keeps its bytes, also when it lies in the Temp folder
+// itself.
 TEST_F(LetturaRicevuta, Utf16LettoDaUnaCopia)
 {
     const QByteArray xml = fatturaMinima("<FatturaElettronica>",
@@ -345,6 +346,7 @@ TEST_F(LetturaRicevuta, Utf16LettoDaUnaCopia)
         {dir.filePath(QStringLiteral("le.xml")), codifica(QStringConverter::Utf16LE, true)},
         {dir.filePath(QStringLiteral("be.xml")), codifica(QStringConverter::Utf16BE, false)},
         {QDir(opz.cartellaTemp).filePath(QStringLiteral("temp.xml")), codifica(QStringConverter::Utf16LE, true)},
+        {dir.filePath(QStringLiteral("dichiarato.xml")), xml},
     };
     for (const auto &[p, dati] : casi) {
         QFile o(p);

@@ -132,7 +132,8 @@ public:
                               uguale(QStringLiteral("r.\"Codice Articolo\""), ramo.articoloNullo),
                               uguale(QStringLiteral("r.\"Codice clifor gruppo\""), ramo.cliForNullo));
         }
-        q.setForwardOnly(true);
+        // Row by row only where the next statement leaves the result alone.
+        q.setForwardOnly(db.motore() != MotoreDb::Postgres);
         pronta = q.prepare(
             db.dialetto().sql(testi.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3")));
         if (!pronta)

@@ -56,10 +56,23 @@ TEST_P(IstruzioniConservateTest, UnUtenteAllaVoltaEIlSecondoDiUnTestoInUsoNeHaUn
         EXPECT_FALSE(interna.conservata());
         EXPECT_EQ(nomi(interna), (QStringList{QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N5")}));
     }
-    // On a server another statement run on the connection ends a result read row by row; on
-    // SQLite the first one goes on where it was.
-    if (GetParam() == MotoreDb::Sqlite) {
-        EXPECT_EQ(nomi(esterna), (QStringList{QStringLiteral("N4"), QStringLiteral("N6")}));
+    // The first one goes on where it was, on a server too.
+    EXPECT_EQ(nomi(esterna), (QStringList{QStringLiteral("N4"), QStringLiteral("N6")}));
+
+    // A loop that queries for every row it reads sees every row.
+    {
+        Query fuori(db);
+        ASSERT_TRUE(fuori.esegui(QStringLiteral("SELECT \"Codice\" FROM \"Prova Conservate\" ORDER BY \"Codice\""), {}));
+        QStringList visti;
+        while (fuori.next()) {
+            Query dentro(db);
+            ASSERT_TRUE(dentro.esegui(QStringLiteral("SELECT \"Nome\" FROM \"Prova Conservate\" WHERE \"Codice\" = ?"),
+                                      {fuori.intero(QStringLiteral("Codice"))}));
+            visti << nomi(dentro);
+            ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Prova Conservate\" SET \"Gruppo\" = ? WHERE \"Codice\" = ?"),
+                                  {QStringLiteral("V"), fuori.intero(QStringLiteral("Codice"))}));
+        }
+        EXPECT_EQ(visti.size(), 6) << visti.join(u',').toStdString();
     }
 
     // Named values: the ones an earlier user bound are not left behind for the next.

@@ -110,10 +110,16 @@ Query::~Query()
 QSqlQuery Query::nuovaIstruzione() const
 {
     QSqlQuery q(m_db.connessione());
-    q.setForwardOnly(true);
-    // Sums and other numeric results come back as exact text, not as doubles.
-    if (m_db.motore() == MotoreDb::Postgres)
+    // On PostgreSQL a result read row by row is dropped by the next statement on the connection
+    // (every loop that queries while it reads would lose its rows): there the driver takes the
+    // whole result at once. Large reads go through the native reader.
+    if (m_db.motore() == MotoreDb::Postgres) {
+        q.setForwardOnly(false);
+        // Sums and other numeric results come back as exact text, not as doubles.
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    } else {
+        q.setForwardOnly(true);
+    }
     return q;
 }
 

@@ -69,8 +69,9 @@ TEST_P(IstruzioniConservateTest, UnUtenteAllaVoltaEIlSecondoDiUnTestoInUsoNeHaUn
             ASSERT_TRUE(dentro.esegui(QStringLiteral("SELECT \"Nome\" FROM \"Prova Conservate\" WHERE \"Codice\" = ?"),
                                       {fuori.intero(QStringLiteral("Codice"))}));
             visti << nomi(dentro);
-            ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Prova Conservate\" SET \"Gruppo\" = ? WHERE \"Codice\" = ?"),
-                                  {QStringLiteral("V"), fuori.intero(QStringLiteral("Codice"))}));
+            ASSERT_TRUE(
+                db.esegui(QStringLiteral("UPDATE \"Prova Conservate\" SET \"Nome\" = \"Nome\" WHERE \"Codice\" = ?"),
+                          {fuori.intero(QStringLiteral("Codice"))}));
         }
         EXPECT_EQ(visti.size(), 6) << visti.join(u',').toStdString();
     }

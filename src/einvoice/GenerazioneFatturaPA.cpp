@@ -1,6 +1,7 @@
 #include "einvoice/GenerazioneFatturaPA.h"
 
 #include "core/Ambiente.h"
+#include "core/Formattazione.h"
 #include "core/AziendaAttiva.h"
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
@@ -21,7 +22,9 @@
 #include "documents/RitenuteDocumento.h"
 #include "documents/ScadenzeDocumento.h"
 #include "einvoice/ArchivioSDI.h"
+#include "items/UnitaMisura.h"
 #include "mail/FunzioniArchivi.h"
+#include "rules/LottiMagazzino.h"
 #include "rules/RegoleFatturaElettronica.h"
 #include "rules/SerieDocumenti.h"
 
@@ -174,6 +177,88 @@ QString tipoDocumento(DatabaseAzienda &db, const TestataDocumento &t, const QStr
 QString testoFile(const QString &percorso)
 {
     return QDir::toNativeSeparators(percorso);
+}
+
+// A supplier as the file names it (carrier, third intermediary).
+SoggettoFE fornitore(DatabaseAzienda &db, const QString &codice)
+{
+    SoggettoFE v;
+    QString ragione, ragione2;
+    GetDatiFiscaliCliFor(db, codice, QStringLiteral("F"), ragione, ragione2, v.codiceFiscale, v.partitaIva);
+    QString codiceNazione, descrizione, iso;
+    GetNazioneCliFor(db, QStringLiteral("F"), codice, codiceNazione, descrizione, iso);
+    v.idPaese = iso.trimmed().toUpper();
+    DatiPersonaFisica pf;
+    GetDatiPersonaFisicaCliFor(db, codice, QStringLiteral("F"), pf);
+    if (pf.personaFisica.trimmed() == QLatin1String("1")) {
+        v.nome = pf.nome;
+        v.cognome = pf.cognome;
+    } else {
+        v.denominazione = ragione;
+    }
+    return v;
+}
+
+// What the e-invoice parameters add to the lines and to the header.
+void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFatturaPA &d)
+{
+    const TestataDocumento &t = doc.documento().testata;
+    const auto attiva = [&db](const QString &chiave) {
+        return LeggiRiferimento(db, chiave, QString()).trimmed() == QLatin1String("1");
+    };
+    d.lineeDdt = attiva(ChiaviFatturaPA::RiportaLineeDdt);
+    d.arricchimento = attiva(ChiaviFatturaPA::Arricchimento);
+    if (d.arricchimento) {
+        const QString ricavo = GetContropartitaRicavoAzienda(db).toString().trimmed();
+        d.contoBolli = LeggiRiferimento(db, ChiaviFatturaPA::ContoBolli, QString()).trimmed();
+        if (d.contoBolli.isEmpty())
+            d.contoBolli = ricavo;
+        d.contoAbbuoni = LeggiRiferimento(db, ChiaviFatturaPA::ContoAbbuoni, QString()).trimmed();
+        if (d.contoAbbuoni.isEmpty())
+            d.contoAbbuoni = ricavo;
+        for (const auto &r : doc.righe())
+            if (!r.unitaMisura.trimmed().isEmpty())
+                d.unitaFE.insert(r.unitaMisura, GetUnitaMisuraFatturaElettronica(r.unitaMisura));
+    }
+    d.puntoFilconad = attiva(ChiaviFatturaPA::PuntoFilconad);
+    d.puntoAutogrill = attiva(ChiaviFatturaPA::PuntoAutogrill);
+    d.puntoCoop = attiva(ChiaviFatturaPA::PuntoCoop);
+    if (d.puntoFilconad || d.puntoAutogrill || d.puntoCoop)
+        for (const auto &r : doc.righe()) {
+            QString numero, serie;
+            if (!r.descrittiva()
+                || !RiferimentoDdtRiga(r.descrizione.trimmed(), r.descrizione2.trimmed(), numero, serie)
+                || numero.isEmpty() || d.destinazioni.contains(ChiaveDdtFE(numero, serie)))
+                continue;
+            const QString codice = GetDestinazioneDocumento(db, QStringLiteral("Documenti di trasporto"), numero, serie)
+                                       .trimmed();
+            if (codice.isEmpty())
+                continue;
+            DatiDestinazione dd;
+            GetDatiDestinazione(db, QStringLiteral("C"), t.controparte, codice, dd);
+            d.destinazioni.insert(ChiaveDdtFE(numero, serie),
+                                  DestinazioneFE{dd.descrizione,
+                                                 dd.indirizzo,
+                                                 dd.cap.trimmed(),
+                                                 dd.localita,
+                                                 dd.provincia,
+                                                 dd.codiceEDI});
+        }
+    d.lotti = attiva(ChiaviFatturaPA::RiportaLotti);
+    if (d.lotti)
+        for (const auto &r : doc.righe())
+            if (!r.descrittiva() && !r.lotto.trimmed().isEmpty())
+                d.scadenzeLotti.insert(r.articolo.trimmed() + QLatin1Char('\n') + r.lotto.trimmed(),
+                                       TestoInData(GetDataScadenzaLotto(db, r.articolo.trimmed(), r.lotto.trimmed())));
+    QString codiceIva = t.codiceIvaCliente.trimmed(), numero, data, protocollo;
+    if (!codiceIva.isEmpty() && GetDatiEsenzioneCliente(db, t.controparte, codiceIva, numero, data, protocollo))
+        d.intento = DichiarazioneIntentoFE{numero.trimmed(), protocollo.trimmed(), TestoInData(data)};
+    const QString terzo = LeggiRiferimento(db, ChiaviFatturaPA::TerzoIntermediario, QString()).trimmed();
+    if (!terzo.isEmpty() && AmmetteTerzoIntermediario(d.tipoDocumento)) {
+        d.conTerzo = true;
+        d.terzo = fornitore(db, terzo);
+    }
+    d.emittente = LeggiRiferimento(db, ChiaviFatturaPA::IndicatoreEmittente, QString()).trimmed();
 }
 
 // The file's name for its transmitter and progressive (San Marino: the operator code).
@@ -380,6 +465,7 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
         const QString lista = GetTipoDistintaRSM(t.riferimenti);
         d.tipoMerceRSM = QString::number(lista.isEmpty() ? 0 : GetTipoMerceDistintaRSM(db, lista));
     }
+    leggiDatiAggiuntivi(db, doc, d);
 }
 
 bool BloccaProgressivoInvioPA(DatabaseAzienda &db)

@@ -24,6 +24,17 @@ inline const QString Telefono = QStringLiteral("Export documento vendita FEPA - 
 inline const QString Email = QStringLiteral("Export documento vendita FEPA - Email Trasmittente");
 inline const QString RiferimentiNote = QStringLiteral("Export documento vendita FEPA - Riporta riferimenti/note");
 inline const QString NoteAggiuntive = QStringLiteral("Export documento vendita FEPA - Riporta note aggiuntive");
+inline const QString RiportaLineeDdt = QStringLiteral("Export documento vendita FEPA - Riporta linee DDT");
+inline const QString Arricchimento = QStringLiteral("Export documento vendita FEPA - Arricchimento");
+inline const QString ContoBolli = QStringLiteral("Export documento vendita FEPA - Contropartita ricavi bolli");
+inline const QString ContoAbbuoni = QStringLiteral("Export documento vendita FEPA - Contropartita abbuoni");
+inline const QString PuntoFilconad = QStringLiteral("Export documento vendita FEPA - FILCONAD punto consegna");
+inline const QString PuntoAutogrill = QStringLiteral("Export documento vendita FEPA - AUTOGRILL punto consegna");
+inline const QString PuntoCoop = QStringLiteral("Export documento vendita FEPA - COOP ADRIATICA punto consegna");
+inline const QString RiportaLotti = QStringLiteral("Export documento vendita FEPA - Riporta dati lotto");
+inline const QString TerzoIntermediario = QStringLiteral("Export documento vendita FEPA - Codice Terzo Intermediario");
+inline const QString IndicatoreEmittente = QStringLiteral(
+    "Export documento vendita FEPA - Indicatore Soggetto Emittente");
 inline const QString IndiceCartella = QStringLiteral("Archivio SDI: Indice directory iniziale");
 inline const QString UsaPathPersonalizzato = QStringLiteral("Archivio SDI: Usa path personalizzato");
 inline const QString PathPersonalizzato = QStringLiteral("Archivio SDI: Path personalizzato");

@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "documents/TotaliDocumento.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -74,7 +77,67 @@ struct RiferimentoDaRiga
 {
     QString numero;
     QDate data;
+    QStringList linee; // the line numbers of the goods that follow it
 };
+
+// An AltriDatiGestionali entry; empty parts are left out.
+struct AltroDato
+{
+    QString tipo, testo;
+    std::optional<double> numero;
+    QDate data;
+};
+
+// The label and the TP code of a payment type, for the technical line.
+std::pair<QString, QString> tipoPagamentoTecnico(const QString &tipo)
+{
+    static const QMap<QString, std::pair<QString, QString>> m
+        = {{QStringLiteral("TR"), {QStringLiteral("Cambiale tratta"), QStringLiteral("TP08")}},
+           {QStringLiteral("RB"), {QStringLiteral("Ricevuta bancaria"), QStringLiteral("TP11")}},
+           {QStringLiteral("AB"), {QStringLiteral("Assegno"), QStringLiteral("TP04")}},
+           {QStringLiteral("RD"), {QStringLiteral("Rimessa Diretta"), QStringLiteral("TP02")}},
+           {QStringLiteral("CO"), {QStringLiteral("Contanti"), QStringLiteral("TP01")}},
+           {QStringLiteral("CE"), {QStringLiteral("Cessioni"), QStringLiteral("TP09")}},
+           {QStringLiteral("BO"), {QStringLiteral("Bonifico bancario"), QStringLiteral("TP06")}},
+           {QStringLiteral("CT"), {QStringLiteral("Contrassegno"), QStringLiteral("TP03")}},
+           {QStringLiteral("AC"), {QStringLiteral("Assegno circolare"), QStringLiteral("TP05")}},
+           {QStringLiteral("RI"), {QStringLiteral("RID SEPA Direct Debit"), QStringLiteral("TP14")}},
+           {QStringLiteral("AS"), {QStringLiteral("Assegno"), QStringLiteral("TP04")}},
+           {QStringLiteral("CP"), {QStringLiteral("Carta di credito"), QStringLiteral("TP10")}},
+           {QStringLiteral("GR"), {QStringLiteral("Giroc. contab. spec."), QStringLiteral("TP02")}},
+           {QStringLiteral("TT"), {QStringLiteral("Tratten. somme risc."), QStringLiteral("TP02")}},
+           {QStringLiteral("PA"), {QStringLiteral("Bonifico bancario"), QStringLiteral("TP06")}}};
+    return m.value(tipo.trimmed().toUpper());
+}
+
+// A receipt named in a descriptive row ("Scontrino n. 15 id: ABC del 03/02/2021"), lower-cased
+// first; nothing when the markers stand in another order or the number is not a number.
+std::optional<AltroDato> scontrino(const QString &riga)
+{
+    const QString t = riga.trimmed().toLower();
+    const QString marca = QStringLiteral("scontrino n.");
+    const int at = int(t.indexOf(marca));
+    if (at < 0)
+        return std::nullopt;
+    const int inizio = at + int(marca.size());
+    const int id = int(t.indexOf(QLatin1String("id:")));
+    const int del = int(t.indexOf(QLatin1String("del")));
+    const int fineNumero = id >= 0 ? id : del >= 0 ? del : int(t.size());
+    if (fineNumero < inizio || (id >= 0 && del >= 0 && del < id + 3))
+        return std::nullopt;
+    AltroDato a;
+    a.tipo = QStringLiteral("SCONTRINO");
+    bool ok = false;
+    const double n = t.mid(inizio, fineNumero - inizio).trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    a.numero = n;
+    if (id >= 0)
+        a.testo = t.mid(id + 3, (del >= 0 ? del : int(t.size())) - id - 3).trimmed();
+    if (del >= 0)
+        a.data = TestoInData(t.mid(del + 3).trimmed());
+    return a;
+}
 
 // A number with the given decimals, half away from zero.
 QString testoNumero(double v, int decimali)
@@ -170,9 +233,14 @@ private:
                const QString &tipoCessione,
                qint64 totale,
                const SlotFE &slot,
-               const QString &altroTipo = {},
-               const QString &altroTesto = {},
-               const std::optional<double> &altroNumero = {});
+               const QList<AltroDato> &altri = {},
+               bool conIntento = true);
+    void altroDato(QXmlStreamWriter &w, const QString &elemento, const AltroDato &a);
+    // The declaration of intent of a line of nature N3.5 (nothing for other natures).
+    void intento(QXmlStreamWriter &w, const QString &elemento, const QString &natura);
+    // The delivery point of the DDT the rows named last, in the forms the settings ask for.
+    QList<AltroDato> puntoConsegna(bool soloAutogrill) const;
+    void terzoIntermediario(QXmlStreamWriter &w, const QString &elemento);
     void pagamento(QXmlStreamWriter &w);
     void allegati(QXmlStreamWriter &w);
 
@@ -183,6 +251,7 @@ private:
     QList<SlotFE> m_slot;
     QList<RiferimentoDaRiga> m_ddt, m_fatture;
     int m_linea = 0;
+    QString m_ddtCorrente; // ChiaveDdtFE of the last DDT a descriptive row named
 };
 
 QString Costruttore::latino(const QString &elemento, const QString &t, int massimo)
@@ -458,9 +527,22 @@ void Costruttore::riferimentiDaRighe()
 {
     const auto &t = m_doc.testata;
     const QString ddtTestata = (QString::number(t.numeroDDT) + t.serieDDT.trimmed()).toUpper();
+    // The goods' line numbers as the lines will take them: an empty descriptive row and an empty
+    // goods row take none.
+    int linea = 0;
     for (const auto &riga : m_doc.righe) {
-        if (!riga.descrittiva())
+        if (!riga.descrittiva()) {
+            if (riga.articolo.trimmed().isEmpty() && riga.importo.zero() && riga.prezzo.zero())
+                continue;
+            ++linea;
+            if (!m_ddt.isEmpty())
+                m_ddt.last().linee << QString::number(linea);
+            if (!m_fatture.isEmpty())
+                m_fatture.last().linee << QString::number(linea);
             continue;
+        }
+        if (!(riga.descrizione + riga.descrizione2).trimmed().isEmpty())
+            ++linea;
         QString testo = riga.descrizione;
         if (riga.descrizione.trimmed().toUpper().endsWith(QLatin1String("DEL")))
             testo += QLatin1Char(' ');
@@ -603,6 +685,9 @@ void Costruttore::datiGenerali(QXmlStreamWriter &w, const QString &td)
         w.writeStartElement(QStringLiteral("DatiDDT"));
         w.writeTextElement(QStringLiteral("NumeroDDT"), latino(elDdt, d.numero.left(20), 20));
         w.writeTextElement(QStringLiteral("DataDDT"), d.data.toString(Qt::ISODate));
+        if (m_dati.lineeDdt)
+            for (const QString &n : d.linee)
+                w.writeTextElement(QStringLiteral("RiferimentoNumeroLinea"), n.left(20));
         w.writeEndElement();
     }
     if (m_dati.accompagnatoria) {
@@ -668,15 +753,149 @@ void Costruttore::datiGenerali(QXmlStreamWriter &w, const QString &td)
     w.writeEndElement(); // DatiGenerali
 }
 
+void Costruttore::altroDato(QXmlStreamWriter &w, const QString &elemento, const AltroDato &a)
+{
+    w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
+    w.writeTextElement(QStringLiteral("TipoDato"), a.tipo);
+    const QString testo = a.testo.trimmed().left(60);
+    if (!testo.isEmpty())
+        w.writeTextElement(QStringLiteral("RiferimentoTesto"),
+                           latino(elemento + QStringLiteral("/AltriDatiGestionali"), testo, 60));
+    if (a.numero)
+        w.writeTextElement(QStringLiteral("RiferimentoNumero"), testoNumero(*a.numero, 2));
+    if (a.data.isValid())
+        w.writeTextElement(QStringLiteral("RiferimentoData"), a.data.toString(Qt::ISODate));
+    w.writeEndElement();
+}
+
+void Costruttore::intento(QXmlStreamWriter &w, const QString &elemento, const QString &natura)
+{
+    const DichiarazioneIntentoFE &d = m_dati.intento;
+    const QString numero = d.numero.trimmed();
+    if (natura.trimmed() != QLatin1String("N3.5") || numero.isEmpty() || numero == QLatin1String("0"))
+        return;
+    AltroDato a;
+    a.data = d.data;
+    if (m_doc.testata.data >= QDate(2022, 1, 1)) {
+        if (numero.size() != 24)
+            errore(elemento + QStringLiteral("/AltriDatiGestionali"),
+                   QStringLiteral("Il numero della dichiarazione d'intento deve avere una lunghezza di 24 caratteri "
+                                  "formato da protocollo + separatore + progressivo rilasciato dall'A.d.E."));
+        if (!d.data.isValid())
+            errore(elemento + QStringLiteral("/AltriDatiGestionali"),
+                   QStringLiteral("Per la dichiarazione d'intento n. %1 deve essere indicata obbligatoriamente la data "
+                                  "della ricevuta rilasciata dall'Agenza delle Entrate.")
+                       .arg(numero));
+        a.tipo = QStringLiteral("INTENTO");
+        a.testo = numero;
+    } else {
+        a.tipo = QStringLiteral("AswDichInt");
+        a.testo = numero + QLatin1Char('/') + (d.data.isValid() ? QString::number(d.data.year()) : QString());
+        if (!d.protocollo.trimmed().isEmpty())
+            a.numero = d.protocollo.trimmed().toDouble();
+    }
+    altroDato(w, elemento, a);
+}
+
+QList<AltroDato> Costruttore::puntoConsegna(bool soloAutogrill) const
+{
+    QList<AltroDato> out;
+    if (m_ddtCorrente.isEmpty() || !m_dati.destinazioni.contains(m_ddtCorrente))
+        return out;
+    const DestinazioneFE &d = m_dati.destinazioni.value(m_ddtCorrente);
+    const QString edi = d.codiceEdi.trimmed();
+    if (edi.isEmpty())
+        return out;
+    const bool conDescrizione = !d.descrizione.isEmpty();
+    if (m_dati.puntoFilconad && !soloAutogrill)
+        out << AltroDato{QStringLiteral("PCONSEGNA"),
+                         conDescrizione ? (edi + QLatin1Char(' ') + d.descrizione).left(60) : QString(),
+                         {},
+                         {}};
+    if (m_dati.puntoAutogrill)
+        out << AltroDato{QStringLiteral("PV"), conDescrizione ? edi : QString(), {}, {}};
+    if (m_dati.puntoCoop && !soloAutogrill) {
+        if (!d.descrizione.trimmed().isEmpty())
+            out << AltroDato{QStringLiteral("DEST.MERCI"), d.descrizione.trimmed(), {}, {}};
+        QString indirizzo = d.indirizzo.trimmed() + QStringLiteral(" - ");
+        if (!d.cap.isEmpty())
+            indirizzo += d.cap + QLatin1Char(' ');
+        indirizzo += d.comune;
+        if (!d.provincia.isEmpty())
+            indirizzo += QStringLiteral(" (") + d.provincia + QLatin1Char(')');
+        if (!indirizzo.trimmed().isEmpty())
+            out << AltroDato{QStringLiteral("INDIRIZZO"), conDescrizione ? indirizzo : QString(), {}, {}};
+        out << AltroDato{QStringLiteral("DP"), conDescrizione ? edi : QString(), {}, {}};
+    }
+    return out;
+}
+
+void Costruttore::terzoIntermediario(QXmlStreamWriter &w, const QString &elemento)
+{
+    const SoggettoFE &s = m_dati.terzo;
+    const QString pi = s.partitaIva.trimmed();
+    if (!pi.isEmpty() && s.idPaese.trimmed().isEmpty())
+        errore(elemento + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdPaese"),
+               QStringLiteral("Il 'Codice ISO' della nazione del Terzo Intermediario è un campo obbligatorio ma "
+                              "risulta non compilato, assicurarsi di aver indicato la nazione in 'Anagrafica "
+                              "Fornitori' e che per nazione indicata nell'archivio 'Nazioni' sia compilato "
+                              "correttamente il campo 'Codice ISO'."));
+    if (s.denominazione.trimmed().isEmpty()) {
+        if (s.nome.trimmed().isEmpty())
+            errore(elemento + QStringLiteral("/DatiAnagrafici/Anagrafica/Nome"),
+                   QStringLiteral("Nel caso di Terzi Intermediari persone fisiche deve essere compilato in "
+                                  "'Anagrafica Fornitori' il campo 'Nome'."));
+        if (s.cognome.trimmed().isEmpty())
+            errore(elemento + QStringLiteral("/DatiAnagrafici/Anagrafica/Cognome"),
+                   QStringLiteral("Nel caso di Terzi Intermediari persone fisiche deve essere compilato in "
+                                  "'Anagrafica Fornitori' il campo 'Cognome'."));
+    }
+    if (pi.isEmpty() && s.codiceFiscale.trimmed().isEmpty())
+        errore(elemento + QStringLiteral("/DatiAnagrafici"),
+               QStringLiteral("il Terzo Intermediario non ha né partita IVA né codice fiscale"));
+    w.writeStartElement(QStringLiteral("TerzoIntermediarioOSoggettoEmittente"));
+    w.writeStartElement(QStringLiteral("DatiAnagrafici"));
+    if (!pi.isEmpty()) {
+        w.writeStartElement(QStringLiteral("IdFiscaleIVA"));
+        w.writeTextElement(QStringLiteral("IdPaese"), s.idPaese.trimmed().toUpper());
+        scrivi(w, elemento + QStringLiteral("/DatiAnagrafici/IdFiscaleIVA/IdCodice"), pi, 28, true);
+        w.writeEndElement();
+    }
+    if (!s.codiceFiscale.trimmed().isEmpty())
+        scrivi(w,
+               elemento + QStringLiteral("/DatiAnagrafici/CodiceFiscale"),
+               s.codiceFiscale.trimmed().toUpper(),
+               16,
+               true);
+    w.writeStartElement(QStringLiteral("Anagrafica"));
+    if (!s.denominazione.trimmed().isEmpty()) {
+        scrivi(w,
+               elemento + QStringLiteral("/DatiAnagrafici/Anagrafica/Denominazione"),
+               s.denominazione.trimmed().left(80),
+               80,
+               true);
+    } else {
+        scrivi(w, elemento + QStringLiteral("/DatiAnagrafici/Anagrafica/Nome"), s.nome.trimmed().left(60), 60, true);
+        scrivi(w,
+               elemento + QStringLiteral("/DatiAnagrafici/Anagrafica/Cognome"),
+               s.cognome.trimmed().left(60),
+               60,
+               true);
+    }
+    w.writeEndElement(); // Anagrafica
+    w.writeEndElement(); // DatiAnagrafici
+    w.writeEndElement();
+}
+
 void Costruttore::linea(QXmlStreamWriter &w,
                         const QString &descrizione,
                         const QString &tipoCessione,
                         qint64 totale,
                         const SlotFE &slot,
-                        const QString &altroTipo,
-                        const QString &altroTesto,
-                        const std::optional<double> &altroNumero)
+                        const QList<AltroDato> &altri,
+                        bool conIntento)
 {
+    const QString el = QStringLiteral("FatturaElettronicaBody/DatiBeniServizi/DettaglioLinee[%1]").arg(m_linea + 1);
     ++m_linea;
     w.writeStartElement(QStringLiteral("DettaglioLinee"));
     w.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(m_linea));
@@ -688,15 +907,10 @@ void Costruttore::linea(QXmlStreamWriter &w,
     w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(slot.aliquota));
     if (!slot.natura.isEmpty())
         w.writeTextElement(QStringLiteral("Natura"), slot.natura);
-    if (!altroTipo.isEmpty()) {
-        w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
-        w.writeTextElement(QStringLiteral("TipoDato"), altroTipo);
-        if (!altroTesto.isEmpty())
-            w.writeTextElement(QStringLiteral("RiferimentoTesto"), altroTesto.left(60));
-        if (altroNumero)
-            w.writeTextElement(QStringLiteral("RiferimentoNumero"), testoNumero(*altroNumero, 2));
-        w.writeEndElement();
-    }
+    if (conIntento)
+        intento(w, el, slot.natura);
+    for (const AltroDato &a : altri)
+        altroDato(w, el, a);
     if (m_rsm) {
         w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
         w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("TM"));
@@ -930,6 +1144,12 @@ QString Costruttore::costruisci()
         soggetto(w, h + ruoloAzienda, az, true);
         soggetto(w, h + ruoloCliente, c, false);
     }
+    if (m_dati.conTerzo && AmmetteTerzoIntermediario(td))
+        terzoIntermediario(w, h + QStringLiteral("TerzoIntermediarioOSoggettoEmittente"));
+    const int emittente = IndicatoreEmittente(td, m_dati.emittente).toInt();
+    if (emittente == 1 || emittente == 2)
+        w.writeTextElement(QStringLiteral("SoggettoEmittente"),
+                           emittente == 1 ? QStringLiteral("CC") : QStringLiteral("TZ"));
     w.writeEndElement(); // Header
 
     w.writeStartElement(QStringLiteral("FatturaElettronicaBody"));
@@ -961,6 +1181,10 @@ QString Costruttore::costruisci()
                 testo += QLatin1Char(' ') + riga.descrizione2.trimmed();
             if (testo.trimmed().isEmpty())
                 continue;
+            // A row naming a DDT: the delivery point of the lines that follow is that DDT's.
+            QString numeroDdt, serieDdt;
+            if (RiferimentoDdtRiga(riga.descrizione.trimmed(), riga.descrizione2.trimmed(), numeroDdt, serieDdt))
+                m_ddtCorrente = numeroDdt.isEmpty() ? QString() : ChiaveDdtFE(numeroDdt, serieDdt);
             const QString el = b + QStringLiteral("DatiBeniServizi/DettaglioLinee[%1]").arg(m_linea + 1);
             ++m_linea;
             w.writeStartElement(QStringLiteral("DettaglioLinee"));
@@ -971,6 +1195,12 @@ QString Costruttore::costruisci()
             w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(primo.aliquota));
             if (!primo.natura.isEmpty())
                 w.writeTextElement(QStringLiteral("Natura"), primo.natura);
+            if (m_dati.arricchimento)
+                altroDato(w, el, {QStringLiteral("AswTRiga"), QStringLiteral("Descrittivo #DE#"), {}, {}});
+            for (const AltroDato &a : puntoConsegna(true))
+                altroDato(w, el, a);
+            if (const auto sc = scontrino(riga.descrizione.trimmed() + riga.descrizione2.trimmed()))
+                altroDato(w, el, *sc);
             w.writeEndElement();
             continue;
         }
@@ -1041,7 +1271,12 @@ QString Costruttore::costruisci()
         if (riga.quantita != 0) {
             w.writeTextElement(QStringLiteral("Quantita"), testoDecimale(riga.quantita));
             if (!riga.unitaMisura.trimmed().isEmpty())
-                scrivi(w, el + QStringLiteral("/UnitaMisura"), riga.unitaMisura, 10, false);
+                scrivi(w,
+                       el + QStringLiteral("/UnitaMisura"),
+                       m_dati.arricchimento ? m_dati.unitaFE.value(riga.unitaMisura, riga.unitaMisura)
+                                            : riga.unitaMisura,
+                       10,
+                       false);
         }
         w.writeTextElement(QStringLiteral("PrezzoUnitario"), testoDecimale(riga.prezzo.toDouble()));
         for (const double s : {riga.sconto1, riga.sconto2}) {
@@ -1059,6 +1294,7 @@ QString Costruttore::costruisci()
             w.writeTextElement(QStringLiteral("Ritenuta"), QStringLiteral("SI"));
         if (!ci->natura.trimmed().isEmpty())
             w.writeTextElement(QStringLiteral("Natura"), ci->natura.trimmed());
+        intento(w, el, ci->natura);
         if (omaggio) {
             QString tipo;
             if (ci->aliquota != 0)
@@ -1071,6 +1307,17 @@ QString Costruttore::costruisci()
             w.writeTextElement(QStringLiteral("TipoDato"), QStringLiteral("AswTRiga"));
             w.writeTextElement(QStringLiteral("RiferimentoTesto"), tipo);
             w.writeEndElement();
+        }
+        if (m_dati.arricchimento)
+            altroDato(w, el, {QStringLiteral("AswConCont"), riga.contropartita, {}, {}});
+        for (const AltroDato &a : puntoConsegna(false))
+            altroDato(w, el, a);
+        if (m_dati.lotti && !riga.lotto.trimmed().isEmpty()) {
+            AltroDato lotto{QStringLiteral("AswLottSca"), riga.lotto.trimmed(), {}, {}};
+            if (riga.quantita != 0)
+                lotto.numero = riga.quantita;
+            lotto.data = m_dati.scadenzeLotti.value(riga.articolo.trimmed() + QLatin1Char('\n') + riga.lotto.trimmed());
+            altroDato(w, el, lotto);
         }
         if (riga.descrizione2.trimmed().startsWith(QLatin1String("@sconto"), Qt::CaseInsensitive)) {
             w.writeStartElement(QStringLiteral("AltriDatiGestionali"));
@@ -1113,9 +1360,14 @@ QString Costruttore::costruisci()
         }
         agg << a;
     }
+    // In the enriched file the stamp duty and the discounts name their ledger accounts.
+    const auto conto = [this](const QString &c) {
+        return m_dati.arricchimento ? QList<AltroDato>{{QStringLiteral("AswConCont"), c, {}, {}}} : QList<AltroDato>{};
+    };
     for (const auto &s : m_slot)
         if (s.bollo != 0)
-            linea(w, QStringLiteral("Bolli"), {}, s.bollo, s);
+            linea(w, QStringLiteral("Bolli"), {}, s.bollo, s, conto(m_dati.contoBolli));
+    bool conSconti = false;
     if (conTabella) {
         const QString spese = [&] {
             const std::pair<Valuta, const char *> voci[] = {{t.speseTrasporto, "Spese trasporto"},
@@ -1147,8 +1399,37 @@ QString Costruttore::costruisci()
                       agg[i].spese,
                       m_slot[i]);
         for (int i = 0; i < m_slot.size(); ++i)
-            if (agg[i].differenza != 0)
-                linea(w, QStringLiteral("Sconti / Arrotondamenti / Differenze"), {}, agg[i].differenza, m_slot[i]);
+            if (agg[i].differenza != 0) {
+                linea(w,
+                      QStringLiteral("Sconti / Arrotondamenti / Differenze"),
+                      {},
+                      agg[i].differenza,
+                      m_slot[i],
+                      conto(m_dati.contoAbbuoni));
+                conSconti = true;
+            }
+    }
+    if (m_dati.arricchimento) {
+        QList<AltroDato> tecnici{{QStringLiteral("AswTRiga"), QStringLiteral("Informazioni documento #ID#"), {}, {}}};
+        if (conSconti)
+            tecnici << AltroDato{QStringLiteral("AswTratSco"),
+                                 QStringLiteral("Percentuali come righe sconto #PRS#"),
+                                 {},
+                                 {}};
+        for (int i = 0; i < m_dati.rate.size(); ++i) {
+            const auto [etichetta, tp] = tipoPagamentoTecnico(m_dati.rate[i].tipo);
+            tecnici << AltroDato{QStringLiteral("AswTipoPag"),
+                                 etichetta + QStringLiteral(" #") + tp + QLatin1Char('#'),
+                                 double(i + 1),
+                                 {}};
+        }
+        linea(w,
+              QStringLiteral("Riga ausiliaria contenente informazioni tecniche e aggiuntive del documento"),
+              {},
+              0,
+              primo,
+              tecnici,
+              false);
     }
     if (m_dati.percentualeCassa != 0)
         linea(w,
@@ -1156,9 +1437,10 @@ QString Costruttore::costruisci()
               {},
               0,
               primo,
-              QStringLiteral("CASSA-PREV"),
-              QStringLiteral("TC07 - ENASARCO (") + testoNumero(m_dati.percentualeCassa, 2) + QStringLiteral("%)"),
-              m_dati.importoCassa.toDouble());
+              {{QStringLiteral("CASSA-PREV"),
+                QStringLiteral("TC07 - ENASARCO (") + testoNumero(m_dati.percentualeCassa, 2) + QStringLiteral("%)"),
+                m_dati.importoCassa.toDouble(),
+                {}}});
 
     qint64 totaleRiepilogo = 0;
     for (int i = 0; i < m_slot.size(); ++i) {
@@ -1286,6 +1568,57 @@ QString GetTipoDocumentoByTipoFattura(int tipo)
     return tipo >= 1 && tipo <= 20 ? QString::fromLatin1(td[tipo - 1]) : QString();
 }
 
+bool RiferimentoDdtRiga(const QString &descrizione, const QString &descrizione2, QString &numero, QString &serie)
+{
+    numero.clear();
+    serie.clear();
+    const QString testo = (descrizione + descrizione2).toUpper();
+    const QString marca = QStringLiteral("DA D.D.T. N.");
+    if (!testo.startsWith(marca))
+        return false;
+    const QString resto = testo.mid(marca.size()).trimmed();
+    int cifre = 0;
+    while (cifre < resto.size() && resto.at(cifre).isDigit())
+        ++cifre;
+    if (cifre == resto.size())
+        return true; // digits alone, or nothing: no DDT
+    numero = resto.left(cifre);
+    const int del = int(resto.indexOf(QLatin1String("DEL"), cifre));
+    serie = resto.mid(cifre, del < 0 ? -1 : del - cifre).trimmed();
+    if (serie.startsWith(QLatin1Char('/')) || serie.startsWith(QLatin1Char(' ')))
+        serie = serie.mid(1).trimmed();
+    return true;
+}
+
+QString ChiaveDdtFE(const QString &numero, const QString &serie)
+{
+    return QString::number(numero.trimmed().toLongLong()) + QLatin1Char('|') + serie.trimmed().toUpper();
+}
+
+QString IndicatoreEmittente(const QString &td, const QString &impostazione)
+{
+    static const QStringList zero = {QStringLiteral("TD16"), QStringLiteral("TD21"), QStringLiteral("TD27")};
+    static const QStringList uno = {QStringLiteral("TD17"),
+                                    QStringLiteral("TD18"),
+                                    QStringLiteral("TD19"),
+                                    QStringLiteral("TD20"),
+                                    QStringLiteral("TD22"),
+                                    QStringLiteral("TD23"),
+                                    QStringLiteral("TD28"),
+                                    QStringLiteral("TD29")};
+    if (zero.contains(td))
+        return QStringLiteral("0");
+    if (uno.contains(td))
+        return QStringLiteral("1");
+    return impostazione.trimmed();
+}
+
+bool AmmetteTerzoIntermediario(const QString &td)
+{
+    static const QRegularExpression esclusi(QStringLiteral("^TD(1[6-9]|2[0-3]|2[7-9])$"));
+    return !esclusi.match(td).hasMatch();
+}
+
 bool ErroriBloccanti(const QStringList &errori)
 {
     return bloccanti(errori);
@@ -1325,37 +1658,68 @@ xmlParserInputPtr caricaLocale(const char *url, const char *id, xmlParserCtxtPtr
     return xmlNoNetExternalEntityLoader(url, id, ctxt);
 }
 
+// A schema parsed once per file and modification: parsing the agency's schema costs far more
+// than validating an invoice with it. A parsed schema is only read while validating, so several
+// threads share it, each with its own validation context.
+struct SchemaInCache
+{
+    QDateTime modificato;
+    qint64 dimensione = -1;
+    std::shared_ptr<xmlSchema> schema;
+};
+
+std::mutex g_mutexSchemi;
+std::map<QString, SchemaInCache> g_schemi;
+
+std::shared_ptr<xmlSchema> schemaLetto(const QString &fileSchema, QStringList &errori)
+{
+    const QFileInfo info(fileSchema);
+    const QString chiave = info.absoluteFilePath();
+    // The loader and the folder it reads are process-wide: parsing goes one at a time.
+    const std::lock_guard<std::mutex> blocco(g_mutexSchemi);
+    const auto it = g_schemi.find(chiave);
+    if (it != g_schemi.end() && it->second.modificato == info.lastModified() && it->second.dimensione == info.size())
+        return it->second.schema;
+    // Imports are taken from local files only: the schema never reaches the network.
+    const xmlExternalEntityLoader prima = xmlGetExternalEntityLoader();
+    g_cartellaSchema = QFile::encodeName(info.absolutePath());
+    xmlSetExternalEntityLoader(caricaLocale);
+    const QByteArray percorso = QFile::encodeName(fileSchema);
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(percorso.constData());
+    if (pc)
+        xmlSchemaSetParserStructuredErrors(pc, raccogliErrore, &errori);
+    xmlSchemaPtr letto = pc ? xmlSchemaParse(pc) : nullptr;
+    if (pc)
+        xmlSchemaFreeParserCtxt(pc);
+    xmlSetExternalEntityLoader(prima);
+    if (!letto) {
+        g_schemi.erase(chiave);
+        return nullptr;
+    }
+    std::shared_ptr<xmlSchema> schema(letto, xmlSchemaFree);
+    g_schemi[chiave] = SchemaInCache{info.lastModified(), info.size(), schema};
+    return schema;
+}
+
 } // namespace
 
 bool ValidaSchemaFatturaPA(const QByteArray &xml, const QString &fileSchema, QStringList &errori)
 {
-    // Imports are taken from local files only: the schema never reaches the network.
-    const xmlExternalEntityLoader prima = xmlGetExternalEntityLoader();
-    g_cartellaSchema = QFile::encodeName(QFileInfo(fileSchema).absolutePath());
-    xmlSetExternalEntityLoader(caricaLocale);
-    bool ok = false;
-    const QByteArray percorso = QFile::encodeName(fileSchema);
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(percorso.constData());
-    xmlSchemaSetParserStructuredErrors(pc, raccogliErrore, &errori);
-    xmlSchemaPtr schema = pc ? xmlSchemaParse(pc) : nullptr;
+    const std::shared_ptr<xmlSchema> schema = schemaLetto(fileSchema, errori);
     if (!schema) {
         errori << QStringLiteral("Schema: \"%1\" non leggibile").arg(fileSchema);
-    } else {
-        xmlDocPtr d = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", nullptr, XML_PARSE_NONET);
-        if (!d) {
-            errori << QStringLiteral("Schema: il file non è XML ben formato");
-        } else {
-            xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-            xmlSchemaSetValidStructuredErrors(vc, raccogliErrore, &errori);
-            ok = xmlSchemaValidateDoc(vc, d) == 0;
-            xmlSchemaFreeValidCtxt(vc);
-            xmlFreeDoc(d);
-        }
-        xmlSchemaFree(schema);
+        return false;
     }
-    if (pc)
-        xmlSchemaFreeParserCtxt(pc);
-    xmlSetExternalEntityLoader(prima);
+    xmlDocPtr d = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", nullptr, XML_PARSE_NONET);
+    if (!d) {
+        errori << QStringLiteral("Schema: il file non è XML ben formato");
+        return false;
+    }
+    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema.get());
+    xmlSchemaSetValidStructuredErrors(vc, raccogliErrore, &errori);
+    const bool ok = xmlSchemaValidateDoc(vc, d) == 0;
+    xmlSchemaFreeValidCtxt(vc);
+    xmlFreeDoc(d);
     return ok;
 }
 

@@ -82,6 +82,19 @@ struct TrasportoFE
     int modo = 0; // 0 seller, 1 buyer, 2 carrier
 };
 
+// A customer's delivery point, read through the DDT a descriptive row names.
+struct DestinazioneFE
+{
+    QString descrizione, indirizzo, cap, comune, provincia, codiceEdi;
+};
+
+// The customer's declaration of intent, for the lines of nature N3.5.
+struct DichiarazioneIntentoFE
+{
+    QString numero, protocollo;
+    QDate data;
+};
+
 struct DatiFatturaPA
 {
     QString idPaeseTrasmittente = QStringLiteral("IT");
@@ -116,6 +129,20 @@ struct DatiFatturaPA
     bool accompagnatoria = false;
     TrasportoFE trasporto;
     QString tipoMerceRSM; // San Marino companies: the goods type
+
+    // What the e-invoice parameters add to the lines.
+    bool lineeDdt = false;            // line numbers of the goods under each DDT of the rows
+    bool arricchimento = false;       // ledger accounts, e-invoice units and the technical line
+    QString contoBolli, contoAbbuoni; // the accounts of the stamp-duty and of the discount lines
+    QMap<QString, QString> unitaFE;   // the rows' units as the e-invoice writes them
+    bool puntoFilconad = false, puntoAutogrill = false, puntoCoop = false;
+    QMap<QString, DestinazioneFE> destinazioni; // by ChiaveDdtFE of the DDT the rows name
+    bool lotti = false;
+    QMap<QString, QDate> scadenzeLotti; // by item + "\n" + lot
+    DichiarazioneIntentoFE intento;
+    bool conTerzo = false; // the third intermediary that issues the file
+    SoggettoFE terzo;
+    QString emittente; // "0" none, "1" the buyer (CC), "2" a third party (TZ)
 };
 
 struct EsitoFatturaPA
@@ -142,6 +169,16 @@ qint64 ValoreProgressivoInvio(const QString &codice);
 bool HasTipoDocumentoCedenteForn(const QString &td);
 // TD code of an internal invoice type (1-20), empty for any other.
 QString GetTipoDocumentoByTipoFattura(int tipo);
+
+// A descriptive row naming a DDT ("Da D.d.T. n. 45/A del 28/02/2026"): false when the joined
+// texts do not begin so; the number's digits, the series and the date otherwise (all empty for
+// a reference of digits alone).
+bool RiferimentoDdtRiga(const QString &descrizione, const QString &descrizione2, QString &numero, QString &serie);
+QString ChiaveDdtFE(const QString &numero, const QString &serie);
+// The document type decides who issues the file ("0", "1"); the setting for the others.
+QString IndicatoreEmittente(const QString &td, const QString &impostazione);
+// The third intermediary is never written for the buyer's own documents.
+bool AmmetteTerzoIntermediario(const QString &td);
 
 // Builds and checks the file; the checks that fail fill errori and leave xml empty.
 EsitoFatturaPA CreaFatturaPA(const Documento &doc, const DatiFatturaPA &dati);

@@ -4,6 +4,7 @@
 #include "documents/ProvaDocumenti.h"
 #include "documents/ScadenzeDocumento.h"
 #include "einvoice/GenerazioneFatturaPA.h"
+#include "rules/RegoleFatturaElettronica.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,0 +1,237 @@
+#include "einvoice/ProvaFatturaPA.h"
+
+#include <QDir>
+
+// What the e-invoice parameters and the customer's data add to the file: line references of the
+// DDT, the enriched file, delivery points, lots, receipts, the declaration of intent, the third
+// intermediary and the issuing subject. Every file passes the schema and reconciles to the cent.
+
+namespace {
+
+class DatiAggiuntiviFatturaPA : public ProvaFatturaPA
+{
+public:
+    using DbTest::cartella;
+    using DbTest::db;
+    using ProvaDocumenti::esegui;
+
+    void imposta(const char *chiave, const QString &valore)
+    {
+        ASSERT_TRUE(ScriviRiferimento(db,
+                                      QStringLiteral("Export documento vendita FEPA - ") + QString::fromUtf8(chiave),
+                                      valore));
+    }
+
+    static RigaDocumento descrittiva(const QString &testo)
+    {
+        RigaDocumento d = riga(QStringLiteral("-D"), 0, 0, QString());
+        d.descrizione = testo;
+        d.unitaMisura.clear();
+        return d;
+    }
+
+    // The customer's declaration of intent on the exempt code 041 (nature N3.5, article 8).
+    void intento(const QString &numero)
+    {
+        iva(QStringLiteral("041"), 0);
+        esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Natura operazione fattura PA\" = 14, \"Flag Articolo 8\" = "
+                              "1, \"Descrizione Iva Estesa\" = 'Non imponibile art. 8' WHERE \"Codice IVA\" = '041'"));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Codice IVA\" = '041', \"Numero Esenzione\" = ?, "
+                              "\"Data Esenzione\" = ?, \"Protocollo Esenzione\" = '17'"),
+               {numero, QDate(2021, 3, 15)});
+    }
+};
+
+struct CasoAggiuntivo
+{
+    const char *nome;
+    std::function<void(DatiAggiuntiviFatturaPA &, QList<RigaDocumento> &)> prepara;
+    std::function<void(TestataDocumento &)> testata;
+    QList<std::pair<const char *, QStringList>> attesi;
+};
+
+TEST_P(DatiAggiuntiviFatturaPA, OgniFileValidoConIDatiAggiuntivi)
+{
+    if (!conSchema())
+        GTEST_SKIP() << "schemi FatturaPA non presenti";
+    using R = QList<RigaDocumento>;
+    using F = DatiAggiuntiviFatturaPA;
+    const QList<CasoAggiuntivo> casi = {
+        {"linee dei DDT",
+         [](F &f, R &r) {
+             f.imposta("Riporta linee DDT", QStringLiteral("1"));
+             r = {riga(QStringLiteral("ART1"), 3, 12.35),
+                  descrittiva(QStringLiteral("Da D.d.T. n. 45/A del 28/02/2026")),
+                  riga(QStringLiteral("ART2"), 2, 5),
+                  descrittiva(QString()),
+                  riga(QStringLiteral("ART3"), 1, 7)};
+         },
+         {},
+         // The empty descriptive row takes no number: the goods after the reference are 3 and 4.
+         {{"NumeroDDT", {QStringLiteral(" 45/A")}},
+          {"RiferimentoNumeroLinea", {QStringLiteral("3"), QStringLiteral("4")}},
+          {"NumeroLinea", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}}}},
+        {"arricchimento",
+         [](F &f, R &r) {
+             f.imposta("Arricchimento", QStringLiteral("1"));
+             f.imposta("Contropartita abbuoni", QStringLiteral("6100001"));
+             f.imposta("Contropartita ricavi bolli", QStringLiteral("5810009"));
+             r[0].contropartita = QStringLiteral("5810002");
+             r.insert(1, descrittiva(QStringLiteral("Consegna al piano")));
+         },
+         [](TestataDocumento &t) { t.scontoCliente = 10; },
+         {{"UnitaMisura", {QStringLiteral("pezzi"), QStringLiteral("pezzi")}},
+          {"TipoDato",
+           {QStringLiteral("AswConCont"),
+            QStringLiteral("AswTRiga"),
+            QStringLiteral("AswConCont"),
+            QStringLiteral("AswConCont"),
+            QStringLiteral("AswConCont"),
+            QStringLiteral("AswTRiga"),
+            QStringLiteral("AswTratSco"),
+            QStringLiteral("AswTipoPag")}},
+          {"RiferimentoTesto",
+           {QStringLiteral("5810002"),
+            QStringLiteral("Descrittivo #DE#"),
+            QStringLiteral("6100001"),
+            QStringLiteral("6100001"),
+            QStringLiteral("Informazioni documento #ID#"),
+            QStringLiteral("Percentuali come righe sconto #PRS#"),
+            QStringLiteral("Rimessa Diretta #TP02#")}},
+          {"RiferimentoNumero", {QStringLiteral("1.00")}}}},
+        {"punti di consegna",
+         [](F &f, R &r) {
+             f.imposta("FILCONAD punto consegna", QStringLiteral("1"));
+             f.imposta("AUTOGRILL punto consegna", QStringLiteral("1"));
+             f.imposta("COOP ADRIATICA punto consegna", QStringLiteral("1"));
+             ASSERT_TRUE(inserisciRiga(f.db,
+                                       QStringLiteral("Documenti di trasporto"),
+                                       {{QStringLiteral("Numero"), 45},
+                                        {QStringLiteral("Serie"), QStringLiteral("A")},
+                                        {QStringLiteral("Codice dest"), QStringLiteral("D01")}}));
+             ASSERT_TRUE(inserisciRiga(f.db,
+                                       QStringLiteral("Destinazioni"),
+                                       {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
+                                        {QStringLiteral("Codice Anagrafico"), QStringLiteral("000012")},
+                                        {QStringLiteral("Codice destinazione"), QStringLiteral("D01")},
+                                        {QStringLiteral("Descrizione destinazione"), QStringLiteral("Magazzino Nord")},
+                                        {QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3")},
+                                        {QStringLiteral("Località"), QStringLiteral("Torino")},
+                                        {QStringLiteral("Cap"), QStringLiteral("10100")},
+                                        {QStringLiteral("Provincia"), QStringLiteral("TO")},
+                                        {QStringLiteral("Codice EDI"), QStringLiteral("EDI123")}}));
+             r.insert(1, descrittiva(QStringLiteral("Da D.d.T. n. 45/A del 28/02/2026")));
+         },
+         {},
+         // The goods before the reference have no delivery point; the reference row names it.
+         {{"TipoDato",
+           {QStringLiteral("PV"),
+            QStringLiteral("PCONSEGNA"),
+            QStringLiteral("PV"),
+            QStringLiteral("DEST.MERCI"),
+            QStringLiteral("INDIRIZZO"),
+            QStringLiteral("DP")}},
+          {"RiferimentoTesto",
+           {QStringLiteral("EDI123"),
+            QStringLiteral("EDI123 Magazzino Nord"),
+            QStringLiteral("EDI123"),
+            QStringLiteral("Magazzino Nord"),
+            QStringLiteral("Via Po 3 - 10100 Torino (TO)"),
+            QStringLiteral("EDI123")}}}},
+        {"lotti e scontrini",
+         [](F &f, R &r) {
+             f.imposta("Riporta dati lotto", QStringLiteral("1"));
+             ASSERT_TRUE(inserisciRiga(f.db,
+                                       QStringLiteral("Anagrafica Lotti"),
+                                       {{QStringLiteral("Codice Articolo"), QStringLiteral("ART1")},
+                                        {QStringLiteral("Lotto"), QStringLiteral("L01")},
+                                        {QStringLiteral("Data Scadenza"), QDate(2027, 1, 31)}}));
+             r[0].lotto = QStringLiteral("L01");
+             r << descrittiva(QStringLiteral("Scontrino n. 15 id: ABC del 03/02/2026"));
+         },
+         {},
+         {{"TipoDato", {QStringLiteral("AswLottSca"), QStringLiteral("SCONTRINO")}},
+          {"RiferimentoTesto", {QStringLiteral("L01"), QStringLiteral("abc")}},
+          {"RiferimentoNumero", {QStringLiteral("3.00"), QStringLiteral("15.00")}},
+          {"RiferimentoData", {QStringLiteral("2027-01-31"), QStringLiteral("2026-02-03")}}}},
+        {"dichiarazione d'intento fino al 2021",
+         [](F &f, R &r) {
+             f.intento(QStringLiteral("12"));
+             r[1].codiceIva = QStringLiteral("041");
+         },
+         [](TestataDocumento &t) { t.data = QDate(2021, 6, 1); },
+         {{"Natura", {QStringLiteral("N3.5"), QStringLiteral("N3.5")}},
+          {"TipoDato", {QStringLiteral("AswDichInt")}},
+          {"RiferimentoTesto", {QStringLiteral("12/2021")}},
+          {"RiferimentoNumero", {QStringLiteral("17.00")}},
+          {"RiferimentoData", {QStringLiteral("2021-03-15")}}}},
+        {"terzo intermediario e soggetto emittente",
+         [](F &f, R &) {
+             f.imposta("Codice Terzo Intermediario", QStringLiteral("000034"));
+             f.imposta("Indicatore Soggetto Emittente", QStringLiteral("2"));
+         },
+         {},
+         {{"Denominazione",
+           {QStringLiteral("Ditta Dimostrativa Srl"), QStringLiteral("Ditta 000012"), QStringLiteral("Ditta 000034")}},
+          {"SoggettoEmittente", {QStringLiteral("TZ")}}}},
+        {"autofattura senza terzo intermediario",
+         [](F &f, R &) {
+             f.imposta("Codice Terzo Intermediario", QStringLiteral("000034"));
+             f.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"IndTipoSoggettoFE\" = 2, "
+                                     "\"CodiceUnivocoFE\" = 'AZI0001'"));
+         },
+         [](TestataDocumento &t) { t.tipoFattura = 9; }, // TD17: the buyer issues it
+         {{"Denominazione", {QStringLiteral("Ditta 000012"), QStringLiteral("Ditta Dimostrativa Srl")}},
+          {"SoggettoEmittente", {QStringLiteral("CC")}}}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const char *t : {"Fatture", "Documenti di trasporto", "Destinazioni", "Anagrafica Lotti"})
+            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        esegui(QStringLiteral("DELETE FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" LIKE ?"),
+               {QStringLiteral("Export documento vendita FEPA - %")});
+        anagrafiche();
+        R righe{riga(QStringLiteral("ART1"), 3, 12.35), riga(QStringLiteral("ART2"), 7, 3.3, QStringLiteral("010"))};
+        c.prepara(*this, righe);
+        if (HasFatalFailure())
+            return;
+        auto d = salvato(QStringLiteral("FATTURA"), righe, [&c](TestataDocumento &t) {
+            if (c.testata)
+                c.testata(t);
+        });
+        const EsitoFileXml e = GeneraFatturaPA(db, *d, {});
+        ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(e.errori, 0) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
+        QFile f(e.nomeFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        xmllint(e.nomeFile);
+        riconcilia(xml, d->totali().totaleDocumento);
+        for (const auto &[elemento, testi] : c.attesi)
+            EXPECT_EQ(valori(xml, QString::fromLatin1(elemento)), testi) << elemento;
+    }
+}
+
+// From 2022 the declaration's number is the agency's 24 characters with the date of its receipt:
+// a shorter one, or one without the date, writes no file and says why.
+TEST_P(DatiAggiuntiviFatturaPA, DichiarazioneIntentoDal2022ControllataNonScritta)
+{
+    intento(QStringLiteral("12"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Data Esenzione\" = NULL"));
+    auto d = salvato(QStringLiteral("FATTURA"),
+                     {riga(QStringLiteral("ART1"), 3, 12.35),
+                      riga(QStringLiteral("ART2"), 1, 5, QStringLiteral("041"))});
+    const EsitoFileXml e = GeneraFatturaPA(db, *d, {});
+    EXPECT_FALSE(e.scritto);
+    EXPECT_TRUE(QDir(CartellaUscitaSDI(db)).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+    const QString testo = e.segnalazioni.join(QLatin1Char('\n'));
+    EXPECT_TRUE(testo.contains(QLatin1String("deve avere una lunghezza di 24 caratteri"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QLatin1String("Per la dichiarazione d'intento n. 12 deve essere indicata "
+                                             "obbligatoriamente la data")))
+        << testo.toStdString();
+    EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(DatiAggiuntiviFatturaPA);
+
+} // namespace

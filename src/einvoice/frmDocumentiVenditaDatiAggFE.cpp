@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,6 +104,8 @@ frmDocumentiVenditaDatiAggFE::frmDocumentiVenditaDatiAggFE(QWidget *parent)
         CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) {
             return r.F4PAContratti(t, Sessione::corrente().database().parametri());
         });
+        if (auto *etichetta = findChild<QLabel *>(QStringLiteral("lblCodContratto%1").arg(i)))
+            CollegaEtichettaF4(etichetta, c);
     }
     // Enter anywhere generates the file, but starts a new line in the causal; Esc goes back.
     m_campi->tastiFinestra([this](QKeyEvent *e) {

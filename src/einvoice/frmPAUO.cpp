@@ -23,6 +23,12 @@ RegoleRegistro regoleUO()
                                                 QStringLiteral("Codice"));
     };
     r.formatta = [](const QString &t) { return t.trimmed().toUpper(); };
+    r.cerca = [](QLineEdit *campo, std::function<void()> fatto) {
+        ApriRicercaDaCampo(
+            campo,
+            [](clsRicerca &c, const QString &t) { return c.F4PAUO(t, Sessione::corrente().database().parametri()); },
+            fatto);
+    };
     return r;
 }
 

@@ -70,6 +70,7 @@ frmParametriFE::frmParametriFE(QWidget *parent)
           std::tuple{ui->txtContropartita1, ui->txtDesContropartita1, ui->lblContropartita1}}) {
         m_campi->validazione(conto, [this, conto, descrizione] { return validaConto(conto, descrizione); });
         CollegaF4(*m_campi, conto, [](clsRicerca &, const QString &t) { return CercaConto(t); });
+        CollegaEtichettaF4(etichetta, conto);
         etichetta->setToolTip(
             QStringLiteral("Cliccare per la lista (per una visualizzazione completa togliere il codice già inserito)"));
     }

@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -152,6 +154,25 @@ TEST_P(FinestraDatiAggFE, CopiaPdfCompressaAllegataChiede)
                   + QFileInfo(zip).fileName() + QStringLiteral("', si desidera proseguire?"));
     EXPECT_TRUE(fileInviare().isEmpty());
     EXPECT_EQ(doc->documento().testata().paProgInvio, 0);
+}
+
+// A click on a reference's caption lists the contracts as F4 does; the one chosen is shown.
+TEST_P(FinestraDatiAggFE, RiferimentoDallEtichetta)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"PA Contratti\" (\"Codice\", \"descrizione\", \"indTipo\") "
+                                         "VALUES ('C0001', 'Fornitura uffici', 1)")));
+    frmDocumentiVendita *doc = nullptr;
+    QPointer<QWidget> w = apriDati(doc);
+    ASSERT_TRUE(w);
+    bool vista = false;
+    quandoAppare(QStringLiteral("frmLookup"), [&vista](QWidget *l) {
+        vista = true;
+        QTest::keyClick(l->findChild<QTableView *>(QStringLiteral("vsGriglia")), Qt::Key_Return);
+    });
+    QTest::mouseClick(w->findChild<QLabel *>(QStringLiteral("lblCodContratto1")), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(campo(w, "txtCodContratto1")->text(), QStringLiteral("C0001"));
+    EXPECT_EQ(campo(w, "txtDesContratto1")->text(), QStringLiteral("Fornitura uffici"));
 }
 
 // A customer without a subject type stops at once: no file, the progressive untouched.

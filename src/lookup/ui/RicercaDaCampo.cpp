@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -39,6 +40,32 @@ private:
     QLineEdit *m_campo;
     FunzioneRicerca m_ricerca;
     std::function<void()> m_convalida;
+};
+
+// The caption's click, sent to the field as its F4.
+class EtichettaF4 final : public QObject
+{
+public:
+    EtichettaF4(QWidget *etichetta, QLineEdit *campo)
+        : QObject(etichetta)
+        , m_campo(campo)
+    {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton
+            && m_campo && m_campo->isEnabled() && !m_campo->isReadOnly()) {
+            m_campo->setFocus(Qt::MouseFocusReason);
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_campo, &f4);
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QPointer<QLineEdit> m_campo;
 };
 
 } // namespace
@@ -93,4 +120,9 @@ void CollegaF4(GestoreCampi &campi, QLineEdit *campo, const FunzioneRicerca &ric
         if (g)
             (void) g->valida(campo);
     });
+}
+
+void CollegaEtichettaF4(QWidget *etichetta, QLineEdit *campo)
+{
+    etichetta->installEventFilter(new EtichettaF4(etichetta, campo));
 }

@@ -29,3 +29,5 @@ Q_DECL_EXPORT void CollegaF4(QLineEdit *campo, const FunzioneRicerca &ricerca, c
 // The same for a field of a window's field manager: the manager's validation of the field
 // runs after the answer is written.
 Q_DECL_EXPORT void CollegaF4(GestoreCampi &campi, QLineEdit *campo, const FunzioneRicerca &ricerca);
+// A click on the field's caption opens its lookup as F4 does (nothing while the field is off).
+Q_DECL_EXPORT void CollegaEtichettaF4(QWidget *etichetta, QLineEdit *campo);

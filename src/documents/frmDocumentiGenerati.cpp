@@ -12,6 +12,8 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "documents/ComandoStampa.h"
 #include "documents/DocumentoVendita.h"
+#include "documents/FileXmlDocumento.h"
+#include "documents/frmLogFattureXml.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/RegistrazioneStampa.h"
 #include "documents/StampaFatturaStandard.h"
@@ -22,6 +24,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -375,6 +378,47 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
         int primaPagina = 0, ultimaPagina = 0;
     };
     std::vector<Stampato> inAttesa; // drawn, not delivered yet
+
+    // The e-invoice of each document, as the single print writes it: one error log for the whole
+    // batch; a refused file goes to the batch's messages, nothing is asked.
+    const bool allegaPdf = xml
+                           && LeggiRiferimento(db,
+                                               QStringLiteral("Export documento vendita FEPA - Allega PDF"),
+                                               QStringLiteral("0"))
+                                  == QLatin1String("1");
+    bool primoXml = true;
+    int erroriXml = 0;
+    QString logXml;
+    const auto scriviXml = [&](const Stampato &s) {
+        DocumentoVendita &d = *s.doc;
+        const TestataDocumento &t = d.documento().testata;
+        OpzioniFileXml o;
+        o.accodaLog = !primoXml;
+        primoXml = false;
+        QDir().mkpath(QFileInfo(GetNomeAllegatoPDF(d)).absolutePath());
+        o.zipPdf = GetNomeAllegatoZip(d);
+        o.allegaPdf = allegaPdf;
+        if (allegaPdf) {
+            // The document's own pages of the batch, as its PDF copy.
+            QTemporaryDir temp;
+            const QString lavoro = temp.filePath(QStringLiteral("LastDocVen.ant"));
+            const QString pdf = GetNomeAllegatoPDF(d);
+            QFile::remove(pdf);
+            if (!v.SaveDoc(lavoro, s.primaPagina, s.ultimaPagina) || !v.ConvertFileToPDF(lavoro, pdf))
+                registra(QStringLiteral("Impossibile scrivere il file PDF della fattura n. ")
+                         + QString::number(t.numero) + (t.serie.isEmpty() ? QString() : QLatin1Char('/') + t.serie));
+        }
+        const EsitoFileXml e = GeneraFileXml(db, d, o);
+        erroriXml += e.errori;
+        if (!e.fileLog.isEmpty())
+            logXml = e.fileLog;
+        if (!e.scritto)
+            registra(QStringLiteral("Fattura n. ") + QString::number(t.numero)
+                     + (t.serie.isEmpty() ? QString() : QLatin1Char('/') + t.serie)
+                     + QStringLiteral(": sono stati riscontrati degli errori bloccanti in fase di generazione del "
+                                      "documento elettronico. ")
+                     + e.segnalazioni.join(QStringLiteral("; ")));
+    };
     QList<int> righe;
     for (int r = 0; r < m_modello->rowCount(); ++r)
         if (!soloSelezionate || ui->vsMovimenti->selectionModel()->isRowSelected(r, {}))
@@ -406,8 +450,11 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                     avvisaArchivio(*nome);
             }
         }
-        for (const Stampato &s : inAttesa)
+        for (const Stampato &s : inAttesa) {
             registraStampa(*s.doc);
+            if (xml)
+                scriviXml(s);
+        }
         inAttesa.clear();
     };
 
@@ -474,6 +521,8 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
         avvisi().beep();
         mostraAvviso(m_registroRaccolto.join(QLatin1Char('\n')), windowTitle());
     }
+    if (xml)
+        ChiudiLogErroriFattureXML(this, erroriXml, logXml);
     if (isVisible())
         ui->vsMovimenti->setFocus();
     return consegnato;

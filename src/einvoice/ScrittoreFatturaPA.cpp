@@ -252,6 +252,9 @@ private:
     QList<RiferimentoDaRiga> m_ddt, m_fatture;
     int m_linea = 0;
     QString m_ddtCorrente; // ChiaveDdtFE of the last DDT a descriptive row named
+    // San Marino: the stamp-duty, expense and discount lines are named in the first DDT of the
+    // rows too; their numbers are known only once written, so a marker stands for them.
+    QStringList m_lineeAggiuntive;
 };
 
 QString Costruttore::latino(const QString &elemento, const QString &t, int massimo)
@@ -685,9 +688,12 @@ void Costruttore::datiGenerali(QXmlStreamWriter &w, const QString &td)
         w.writeStartElement(QStringLiteral("DatiDDT"));
         w.writeTextElement(QStringLiteral("NumeroDDT"), latino(elDdt, d.numero.left(20), 20));
         w.writeTextElement(QStringLiteral("DataDDT"), d.data.toString(Qt::ISODate));
-        if (m_dati.lineeDdt)
+        if (m_dati.lineeDdt) {
             for (const QString &n : d.linee)
                 w.writeTextElement(QStringLiteral("RiferimentoNumeroLinea"), n.left(20));
+            if (m_rsm && &d == &m_ddt.first())
+                w.writeComment(QStringLiteral("LINEE-AGGIUNTIVE"));
+        }
         w.writeEndElement();
     }
     if (m_dati.accompagnatoria) {
@@ -1103,6 +1109,11 @@ QString Costruttore::costruisci()
 
     const bool conTabella = preparaRiepilogo();
     riferimentiDaRighe();
+    if (m_rsm && !m_ddt.isEmpty() && !m_dati.lineeDdt)
+        errore(b + QStringLiteral("DatiGenerali/DatiDDT"),
+               QStringLiteral(
+                   "Attenzione per le fatture differite RSM occorre attivare il parametro 'Riporta il numero "
+                   "di linea dei DDT' (da Servizi, Parametri Fattura Elettronica, Parametri Aggiuntivi)"));
 
     QString xml;
     QXmlStreamWriter w(&xml);
@@ -1365,8 +1376,10 @@ QString Costruttore::costruisci()
         return m_dati.arricchimento ? QList<AltroDato>{{QStringLiteral("AswConCont"), c, {}, {}}} : QList<AltroDato>{};
     };
     for (const auto &s : m_slot)
-        if (s.bollo != 0)
+        if (s.bollo != 0) {
             linea(w, QStringLiteral("Bolli"), {}, s.bollo, s, conto(m_dati.contoBolli));
+            m_lineeAggiuntive << QString::number(m_linea);
+        }
     bool conSconti = false;
     if (conTabella) {
         const QString spese = [&] {
@@ -1392,12 +1405,14 @@ QString Costruttore::costruisci()
                    + (n ? QStringLiteral("(") + elenco + QStringLiteral(")") : QString());
         }();
         for (int i = 0; i < m_slot.size(); ++i)
-            if (agg[i].spese != 0)
+            if (agg[i].spese != 0) {
                 linea(w,
                       latino(b + QStringLiteral("DatiBeniServizi/Descrizione"), spese, 1000),
                       QStringLiteral("AC"),
                       agg[i].spese,
                       m_slot[i]);
+                m_lineeAggiuntive << QString::number(m_linea);
+            }
         for (int i = 0; i < m_slot.size(); ++i)
             if (agg[i].differenza != 0) {
                 linea(w,
@@ -1406,6 +1421,7 @@ QString Costruttore::costruisci()
                       agg[i].differenza,
                       m_slot[i],
                       conto(m_dati.contoAbbuoni));
+                m_lineeAggiuntive << QString::number(m_linea);
                 conSconti = true;
             }
     }
@@ -1492,6 +1508,11 @@ QString Costruttore::costruisci()
                        .arg(testoCentesimi(totale), testoCentesimi(totaleRiepilogo)));
     }
     xml.replace(QStringLiteral("@TOTALE@"), testoCentesimi(totale));
+    QString aggiuntive;
+    for (const QString &n : std::as_const(m_lineeAggiuntive))
+        aggiuntive += QStringLiteral("<RiferimentoNumeroLinea>") + n.left(20)
+                      + QStringLiteral("</RiferimentoNumeroLinea>");
+    xml.replace(QStringLiteral("<!--LINEE-AGGIUNTIVE-->"), aggiuntive);
     return xml;
 }
 

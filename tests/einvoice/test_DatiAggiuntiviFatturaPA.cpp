@@ -30,6 +30,12 @@ public:
         return d;
     }
 
+    void sanMarino()
+    {
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice Nazione\" = '004', "
+                              "\"Partita Iva\" = 'SM12345', \"Cap\" = '47890', \"Provincia\" = ''"));
+    }
+
     // The customer's declaration of intent on the exempt code 041 (nature N3.5, article 8).
     void intento(const QString &numero)
     {
@@ -71,6 +77,16 @@ TEST_P(DatiAggiuntiviFatturaPA, OgniFileValidoConIDatiAggiuntivi)
          {{"NumeroDDT", {QStringLiteral(" 45/A")}},
           {"RiferimentoNumeroLinea", {QStringLiteral("3"), QStringLiteral("4")}},
           {"NumeroLinea", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}}}},
+        {"San Marino con le linee dei DDT",
+         [](F &f, R &r) {
+             f.imposta("Riporta linee DDT", QStringLiteral("1"));
+             f.sanMarino();
+             r.insert(1, descrittiva(QStringLiteral("Da D.d.T. n. 45/A del 28/02/2026")));
+         },
+         [](TestataDocumento &t) { t.speseTrasporto = Valuta::daDouble(10); },
+         // The goods after the reference, then the expense lines of the two rates.
+         {{"RiferimentoNumeroLinea", {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}},
+          {"TipoCessionePrestazione", {QStringLiteral("AC"), QStringLiteral("AC")}}}},
         {"arricchimento",
          [](F &f, R &r) {
              f.imposta("Arricchimento", QStringLiteral("1"));
@@ -229,6 +245,23 @@ TEST_P(DatiAggiuntiviFatturaPA, DichiarazioneIntentoDal2022ControllataNonScritta
     EXPECT_TRUE(testo.contains(QLatin1String("Per la dichiarazione d'intento n. 12 deve essere indicata "
                                              "obbligatoriamente la data")))
         << testo.toStdString();
+    EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
+}
+
+// A San Marino invoice naming DDT in its rows needs their line numbers: without the setting
+// nothing is written, and the reason names the setting.
+TEST_P(DatiAggiuntiviFatturaPA, DdtDiSanMarinoSenzaLineeNonScritto)
+{
+    sanMarino();
+    auto d = salvato(QStringLiteral("FATTURA"),
+                     {riga(QStringLiteral("ART1"), 3, 12.35),
+                      descrittiva(QStringLiteral("Da D.d.T. n. 45/A del 28/02/2026")),
+                      riga(QStringLiteral("ART2"), 1, 5)});
+    const EsitoFileXml e = GeneraFatturaPA(db, *d, {});
+    EXPECT_FALSE(e.scritto);
+    EXPECT_TRUE(e.segnalazioni.join(QLatin1Char('\n'))
+                    .contains(QLatin1String("occorre attivare il parametro 'Riporta il numero di linea dei DDT'")))
+        << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
 }
 

@@ -26,6 +26,7 @@ class frmDocumentiGenerati;
 class QAction;
 class QLineEdit;
 class clsRicerca;
+struct RichiestaStampaDocumento;
 class clsVelograf;
 class QLabel;
 class QMenu;
@@ -84,6 +85,14 @@ public:
     bool StampaDisponibile() const; // the invoices and the credit note, for now
     // The e-invoice of the print's "Fatt. XML" destination (ui/DocumentiVenditaFatturaXml.cpp).
     void GeneraFatturaElettronicaStampa(clsVelograf &v);
+    // Prints on user-designed layouts (ui/DocumentiVenditaStampaParametrica.cpp): the layout's name
+    // when it can print (else false after the message), the print frame's page size and drawing
+    // for it, the form cleared afterwards; the pages of the last print.
+    bool SceltaStampaParametrica(const QString &richiesta, QString &nome);
+    void PreparaStampaParametrica(RichiestaStampaDocumento &r, const QString &nome);
+    int DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome);
+    void ConcludiStampaParametrica();
+    int NumeroPagina = 0;
     void ApriDocumento(qint64 numero, const QString &serie);
     void RefreshNuovo();
     void RefreshStampato();

@@ -41,8 +41,11 @@ void frmDocumentiVendita::Stampa()
     }
     if (!m_stampato && !Verifica_campi_obbligatori())
         return;
-    // The parametric invoice layout is not built yet: every invoice prints on the standard one.
-    (void) GetTipoStampaDocumento(m_db, tipo);
+    // A user-designed layout is chosen, and must be able to print, before anything is asked.
+    QString stampaParametrica;
+    if (GetTipoStampaDocumento(m_db, tipo) == QLatin1String("STAMPA FATTURE PARAMETRICA")
+        && !SceltaStampaParametrica(QString(), stampaParametrica))
+        return;
 
     RichiestaStampaDocumento r;
     const ParametriDocumento &p = m_doc->parametri();
@@ -79,6 +82,8 @@ void frmDocumentiVendita::Stampa()
                                                         ui->txtSerie->text(),
                                                         ui->txtNumeroDoc->text());
     r.proprietario = window();
+    if (!stampaParametrica.isEmpty())
+        PreparaStampaParametrica(r, stampaParametrica);
     clsVelograf v;
     const RisultatoStampaDocumento esito = EseguiStampaDocumento(m_db, r, v);
     // An unsaved document printed on the user's word: the database does not hold what was
@@ -109,4 +114,7 @@ void frmDocumentiVendita::Stampa()
     }
     if (v.PrintDestination() == 9)
         GeneraFatturaElettronicaStampa(v);
+    // A user layout's print leaves the form clear for the next document.
+    if (!stampaParametrica.isEmpty())
+        ConcludiStampaParametrica();
 }

@@ -455,6 +455,30 @@ TEST_P(StampaParametricaTest, OgniCampoDellaFatturaLettoDalPdf)
               QStringLiteral("Ditta 000012\r\nUfficio acquisti\r\nVia Roma 1\r\n20100 - Milano(MI)"));
 }
 
+// The designer offers, for the layouts of each family, every name that family's print hands over.
+TEST_P(StampaParametricaTest, IlModelloOffreOgniNomeDiOgniFamiglia)
+{
+    for (const auto f : {FamigliaStampaParametrica::Fattura,
+                         FamigliaStampaParametrica::OrdineImpegno,
+                         FamigliaStampaParametrica::Ddt,
+                         FamigliaStampaParametrica::Preventivo}) {
+        QStringList offerti;
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"nomeCampo\" FROM \"Stampe parametriche campi disponibili\" "
+                                            "WHERE \"TipoStampa\" = ?"),
+                             {TipoStampaFamiglia(f)}));
+        while (q.next())
+            offerti << q.valore(0).toString();
+        QStringList mancanti;
+        for (const QString &n : NomiCampiStampaParametrica(f))
+            if (!offerti.contains(n))
+                mancanti << QString::number(TipoStampaFamiglia(f)) + QLatin1Char('\t') + n;
+        EXPECT_TRUE(mancanti.isEmpty()) << mancanti.join(QLatin1Char('\n')).toStdString();
+    }
+    // The kinds of graphic object too.
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Stampe parametriche oggetti")), 6);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaParametricaTest);

@@ -1,141 +1,12 @@
-#include "documents/StampaParametricaDocumento.h"
-#include "printing/RendererStampa.h"
-#include "printing/SuperficieStampa.h"
-#include "printing/clsVelograf.h"
-
-#include "ProvaDocumenti.h"
-
-#include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
+#include "ProvaStampaParametrica.h"
 
 namespace {
 
-// Layouts written straight into the layout tables: each field of a list placed on a line of its
-// own beside a fixed text "@name", so the PDF's text gives back which value went under which name.
-class StampaParametricaTest : public ProvaDocumenti
+// Each field of a list placed on a line of its own beside a fixed text "@name", so the PDF's text
+// gives back which value went under which name.
+class StampaParametricaTest : public ProvaStampaParametrica
 {
 protected:
-    void SetUp() override
-    {
-        ProvaDocumenti::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (const char *t :
-             {"Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica", "Depositi"})
-            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
-        m_valuta = Sessione::corrente().azienda.ValutaDiConto;
-        Sessione::corrente().azienda.ValutaDiConto = QStringLiteral("E");
-    }
-    void TearDown() override
-    {
-        Sessione::corrente().azienda.ValutaDiConto = m_valuta;
-        ProvaDocumenti::TearDown();
-    }
-
-    void layout(const QString &nome, int righeCorpo, double inizio = 0, double incremento = 0, bool noRiga2 = true)
-    {
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("Stampe parametriche elenco"),
-                                  {{QStringLiteral("NomeStampa"), nome},
-                                   {QStringLiteral("TipoStampa"), 1},
-                                   {QStringLiteral("AltezzaPagina"), 29.7},
-                                   {QStringLiteral("LarghezzaPagina"), 21.0},
-                                   {QStringLiteral("OrigineX"), 0.0},
-                                   {QStringLiteral("OrigineY"), 0.0},
-                                   {QStringLiteral("RigheCorpo"), righeCorpo},
-                                   {QStringLiteral("InizioCorpo"), inizio},
-                                   {QStringLiteral("incrementoCorpo"), incremento},
-                                   {QStringLiteral("NoRiga2Corpo"), noRiga2 ? 1 : 0},
-                                   {QStringLiteral("DesEstesaACorpo"), 0},
-                                   {QStringLiteral("larghezzaDescrizione"), 58.0}}));
-    }
-    void campo(const QString &nome, const QString &campo, double x, double y, const QString &font = {})
-    {
-        ASSERT_TRUE(
-            inserisciRiga(db,
-                          QStringLiteral("Stampe parametriche campi"),
-                          {{QStringLiteral("NomeStampa"), nome},
-                           {QStringLiteral("nomeCampo"), campo},
-                           {QStringLiteral("X"), x},
-                           {QStringLiteral("Y"), y},
-                           {QStringLiteral("NomeCarattere"), font.isEmpty() ? QStringLiteral("Courier New") : font},
-                           {QStringLiteral("Dimensione"), 7.0},
-                           {QStringLiteral("Grassetto"), 0},
-                           {QStringLiteral("Allineamento"), 0}}));
-    }
-    void testo(const QString &nome, const QString &testo, double x, double y)
-    {
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("Stampe parametriche grafica"),
-                                  {{QStringLiteral("NomeStampa"), nome},
-                                   {QStringLiteral("TipoOggetto"), QStringLiteral("TESTO")},
-                                   {QStringLiteral("X1"), x},
-                                   {QStringLiteral("Y1"), y},
-                                   {QStringLiteral("Testo"), testo},
-                                   {QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")},
-                                   {QStringLiteral("Dimensione"), 7.0},
-                                   {QStringLiteral("Grassetto"), 0}}));
-    }
-
-    // Layouts of at most 55 of the names each, one line per name; one row per page.
-    QStringList layoutCon(const QStringList &nomi)
-    {
-        QStringList layouts;
-        for (qsizetype i = 0; i < nomi.size(); ++i) {
-            const qsizetype k = i % 55;
-            if (k == 0) {
-                layouts << QStringLiteral("PROVA%1").arg(layouts.size() + 1);
-                layout(layouts.last(), 1);
-            }
-            const double y = 10 + 4.5 * double(k);
-            testo(layouts.last(), QStringLiteral("@") + nomi.at(i), 5, y);
-            campo(layouts.last(), nomi.at(i), 60, y);
-        }
-        return layouts;
-    }
-
-    // Draws the document on the layout and writes the PDF; the page count (0 when refused).
-    int stampa(const CampiStampaParametrica &c, const QString &nome, const QString &pdf, QString *messaggio = nullptr)
-    {
-        SuperficieStampa s;
-        EsitoStampaParametrica e;
-        {
-            clsVelograf v(s);
-            e = DisegnaStampaParametrica(v, db, nome, c);
-        }
-        if (messaggio)
-            *messaggio = e.messaggio;
-        if (!e.riuscita)
-            return 0;
-        s.terminaDocumento();
-        EXPECT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
-        return e.pagine;
-    }
-
-    // "@name value" lines of a page of the PDF: the value trimmed, empty when nothing was printed.
-    static QMap<QString, QString> letti(const QString &pdf, int pagina)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"),
-                 QStringLiteral("-f"),
-                 QString::number(pagina),
-                 QStringLiteral("-l"),
-                 QString::number(pagina),
-                 pdf,
-                 QStringLiteral("-")});
-        p.waitForFinished(30000);
-        QMap<QString, QString> m;
-        static const QRegularExpression re(QStringLiteral(R"(^\s*@(\S+(?: \S+)*)(?:\s{2,}(.*))?$)"));
-        for (const QString &riga : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const auto r = re.match(riga);
-            if (r.hasMatch())
-                m.insert(r.captured(1), r.captured(2).trimmed());
-        }
-        return m;
-    }
-
     // An invoice 15 of 10/03/2025 to customer 000012 with all the data its layout can show.
     std::unique_ptr<DocumentoVendita> fattura()
     {
@@ -218,8 +89,6 @@ protected:
         EXPECT_TRUE(d->calcolaTotali());
         return d;
     }
-
-    QString m_valuta;
 };
 
 // Every name of the invoice's vocabulary on a layout: each shows the value its definition gives,

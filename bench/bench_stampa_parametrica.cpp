@@ -1,0 +1,281 @@
+// The invoice print on a user-designed layout in bulk: 100 invoices of 20 rows, one page each,
+// drawn on a layout of 60 page fields, 12 row fields and 40 closing fields into one print object
+// and written as one PDF (pages per second), beside the print engine's raw rate for pages of as
+// many texts. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/StampaParametricaDocumento.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Fatture = 100;
+constexpr int RigheFattura = 20;
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+std::map<std::string, double> g_valori[2];
+double g_testiPerPagina = 0;
+
+bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+{
+    Query q(db);
+    return q.esegui(sql, valori);
+}
+
+RigaDocumento riga(int i)
+{
+    RigaDocumento r;
+    r.articolo = QStringLiteral("ART%1").arg(1 + i % 20, 4, 10, QLatin1Char('0'));
+    r.descrizione = QStringLiteral("Articolo ") + r.articolo + QStringLiteral(" descrizione");
+    r.unitaMisura = QStringLiteral("PZ");
+    r.quantita = 1 + i % 7;
+    r.prezzo = Valuta::daDouble(1.25 + i % 97);
+    r.codiceIva = QStringLiteral("022");
+    return r;
+}
+
+std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int numero)
+{
+    auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"), 7);
+    d->azzera();
+    (void) d->applicaCausale(QStringLiteral("001"));
+    (void) d->applicaControparte(QStringLiteral("000012"));
+    auto &t = d->testata();
+    t.numero = numero;
+    t.data = QDate(2026, 3, 1);
+    for (int i = 0; i < RigheFattura; ++i)
+        (void) d->inserisciRiga(riga(i));
+    (void) d->calcolaTotali();
+    return d;
+}
+
+bool campo(DatabaseAzienda &db, const QString &nome, double x, double y)
+{
+    return esegui(db,
+                  QStringLiteral("INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
+                                 "\"Y\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', ?, ?, ?, "
+                                 "'Courier New', 8)"),
+                  {nome, x, y});
+}
+
+// The layout: every name of the vocabulary that has a place on a one-page invoice.
+bool layout(DatabaseAzienda &db)
+{
+    if (!esegui(db,
+                QStringLiteral("INSERT INTO \"Stampe parametriche elenco\" (\"NomeStampa\", \"TipoStampa\", "
+                               "\"RigheCorpo\", \"InizioCorpo\", \"incrementoCorpo\", \"larghezzaDescrizione\") "
+                               "VALUES ('FATTURA_IMM', 1, 20, 90, 4, 70)")))
+        return false;
+    const QStringList testata{"RagioneSocialeAzienda", "IndirizzoAzienda", "LocalitàAzienda", "PartitaIvaAzienda",
+                              "CodiceFiscaleAzienda", "TelefonoAzienda", "FaxAzienda", "CodiceCliente",
+                              "RagioneSociale", "RagioneSociale2", "IndirizzoCliente", "LocalitàCliente",
+                              "TelefonoCliente", "FaxCliente", "EmailCliente", "DescrizioneDestinazione",
+                              "PartitaIvaCliente", "CodiceFiscaleCliente", "TipoDocumento", "NumeroDocumento",
+                              "DataDocumento", "NumeroPagina", "Pagamento", "Banca", "CodiceIBANclifor",
+                              "RagAgente", "Riferimento", "Annotazioni", "Valuta", "PECCliFor",
+                              "CodiceUnivocoCliFor", "CodNazione", "DesNazione", "Deposito", "DesDeposito",
+                              "CodCommesso", "DataDocumentoContr", "NumeroDocumentoContr", "NumeroDDT", "DataDDT"};
+    const QStringList righe{"CodiceArticolo", "Descrizione", "UM", "Quantità", "PrezzoUnitario",
+                            "ScontiArticolo", "Civa", "Importo", "Colli", "Lotto", "PesoNettoRiga", "Libero2MovMag"};
+    const QStringList chiusura{"TotaleMerce", "ScontiCliPag", "NettoMerce", "SpeseTrasporto", "SpeseIncasso",
+                               "CIva1", "ImponIva1", "PercIva1", "ImpostaIva1", "TotaleImponibile", "TotaleImposta",
+                               "Bolli", "TotaleDocumento", "Acconto", "TotalePagare", "DataScad1", "ImpScad1",
+                               "DataScad2", "ImpScad2", "DataScad3", "ImpScad3", "TestoLibero", "NoteAggiuntive",
+                               "TotaleQuantità", "Porto", "AspettoBeni", "TotaleColli", "TotalePesoLordo",
+                               "NoteValiditaFE", "EtichettaAccontoRitenuta", "Omaggi", "Abbuono", "SpeseVarie",
+                               "ImpNettoOmaggi", "TotaleSplitPayment", "DesPorto", "DesAspettoBeni",
+                               "TotaleColliCalcolato", "TotalePesoNettoCalcolato", "TestoSegue"};
+    for (qsizetype i = 0; i < testata.size(); ++i)
+        if (!campo(db, testata.at(i), 10 + 95 * double(i % 2), 10 + 3.5 * double(i / 2)))
+            return false;
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (!esegui(db,
+                    QStringLiteral("INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
+                                   "\"Y\", \"CampoCorpo\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', "
+                                   "?, ?, 0, 1, 'Courier New', 8)"),
+                    {righe.at(i), 5 + 16 * double(i)}))
+            return false;
+    for (qsizetype i = 0; i < chiusura.size(); ++i)
+        if (!campo(db, chiusura.at(i), 10 + 48 * double(i % 4), 190 + 4 * double(i / 4)))
+            return false;
+    return esegui(db,
+                  QStringLiteral("INSERT INTO \"Stampe parametriche grafica\" (\"NomeStampa\", \"TipoOggetto\", "
+                                 "\"X1\", \"Y1\", \"X2\", \"Y2\") VALUES ('FATTURA_IMM', 'RETTANGOLO', 5, 85, 205, "
+                                 "180)"));
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    auto &a = g_aziende[int(motore)];
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<AziendaBench>();
+    if (!a->crea(motore, QStringLiteral("corvella_bench_stampa_parametrica")))
+        return nullptr;
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
+    DatabaseAzienda &db = *a->db;
+    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
+                                       "Standard\", \"Deposito\", \"Ragione Sociale\", \"Tipo foglio stampa fatture\") "
+                                       "VALUES ('001', '022', '000001', 'Ditta Esempio Srl', 'X')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                                       "VALUES ('022', 'Iva 22', 22)"))
+              && esegui(db,
+                        QStringLiteral(
+                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                            "\"controparte\", \"Funzionamento\") VALUES ('001', 'Vendita', 'C', 'N')"))
+              && esegui(db,
+                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                                       "\"Indirizzo\", \"Cap\", \"Località\", \"Provincia\") VALUES ('000012', "
+                                       "'Ditta 000012', 'Via Roma 1', '40100', 'Bologna', 'BO')"))
+              && riempi(db,
+                        QStringLiteral("Anagrafica Articoli"),
+                        {QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Descrizione Articolo"),
+                         QStringLiteral("Unità di Misura"),
+                         QStringLiteral("Codice IVA")},
+                        20,
+                        [](int i) -> QVariantList {
+                            return {QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0')),
+                                    QStringLiteral("Articolo %1").arg(i),
+                                    QStringLiteral("PZ"),
+                                    QStringLiteral("022")};
+                        })
+              && layout(db);
+    if (!ok)
+        return nullptr;
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+// 100 invoices on the layout into one print object, written as one PDF.
+void BM_CentoFattureParametrichePdf(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    std::vector<std::unique_ptr<DocumentoVendita>> fatture;
+    for (int i = 0; i < Fatture; ++i)
+        fatture.push_back(fattura(db, i + 1));
+    const QString pdf = a->cartella->filePath(QStringLiteral("fatture.pdf"));
+    int pagine = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        clsVelograf v;
+        v.StartDoc();
+        for (int i = 0; i < Fatture; ++i) {
+            if (i > 0)
+                v.NewPage();
+            const CampiStampaParametrica campi(db,
+                                               FamigliaStampaParametrica::Fattura,
+                                               fatture[i]->documento(),
+                                               fatture[i]->totali(),
+                                               QString());
+            if (!DisegnaStampaParametrica(v, db, QStringLiteral("FATTURA_IMM"), campi).riuscita)
+                return state.SkipWithError("invoice not drawn");
+        }
+        pagine = v.Pages();
+        const DocumentoStampa &d = v.OggettoPrinter.documento();
+        qsizetype testi = 0;
+        for (const PaginaStampa &p : d.pagine)
+            testi += p.operazioni.size();
+        g_testiPerPagina = double(testi) / pagine;
+        if (!RendererStampa::scriviPdf(d, pdf))
+            return state.SkipWithError("PDF not written");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["pagine"] = pagine;
+    state.counters["pagine/s"] = pagine * 1000.0 / ms;
+    g_valori[state.range(0)]["pagine/s"] = pagine * 1000.0 / ms;
+}
+BENCHMARK(BM_CentoFattureParametrichePdf)->Apply(suEntrambiIMotori);
+
+// The print engine alone: 100 pages of as many texts as an invoice page above, one PDF.
+void BM_PagineGrezzePdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("grezzo.pdf"));
+    const int testi = g_testiPerPagina > 0 ? int(g_testiPerPagina) : 150;
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        clsVelograf v;
+        v.StartDoc();
+        v.setScaleMode(6);
+        for (int p = 0; p < Fatture; ++p) {
+            if (p > 0)
+                v.NewPage();
+            v.setFontName(QStringLiteral("Courier New"));
+            v.setFontSize(8);
+            for (int r = 0; r < testi; ++r) {
+                v.setCurrentX(10 + 48 * (r % 4));
+                v.setCurrentY(10 + 1.8 * (r / 4));
+                v.DrawText(QStringLiteral("Testo %1 di prova").arg(r));
+            }
+        }
+        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+            return state.SkipWithError("PDF not written");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["testi/pagina"] = testi;
+    state.counters["pagine/s"] = Fatture * 1000.0 / ms;
+    g_valori[0]["grezze/s"] = Fatture * 1000.0 / ms;
+}
+BENCHMARK(BM_PagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void stampaRapporti()
+{
+    const double grezze = g_valori[0].count("grezze/s") ? g_valori[0].at("grezze/s") : 0;
+    for (int m = 0; m < 2; ++m) {
+        const auto &v = g_valori[m];
+        if (v.count("pagine/s") && grezze > 0)
+            printf("%s: parametric invoice print %.1f pages/s, print engine alone %.1f pages/s (%.2f)\n",
+                   m == 0 ? "SQLite" : "PostgreSQL",
+                   v.at("pagine/s"),
+                   grezze,
+                   v.at("pagine/s") / grezze);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        Sessione::corrente().database().chiudi();
+        for (auto &a : g_aziende)
+            a.reset();
+    });
+}

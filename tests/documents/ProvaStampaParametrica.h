@@ -21,8 +21,8 @@ protected:
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *t : {"Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica",
-                              "Depositi"})
+        for (const char *t :
+             {"Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica", "Depositi"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         m_valuta = Sessione::corrente().azienda.ValutaDiConto;
         Sessione::corrente().azienda.ValutaDiConto = QStringLiteral("E");

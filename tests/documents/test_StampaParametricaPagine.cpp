@@ -101,7 +101,8 @@ TEST_P(PagineParametricheTest, LayoutSenzaRigheCorpoOInesistenteRifiutato)
     campo(QStringLiteral("Z"), QStringLiteral("NumeroPagina"), 150, 10);
     auto d = doc(QStringLiteral("DDT"), {riga(QStringLiteral("ART1"), 1, 10)});
     const CampiStampaParametrica c(db, FamigliaStampaParametrica::Ddt, d->documento(), d->totali(), QString());
-    for (const auto &[nome, atteso] : {std::pair{"Z", "'RigheCorpo'"}, std::pair{"DDT", "La stampa parametrica 'DDT'"}}) {
+    for (const auto &[nome, atteso] :
+         {std::pair{"Z", "'RigheCorpo'"}, std::pair{"DDT", "La stampa parametrica 'DDT'"}}) {
         SuperficieStampa s;
         const EsitoStampaParametrica e = disegna(c, QString::fromLatin1(nome), s);
         EXPECT_FALSE(e.riuscita);
@@ -140,8 +141,13 @@ TEST_P(PagineParametricheTest, CampiPerFamiglia)
         auto d = doc(QStringLiteral("DDT"), {r});
         const CampiStampaParametrica c(db, FamigliaStampaParametrica::Ddt, d->documento(), d->totali(), QString());
         const CampiValori v = c.riga(d->documento().righe.first());
-        for (const char *n : {"PrezzoUnitario", "PrezzoNettoScontiRiga", "ScontiArticolo", "ScontoArticolo1",
-                              "ScontoArticolo2", "Civa", "Importo"})
+        for (const char *n : {"PrezzoUnitario",
+                              "PrezzoNettoScontiRiga",
+                              "ScontiArticolo",
+                              "ScontoArticolo1",
+                              "ScontoArticolo2",
+                              "Civa",
+                              "Importo"})
             EXPECT_EQ(valore(v, QString::fromUtf8(n)).has_value(), prezzi) << n;
         EXPECT_EQ(valore(v, "Quantità").value_or(QString()).trimmed(), "2,000");
         EXPECT_EQ(valore(v, "Lotto"), "L7");
@@ -164,8 +170,15 @@ TEST_P(PagineParametricheTest, CampiPerFamiglia)
         auto d = doc(QStringLiteral("PREVENTIVO"), {r});
         const CampiStampaParametrica c(db, FamigliaStampaParametrica::Preventivo, d->documento(), d->totali(), QString());
         const CampiValori v = c.riga(d->documento().righe.first());
-        for (const char *n : {"CodiceArticolo", "Quantità", "PrezzoUnitario", "PrezzoNettoScontiRiga", "ScontiArticolo",
-                              "ScontoArticolo1", "ScontoArticolo2", "PrezzoNettoSconti", "Importo",
+        for (const char *n : {"CodiceArticolo",
+                              "Quantità",
+                              "PrezzoUnitario",
+                              "PrezzoNettoScontiRiga",
+                              "ScontiArticolo",
+                              "ScontoArticolo1",
+                              "ScontoArticolo2",
+                              "PrezzoNettoSconti",
+                              "Importo",
                               "ImportoRigoNettoSconti"})
             EXPECT_FALSE(valore(v, QString::fromUtf8(n)).has_value()) << n;
         EXPECT_EQ(valore(v, "Descrizione1e2"), "Da ordine n.4 del 01/06/25 ");

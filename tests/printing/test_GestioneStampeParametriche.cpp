@@ -143,7 +143,12 @@ TEST_P(Gestione, CopiaTutteDaUnaCopiaDelModello)
     ASSERT_TRUE(AggiornaCampiDisponibiliStampe(modello, db));
     EXPECT_EQ(ElencoStampeParametriche(db), (QStringList{QStringLiteral("DDT"), QStringLiteral("ORDINE")}));
     EXPECT_EQ(righeCampi(db, QStringLiteral("ORDINE")), righeCampi(modello, QStringLiteral("ORDINE")));
-    EXPECT_EQ(GestioneStampeParametriche(db).campiDisponibili(0), QStringList{QStringLiteral("Destinatario")});
+    // The target's catalogue is the source's: the template's names with the one added there, without
+    // the one the target had of its own.
+    const QStringList offerti = GestioneStampeParametriche(db).campiDisponibili(0);
+    EXPECT_EQ(offerti, GestioneStampeParametriche(modello).campiDisponibili(0));
+    EXPECT_TRUE(offerti.contains(QStringLiteral("Destinatario")));
+    EXPECT_FALSE(offerti.contains(QStringLiteral("Vecchio")));
 }
 
 TEST_P(Gestione, ImportaChiedePrimaDiSovrascrivere)

@@ -276,6 +276,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmLogFattureXml"),
         QStringLiteral("frmFatturaDifferita"),
         QStringLiteral("frmSelezionaDDT"),
+        QStringLiteral("frmEvasioneImpegni"),
+        QStringLiteral("frmDocumentiVenditaRighe"),
         QStringLiteral("frmNuovoLotto"),
         QStringLiteral("frmDocumentiGenerati"),
         QStringLiteral("frmDocumentiGeneratiSelezione"),

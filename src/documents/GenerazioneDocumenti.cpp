@@ -8,6 +8,7 @@
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "documents/CampiObbligatori.h"
+#include "documents/DocumentiDaImpegni.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaContratti.h"
 #include "documents/FattureDaDdt.h"
@@ -381,6 +382,8 @@ QString EsitoGenerazione::testoCompletamento() const
 
 EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione &opzioni)
 {
+    if (IsModoEvasioneImpegni(opzioni.docGe))
+        return EseguiGenerazioneImpegni(db, opzioni);
     EsitoGenerazione e;
     const bool contratti = opzioni.docGe == ModoFatturaContratto;
     e.titoloCompletamento = contratti ? QStringLiteral("GENERAZIONE FATTURE DA CONTRATTI")

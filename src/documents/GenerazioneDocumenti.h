@@ -9,6 +9,7 @@
 
 class DatabaseAzienda;
 class DocumentoVendita;
+struct RigaDocumento;
 
 // The generation driver: reads a plan, builds each planned document through the document engine
 // with no window (the checks and proposals of a typed document; messages and questions go to the
@@ -44,6 +45,10 @@ struct OpzioniGenerazione
     std::function<bool(const ProgressoGenerazione &)> progresso;
     // Each line of the run's log as it is written.
     std::function<void(const QString &)> registro;
+    // The commitment modes build one document on the window's own, left unsaved
+    // (DocumentiDaImpegni.h); with partial fulfilment its rows go to `righeParziali`.
+    DocumentoVendita *documento = nullptr;
+    QList<RigaDocumento> *righeParziali = nullptr;
 };
 
 struct DocumentoGenerato

@@ -23,6 +23,7 @@ class GestoreCampi;
 class GrigliaTrasferimento;
 class ModelloRigheDocumento;
 class frmDocumentiGenerati;
+class frmDocumentiVenditaRighe;
 class QAction;
 class QLineEdit;
 class clsRicerca;
@@ -152,6 +153,11 @@ public:
     // Generation run and the list of the documents it made (ui/DocumentiVenditaGenerazione.cpp).
     void EseguiGenerazioneDocumenti();
     frmDocumentiGenerati *documentiGenerati();
+    // A DDT or invoice from commitments: the selection, the document built and left unsaved,
+    // the rows window of partial fulfilment (ui/DocumentiVenditaEvasione.cpp).
+    void EseguiEvasioneImpegni();
+    bool inserisciRigaEvasione(const RigaDocumento &r);
+    frmDocumentiVenditaRighe *righeEvasione() const;
 
     // Transport data and agents (ui/DocumentiVenditaTrasporto.cpp).
     void Calcola_Pesi_Volumi();
@@ -288,6 +294,7 @@ private:
     QToolBar *m_barra = nullptr;
     QString m_docGe;
     QPointer<frmDocumentiGenerati> m_documentiGenerati;
+    QPointer<frmDocumentiVenditaRighe> m_righeEvasione;
     QString m_desDeposito, m_desCauContabile;
     RigaDocumento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "documents/DocumentiDaImpegni.h"
 #include "documents/GenerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/frmDocumentiGenerati.h"
@@ -57,6 +58,10 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
     Sessione &s = Sessione::corrente();
     if (m_docGe == ModoFatturaContratto) {
         fattureDaContratti(*this, m_db);
+        return;
+    }
+    if (IsModoEvasioneImpegni(m_docGe)) {
+        EseguiEvasioneImpegni();
         return;
     }
     if (m_docGe != ModoFatturaDifferita)

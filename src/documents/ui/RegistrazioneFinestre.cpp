@@ -11,6 +11,8 @@
 #include "documents/frmDocumentiGeneratiSelezione.h"
 #include "documents/frmFatturaDifferita.h"
 #include "documents/frmSelezionaDDT.h"
+#include "documents/frmEvasioneImpegni.h"
+#include "documents/frmDocumentiVenditaRighe.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "documents/frmVarLotti.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
@@ -46,6 +48,10 @@ void RegistraFinestreDocuments()
     // Deferred invoicing: the run's window and its manual selection.
     RegistroFinestre::registra(QStringLiteral("frmFatturaDifferita"), [] { return new frmFatturaDifferita; });
     RegistroFinestre::registra(QStringLiteral("frmSelezionaDDT"), [] { return new frmSelezionaDDT; });
+    // DDT and invoices from commitments: the selection and the rows of partial fulfilment.
+    RegistroFinestre::registra(QStringLiteral("frmEvasioneImpegni"),
+                               [] { return new frmEvasioneImpegni(QStringLiteral("DDT IMPEGNO")); });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRighe"), [] { return new frmDocumentiVenditaRighe; });
     // Opened by the invoice prints; known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmScadenzeDocumento"), [] { return new frmScadenzeDocumento; });
     // The San Marino list type of the references (F4); known by name for the program's walk.

@@ -1,0 +1,327 @@
+#include "documents/DocumentiDaImpegni.h"
+
+#include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/ricerche/RicercheContabili.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/FattureDaDdt.h"
+#include "documents/PianiGenerazione.h"
+#include "rules/RicercheDocumenti.h"
+#include "rules/SerieDocumenti.h"
+
+namespace {
+
+const QString TabellaTestateImpegni = QStringLiteral("Impegni da Clienti");
+
+QString dataBreve(const QString &testo)
+{
+    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo.trimmed();
+}
+
+// The header of the first commitment; its "Data DDT" (the expected fulfilment) is not the
+// document's. Transport data only where the document carries it.
+void copiaTestata(DocumentoVendita &doc, const TestataDocumento &i)
+{
+    TestataDocumento &t = doc.testata();
+    t.deposito = i.deposito;
+    t.tipoCliFor = i.tipoCliFor.left(1);
+    t.controparte = i.controparte;
+    t.ragioneSociale = i.ragioneSociale;
+    t.ragioneSociale2 = i.ragioneSociale2;
+    t.indirizzo = i.indirizzo;
+    t.cap = i.cap;
+    t.localita = i.localita;
+    t.provincia = i.provincia;
+    t.codiceDestinazione = i.codiceDestinazione;
+    t.indirizzoDestinazione = i.indirizzoDestinazione;
+    t.capDestinazione = i.capDestinazione;
+    t.localitaDestinazione = i.localitaDestinazione;
+    t.provinciaDestinazione = i.provinciaDestinazione;
+    t.codiceRecapito = i.codiceRecapito;
+    t.indirizzoRecapito = i.indirizzoRecapito;
+    t.capRecapito = i.capRecapito;
+    t.localitaRecapito = i.localitaRecapito;
+    t.provinciaRecapito = i.provinciaRecapito;
+    t.partitaIva = i.partitaIva;
+    t.codiceFiscale = i.codiceFiscale;
+    t.codiceIvaCliente = i.codiceIvaCliente;
+    t.personaFisica = i.personaFisica;
+    t.codicePagamento = i.codicePagamento;
+    t.descrizionePagamento = i.descrizionePagamento;
+    t.dataDiversaInizio = i.dataDiversaInizio;
+    t.codiceBanca = i.codiceBanca;
+    t.descrizioneBanca = i.descrizioneBanca;
+    t.codiceAgenzia = i.codiceAgenzia;
+    t.descrizioneAgenzia = i.descrizioneAgenzia;
+    t.codiceZona = i.codiceZona;
+    t.codiceSottozona = i.codiceSottozona;
+    t.descrizioneZona = i.descrizioneZona;
+    t.descrizioneSottozona = i.descrizioneSottozona;
+    t.agente = i.agente;
+    t.ragioneAgente = i.ragioneAgente;
+    t.subagente = i.subagente;
+    t.ragioneSubagente = i.ragioneSubagente;
+    t.scaglioneProvvigioni = i.scaglioneProvvigioni;
+    t.scaglioneSubagente = i.scaglioneSubagente;
+    t.commesso = i.commesso;
+    t.ragioneCommesso = i.ragioneCommesso;
+    t.listino = i.listino;
+    t.descrizioneListino = i.descrizioneListino;
+    t.scontoPagamento = i.scontoPagamento;
+    t.valuta = i.valuta;
+    t.descrizioneValuta = i.descrizioneValuta;
+    t.cambio = i.cambio == 0 ? 1 : i.cambio;
+    t.scontoCliente = i.scontoCliente;
+    t.scontoCliente2 = i.scontoCliente2;
+    t.addebitoBolli = i.addebitoBolli;
+    t.addebitoSpese = i.addebitoSpese;
+    t.scorporoIva = i.scorporoIva;
+    t.speseIncasso = i.speseIncasso;
+    t.bolli = i.bolli;
+    t.scadenze.clear();
+    t.omaggi = i.omaggi;
+    t.annotazioni = i.annotazioni;
+    t.riferimenti = i.riferimenti;
+    if (doc.tipo().parola == QLatin1String("DDT") || doc.tipo().parola == QLatin1String("FATTURA ACCOMPAGNATORIA")) {
+        t.codAspettoBeni = i.codAspettoBeni;
+        t.desAspettoBeni = i.desAspettoBeni;
+        t.codCausaleTrasporto = i.codCausaleTrasporto;
+        t.desCausaleTrasporto = i.desCausaleTrasporto;
+        t.codPorto = i.codPorto;
+        t.desPorto = i.desPorto;
+        t.codMezzo = i.codMezzo;
+        t.desMezzo = i.desMezzo;
+        t.mezzoTrasporto = i.mezzoTrasporto;
+        t.codVettore = i.codVettore;
+        t.ragVettore = i.ragVettore;
+        t.numeroColli = i.numeroColli;
+        t.pesoLordo = i.pesoLordo;
+        t.pesoNetto = i.pesoNetto;
+        t.volume = i.volume;
+        t.dataPartenza = i.dataPartenza;
+        t.oraPartenza = i.oraPartenza;
+        t.emessaFattura = i.emessaFattura;
+        t.fatturaRiepilogativa = i.fatturaRiepilogativa;
+    }
+    for (int k = 0; k < 2; ++k) {
+        t.ritenute[k].tipo = i.ritenute[k].tipo;
+        t.ritenute[k].causale = i.ritenute[k].causale;
+    }
+}
+
+// Every commitment adds its expenses, advances, write-off and withholdings.
+void accumula(TestataDocumento &t, const TestataDocumento &i)
+{
+    t.speseTrasporto += i.speseTrasporto;
+    t.speseAccessorie += i.speseAccessorie;
+    t.speseVarie += i.speseVarie;
+    t.acconto += i.acconto;
+    t.acconto2 += i.acconto2;
+    t.abbuono += i.abbuono;
+    for (int k = 0; k < 2; ++k) {
+        t.ritenute[k].imponibile += i.ritenute[k].imponibile;
+        t.ritenute[k].importo += i.ritenute[k].importo;
+    }
+}
+
+bool aggiungi(DocumentoVendita &doc, QList<RigaDocumento> *parziali, const RigaDocumento &r)
+{
+    if (parziali) {
+        parziali->append(r);
+        return true;
+    }
+    return doc.inserisciRiga(r, -1, true);
+}
+
+bool riferimento(DocumentoVendita &doc, QList<RigaDocumento> *parziali, const QString &testo)
+{
+    if (testo.trimmed().isEmpty())
+        return true;
+    const QStringList righe = DividiInRighe(testo, 30);
+    RigaDocumento r;
+    r.articolo = QStringLiteral("-D");
+    r.descrizione = righe.value(0).trimmed();
+    r.descrizione2 = righe.value(1).trimmed();
+    r.moltiplicatore = 0;
+    return aggiungi(doc, parziali, r);
+}
+
+// The stored row numbers of the commitment, in the order the document engine reads its rows.
+std::optional<QList<int>> numeriRiga(DatabaseAzienda &db, qint64 numero, const QString &serie)
+{
+    const QString s = SerieDocumento(serie);
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\" FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %1 "
+                                 "AND \"Tipo documento\" = 'I' ORDER BY \"Numero Riga\"")
+                      .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {numero, s}))
+        return std::nullopt;
+    QList<int> n;
+    while (q.next())
+        n << int(q.intero(QStringLiteral("Numero Riga")));
+    return n;
+}
+
+} // namespace
+
+QString TestoRiferimentoImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
+{
+    QString nome = GetDesDocumentoRiferimentiCausale(
+                       db, GetCausaleMagazzinoDocumento(db, TabellaTestateImpegni, numero.trimmed(), NormalizzaSerie(serie)))
+                       .trimmed();
+    if (nome.isEmpty())
+        nome = QStringLiteral("Impegno");
+    return nome + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie) + QStringLiteral(" del ")
+           + dataBreve(data);
+}
+
+QString TestoRiferimentoControparteImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie)
+{
+    const QString controparte = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(),
+                                                                     QStringLiteral("I"))
+                                    .trimmed();
+    if (controparte.isEmpty())
+        return {};
+    QString testo = QStringLiteral("V.Rif.") + controparte;
+    const QDate d = QDate::fromString(
+        GetDataDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), QStringLiteral("I")).trimmed(),
+        QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid())
+        testo += QStringLiteral(" del ") + d.toString(QStringLiteral("dd/MM/yy"));
+    return testo;
+}
+
+EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,
+                                        DocumentoVendita &doc,
+                                        bool caricaDatiTestata,
+                                        const QString &numero,
+                                        const QString &serie,
+                                        const QString &riferimenti,
+                                        const QString &riferimentiControparte,
+                                        QList<RigaDocumento> *righeParziali)
+{
+    bool valido = false;
+    const qint64 n = numero.trimmed().toLongLong(&valido);
+    if (!valido || n <= 0)
+        return EsitoCaricamentoImpegno::NonTrovato;
+    DocumentoVendita impegno(db, QStringLiteral("IMPEGNO"), doc.token());
+    const auto letto = impegno.carica(n, ValoreSerie(serie), false);
+    if (letto == DocumentoVendita::EsitoCaricamento::Errore)
+        return EsitoCaricamentoImpegno::Errore;
+    if (letto == DocumentoVendita::EsitoCaricamento::Nuovo)
+        return EsitoCaricamentoImpegno::NonTrovato;
+    const auto numeri = numeriRiga(db, n, serie);
+    if (!numeri || numeri->size() != impegno.righe().size())
+        return EsitoCaricamentoImpegno::Errore;
+    const TestataDocumento &i = impegno.documento().testata;
+    if (caricaDatiTestata)
+        copiaTestata(doc, i);
+    accumula(doc.testata(), i);
+    if (!riferimento(doc, righeParziali, riferimenti) || !riferimento(doc, righeParziali, riferimentiControparte))
+        return EsitoCaricamentoImpegno::RigaRifiutata;
+    for (int k = 0; k < impegno.righe().size(); ++k) {
+        RigaDocumento r = impegno.righe().at(k);
+        const QString stato = r.statoRigo.trimmed().toUpper();
+        if (stato == QLatin1String("D") || stato == QLatin1String("S"))
+            continue;
+        const double aperta = r.quantita - r.quantitaEvasa;
+        if (!r.descrittiva() && aperta <= 0)
+            continue;
+        r.tipoOrigine = QStringLiteral("I");
+        r.numeroOrigine = n;
+        r.serieOrigine = serie.trimmed();
+        r.rigaOrigine = numeri->at(k);
+        if (r.descrittiva()) {
+            r.quantita = 0;
+            r.prezzo = Valuta();
+            r.importo = Valuta();
+            r.sconto1 = r.sconto2 = r.provvigione = r.provvigioneSub = r.colli = r.quantitaEvasa = 0;
+            r.moltiplicatore = 0;
+        } else {
+            r.quantita = aperta;
+            r.importo = Valuta::daDouble(aperta * r.prezzo.toDouble() * (1 - r.sconto1 / 100) * (1 - r.sconto2 / 100));
+        }
+        if (!aggiungi(doc, righeParziali, r))
+            return EsitoCaricamentoImpegno::RigaRifiutata;
+    }
+    doc.impostaEvasioneImpegni(true);
+    return EsitoCaricamentoImpegno::Caricato;
+}
+
+bool IsModoEvasioneImpegni(const QString &docGe)
+{
+    return docGe == ModoDdtImpegno || docGe == ModoFatturaImpegno;
+}
+
+EsitoGenerazione EseguiGenerazioneImpegni(DatabaseAzienda &db, const OpzioniGenerazione &o)
+{
+    EsitoGenerazione e;
+    e.titoloCompletamento = o.docGe == ModoDdtImpegno ? QStringLiteral("Generazione D.d.T. da impegni.")
+                                                      : QStringLiteral("Generazione Fatture da impegni.");
+    if (!o.documento)
+        return e;
+    const auto piano = LeggiPiano(o.cartellaPiani, TipoPiano::FatturaImpegno);
+    if (!piano)
+        return e;
+    e.pianoLetto = true;
+    DocumentoVendita &doc = *o.documento;
+    doc.azzera();
+    const auto registra = [&](const QString &riga) {
+        e.registro << riga;
+        e.fallimenti << riga;
+        if (o.registro)
+            o.registro(riga);
+    };
+    bool primaRiga = true;
+    int fatti = 0;
+    for (const QStringList &r : *piano) {
+        const QString numero = r.value(3).trimmed();
+        const QString serie = r.value(4).trimmed();
+        const QString nome = QStringLiteral("Impegno n. ") + numero + FormattaSerieConBarra(serie);
+        if (primaRiga) {
+            TestataDocumento &t = doc.testata();
+            t.data = QDate::fromString(r.value(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
+            (void) doc.applicaCausale(r.value(6).trimmed());
+            if (!r.value(7).trimmed().isEmpty())
+                t.descrizioneCausale = r.value(7).trimmed();
+            e.primoNumero = r.value(0).trimmed().toLongLong();
+            e.primaSerie = r.value(1).trimmed();
+            // The key of a document still to be written: one stored meanwhile is never overwritten.
+            if (doc.carica(e.primoNumero, e.primaSerie, false) != DocumentoVendita::EsitoCaricamento::Nuovo) {
+                doc.azzera();
+                registra(QStringLiteral("Documento di vendita già esistente."));
+                return e;
+            }
+        }
+        const QString modo = r.value(8).trimmed();
+        QString riferimenti, controparte;
+        if (modo == QLatin1String("RIFERIMENTI CONTROPARTE")) {
+            riferimenti = TestoRiferimentoControparteImpegno(db, numero, serie);
+        } else {
+            riferimenti = TestoRiferimentoImpegno(db, numero, serie, r.value(5));
+            if (modo == QLatin1String("ENTRAMBI RIFERIMENTI"))
+                controparte = TestoRiferimentoControparteImpegno(db, numero, serie);
+        }
+        const QString testo = QStringLiteral("Elaborazione Impegno n. ") + numero + FormattaSerieConBarra(serie)
+                              + QStringLiteral(" del ") + dataBreve(r.value(5));
+        avvisi().barraStato(testo);
+        if (o.progresso)
+            (void) o.progresso({fatti, int(piano->size()), testo});
+        const auto esito = CaricaDaImpegni(db, doc, primaRiga, numero, serie, riferimenti, controparte, o.righeParziali);
+        primaRiga = false;
+        ++fatti;
+        ++e.saltati;
+        if (esito == EsitoCaricamentoImpegno::Caricato)
+            --e.saltati;
+        else if (esito == EsitoCaricamentoImpegno::NonTrovato)
+            registra(nome + QStringLiteral(" non trovato."));
+        else if (esito == EsitoCaricamentoImpegno::RigaRifiutata)
+            registra(nome + QStringLiteral(": una riga è stata rifiutata."));
+        else
+            registra(nome + QStringLiteral(": errore nella lettura dell'archivio."));
+    }
+    (void) doc.calcolaTotali();
+    return e;
+}

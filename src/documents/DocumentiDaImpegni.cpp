@@ -168,8 +168,11 @@ std::optional<QList<int>> numeriRiga(DatabaseAzienda &db, qint64 numero, const Q
 
 QString TestoRiferimentoImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(
-                       db, GetCausaleMagazzinoDocumento(db, TabellaTestateImpegni, numero.trimmed(), NormalizzaSerie(serie)))
+    QString nome = GetDesDocumentoRiferimentiCausale(db,
+                                                     GetCausaleMagazzinoDocumento(db,
+                                                                                  TabellaTestateImpegni,
+                                                                                  numero.trimmed(),
+                                                                                  NormalizzaSerie(serie)))
                        .trimmed();
     if (nome.isEmpty())
         nome = QStringLiteral("Impegno");
@@ -179,9 +182,8 @@ QString TestoRiferimentoImpegno(DatabaseAzienda &db, const QString &numero, cons
 
 QString TestoRiferimentoControparteImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie)
 {
-    const QString controparte = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(),
-                                                                     QStringLiteral("I"))
-                                    .trimmed();
+    const QString controparte
+        = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), QStringLiteral("I")).trimmed();
     if (controparte.isEmpty())
         return {};
     QString testo = QStringLiteral("V.Rif.") + controparte;

@@ -32,17 +32,28 @@ QString testoData(const QDate &d)
 // percentages, two amounts and the VAT flag.
 const QStringList &colonneConfronto()
 {
-    static const QStringList c = {QStringLiteral("Codice Cliente"),     QStringLiteral("Ragione Sociale"),
-                                  QStringLiteral("Codice recap"),       QStringLiteral("Indirizzo recap"),
-                                  QStringLiteral("Partita Iva"),        QStringLiteral("Codice Pagamento"),
-                                  QStringLiteral("Descrizione Pagamento"), QStringLiteral("Codice banca"),
-                                  QStringLiteral("Descrizione Banca"),  QStringLiteral("Codice Agenzia"),
-                                  QStringLiteral("Descrizione Agenzia"), QStringLiteral("Cod agente"),
-                                  QStringLiteral("Cod SubAgente"),      QStringLiteral("Numero Listino"),
-                                  QStringLiteral("Codice Valuta"),      QStringLiteral("Cambio"),
-                                  QStringLiteral("Sconto Pagamento %"), QStringLiteral("Sconto (cliente)%"),
-                                  QStringLiteral("Sconto2 (cliente)%"), QStringLiteral("Spese di incasso"),
-                                  QStringLiteral("Bolli"),              QStringLiteral("Scorporo iva")};
+    static const QStringList c = {QStringLiteral("Codice Cliente"),
+                                  QStringLiteral("Ragione Sociale"),
+                                  QStringLiteral("Codice recap"),
+                                  QStringLiteral("Indirizzo recap"),
+                                  QStringLiteral("Partita Iva"),
+                                  QStringLiteral("Codice Pagamento"),
+                                  QStringLiteral("Descrizione Pagamento"),
+                                  QStringLiteral("Codice banca"),
+                                  QStringLiteral("Descrizione Banca"),
+                                  QStringLiteral("Codice Agenzia"),
+                                  QStringLiteral("Descrizione Agenzia"),
+                                  QStringLiteral("Cod agente"),
+                                  QStringLiteral("Cod SubAgente"),
+                                  QStringLiteral("Numero Listino"),
+                                  QStringLiteral("Codice Valuta"),
+                                  QStringLiteral("Cambio"),
+                                  QStringLiteral("Sconto Pagamento %"),
+                                  QStringLiteral("Sconto (cliente)%"),
+                                  QStringLiteral("Sconto2 (cliente)%"),
+                                  QStringLiteral("Spese di incasso"),
+                                  QStringLiteral("Bolli"),
+                                  QStringLiteral("Scorporo iva")};
     return c;
 }
 
@@ -69,8 +80,8 @@ QStringList ImpegnoEvadibile::daRigaLista(const QString &riga)
 }
 
 std::optional<QList<ImpegnoEvadibile>> CercaImpegniEvadibili(DatabaseAzienda &db,
-                                                            RicercaImpegni ricerca,
-                                                            const QString &testo)
+                                                             RicercaImpegni ricerca,
+                                                             const QString &testo)
 {
     // The customer search keeps to customers; the counterpart number reaches any commitment.
     const QString condizione = ricerca == RicercaImpegni::PerCliente

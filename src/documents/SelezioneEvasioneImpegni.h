@@ -37,8 +37,8 @@ enum class RicercaImpegni { PerCliente, PerDocControparte };
 // Customer commitments of the customer (or of the counterpart document number) in number order,
 // those with nothing left to fulfil left out; nullopt on a database error.
 std::optional<QList<ImpegnoEvadibile>> CercaImpegniEvadibili(DatabaseAzienda &db,
-                                                            RicercaImpegni ricerca,
-                                                            const QString &testo);
+                                                             RicercaImpegni ricerca,
+                                                             const QString &testo);
 
 // The 22 header and footer values fulfilled commitments must share; nullopt when the
 // commitment is not there (or the read failed).

@@ -887,7 +887,8 @@ void frmDocumentiVendita::txtDataDoc_GotFocus()
     }
     stato(QStringLiteral(" Digitare la data del documento"));
     txtDataDoc_LostFocus();
-    m_modificato = false;
+    // A document built from commitments is unsaved however its date is entered.
+    m_modificato = m_doc->nuovo() && m_doc->evasioneImpegni();
 }
 
 void frmDocumentiVendita::txtDataDoc_LostFocus()

@@ -45,7 +45,6 @@ QString ricercaCausaleImpegni(clsRicerca &r, const QString &t)
 
 } // namespace
 
-
 frmEvasioneImpegni::frmEvasioneImpegni(const QString &docGe, QWidget *parent)
     : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmEvasioneImpegni>())
@@ -78,7 +77,8 @@ frmEvasioneImpegni::frmEvasioneImpegni(const QString &docGe, QWidget *parent)
         ui->txtSerie->setText(ui->txtSerie->text().toUpper());
         return true;
     });
-    m_campi->allUscita(ui->txtNumeroDoc, [] { MessaggioBarraStato(QStringLiteral(" Digitare il numero del documento")); });
+    m_campi->allUscita(ui->txtNumeroDoc,
+                       [] { MessaggioBarraStato(QStringLiteral(" Digitare il numero del documento")); });
     m_campi->aggiungi(ui->txtRicerca);
     m_campi->validazione(ui->txtRicerca, [this] { return validaRicerca(); });
     m_campi->aggiungi(ui->lstRicerca);

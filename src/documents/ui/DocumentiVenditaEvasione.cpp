@@ -74,7 +74,6 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     RefreshStampato();
     strumentiDopoCaricamento();
     m_campi->accettaValori();
-    m_modificato = true;
 
     avvisi().beep();
     QString testo = QStringLiteral("Elaborazione completata.");
@@ -84,6 +83,8 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     ui->txtDataDoc->setFocus(Qt::OtherFocusReason);
     SelezionaTestoControllo(ui->txtDataDoc);
     (void) validaCausale();
+    // Built, not saved: leaving asks first.
+    m_modificato = true;
 
     if (parziale) {
         m_righeEvasione = new frmDocumentiVenditaRighe(window());

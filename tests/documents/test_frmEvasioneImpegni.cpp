@@ -1,0 +1,204 @@
+#include "ProvaEvasioneImpegni.h"
+
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/TextBoxDate.h"
+#include "documents/frmDocumentiVendita.h"
+#include "documents/frmDocumentiVenditaRighe.h"
+#include "support/AttesaModale.h"
+#include "support/Finestre.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A DDT from commitments through the real windows: the selection dialog with its keys, the
+// document built and left unsaved, saved with Ctrl+N or abandoned with Ctrl+R, and the rows
+// window of partial fulfilment.
+class FinestraEvasioneImpegni : public ProvaEvasioneImpegni
+{
+protected:
+    void SetUp() override
+    {
+        ProvaEvasioneImpegni::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Tipo ddt\" = 1 WHERE \"Codice Causale\" = '001'"));
+        impegno(5, QString(), {{"ART1", 10}, {"ART2", 4}});
+        impegno(6, QString(), {{"ART3", 2}});
+        Sessione &s = Sessione::corrente();
+        s.database().chiudi();
+        ASSERT_TRUE(s.database().apri(parametri()));
+        s.CodiceAziendaAttiva = QStringLiteral("001");
+        s.consegna.RicercaInCorso = false;
+        s.consegna.CaricamentoRecordInCorso = false;
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiVenditaRighe"))
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        Sessione::corrente().consegna.ModoGenerazione = 0;
+        Sessione::corrente().database().chiudi();
+        ProvaEvasioneImpegni::TearDown();
+    }
+
+    static void tasto(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(w, k, m);
+        QCoreApplication::processEvents();
+    }
+
+    // In the selection: `azione` chooses the commitments, then the number of the document to
+    // generate takes the focus (its number proposed), the date is typed and Enter runs.
+    void seleziona(std::function<void(QWidget *)> azione, bool parziale = false)
+    {
+        quandoAppare(QStringLiteral("frmEvasioneImpegni"), [azione, parziale](QWidget *f) {
+            azione(f);
+            auto *chk = campo<QCheckBox>(f, "chkEvasioneParziale");
+            if (chk->isChecked() != parziale) {
+                chk->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(chk, Qt::Key_Space);
+            }
+            campo(f, "txtNumeroDocGen")->setFocus(Qt::OtherFocusReason);
+            auto *d = campo<TextBoxDate>(f, "txtDataDocGen");
+            d->casella()->setFocus(Qt::OtherFocusReason);
+            d->casella()->selectAll();
+            QTest::keyClicks(d->casella(), QStringLiteral("02042025"));
+            QTest::keyClick(d->casella(), Qt::Key_Return);
+        });
+    }
+
+    frmDocumentiVendita *apriDdtDaImpegni()
+    {
+        auto *w = apriFinestra<frmDocumentiVendita>(
+            {{QStringLiteral("DocVe"), QStringLiteral("DDT")}, {QStringLiteral("DocGe"), QStringLiteral("DDT IMPEGNO")}});
+        w->setProperty("finestraCorvella", true);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    QStringList righe(const frmDocumentiVendita *w)
+    {
+        QStringList r;
+        for (const RigaDocumento &x : w->documento().righe())
+            r << (x.descrittiva() ? x.descrizione
+                                  : QStringLiteral("%1 %2 %3/%4").arg(x.articolo).arg(x.quantita).arg(x.numeroOrigine).arg(x.rigaOrigine));
+        return r;
+    }
+};
+
+// One commitment by its number: the DDT is built and left unsaved; its save records the
+// fulfilment, and a second DDT abandoned records nothing.
+TEST_P(FinestraEvasioneImpegni, PerNumeroRegistrataAlSalvataggioNonAllAbbandono)
+{
+    seleziona([](QWidget *f) {
+        auto *n = campo(f, "txtNumeroDoc");
+        n->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(n, QStringLiteral("5"));
+        QTest::keyClick(n, Qt::Key_Tab);
+    });
+    frmDocumentiVendita *w = apriDdtDaImpegni();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Elaborazione completata."))) << avvisi.testi().join(u'|').toStdString();
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_EQ(righe(w),
+              (QStringList{QStringLiteral("Impegno n.5 del 01/03/25"), QStringLiteral("ART1 10 5/0"),
+                           QStringLiteral("ART2 4 5/1")}));
+    EXPECT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000012"));
+    EXPECT_TRUE(w->Modificato());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 0);
+
+    tasto(campo(w, "txtCodiceCliente"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 1) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(evasa(5, QString(), 0).toDouble(), 10);
+    EXPECT_EQ(evasa(5, QString(), 1).toDouble(), 4);
+    EXPECT_EQ(impegnato(QStringLiteral("ART1")), 0);
+    evaseComeIMovimenti();
+    // The window goes on as an ordinary DDT window: a further save records nothing twice.
+    EXPECT_FALSE(w->documento().evasioneImpegni());
+
+    // The other commitment, built and then abandoned.
+    avvisi.azzera();
+    seleziona([](QWidget *f) {
+        auto *n = campo(f, "txtNumeroDoc");
+        n->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(n, QStringLiteral("6"));
+    });
+    frmDocumentiVendita *altra = apriDdtDaImpegni();
+    ASSERT_EQ(righe(altra).size(), 2);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    tasto(campo(altra, "txtCodiceCliente"), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(altra->inStatoDati());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 1);
+    EXPECT_EQ(evasa(6, QString(), 0).toDouble(), 0);
+    progressiviComeIlRicalcolo();
+}
+
+// Commitments found by customer, both chosen, and taken row by row from the rows window: a
+// code typed in lower case, another quantity, a code that is not there.
+TEST_P(FinestraEvasioneImpegni, PerClienteConRigheScelteUnaAllaVolta)
+{
+    seleziona(
+        [](QWidget *f) {
+            auto *modo = campo<QComboBox>(f, "cmbEvasione");
+            modo->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(modo, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            auto *r = campo(f, "txtRicerca");
+            ASSERT_TRUE(r->isEnabled());
+            r->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(r, QStringLiteral("12"));
+            QTest::keyClick(r, Qt::Key_Tab);
+            EXPECT_EQ(r->text(), QStringLiteral("000012"));
+            QTest::keyClick(campo<QPushButton>(f, "cmdRicerca"), Qt::Key_Space);
+            auto *lista = campo<QListWidget>(f, "lstRicerca");
+            ASSERT_EQ(lista->count(), 2);
+            EXPECT_EQ(lista->item(0)->text().mid(28, 6), QStringLiteral("     5"));
+            EXPECT_EQ(lista->item(0)->text().mid(53, 9).trimmed(), QStringLiteral("Inevaso"));
+            lista->setFocus(Qt::OtherFocusReason);
+            lista->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(lista, Qt::Key_Space);
+            QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Space);
+        },
+        true);
+    frmDocumentiVendita *w = apriDdtDaImpegni();
+    ASSERT_TRUE(w->inStatoDati()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(w->documento().righe().isEmpty());
+    QPointer<frmDocumentiVenditaRighe> r = w->righeEvasione();
+    ASSERT_TRUE(r && r->isVisible());
+    EXPECT_EQ(r->righe().size(), 5); // two reference rows, three rows
+
+    auto *codice = campo(r, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("art2"));
+    tasto(codice, Qt::Key_Return);
+    QTest::keyClicks(codice, QStringLiteral("ART1"));
+    auto *q = campo<QuantitaBox>(r, "txtQuantita");
+    QTest::keyClicks(q->casella(), QStringLiteral("3"));
+    tasto(q->casella(), Qt::Key_Return);
+    QTest::keyClicks(codice, QStringLiteral("ZZ"));
+    tasto(codice, Qt::Key_Return);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Articolo non disponibile fra le righe evadibili.")));
+    EXPECT_EQ(righe(w), (QStringList{QStringLiteral("ART2 4 5/1"), QStringLiteral("ART1 3 5/0")}));
+    EXPECT_EQ(r->righe().size(), 3);
+
+    tasto(codice, Qt::Key_Escape);
+    EXPECT_FALSE(r);
+    tasto(campo(w, "txtCodiceCliente"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(evasa(5, QString(), 0).toDouble(), 3);
+    EXPECT_EQ(evasa(5, QString(), 1).toDouble(), 4);
+    EXPECT_EQ(evasa(6, QString(), 0).toDouble(), 0);
+    evaseComeIMovimenti();
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraEvasioneImpegni);
+
+} // namespace

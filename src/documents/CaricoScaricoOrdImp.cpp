@@ -9,12 +9,14 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/RicercheCliFor.h"
 #include "rules/DeterminaPrezzo.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RigheDocumenti.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/SerieDocumenti.h"
+#include "rules/UltimiPrezzi.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -439,4 +441,28 @@ CaricoScaricoOrdImp::Campo CaricoScaricoOrdImp::verificaObbligatori(const Testat
     if (c.valoreObbligatorio && totaleValore.zero())
         return manca(QStringLiteral("Il valore totale del movimento deve essere maggiore di zero."), Campo::Valore);
     return Campo::Nessuno;
+}
+
+bool CaricoScaricoOrdImp::AggiornaUltimiPrezziRigo(const TestataCaricoScarico &t,
+                                                   const QString &articolo,
+                                                   double prezzo,
+                                                   double sconto1,
+                                                   double sconto2,
+                                                   bool controllaData)
+{
+    const QString tipo = t.tipoCliFor.trimmed().toUpper();
+    if ((tipo != QLatin1String("C") && tipo != QLatin1String("F")) || t.controparte.trimmed().isEmpty()
+        || articolo.trimmed().isEmpty() || prezzo == 0 || !IsGestioneUltimiPrezzi(m_db, tipo, t.controparte.trimmed()))
+        return true;
+    const QDate data = t.dataRegistrazione.isValid() ? t.dataRegistrazione : QDate::currentDate();
+    return AggiornaUltimoPrezzo(m_db,
+                                tipo,
+                                t.controparte.trimmed(),
+                                articolo.trimmed(),
+                                data.toString(QStringLiteral("dd/MM/yyyy")),
+                                prezzo,
+                                sconto1,
+                                sconto2,
+                                controllaData,
+                                m_token);
 }

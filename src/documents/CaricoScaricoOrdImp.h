@@ -152,6 +152,16 @@ public:
     // been told).
     [[nodiscard]] bool AggiornaQtaEvasa(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe);
 
+    // A row inserted or changed with a price, for a customer or supplier whose last prices are
+    // kept: the price and discounts become the counterpart's last for the item, dated by the
+    // registration date (today when it has none).
+    [[nodiscard]] bool AggiornaUltimiPrezziRigo(const TestataCaricoScarico &t,
+                                                const QString &articolo,
+                                                double prezzo,
+                                                double sconto1,
+                                                double sconto2,
+                                                bool controllaData);
+
     // The ledger rows of one of the two movements: numbered by grid position, the expenses shared
     // by value, the unit price per first unit.
     QList<RigaMagazzino> righeMovimento(const TestataCaricoScarico &t,

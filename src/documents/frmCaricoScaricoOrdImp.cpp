@@ -15,7 +15,10 @@
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/Impostazioni.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
+#include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/Ricerche.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -24,6 +27,7 @@
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/RigheDocumenti.h"
 #include "rules/SerieDocumenti.h"
+#include "warehouse/ui/CampoLotto.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,6 +116,9 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
                 SelezionaTestoControllo(c);
                 return false;
             }
+            // A first discount opens the second; without one the second stays shut.
+            if (c == ui->txt1Sconto)
+                abilitaSconto2(s != 0, s > 0);
             AggiornaValore();
             return true;
         });
@@ -133,6 +140,20 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
     CollegaF4(*m_campi, ui->txtCodiceArticolo, [](clsRicerca &r, const QString &testo) {
         return r.F4Articoli(testo, db().parametri());
     });
+    CollegaF4(*m_campi, ui->txtCodiceIva, [](clsRicerca &r, const QString &testo) {
+        return r.F4CodIva(testo, db().parametri());
+    });
+    // The lot: F4 the lots of the item in the header's deposit, F3 the lots register; leaving,
+    // an item with lot handling takes only a lot coded for it.
+    CampoLotto::Riga lotto{[this] { return ui->txtDeposito->text().trimmed(); },
+                           [this] { return ui->txtCodiceArticolo->text().trimmed(); },
+                           [this] { return m_motore->didascalia(); }};
+    CampoLotto::tasti(*m_campi, ui->txtLotto, lotto);
+    m_campi->validazione(ui->txtLotto, [this] {
+        return CampoLotto::verifica(ui->txtCodiceArticolo->text().trimmed(),
+                                    ui->txtLotto->text().trimmed(),
+                                    m_motore->didascalia());
+    });
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         QWidget *f = m_campi->campoAttivo();
         if (e->key() == Qt::Key_Escape) {
@@ -141,6 +162,10 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
         }
         if (e->key() == Qt::Key_F4 && (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine)) {
             cercaOrdine();
+            return true;
+        }
+        if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier) && f == ui->txtCodiceIva) {
+            (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuCodiciIva"));
             return true;
         }
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
@@ -208,6 +233,24 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
         g->setColumnWidth(c, daTwips(larghezze[c]));
         g->setColumnHidden(c, larghezze[c] == 0);
     }
+    g->setHorizontalHeaderItem(14,
+                               new QTableWidgetItem(LeggiRiferimento(QStringLiteral("MOVMAG: Etichetta libero2"),
+                                                                     QStringLiteral("Libero2"))));
+    g->setHorizontalHeaderItem(15,
+                               new QTableWidgetItem(LeggiRiferimento(QStringLiteral("MOVMAG: Etichetta libero3"),
+                                                                     QStringLiteral("Libero3"))));
+    CaricaLarghezzeColonne(g, QStringLiteral("Movimenti Magazzino"));
+    // The captions of the note and free fields are the company's own, renamed by a double click.
+    m_etichette = {{ui->lblNote, QStringLiteral("Movimenti Magazzino: Note")},
+                   {ui->lblLibero2, QStringLiteral("Movimenti Magazzino: Libero2")},
+                   {ui->lblLibero3, QStringLiteral("Movimenti Magazzino: Libero3")}};
+    for (const auto &[etichetta, chiave] : std::as_const(m_etichette)) {
+        etichetta->setText(LeggiRiferimento(chiave, etichetta->text()));
+        etichetta->installEventFilter(this);
+    }
+    m_controllaDataUltimiPrezzi
+        = LeggiRiferimento(QStringLiteral("Ultimi prezzi: check date before update"), QStringLiteral("0")).trimmed()
+          == QLatin1String("1");
     connect(g, &QTableWidget::cellDoubleClicked, this, [this] { CaricaRigaInCampi(); });
     m_trascinamento = new GrigliaTrasferimento(g, this, [this](SorgenteTrasferimento &sorgente) {
         if (!m_dati) {
@@ -703,7 +746,9 @@ void frmCaricoScaricoOrdImp::cmdIns_Click()
     const int dove = (sel >= 0 && sel < m_righe.size() - 1) ? sel : m_righe.size();
     m_righe.insert(dove, r);
     m_variato = true;
+    AggiornaUltimiPrezziRigo(r);
     Azzera_Campi_Inserimento();
+    aggiornaSconto2();
     mostraGriglia(dove);
     if (!Fase_CaricaRighe)
         ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
@@ -725,7 +770,9 @@ void frmCaricoScaricoOrdImp::cmdVar_Click()
     }
     m_righe[sel] = r;
     m_variato = true;
+    AggiornaUltimiPrezziRigo(r);
     Azzera_Campi_Inserimento();
+    aggiornaSconto2();
     mostraGriglia(sel);
     ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
 }
@@ -933,6 +980,7 @@ void frmCaricoScaricoOrdImp::closeEvent(QCloseEvent *e)
 {
     // Asked only once an order is loaded and something changed.
     if (!m_variato || !m_dati || ui->txtNumReg->text().trimmed().isEmpty()) {
+        SaveControlli();
         e->accept();
         return;
     }
@@ -944,12 +992,14 @@ void frmCaricoScaricoOrdImp::closeEvent(QCloseEvent *e)
                              Avvisi::Risposta::Si)) {
     case Avvisi::Risposta::Si:
         if (m_campi->validaCampoAttivo() && conferma(true)) {
+            SaveControlli();
             e->accept();
             return;
         }
         e->ignore();
         return;
     case Avvisi::Risposta::No:
+        SaveControlli();
         e->accept();
         return;
     default:
@@ -960,5 +1010,50 @@ void frmCaricoScaricoOrdImp::closeEvent(QCloseEvent *e)
 
 bool frmCaricoScaricoOrdImp::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (const auto &[etichetta, chiave] : std::as_const(m_etichette))
+            if (o == etichetta) {
+                RinominaCampoLibero(this, etichetta);
+                return true;
+            }
     return QWidget::eventFilter(o, e);
+}
+
+void frmCaricoScaricoOrdImp::SaveControlli()
+{
+    for (const auto &[etichetta, chiave] : std::as_const(m_etichette))
+        (void) ScriviRiferimento(chiave, etichetta->text());
+}
+
+void frmCaricoScaricoOrdImp::abilitaSconto2(bool abilita, bool fuoco)
+{
+    ui->txt2Sconto->setEnabled(abilita);
+    abilita ? ColoraControlliAttivi(ui->txt2Sconto) : ColoraControlliInattivi(ui->txt2Sconto);
+    // After the key that left discount 1 has moved the focus on.
+    if (abilita && fuoco)
+        QTimer::singleShot(0, ui->txt2Sconto, [this] { ui->txt2Sconto->setFocus(Qt::OtherFocusReason); });
+}
+
+// After an insert or change: the second discount shut while the first is 0, emptied when 0.
+void frmCaricoScaricoOrdImp::aggiornaSconto2()
+{
+    if (numero(ui->txt1Sconto) == 0)
+        abilitaSconto2(false, false);
+    AggiornaValore();
+    if (numero(ui->txt2Sconto) == 0) {
+        ui->txt2Sconto->clear();
+        ColoraControlliInattivi(ui->txt2Sconto);
+    }
+}
+
+void frmCaricoScaricoOrdImp::AggiornaUltimiPrezziRigo(const RigaCaricoScarico &r)
+{
+    const TestataCaricoScarico t = testataDaCampi();
+    const double prezzo = numero(ui->txtPrezzoUnitario);
+    (void) m_motore->AggiornaUltimiPrezziRigo(t,
+                                              r.articolo,
+                                              prezzo,
+                                              numero(ui->txt1Sconto),
+                                              numero(ui->txt2Sconto),
+                                              m_controllaDataUltimiPrezzi);
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class frmCaricoScaricoOrdImp;
 }
@@ -83,6 +85,13 @@ private:
     int rigaSelezionata() const;
     double numero(const QLineEdit *campo) const;
     void stato(const QString &testo);
+    // Discount 2, the last prices of a row, the captions of the free fields.
+    void abilitaSconto2(bool abilita, bool fuoco);
+    void aggiornaSconto2();
+    void AggiornaUltimiPrezziRigo(const RigaCaricoScarico &r);
+    void SaveControlli();
+    QList<std::pair<QLabel *, QString>> m_etichette;
+    bool m_controllaDataUltimiPrezzi = false;
 
     std::unique_ptr<Ui::frmCaricoScaricoOrdImp> ui;
     std::unique_ptr<CaricoScaricoOrdImp> m_motore;

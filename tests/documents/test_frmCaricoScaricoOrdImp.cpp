@@ -1,3 +1,4 @@
+#include "core/Impostazioni.h"
 #include "core/db/Query.h"
 #include "documents/frmCaricoScaricoOrdImp.h"
 #include "documents/ui/RegistrazioneFinestre.h"
@@ -209,6 +210,77 @@ TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)
     EXPECT_TRUE(avvisi.voci.at(0).domanda);
     EXPECT_EQ(movimenti(), 0);
     EXPECT_EQ(evasa(0), 0);
+}
+
+// A row typed by hand for a customer whose last prices are kept: discount 2 opens only after a
+// discount 1, a lot not coded for an item with lot handling is refused, the insert remembers the
+// price; the free-field captions come from the company's settings.
+TEST_P(FinestraCaricoScarico, RigaConScontiLottoEUltimoPrezzo)
+{
+    ASSERT_TRUE(ScriviRiferimento(QStringLiteral("Movimenti Magazzino: Libero2"), QStringLiteral("Colore")));
+    ASSERT_TRUE(ScriviRiferimento(QStringLiteral("MOVMAG: Etichetta libero2"), QStringLiteral("Colore")));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Anagrafica Clienti"),
+                              {{QStringLiteral("Codice Cliente"), QStringLiteral("000001")},
+                               {QStringLiteral("Ragione Sociale"), QStringLiteral("Ditta l'Una")},
+                               {QStringLiteral("Gestione ultimi prezzi"), 1}}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Gestione lotti\" = 1 WHERE "
+                                         "\"Codice Articolo\" = 'A1'")));
+    frmCaricoScaricoOrdImp *w = apri();
+    EXPECT_EQ(campo<QLabel>(w, "lblLibero2")->text(), QStringLiteral("Colore"));
+    EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->horizontalHeaderItem(14)->text(), QStringLiteral("Colore"));
+    scegliImpegno(w, QStringLiteral("5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    campo<QTableWidget>(w, "vsMovimenti")->clearSelection();
+
+    digitaCodice(campo(w, "txtCodiceArticolo"), QStringLiteral("A1"));
+    auto *quantita = campo(w, "txtQuantità");
+    quantita->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(quantita, QStringLiteral("2"));
+    auto *prezzo = campo(w, "txtPrezzoUnitario");
+    prezzo->setFocus(Qt::OtherFocusReason);
+    prezzo->selectAll();
+    QTest::keyClicks(prezzo, QStringLiteral("12"));
+    QTest::keyClick(prezzo, Qt::Key_Tab);
+    auto *sconto1 = campo(w, "txt1Sconto");
+    auto *sconto2 = campo(w, "txt2Sconto");
+    sconto1->setFocus(Qt::OtherFocusReason);
+    sconto1->selectAll();
+    QTest::keyClicks(sconto1, QStringLiteral("0"));
+    QTest::keyClick(sconto1, Qt::Key_Tab);
+    EXPECT_FALSE(sconto2->isEnabled());
+    sconto1->setFocus(Qt::OtherFocusReason);
+    sconto1->selectAll();
+    QTest::keyClicks(sconto1, QStringLiteral("10"));
+    QTest::keyClick(sconto1, Qt::Key_Tab);
+    EXPECT_TRUE(sconto2->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sconto2->hasFocus(); }, 3000));
+
+    auto *lotto = campo(w, "txtLotto");
+    lotto->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(lotto, QStringLiteral("ZZ"));
+    QTest::keyClick(lotto, Qt::Key_Tab);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("L'articolo ha la gestione dei lotti/matricole attiva.\n"
+                                               "Indicare un lotto/matricola esistente (F4 = Lista)")));
+    EXPECT_TRUE(lotto->hasFocus());
+    lotto->clear();
+    avvisi.azzera();
+
+    prezzo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(prezzo, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 3) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->righe().at(2).articolo, QStringLiteral("A1"));
+    // Cleared for the next row: discount 2 shut again.
+    EXPECT_FALSE(sconto2->isEnabled());
+    Query q(db);
+    ASSERT_TRUE(q.esegui(
+        QStringLiteral(
+            "SELECT \"Ultimo prezzo\", \"Sconto 1 ultimo prezzo\" FROM \"Ultimi prezzi\" WHERE \"Codice Articolo\" "
+            "= 'A1'"),
+        {}));
+    ASSERT_TRUE(q.next()) << "no last price";
+    EXPECT_EQ(q.valore(0).toDouble(), 12);
+    EXPECT_EQ(q.valore(1).toDouble(), 10);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraCaricoScarico);

@@ -79,8 +79,8 @@ protected:
 
     frmDocumentiVendita *apriDdtDaImpegni()
     {
-        auto *w = apriFinestra<frmDocumentiVendita>(
-            {{QStringLiteral("DocVe"), QStringLiteral("DDT")}, {QStringLiteral("DocGe"), QStringLiteral("DDT IMPEGNO")}});
+        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QStringLiteral("DDT")},
+                                                     {QStringLiteral("DocGe"), QStringLiteral("DDT IMPEGNO")}});
         w->setProperty("finestraCorvella", true);
         QCoreApplication::processEvents();
         return w;
@@ -91,7 +91,11 @@ protected:
         QStringList r;
         for (const RigaDocumento &x : w->documento().righe())
             r << (x.descrittiva() ? x.descrizione
-                                  : QStringLiteral("%1 %2 %3/%4").arg(x.articolo).arg(x.quantita).arg(x.numeroOrigine).arg(x.rigaOrigine));
+                                  : QStringLiteral("%1 %2 %3/%4")
+                                        .arg(x.articolo)
+                                        .arg(x.quantita)
+                                        .arg(x.numeroOrigine)
+                                        .arg(x.rigaOrigine));
         return r;
     }
 };
@@ -110,7 +114,8 @@ TEST_P(FinestraEvasioneImpegni, PerNumeroRegistrataAlSalvataggioNonAllAbbandono)
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Elaborazione completata."))) << avvisi.testi().join(u'|').toStdString();
     ASSERT_TRUE(w->inStatoDati());
     EXPECT_EQ(righe(w),
-              (QStringList{QStringLiteral("Impegno n.5 del 01/03/25"), QStringLiteral("ART1 10 5/0"),
+              (QStringList{QStringLiteral("Impegno n.5 del 01/03/25"),
+                           QStringLiteral("ART1 10 5/0"),
                            QStringLiteral("ART2 4 5/1")}));
     EXPECT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000012"));
     EXPECT_TRUE(w->Modificato());

@@ -40,8 +40,11 @@ protected:
                 finestre << w;
         for (const auto &w : finestre)
             delete w.data();
-        // The lookup keeps its own connection between lookups: let the database go.
-        OggettoRicerca().ChiudiArchivio();
+        // The lookup keeps its own connection between lookups: let the database go. A skipped
+        // test opened none, and making the lookup before the database layer exists would destroy
+        // it after that layer at the process's exit.
+        if (!IsSkipped())
+            OggettoRicerca().ChiudiArchivio();
         Sessione::corrente().database().chiudi();
         DbTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "core/ricerche/RicercheContabili.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "einvoice/frmBrowseFE.h"
 #include "einvoice/frmImportFattureXMLOpzioni.h"
 #include "lookup/ui/CampiConto.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
 #include <QToolBar>
@@ -434,14 +434,14 @@ void frmImportFattureXML::ApriOpzioni()
 
 void frmImportFattureXML::cmdSfoglia_Click()
 {
-    QString cartella = CartellaIniziale(m_db);
+    const QString cartella = CartellaIniziale(m_db);
     if (!cartella.isEmpty())
         QDir().mkpath(cartella);
-    const QString scelto = QFileDialog::getOpenFileName(this,
-                                                        QStringLiteral("Sfoglia fatture elettroniche cartella"),
-                                                        cartella,
-                                                        QStringLiteral(
-                                                            "Fatture elettroniche (*.xml *.XML *.p7m *.P7M)"));
-    if (!scelto.isEmpty())
-        ui->txtNomeFile->setText(QDir::toNativeSeparators(scelto));
+    frmBrowseFE sfoglia(this);
+    sfoglia.setWindowTitle(QStringLiteral("Sfoglia fatture elettroniche cartella"));
+    sfoglia.SetDirectoryIniziale(cartella);
+    sfoglia.CaricaFattureCartella(cartella);
+    sfoglia.exec();
+    if (sfoglia.premutoOk)
+        ui->txtNomeFile->setText(sfoglia.nomeFileSelezionato);
 }

@@ -8,6 +8,7 @@
 #include "einvoice/ui/RegistrazioneFinestre.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -288,6 +291,31 @@ TEST_P(FinestraImport, CampiRichiesti)
               QStringList{QStringLiteral("Indicare la causale di magazzino da utilizzare per le note di credito")});
     EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodCausale1"));
     EXPECT_EQ(movimenti(), 0);
+}
+
+// The browse button opens the folder browser on the options' start folder: the file confirmed
+// there comes into the file name; closing it without one changes nothing.
+TEST_P(FinestraImport, SfogliaDallaCartellaIniziale)
+{
+    const QString arrivi = cartella() + QStringLiteral("/sdi/IN_FAT/DaElaborare");
+    ASSERT_TRUE(QDir().mkpath(arrivi));
+    const QString file = arrivi + QStringLiteral("/IT01234567890_FPR01.xml");
+    ASSERT_TRUE(QFile::copy(copiaEsempio(QStringLiteral("IT01234567890_FPR01.xml")), file));
+    QPointer<frmImportFattureXML> w = finestra(QString());
+    auto *sfoglia = w->findChild<QPushButton *>(QStringLiteral("cmdSfoglia"));
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmBrowseFE"), [](QWidget *b) {
+        auto *g = b->findChild<QTableWidget *>(QStringLiteral("vsGriglia"));
+        g->setFocus(Qt::OtherFocusReason);
+        g->selectRow(0);
+        b->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
+    });
+    QTest::mouseClick(sfoglia, Qt::LeftButton);
+    EXPECT_EQ(campo(w, "txtNomeFile")->text(), file);
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmBrowseFE"), [](QWidget *b) {
+        b->findChild<QAction *>(QStringLiteral("mnuAnnulla"))->trigger();
+    });
+    QTest::mouseClick(sfoglia, Qt::LeftButton);
+    EXPECT_EQ(campo(w, "txtNomeFile")->text(), file);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraImport);

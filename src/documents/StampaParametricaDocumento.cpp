@@ -96,6 +96,15 @@ QString testoFlagMezzo(const TestataDocumento &t)
     return QString::number(qRound(t.mezzoTrasporto));
 }
 
+// "Libero1..." to "Libero10...".
+QStringList numerati(const QString &modello)
+{
+    QStringList l;
+    for (int i = 1; i <= 10; ++i)
+        l << modello.arg(i);
+    return l;
+}
+
 void aggiungiCampo(CampiValori &c, const QString &nome, const QVariant &valore)
 {
     c.append({nome, valore});
@@ -220,6 +229,31 @@ void CampiStampaParametrica::leggi(const QString &testoLibero)
     const TestataDocumento &t = m_doc.testata;
     m_noCodiceArticolo = IsNoStampaCodiceArticoloCliFor(m_db, t.tipoCliFor, t.controparte.trimmed());
     m_stampaPrezziDdt = IsStampaPrezziInDDTCliFor(m_db, t.tipoCliFor, t.controparte.trimmed());
+}
+
+void CampiStampaParametrica::limitaA(const QSet<QString> &nomi)
+{
+    m_richiesti = nomi;
+}
+
+bool CampiStampaParametrica::serve(std::initializer_list<QString> nomi) const
+{
+    if (!m_richiesti)
+        return true;
+    for (const QString &n : nomi)
+        if (m_richiesti->contains(n))
+            return true;
+    return false;
+}
+
+bool CampiStampaParametrica::serve(const QStringList &nomi) const
+{
+    if (!m_richiesti)
+        return true;
+    for (const QString &n : nomi)
+        if (m_richiesti->contains(n))
+            return true;
+    return false;
 }
 
 QString CampiStampaParametrica::tipoCliFor() const
@@ -505,6 +539,7 @@ CampiValori CampiStampaParametrica::riga(const RigaDocumento &r) const
     double quantitaAlt = 0, prezzoAlt = 0;
     QString unitaAlt;
     if (!art.isEmpty()
+        && serve({QStringLiteral("QuantitàUM2"), QStringLiteral("PrezzoUnitarioUM2"), QStringLiteral("UM2")})
         && ConvertiUnitaMisuraAlternativa(
             m_db, r.articolo, r.quantita, r.unitaMisura, r.prezzo.toDouble(), quantitaAlt, unitaAlt, prezzoAlt)) {
         aggiungiCampo(c, QStringLiteral("QuantitàUM2"), aDestra(FormattaQuantita(quantitaAlt), 14));
@@ -544,17 +579,20 @@ CampiValori CampiStampaParametrica::riga(const RigaDocumento &r) const
     if (prezzi)
         aggiungiCampo(c, QStringLiteral("Civa"), r.codiceIva.trimmed());
     aggiungiCampo(c, QStringLiteral("Lotto"), r.lotto.trimmed());
-    aggiungiCampo(c, QStringLiteral("LottoCreazione"), GetDataCreazioneLotto(m_db, r.articolo, r.lotto));
-    aggiungiCampo(c, QStringLiteral("LottoScadenza"), GetDataScadenzaLotto(m_db, r.articolo, r.lotto));
-    aggiungiCampo(c, QStringLiteral("LottoFornitore"), GetLottoFornitore(m_db, r.articolo, r.lotto));
+    if (serve({QStringLiteral("LottoCreazione")}))
+        aggiungiCampo(c, QStringLiteral("LottoCreazione"), GetDataCreazioneLotto(m_db, r.articolo, r.lotto));
+    if (serve({QStringLiteral("LottoScadenza")}))
+        aggiungiCampo(c, QStringLiteral("LottoScadenza"), GetDataScadenzaLotto(m_db, r.articolo, r.lotto));
+    if (serve({QStringLiteral("LottoFornitore")}))
+        aggiungiCampo(c, QStringLiteral("LottoFornitore"), GetLottoFornitore(m_db, r.articolo, r.lotto));
     if (!preventivo) {
         aggiungiCampo(c, QStringLiteral("Contropartita"), r.contropartita.trimmed());
         aggiungiCampo(c, QStringLiteral("PercProvvigioni"), TestoNumero(r.provvigione));
         aggiungiCampo(c, QStringLiteral("PercProvvigioniSub"), TestoNumero(r.provvigioneSub));
     }
-    if ((ordine || preventivo) && tipo == QLatin1String("F"))
+    if ((ordine || preventivo) && tipo == QLatin1String("F") && serve({QStringLiteral("CodiceRiordino")}))
         aggiungiCampo(c, QStringLiteral("CodiceRiordino"), GetCodiceArticoloFornitore(m_db, r.articolo, t.controparte));
-    if (!preventivo)
+    if (!preventivo && serve({QStringLiteral("CodiceAggiuntivoControparte")}))
         aggiungiCampo(c,
                       QStringLiteral("CodiceAggiuntivoControparte"),
                       GetCodiceArticoloCliFor(m_db, r.articolo, t.tipoCliFor, t.controparte));
@@ -590,16 +628,25 @@ CampiValori CampiStampaParametrica::riga(const RigaDocumento &r) const
                       QStringLiteral("%1/%2").arg(GetNumeroSettimana(r.dataEvasione)).arg(r.dataEvasione.year()));
     }
 
-    QStringList liberiArticolo;
-    GetCampiLiberiArticolo(m_db, r.articolo, liberiArticolo);
-    for (int i = 0; i < 10; ++i)
-        aggiungiCampo(c, QStringLiteral("Libero%1Articolo").arg(i + 1), liberiArticolo.value(i));
-    std::array<QString, 10> liberiLotto;
-    GetCampiLiberiLotto(m_db, r.articolo, r.lotto, liberiLotto);
-    for (int i = 0; i < 10; ++i)
-        aggiungiCampo(c, QStringLiteral("Libero%1Lotto").arg(i + 1), liberiLotto.at(size_t(i)));
+    if (serve(numerati(QStringLiteral("Libero%1Articolo")))) {
+        QStringList liberiArticolo;
+        GetCampiLiberiArticolo(m_db, r.articolo, liberiArticolo);
+        for (int i = 0; i < 10; ++i)
+            aggiungiCampo(c, QStringLiteral("Libero%1Articolo").arg(i + 1), liberiArticolo.value(i));
+    }
+    if (serve(numerati(QStringLiteral("Libero%1Lotto")))) {
+        std::array<QString, 10> liberiLotto;
+        GetCampiLiberiLotto(m_db, r.articolo, r.lotto, liberiLotto);
+        for (int i = 0; i < 10; ++i)
+            aggiungiCampo(c, QStringLiteral("Libero%1Lotto").arg(i + 1), liberiLotto.at(size_t(i)));
+    }
 
-    const QString estesa = descrizioneEstesa(r);
+    const QString estesa = serve({QStringLiteral("DescrizioneArticoloEstesa"),
+                                  QStringLiteral("Descrizione+DesEstesa"),
+                                  QStringLiteral("Descrizione1e2+DesEstesa"),
+                                  QStringLiteral("Descrizione1e2+DesEstesaNoCR")})
+                               ? descrizioneEstesa(r)
+                               : QString();
     const QString d1 = r.descrizione.trimmed(), d2 = r.descrizione2.trimmed();
     const QString tabCr = QStringLiteral("\t\r");
     aggiungiCampo(c, QStringLiteral("DescrizioneArticoloEstesa"), estesa);
@@ -608,7 +655,8 @@ CampiValori CampiStampaParametrica::riga(const RigaDocumento &r) const
     aggiungiCampo(c, QStringLiteral("Descrizione1e2NonRiformattata"), r.descrizione + r.descrizione2);
     aggiungiCampo(c, QStringLiteral("Descrizione+DesEstesa"), d1 + tabCr + estesa);
     aggiungiCampo(c, QStringLiteral("Descrizione1e2+DesEstesa"), d1 + d2 + tabCr + estesa);
-    aggiungiCampo(c, QStringLiteral("NoteArticolo"), GetNoteArticolo(m_db, r.articolo));
+    if (serve({QStringLiteral("NoteArticolo")}))
+        aggiungiCampo(c, QStringLiteral("NoteArticolo"), GetNoteArticolo(m_db, r.articolo));
     aggiungiCampo(c,
                   QStringLiteral("Descrizione1e2+DesEstesaNoCR"),
                   d1 + QLatin1Char(' ') + d2 + QLatin1Char(' ') + estesa);
@@ -1099,19 +1147,52 @@ QStringList fontStampa(DatabaseAzienda &db, const QString &nomeStampa)
     return nomi;
 }
 
-// The field names the layout holds, exactly as stored: a value under any other name would print
-// nothing, so it is not handed over.
-QSet<QString> campiStampa(DatabaseAzienda &db, const QString &nomeStampa)
+// The layout as one run reads it: the page values, the body step, the description's font and
+// every placement of every field, by exact name (the database may compare names without case).
+struct LayoutCaricato
 {
-    QSet<QString> nomi;
-    Query q(db);
-    if (q.esegui(QStringLiteral("SELECT DISTINCT \"nomeCampo\" FROM \"Stampe parametriche campi\" WHERE "
-                                "\"NomeStampa\" = ?"),
-                 {nomeStampa}))
-        while (q.next())
-            nomi.insert(q.valore(0).toString());
-    return nomi;
-}
+    double origineX = 0, origineY = 0;
+    int righeCorpo = 0;
+    double inizioCorpo = 0, incrementoCorpo = 0, larghezzaDescrizione = 58;
+    bool noRiga2 = false, desEstesa = false;
+    QString fontDescrizione = QStringLiteral("Courier New");
+    double dimensioneDescrizione = 9;
+    bool grassettoDescrizione = true, corsivoDescrizione = false;
+    QHash<QString, QList<clsCampoParametrico>> campi;
+
+    LayoutCaricato(DatabaseAzienda &db, const QString &nome)
+    {
+        const auto numero = [&](const char *colonna, double predefinito) {
+            return GetValoreStampaParametrica(db, nome, QLatin1String(colonna), predefinito).toDouble();
+        };
+        const auto flag = [](const QVariant &x) { return x.typeId() == QMetaType::Bool ? x.toBool() : x.toInt() != 0; };
+        origineX = numero("OrigineX", 0);
+        origineY = numero("OrigineY", 0);
+        righeCorpo = int(numero("RigheCorpo", 0));
+        inizioCorpo = numero("InizioCorpo", 0);
+        incrementoCorpo = numero("IncrementoCorpo", 0);
+        larghezzaDescrizione = numero("LarghezzaDescrizione", 58);
+        noRiga2 = flag(GetValoreStampaParametrica(db, nome, QStringLiteral("NoRiga2Corpo"), false));
+        desEstesa = flag(GetValoreStampaParametrica(db, nome, QStringLiteral("DesEstesaACorpo"), false));
+        const QString d = QStringLiteral("Descrizione");
+        fontDescrizione = GetValoreCampoParametrico(db, nome, d, QStringLiteral("NomeCarattere"), fontDescrizione)
+                              .toString();
+        dimensioneDescrizione = GetValoreCampoParametrico(db, nome, d, QStringLiteral("Dimensione"), 9).toDouble();
+        grassettoDescrizione = flag(GetValoreCampoParametrico(db, nome, d, QStringLiteral("Grassetto"), true));
+        corsivoDescrizione = flag(GetValoreCampoParametrico(db, nome, d, QStringLiteral("Italico"), false));
+        Query q(db);
+        if (q.esegui(QStringLiteral("SELECT * FROM \"Stampe parametriche campi\" WHERE \"NomeStampa\" = ? "
+                                    "ORDER BY \"Contatore\""),
+                     {nome}))
+            while (q.next()) {
+                if (q.valore(QStringLiteral("NomeStampa")).toString() != nome)
+                    continue;
+                clsCampoParametrico c;
+                CaricaCampoParametrico(c, q);
+                campi[c.nomeCampo].append(c);
+            }
+    }
+};
 
 class Corpo
 {
@@ -1120,21 +1201,20 @@ public:
         : v(v)
         , db(db)
         , nome(nome)
-        , campi(campi)
-        , presenti(campiStampa(db, nome))
+        , l(db, nome)
+        , campi(limitati(campi, l))
     {}
 
     int esegui()
     {
-        // The layout's own origin is added by the renderer, nothing else.
+        // The layout's own origin is added to each place, nothing else.
         v.setScaleMode(6);
         v.setOffsetX(0);
         v.setOffsetY(0);
         pagina = 1;
         StampaGraficaParametrica(v, db, nome);
-        righePagina = GetValoreStampaParametrica(db, nome, QStringLiteral("RigheCorpo"), 0).toInt();
         stampaCampi(campi.testata(pagina));
-        y = valore(QStringLiteral("InizioCorpo"), 0);
+        y = l.inizioCorpo;
         for (const RigaDocumento &r : campi.documento().righe)
             riga(r);
         stampaCampi(campi.chiusura());
@@ -1142,29 +1222,41 @@ public:
     }
 
 private:
-    double valore(const QString &colonna, double predefinito) const
+    static CampiStampaParametrica limitati(const CampiStampaParametrica &c, const LayoutCaricato &l)
     {
-        return GetValoreStampaParametrica(db, nome, colonna, predefinito).toDouble();
+        CampiStampaParametrica copia = c;
+        QSet<QString> nomi;
+        for (auto it = l.campi.cbegin(); it != l.campi.cend(); ++it)
+            nomi.insert(it.key());
+        copia.limitaA(nomi);
+        return copia;
     }
 
+    // Every placement of the name, at its place (a body field moved down by the body offset).
+    void stampa(const QString &campo, const QVariant &valore, std::optional<double> scostamento)
+    {
+        const auto it = l.campi.constFind(campo);
+        if (it == l.campi.cend())
+            return;
+        for (clsCampoParametrico c : *it) {
+            if (scostamento)
+                c.Y += *scostamento;
+            DisegnaCampoParametrico(c, v, valore, l.origineX, l.origineY);
+        }
+    }
     void stampaCampi(const CampiValori &c)
     {
         for (const CampoValore &cv : c)
-            if (presenti.contains(cv.nome))
-                StampaCampoParametrico(v, db, nome, cv.nome, cv.valore);
+            stampa(cv.nome, cv.valore, std::nullopt);
     }
-    void stampaCorpo(const QString &campo, const QVariant &valore)
-    {
-        if (presenti.contains(campo))
-            StampaCampoParametricoCorpo(v, db, nome, campo, valore, y);
-    }
+    void stampaCorpo(const QString &campo, const QVariant &valore) { stampa(campo, valore, y); }
 
     // One body line: counted; a new page first when this page is full.
     void linea()
     {
-        if (++righe > righePagina) {
+        if (++righe > l.righeCorpo) {
             righe = 1;
-            y = valore(QStringLiteral("InizioCorpo"), 0);
+            y = l.inizioCorpo;
             ++pagina;
             stampaCampi({{QStringLiteral("TestoSegue"), campi.testoSegue()}});
             v.NewPage();
@@ -1172,7 +1264,7 @@ private:
             StampaGraficaParametrica(v, db, nome);
             stampaCampi(campi.testata(pagina));
         }
-        y += valore(QStringLiteral("IncrementoCorpo"), 0);
+        y += l.incrementoCorpo;
     }
 
     QStringList spezza(const QString &testo)
@@ -1180,69 +1272,45 @@ private:
         const QString t = testo.trimmed();
         if (t.isEmpty())
             return {};
-        // The font of the layout's description field measures all three texts.
-        const QString font = GetValoreCampoParametrico(db,
-                                                       nome,
-                                                       QStringLiteral("Descrizione"),
-                                                       QStringLiteral("NomeCarattere"),
-                                                       QStringLiteral("Courier New"))
-                                 .toString();
-        const double dimensione = GetValoreCampoParametrico(db,
-                                                            nome,
-                                                            QStringLiteral("Descrizione"),
-                                                            QStringLiteral("Dimensione"),
-                                                            9)
-                                      .toDouble();
-        const auto flag = [&](const char *col, bool pred) {
-            const QVariant x = GetValoreCampoParametrico(db,
-                                                         nome,
-                                                         QStringLiteral("Descrizione"),
-                                                         QLatin1String(col),
-                                                         pred);
-            return x.typeId() == QMetaType::Bool ? x.toBool() : x.toInt() != 0;
-        };
-        const bool grassetto = flag("Grassetto", true), corsivo = flag("Italico", false);
-        const double larghezza = valore(QStringLiteral("LarghezzaDescrizione"), 58);
-        // Up to 30 characters of the default font in the default width fit without measuring.
-        if (font == QLatin1String("Courier New") && larghezza == 58 && t.size() <= 30 && dimensione == 9)
+        // The font of the layout's description field measures all three texts. Up to 30
+        // characters of the default font in the default width fit without measuring.
+        if (l.fontDescrizione == QLatin1String("Courier New") && l.larghezzaDescrizione == 58 && t.size() <= 30
+            && l.dimensioneDescrizione == 9)
             return {t};
-        v.setFontName(font);
-        v.setFontSize(dimensione);
-        v.setFontBold(grassetto);
-        v.setFontItalic(corsivo);
-        return v.OggettoPrinter.spezzaTesto(t, larghezza * TwipsPerPollice / 25.4);
+        v.setFontName(l.fontDescrizione);
+        v.setFontSize(l.dimensioneDescrizione);
+        v.setFontBold(l.grassettoDescrizione);
+        v.setFontItalic(l.corsivoDescrizione);
+        return v.OggettoPrinter.spezzaTesto(t, l.larghezzaDescrizione * TwipsPerPollice / 25.4);
     }
 
     void riga(const RigaDocumento &r)
     {
-        const bool noRiga2 = GetValoreStampaParametrica(db, nome, QStringLiteral("NoRiga2Corpo"), false).toBool();
-        const bool estesa = GetValoreStampaParametrica(db, nome, QStringLiteral("DesEstesaACorpo"), false).toBool();
         const QStringList descrizione = spezza(r.descrizione);
         linea();
         for (const CampoValore &cv : campi.riga(r))
             stampaCorpo(cv.nome, cv.valore);
         if (!descrizione.isEmpty())
             stampaCorpo(QStringLiteral("Descrizione"), descrizione.first());
-        const auto righeDescrizione = [&](const QStringList &l, qsizetype da) {
-            for (qsizetype i = da; i < l.size(); ++i) {
+        const auto righeDescrizione = [&](const QStringList &testi, qsizetype da) {
+            for (qsizetype i = da; i < testi.size(); ++i) {
                 linea();
-                stampaCorpo(QStringLiteral("Descrizione"), l.at(i));
+                stampaCorpo(QStringLiteral("Descrizione"), testi.at(i));
             }
         };
         righeDescrizione(descrizione, 1);
-        if (!noRiga2)
+        if (!l.noRiga2)
             righeDescrizione(spezza(r.descrizione2), 0);
-        if (estesa)
+        if (l.desEstesa)
             righeDescrizione(spezza(campi.descrizioneEstesa(r)), 0);
     }
 
     clsVelograf &v;
     DatabaseAzienda &db;
     const QString nome;
-    const CampiStampaParametrica &campi;
-    const QSet<QString> presenti;
+    const LayoutCaricato l;
+    const CampiStampaParametrica campi;
     int pagina = 1;
-    int righePagina = 0;
     int righe = 0;
     double y = 0;
 };

@@ -78,6 +78,9 @@ public:
     QString descrizioneEstesa(const RigaDocumento &r) const;
 
     const Documento &documento() const { return m_doc; }
+    // Only these names are wanted (the layout's): the registry reads of any other name are
+    // skipped. Unset, every name is made.
+    void limitaA(const QSet<QString> &nomi);
 
 private:
     struct Azienda
@@ -89,6 +92,8 @@ private:
     QString importo(double v) const;
     QString prezzo(double v) const;
     QString tipoCliFor() const;
+    bool serve(std::initializer_list<QString> nomi) const;
+    bool serve(const QStringList &nomi) const;
     bool prezziVisibili() const;
     void leggi(const QString &testoLibero);
 
@@ -100,6 +105,7 @@ private:
     Azienda m_azienda;
     bool m_noCodiceArticolo = false;
     bool m_stampaPrezziDdt = false;
+    std::optional<QSet<QString>> m_richiesti;
 };
 
 // The outcome of drawing: pages drawn, or the message that stopped it (the pages drawn so far

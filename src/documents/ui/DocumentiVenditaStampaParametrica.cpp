@@ -45,8 +45,8 @@ void frmDocumentiVendita::PreparaStampaParametrica(RichiestaStampaDocumento &r, 
 {
     // The layout's fields bring their own fonts: the drawing checks them.
     r.font.clear();
-    // A batch asks nothing about the page: its pages go out as they are.
-    if (!noPrompt) {
+    // A batch asks nothing about the page, except for a DDT, whose page is always checked.
+    if (!noPrompt || m_doc->tipo().parola == QLatin1String("DDT")) {
         r.altezzaCm = GetValoreStampaParametrica(m_db, nome, QStringLiteral("AltezzaPagina"), 0).toDouble() - 0.4;
         r.larghezzaCm = GetValoreStampaParametrica(m_db, nome, QStringLiteral("LarghezzaPagina"), 0).toDouble() - 0.4;
     }

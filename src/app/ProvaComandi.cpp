@@ -267,6 +267,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmTrasferimentoRigheArticoli"),
         QStringLiteral("frmDocumentiVenditaRiferimenti"),
         QStringLiteral("frmInserimentoDataDiversa"),
+        QStringLiteral("frmOfferta"),
         QStringLiteral("frmScadenzeDocumento"),
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmTipoDistintaRSM"),

@@ -28,7 +28,8 @@ void archivia(DatabaseAzienda &db,
               clsVelograf &v,
               const std::function<void(const QString &)> &avvisa)
 {
-    if (r.codiceArchivio.isEmpty())
+    const QString codice = r.codiceArchivio ? r.codiceArchivio() : QString();
+    if (codice.isEmpty())
         return;
     const auto acceso = [&](const char *nome) {
         return LeggiRiferimentoMemo(db, QString::fromUtf8(nome), QString()) == QLatin1String("1");
@@ -37,7 +38,7 @@ void archivia(DatabaseAzienda &db,
         return;
     if (r.archivio == ArchivioStampa::Ddt && !acceso("Archiviazione ottica - IncludeDDT"))
         return;
-    const auto nome = NomeFileArchiviazioneOtticaDi(db, r.codiceArchivio);
+    const auto nome = NomeFileArchiviazioneOtticaDi(db, codice);
     if (!nome) {
         // No folder set: warned, never written elsewhere.
         avvisi().beep();

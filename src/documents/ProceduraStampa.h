@@ -43,7 +43,9 @@ struct RichiestaStampaDocumento
     std::function<int(clsVelograf &)> disegna;
 
     ArchivioStampa archivio = ArchivioStampa::Documento;
-    QString codiceArchivio; // empty: not archived
+    // The archive code, asked after the save (a new document takes its number there); empty or
+    // unset: not archived.
+    std::function<QString()> codiceArchivio;
     QObject *proprietario = nullptr;
 };
 

@@ -83,7 +83,16 @@ public:
     void Successivo();
     // Prints the document, then posts and marks it (ui/DocumentiVenditaStampa.cpp).
     void Stampa();
-    bool StampaDisponibile() const; // the invoices and the credit note, for now
+    bool StampaDisponibile() const;
+    // DDT, orders, commitments, quotes and offers (`docVe` "OFFERTA") on their fixed layouts, or on
+    // the user layout named, into a batch's print object when given
+    // (ui/DocumentiVenditaStampeStandard.cpp).
+    void StampaStandard(const QString &docVe, clsVelograf *esterno = nullptr, const QString &parametrica = {});
+    // The offer texts window: from a commitment with its print tool, from a quote without
+    // (ui/DocumentiVenditaOfferta.cpp).
+    void ApriOfferta(bool conStampa);
+    void mnuOfferta_Click() { ApriOfferta(true); }
+    void mnuDatiAggPrev_Click() { ApriOfferta(false); }
     // The e-invoice of the print's "Fatt. XML" destination (ui/DocumentiVenditaFatturaXml.cpp).
     void GeneraFatturaElettronicaStampa(clsVelograf &v);
     // Prints on user-designed layouts (ui/DocumentiVenditaStampaParametrica.cpp): the layout's name

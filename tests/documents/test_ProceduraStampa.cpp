@@ -103,7 +103,7 @@ TEST_P(ProceduraStampaTest, DestinazioneFontConsegnaEArchivio)
     QTemporaryDir cartellaFile;
     RichiestaStampaDocumento r = richiesta();
     r.archivio = ArchivioStampa::Ddt;
-    r.codiceArchivio = QStringLiteral("BV-2025--7");
+    r.codiceArchivio = [] { return QStringLiteral("BV-2025--7"); };
     const QString archivio = cartellaFile.filePath(QStringLiteral("archivio"));
     ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QStringLiteral("1")));
     ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Path"), archivio));

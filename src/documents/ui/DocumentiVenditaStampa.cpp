@@ -24,18 +24,23 @@ bool isFattura(const QString &tipo)
            || tipo == QLatin1String("FATTURA DIFFERITA") || tipo == QLatin1String("NOTA CREDITO");
 }
 
+bool isStampaStandard(const QString &tipo)
+{
+    return tipo == QLatin1String("DDT") || tipo == QLatin1String("ORDINE") || tipo == QLatin1String("IMPEGNO")
+           || tipo == QLatin1String("PREVENTIVO");
+}
+
 } // namespace
 
 bool frmDocumentiVendita::StampaDisponibile() const
 {
-    return isFattura(m_doc->tipo().parola);
+    return isFattura(m_doc->tipo().parola) || isStampaStandard(m_doc->tipo().parola);
 }
 
 void frmDocumentiVendita::Stampa()
 {
     const QString tipo = m_doc->tipo().parola;
-    // The other families print with layouts of their own, not built yet.
-    if (!isFattura(tipo)) {
+    if (!isFattura(tipo) && !isStampaStandard(tipo)) {
         avvisi().beep();
         return;
     }
@@ -43,9 +48,13 @@ void frmDocumentiVendita::Stampa()
         return;
     // A user-designed layout is chosen, and must be able to print, before anything is asked.
     QString stampaParametrica;
-    if (GetTipoStampaDocumento(m_db, tipo) == QLatin1String("STAMPA FATTURE PARAMETRICA")
+    if (GetTipoStampaDocumento(m_db, tipo).contains(QLatin1String("PARAMETRIC"))
         && !SceltaStampaParametrica(QString(), stampaParametrica))
         return;
+    if (isStampaStandard(tipo)) {
+        StampaStandard(tipo, nullptr, stampaParametrica);
+        return;
+    }
 
     RichiestaStampaDocumento r;
     const ParametriDocumento &p = m_doc->parametri();
@@ -77,10 +86,12 @@ void frmDocumentiVendita::Stampa()
     r.disegna = [this](clsVelograf &stampa) {
         return StampaFatturaStandard(m_db, m_doc->documento(), m_doc->totali(), stampa);
     };
-    r.codiceArchivio = GetCodiceDocumentoArchivioOttico(tipo,
-                                                        m_doc->documento().testata.data,
-                                                        ui->txtSerie->text(),
-                                                        ui->txtNumeroDoc->text());
+    r.codiceArchivio = [this, tipo] {
+        return GetCodiceDocumentoArchivioOttico(tipo,
+                                                m_doc->documento().testata.data,
+                                                ui->txtSerie->text(),
+                                                ui->txtNumeroDoc->text());
+    };
     r.proprietario = window();
     if (!stampaParametrica.isEmpty())
         PreparaStampaParametrica(r, stampaParametrica);

@@ -17,6 +17,7 @@
 #include "documents/frmVarLotti.h"
 #include "documents/frmDocumentiVenditaRiferimenti.h"
 #include "documents/frmInserimentoDataDiversa.h"
+#include "documents/frmOfferta.h"
 #include "documents/frmLogFattureXml.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmTipoDistintaRSM.h"
@@ -45,6 +46,7 @@ void RegistraFinestreDocuments()
                                [] { return new frmDocumentiVenditaRiferimenti; });
     RegistroFinestre::registra(QStringLiteral("frmInserimentoDataDiversa"),
                                [] { return new frmInserimentoDataDiversa; });
+    RegistroFinestre::registra(QStringLiteral("frmOfferta"), [] { return new frmOfferta; });
     // Deferred invoicing: the run's window and its manual selection.
     RegistroFinestre::registra(QStringLiteral("frmFatturaDifferita"), [] { return new frmFatturaDifferita; });
     RegistroFinestre::registra(QStringLiteral("frmSelezionaDDT"), [] { return new frmSelezionaDDT; });

@@ -1,0 +1,258 @@
+#include "documents/StampeDocumentiStandard.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+
+#include "ProvaDocumenti.h"
+#include "support/PagineStampaProva.h"
+
+namespace {
+
+
+// Courier New advances 0.6 em: the millimetres of n characters of size 9 and 10.
+double caratteri9(int n)
+{
+    return n * pagine_stampa::MmCarattere9;
+}
+double caratteri8(int n)
+{
+    return n * 0.6 * 8 / pagine_stampa::PuntiPerMm;
+}
+double caratteri10(int n)
+{
+    return n * 0.6 * 10 / pagine_stampa::PuntiPerMm;
+}
+
+class StampeDocumentiStandardTest : public ProvaDocumenti
+{
+protected:
+    void TearDown() override
+    {
+        auto &a = Sessione::corrente().azienda;
+        a.OrigineXStampe = 0;
+        a.OrigineYStampe = 0;
+        ProvaDocumenti::TearDown();
+    }
+
+    // A document 15 of 10/03/2025 to the type's counterpart; rows of ART1, 2 at 10.00.
+    std::unique_ptr<DocumentoVendita> documentoDi(const QString &tipo,
+                                                  const QStringList &descrizioni,
+                                                  double sconto1 = 0)
+    {
+        auto d = documento(tipo);
+        const bool fornitore = tipo == QLatin1String("ORDINE");
+        EXPECT_EQ(d->applicaControparte(fornitore ? QStringLiteral("000034") : QStringLiteral("000012")).stato,
+                  EsitoControparte::Accettata);
+        d->testata().numero = 15;
+        d->testata().data = QDate(2025, 3, 10);
+        d->testata().scontoCliente = 0;
+        d->testata().scontoCliente2 = 0;
+        d->testata().scontoPagamento = 0;
+        for (const QString &descrizione : descrizioni) {
+            RigaDocumento r = riga(QStringLiteral("ART1"), 2, 10);
+            r.descrizione = descrizione;
+            r.importo = Valuta::daIntero(20);
+            r.dataEvasione = QDate(2025, 4, 1);
+            r.sconto1 = sconto1;
+            EXPECT_TRUE(d->inserisciRiga(r, -1, true));
+        }
+        EXPECT_TRUE(d->calcolaTotali());
+        return d;
+    }
+
+    // Draws on a surface of the test's own and writes the PDF; the page count.
+    int stampa(const DocumentoVendita &d, const QString &docVe, SuperficieStampa &s, const QString &pdf)
+    {
+        clsVelograf v(s);
+        const int pagine = DisegnaStampaStandard(v,
+                                                 LeggiDatiStampaStandard(db, d, ModelloStandardDelTipo(docVe), docVe));
+        s.terminaDocumento();
+        EXPECT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
+        return pagine;
+    }
+};
+
+// A DDT on blank paper: 41 one-line rows, then a row whose description wraps into three lines
+// with two lines left on the page: its first two lines close page 1 under " Segue --->", the
+// third opens page 2 under the repeated frame and header with the page counter at 2; the
+// footer data are on the last page only. The preview and the PDF show the same pages.
+TEST_P(StampeDocumentiStandardTest, DdtSuFoglioBiancoConDescrizioneSpezzataTraLePagine)
+{
+    auto &a = Sessione::corrente().azienda;
+    a.OrigineXStampe = 2;
+    a.OrigineYStampe = 1.5;
+    QStringList descrizioni;
+    for (int i = 1; i <= 41; ++i)
+        descrizioni << QStringLiteral("Riga%1").arg(i, 3, 10, QLatin1Char('0'));
+    descrizioni << QStringLiteral("Primaparte del testo lungo Secondaparte del testo lungo Terzaparte");
+    auto d = documentoDi(QStringLiteral("DDT"), descrizioni);
+    d->testata().codPorto = QStringLiteral("1");
+    d->testata().desPorto = QStringLiteral("Franco");
+    SuperficieStampa s;
+    const QString pdf = cartella() + QStringLiteral("/ddt.pdf");
+    ASSERT_EQ(stampa(*d, QStringLiteral("DDT"), s, pdf), 2);
+    ASSERT_EQ(s.documento().numeroPagine(), 2);
+
+    const auto p1 = pagine_stampa::parole(pdf, 1);
+    pagine_stampa::controllaPosizioni(p1,
+                                      {{"Documento", 4, 48},
+                                       {"Cessionario", 107, 11},
+                                       {"Nr.", 127, 55},
+                                       {"Cod.Articolo", 4, 79},
+                                       {"Porto", 4, 216},
+                                       {"000012", 111, 58},
+                                       {"15", 127, 58},
+                                       {"10/03/2025", 156, 58},
+                                       {"1", 182, 58},
+                                       {"idem", 109 + caratteri10(1), 42},
+                                       {"ART1", 4, 83},
+                                       {"Riga001", 37, 83},
+                                       {"Riga041", 37, 80 + 3 * 41},
+                                       {"Primaparte", 37, 80 + 3 * 42},
+                                       {"Secondaparte", 37, 80 + 3 * 43},
+                                       {"PZ", 96, 83},
+                                       {"Segue", 172 + caratteri9(1), 213}},
+                                      2,
+                                      1.5,
+                                      1);
+    EXPECT_FALSE(pagine_stampa::contiene(p1, QStringLiteral("Terzaparte")));
+    EXPECT_FALSE(pagine_stampa::contiene(p1, QStringLiteral("Franco")));
+
+    const auto p2 = pagine_stampa::parole(pdf, 2);
+    // Total quantity: 42 rows of 2, three decimals, right-aligned in 12 characters.
+    pagine_stampa::controllaPosizioni(p2,
+                                      {{"Documento", 4, 48},
+                                       {"15", 127, 58},
+                                       {"2", 182, 58},
+                                       {"Terzaparte", 37, 83},
+                                       {"Franco", 5 + caratteri9(3), 219},
+                                       {"84,000", 43 + caratteri9(6), 237}},
+                                      2,
+                                      1.5,
+                                      2);
+    EXPECT_FALSE(pagine_stampa::contiene(p2, QStringLiteral("Segue")));
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(pagine_stampa::differenza(pagine_stampa::anteprima(s.documento(), i),
+                                            pagine_stampa::rasterizza(pdf, i + 1)),
+                  0.2)
+            << i + 1;
+}
+
+struct CasoModello
+{
+    const char *nome;
+    const char *tipo;  // the document
+    const char *docVe; // the word printed
+    const char *foglio;
+    QList<pagine_stampa::Atteso> attesi;
+    QStringList assenti;
+};
+
+class ModelliStandardTest : public StampeDocumentiStandardTest
+{};
+
+// Orders, commitments, quotes and offers: captions of their own on blank paper, none on
+// pre-printed stationery (footer 24 mm lower), the rows at their columns; the quote prints
+// prices net of every discount and its offer texts.
+TEST_P(ModelliStandardTest, OgniModelloAlleSueQuote)
+{
+    const QList<CasoModello> casi{
+        {"ordine bianco",
+         "ORDINE",
+         "ORDINE",
+         "B",
+         {{"ORDINE", 4, 48},
+          {"Part.IVA", 46, 55},
+          {"Cod.Forn.", 111, 55},
+          {"Nr.", 128, 55},
+          {"000034", 111, 58},
+          {"15", 128, 58},
+          {"10/03/2025", 157, 58},
+          {"ART1", 4, 83},
+          {"Riga", 30, 83},
+          {"01/04/2025", 180.5, 83},
+          {"Qta", 4, 233},
+          {"Luogo", 83, 241},
+          {"2,000", 7, 236}},
+         {QStringLiteral("Segue")}},
+        {"impegno prestampato",
+         "IMPEGNO",
+         "IMPEGNO",
+         "P",
+         {{"000012", 111, 58}, {"15", 128, 58}, {"Riga", 30, 83}, {"2,000", 7, 260}},
+         {QStringLiteral("IMPEGNO"), QStringLiteral("Cod.Articolo")}},
+        {"preventivo",
+         "PREVENTIVO",
+         "PREVENTIVO",
+         "P",
+         {{"PREVENTIVO", 4, 48},
+          {"Prev.", 4 + caratteri8(4), 55},
+          {"15", 4, 58},
+          {"10/03/2025", 33, 58},
+          {"Oggetto", 4, 63},
+          {"Soggetto", 5, 66},
+          {"Rossi", 77, 58},
+          {"Riga", 31, 83},
+          {"9,00", 126 + caratteri9(9), 83},
+          {"18,00", 149 + caratteri9(10), 83},
+          {"Consegnato", 5, 252}},
+         {QStringLiteral("Cod.Cli."), QStringLiteral("OFFERTA")}},
+        {"offerta da impegno",
+         "IMPEGNO",
+         "OFFERTA",
+         "B",
+         {{"OFFERTA", 4, 48}, {"Offerta", 4 + caratteri8(4), 55}, {"Riga", 31, 83}},
+         {QStringLiteral("PREVENTIVO")}},
+    };
+    for (const CasoModello &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa Impegni\" = ?"),
+               {QString::fromLatin1(c.foglio)});
+        auto d = documentoDi(QString::fromLatin1(c.tipo), {QStringLiteral("Riga")}, 10);
+        d->testata().offOggetto = QStringLiteral("Soggetto");
+        d->testata().offAttenzione = QStringLiteral("Rossi");
+        d->testata().offConsegna = QStringLiteral("Consegnato");
+        SuperficieStampa s;
+        const QString pdf = cartella() + QStringLiteral("/%1.pdf").arg(QString::fromLatin1(c.nome).replace(' ', '_'));
+        ASSERT_EQ(stampa(*d, QString::fromLatin1(c.docVe), s, pdf), 1);
+        const auto p = pagine_stampa::parole(pdf, 1);
+        pagine_stampa::controllaPosizioni(p, c.attesi, 0, 0, 1);
+        for (const QString &assente : c.assenti)
+            EXPECT_FALSE(pagine_stampa::contiene(p, assente)) << assente.toStdString();
+    }
+}
+
+TEST(StampeDocumentiStandard, TestiEmailPredefiniti)
+{
+    const auto ddt = TestiEmailStampaStandard(ModelloStampaStandard::Ddt,
+                                              QStringLiteral("DDT"),
+                                              QStringLiteral("7"),
+                                              QStringLiteral(" A "),
+                                              QStringLiteral("05/02/2025"),
+                                              QStringLiteral("Ditta"));
+    EXPECT_EQ(ddt.oggetto, QStringLiteral("DDT n. 7/A del 05/02/25 - Ditta"));
+    EXPECT_EQ(ddt.messaggio, QStringLiteral("Il presente email per inviarvi il DDT n. 7/A del 05/02/2025, intestato a Ditta"));
+    const auto ordine = TestiEmailStampaStandard(ModelloStampaStandard::OrdineImpegno,
+                                                 QStringLiteral("ORDINE"),
+                                                 QStringLiteral("7"),
+                                                 QString(),
+                                                 QStringLiteral("05/02/2025"),
+                                                 QStringLiteral("Ditta"));
+    EXPECT_EQ(ordine.oggetto, QStringLiteral("ORDINE n. 7 del 05/02/25 - Ditta"));
+    EXPECT_EQ(ordine.messaggio, QStringLiteral("Il presente email per inviarvi l'ORDINE n. 7 del 05/02/2025, intestato a Ditta"));
+    const auto offerta = TestiEmailStampaStandard(ModelloStampaStandard::PreventivoOfferta,
+                                                  QStringLiteral("IMPEGNO"),
+                                                  QStringLiteral("7"),
+                                                  QString(),
+                                                  QStringLiteral("05/02/2025"),
+                                                  QStringLiteral("Ditta"));
+    EXPECT_EQ(offerta.oggetto, QStringLiteral("OFFERTA n. 7 del 05/02/25 - Ditta"));
+    EXPECT_EQ(offerta.messaggio,
+              QStringLiteral("Il presente email per inviarvi l'OFFERTA n. 7 del 05/02/2025, intestata a Ditta"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(StampeDocumentiStandardTest);
+CORVELLA_SU_ENTRAMBI_I_MOTORI(ModelliStandardTest);
+
+} // namespace

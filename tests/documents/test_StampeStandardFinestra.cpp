@@ -1,0 +1,319 @@
+#include "ProvaDocumenti.h"
+
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Formattazione.h"
+#include "documents/frmDocumentiVendita.h"
+#include "documents/frmOfferta.h"
+#include "printing/InterfacciaStampa.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/ui/StampaSuStampante.h"
+#include "support/AttesaModale.h"
+#include "support/Finestre.h"
+#include "support/PagineStampaProva.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QLineEdit>
+
+namespace {
+
+// The destination window answered from the test: the preview keeps the document it is shown,
+// the printer writes a PDF file.
+class DestinazioniStandard final : public FinestreStampa
+{
+public:
+    int destinazione = 4;
+    QString file;
+    std::optional<DocumentoStampa> anteprimaMostrata;
+
+    void sceltaDestinazione(SceltaDestinazione &s) override
+    {
+        s.destinazione = destinazione;
+        s.fileNamePDF = file;
+        s.fileName = file;
+        s.emailDiretto = true;
+        s.apriDocumento = false;
+    }
+    void sceltaStampante(SuperficieStampa &) override {}
+    void impostaPagina(SuperficieStampa &) override {}
+    void anteprima(SuperficieStampa &s, QObject *) override { anteprimaMostrata = s.documento(); }
+    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
+    bool stampa(const DocumentoStampa &d, const QString &, int da, int a, int copie) override
+    {
+        return StampaSuStampante(d, QString(), da, a, copie, {}, file);
+    }
+};
+
+class PostaStandard final : public PostaStampa
+{
+public:
+    QList<MessaggioEmail> invii;
+    void inviaDirettamente(const MessaggioEmail &m) override { invii << m; }
+    void componi(const MessaggioEmail &m) override { invii << m; }
+};
+
+// DDT, supplier orders, commitments and quotes typed into the real document window and printed
+// through its print command on the standard layouts.
+class StampeStandardFinestraTest : public ProvaDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDocumenti::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        esegui(QStringLiteral("DELETE FROM \"Scadenziario\""));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = 'acquisti@example.com', "
+                              "\"IndModalitaCorrisp\" = 1"));
+        Sessione &s = Sessione::corrente();
+        s.database().chiudi();
+        ASSERT_TRUE(s.database().apri(parametri()));
+        s.consegna.RicercaInCorso = false;
+        s.consegna.CaricamentoRecordInCorso = false;
+        installaFinestreStampa(&destinazioni);
+        installaPostaStampa(&posta);
+        ASSERT_TRUE(cartellaFile.isValid());
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("finestraCorvella").toBool())
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        installaFinestreStampa(nullptr);
+        installaPostaStampa(nullptr);
+        Sessione::corrente().database().chiudi();
+        ProvaDocumenti::TearDown();
+    }
+
+    // A document of the type with one row of ART1, typed and left open.
+    frmDocumentiVendita *digitato(const char *tipo, const QString &controparte)
+    {
+        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QString::fromLatin1(tipo)}});
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(w->inStatoDati());
+        scrivi(w, "txtCodiceCliente", controparte);
+        auto *prevista = campo<TextBoxDate>(w, "txtDataDDT");
+        if (QLatin1String(tipo) != QLatin1String("DDT") && prevista->isEnabled()) {
+            prevista->casella()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(prevista->casella(), QStringLiteral("30062025"));
+            QTest::keyClick(prevista->casella(), Qt::Key_Tab);
+        }
+        scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
+        auto *q = campo<QuantitaBox>(w, "txtQuantita");
+        q->casella()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(q->casella(), QStringLiteral("3"));
+        auto *d = campo<TextBoxDate>(w, "txtDataEvasione");
+        if (d->isEnabled() && !d->data().isValid()) {
+            d->casella()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(d->casella(), QStringLiteral("01072025"));
+        }
+        auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
+        p->casella()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(p->casella(), QStringLiteral("10"));
+        QTest::keyClick(p->casella(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->documento().righe().size(), 1);
+        return w;
+    }
+
+    void stampa(frmDocumentiVendita *w)
+    {
+        ASSERT_TRUE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
+        w->strumento(QStringLiteral("mnuStampa"))->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // The text of what was delivered: the PDF file, or the previewed document written as one.
+    QString testoConsegnato()
+    {
+        if (destinazioni.destinazione == 1) {
+            if (!destinazioni.anteprimaMostrata)
+                return {};
+            destinazioni.file = cartellaFile.filePath(QStringLiteral("anteprima.pdf"));
+            EXPECT_TRUE(RendererStampa::scriviPdf(*destinazioni.anteprimaMostrata, destinazioni.file));
+        }
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {destinazioni.file, QStringLiteral("-")});
+        return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    }
+
+    DestinazioniStandard destinazioni;
+    PostaStandard posta;
+    QTemporaryDir cartellaFile;
+};
+
+struct CasoStandard
+{
+    const char *tipo;
+    const char *tabella;
+    const char *controparte;
+    const char *colonnaFoglio;
+    const char *foglio;
+    int destinazione; // 1 preview, 2 printer (a PDF file), 4 PDF, 5 e-mail
+    const char *titolo;  // printed on blank paper only
+    const char *oggetto; // of the mail
+    bool tenuto;         // the form keeps the document
+};
+
+const CasoStandard CasiStandard[] = {
+    {"DDT", "Documenti di trasporto", "12", "Tipo foglio stampa DDT", "B", 4, "Documento di Trasporto (D.d.T.)", nullptr, false},
+    {"DDT", "Documenti di trasporto", "12", "Tipo foglio stampa DDT", "P", 1, nullptr, nullptr, false},
+    {"ORDINE", "Ordini a Fornitori", "34", "Tipo foglio stampa Impegni", "P", 2, nullptr, nullptr, false},
+    {"ORDINE", "Ordini a Fornitori", "34", "Tipo foglio stampa Impegni", "B", 4, "ORDINE A FORNITORE", nullptr, false},
+    {"IMPEGNO", "Impegni da Clienti", "12", "Tipo foglio stampa Impegni", "B", 5, "IMPEGNO DA CLIENTE", "IMPEGNO n. ", false},
+    {"PREVENTIVO", "Preventivi", "12", "Tipo foglio stampa Impegni", "P", 1, "PREVENTIVO", nullptr, true},
+};
+
+// Each print saves the document and delivers it to the destination chosen; the DDT, the order
+// and the commitment clear the form for the next document, the quote keeps it; none of them
+// marks the document printed or posts a due date.
+TEST_P(StampeStandardFinestraTest, OgniTipoFoglioEDestinazione)
+{
+    int n = 0;
+    for (const CasoStandard &c : CasiStandard) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.foglio + " " + std::to_string(c.destinazione));
+        esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"%1\" = ?").arg(QLatin1String(c.colonnaFoglio)),
+               {QString::fromLatin1(c.foglio)});
+        frmDocumentiVendita *w = digitato(c.tipo, QString::fromLatin1(c.controparte));
+        const qint64 numero = campo(w, "txtNumeroDoc")->text().toLongLong();
+        destinazioni.destinazione = c.destinazione;
+        destinazioni.file = cartellaFile.filePath(QStringLiteral("stampa%1.pdf").arg(++n));
+        destinazioni.anteprimaMostrata.reset();
+        const qsizetype invii = posta.invii.size();
+        stampa(w);
+
+        const QString tabella = QString::fromLatin1(c.tabella);
+        EXPECT_EQ(contaRighe(db, tabella, QStringLiteral("\"Numero\" = %1").arg(numero)), 1);
+        EXPECT_NE(valoreDi(db, tabella, QStringLiteral("Stampata"), QStringLiteral("Numero"), double(numero)).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 0);
+        if (c.destinazione == 5) {
+            ASSERT_EQ(posta.invii.size(), invii + 1);
+            EXPECT_EQ(posta.invii.last().destinatario, QStringLiteral("acquisti@example.com"));
+            EXPECT_TRUE(posta.invii.last().oggetto.startsWith(QString::fromLatin1(c.oggetto) + QString::number(numero)))
+                << posta.invii.last().oggetto.toStdString();
+        }
+        const QString testo = testoConsegnato();
+        EXPECT_TRUE(testo.contains(QStringLiteral("Ditta 0000") + QLatin1String(c.controparte))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("ART1")));
+        if (c.titolo) {
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(c.titolo))) << testo.toStdString();
+        }
+        // Quotes are always on blank paper; pre-printed stationery is larger than the A4 sheet, which
+        // the page check asks about (printed all the same by default).
+        const bool bianco = QLatin1String(c.foglio) == QLatin1String("B") || c.tenuto;
+        EXPECT_EQ(testo.contains(QStringLiteral("Cod.Articolo")), bianco);
+        EXPECT_EQ(avvisi.contiene(QStringLiteral("Dimensioni della pagina inferiori a quelle necessarie per il "
+                                                 "documento.\nProseguo ugualmente con la stampa?")),
+                  !bianco);
+        avvisi.azzera();
+
+        EXPECT_EQ(w->inStatoDati(), c.tenuto);
+        EXPECT_EQ(w->documento().righe().size(), c.tenuto ? 1 : 0);
+        if (!c.tenuto) {
+            EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
+        }
+        delete w;
+    }
+}
+
+// The quote printed to the preview and then to a PDF: the same pages.
+TEST_P(StampeStandardFinestraTest, AnteprimaEPdfUguali)
+{
+    frmDocumentiVendita *w = digitato("PREVENTIVO", QStringLiteral("12"));
+    destinazioni.destinazione = 1;
+    stampa(w);
+    ASSERT_TRUE(destinazioni.anteprimaMostrata);
+    destinazioni.destinazione = 4;
+    destinazioni.file = cartellaFile.filePath(QStringLiteral("preventivo.pdf"));
+    stampa(w);
+    ASSERT_TRUE(QFile::exists(destinazioni.file));
+    ASSERT_EQ(destinazioni.anteprimaMostrata->numeroPagine(), 1);
+    EXPECT_LT(pagine_stampa::differenza(pagine_stampa::anteprima(*destinazioni.anteprimaMostrata, 0),
+                                        pagine_stampa::rasterizza(destinazioni.file, 1)),
+              0.2);
+    delete w;
+}
+
+// The offer texts typed in their window reach the document (trimmed, the document changed) and
+// are saved with it; a quote's window has no print tool and the quote prints them; a
+// commitment's window prints the commitment as an offer, at prices net of the discounts.
+TEST_P(StampeStandardFinestraTest, TestiOffertaSalvatiEStampati)
+{
+    const auto digitaTesti = [](frmOfferta *f, const QString &oggetto, bool stampa) {
+        auto *barra = f->findChild<QToolBar *>(QStringLiteral("acbControlli"));
+        QAction *strumentoStampa = f->findChild<QAction *>(QStringLiteral("mnuStampa"));
+        EXPECT_EQ(barra && strumentoStampa && barra->widgetForAction(strumentoStampa)
+                      && barra->widgetForAction(strumentoStampa)->isVisible(),
+                  stampa);
+        auto *o = f->findChild<QLineEdit *>(QStringLiteral("txtOggetto"));
+        o->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(o, QStringLiteral("  ") + oggetto + QStringLiteral("  "));
+        QTest::keyClick(o, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sig. Bianchi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Entro marzo"));
+        if (stampa)
+            QTest::mouseClick(barra->widgetForAction(strumentoStampa), Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_Escape);
+    };
+
+    // A quote: texts typed, the window closed with Esc; the form's print shows them.
+    frmDocumentiVendita *w = digitato("PREVENTIVO", QStringLiteral("12"));
+    w->setModificato(false);
+    quandoAppare<frmOfferta>([&](frmOfferta *f) { digitaTesti(f, QStringLiteral("Fornitura scaffali"), false); });
+    ASSERT_TRUE(w->strumento(QStringLiteral("mnuDatiAggPrev"))->isVisible());
+    w->strumento(QStringLiteral("mnuDatiAggPrev"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->documento().documento().testata.offOggetto, QStringLiteral("Fornitura scaffali"));
+    EXPECT_TRUE(w->Modificato());
+    destinazioni.destinazione = 4;
+    destinazioni.file = cartellaFile.filePath(QStringLiteral("preventivo.pdf"));
+    stampa(w);
+    const qint64 preventivo = campo(w, "txtNumeroDoc")->text().toLongLong();
+    EXPECT_EQ(valoreDi(db, QStringLiteral("Preventivi"), QStringLiteral("Oggetto offerta"), QStringLiteral("Numero"),
+                       double(preventivo))
+                  .toString(),
+              QStringLiteral("Fornitura scaffali"));
+    QString testo = testoConsegnato();
+    for (const char *atteso : {"PREVENTIVO", "Fornitura scaffali", "Sig. Bianchi", "Entro marzo"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso;
+    delete w;
+
+    // A commitment printed from its offer window: the quote layout titled "OFFERTA".
+    w = digitato("IMPEGNO", QStringLiteral("12"));
+    destinazioni.file = cartellaFile.filePath(QStringLiteral("offerta.pdf"));
+    quandoAppare<frmOfferta>([&](frmOfferta *f) { digitaTesti(f, QStringLiteral("Offerta scaffali"), true); });
+    ASSERT_TRUE(w->strumento(QStringLiteral("mnuOfferta"))->isVisible());
+    w->strumento(QStringLiteral("mnuOfferta"))->trigger();
+    QCoreApplication::processEvents();
+    const qint64 impegno = campo(w, "txtNumeroDoc")->text().toLongLong();
+    EXPECT_TRUE(w->inStatoDati());
+    EXPECT_EQ(valoreDi(db, QStringLiteral("Impegni da Clienti"), QStringLiteral("Oggetto offerta"),
+                       QStringLiteral("Numero"), double(impegno))
+                  .toString(),
+              QStringLiteral("Offerta scaffali"));
+    testo = testoConsegnato();
+    for (const char *atteso : {"OFFERTA", "Offerta scaffali", "Sig. Bianchi"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso;
+    EXPECT_FALSE(testo.contains(QStringLiteral("IMPEGNO DA CLIENTE")));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    delete w;
+}
+
+} // namespace
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(StampeStandardFinestraTest);

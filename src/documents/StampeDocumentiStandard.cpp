@@ -412,9 +412,7 @@ private:
         v.setFontName(CourierStandard);
         v.setFontBold(true);
         // The quote prints its first lines even when empty and its tax lines only when not.
-        const auto quando = [&](const char *nome) {
-            return preventivi ? !azienda(nome).isEmpty() : haAzienda(nome);
-        };
+        const auto quando = [&](const char *nome) { return preventivi ? !azienda(nome).isEmpty() : haAzienda(nome); };
         v.setFontSize(12);
         testo(4, 10, azienda("Ragione Sociale"));
         v.setFontSize(10);

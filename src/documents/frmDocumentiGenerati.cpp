@@ -17,6 +17,7 @@
 #include "documents/PianiGenerazione.h"
 #include "documents/RegistrazioneStampa.h"
 #include "documents/StampaFatturaStandard.h"
+#include "documents/StampeDocumentiStandard.h"
 #include "documents/frmDocumentiGeneratiSelezione.h"
 #include "printing/StampaTesto.h"
 #include "printing/clsVelograf.h"
@@ -316,11 +317,13 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
     ScadenzeAgg = 0;
     ProvvigioniAgg = 0;
     m_registroRaccolto.clear();
-    // Only the invoices' print exists: the other families' lists print nothing yet.
-    if (!tipoFattura(m_docVe)) {
+    // Invoices print on their layout, the other families on the fixed layouts of theirs.
+    const bool fatture = tipoFattura(m_docVe);
+    if (!fatture && TitoloListaDocumentiGenerati(m_docVe).isEmpty()) {
         avvisi().beep();
         return false;
     }
+    const ModelloStampaStandard modello = ModelloStandardDelTipo(m_docVe);
     clsVelograf v;
     v.setXMLDestinationVisible(true);
     v.setStampaMultidocumenti(true);
@@ -337,18 +340,27 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                      windowTitle());
         return false;
     }
-    const auto foglio = RicercaChiave::primoRecord(db,
-                                                   QStringLiteral("Tabella Azienda"),
-                                                   {QStringLiteral("Tipo foglio stampa fatture")});
-    const QString tipoFoglio = foglio && !foglio->VT(0).trimmed().isEmpty() ? foglio->VT(0).trimmed()
-                                                                            : QStringLiteral("B");
-    if ((tipoFoglio == QLatin1String("P") && !VerificaAreaStampa(v, 30.46, 21.46))
-        || (tipoFoglio == QLatin1String("B") && !VerificaAreaStampa(v, 29.66, 20.96)))
-        return false;
+    if (fatture) {
+        const auto foglio = RicercaChiave::primoRecord(db,
+                                                       QStringLiteral("Tabella Azienda"),
+                                                       {QStringLiteral("Tipo foglio stampa fatture")});
+        const QString tipoFoglio = foglio && !foglio->VT(0).trimmed().isEmpty() ? foglio->VT(0).trimmed()
+                                                                                : QStringLiteral("B");
+        if ((tipoFoglio == QLatin1String("P") && !VerificaAreaStampa(v, 30.46, 21.46))
+            || (tipoFoglio == QLatin1String("B") && !VerificaAreaStampa(v, 29.66, 20.96)))
+            return false;
+    } else {
+        const bool prestampato = FoglioPrestampatoStandard(db, modello);
+        if (!VerificaAreaStampa(v, AltezzaStampaStandard(prestampato), LarghezzaStampaStandard(prestampato)))
+            return false;
+    }
 
     const bool archivia = !m_prova && !xml
                           && LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QString())
-                                 == QLatin1String("1");
+                                 == QLatin1String("1")
+                          && (modello != ModelloStampaStandard::Ddt || fatture
+                              || LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - IncludeDDT"), QString())
+                                     == QLatin1String("1"));
     const QString cartellaArchivio = LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Path"), QString());
     const auto nomeArchivio = [&](const DocumentoVendita &d) {
         return NomeFileArchiviazioneOttica(cartellaArchivio,
@@ -450,10 +462,13 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                     avvisaArchivio(*nome);
             }
         }
-        for (const Stampato &s : inAttesa) {
-            registraStampa(*s.doc);
-            if (xml)
-                scriviXml(s);
+        // Only invoices and credit notes post, get their mark and their e-invoice.
+        if (fatture) {
+            for (const Stampato &s : inAttesa) {
+                registraStampa(*s.doc);
+                if (xml)
+                    scriviXml(s);
+            }
         }
         inAttesa.clear();
     };
@@ -492,14 +507,29 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                                     riga.ragioneSociale,
                                     GetRagioneSocialeAzienda(db)};
             v.setEmailDestinatario(riga.email);
-            if (parametri.emailFatture) {
+            if (fatture && parametri.emailFatture) {
                 v.setEmailOggetto(SostituisciSegnapostiEmail(parametri.oggettoEmailFatture, s));
                 v.setEmailMessaggio(SostituisciSegnapostiEmail(parametri.testoEmailFatture, s));
+            } else if (!fatture && parametri.emailAltriDoc) {
+                v.setEmailOggetto(SostituisciSegnapostiEmail(parametri.oggettoEmailAltriDoc, s));
+                v.setEmailMessaggio(SostituisciSegnapostiEmail(parametri.testoEmailAltriDoc, s));
+            } else if (!fatture) {
+                const TestiEmailStandard e = TestiEmailStampaStandard(modello,
+                                                                      m_docVe,
+                                                                      QString::number(riga.numero),
+                                                                      riga.serie,
+                                                                      s.data,
+                                                                      riga.ragioneSociale);
+                v.setEmailOggetto(e.oggetto);
+                v.setEmailMessaggio(e.messaggio);
             }
         }
         // The page just begun is the document's first.
         const int prima = qMax(1, v.Pages());
-        StampaFatturaStandard(db, d->documento(), d->totali(), v);
+        if (fatture)
+            StampaFatturaStandard(db, d->documento(), d->totali(), v);
+        else
+            DisegnaStampaStandard(v, LeggiDatiStampaStandard(db, *d, modello, m_docVe));
         sessione.consegna.CaricamentoRecordInCorso = false;
         inAttesa.push_back({std::move(d), prima, v.Pages()});
         ultima = riga;

@@ -30,7 +30,8 @@ frmOfferta::frmOfferta(QWidget *parent)
         });
     }
     // The captions of the subject and of the notes pick a standard note.
-    for (QWidget *l : {static_cast<QWidget *>(ui->lblOggetto), static_cast<QWidget *>(ui->lblNoteApertura),
+    for (QWidget *l : {static_cast<QWidget *>(ui->lblOggetto),
+                       static_cast<QWidget *>(ui->lblNoteApertura),
                        static_cast<QWidget *>(ui->lblNoteChiusura)}) {
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Courier New advances 0.6 em: the millimetres of n characters of size 9 and 10.
 double caratteri9(int n)
 {
@@ -232,7 +231,8 @@ TEST(StampeDocumentiStandard, TestiEmailPredefiniti)
                                               QStringLiteral("05/02/2025"),
                                               QStringLiteral("Ditta"));
     EXPECT_EQ(ddt.oggetto, QStringLiteral("DDT n. 7/A del 05/02/25 - Ditta"));
-    EXPECT_EQ(ddt.messaggio, QStringLiteral("Il presente email per inviarvi il DDT n. 7/A del 05/02/2025, intestato a Ditta"));
+    EXPECT_EQ(ddt.messaggio,
+              QStringLiteral("Il presente email per inviarvi il DDT n. 7/A del 05/02/2025, intestato a Ditta"));
     const auto ordine = TestiEmailStampaStandard(ModelloStampaStandard::OrdineImpegno,
                                                  QStringLiteral("ORDINE"),
                                                  QStringLiteral("7"),
@@ -240,7 +240,8 @@ TEST(StampeDocumentiStandard, TestiEmailPredefiniti)
                                                  QStringLiteral("05/02/2025"),
                                                  QStringLiteral("Ditta"));
     EXPECT_EQ(ordine.oggetto, QStringLiteral("ORDINE n. 7 del 05/02/25 - Ditta"));
-    EXPECT_EQ(ordine.messaggio, QStringLiteral("Il presente email per inviarvi l'ORDINE n. 7 del 05/02/2025, intestato a Ditta"));
+    EXPECT_EQ(ordine.messaggio,
+              QStringLiteral("Il presente email per inviarvi l'ORDINE n. 7 del 05/02/2025, intestato a Ditta"));
     const auto offerta = TestiEmailStampaStandard(ModelloStampaStandard::PreventivoOfferta,
                                                   QStringLiteral("IMPEGNO"),
                                                   QStringLiteral("7"),

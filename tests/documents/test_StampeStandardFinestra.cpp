@@ -162,18 +162,34 @@ struct CasoStandard
     const char *controparte;
     const char *colonnaFoglio;
     const char *foglio;
-    int destinazione; // 1 preview, 2 printer (a PDF file), 4 PDF, 5 e-mail
+    int destinazione;    // 1 preview, 2 printer (a PDF file), 4 PDF, 5 e-mail
     const char *titolo;  // printed on blank paper only
     const char *oggetto; // of the mail
     bool tenuto;         // the form keeps the document
 };
 
 const CasoStandard CasiStandard[] = {
-    {"DDT", "Documenti di trasporto", "12", "Tipo foglio stampa DDT", "B", 4, "Documento di Trasporto (D.d.T.)", nullptr, false},
+    {"DDT",
+     "Documenti di trasporto",
+     "12",
+     "Tipo foglio stampa DDT",
+     "B",
+     4,
+     "Documento di Trasporto (D.d.T.)",
+     nullptr,
+     false},
     {"DDT", "Documenti di trasporto", "12", "Tipo foglio stampa DDT", "P", 1, nullptr, nullptr, false},
     {"ORDINE", "Ordini a Fornitori", "34", "Tipo foglio stampa Impegni", "P", 2, nullptr, nullptr, false},
     {"ORDINE", "Ordini a Fornitori", "34", "Tipo foglio stampa Impegni", "B", 4, "ORDINE A FORNITORE", nullptr, false},
-    {"IMPEGNO", "Impegni da Clienti", "12", "Tipo foglio stampa Impegni", "B", 5, "IMPEGNO DA CLIENTE", "IMPEGNO n. ", false},
+    {"IMPEGNO",
+     "Impegni da Clienti",
+     "12",
+     "Tipo foglio stampa Impegni",
+     "B",
+     5,
+     "IMPEGNO DA CLIENTE",
+     "IMPEGNO n. ",
+     false},
     {"PREVENTIVO", "Preventivi", "12", "Tipo foglio stampa Impegni", "P", 1, "PREVENTIVO", nullptr, true},
 };
 
@@ -284,7 +300,10 @@ TEST_P(StampeStandardFinestraTest, TestiOffertaSalvatiEStampati)
     destinazioni.file = cartellaFile.filePath(QStringLiteral("preventivo.pdf"));
     stampa(w);
     const qint64 preventivo = campo(w, "txtNumeroDoc")->text().toLongLong();
-    EXPECT_EQ(valoreDi(db, QStringLiteral("Preventivi"), QStringLiteral("Oggetto offerta"), QStringLiteral("Numero"),
+    EXPECT_EQ(valoreDi(db,
+                       QStringLiteral("Preventivi"),
+                       QStringLiteral("Oggetto offerta"),
+                       QStringLiteral("Numero"),
                        double(preventivo))
                   .toString(),
               QStringLiteral("Fornitura scaffali"));
@@ -302,8 +321,11 @@ TEST_P(StampeStandardFinestraTest, TestiOffertaSalvatiEStampati)
     QCoreApplication::processEvents();
     const qint64 impegno = campo(w, "txtNumeroDoc")->text().toLongLong();
     EXPECT_TRUE(w->inStatoDati());
-    EXPECT_EQ(valoreDi(db, QStringLiteral("Impegni da Clienti"), QStringLiteral("Oggetto offerta"),
-                       QStringLiteral("Numero"), double(impegno))
+    EXPECT_EQ(valoreDi(db,
+                       QStringLiteral("Impegni da Clienti"),
+                       QStringLiteral("Oggetto offerta"),
+                       QStringLiteral("Numero"),
+                       double(impegno))
                   .toString(),
               QStringLiteral("Offerta scaffali"));
     testo = testoConsegnato();

@@ -39,6 +39,7 @@ public:
     // The customer's declaration of intent on the exempt code 041 (nature N3.5, article 8).
     void intento(const QString &numero)
     {
+        esegui(QStringLiteral("DELETE FROM \"Codici Iva\" WHERE \"Codice IVA\" = '041'"));
         iva(QStringLiteral("041"), 0);
         esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Natura operazione fattura PA\" = 14, \"Flag Articolo 8\" = "
                               "1, \"Descrizione Iva Estesa\" = 'Non imponibile art. 8' WHERE \"Codice IVA\" = '041'"));
@@ -180,6 +181,16 @@ TEST_P(DatiAggiuntiviFatturaPA, OgniFileValidoConIDatiAggiuntivi)
           {"TipoDato", {QStringLiteral("AswDichInt")}},
           {"RiferimentoTesto", {QStringLiteral("12/2021")}},
           {"RiferimentoNumero", {QStringLiteral("17.00")}},
+          {"RiferimentoData", {QStringLiteral("2021-03-15")}}}},
+        // The agency's 24 characters fit the customer's column.
+        {"dichiarazione d'intento dal 2022",
+         [](F &f, R &r) {
+             f.intento(QStringLiteral("21031512345678901-000001"));
+             r[1].codiceIva = QStringLiteral("041");
+         },
+         {},
+         {{"TipoDato", {QStringLiteral("INTENTO")}},
+          {"RiferimentoTesto", {QStringLiteral("21031512345678901-000001")}},
           {"RiferimentoData", {QStringLiteral("2021-03-15")}}}},
         {"terzo intermediario e soggetto emittente",
          [](F &f, R &) {

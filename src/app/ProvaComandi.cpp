@@ -280,6 +280,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmEvasioneImpegni"),
         QStringLiteral("frmDocumentiVenditaRighe"),
         QStringLiteral("frmNuovoLotto"),
+        QStringLiteral("frmMovimentiMagazzinoCollegati"),
+        QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
         QStringLiteral("frmDocumentiGenerati"),
         QStringLiteral("frmDocumentiGeneratiSelezione"),
     };

@@ -29,6 +29,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <utility>
 
 NotificheDocumenti &NotificheDocumenti::istanza()
 {
@@ -1059,6 +1060,7 @@ bool DocumentoVendita::salva()
     m_db.azzeraErrore();
     const quint64 fallite = IstruzioniFallite();
     const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
+    const auto collegato = std::exchange(m_collegato, std::nullopt);
     bool ok = false;
     auto esito = ScritturaMarcata::Esito::Errore;
     // A document whose summary needs a sixth VAT code is never stored with partial totals.
@@ -1070,7 +1072,19 @@ bool DocumentoVendita::salva()
             ok = false;
         } else if (m_nuovo) {
             TransazioneAzienda tr(m_db);
-            ok = tr.valida() && salvaNuovoInTransazione() && senzaErrori() && tr.commit();
+            ok = tr.valida() && salvaNuovoInTransazione() && senzaErrori();
+            // The linked movement answered before the transaction is written inside it.
+            if (ok && collegato) {
+                // A number left as proposed follows the one the document has taken.
+                MovimentoCollegato c = *collegato;
+                if (c.numeroDocumento == prima.testata.numero)
+                    c.numeroDocumento = m_documento.testata.numero;
+                const auto n = MovimentiCollegati::scrivi(m_db, c, m_documento.testata.numeroMovimento);
+                ok = n.has_value();
+                if (n)
+                    m_documento.testata.numeroMovimentoCollegato = *n;
+            }
+            ok = ok && senzaErrori() && tr.commit();
         } else {
             // A stored document: asked first with nothing held, then written while its stamp holds.
             esito = salvaMarcato(senzaErrori);

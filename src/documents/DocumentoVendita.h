@@ -8,6 +8,7 @@
 #include "documents/TipiDocumento.h"
 #include "documents/TotaliDocumento.h"
 #include "core/ricerche/ScritturaMarcata.h"
+#include "warehouse/MovimentoCollegato.h"
 
 #include <QString>
 
@@ -104,6 +105,9 @@ public:
     // row are recorded at the next save; a fulfilment stored before is redone at every save.
     void impostaEvasioneImpegni(bool registra) { m_evasioneImpegni = registra; }
     bool evasioneImpegni() const { return m_evasioneImpegni; }
+    // Linked movement: written by the next save of a new document in its transaction, the
+    // document's rows then pointing at it; used by that save only, whatever its outcome.
+    void impostaMovimentoCollegato(std::optional<MovimentoCollegato> m) { m_collegato = std::move(m); }
 
 private:
     void preparaTestata();
@@ -133,4 +137,5 @@ private:
     Valuta m_fido, m_rischio;
     bool m_fidoLetto = false;
     bool m_evasioneImpegni = false;
+    std::optional<MovimentoCollegato> m_collegato;
 };

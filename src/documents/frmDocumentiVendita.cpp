@@ -987,6 +987,7 @@ bool frmDocumentiVendita::ValidateControls()
 bool frmDocumentiVendita::Salva_Record()
 {
     leggiTestata();
+    chiediMovimentoCollegato();
     if (!m_doc->salva())
         return false;
     m_mostrando = true;

@@ -294,6 +294,9 @@ private:
     void vociTrasferimento(QMenu &menu);
     // The rows' lot field: picker, register and check (ui/DocumentiVenditaLotti.cpp).
     void preparaLotti();
+    // The linked movement a new document's reason asks for, answered before the save
+    // (ui/DocumentiVenditaMovimentoCollegato.cpp).
+    void chiediMovimentoCollegato();
 
     std::unique_ptr<Ui::frmDocumentiVendita> ui;
     DatabaseAzienda &m_db;

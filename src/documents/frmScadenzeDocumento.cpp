@@ -8,7 +8,14 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/ControlliForm.h"
+#include "controls/ConversioniCampi.h"
+#include "core/BarraStato.h"
+#include "core/ricerche/RicercheBanche.h"
+#include "core/ricerche/RicercheTabelle.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
 #include "rules/ProgressiviScadenze.h"
+#include "warehouse/ScadenzeMovimento.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -16,6 +23,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 
@@ -126,16 +134,11 @@ frmScadenzeDocumento::frmScadenzeDocumento(QWidget *parent)
         if (m_campi->validaCampoAttivo())
             Ok();
     });
-    connect(ui->mnuPulisci, &QAction::triggered, this, [this] {
-        m_testata = {};
-        ImpostaValoriCampiTestata(m_testata);
-        m_modello->imposta({});
-        AggiornaTotali();
-    });
+    connect(ui->mnuPulisci, &QAction::triggered, this, [this] { pulisci(); });
     suInvio([this] { Ok(); });
     suEsc([this] { Ok(); });
-    // Only the print opens the window in this program, on a document it has just posted: the
-    // header is the document's and stays locked until a manual opener needs key entry.
+    preparaCampiTestata();
+    // The print's document is locked until an opener asks for the header (TipoForm 1 and 2).
     ImpostaStatoCampoTestata(true);
     AggiornaTotali();
     CentraForm(this);
@@ -380,4 +383,392 @@ void frmScadenzeDocumento::apriDaStampa(QWidget *padre, const TestataScadenzeDoc
     CentraForm(&w);
     avvisi().cursoreAttesa(false);
     w.exec();
+}
+
+// --- the header typed by hand ---------------------------------------------------------------
+
+namespace {
+
+QList<QWidget *> campiChiave(Ui::frmScadenzeDocumento *ui)
+{
+    return {ui->cmbTipo,
+            ui->lblTipo,
+            ui->txtCodCliente,
+            ui->txtRagCliente,
+            ui->txtPI,
+            ui->lblDataDocumento,
+            ui->txtDataDocumento,
+            ui->lblNumeroDocumento,
+            ui->txtNumeroDocumento,
+            ui->lblSerie,
+            ui->txtSerie,
+            ui->lblValuta,
+            ui->txtCodValuta,
+            ui->txtDesValuta};
+}
+
+void abilita(const QList<QWidget *> &campi, bool si)
+{
+    for (QWidget *w : campi) {
+        w->setEnabled(si);
+        if (!qobject_cast<QLabel *>(w)) {
+            if (si)
+                ColoreControlloAttivo(w);
+            else
+                ColoreControlloInattivo(w);
+        }
+    }
+}
+
+// A code field's value refused: beep, the message, the text selected.
+bool rifiutaCodice(QWidget *finestra, QLineEdit *campo, const QString &messaggio, const QString &titolo)
+{
+    avvisi().beep();
+    avvisi().messaggio(messaggio, titolo.isEmpty() ? finestra->windowTitle() : titolo, Avvisi::Icona::Avviso);
+    campo->selectAll();
+    return false;
+}
+
+} // namespace
+
+void frmScadenzeDocumento::preparaCampiTestata()
+{
+    using A = GestoreCampi::Aspetto;
+    using F = GestoreCampi::Filtro;
+    m_campi->aggiungi(ui->cmbTipo, A::Proprio);
+    for (QLineEdit *c :
+         {ui->txtCodCliente, ui->txtCodValuta, ui->txtCodicePagamento, ui->txtCodiceBanca, ui->txtCodiceAgenzia})
+        m_campi->aggiungi(c, A::SalvaValore, F::SoloNumeri);
+    m_campi->aggiungi(ui->txtNumeroDocumento, A::Campo, F::SoloNumeri);
+    m_campi->aggiungi(ui->txtSerie);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtDataDocumento,
+                                                       ui->txtDataDiversa,
+                                                       ui->txtCambio,
+                                                       ui->txtImportoDocumento,
+                                                       ui->txtImportoIva,
+                                                       ui->txtImportoSpese,
+                                                       ui->txtAcconto,
+                                                       ui->txtAcconto2,
+                                                       ui->txtOmaggi,
+                                                       ui->txtTotaleSplitPayment})
+        m_campi->aggiungi(w, A::Proprio);
+
+    m_campi->alFocus(ui->cmbTipo, [this] {
+        if (m_tipoForm == 1 && !m_inChiave)
+            statoChiave();
+        MessaggioBarraStato(QStringLiteral(" Indicare il tipo di controparte."));
+    });
+    m_campi->alFocus(ui->txtDataDocumento, [this] {
+        if (!ui->txtDataDocumento->data().isValid() && m_inChiave)
+            ui->txtDataDocumento->setText(TestoData(QDate::currentDate()));
+    });
+    m_campi->validazione(ui->txtDataDocumento, [this] { return VerificaDataCampo(ui->txtDataDocumento); });
+    m_campi->validazione(ui->txtDataDiversa, [this] { return VerificaDataCampo(ui->txtDataDiversa); });
+    m_campi->alFocus(ui->txtDataDiversa, [this] {
+        if (!ui->txtDataDiversa->data().isValid())
+            ui->txtDataDiversa->setText(ui->txtDataDocumento->Text());
+    });
+    m_campi->validazione(ui->txtSerie, [this] {
+        ui->txtSerie->setText(ui->txtSerie->text().toUpper());
+        return true;
+    });
+    // Entering the currency ends the key: the document's instalments are listed.
+    m_campi->alFocus(ui->txtCodValuta, [this] {
+        if (m_inChiave)
+            (void) completaChiave();
+    });
+    m_campi->validazione(ui->txtCodCliente, [this] { return validaControparte(); });
+    m_campi->validazione(ui->txtCodValuta, [this] { return validaValuta(); });
+    m_campi->validazione(ui->txtCodicePagamento, [this] { return validaPagamento(); });
+    m_campi->validazione(ui->txtCodiceBanca, [this] { return validaBanca(); });
+    m_campi->validazione(ui->txtCodiceAgenzia, [this] { return validaAgenzia(); });
+    m_campi->validazione(ui->txtCambio, [this] {
+        ui->txtCambio->setText(FormattaCambio(TestoInNumero(ui->txtCambio->Text()).value_or(1)));
+        return true;
+    });
+    m_campi->validazione(ui->txtImportoDocumento, [this] { return validaTotale(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->txtImportoIva,
+                                                       ui->txtImportoSpese,
+                                                       ui->txtAcconto,
+                                                       ui->txtAcconto2,
+                                                       ui->txtOmaggi,
+                                                       ui->txtTotaleSplitPayment})
+        m_campi->allUscita(w, [this] { AggiornaTotali(); });
+
+    const auto parametri = [] { return Sessione::corrente().database().parametri(); };
+    CollegaF4(*m_campi, ui->txtCodCliente, [this, parametri](clsRicerca &r, const QString &t) {
+        return r.F4CliFor(t, parametri(), ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("F") : QStringLiteral("C"));
+    });
+    CollegaF4(*m_campi, ui->txtCodicePagamento, [parametri](clsRicerca &r, const QString &t) {
+        return r.F4Pagamenti(t, parametri());
+    });
+    CollegaF4(*m_campi, ui->txtCodValuta, [parametri](clsRicerca &r, const QString &t) {
+        return r.F4Valute(t, parametri());
+    });
+    // The banks' lookup answers the bank in its first five characters and the branch in 7 to 11.
+    altriTasti([this, parametri](QKeyEvent *e) {
+        QWidget *attivo = m_campi->campoAttivo();
+        if (e->key() != Qt::Key_F4 || e->modifiers() != Qt::NoModifier
+            || (attivo != ui->txtCodiceBanca && attivo != ui->txtCodiceAgenzia))
+            return false;
+        ApriRicercaDaCampo(
+            ui->txtCodiceBanca,
+            [parametri](clsRicerca &r, const QString &t) { return r.F4Banche(t, parametri(), QStringLiteral("C")); },
+            [this] {
+                const QString r = ui->txtCodiceBanca->text();
+                ui->txtCodiceBanca->setText(r.left(5).trimmed());
+                ui->txtCodiceBanca->setFocus(Qt::OtherFocusReason);
+                if (!m_campi->valida(ui->txtCodiceBanca))
+                    return;
+                if (const QString agenzia = r.mid(6, 5).trimmed(); !agenzia.isEmpty()) {
+                    ui->txtCodiceAgenzia->setText(agenzia);
+                    (void) m_campi->valida(ui->txtCodiceAgenzia);
+                }
+            });
+        return true;
+    });
+}
+
+void frmScadenzeDocumento::setTipoForm(int t)
+{
+    m_tipoForm = t;
+    if (t == 1) {
+        ImpostaStatoCampoTestata(false);
+        statoChiave();
+    }
+}
+
+void frmScadenzeDocumento::DisattivaCampiChiave()
+{
+    abilita(campiChiave(ui.get()), false);
+    ui->mnuPulisci->setVisible(false);
+    m_inChiave = false;
+}
+
+void frmScadenzeDocumento::statoChiave()
+{
+    m_inChiave = true;
+    const QList<QWidget *> chiave = campiChiave(ui.get());
+    for (QWidget *w : ui->fraTestata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!chiave.contains(w))
+            abilita({w}, false);
+    abilita(chiave, true);
+    for (QWidget *w : {ui->txtRagCliente, ui->txtPI, ui->txtDesValuta})
+        w->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdCanc})
+        b->setEnabled(false);
+    ui->mnuPulisci->setEnabled(false);
+}
+
+bool frmScadenzeDocumento::completaChiave()
+{
+    const auto manca = [this](QWidget *campo) {
+        avvisi().beep();
+        campo->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (ui->txtCodCliente->text().trimmed().toLongLong() == 0)
+        return manca(ui->txtCodCliente);
+    if (!ui->txtDataDocumento->data().isValid())
+        return manca(ui->txtDataDocumento);
+    if (ui->txtNumeroDocumento->text().trimmed().toLongLong() == 0)
+        return manca(ui->txtNumeroDocumento);
+    m_inChiave = false;
+    for (QWidget *w : ui->fraTestata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        abilita({w}, true);
+    for (QWidget *w : {ui->txtRagCliente, ui->txtPI, ui->txtDesValuta})
+        ColoreControlloInattivo(w);
+    abilita(campiChiave(ui.get()), false);
+    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdCanc})
+        b->setEnabled(true);
+    ui->mnuPulisci->setEnabled(true);
+    CaricaScadenze(testataDaiCampi().chiave(), true);
+    ui->txtCodicePagamento->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void frmScadenzeDocumento::pulisci()
+{
+    m_testata = {};
+    ImpostaValoriCampiTestata(m_testata);
+    m_modello->imposta({});
+    AggiornaTotali();
+    if (m_tipoForm == 1) {
+        statoChiave();
+        ui->cmbTipo->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool frmScadenzeDocumento::validaControparte()
+{
+    QString codice = ui->txtCodCliente->text().trimmed();
+    TestataScadenzeDocumento t = testataDaiCampi();
+    if (codice.isEmpty() || FormattaCodice6CifreTesto(codice) == QLatin1String("000000")) {
+        for (QLineEdit *e : {ui->txtCodCliente,
+                             ui->txtRagCliente,
+                             ui->txtPI,
+                             ui->txtCodiceBanca,
+                             ui->txtDescrizioneBanca,
+                             ui->txtCodiceAgenzia,
+                             ui->txtDescrizioneAgenzia,
+                             ui->txtCodicePagamento})
+            e->clear();
+        return validaPagamento();
+    }
+    codice = FormattaCodice6CifreTesto(codice);
+    ui->txtCodCliente->setText(codice);
+    t.codice = codice;
+    avvisi().cursoreAttesa(true);
+    const bool trovato = LeggiControparteScadenze(db(), t);
+    avvisi().cursoreAttesa(false);
+    if (!trovato) {
+        if (db().ultimoErrore()) {
+            avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella anagrafica clienti/fornitori.\nCodice "
+                                              "errore: ")
+                                   + QString::number(db().ultimoErrore().numero),
+                               windowTitle(),
+                               Avvisi::Icona::Avviso);
+            MessaggioBarraStato(QString());
+            return false;
+        }
+        return rifiutaCodice(this, ui->txtCodCliente, QStringLiteral("Codice non in archivio."), {});
+    }
+    ui->txtRagCliente->setText(t.ragioneSociale);
+    ui->txtPI->setText(t.partitaIva);
+    ui->txtCodiceBanca->setText(t.banca.trimmed());
+    ui->txtDescrizioneBanca->setText(t.descrizioneBanca);
+    ui->txtCodiceAgenzia->setText(t.agenzia.trimmed());
+    ui->txtDescrizioneAgenzia->setText(t.descrizioneAgenzia);
+    ui->txtCodicePagamento->setText(t.pagamento.trimmed());
+    return validaPagamento();
+}
+
+bool frmScadenzeDocumento::validaValuta()
+{
+    const auto decimali = [this](int d) {
+        for (ValutaBox *b : findChildren<ValutaBox *>())
+            b->setDecimali(d);
+    };
+    QString codice = ui->txtCodValuta->text().trimmed();
+    if (codice.isEmpty()) {
+        ui->txtDesValuta->clear();
+        decimali(Sessione::corrente().azienda.DecimaliImporti);
+        ui->txtCambio->setText(FormattaCambio(1));
+        ColoreControlloInattivo(ui->txtCambio);
+        return true;
+    }
+    codice = codice.rightJustified(2, QLatin1Char('0'));
+    ui->txtCodValuta->setText(codice);
+    if (!EsisteValuta(db(), codice)) {
+        decimali(Sessione::corrente().azienda.DecimaliImporti);
+        return rifiutaCodice(this, ui->txtCodValuta, QStringLiteral("Codice non in archivio."), {});
+    }
+    ui->txtDesValuta->setText(GetDescrizioneValuta(db(), codice));
+    const double cambio = GetCambioValuta(db(), codice);
+    ui->txtCambio->setText(FormattaCambio(cambio == 0 ? 1 : cambio));
+    decimali(GetDecimaliValuta(db(), codice));
+    ColoreControlloAttivo(ui->txtCambio);
+    return true;
+}
+
+bool frmScadenzeDocumento::validaPagamento()
+{
+    QString codice = ui->txtCodicePagamento->text().trimmed();
+    if (codice.isEmpty() || codice.toInt() == 0) {
+        ui->txtCodicePagamento->clear();
+        ui->txtDesPagamento->clear();
+        return true;
+    }
+    codice = FormattaCodice3Cifre(codice);
+    ui->txtCodicePagamento->setText(codice);
+    if (!EsistePagamento(db(), codice)) {
+        if (db().ultimoErrore()) {
+            avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella PAGAMENTI\nCodice errore = ")
+                                   + QString::number(db().ultimoErrore().numero),
+                               windowTitle(),
+                               Avvisi::Icona::Avviso);
+            return false;
+        }
+        return rifiutaCodice(this, ui->txtCodicePagamento, QStringLiteral("Codice non in archivio."), {});
+    }
+    ui->txtDesPagamento->setText(GetDescrizionePagamento(db(), codice));
+    return true;
+}
+
+bool frmScadenzeDocumento::validaBanca()
+{
+    QString codice = ui->txtCodiceBanca->text().trimmed();
+    if (codice.isEmpty()) {
+        for (QLineEdit *e : {ui->txtDescrizioneBanca, ui->txtCodiceAgenzia, ui->txtDescrizioneAgenzia})
+            e->clear();
+        return true;
+    }
+    codice = codice.rightJustified(5, QLatin1Char('0'));
+    ui->txtCodiceBanca->setText(codice);
+    QString agenzia;
+    if (!EsisteBancaCliente(db(), codice, agenzia))
+        return rifiutaCodice(this,
+                             ui->txtCodiceBanca,
+                             QStringLiteral("Codice banca non in archivio."),
+                             QStringLiteral("SCADENZIARIO - Codice banca"));
+    ui->txtDescrizioneBanca->setText(GetDescrizioneBancaCliente(db(), codice, agenzia));
+    return true;
+}
+
+bool frmScadenzeDocumento::validaAgenzia()
+{
+    QString codice = ui->txtCodiceAgenzia->text().trimmed();
+    if (codice.isEmpty()) {
+        ui->txtDescrizioneAgenzia->clear();
+        return true;
+    }
+    codice = codice.rightJustified(5, QLatin1Char('0'));
+    ui->txtCodiceAgenzia->setText(codice);
+    if (!EsisteBancaCliente(db(), ui->txtCodiceBanca->text().trimmed(), codice)) {
+        const bool r = rifiutaCodice(this,
+                                     ui->txtCodiceAgenzia,
+                                     QStringLiteral("Codice agenzia non in archivio."),
+                                     QStringLiteral("SCADENZIARIO - Codice agenzia"));
+        ui->txtCodiceAgenzia->clear();
+        return r;
+    }
+    ui->txtDescrizioneAgenzia->setText(GetDescrizioneBancaCliente(db(), ui->txtCodiceBanca->text().trimmed(), codice));
+    return true;
+}
+
+bool frmScadenzeDocumento::validaTotale()
+{
+    if (ui->cmbTipo->currentIndex() == 1 && letto(ui->txtImportoDocumento) > Valuta()) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Attenzione per le scadenze passive indicare gli importi con segno meno."),
+                           windowTitle(),
+                           Avvisi::Icona::Avviso);
+    }
+    AggiornaTotali();
+    return true;
+}
+
+void frmScadenzeDocumento::CaricaDaMovimento(const ScadenzeMovimento &s)
+{
+    m_tipoForm = 2;
+    TestataScadenzeDocumento t;
+    t.tipoCliFor = s.tipoCliFor;
+    t.codice = s.controparte;
+    t.data = s.dataDocumento;
+    t.numero = s.numeroDocumento;
+    t.serie = s.serie;
+    t.totale = s.totale;
+    t.valuta = s.codiceValuta;
+    t.cambio = s.cambio;
+    t.iva = s.iva;
+    (void) LeggiControparteScadenze(db(), t);
+    LeggiDescrizioniScadenze(db(), t);
+    ImpostaValoriCampiTestata(t);
+    ImpostaStatoCampoTestata(false);
+    DisattivaCampiChiave();
+    for (QWidget *w : {ui->txtDescrizioneBanca, ui->txtDescrizioneAgenzia, ui->txtDesPagamento})
+        ColoreControlloInattivo(w);
+    if (t.valuta.isEmpty())
+        ColoreControlloInattivo(ui->txtCambio);
+    CaricaScadenze(t.chiave());
 }

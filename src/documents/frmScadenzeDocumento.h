@@ -2,6 +2,7 @@
 
 #include "controls/ui/DialogoBase.h"
 #include "documents/ScadenzePerDocumento.h"
+#include "warehouse/ui/FinestraScadenzeMovimento.h"
 
 #include <memory>
 
@@ -14,9 +15,10 @@ class ModelloScadenzeDocumento;
 // from its payment terms while there are none, deleted when none of the chosen is processed, and
 // their totals against the document's. Rows are written and deleted at once; closing undoes
 // nothing.
-class frmScadenzeDocumento final : public DialogoBase
+class frmScadenzeDocumento final : public DialogoBase, public FinestraScadenzeMovimento
 {
     Q_OBJECT
+    Q_PROPERTY(int TipoForm READ TipoForm WRITE setTipoForm)
 
 public:
     explicit frmScadenzeDocumento(QWidget *parent = nullptr);
@@ -26,6 +28,13 @@ public:
     void ImpostaValoriCampiTestata(const TestataScadenzeDocumento &t);
     // True locks every header field and hides "mnuPulisci".
     void ImpostaStatoCampoTestata(bool controlliNonAttivi);
+    // The document's key (kind, counterpart, date, number, series, currency) locked, the rest
+    // left as it is; "mnuPulisci" hidden.
+    void DisattivaCampiChiave();
+    // 0 from a print, 1 entered by hand (key entry first), 2 from a movement.
+    int TipoForm() const { return m_tipoForm; }
+    void setTipoForm(int t);
+    void CaricaDaMovimento(const ScadenzeMovimento &s) override;
     void CaricaScadenze(const ChiaveScadenzeDocumento &chiave, bool aggiornaTotaleDoc = false);
     void AggiornaTotali();
     void GeneraScadenze();
@@ -44,6 +53,17 @@ protected:
 
 private:
     TestataScadenzeDocumento testataDaiCampi() const;
+    // Header fields typed by hand: their checks and lookups, and the key-entry state.
+    void preparaCampiTestata();
+    void statoChiave();
+    bool completaChiave();
+    bool validaControparte();
+    bool validaValuta();
+    bool validaPagamento();
+    bool validaBanca();
+    bool validaAgenzia();
+    bool validaTotale();
+    void pulisci();
     void seleziona(const QString &campo);
     // The balance question: false when the user keeps the window open.
     bool chiusuraConsentita();
@@ -53,4 +73,6 @@ private:
     TestataScadenzeDocumento m_testata;
     qint32 m_token = 0;
     bool m_chiusuraVerificata = false;
+    int m_tipoForm = 0;
+    bool m_inChiave = false;
 };

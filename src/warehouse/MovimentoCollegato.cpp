@@ -9,6 +9,7 @@
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/RigaMagazzino.h"
 #include "rules/ScritturaMovimenti.h"
+#include "warehouse/MovimentoMagazzino.h"
 
 Valuta RigaCollegata::importo() const
 {
@@ -32,14 +33,60 @@ std::optional<MovimentoCollegato> proposta(DatabaseAzienda &db, const QString &c
     return m;
 }
 
+qint32 numeroPrevisto(DatabaseAzienda &db)
+{
+    const auto n = GetNuovoNumeroMovimento(db);
+    return n ? *n + 1 : 0;
+}
+
+std::optional<MovimentoCollegato> daMovimento(DatabaseAzienda &db,
+                                              const TestataMovimento &t,
+                                              const QList<RigaMovimento> &righe)
+{
+    auto m = proposta(db, t.causale);
+    if (!m)
+        return std::nullopt;
+    m->dataRegistrazione = t.dataRegistrazione;
+    m->dataDocumento = t.dataDocumento;
+    m->numeroDocumento = t.numeroDocumento;
+    m->serie = t.serie;
+    m->codiceValuta = t.codiceValuta;
+    m->cambio = t.cambio == 0 ? 1 : t.cambio;
+    m->numeroPrevisto = numeroPrevisto(db);
+    for (const RigaMovimento &o : righe) {
+        const RigaMagazzino &w = o.riga;
+        RigaCollegata r;
+        r.articolo = w.articolo;
+        r.descrizione = w.descrizione;
+        r.descrizione2 = w.descrizione2;
+        r.unitaMisura = w.unitaMisura;
+        r.quantita = w.quantita;
+        // The row's value carries its discounts: the linked row takes it as a plain price.
+        r.prezzo = w.quantita == 0 ? 0 : w.importo.toDouble() / w.quantita;
+        r.codiceIva = w.codiceIva;
+        r.moltiplicatore = w.moltiplicatore;
+        r.lotto = w.lotto;
+        r.libero2 = o.libero2;
+        r.libero3 = o.libero3;
+        m->righe << r;
+    }
+    return m;
+}
+
+bool senzaRighe(const MovimentoCollegato &m)
+{
+    if (!m.righe.isEmpty())
+        return false;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Il movimento collegato non ha righe: indicare almeno una riga."),
+                 QStringLiteral("Generazione movimento collegato"));
+    return true;
+}
+
 std::optional<qint32> scrivi(DatabaseAzienda &db, const MovimentoCollegato &m, qint32 numeroOrigine)
 {
-    if (m.righe.isEmpty()) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Il movimento collegato non ha righe: indicare almeno una riga."),
-                     QStringLiteral("Generazione movimento collegato"));
+    if (senzaRighe(m))
         return std::nullopt;
-    }
     // A read that fails answers a default: any failed statement from here on stops the write.
     const quint64 falliti = IstruzioniFallite();
     const QString descrizioneCausale = CausaleMagazzino::leggi(db, m.causale).descrizione;

@@ -9,6 +9,8 @@
 #include <optional>
 
 class DatabaseAzienda;
+struct RigaMovimento;
+struct TestataMovimento;
 
 // One row of a linked movement as its window holds it.
 struct RigaCollegata
@@ -46,6 +48,8 @@ struct MovimentoCollegato
     QString codiceValuta;
     double cambio = 1;
     QList<RigaCollegata> righe;
+    // The number shown while the window is open: only a forecast, drawn again when written.
+    qint32 numeroPrevisto = 0;
 };
 
 namespace MovimentiCollegati {
@@ -54,6 +58,19 @@ namespace MovimentiCollegati {
 // reason has been told); else the header with the linked reason, its counterpart kind, and the
 // deposit: the origin reason's counterpart deposit, else the linked reason's own.
 std::optional<MovimentoCollegato> proposta(DatabaseAzienda &db, const QString &causaleOrigine);
+
+// The proposal filled from a new plain movement about to be saved: its dates, number, series,
+// currency and rows (unit price = row value / quantity, no discounts). nullopt as proposta().
+std::optional<MovimentoCollegato> daMovimento(DatabaseAzienda &db,
+                                              const TestataMovimento &t,
+                                              const QList<RigaMovimento> &righe);
+
+// The number the linked movement is expected to take when the origin, not yet written, takes
+// the next one first.
+qint32 numeroPrevisto(DatabaseAzienda &db);
+
+// An empty grid: beep and the message, true.
+bool senzaRighe(const MovimentoCollegato &m);
 
 // Writes the movement and links every row of the origin movement to it, in the caller's
 // transaction (or one of its own): the number is drawn here, each row stored with its value and

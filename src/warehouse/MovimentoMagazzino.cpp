@@ -15,6 +15,8 @@
 
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace {
 
 const QString TitoloMovimenti = QStringLiteral("Movimenti di magazzino");
@@ -302,6 +304,8 @@ bool MovimentoMagazzino::salva()
     // A read that failed would have answered a default: nothing is kept after any failure.
     const quint64 fallite = IstruzioniFallite();
     const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
+    const auto collegato = std::exchange(m_collegato, std::nullopt);
+    std::optional<qint32> numeroCollegato;
     if (m_nuovo) {
         // Rows, stock and last prices stand or fall together; a new movement's number is taken
         // under the numbering lock inside it, and its rows are stamped for this window there.
@@ -310,7 +314,12 @@ bool MovimentoMagazzino::salva()
             numero = SalvaMovimentoMagazzino(m_db, std::nullopt, scritte, token);
             if (numero) {
                 m_testata.numero = *numero;
-                if (!scriviUltimiPrezzi(scritte) || !marca() || !senzaErrori() || !tr.commit())
+                if (collegato) {
+                    numeroCollegato = MovimentiCollegati::scrivi(m_db, *collegato, *numero);
+                    if (!numeroCollegato)
+                        numero.reset();
+                }
+                if (numero && (!scriviUltimiPrezzi(scritte) || !marca() || !senzaErrori() || !tr.commit()))
                     numero.reset();
             }
         }
@@ -334,6 +343,8 @@ bool MovimentoMagazzino::salva()
         return false;
     }
     m_testata.numero = *numero;
+    if (numeroCollegato)
+        m_testata.numeroMovimentoCollegato = *numeroCollegato;
     // What the stored rows now hold: the spread expenses are inside their values.
     for (int i = 0; i < m_righe.size(); ++i)
         m_righe[i].riga.importo = scritte.at(i).importo;

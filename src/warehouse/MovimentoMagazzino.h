@@ -3,6 +3,7 @@
 #include "core/Valuta.h"
 #include "core/ricerche/ScritturaMarcata.h"
 #include "rules/RigaMagazzino.h"
+#include "warehouse/MovimentoCollegato.h"
 
 #include <QDate>
 #include <QList>
@@ -89,6 +90,9 @@ public:
     // the user says so (false, nothing written, no further message, when declined: rinunciato()).
     [[nodiscard]] bool salva();
     bool rinunciato() const { return m_rinunciato; }
+    // The linked movement the next save of a new movement writes in its own transaction (the
+    // origin's rows then point at it); used by that save only, whatever its outcome.
+    void impostaCollegato(std::optional<MovimentoCollegato> m) { m_collegato = std::move(m); }
     // The stored rows reversed and deleted, in one transaction; the linked movement stays.
     [[nodiscard]] bool elimina();
 
@@ -110,4 +114,5 @@ private:
     bool m_controllaDate = false;
     bool m_rinunciato = false;
     MarcheRighe m_marche; // the rows' stamps as this window last loaded or wrote them
+    std::optional<MovimentoCollegato> m_collegato;
 };

@@ -29,6 +29,9 @@
 #include "rules/SerieDocumenti.h"
 #include "warehouse/ModelloRigheMovimento.h"
 #include "warehouse/MovimentoMagazzino.h"
+#include "warehouse/ScadenzeMovimento.h"
+#include "warehouse/frmMovimentiMagazzinoCollegati.h"
+#include "warehouse/ui/FinestraScadenzeMovimento.h"
 #include "warehouse/ui/CampoLotto.h"
 #include "warehouse/ui/FinestraImportFattureXML.h"
 
@@ -1479,12 +1482,19 @@ bool frmMovimentiMagazzino::Verifica_campi_obbligatori()
 bool frmMovimentiMagazzino::Salva_Record()
 {
     leggiTestata();
+    // A new movement whose reason asks for a linked one: answered now, written with the save.
+    if (m_mov->nuovo()) {
+        const auto proposta = MovimentiCollegati::daMovimento(m_db, m_mov->testata(), m_mov->righe());
+        m_mov->impostaCollegato(proposta ? frmMovimentiMagazzinoCollegati::chiedi(this, *proposta) : std::nullopt);
+    }
     avvisi().cursoreAttesa(true);
     const bool ok = m_mov->salva();
     avvisi().cursoreAttesa(false);
     if (!ok)
         return false;
     mostra(ui->txtNumReg, QString::number(m_mov->testata().numero));
+    if (m_mov->testata().numeroMovimentoCollegato != 0)
+        mostra(ui->txtNumRegColl, QString::number(m_mov->testata().numeroMovimentoCollegato));
     (void) ScriviRiferimento(m_db,
                              QStringLiteral("Ultimo movimento magazzino movmag"),
                              QString::number(m_mov->testata().numero));
@@ -1497,13 +1507,22 @@ bool frmMovimentiMagazzino::Salva_Record()
 
 void frmMovimentiMagazzino::GestisciPartite()
 {
-    // The due dates of a saved movement go to the document due-date window: it takes them from
-    // here once it is in the program.
-    const bool partite = ui->txtDataDocumento->data().isValid()
-                         && ui->txtNumeroDocumento->text().trimmed().toLongLong() > 0
-                         && (m_causale.controparte == QLatin1String("C") || m_causale.controparte == QLatin1String("F"))
-                         && m_causale.operativitaScadenze == 1;
-    Q_UNUSED(partite);
+    const auto s = ScadenzeDelMovimento(m_db, m_mov->testata(), m_mov->righe(), m_causale.operativitaScadenze);
+    if (!s)
+        return;
+    // The document due-dates window lives with the document windows: made by its name.
+    avvisi().cursoreAttesa(true);
+    std::unique_ptr<QWidget> w(RegistroFinestre::crea(QStringLiteral("frmScadenzeDocumento")));
+    auto *scadenze = dynamic_cast<FinestraScadenzeMovimento *>(w.get());
+    auto *dialogo = qobject_cast<QDialog *>(w.get());
+    if (!scadenze || !dialogo) {
+        avvisi().cursoreAttesa(false);
+        return;
+    }
+    dialogo->setParent(this, Qt::Dialog);
+    scadenze->CaricaDaMovimento(*s);
+    avvisi().cursoreAttesa(false);
+    dialogo->exec();
 }
 
 void frmMovimentiMagazzino::tornaAllaChiave()

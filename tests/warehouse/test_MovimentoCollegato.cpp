@@ -4,6 +4,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "rules/ScritturaMovimenti.h"
 #include "warehouse/MovimentoCollegato.h"
+#include "warehouse/MovimentoMagazzino.h"
 
 #include <QSqlRecord>
 
@@ -177,6 +178,83 @@ TEST_P(MovimentoCollegatoTest, UnGuastoInQualunqueIstruzioneNonScriveNulla)
             ASSERT_FALSE(riuscito) << "statement " << n << " failed and the save went through";
             ASSERT_EQ(fotografia(), prima) << "statement " << n;
         }
+    }
+    EXPECT_TRUE(riuscito);
+}
+
+// The movement engine's own save of a new movement with the linked movement its window was
+// answered with: the proposal takes the rows' values as plain prices; failing any statement of
+// the save writes nothing; the save that goes through writes both and links the origin.
+TEST_P(MovimentoCollegatoTest, SalvataggioDelMovimentoConIlCollegato)
+{
+    const auto prepara = [](MovimentoMagazzino &m) {
+        m.azzera();
+        TestataMovimento &t = m.testata();
+        t.causale = QStringLiteral("010");
+        t.deposito = QStringLiteral("000001");
+        t.dataRegistrazione = QDate(2024, 6, 3);
+        t.numeroDocumento = 44;
+        t.serie = QStringLiteral("B");
+        RigaMovimento a;
+        a.riga.articolo = QStringLiteral("A1");
+        a.riga.quantita = 3;
+        a.riga.importo = Valuta::daDouble(25.65);
+        a.riga.codiceIva = QStringLiteral("022");
+        a.libero2 = QStringLiteral("x");
+        RigaMovimento zero;
+        zero.riga.articolo = QStringLiteral("A2");
+        zero.riga.importo = Valuta::daDouble(4);
+        m.righe() = {a, zero};
+    };
+    MovimentoMagazzino m(db, 5);
+    prepara(m);
+    const auto p = MovimentiCollegati::daMovimento(db, m.testata(), m.righe());
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->causale, QStringLiteral("020"));
+    EXPECT_EQ(p->deposito, QStringLiteral("000002"));
+    EXPECT_EQ(p->dataRegistrazione, QDate(2024, 6, 3));
+    EXPECT_EQ(p->numeroDocumento, 44);
+    EXPECT_EQ(p->serie, QStringLiteral("B"));
+    EXPECT_EQ(p->numeroPrevisto, 2) << "the origin takes number 1 first";
+    ASSERT_EQ(p->righe.size(), 2);
+    EXPECT_DOUBLE_EQ(p->righe.at(0).prezzo, 8.55);
+    EXPECT_EQ(p->righe.at(0).libero2, QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(p->righe.at(1).prezzo, 0) << "quantity 0: price 0";
+
+    bool riuscito = false;
+    for (int n = 1; n < 1000 && !riuscito; ++n) {
+        MovimentoMagazzino o(db, 5);
+        prepara(o);
+        o.impostaCollegato(p);
+        const QStringList prima = fotografia();
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = o.salva();
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n << " failed and the save went through";
+            ASSERT_EQ(fotografia(), prima) << "statement " << n;
+            continue;
+        }
+        ASSERT_TRUE(riuscito);
+        const qint32 collegato = o.testata().numeroMovimentoCollegato;
+        EXPECT_GT(collegato, o.testata().numero);
+        EXPECT_EQ(righeMovimento(collegato).join(u'/').toStdString(),
+                  "0 M 020 000002 A1 25.65 8.55 0 []/1 M 020 000002 A2 0.00 0 0 []");
+        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                     "AND \"NumeroMovimentoColl\" = ?"),
+                      {o.testata().numero, collegato})
+                      .toInt(),
+                  2);
+        // Saved again: the link stays, no second linked movement.
+        ASSERT_TRUE(o.salva());
+        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\"")).toInt(),
+                  2);
+        EXPECT_EQ(uno(QStringLiteral("SELECT MIN(\"NumeroMovimentoColl\") FROM \"Movimenti Magazzino\" WHERE "
+                                     "\"Numero Movimento\" = ?"),
+                      {o.testata().numero})
+                      .toInt(),
+                  collegato);
     }
     EXPECT_TRUE(riuscito);
 }

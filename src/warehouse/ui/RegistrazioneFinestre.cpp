@@ -6,6 +6,8 @@
 #include "warehouse/frmDepositi.h"
 #include "warehouse/frmNuovoLotto.h"
 #include "warehouse/frmMovimentiMagazzino.h"
+#include "warehouse/frmMovimentiMagazzinoCollegati.h"
+#include "warehouse/frmMovimentiMagazzinoCollegatiDettagli.h"
 
 void RegistraFinestreWarehouse()
 {
@@ -14,4 +16,8 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmDepositi"), [] { return new frmDepositi; });
     RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzino"), [] { return new frmMovimentiMagazzino; });
+    RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegati"),
+                               [] { return new frmMovimentiMagazzinoCollegati; });
+    RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
+                               [] { return new frmMovimentiMagazzinoCollegatiDettagli; });
 }

@@ -109,6 +109,45 @@ bool riempi(DatabaseAzienda &db,
     return tr.commit();
 }
 
+QString codiceArticoloBench(int i)
+{
+    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli)
+{
+    const auto esegui = [&db](const QString &sql) {
+        Query q(db);
+        if (q.esegui(sql, {}))
+            return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(db.ultimoErrore().descrizione));
+        return false;
+    };
+    return esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+           && esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
+                                    "Standard\", \"Deposito\") VALUES ('001', '022', '000001')"))
+           && esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                                    "VALUES ('022', 'Iva 22', 22)"))
+           && esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                    "Causale\", \"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Valore "
+                                    "Scarichi\") VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
+           && esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                    "VALUES ('000012', 'Ditta 000012')"))
+           && riempi(db,
+                     QStringLiteral("Anagrafica Articoli"),
+                     {QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Descrizione Articolo"),
+                      QStringLiteral("Unità di Misura"),
+                      QStringLiteral("Codice IVA")},
+                     articoli,
+                     [](int i) -> QVariantList {
+                         return {codiceArticoloBench(i),
+                                 QStringLiteral("Articolo %1").arg(i),
+                                 QStringLiteral("PZ"),
+                                 QStringLiteral("022")};
+                     });
+}
+
 std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql)
 {
     auto q = std::make_unique<QSqlQuery>(db.connessione());

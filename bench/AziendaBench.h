@@ -46,6 +46,14 @@ bool riempi(DatabaseAzienda &db,
             const std::function<QVariantList(int)> &riga,
             int da = 1);
 
+// The company the document and movement benchmarks work in: the company row (invoice causal
+// "001", standard VAT "022", deposit "000001"), VAT "022" at 22 %, the causal "001" that unloads
+// to a customer ("Vendita"), the customer "000012" and `articoli` items ART0001... (unit "PZ",
+// VAT "022"). False after the reason on stderr.
+bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli);
+// The code of item i of that company.
+QString codiceArticoloBench(int i);
+
 // A statement prepared once by hand, forward only, for the raw rates the functions are
 // measured against.
 std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql);

@@ -37,7 +37,7 @@ constexpr int Giri = 20;
 
 QString codiceArticolo(int i)
 {
-    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+    return codiceArticoloBench(i);
 }
 
 struct Azienda : AziendaBench
@@ -48,12 +48,6 @@ struct Azienda : AziendaBench
 std::unique_ptr<Azienda> g_aziende[2];
 // Milliseconds per operation, by engine and name, for the ratios printed at the end.
 std::map<std::string, double> g_tempi[2];
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
 
 RigaDocumento riga(int i, double quantita)
 {
@@ -96,35 +90,7 @@ Azienda *prepara(MotoreDb motore)
     s.azienda.DecimaliPrezziValutaConto = 2;
     s.azienda.MovimentaPerLotti = false;
     DatabaseAzienda &db = *a->db;
-    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
-              && esegui(db,
-                        QStringLiteral(
-                            "INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva Standard\", "
-                            "\"Deposito\") VALUES ('001', '022', '000001')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
-                                       "VALUES ('022', 'Iva 22', 22)"))
-              && esegui(db,
-                        QStringLiteral(
-                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                            "\"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Valore Scarichi\") "
-                            "VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
-                                       "VALUES ('000012', 'Ditta 000012')"))
-              && riempi(db,
-                        QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Descrizione Articolo"),
-                         QStringLiteral("Unità di Misura"),
-                         QStringLiteral("Codice IVA")},
-                        Articoli,
-                        [](int i) -> QVariantList {
-                            return {codiceArticolo(i),
-                                    QStringLiteral("Articolo %1").arg(i),
-                                    QStringLiteral("PZ"),
-                                    QStringLiteral("022")};
-                        });
+    const bool ok = preparaAziendaDocumenti(db, Articoli);
     if (!ok)
         return nullptr;
     auto d = fattura(db, RigheCaricate);

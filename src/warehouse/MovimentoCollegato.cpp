@@ -121,7 +121,13 @@ std::optional<qint32> scrivi(DatabaseAzienda &db, const MovimentoCollegato &m, q
     TransazioneAzienda tr(db);
     if (!tr.valida())
         return std::nullopt;
-    const auto numero = SalvaMovimentoMagazzino(db, std::nullopt, righe);
+    // Drawn under the numbering lock. An origin that stored no row (no rows, or a reason that
+    // stores none) holds its number nowhere in the ledger: the linked movement never takes it.
+    auto numero = GetNuovoNumeroMovimento(db);
+    if (numero && *numero <= numeroOrigine)
+        numero = numeroOrigine + 1;
+    if (numero)
+        numero = SalvaMovimentoMagazzino(db, *numero, righe);
     if (!numero || !CollegaMovimenti(db, numeroOrigine, *numero) || IstruzioniFallite() != falliti || !tr.commit())
         return std::nullopt;
     return numero;

@@ -45,8 +45,8 @@ public:
 
     QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
     {
-        static const char *const intestazioni[N] =
-            {"Codice", "Descrizione", "", "UM", "Quantità", "Prezzo Unit.", "C.IVA", "Importo", "Sc.1", "Sc.2", "Lotto"};
+        static const char *const intestazioni[N] = {
+            "Codice", "Descrizione", "", "UM", "Quantità", "Prezzo Unit.", "C.IVA", "Importo", "Sc.1", "Sc.2", "Lotto"};
         if (o != Qt::Horizontal || ruolo != Qt::DisplayRole || s < 0 || s >= N)
             return {};
         return QString::fromUtf8(intestazioni[s]);
@@ -67,18 +67,30 @@ public:
             return {};
         const RigaCollegata &r = m_righe.at(i.row());
         switch (i.column()) {
-        case Codice: return r.articolo;
-        case Descrizione: return r.descrizione;
-        case Descrizione2: return r.descrizione2;
-        case UM: return r.unitaMisura;
-        case Quantita: return FormattaQuantita(r.quantita);
-        case Prezzo: return FormattaNumero(r.prezzo, 5);
-        case Iva: return r.codiceIva;
-        case Importo: return FormattaNumero(r.importo().toDouble(), 5);
-        case Sconto1: return FormattaNumero(r.sconto1);
-        case Sconto2: return FormattaNumero(r.sconto2);
-        case Lotto: return r.lotto;
-        default: return {};
+        case Codice:
+            return r.articolo;
+        case Descrizione:
+            return r.descrizione;
+        case Descrizione2:
+            return r.descrizione2;
+        case UM:
+            return r.unitaMisura;
+        case Quantita:
+            return FormattaQuantita(r.quantita);
+        case Prezzo:
+            return FormattaNumero(r.prezzo, 5);
+        case Iva:
+            return r.codiceIva;
+        case Importo:
+            return FormattaNumero(r.importo().toDouble(), 5);
+        case Sconto1:
+            return FormattaNumero(r.sconto1);
+        case Sconto2:
+            return FormattaNumero(r.sconto2);
+        case Lotto:
+            return r.lotto;
+        default:
+            return {};
         }
     }
 
@@ -369,7 +381,8 @@ bool frmMovimentiMagazzinoCollegati::validaValuta()
     ui->txtCodValuta->setText(codice);
     if (!EsisteValuta(db, codice)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice valuta non in archivio."), TitoloCollegato + QStringLiteral(" - Codice valuta"));
+        mostraAvviso(QStringLiteral("Codice valuta non in archivio."),
+                     TitoloCollegato + QStringLiteral(" - Codice valuta"));
         return false;
     }
     ui->txtDesValuta->setText(GetDescrizioneValuta(db, codice));

@@ -106,10 +106,10 @@ frmMovimentiMagazzinoCollegatiDettagli::frmMovimentiMagazzinoCollegatiDettagli(Q
 frmMovimentiMagazzinoCollegatiDettagli::~frmMovimentiMagazzinoCollegatiDettagli() = default;
 
 void frmMovimentiMagazzinoCollegatiDettagli::CaricaDati(const RigaCollegata &r,
-                                                         const QString &deposito,
-                                                         const QString &tipoCliFor,
-                                                         const QString &controparte,
-                                                         const QString &codiceValuta)
+                                                        const QString &deposito,
+                                                        const QString &tipoCliFor,
+                                                        const QString &controparte,
+                                                        const QString &codiceValuta)
 {
     m_originale = r;
     m_deposito = deposito;

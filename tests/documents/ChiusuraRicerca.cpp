@@ -14,6 +14,7 @@ public:
     void TearDown() override { OggettoRicerca().ChiudiArchivio(); }
 };
 
-[[maybe_unused]] testing::Environment *const chiusuraRicercaDocumenti = testing::AddGlobalTestEnvironment(new ChiusuraRicercaFineProve);
+[[maybe_unused]] testing::Environment *const chiusuraRicercaDocumenti = testing::AddGlobalTestEnvironment(
+    new ChiusuraRicercaFineProve);
 
 } // namespace

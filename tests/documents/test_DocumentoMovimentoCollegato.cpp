@@ -119,7 +119,8 @@ TEST_P(DocumentoCollegatoTest, NuovoDocumentoEIlSuoCollegatoTuttoONiente)
         l.impostaMovimentoCollegato(MovimentoCollegatoDaDocumento(db, l.documento()));
         ASSERT_TRUE(l.salva());
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT \"Numero Movimento\") FROM \"Movimenti Magazzino\"")), 2);
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"NumeroMovimentoColl\" = ?"),
+        EXPECT_EQ(conta(QStringLiteral(
+                            "SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"NumeroMovimentoColl\" = ?"),
                         {t.numeroMovimentoCollegato}),
                   3);
     }

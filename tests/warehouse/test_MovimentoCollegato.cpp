@@ -259,6 +259,36 @@ TEST_P(MovimentoCollegatoTest, SalvataggioDelMovimentoConIlCollegato)
     EXPECT_TRUE(riuscito);
 }
 
+// An origin whose reason stores no row holds its number nowhere in the ledger: the linked
+// movement still takes the next one, and its rows never point at themselves.
+TEST_P(MovimentoCollegatoTest, OrigineSenzaRigheNonCedeIlSuoNumero)
+{
+    causale(QStringLiteral("011"), {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")}}, QStringLiteral("M"));
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Movimento Collegato\" = 1, \"Causale Collegata\" "
+                          "= '020' WHERE \"Codice Causale\" = '011'"));
+    MovimentoMagazzino o(db, 5);
+    o.testata().causale = QStringLiteral("011");
+    o.testata().deposito = QStringLiteral("000001");
+    o.testata().dataRegistrazione = QDate(2024, 6, 3);
+    RigaMovimento r;
+    r.riga.articolo = QStringLiteral("A1");
+    r.riga.quantita = 2;
+    r.riga.importo = Valuta::daDouble(20);
+    o.righe() = {r};
+    o.impostaCollegato(MovimentiCollegati::daMovimento(db, o.testata(), o.righe()));
+    ASSERT_TRUE(o.salva()) << avvisi.testi().join(u'/').toStdString();
+    EXPECT_EQ(o.testata().numeroMovimentoCollegato, o.testata().numero + 1);
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"),
+                  {o.testata().numero})
+                  .toInt(),
+              0);
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? AND "
+                                 "COALESCE(\"NumeroMovimentoColl\", 0) = 0"),
+                  {o.testata().numeroMovimentoCollegato})
+                  .toInt(),
+              1);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(MovimentoCollegatoTest);

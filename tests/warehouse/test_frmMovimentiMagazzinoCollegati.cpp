@@ -25,11 +25,8 @@ protected:
         FinestreMagazzino::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *t : {"Causali di Magazzino",
-                              "Anagrafica Articoli",
-                              "Contabile Articoli",
-                              "Movimenti Magazzino",
-                              "Depositi"})
+        for (const char *t :
+             {"Causali di Magazzino", "Anagrafica Articoli", "Contabile Articoli", "Movimenti Magazzino", "Depositi"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
                               "\"controparte\", \"Prezzo proposto\", \"Qta Scarichi\", \"Movimento Collegato\", "
@@ -177,13 +174,14 @@ TEST_P(FinestraCollegati, MovimentoCollegatoDalSalvataggio)
     QTest::keyClick(n, Qt::Key_Tab);
     ASSERT_TRUE(w->inStatoDati());
     bool riaperta = false;
-    seAppare(AttesaModale::contestoProva(),
-             QStringLiteral("frmMovimentiMagazzinoCollegati"),
-             [&](QWidget *f) {
-                 riaperta = true;
-                 f->close();
-             },
-             2000);
+    seAppare(
+        AttesaModale::contestoProva(),
+        QStringLiteral("frmMovimentiMagazzinoCollegati"),
+        [&](QWidget *f) {
+            riaperta = true;
+            f->close();
+        },
+        2000);
     ok(w);
     EXPECT_FALSE(riaperta);
     EXPECT_EQ(righe().first(), QStringLiteral("1/0 001 000001 A1 3 30.00 >2"));

@@ -12,6 +12,5 @@ void frmDocumentiVendita::chiediMovimentoCollegato()
     if (!m_doc->nuovo() || noPrompt)
         return;
     const auto proposta = MovimentoCollegatoDaDocumento(m_db, m_doc->documento());
-    m_doc->impostaMovimentoCollegato(proposta ? frmMovimentiMagazzinoCollegati::chiedi(this, *proposta)
-                                              : std::nullopt);
+    m_doc->impostaMovimentoCollegato(proposta ? frmMovimentiMagazzinoCollegati::chiedi(this, *proposta) : std::nullopt);
 }

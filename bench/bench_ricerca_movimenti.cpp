@@ -107,8 +107,8 @@ FiltriMovimenti filtri(int perArticolo)
     return f;
 }
 
-// The first page as the lookup reads it (its model on its own connection). Args: by item (0
-// unfiltered, 1 one item), the engine.
+// The first page as the lookup reads it (its model on its own connection). Args: the engine, by
+// item (0 unfiltered, 1 one item).
 void BM_PrimaPaginaMovimenti(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -117,7 +117,7 @@ void BM_PrimaPaginaMovimenti(benchmark::State &state)
     ArchivioRicerca archivio;
     if (!archivio.apri(a->parametri))
         return state.SkipWithError("the lookup's connection did not open");
-    const IstruzioneRicerca istr = Ricerche::movimenti(filtri(int(state.range(0)))).istruzione;
+    const IstruzioneRicerca istr = Ricerche::movimenti(filtri(int(state.range(1)))).istruzione;
     int righe = 0;
     for (auto _ : state) {
         ModelloRicerca m(archivio);
@@ -135,7 +135,7 @@ void BM_PrimaPaginaMovimentiGrezza(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    const IstruzioneRicerca istr = Ricerche::movimenti(filtri(int(state.range(0)))).istruzione;
+    const IstruzioneRicerca istr = Ricerche::movimenti(filtri(int(state.range(1)))).istruzione;
     auto q = preparaGrezza(db, istr.sqlPagina({}, &db.dialetto()));
     int righe = 0;
     for (auto _ : state) {
@@ -156,8 +156,8 @@ void BM_PrimaPaginaMovimentiGrezza(benchmark::State &state)
 
 void argomenti(benchmark::internal::Benchmark *b)
 {
-    b->ArgNames({"per_articolo", "motore"})
-        ->ArgsProduct({{0, 1}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
+    b->ArgNames({"motore", "per_articolo"})
+        ->ArgsProduct({{int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}, {0, 1}})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
 }

@@ -268,7 +268,8 @@ bool CompletaValoriCampi(DatabaseAzienda &db, const QString &tabella)
                 ok = AssegnaValoreCampoTestoVuoto(db, tabella, f, QStringLiteral("000001"));
         } else if (f == QLatin1String("Lotto") || f == QLatin1String("Codice Agenzia")
                    || f == QLatin1String("Codice Sottogruppo") || f == QLatin1String("Codice Sottozona")) {
-            ok = AssegnaValoreCampoTestoVuoto(db, tabella, f, QString());
+            // An empty text, not Null: these columns are keys that refuse Null.
+            ok = AssegnaValoreCampoTestoVuoto(db, tabella, f, QStringLiteral(""));
         } else if (f == QLatin1String("Codice dest") || f == QLatin1String("Codice recap")
                    || f == QLatin1String("Codice destinazione")) {
             ok = FormattaCodiceCampo(db, tabella, f, QStringLiteral("000000"));

@@ -1,5 +1,9 @@
 #include "ProvaStampaParametrica.h"
 
+#include "core/Formattazione.h"
+
+#include <QMap>
+
 namespace {
 
 // Each field of a list placed on a line of its own beside a fixed text "@name", so the PDF's text

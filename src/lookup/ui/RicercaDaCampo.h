@@ -6,6 +6,7 @@
 
 class GestoreCampi;
 class QLineEdit;
+class QWidget;
 class clsRicerca;
 
 // The program's one lookup object, created on first use and kept while the program runs.

@@ -1,4 +1,5 @@
 #include "einvoice/ImportFattureMagazzino.h"
+#include "einvoice/CodiciIvaImport.h"
 
 #include "core/Avvisi.h"
 #include "core/ControlliCodici.h"
@@ -539,69 +540,15 @@ bool ImportFattureMagazzino::IsNotaCreditoFE(const QString &tipoDocumento)
     return tipoDocumento == QLatin1String("TD04");
 }
 
+// The one rule of the standard VAT codes, shared with their window.
 QString ImportFattureMagazzino::GetCodiceIvaDaImpostazioni(double aliquota, QString &natura)
 {
-    static const QStringList dettagliate = {QStringLiteral("N2.1"),
-                                            QStringLiteral("N2.2"),
-                                            QStringLiteral("N3.1"),
-                                            QStringLiteral("N3.2"),
-                                            QStringLiteral("N3.3"),
-                                            QStringLiteral("N3.4"),
-                                            QStringLiteral("N3.5"),
-                                            QStringLiteral("N3.6"),
-                                            QStringLiteral("N6.1"),
-                                            QStringLiteral("N6.2"),
-                                            QStringLiteral("N6.3"),
-                                            QStringLiteral("N6.4"),
-                                            QStringLiteral("N6.5"),
-                                            QStringLiteral("N6.6"),
-                                            QStringLiteral("N6.7"),
-                                            QStringLiteral("N6.8"),
-                                            QStringLiteral("N6.9")};
-    const QString prefisso = QStringLiteral("Import documento FE - Codice IVA ");
-    if (dettagliate.contains(natura)) {
-        const QString c = LeggiRiferimento(m_db, prefisso + natura);
-        if (!c.isEmpty())
-            return c;
-    }
-    natura = natura.left(2);
-    static const QStringList generiche = {QStringLiteral("N1"),
-                                          QStringLiteral("N2"),
-                                          QStringLiteral("N3"),
-                                          QStringLiteral("N4"),
-                                          QStringLiteral("N5"),
-                                          QStringLiteral("N6")};
-    if (generiche.contains(natura))
-        return LeggiRiferimento(m_db, prefisso + natura);
-    for (int i = 1; i <= 4; ++i) {
-        const double a = NumNullToZero(
-            LeggiRiferimento(m_db, QStringLiteral("Import documento FE - Aliquota %1").arg(i)));
-        if (a == aliquota)
-            return LeggiRiferimento(m_db, prefisso + QString::number(i));
-    }
-    return {};
+    return ::GetCodiceIvaDaImpostazioni(m_db, aliquota, natura);
 }
 
 QString ImportFattureMagazzino::GetCodiceIvaImport(double aliquota, QString &natura)
 {
-    const QString c = GetCodiceIvaDaImpostazioni(aliquota, natura);
-    if (!c.isEmpty())
-        return c;
-    QString condizione;
-    if (natura == QLatin1String("N1"))
-        condizione = QStringLiteral(" AND \"Flag Fatture Esenti\" <> 0 AND \"Flag Articolo 8\" = 0 "
-                                    "AND \"Flag Altre Esenzioni\" = 0");
-    else if (natura == QLatin1String("N2") || natura == QLatin1String("N3") || natura == QLatin1String("N4"))
-        condizione = QStringLiteral(" AND \"Flag Altre Esenzioni\" <> 0");
-    // Ordered by code, so that the same rate always gives the same code.
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Codice IVA\" FROM \"Codici Iva\" WHERE \"Aliquota\" = ?%1 "
-                                 "ORDER BY \"Codice IVA\" LIMIT 1")
-                      .arg(condizione),
-                  {aliquota})
-        || !q.next())
-        return {};
-    return q.valore(0).toString();
+    return ::GetCodiceIvaImport(m_db, aliquota, natura);
 }
 
 QString ImportFattureMagazzino::GetFornitoreDaPartitaIva(const QString &partitaIva, const QString &paese)

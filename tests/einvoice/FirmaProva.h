@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -16,6 +19,15 @@ inline QString esempioFatturaPA(const QString &nome)
     return QDir(QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples"))
         .absoluteFilePath(nome);
 }
+
+// The samples are not part of the checkout: the tests that read them are skipped without them.
+inline bool esempiFatturaPAPresenti()
+{
+    return QFileInfo::exists(esempioFatturaPA(QStringLiteral("IT01234567890_FPR01.xml")));
+}
+#define SALTA_SENZA_ESEMPI_FATTURAPA() \
+    if (!esempiFatturaPAPresenti()) \
+    GTEST_SKIP() << "esempi FatturaPA non presenti"
 
 inline QByteArray leggiFileProva(const QString &p)
 {

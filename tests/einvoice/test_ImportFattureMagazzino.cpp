@@ -1,5 +1,6 @@
 #include "einvoice/ProvaImportMagazzino.h"
 
+#include "FirmaProva.h"
 #include "core/db/ControlloIstruzioni.h"
 
 #include <QDir>
@@ -322,6 +323,7 @@ TEST_P(ImportMagazzino, CodiceIvaDaImpostazioniPoiDallaTabella)
 // so each asks (answered yes) and logs it.
 TEST_P(ImportMagazzino, EsempiUfficiali)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     const QDir esempi(QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_FATTURAPA")) + QStringLiteral("/../samples"));
     ASSERT_TRUE(esempi.exists()) << "samples not found: CORVELLA_SCHEMI_FATTURAPA";
     QTemporaryDir temp;

@@ -68,6 +68,7 @@ QByteArray fatturaMinima(const QByteArray &radice = "<p:FatturaElettronica versi
 
 TEST_F(LetturaRicevuta, EsempiUfficialiOrdinariaESemplificata)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     FatturaRicevuta f;
     ASSERT_TRUE(QFileInfo::exists(esempioFatturaPA(QStringLiteral("IT01234567890_FPR03.xml"))))
         << "samples not found: CORVELLA_SCHEMI_FATTURAPA";
@@ -184,6 +185,7 @@ QByteArray base64ARighe(const QByteArray &dati)
 // left as it was and the XML read is a copy in the Temp folder, named after it.
 TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     auto &firma = FirmaProva::istanza();
     ASSERT_TRUE(firma.pronta()) << "openssl could not make a test key";
     const QByteArray xml = leggiFileProva(esempioFatturaPA(QStringLiteral("IT01234567890_FPR02.xml")));
@@ -419,6 +421,7 @@ TEST_F(LetturaRicevuta, AllegatiSoloNellaLoroCartella)
 // as separate arguments.
 TEST_F(LetturaRicevuta, ClienteDiScambioComeRiserva)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     const QString client = dir.filePath(QStringLiteral("cliente scambio.sh"));
     const QString argomenti = dir.filePath(QStringLiteral("argomenti.txt"));
     {
@@ -449,6 +452,7 @@ TEST_F(LetturaRicevuta, ClienteDiScambioComeRiserva)
 // date only, each failed envelope reported once.
 TEST_F(LetturaRicevuta, ElencoDellaCartella)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     auto &firma = FirmaProva::istanza();
     ASSERT_TRUE(firma.pronta());
     const QString cartella = dir.filePath(QStringLiteral("IN_FAT"));

@@ -14,6 +14,7 @@ using FinestraBrowseFE = FinestraFeTest;
 // confirming nothing says so, and cancelling hands back nothing.
 TEST_P(FinestraBrowseFE, ElencoESceltaDelFile)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     auto &firma = FirmaProva::istanza();
     ASSERT_TRUE(firma.pronta());
     const QString cartella = DbTest::cartella() + QStringLiteral("/SDI_FILES/IN_FAT/DaElaborare");

@@ -1,5 +1,6 @@
 #include "einvoice/ProvaImportMagazzino.h"
 
+#include "FirmaProva.h"
 #include "core/Programmi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "einvoice/GenerazioneFatturaPA.h"
@@ -174,6 +175,7 @@ protected:
 // shown, the file the user chose moved into the archive, and the invoice shown.
 TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     struct Caso
     {
         const char *nome;
@@ -215,6 +217,7 @@ TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
 // A move that cannot be made is told, the original stays, and nothing says it moved.
 TEST_P(FinestraImport, SpostamentoFallitoLasciaIlFile)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     const QString file = copiaEsempio(QStringLiteral("IT01234567890_FPR01.xml"));
     // A plain file where the archive's folder should be.
     QDir().mkpath(cartella() + QStringLiteral("/sdi/IN_FAT"));
@@ -236,6 +239,7 @@ TEST_P(FinestraImport, SpostamentoFallitoLasciaIlFile)
 // is; the window stays open.
 TEST_P(FinestraImport, GuastoAllaEnnesimaIstruzioneNonSpostaIlFile)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     const QString file = copiaEsempio(QStringLiteral("IT01234567890_FPR02.xml"));
     const QStringList prima = tabelleImport();
     bool riuscito = false;
@@ -274,6 +278,7 @@ TEST_P(FinestraImport, GuastoAllaEnnesimaIstruzioneNonSpostaIlFile)
 // The checks before anything is read, in their order, each keeping the focus on its field.
 TEST_P(FinestraImport, CampiRichiesti)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     QPointer<frmImportFattureXML> w = finestra(QString());
     w->findChild<QAction *>(QStringLiteral("mnuOk"))->trigger();
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Indicare il file da cui importare i dati.")});
@@ -297,6 +302,7 @@ TEST_P(FinestraImport, CampiRichiesti)
 // there comes into the file name; closing it without one changes nothing.
 TEST_P(FinestraImport, SfogliaDallaCartellaIniziale)
 {
+    SALTA_SENZA_ESEMPI_FATTURAPA();
     const QString arrivi = cartella() + QStringLiteral("/sdi/IN_FAT/DaElaborare");
     ASSERT_TRUE(QDir().mkpath(arrivi));
     const QString file = arrivi + QStringLiteral("/IT01234567890_FPR01.xml");

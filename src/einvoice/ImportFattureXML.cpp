@@ -200,7 +200,8 @@ EsitoSpostamento SpostaFile(const QString &file, const QString &cartella, QStrin
     }
     if (QFile::rename(file, destinazione))
         return EsitoSpostamento::Spostato;
-    // Another file system: copy, check the copy against the original, then delete it.
+    // A rename cannot cross file systems: the received invoice is copied, and the file in the
+    // inbox is removed only once the copy reads back the same, so no invoice is ever lost.
     const QByteArray prima = impronta(file);
     QFile sorgente(file);
     if (prima.isEmpty() || !sorgente.copy(destinazione) || impronta(destinazione) != prima) {

@@ -69,9 +69,9 @@ struct EsitoImportFile
 };
 EsitoImportFile ImportaFile(DatabaseAzienda &db, const QString &percorso, const OpzioniImportMagazzino &opzioni);
 
-// Moves an imported file into the folder: by rename, or where that cannot be done (another
-// file system) by a copy checked byte for byte before the original is deleted. Nothing to do
-// for an empty folder or a file already there. A failure leaves the original where it was.
+// Moves an imported file into the folder: by rename, or across file systems by a copy that must
+// read back the same before the received file is removed. Nothing to do for an empty folder or
+// a file already there. A failure leaves the received file in its inbox.
 enum class EsitoSpostamento { NonRichiesto, Spostato, Fallito };
 EsitoSpostamento SpostaFile(const QString &file, const QString &cartella, QString &destinazione, QString &errore);
 

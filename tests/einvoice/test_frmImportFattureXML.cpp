@@ -214,7 +214,7 @@ TEST_P(FinestraImport, ImportaESpostaIlFileScelto)
     }
 }
 
-// A move that cannot be made is told, the original stays, and nothing says it moved.
+// A move that cannot be made is told, the received file stays in its inbox, and nothing says it moved.
 TEST_P(FinestraImport, SpostamentoFallitoLasciaIlFile)
 {
     SALTA_SENZA_ESEMPI_FATTURAPA();

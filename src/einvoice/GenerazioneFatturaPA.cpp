@@ -12,6 +12,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/LettoriCliFor.h"
+#include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -244,6 +245,26 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
                                                  dd.provincia,
                                                  dd.codiceEDI});
         }
+    d.codiceSA = attiva(ChiaviFatturaPA::TipoCodiceSA);
+    const bool campiLiberi = attiva(ChiaviFatturaPA::ArticoliCampiLiberi);
+    const bool estese = attiva(ChiaviFatturaPA::DescrizioneAggiuntiva);
+    for (const auto &r : doc.righe()) {
+        const QString articolo = r.articolo.trimmed();
+        if (r.descrittiva() || articolo.isEmpty() || d.codiciArticolo.contains(articolo))
+            continue;
+        QList<std::pair<QString, QString>> codici;
+        QString tipo, valore;
+        if (GetCodiceTipoValoreArticolo(db, articolo, tipo, valore) && !tipo.trimmed().isEmpty()
+            && !valore.trimmed().isEmpty())
+            codici.append({tipo.trimmed(), valore.trimmed()});
+        QStringList liberi;
+        if (campiLiberi && GetCampiLiberiArticolo(db, articolo, liberi) && !liberi.value(8).trimmed().isEmpty()
+            && !liberi.value(9).trimmed().isEmpty())
+            codici.append({liberi.value(8).trimmed(), liberi.value(9).trimmed()});
+        d.codiciArticolo.insert(articolo, codici);
+        if (estese)
+            d.descrizioniEstese.insert(articolo, GetDescrizioneEstesa(db, articolo));
+    }
     d.lotti = attiva(ChiaviFatturaPA::RiportaLotti);
     if (d.lotti)
         for (const auto &r : doc.righe())
@@ -378,9 +399,28 @@ void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFa
         if (!t.annotazioni.trimmed().isEmpty())
             d.causali << t.annotazioni.trimmed().left(200);
     }
+    if (LeggiRiferimento(db, ChiaviFatturaPA::TestoLibero, QString()) == QLatin1String("1")
+        && !doc.parametri().testoLibero.trimmed().isEmpty())
+        d.causali << doc.parametri().testoLibero;
     if (LeggiRiferimento(db, ChiaviFatturaPA::NoteAggiuntive, QString()) == QLatin1String("1")
         && !t.noteAggiuntive.trimmed().isEmpty())
         d.causali << t.noteAggiuntive;
+    // The invoice type a FILCONAD customer asks for, then the VAT codes' notes: one Causale each,
+    // cut to what the element holds.
+    const QString tipologia = LeggiRiferimento(db, ChiaviFatturaPA::TipologiaFilconad, QString()).trimmed();
+    if (!tipologia.isEmpty())
+        d.causali << tipologia.left(200);
+    QStringList note;
+    for (const auto &s : tot.tabella) {
+        if (s.libero() || std::llround(s.codice) == 0)
+            continue;
+        QString codice = treCifre(int(std::llround(s.codice)));
+        const QString nota = GetNotaDocumentiIva(db, codice);
+        if (!nota.isEmpty())
+            note << nota;
+    }
+    if (const QString unite = note.join(QStringLiteral(" - ")).trimmed(); !unite.isEmpty())
+        d.causali << unite.left(200);
     for (const auto &codice : t.paCodiceContratto) {
         if (codice.trimmed().isEmpty())
             continue;

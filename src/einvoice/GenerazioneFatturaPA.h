@@ -24,6 +24,12 @@ inline const QString Telefono = QStringLiteral("Export documento vendita FEPA - 
 inline const QString Email = QStringLiteral("Export documento vendita FEPA - Email Trasmittente");
 inline const QString RiferimentiNote = QStringLiteral("Export documento vendita FEPA - Riporta riferimenti/note");
 inline const QString NoteAggiuntive = QStringLiteral("Export documento vendita FEPA - Riporta note aggiuntive");
+inline const QString TestoLibero = QStringLiteral("Export documento vendita FEPA - Riporta testo libero");
+inline const QString TipologiaFilconad = QStringLiteral("Export documento vendita FEPA - FILCONAD tipologia fattura");
+inline const QString DescrizioneAggiuntiva = QStringLiteral(
+    "Export documento vendita FEPA - Stampa descrizione aggiuntiva");
+inline const QString TipoCodiceSA = QStringLiteral("Export documento vendita FEPA - Riporta TipoCodice SA");
+inline const QString ArticoliCampiLiberi = QStringLiteral("Export documento vendita FEPA - Articoli da campi liberi");
 inline const QString RiportaLineeDdt = QStringLiteral("Export documento vendita FEPA - Riporta linee DDT");
 inline const QString Arricchimento = QStringLiteral("Export documento vendita FEPA - Arricchimento");
 inline const QString ContoBolli = QStringLiteral("Export documento vendita FEPA - Contropartita ricavi bolli");

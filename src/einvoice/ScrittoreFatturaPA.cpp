@@ -1268,16 +1268,30 @@ QString Costruttore::costruisci()
         w.writeTextElement(QStringLiteral("NumeroLinea"), QString::number(m_linea));
         if (omaggio)
             w.writeTextElement(QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AB"));
-        if (privato && !riga.articolo.trimmed().isEmpty()) {
+        const QString articolo = riga.articolo.trimmed();
+        QList<std::pair<QString, QString>> codici;
+        if (privato && !articolo.isEmpty())
+            codici.append({QStringLiteral("AswArtFor"), articolo});
+        if (m_dati.codiceSA && !articolo.isEmpty())
+            codici.append({QStringLiteral("SA"), articolo});
+        codici << m_dati.codiciArticolo.value(articolo);
+        for (const auto &[tipo, valore] : codici) {
             w.writeStartElement(QStringLiteral("CodiceArticolo"));
-            w.writeTextElement(QStringLiteral("CodiceTipo"), QStringLiteral("AswArtFor"));
-            w.writeTextElement(QStringLiteral("CodiceValore"),
-                               latino(el + QStringLiteral("/CodiceValore"), riga.articolo.trimmed(), 35));
+            w.writeTextElement(QStringLiteral("CodiceTipo"), latino(el + QStringLiteral("/CodiceTipo"), tipo, 35));
+            w.writeTextElement(QStringLiteral("CodiceValore"), latino(el + QStringLiteral("/CodiceValore"), valore, 35));
             w.writeEndElement();
         }
         QString descr = riga.descrizione.trimmed();
         if (!riga.descrizione2.trimmed().isEmpty())
             descr += QLatin1Char(' ') + riga.descrizione2.trimmed();
+        // The item's extended description is a memo: its line ends become blanks, and the whole
+        // description is cut to what the element holds rather than refusing the file.
+        QString estesa = m_dati.descrizioniEstese.value(articolo);
+        estesa.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!estesa.trimmed().isEmpty())
+            descr = (descr + QStringLiteral(" - ") + estesa.trimmed()).left(1000);
         scrivi(w, el + QStringLiteral("/Descrizione"), descr, 1000, true);
         if (riga.quantita != 0) {
             w.writeTextElement(QStringLiteral("Quantita"), testoDecimale(riga.quantita));

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <utility>
+
 // Writes the FatturaPA file of an invoice or credit note from the typed document. The caller
 // gathers the parties, the VAT codes and what the database holds around the document; the
 // writer checks everything it can before writing, and writes nothing when a check blocks.
@@ -140,6 +142,11 @@ struct DatiFatturaPA
     bool lotti = false;
     QMap<QString, QDate> scadenzeLotti; // by item + "\n" + lot
     DichiarazioneIntentoFE intento;
+    bool codiceSA = false; // every item code also as CodiceTipo "SA"
+    // By the trimmed item code: the item's own CodiceArticolo pairs (type, value), in order.
+    QMap<QString, QList<std::pair<QString, QString>>> codiciArticolo;
+    // By the trimmed item code: the extended description the line's description ends with.
+    QMap<QString, QString> descrizioniEstese;
     bool conTerzo = false; // the third intermediary that issues the file
     SoggettoFE terzo;
     QString emittente; // "0" none, "1" the buyer (CC), "2" a third party (TZ)

@@ -4,7 +4,7 @@
 
 // What the e-invoice parameters and the customer's data add to the file: line references of the
 // DDT, the enriched file, delivery points, lots, receipts, the declaration of intent, the third
-// intermediary and the issuing subject. Every file passes the schema and reconciles to the cent.
+// intermediary and the issuing subject, the causals and the item codes and descriptions. Every file passes the schema and reconciles to the cent.
 
 namespace {
 
@@ -210,6 +210,61 @@ TEST_P(DatiAggiuntiviFatturaPA, OgniFileValidoConIDatiAggiuntivi)
          [](TestataDocumento &t) { t.tipoFattura = 9; }, // TD17: the buyer issues it
          {{"Denominazione", {QStringLiteral("Ditta 000012"), QStringLiteral("Ditta Dimostrativa Srl")}},
           {"SoggettoEmittente", {QStringLiteral("CC")}}}},
+        // The header's causal first, then each text the parameters add, in their fixed order; the
+        // VAT notes in the order of the document's VAT table.
+        {"causali dai parametri",
+         [](F &f, R &) {
+             f.imposta("Riporta testo libero", QStringLiteral("1"));
+             f.imposta("FILCONAD tipologia fattura", QStringLiteral(" Ufficio acquisti "));
+             f.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Testo libero fatture\" = ?"),
+                      {QStringLiteral("Contributo CONAI assolto ove dovuto")});
+             f.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Nota su documenti\" = ? WHERE \"Codice IVA\" = ?"),
+                      {QStringLiteral("Nota ventidue"), QStringLiteral("022")});
+             f.esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Nota su documenti\" = ? WHERE \"Codice IVA\" = ?"),
+                      {QStringLiteral("Nota dieci"), QStringLiteral("010")});
+         },
+         [](TestataDocumento &t) { t.paCausale = QStringLiteral("Fornitura di marzo"); },
+         {{"Causale",
+           {QStringLiteral("Fornitura di marzo"),
+            QStringLiteral("Contributo CONAI assolto ove dovuto"),
+            QStringLiteral("Ufficio acquisti"),
+            QStringLiteral("Nota ventidue - Nota dieci")}}}},
+        // Each code the item has (its own pair, its free fields) after the generic ones; a pair
+        // with one side blank writes nothing; the extended description ends the line's text.
+        {"codici e descrizione estesa degli articoli",
+         [](F &f, R &) {
+             f.imposta("Riporta TipoCodice SA", QStringLiteral("1"));
+             f.imposta("Articoli da campi liberi", QStringLiteral("1"));
+             f.imposta("Stampa descrizione aggiuntiva", QStringLiteral("1"));
+             f.esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"codiceTipo1\" = ?, \"codiceValore1\" = ?, "
+                                     "\"Libero9\" = ?, \"Libero10\" = ?, \"Descrizione estesa\" = ? "
+                                     "WHERE \"Codice Articolo\" = ?"),
+                      {QStringLiteral(" EAN "),
+                       QStringLiteral("8001234567890"),
+                       QStringLiteral("FORN"),
+                       QStringLiteral(" X-1 "),
+                       QStringLiteral("Confezione\r\nda 6"),
+                       QStringLiteral("ART1")});
+             f.esegui(
+                 QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"codiceTipo1\" = 'EAN', \"codiceValore1\" = '', "
+                                "\"Libero9\" = ' ', \"Libero10\" = 'Y-2' WHERE \"Codice Articolo\" = 'ART2'"));
+         },
+         {},
+         {{"CodiceTipo",
+           {QStringLiteral("AswArtFor"),
+            QStringLiteral("SA"),
+            QStringLiteral("EAN"),
+            QStringLiteral("FORN"),
+            QStringLiteral("AswArtFor"),
+            QStringLiteral("SA")}},
+          {"CodiceValore",
+           {QStringLiteral("ART1"),
+            QStringLiteral("ART1"),
+            QStringLiteral("8001234567890"),
+            QStringLiteral("X-1"),
+            QStringLiteral("ART2"),
+            QStringLiteral("ART2")}},
+          {"Descrizione", {QStringLiteral("Articolo ART1 - Confezione da 6"), QStringLiteral("Articolo ART2")}}}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -217,6 +272,9 @@ TEST_P(DatiAggiuntiviFatturaPA, OgniFileValidoConIDatiAggiuntivi)
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("DELETE FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" LIKE ?"),
                {QStringLiteral("Export documento vendita FEPA - %")});
+        esegui(QStringLiteral("UPDATE \"Codici Iva\" SET \"Nota su documenti\" = NULL"));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"codiceTipo1\" = NULL, \"codiceValore1\" = NULL, "
+                              "\"Libero9\" = NULL, \"Libero10\" = NULL, \"Descrizione estesa\" = NULL"));
         anagrafiche();
         R righe{riga(QStringLiteral("ART1"), 3, 12.35), riga(QStringLiteral("ART2"), 7, 3.3, QStringLiteral("010"))};
         c.prepara(*this, righe);

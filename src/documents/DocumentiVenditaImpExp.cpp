@@ -40,7 +40,9 @@ const QString Righe = QStringLiteral("ImpExp Documenti Righe");
 class DbScambio
 {
 public:
-    explicit DbScambio(DatabaseAzienda &azienda) : m_azienda(azienda) {}
+    explicit DbScambio(DatabaseAzienda &azienda)
+        : m_azienda(azienda)
+    {}
     bool apri(const QString &percorso)
     {
         if (stessoDatabase(percorso)) {
@@ -329,7 +331,9 @@ QString PercorsoLogImpExp()
     return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/DocumentiVenditaImpExp.log");
 }
 
-DocumentiVenditaImpExp::DocumentiVenditaImpExp(DatabaseAzienda &azienda) : m_db(azienda) {}
+DocumentiVenditaImpExp::DocumentiVenditaImpExp(DatabaseAzienda &azienda)
+    : m_db(azienda)
+{}
 
 QString DocumentiVenditaImpExp::testoTabelleMancanti()
 {
@@ -406,8 +410,9 @@ bool DocumentiVenditaImpExp::Esegui_Export(const OpzioniImpExp &o, EsitoImpExp &
         mostraProgresso(o, anno, d.numero, serie);
         {
             Query q(x);
-            if (!q.esegui(QStringLiteral("SELECT \"Numero\" FROM \"ImpExp Documenti Testate\" WHERE \"TipoDocumento\" = "
-                                         "? AND \"Anno\" = ? AND \"Numero\" = ? AND \"Serie\" = ?"),
+            if (!q.esegui(QStringLiteral(
+                              "SELECT \"Numero\" FROM \"ImpExp Documenti Testate\" WHERE \"TipoDocumento\" = "
+                              "? AND \"Anno\" = ? AND \"Numero\" = ? AND \"Serie\" = ?"),
                           {o.tipo.lettera, anno, d.numero, serie}))
                 return false;
             if (q.next()) {
@@ -420,8 +425,9 @@ bool DocumentiVenditaImpExp::Esegui_Export(const OpzioniImpExp &o, EsitoImpExp &
         QString email, utente, password;
         {
             Query c(m_db);
-            if (!c.esegui(QStringLiteral("SELECT \"E-mail\", \"User Web\", \"Password Web\" FROM \"Anagrafica Clienti\" "
-                                         "WHERE \"Codice Cliente\" = ?"),
+            if (!c.esegui(QStringLiteral(
+                              "SELECT \"E-mail\", \"User Web\", \"Password Web\" FROM \"Anagrafica Clienti\" "
+                              "WHERE \"Codice Cliente\" = ?"),
                           {testo("Codice Cliente").trimmed()}))
                 return false;
             if (c.next()) {
@@ -659,7 +665,8 @@ bool DocumentiVenditaImpExp::Esegui_Import(const OpzioniImpExp &o, EsitoImpExp &
                 h.cambio = 1;
             }
             h.acconto = Valuta::daDouble(
-                ArrotondaMezzoSu(t.acconto, GetDecimaliValuta(m_db, t.codiceValuta.isEmpty() ? h.valuta : t.codiceValuta)));
+                ArrotondaMezzoSu(t.acconto,
+                                 GetDecimaliValuta(m_db, t.codiceValuta.isEmpty() ? h.valuta : t.codiceValuta)));
             h.annotazioni = t.annotazioni;
             h.deposito = t.depositoScarico;
             h.codCausaleTrasporto = t.codCausaleTrasporto;
@@ -780,8 +787,9 @@ bool DocumentiVenditaImpExp::Esegui_Import(const OpzioniImpExp &o, EsitoImpExp &
         }
         const auto marca = [&x, &o, &t] {
             Query q(x);
-            return q.esegui(QStringLiteral("UPDATE \"ImpExp Documenti Testate\" SET \"Elaborato\" = 1 WHERE "
-                                           "\"TipoDocumento\" = ? AND \"Anno\" = ? AND \"Numero\" = ? AND \"Serie\" = ?"),
+            return q.esegui(QStringLiteral(
+                                "UPDATE \"ImpExp Documenti Testate\" SET \"Elaborato\" = 1 WHERE "
+                                "\"TipoDocumento\" = ? AND \"Anno\" = ? AND \"Numero\" = ? AND \"Serie\" = ?"),
                             {o.tipo.lettera, t.anno, t.numero, t.serie});
         };
         // In the same database the mark goes with the document; in another, right after it.

@@ -49,11 +49,11 @@ struct OpzioniImpExp
     // Import.
     bool importaContrassegnati = false;
     bool sovrascriviScadenzeLotti = true;
-    QString sottoconto, codiceNazione, numeroListino;        // created customers
-    QString contropartitaCosto, contropartitaRicavo;         // created items
-    bool suInventario = false, suSchedeArticoli = false;     // created items
-    qint32 token = 0;                                        // record stamp of the window
-    std::function<void(const QString &testo)> progresso;     // the window's status bar
+    QString sottoconto, codiceNazione, numeroListino;    // created customers
+    QString contropartitaCosto, contropartitaRicavo;     // created items
+    bool suInventario = false, suSchedeArticoli = false; // created items
+    qint32 token = 0;                                    // record stamp of the window
+    std::function<void(const QString &testo)> progresso; // the window's status bar
 };
 
 struct EsitoImpExp

@@ -21,7 +21,8 @@ protected:
         ParametriConnessione p;
         p.percorso = m_file;
         QString errore;
-        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore))
+            << errore.toStdString();
         ASSERT_TRUE(scambio.apri(p));
     }
 
@@ -316,7 +317,8 @@ TEST_P(ImpExpDocumentiTest, DocumentoRifiutatoNonLasciaNullaEVaNelLog)
         if (c.guasto) {
             const QString tabella = QString::fromUtf8(c.guasto);
             ImpostaGuastoDiProva([tabella](const QString &sql) {
-                return sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) && sql.contains(tabella, Qt::CaseInsensitive);
+                return sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                       && sql.contains(tabella, Qt::CaseInsensitive);
             });
         }
         EsitoImpExp e;

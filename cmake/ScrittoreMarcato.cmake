@@ -5,9 +5,10 @@ cmake_policy(SET CMP0057 NEW)
 file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
 # Saves checked another way, on purpose: the stock correction compares the totals themselves
 # under a lock (movements change them without a stamp); the commission record is numbered in
-# its save and rewrites its header only while the stamp read still holds.
+# its save and rewrites its header only while the stamp read still holds; a numbering counter is
+# compared whole (number, date, stamp) under a lock, since document saves move it without a stamp.
 set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
-             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp)
+             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})

@@ -19,6 +19,7 @@
 #include "documents/frmInserimentoDataDiversa.h"
 #include "documents/frmOfferta.h"
 #include "documents/frmLogFattureXml.h"
+#include "documents/frmProgressiviNumerazione.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmScadenzeDocumento.h"
@@ -63,4 +64,7 @@ void RegistraFinestreDocuments()
                                [] { return new frmDocumentiGeneratiSelezione; });
     // The e-invoice error log, shown after an export with problems.
     RegistroFinestre::registra(QStringLiteral("frmLogFattureXml"), [] { return new frmLogFattureXml; });
+    // Numbering counters and document corrections.
+    RegistroFinestre::registra(QStringLiteral("frmProgressiviNumerazione"),
+                               [] { return new frmProgressiviNumerazione; });
 }

@@ -87,9 +87,10 @@ void frmListaPrezzi::Ok()
     // A price of a list in another currency reaches the row converted to the account currency.
     const Valuta prezzo = m_scelta.prezzoScelto(l, ricarico);
     if (objFormPadre) {
+        // The caller's price field may be a numeric box: written through its text property.
         const auto scrivi = [this](const char *nome, const QString &testo) {
-            if (auto *c = objFormPadre->findChild<QLineEdit *>(QString::fromLatin1(nome)))
-                c->setText(testo);
+            if (auto *c = objFormPadre->findChild<QWidget *>(QString::fromLatin1(nome)))
+                c->setProperty("text", testo);
         };
         scrivi("txtPrezzoUnitario",
                FormattaMaschera(prezzo,

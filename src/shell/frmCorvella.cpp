@@ -15,6 +15,7 @@
 #include "core/frmPasswordDB.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/ConversioneArchivi.h"
+#include "shell/clsUtenti.h"
 #include "shell/ui/PassiAvvio.h"
 #include "shell/frmGestioneAziende.h"
 #include "shell/ui/BarraComandiQt.h"
@@ -64,6 +65,7 @@ frmCorvella::frmCorvella(QWidget *parent)
 frmCorvella::~frmCorvella()
 {
     RegistroFinestre::impostaEsecutoreComandi({});
+    RegistroFinestre::impostaStatoStrumenti({});
     if (g_istanza == this)
         g_istanza = nullptr;
 }
@@ -80,6 +82,11 @@ void frmCorvella::costruisciBarraComandi()
     m_comandi->esecutore().impostaApertura(QStringLiteral("frmGestioneAziende"), [this] { apriGestioneAziende(); });
     m_comandi->aggiornaDisponibilita();
     RegistroFinestre::impostaEsecutoreComandi([this](const QString &c) { Esegui_Comando_Form(c); });
+    // A field that offers a tool of the bar (a price list from a row) follows the user's rights.
+    RegistroFinestre::impostaStatoStrumenti([](const QString &banda, const QString &strumento) {
+        Sessione &s = Sessione::corrente();
+        return clsUtenti(s.database()).GetStatoVoceMenu(s.UtenteCorrente, banda, strumento);
+    });
     m_mnuMenu = menuBar();
     m_tlbStandard = m_comandi->barra().toolbar(QStringLiteral("tlbStandard"));
     m_tlbAvvioVeloce = m_comandi->barra().toolbar(QStringLiteral("tlbAvvioVeloce"));

@@ -17,6 +17,7 @@
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/ricerche/ScrittureRapide.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
@@ -265,6 +266,7 @@ void frmMovimentiMagazzino::preparaCampi()
     // The row being composed.
     m_campi->alFocus(ui->txtCodiceArticolo, [this] {
         m_codiceEntrata = ui->txtCodiceArticolo->text().trimmed();
+        nascondiListaUnita();
         stato(QStringLiteral(" CAMPO OBBLIGATORIO: Codice articolo da movimentare - (Premere F4 per la lista dei "
                              "codici) (Premere F3 per inserire un nuovo articolo)"));
     });
@@ -447,6 +449,7 @@ void frmMovimentiMagazzino::preparaCampi()
     connect(g, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) { menuGriglia(p); });
     for (QLabel *l : {ui->lblNote, ui->lblLibero1, ui->lblLibero2, ui->lblLibero3})
         l->installEventFilter(this);
+    preparaStrumentiRiga();
 }
 
 void frmMovimentiMagazzino::showEvent(QShowEvent *e)
@@ -1117,6 +1120,8 @@ void frmMovimentiMagazzino::Azzera_Campi_Inserimento()
     m_codiceEntrata.clear();
     m_rigaInVariazione = false;
     ColoraControlliInattivi(ui->txt2Sconto);
+    nascondiListaUnita();
+    AggiornaQuantita2UM();
 }
 
 bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
@@ -1142,6 +1147,12 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
                                tipo,
                                ui->txtCodiceCliente->text().trimmed());
     codice = ui->txtCodiceArticolo->text().trimmed();
+    // The item of rows outside the coded items is made with its defaults the first time.
+    if (codice.compare(QLatin1String("-M"), Qt::CaseInsensitive) == 0
+        && !CreaArticoloSpecialeSeMancante(m_db, QStringLiteral("-M"))) {
+        erroreNonGestito(m_db.ultimoErrore(), didascalia());
+        return false;
+    }
     const PropostaArticolo p = ProponiArticoloMovimento(m_db, contesto(), codice);
     if (p.stato == PropostaArticolo::NonTrovato) {
         avvisi().beep();
@@ -1187,6 +1198,10 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
     }
     mostraRiga(r);
     m_codiceEntrata = p.articolo;
+    if (!d && !libero)
+        mostraListaUnita(p.articolo, r.prezzoRoro);
+    else
+        nascondiListaUnita();
     m_mostrando = true;
     ui->txtEsistenza->setText(d ? QString() : FormattaQuantita(p.esistenza));
     ui->txtDisponibilità->setText(d ? QString() : FormattaQuantita(p.disponibilita));
@@ -1230,6 +1245,7 @@ void frmMovimentiMagazzino::AggiornaValore()
     m_mostrando = true;
     ui->txtValore->setText(FormattaImporto(v, ui->txtCodValuta->text().trimmed()));
     m_mostrando = false;
+    AggiornaQuantita2UM();
 }
 
 int frmMovimentiMagazzino::rigaSelezionata() const
@@ -1390,6 +1406,7 @@ void frmMovimentiMagazzino::caricaRigaPerVariazione(int riga)
         m_mostrando = false;
         Q_UNUSED(deposito);
     }
+    AggiornaQuantita2UM();
     QWidget *dove = d ? static_cast<QWidget *>(ui->txtDescrizioneArticolo) : static_cast<QWidget *>(ui->txtQuantità);
     if (d)
         ColoraControlliAttivi(dove);
@@ -1784,6 +1801,8 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
         chiudi();
         return true;
     }
+    if (tastoStrumentiRiga(e, campo))
+        return true;
     if (e->key() == Qt::Key_F3 && !(e->modifiers() & Qt::ShiftModifier) && m_f3.contains(campo)) {
         m_f3.value(campo)();
         return true;
@@ -1803,6 +1822,8 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
         return true;
     }
     if (campo == ui->txtCodiceArticolo) {
+        if (codiceTesseraFedelta())
+            return true;
         // Enter on a scanned code: the row goes in at once unless a quantity is asked for.
         if (!m_campi->valida(campo) || ui->txtCodiceArticolo->text().trimmed().isEmpty())
             return true;

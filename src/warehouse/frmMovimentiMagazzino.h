@@ -62,6 +62,7 @@ public:
     void RefreshDesDocumento();
     void Setta_Operatività();
     void AggiornaValore();
+    void AggiornaQuantita2UM();
     void GestisciPartite();
 
     bool txtCodiceArticolo_Validate();
@@ -95,6 +96,18 @@ private:
     bool chiediSalvataggioPrimaDi(const QString &messaggioErrore);
     void chiudi();
     bool tastoFinestra(QKeyEvent *e);
+
+    // Row tools: second unit, unit and price pickers, captions as F4, loyalty card
+    // (ui/MovimentiMagazzinoStrumentiRiga.cpp).
+    void preparaStrumentiRiga();
+    bool tastoStrumentiRiga(QKeyEvent *e, QWidget *campo);
+    void UnitaF4();
+    void PrezzoF4();
+    void PrezzoF3();
+    void mostraListaUnita(const QString &articolo, double prezzo);
+    void nascondiListaUnita();
+    void lstUnitaMisura_Click();
+    bool codiceTesseraFedelta();
 
     bool validaCausale();
     bool validaDeposito();

@@ -119,6 +119,8 @@ frmMovimentiMagazzinoCollegati::frmMovimentiMagazzinoCollegati(QWidget *parent)
     , m_modello(new ModelloRigheCollegate(movimento.righe, this))
 {
     ui->setupUi(this);
+    // The rate shows the company's rate decimals, as in the movement window.
+    ui->txtCambio->setDecimali(Sessione::corrente().azienda.DecimaliCambi);
     using A = GestoreCampi::Aspetto;
     using F = GestoreCampi::Filtro;
     for (QLineEdit *c : {ui->txtCodiceCausale, ui->txtDeposito, ui->txtCodiceCliente, ui->txtCodValuta})

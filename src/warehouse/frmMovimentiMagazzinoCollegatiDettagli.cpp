@@ -14,11 +14,17 @@
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/RegistroFinestre.h"
+#include "core/ui/StrumentiFinestra.h"
+#include "items/frmListaPrezzi.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "warehouse/ui/CampoLotto.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
 
 namespace {
 
@@ -86,15 +92,25 @@ frmMovimentiMagazzinoCollegatiDettagli::frmMovimentiMagazzinoCollegatiDettagli(Q
                         {[this] { return m_deposito; },
                          [this] { return ui->txtCodiceArticolo->text().trimmed(); },
                          [this] { return windowTitle(); }});
-    // Price lists are kept by another part of the program, not reachable from here.
     altriTasti([this](QKeyEvent *e) {
         if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier
             && m_campi->campoAttivo() == ui->txtPrezzoUnitario) {
-            avvisi().beep();
+            PrezzoF4();
             return true;
         }
         return false;
     });
+    // The captions of the price and of the lot open their lookups.
+    ui->lblPrezzoUnitario->installEventFilter(this);
+    CollegaEtichettaF4(ui->lblLotto, ui->txtLotto);
+    for (QLabel *l : {ui->lblPrezzoUnitario, ui->lblLotto})
+        l->setCursor(Qt::PointingHandCursor);
+    // The theme may lack the dialog pictures: the style's own stand in, as in the other dialogs.
+    preparaTemaIcone();
+    if (ui->mnuOk->icon().isNull())
+        ui->mnuOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    if (ui->mnuAnnulla->icon().isNull())
+        ui->mnuAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     suInvio([this] { Ok(); });
     connect(ui->mnuOk, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
@@ -174,6 +190,45 @@ bool frmMovimentiMagazzinoCollegatiDettagli::txtCodiceArticolo_Validate()
     ui->txtUnitaMisura->setText(esiste ? GetUnitaMisura(db, codice) : QString());
     ui->txtCodiceIva->setText(esiste ? GetCodiceIvaArticolo(db, codice) : QString());
     return true;
+}
+
+bool frmMovimentiMagazzinoCollegatiDettagli::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == ui->lblPrezzoUnitario && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && ui->txtPrezzoUnitario->isEnabled()) {
+        ui->txtPrezzoUnitario->setFocus(Qt::MouseFocusReason);
+        PrezzoF4();
+        return true;
+    }
+    return DialogoBase::eventFilter(o, e);
+}
+
+void frmMovimentiMagazzinoCollegatiDettagli::PrezzoF4()
+{
+    const QString codice = ui->txtCodiceArticolo->text().trimmed();
+    // The same price lists as the main bar's tool, for a user allowed to see them.
+    const int diritto = RegistroFinestre::statoStrumento(QStringLiteral("popListini"),
+                                                         QStringLiteral("mnuPrezziListino"));
+    if (codice.isEmpty() || senzaAnagraficaCollegata(codice) || diritto == 1 || diritto == 2) {
+        avvisi().beep();
+        return;
+    }
+    frmListaPrezzi d(this);
+    d.setWindowModality(Qt::ApplicationModal);
+    d.objFormPadre = this;
+    if (auto *c = d.findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo")))
+        c->setText(codice);
+    if (auto *c = d.findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo")))
+        c->setText(ui->txtDescrizioneArticolo->text());
+    d.CaricaListaPrezzi(codice, m_tipoCliFor, m_controparte);
+    const bool scelto = d.exec() == QDialog::Accepted;
+    ui->txtPrezzoUnitario->setFocus(Qt::OtherFocusReason);
+    if (!scelto)
+        return;
+    ui->txtPrezzoUnitario->setText(FormattaNumero(MyCdbl(ui->txtPrezzoUnitario->Text()), 5));
+    for (QLineEdit *sconto : {ui->txt1Sconto, ui->txt2Sconto})
+        sconto->setText(FormattaNumero(MyCdbl(sconto->text())));
+    CalcolaImporto();
 }
 
 bool frmMovimentiMagazzinoCollegatiDettagli::validaSconto(QLineEdit *campo)

@@ -31,6 +31,8 @@ public:
     bool Verifica_campi_obbligatori();
     void Ok();
     void CalcolaImporto();
+    // F4 on the price: the item's known prices; the one chosen fills price and discounts.
+    void PrezzoF4();
 
     bool premutoOk = false;
     RigaCollegata riga;
@@ -39,6 +41,7 @@ private:
     bool validaCodiceIva();
     bool validaSconto(QLineEdit *campo);
     RigaCollegata rigaDaCampi() const;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     std::unique_ptr<Ui::frmMovimentiMagazzinoCollegatiDettagli> ui;
     QString m_deposito, m_tipoCliFor, m_controparte, m_valuta;

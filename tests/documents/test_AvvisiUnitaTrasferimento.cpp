@@ -5,7 +5,7 @@
 #include "controls/ui/TrascinamentoRighe.h"
 #include "core/Formattazione.h"
 #include "documents/TrasferimentoRighe.h"
-#include "documents/UnitaMisuraRiga.h"
+#include "rules/UnitaMisuraRiga.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "support/Finestre.h"

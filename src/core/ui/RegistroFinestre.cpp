@@ -15,7 +15,22 @@ std::function<void(const QString &)> &esecutore()
     static std::function<void(const QString &)> e;
     return e;
 }
+std::function<int(const QString &, const QString &)> &statoStrumenti()
+{
+    static std::function<int(const QString &, const QString &)> s;
+    return s;
+}
 } // namespace
+
+void impostaStatoStrumenti(std::function<int(const QString &, const QString &)> stato)
+{
+    statoStrumenti() = std::move(stato);
+}
+
+int statoStrumento(const QString &banda, const QString &strumento)
+{
+    return statoStrumenti() ? statoStrumenti()(banda, strumento) : 0;
+}
 
 void impostaEsecutoreComandi(std::function<void(const QString &)> e)
 {

@@ -27,4 +27,10 @@ void impostaEsecutoreComandi(std::function<void(const QString &)> esecutore);
 // False when no dispatcher is installed (the caller then opens what it needs itself).
 bool eseguiComando(const QString &comando);
 
+// The current user's state of a tool of the command bar (0 allowed, 1 disabled, 2 hidden), for
+// a window that offers the same tool from one of its fields: the main window installs it;
+// 0 while none is installed.
+void impostaStatoStrumenti(std::function<int(const QString &banda, const QString &strumento)> stato);
+int statoStrumento(const QString &banda, const QString &strumento);
+
 } // namespace RegistroFinestre

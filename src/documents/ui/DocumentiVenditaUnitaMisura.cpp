@@ -7,7 +7,7 @@
 #include "controls/ui/BoxNumerico.h"
 #include "core/Formattazione.h"
 #include "documents/DocumentoVendita.h"
-#include "documents/UnitaMisuraRiga.h"
+#include "rules/UnitaMisuraRiga.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,8 +1,7 @@
-#include "documents/UnitaMisuraRiga.h"
+#include "rules/UnitaMisuraRiga.h"
 
 #include "core/Formattazione.h"
 #include "core/db/Query.h"
-#include "documents/ColonneLette.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ std::optional<UnitaArticolo> LeggiUnitaArticolo(DatabaseAzienda &db, const QStri
         || !q.next())
         return std::nullopt;
     UnitaArticolo u;
-    u.unita1 = TestoColonna(q, QStringLiteral("Unità di Misura"));
-    u.unita2 = TestoColonna(q, QStringLiteral("Unità di Misura 2"));
+    u.unita1 = q.testo(QStringLiteral("Unità di Misura"));
+    u.unita2 = q.testo(QStringLiteral("Unità di Misura 2"));
     const double m = q.numero(QStringLiteral("moltiplicatore"));
     u.moltiplicatore = m == 0 ? 1 : m;
     return u;

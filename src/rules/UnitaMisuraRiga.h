@@ -7,7 +7,7 @@
 
 class DatabaseAzienda;
 
-// The two units of measure of an item on a document row: the unit list the row offers when the
+// The two units of measure of an item on a document or movement row: the unit list the row offers when the
 // item has a second unit, and the row quantity shown in the other unit.
 
 struct UnitaArticolo

@@ -53,15 +53,17 @@ void frmMovimentiMagazzino::preparaStrumentiRiga()
     // Open, the list shows its fixed-width lines aligned and whole.
     const QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lista->view()->setFont(fisso);
-    lista->view()->setMinimumWidth(QFontMetrics(fisso).horizontalAdvance(QString(LunghezzaLineaUnita + 2, QLatin1Char('0'))));
+    lista->view()->setMinimumWidth(
+        QFontMetrics(fisso).horizontalAdvance(QString(LunghezzaLineaUnita + 2, QLatin1Char('0'))));
     connect(lista, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_mostrando && i >= 0)
             lstUnitaMisura_Click();
     });
     ui->lblQuantità2UM->setProperty("didascalia", ui->lblQuantità2UM->text());
 
-    m_campi->alFocus(ui->txtUnitaMisura,
-                     [this] { stato(QStringLiteral(" Digitare l'unità di misura (F4=Lista unita misura codificate)")); });
+    m_campi->alFocus(ui->txtUnitaMisura, [this] {
+        stato(QStringLiteral(" Digitare l'unità di misura (F4=Lista unita misura codificate)"));
+    });
 
     // A caption opens its field's lookup.
     const QList<QPair<QLabel *, QLineEdit *>> etichette = {{ui->lblCodiceArticolo, ui->txtCodiceArticolo},
@@ -132,8 +134,9 @@ void frmMovimentiMagazzino::PrezzoF4()
     if (!scelto)
         return;
     // The discounts came as the list shows them: two decimals, the second only after the first.
-    for (QLineEdit *s : {ui->txt1Sconto, ui->txt2Sconto})
-        mostra(s, MyCdbl(s->text()) == 0 ? QString() : FormattaNumero(MyCdbl(s->text())));
+    mostra(ui->txt1Sconto, FormattaNumero(MyCdbl(ui->txt1Sconto->text())));
+    const double sconto2 = MyCdbl(ui->txt2Sconto->text());
+    mostra(ui->txt2Sconto, sconto2 == 0 ? QString() : FormattaNumero(sconto2));
     if (MyCdbl(ui->txt1Sconto->text()) > 0)
         ColoraControlliAttivi(ui->txt2Sconto);
     m_testoEntrata.insert(ui->txtPrezzoUnitario, testoCampo(ui->txtPrezzoUnitario));

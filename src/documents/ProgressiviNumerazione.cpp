@@ -44,13 +44,15 @@ const QStringList &ProgressiviNumerazione::chiaviTipo()
 }
 
 std::optional<ProgressiviNumerazione::Stato> ProgressiviNumerazione::leggi(const QString &tipo,
-                                                                          const QString &serie,
-                                                                          bool blocca)
+                                                                           const QString &serie,
+                                                                           bool blocca)
 {
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT \"Numero Documento\", \"Data Documento\", \"hWnd\", \"ClientName\" FROM %1 "
                                  "WHERE %2%3")
-                      .arg(TabellaProgressivi, condizioneProgressivo(serie), blocca ? m_db.dialetto().perAggiornamento() : QString()),
+                      .arg(TabellaProgressivi,
+                           condizioneProgressivo(serie),
+                           blocca ? m_db.dialetto().perAggiornamento() : QString()),
                   {tipo, serie}))
         return std::nullopt;
     Stato s;
@@ -162,7 +164,9 @@ bool ProgressiviNumerazione::cancella(const QString &tipo, const QString &serie)
     const QString s = SerieDocumento(serie);
     TransazioneAzienda tr(m_db);
     Query q(m_db);
-    if (!tr.valida() || !q.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TabellaProgressivi, condizioneProgressivo(s)), {tipo, s}))
+    if (!tr.valida()
+        || !q.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TabellaProgressivi, condizioneProgressivo(s)),
+                     {tipo, s}))
         return false;
     if (!tr.commit())
         return false;
@@ -172,13 +176,15 @@ bool ProgressiviNumerazione::cancella(const QString &tipo, const QString &serie)
 }
 
 std::optional<ProgressiviNumerazione::Chiave> ProgressiviNumerazione::vicina(const QString &condizione,
-                                                                            const QString &ordine,
-                                                                            const QVariantList &valori)
+                                                                             const QString &ordine,
+                                                                             const QVariantList &valori)
 {
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT \"Tipo di Documento\", \"Serie\" FROM %1%2 ORDER BY \"Tipo di Documento\"%3, "
                                  "\"Serie\"%3 LIMIT 1")
-                      .arg(TabellaProgressivi, condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizione, ordine),
+                      .arg(TabellaProgressivi,
+                           condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizione,
+                           ordine),
                   valori)
         || !q.next())
         return std::nullopt;
@@ -198,7 +204,7 @@ std::optional<ProgressiviNumerazione::Chiave> ProgressiviNumerazione::ultimo()
 // The series as the rows store it: the trimmed text, so that a blank and an empty series sit
 // in one place of the order.
 std::optional<ProgressiviNumerazione::Chiave> ProgressiviNumerazione::precedente(const QString &tipo,
-                                                                                const QString &serie)
+                                                                                 const QString &serie)
 {
     return vicina(QStringLiteral("(\"Tipo di Documento\" < ? OR (\"Tipo di Documento\" = ? AND TRIM(\"Serie\") < ?))"),
                   QStringLiteral(" DESC"),
@@ -206,7 +212,7 @@ std::optional<ProgressiviNumerazione::Chiave> ProgressiviNumerazione::precedente
 }
 
 std::optional<ProgressiviNumerazione::Chiave> ProgressiviNumerazione::successivo(const QString &tipo,
-                                                                                const QString &serie)
+                                                                                 const QString &serie)
 {
     return vicina(QStringLiteral("(\"Tipo di Documento\" > ? OR (\"Tipo di Documento\" = ? AND TRIM(\"Serie\") > ?))"),
                   {},

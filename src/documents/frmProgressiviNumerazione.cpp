@@ -35,15 +35,27 @@ frmProgressiviNumerazione::frmProgressiviNumerazione(QWidget *parent)
     DatabaseAzienda &db = Sessione::corrente().database();
     m_motore = std::make_unique<ProgressiviNumerazione>(db, TokenFinestra(this, db));
 
-    QAction *precedente
-        = aggiungiStrumento(m_barra, "mnuPrecedente", QStringLiteral("Precedente"), "go-previous", QStyle::SP_ArrowLeft);
-    QAction *successivo
-        = aggiungiStrumento(m_barra, "mnuSuccessivo", QStringLiteral("Successivo"), "go-next", QStyle::SP_ArrowRight);
+    QAction *precedente = aggiungiStrumento(m_barra,
+                                            "mnuPrecedente",
+                                            QStringLiteral("Precedente"),
+                                            "go-previous",
+                                            QStyle::SP_ArrowLeft);
+    QAction *successivo = aggiungiStrumento(m_barra,
+                                            "mnuSuccessivo",
+                                            QStringLiteral("Successivo"),
+                                            "go-next",
+                                            QStyle::SP_ArrowRight);
     QAction *nuovo = aggiungiStrumento(m_barra, "mnuNuovo", QStringLiteral("Nuovo"), "document-new", QStyle::SP_FileIcon);
-    QAction *cancella
-        = aggiungiStrumento(m_barra, "mnuCancella", QStringLiteral("Cancella"), "edit-delete", QStyle::SP_TrashIcon);
-    QAction *ripristina = aggiungiStrumento(
-        m_barra, "mnuRipristina", QStringLiteral("Ripristina"), "edit-undo", QStyle::SP_BrowserReload);
+    QAction *cancella = aggiungiStrumento(m_barra,
+                                          "mnuCancella",
+                                          QStringLiteral("Cancella"),
+                                          "edit-delete",
+                                          QStyle::SP_TrashIcon);
+    QAction *ripristina = aggiungiStrumento(m_barra,
+                                            "mnuRipristina",
+                                            QStringLiteral("Ripristina"),
+                                            "edit-undo",
+                                            QStyle::SP_BrowserReload);
     auto valida = [this] { return m_campi->validaCampoAttivo(); };
     collegaStrumento(this, precedente, {}, [this] { RecordPrecedente(); });
     collegaStrumento(this, successivo, {}, [this] { RecordSuccessivo(); });

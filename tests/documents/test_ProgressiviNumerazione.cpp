@@ -102,8 +102,8 @@ TEST_P(ProgressiviNumerazioneTest, NuovoContatoreVuotoSerieMaiuscolaESenzaSerieC
 
     // The documents keep a counter without series as the empty text; the window seeks it with a
     // blank and writes the same row.
-    ASSERT_TRUE(AggiornaNumerazioneDocumento(
-        db, *TrovaTipoDocumento(QStringLiteral("DDT")), QString(), 12, QDate(2025, 3, 4)));
+    ASSERT_TRUE(
+        AggiornaNumerazioneDocumento(db, *TrovaTipoDocumento(QStringLiteral("DDT")), QString(), 12, QDate(2025, 3, 4)));
     const auto letto = p.localizza(QStringLiteral("DT"), QStringLiteral(" "));
     ASSERT_TRUE(letto.has_value());
     EXPECT_EQ(letto->numero, 12);
@@ -120,8 +120,8 @@ TEST_P(ProgressiviNumerazioneTest, NuovoContatoreVuotoSerieMaiuscolaESenzaSerieC
 
 TEST_P(ProgressiviNumerazioneTest, CancellaOgniRigaDellaChiaveESerieEScorreInOrdine)
 {
-    for (const auto &[tipo, serie] : QList<std::pair<const char *, const char *>>{
-             {"FI", ""}, {"FI", "B"}, {"DT", "A"}, {"PC", ""}, {"FI", " "}})
+    for (const auto &[tipo, serie] :
+         QList<std::pair<const char *, const char *>>{{"FI", ""}, {"FI", "B"}, {"DT", "A"}, {"PC", ""}, {"FI", " "}})
         esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
                               "\"Numero Documento\") VALUES (?, ?, 1)"),
                {QString::fromLatin1(tipo), QString::fromLatin1(serie)});

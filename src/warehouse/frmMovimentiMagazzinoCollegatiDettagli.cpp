@@ -222,6 +222,8 @@ void frmMovimentiMagazzinoCollegatiDettagli::PrezzoF4()
         c->setText(ui->txtDescrizioneArticolo->text());
     d.CaricaListaPrezzi(codice, m_tipoCliFor, m_controparte);
     const bool scelto = d.exec() == QDialog::Accepted;
+    // Back in the field once the picker has closed (the window may not be active again by itself).
+    window()->activateWindow();
     ui->txtPrezzoUnitario->setFocus(Qt::OtherFocusReason);
     if (!scelto)
         return;

@@ -101,6 +101,8 @@ bool frmMovimentiMagazzino::tastoStrumentiRiga(QKeyEvent *e, QWidget *campo)
 void frmMovimentiMagazzino::UnitaF4()
 {
     const QString scelta = clsUnitaMisuraHelper().F4UnitaMisura(ui->txtUnitaMisura->text().trimmed(), this);
+    // Back in the field once the picker has closed (the window may not be active again by itself).
+    window()->activateWindow();
     ui->txtUnitaMisura->setFocus(Qt::OtherFocusReason);
     if (scelta.isEmpty())
         return;
@@ -130,6 +132,8 @@ void frmMovimentiMagazzino::PrezzoF4()
                              : QString();
     d.CaricaListaPrezzi(codice, tipo, ui->txtCodiceCliente->text().trimmed());
     const bool scelto = d.exec() == QDialog::Accepted;
+    // Back in the field once the picker has closed (the window may not be active again by itself).
+    window()->activateWindow();
     ui->txtPrezzoUnitario->setFocus(Qt::OtherFocusReason);
     if (!scelto)
         return;
@@ -164,6 +168,8 @@ void frmMovimentiMagazzino::PrezzoF3()
     }
     leggiTestata();
     const PropostaArticolo p = ProponiArticoloMovimento(m_db, contesto(), codice);
+    // Back in the field once the picker has closed (the window may not be active again by itself).
+    window()->activateWindow();
     ui->txtPrezzoUnitario->setFocus(Qt::OtherFocusReason);
     if (p.stato != PropostaArticolo::Proposto)
         return;

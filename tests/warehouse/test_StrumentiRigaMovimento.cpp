@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -215,7 +216,8 @@ TEST_P(StrumentiRiga, DidascaliaApreLaRicercaDelCampo)
     EXPECT_TRUE(visto);
 }
 
-// "-M" is made with its defaults the first time it is typed, with descriptions and unit open;
+// "-M" is made with its defaults the first time it is typed, with descriptions and unit open
+// (the unit picked with F4);
 // "$F" and a customer code read from a loyalty card make that customer the counterpart.
 TEST_P(StrumentiRiga, ArticoloFuoriAnagraficaETesseraFedelta)
 {
@@ -230,6 +232,22 @@ TEST_P(StrumentiRiga, ArticoloFuoriAnagraficaETesseraFedelta)
               QStringLiteral("-M"));
     for (const char *c : {"txtDescrizioneArticolo", "txtDescrizioneArticolo2", "txtUnitaMisura"})
         EXPECT_TRUE(campo(w, c)->isEnabled()) << c;
+    // Its unit is typed or picked with F4 from the coded units.
+    auto *u = campo(w, "txtUnitaMisura");
+    u->setFocus(Qt::OtherFocusReason);
+    u->setText(QStringLiteral("MT"));
+    QString corrente;
+    quandoAppare(QStringLiteral("frmLookupUnitaMisura"), [&corrente](QWidget *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("lstUnitaMisura"));
+        corrente = l->currentItem() ? l->currentItem()->text() : QString();
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Return);
+    });
+    QTest::keyClick(u, Qt::Key_F4);
+    EXPECT_EQ(corrente, QStringLiteral("MT Metri"));
+    EXPECT_EQ(u->text(), QStringLiteral("MQ"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
     esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
                           "('000002', 'Ditta Due')"));
@@ -254,11 +272,9 @@ TEST_P(StrumentiRiga, PrezzoDellaRigaCollegata)
 {
     for (const int diritto : {0, 1}) {
         SCOPED_TRACE(diritto);
-        RegistroFinestre::impostaStatoStrumenti(
-            [diritto](const QString &banda, const QString &strumento) {
-                return banda == QLatin1String("popListini") && strumento == QLatin1String("mnuPrezziListino") ? diritto
-                                                                                                              : 0;
-            });
+        RegistroFinestre::impostaStatoStrumenti([diritto](const QString &banda, const QString &strumento) {
+            return banda == QLatin1String("popListini") && strumento == QLatin1String("mnuPrezziListino") ? diritto : 0;
+        });
         frmMovimentiMagazzinoCollegatiDettagli d;
         RigaCollegata r;
         r.articolo = QStringLiteral("A2");

@@ -272,6 +272,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmSceltaPagamenti"),
         QStringLiteral("frmTipoDistintaRSM"),
         QStringLiteral("frmDocumentiVenditaDatiAggFE"),
+        QStringLiteral("frmDocumentiVenditaDatiAggOE"),
         QStringLiteral("frmImportFattureXML"),
         QStringLiteral("frmImportFattureXMLOpzioni"),
         QStringLiteral("frmLogFattureXml"),

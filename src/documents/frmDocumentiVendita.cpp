@@ -100,6 +100,7 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
     preparaCampi();
     preparaRitenute();
     preparaFatturaElettronica();
+    preparaOrdineElettronico();
     preparaAvvisiUnitaTrasferimento();
 }
 

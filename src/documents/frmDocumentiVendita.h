@@ -126,6 +126,8 @@ public:
 
     // The extra e-invoice data window, over this one (ui/DocumentiVenditaFatturaElettronica.cpp).
     void ApriDatiAggiuntiviFE();
+    // The electronic-order data window, from the "OE" button (ui/DocumentiVenditaOrdineElettronico.cpp).
+    void ApriDatiAggiuntiviOE();
 
     // Withholding tax and pension fund (F4 and F5 in the advance), their tags; batch runs.
     bool noPrompt = false; // a batch run: no questions, refusals go to RegistroElaborazione
@@ -199,6 +201,7 @@ private:
     void preparaRitenute();
     // F4 in the references: the San Marino list type (ui/DocumentiVenditaFatturaElettronica.cpp).
     void preparaFatturaElettronica();
+    void preparaOrdineElettronico();
     void txtRif_F4();
     void ritenuteFatturaElettronica();
     void ritenutaECassaPrevidenza();

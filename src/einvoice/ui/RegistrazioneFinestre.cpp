@@ -2,6 +2,7 @@
 
 #include "core/ui/RegistroFinestre.h"
 #include "einvoice/frmDocumentiVenditaDatiAggFE.h"
+#include "einvoice/frmDocumentiVenditaDatiAggOE.h"
 #include "einvoice/frmImportFattureXML.h"
 #include "einvoice/frmImportFattureXMLOpzioni.h"
 #include "einvoice/frmPAContratti.h"
@@ -19,6 +20,8 @@ void RegistraFinestreEinvoice()
     // Opened by the document window by name (it lives above the documents).
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaDatiAggFE"),
                                [] { return new frmDocumentiVenditaDatiAggFE; });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaDatiAggOE"),
+                               [] { return new frmDocumentiVenditaDatiAggOE; });
     // Opened by the movement window by name (it lives above the warehouse).
     RegistroFinestre::registra(QStringLiteral("frmImportFattureXML"), [] { return new frmImportFattureXML; });
     RegistroFinestre::registra(QStringLiteral("frmImportFattureXMLOpzioni"),

@@ -1,0 +1,39 @@
+// The document window's electronic-order area: the "OE" button and the window it opens.
+#include "documents/frmDocumentiVendita.h"
+#include "ui_frmDocumentiVendita.h"
+
+#include "core/Avvisi.h"
+#include "core/ui/RegistroFinestre.h"
+#include "documents/ui/FinestraDatiAggiuntiviFE.h"
+
+#include <QPushButton>
+
+void frmDocumentiVendita::preparaOrdineElettronico()
+{
+    auto *oe = new QPushButton(QStringLiteral("OE"), this);
+    oe->setObjectName(QStringLiteral("Command1"));
+    oe->setToolTip(QStringLiteral("Dati aggiuntivi generazione ordine elettronico"));
+    oe->setFocusPolicy(Qt::NoFocus);
+    ui->layFidoAvvisi->addWidget(oe);
+    connect(oe, &QPushButton::clicked, this, [this] { ApriDatiAggiuntiviOE(); });
+}
+
+// The order window lives with the e-invoice windows above this folder: made by name, and spoken
+// to through the same three members as the e-invoice one.
+void frmDocumentiVendita::ApriDatiAggiuntiviOE()
+{
+    if (!Verifica_campi_obbligatori())
+        return;
+    Genera_Testo_Scadenze();
+    leggiTestata();
+    QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDocumentiVenditaDatiAggOE"));
+    auto *dati = dynamic_cast<FinestraDatiAggiuntiviFE *>(w);
+    if (!dati) {
+        delete w;
+        avvisi().beep();
+        return;
+    }
+    dati->objDocVendita = this;
+    dati->Carica_Dati();
+    dati->ShowModal(this, nullptr);
+}

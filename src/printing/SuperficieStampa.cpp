@@ -200,7 +200,7 @@ void SuperficieStampa::testo(const QString &t)
     bool prima = true;
     for (const QString &riga : righe) {
         const double sx = prima ? x : margineSinistro;
-        if (y + h > limite && y > margineSuperiore + 0.5)
+        if (paginaAutomatica && y + h > limite && y > margineSuperiore + 0.5)
             nuovaPagina();
         if (!riga.isEmpty())
             paginaCorrente().operazioni.append(operazioneTesto(riga, sx, y, destra - sx));

@@ -54,6 +54,9 @@ public:
     int stileLinea = 0;
     double spessoreLinea = 0; // twips
     int allineamento = 0;     // 0 left, 1 centre, 2 right
+    // Off, text below the bottom margin stays where it was placed (the paper cuts it) instead
+    // of opening a page: for layouts where every text has its own place on its own page.
+    bool paginaAutomatica = true;
 
     // Printer chosen for this surface; empty is the system's default printer.
     QString nomeStampante;

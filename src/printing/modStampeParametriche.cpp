@@ -23,6 +23,17 @@ const QString kGrafica = QStringLiteral("\"Stampe parametriche grafica\"");
 const QString kCampiBak = QStringLiteral("\"Stampe parametriche campi bak\"");
 const QString kGraficaBak = QStringLiteral("\"Stampe parametriche grafica bak\"");
 
+// A layout's text is printed at its place and never opens a page: one placed below the paper
+// is cut by it, and the texts after it stay on the page they belong to.
+void testoAlSuoPosto(clsVelograf &s, const QString &testo)
+{
+    SuperficieStampa &p = s.OggettoPrinter;
+    const bool automatica = p.paginaAutomatica;
+    p.paginaAutomatica = false;
+    s.DrawText(testo);
+    p.paginaAutomatica = automatica;
+}
+
 QString elencoColonne(const QStringList &colonne)
 {
     QStringList out;
@@ -131,7 +142,7 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
         s.setCurrentX(o.x + x1);
         s.setCurrentY(o.y + y1);
         ImpostaCarattereGrafica(s, q);
-        s.DrawText(testo(q, QStringLiteral("Testo")));
+        testoAlSuoPosto(s, testo(q, QStringLiteral("Testo")));
     }
 }
 
@@ -586,16 +597,16 @@ void DisegnaCampoParametrico(clsCampoParametrico &campo,
         QString t = spuntato;
         switch (campo.Allineamento) {
         case 1:
-            stampa.DrawText(AllineaTestoSinistra(t, campo.Lunghezza));
+            testoAlSuoPosto(stampa, AllineaTestoSinistra(t, campo.Lunghezza));
             break;
         case 2:
-            stampa.DrawText(AllineaTestoDestra(t, campo.Lunghezza));
+            testoAlSuoPosto(stampa, AllineaTestoDestra(t, campo.Lunghezza));
             break;
         case 3:
-            stampa.DrawText(AllineaTestoCentro(t, campo.Lunghezza));
+            testoAlSuoPosto(stampa, AllineaTestoCentro(t, campo.Lunghezza));
             break;
         default:
-            stampa.DrawText(testo);
+            testoAlSuoPosto(stampa, testo);
             break;
         }
         return;

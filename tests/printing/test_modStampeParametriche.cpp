@@ -380,6 +380,46 @@ TEST_P(DisegnoParametricoTest, ImmagineCercataNellaCartellaDellAzienda)
     EXPECT_NEAR(operazioni(v)[0].area.height(), 20 * TwipMm, 1);
 }
 
+// A text of the layout placed below the paper, or running over its bottom, is cut by the paper:
+// no page is added and the texts after it stay on their page. Plain text keeps its page break.
+TEST_P(DisegnoParametricoTest, TestoSottoLaCartaNonApreUnaPagina)
+{
+    layout(db, QStringLiteral("DDT"));
+    grafica(db,
+            QStringLiteral("DDT"),
+            QStringLiteral("TESTO"),
+            10,
+            320,
+            0,
+            0,
+            {{QStringLiteral("Testo"), QStringLiteral("Sotto")}});
+    campo(db, QStringLiteral("DDT"), QStringLiteral("Oltre"), 10, 305);
+    campo(db, QStringLiteral("DDT"), QStringLiteral("Bordo"), 10, 294, {{QStringLiteral("Dimensione"), 24}});
+    campo(db, QStringLiteral("DDT"), QStringLiteral("Numero"), 10, 20);
+    campo(db, QStringLiteral("DDT"), QStringLiteral("Quantita"), 10, 200, {{QStringLiteral("CampoCorpo"), true}});
+    clsVelograf v;
+    v.StartDoc();
+    StampaGraficaParametrica(v, db, QStringLiteral("DDT"));
+    StampaCampoParametrico(v, db, QStringLiteral("DDT"), QStringLiteral("Oltre"), QStringLiteral("oltre"));
+    StampaCampoParametrico(v, db, QStringLiteral("DDT"), QStringLiteral("Bordo"), QStringLiteral("bordo"));
+    StampaCampoParametricoCorpo(v, db, QStringLiteral("DDT"), QStringLiteral("Quantita"), QStringLiteral("5"), 150);
+    StampaCampoParametrico(v, db, QStringLiteral("DDT"), QStringLiteral("Numero"), QStringLiteral("123"));
+    EXPECT_EQ(v.OggettoPrinter.pagine(), 1);
+    EXPECT_EQ(testi(v),
+              (QStringList{QStringLiteral("Sotto"),
+                           QStringLiteral("oltre"),
+                           QStringLiteral("bordo"),
+                           QStringLiteral("5"),
+                           QStringLiteral("123")}));
+    EXPECT_NEAR(operazioni(v).last().area.top(), 20 * TwipMm, 1);
+
+    ASSERT_TRUE(v.OggettoPrinter.paginaAutomatica);
+    v.setCurrentX(10);
+    v.setCurrentY(295);
+    v.DrawText(QStringLiteral("a capo"));
+    EXPECT_EQ(v.OggettoPrinter.pagine(), 2);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DisegnoParametricoTest);
 
 } // namespace

@@ -97,10 +97,11 @@ public:
     void GeneraFatturaElettronicaStampa(clsVelograf &v);
     // Prints on user-designed layouts (ui/DocumentiVenditaStampaParametrica.cpp): the layout's name
     // when it can print (else false after the message), the print frame's page size and drawing
-    // for it, the form cleared afterwards; the pages of the last print.
-    bool SceltaStampaParametrica(const QString &richiesta, QString &nome);
-    void PreparaStampaParametrica(RichiestaStampaDocumento &r, const QString &nome);
-    int DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome);
+    // for it, the form cleared afterwards; the pages of the last print. `docVe` is the type printed
+    // when it is not the document's own (a commitment printed as "OFFERTA").
+    bool SceltaStampaParametrica(const QString &richiesta, QString &nome, const QString &docVe = {});
+    void PreparaStampaParametrica(RichiestaStampaDocumento &r, const QString &nome, const QString &docVe = {});
+    int DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome, const QString &docVe = {});
     void ConcludiStampaParametrica();
     int NumeroPagina = 0;
     void ApriDocumento(qint64 numero, const QString &serie);

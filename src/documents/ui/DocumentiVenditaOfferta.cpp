@@ -27,12 +27,14 @@ void frmDocumentiVendita::ApriOfferta(bool conStampa)
             applica(testi);
             if (finestra.modificato())
                 segnaModificato();
-            // The layouts drawn in the designer are not built yet: the offer prints on its own.
-            if (GetTipoStampaDocumento(m_db, QStringLiteral("OFFERTA")) == QLatin1String("STAMPA OFFERTA PARAMETRICA")) {
-                avvisi().beep();
+            // On the user's layout the offer always takes the one named "OFFERTA", whatever the
+            // reason names; a layout that cannot print is refused before anything is asked.
+            const QString offerta = QStringLiteral("OFFERTA");
+            QString parametrica;
+            if (GetTipoStampaDocumento(m_db, offerta) == QLatin1String("STAMPA OFFERTA PARAMETRICA")
+                && !SceltaStampaParametrica(offerta, parametrica, offerta))
                 return;
-            }
-            StampaStandard(QStringLiteral("OFFERTA"));
+            StampaStandard(offerta, nullptr, parametrica);
         });
     } else {
         finestra.setStampa({});

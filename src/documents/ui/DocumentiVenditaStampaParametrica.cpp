@@ -26,9 +26,9 @@ void segnala(frmDocumentiVendita &w, const QString &testo, const QString &titolo
 
 } // namespace
 
-bool frmDocumentiVendita::SceltaStampaParametrica(const QString &richiesta, QString &nome)
+bool frmDocumentiVendita::SceltaStampaParametrica(const QString &richiesta, QString &nome, const QString &docVe)
 {
-    const QString tipo = m_doc->tipo().parola;
+    const QString tipo = docVe.isEmpty() ? m_doc->tipo().parola : docVe;
     const auto famiglia = FamigliaDaTipoDocumento(tipo);
     if (!famiglia)
         return false;
@@ -41,7 +41,9 @@ bool frmDocumentiVendita::SceltaStampaParametrica(const QString &richiesta, QStr
     return false;
 }
 
-void frmDocumentiVendita::PreparaStampaParametrica(RichiestaStampaDocumento &r, const QString &nome)
+void frmDocumentiVendita::PreparaStampaParametrica(RichiestaStampaDocumento &r,
+                                                   const QString &nome,
+                                                   const QString &docVe)
 {
     // The layout's fields bring their own fonts: the drawing checks them.
     r.font.clear();
@@ -50,12 +52,13 @@ void frmDocumentiVendita::PreparaStampaParametrica(RichiestaStampaDocumento &r, 
         r.altezzaCm = GetValoreStampaParametrica(m_db, nome, QStringLiteral("AltezzaPagina"), 0).toDouble() - 0.4;
         r.larghezzaCm = GetValoreStampaParametrica(m_db, nome, QStringLiteral("LarghezzaPagina"), 0).toDouble() - 0.4;
     }
-    r.disegna = [this, nome](clsVelograf &v) { return DisegnaDocumentoParametrico(v, nome); };
+    r.disegna = [this, nome, docVe](clsVelograf &v) { return DisegnaDocumentoParametrico(v, nome, docVe); };
 }
 
-int frmDocumentiVendita::DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome)
+int frmDocumentiVendita::DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome, const QString &docVe)
 {
-    const auto famiglia = FamigliaDaTipoDocumento(m_doc->tipo().parola);
+    // A commitment printed as an offer hands over the fields of the quotes and offers.
+    const auto famiglia = FamigliaDaTipoDocumento(docVe.isEmpty() ? m_doc->tipo().parola : docVe);
     if (!famiglia)
         return -1;
     const CampiStampaParametrica campi(m_db,

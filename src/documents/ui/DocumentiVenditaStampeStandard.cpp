@@ -24,8 +24,10 @@ void frmDocumentiVendita::StampaStandard(const QString &docVe, clsVelograf *este
         r.oggettoEmail = SostituisciSegnapostiEmail(p.oggettoEmailAltriDoc, s);
         r.testoEmail = SostituisciSegnapostiEmail(p.testoEmailAltriDoc, s);
     } else {
+        // A quote on the user's layout always goes out with the offer's texts.
+        const bool offerta = !parametrica.isEmpty() && modello == ModelloStampaStandard::PreventivoOfferta;
         const TestiEmailStandard e = TestiEmailStampaStandard(modello,
-                                                              docVe,
+                                                              offerta ? QStringLiteral("OFFERTA") : docVe,
                                                               ui->txtNumeroDoc->text(),
                                                               ui->txtSerie->text(),
                                                               ui->txtDataDoc->Text(),
@@ -58,7 +60,7 @@ void frmDocumentiVendita::StampaStandard(const QString &docVe, clsVelograf *este
     };
     r.proprietario = window();
     if (!parametrica.isEmpty())
-        PreparaStampaParametrica(r, parametrica);
+        PreparaStampaParametrica(r, parametrica, docVe);
     clsVelograf proprio;
     const RisultatoStampaDocumento esito = EseguiStampaDocumento(m_db, r, esterno ? *esterno : proprio);
     // Only a print that ran to its end clears the form; the quote and the offer keep it, and so

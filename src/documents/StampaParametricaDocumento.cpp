@@ -1317,6 +1317,14 @@ private:
 
 } // namespace stampa_parametrica_documento
 
+bool FontStampaParametricaSupportati(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    for (const QString &font : fontStampa(db, nomeStampa))
+        if (FontSostituitoStampante(font.isEmpty() ? QStringLiteral("Courier New") : font))
+            return false;
+    return true;
+}
+
 EsitoStampaParametrica DisegnaStampaParametrica(clsVelograf &stampa,
                                                 DatabaseAzienda &db,
                                                 const QString &nomeStampa,
@@ -1329,12 +1337,10 @@ EsitoStampaParametrica DisegnaStampaParametrica(clsVelograf &stampa,
         return e;
     }
     // A font the device lacks would be replaced without a word: refused before drawing.
-    for (const QString &font : fontStampa(db, nomeStampa)) {
-        if (FontSostituitoStampante(font.isEmpty() ? QStringLiteral("Courier New") : font)) {
-            e.messaggio = MessaggioFontNonSupportato();
-            e.fontNonSupportato = true;
-            return e;
-        }
+    if (!FontStampaParametricaSupportati(db, nomeStampa)) {
+        e.messaggio = MessaggioFontNonSupportato();
+        e.fontNonSupportato = true;
+        return e;
     }
     // The layout places every text itself: no margin may wrap or break it.
     SuperficieStampa &s = stampa.OggettoPrinter;

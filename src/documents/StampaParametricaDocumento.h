@@ -120,6 +120,8 @@ struct EsitoStampaParametrica
 
 // The message of a font the output device lacks.
 QString MessaggioFontNonSupportato();
+// Whether the output device has every font of the layout (else the drawing is refused).
+bool FontStampaParametricaSupportati(DatabaseAzienda &db, const QString &nomeStampa);
 
 // Draws the document on the layout into the print object's open document (which must be in
 // millimetres): graphics and page fields on every page, the rows' body lines with their wrapped

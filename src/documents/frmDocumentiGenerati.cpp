@@ -17,9 +17,11 @@
 #include "documents/PianiGenerazione.h"
 #include "documents/RegistrazioneStampa.h"
 #include "documents/StampaFatturaStandard.h"
+#include "documents/StampaParametricaDocumento.h"
 #include "documents/StampeDocumentiStandard.h"
 #include "documents/frmDocumentiGeneratiSelezione.h"
 #include "printing/StampaTesto.h"
+#include "printing/modStampeParametriche.h"
 #include "printing/clsVelograf.h"
 
 #include <QAbstractTableModel>
@@ -324,6 +326,11 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
         return false;
     }
     const ModelloStampaStandard modello = ModelloStandardDelTipo(m_docVe);
+    // The type's print kind may ask for the user's layouts: each document then takes its own.
+    const auto famigliaDelTipo = FamigliaDaTipoDocumento(m_docVe);
+    const bool parametrica = famigliaDelTipo
+                             && GetTipoStampaDocumento(db, m_docVe).contains(QLatin1String("PARAMETRIC"));
+    const FamigliaStampaParametrica famiglia = famigliaDelTipo.value_or(FamigliaStampaParametrica::Fattura);
     clsVelograf v;
     v.setXMLDestinationVisible(true);
     v.setStampaMultidocumenti(true);
@@ -340,7 +347,9 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                      windowTitle());
         return false;
     }
-    if (fatture) {
+    if (parametrica) {
+        // Each layout carries its own page.
+    } else if (fatture) {
         const auto foglio = RicercaChiave::primoRecord(db,
                                                        QStringLiteral("Tabella Azienda"),
                                                        {QStringLiteral("Tipo foglio stampa fatture")});
@@ -487,6 +496,28 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                      + QStringLiteral(" non trovato: non stampato."));
             continue;
         }
+        // A layout that cannot print leaves the document out, with its reason in the batch log; a
+        // DDT's page is checked against its layout, the answer taken and logged.
+        QString layout;
+        if (parametrica) {
+            const TestataDocumento &t = d->documento().testata;
+            layout = NomeStampaParametricaDocumento(db, famiglia, m_docVe, t.causale);
+            QString errore = VerificaStampaParametrica(db, layout);
+            if (errore.isEmpty() && !FontStampaParametricaSupportati(db, layout))
+                errore = MessaggioFontNonSupportato();
+            if (!errore.isEmpty()) {
+                registra(QStringLiteral("Documento n. ") + QString::number(t.numero)
+                         + (t.serie.isEmpty() ? QString() : QLatin1Char('/') + t.serie) + QStringLiteral(": ") + errore
+                         + QStringLiteral(" Non stampato."));
+                continue;
+            }
+            if (famiglia == FamigliaStampaParametrica::Ddt)
+                VerificaAreaStampaSenzaDomande(
+                    v,
+                    GetValoreStampaParametrica(db, layout, QStringLiteral("AltezzaPagina"), 0).toDouble() - 0.4,
+                    GetValoreStampaParametrica(db, layout, QStringLiteral("LarghezzaPagina"), 0).toDouble() - 0.4,
+                    [this](const QString &testo) { registra(testo); });
+        }
         sessione.consegna.CaricamentoRecordInCorso = true;
         if (primo) {
             InizializzaStampante(v);
@@ -514,8 +545,10 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                 v.setEmailOggetto(SostituisciSegnapostiEmail(parametri.oggettoEmailAltriDoc, s));
                 v.setEmailMessaggio(SostituisciSegnapostiEmail(parametri.testoEmailAltriDoc, s));
             } else if (!fatture) {
+                // A quote on the user's layout always goes out with the offer's texts.
+                const bool offerta = parametrica && famiglia == FamigliaStampaParametrica::Preventivo;
                 const TestiEmailStandard e = TestiEmailStampaStandard(modello,
-                                                                      m_docVe,
+                                                                      offerta ? QStringLiteral("OFFERTA") : m_docVe,
                                                                       QString::number(riga.numero),
                                                                       riga.serie,
                                                                       s.data,
@@ -526,7 +559,15 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
         }
         // The page just begun is the document's first.
         const int prima = qMax(1, v.Pages());
-        if (fatture)
+        if (parametrica) {
+            const CampiStampaParametrica campi(db, famiglia, d->documento(), d->totali(), d->parametri().testoLibero);
+            const EsitoStampaParametrica e = DisegnaStampaParametrica(v, db, layout, campi);
+            if (!e.riuscita) {
+                sessione.consegna.CaricamentoRecordInCorso = false;
+                registra(e.messaggio);
+                continue;
+            }
+        } else if (fatture)
             StampaFatturaStandard(db, d->documento(), d->totali(), v);
         else
             DisegnaStampaStandard(v, LeggiDatiStampaStandard(db, *d, modello, m_docVe));

@@ -6,6 +6,10 @@
 #include "ProvaDocumenti.h"
 #include "support/PagineStampaProva.h"
 
+#include <QDir>
+
+#include <functional>
+
 namespace {
 
 // Courier New advances 0.6 em: the millimetres of n characters of size 9 and 10.
@@ -25,11 +29,25 @@ double caratteri10(int n)
 class StampeDocumentiStandardTest : public ProvaDocumenti
 {
 protected:
+    void SetUp() override
+    {
+        ProvaDocumenti::SetUp();
+        const Sessione &s = Sessione::corrente();
+        m_sessione = {s.azienda.ValutaDiConto,
+                      s.azienda.CambioFissoLireEuro,
+                      s.CodiceAziendaAttiva,
+                      s.PathArchiviAzienda};
+    }
     void TearDown() override
     {
-        auto &a = Sessione::corrente().azienda;
+        Sessione &s = Sessione::corrente();
+        auto &a = s.azienda;
         a.OrigineXStampe = 0;
         a.OrigineYStampe = 0;
+        a.ValutaDiConto = m_sessione.valuta;
+        a.CambioFissoLireEuro = m_sessione.cambio;
+        s.CodiceAziendaAttiva = m_sessione.azienda;
+        s.PathArchiviAzienda = m_sessione.cartella;
         ProvaDocumenti::TearDown();
     }
 
@@ -69,6 +87,14 @@ protected:
         EXPECT_TRUE(RendererStampa::scriviPdf(s.documento(), pdf));
         return pagine;
     }
+
+private:
+    struct
+    {
+        QString valuta;
+        double cambio = 1;
+        QString azienda, cartella;
+    } m_sessione;
 };
 
 // A DDT on blank paper: 41 one-line rows, then a row whose description wraps into three lines
@@ -146,6 +172,9 @@ struct CasoModello
     const char *foglio;
     QList<pagine_stampa::Atteso> attesi;
     QStringList assenti;
+    QStringList sql = {};                              // company and registry settings of the case
+    std::function<void(DocumentoVendita &)> dati = {}; // the document's own data
+    bool logo = false;                                 // the company's logo at (3, 5), 40 x 20 mm
 };
 
 class ModelliStandardTest : public StampeDocumentiStandardTest
@@ -153,9 +182,44 @@ class ModelliStandardTest : public StampeDocumentiStandardTest
 
 // Orders, commitments, quotes and offers: captions of their own on blank paper, none on
 // pre-printed stationery (footer 24 mm lower), the rows at their columns; the quote prints
-// prices net of every discount and its offer texts.
+// prices net of every discount and its offer texts. The company's choices: the DDT's packages
+// column and notes box, the counterpart's second name line, the carrier block, the logo and the
+// counter-value of the order's total.
 TEST_P(ModelliStandardTest, OgniModelloAlleSueQuote)
 {
+    const auto vettore = [](DocumentoVendita &d) {
+        TestataDocumento &t = d.testata();
+        t.mezzoTrasporto = 2;
+        t.codVettore = QStringLiteral("000034");
+        t.ragVettore = QStringLiteral("Trasporti Rapidi");
+        t.noteAggiuntive = QStringLiteral("Fragile");
+        RigaDocumento r = riga(QStringLiteral("ART1"), 1, 5);
+        r.descrizione = QStringLiteral("Pacco");
+        r.colli = 4;
+        EXPECT_TRUE(d.inserisciRiga(r, -1, true));
+        EXPECT_TRUE(d.calcolaTotali());
+    };
+    const QStringList impostazioniDdt{
+        QStringLiteral(
+            "UPDATE \"Tabella Azienda\" SET \"Stampa colonna colli in DDT\" = 1, "
+            "\"Specchietto note aggiuntive su DDT\" = 1, \"Fontname note aggiuntive su DDT\" = 'Courier New', "
+            "\"Stampa seconda riga ragione sociale\" = 1"),
+        QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Ragione Sociale 2\" = 'Filiale Nord'"),
+        QStringLiteral("UPDATE \"Anagrafica Fornitori\" SET \"Partita Iva\" = '01234567890', "
+                       "\"NumeroIscrizioneAlbo\" = 'AL123'")};
+    const QStringList impostazioniOrdine{QStringLiteral(
+        "UPDATE \"Tabella Azienda\" SET \"Stampare intestazione ditta\" = 2, \"Adatta dimesione logo\" = 1, "
+        "\"X logo\" = 4, \"Y logo\" = 2, \"Stampa controvalore lire/euro\" = 1")};
+    const auto incontroLire = [](DocumentoVendita &) {
+        Sessione::corrente().azienda.ValutaDiConto = QStringLiteral("E");
+        Sessione::corrente().azienda.CambioFissoLireEuro = 1936.27;
+    };
+    Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("DIM");
+    Sessione::corrente().PathArchiviAzienda = cartella();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(cartella() + QStringLiteral("/DIMlogo.img"), "PNG"));
+
     const QList<CasoModello> casi{
         {"ordine bianco",
          "ORDINE",
@@ -203,12 +267,43 @@ TEST_P(ModelliStandardTest, OgniModelloAlleSueQuote)
          "B",
          {{"OFFERTA", 4, 48}, {"Offerta", 4 + caratteri8(4), 55}, {"Riga", 31, 83}},
          {QStringLiteral("PREVENTIVO")}},
+        {"ddt con colli, note, vettore e seconda riga",
+         "DDT",
+         "DDT",
+         "B",
+         {{"Colli", 118.5, 79},
+          {"Pacco", 37, 86},
+          {"4", 118.5 + caratteri9(3), 86},
+          {"Fragile", 4, 203},
+          {"Filiale", 109, 19},
+          {"Via", 109, 23},
+          {"000034", 17, 250},
+          {"Trasporti", 20, 254},
+          {"Via", 20, 258},
+          {"P.IVA", 20, 266},
+          {"AL123", 20 + caratteri9(32), 266}},
+         {},
+         impostazioniDdt,
+         vettore},
+        {"ordine con logo e controvalore",
+         "ORDINE",
+         "ORDINE",
+         "B",
+         {{"Pari", 146, 274}, {"42.520", 166 + caratteri10(6), 274}},
+         {},
+         impostazioniOrdine,
+         incontroLire,
+         true},
     };
     for (const CasoModello &c : casi) {
         SCOPED_TRACE(c.nome);
         esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa Impegni\" = ?"),
                {QString::fromLatin1(c.foglio)});
+        for (const QString &istruzione : c.sql)
+            esegui(istruzione);
         auto d = documentoDi(QString::fromLatin1(c.tipo), {QStringLiteral("Riga")}, 10);
+        if (c.dati)
+            c.dati(*d);
         d->testata().offOggetto = QStringLiteral("Soggetto");
         d->testata().offAttenzione = QStringLiteral("Rossi");
         d->testata().offConsegna = QStringLiteral("Consegnato");
@@ -219,6 +314,17 @@ TEST_P(ModelliStandardTest, OgniModelloAlleSueQuote)
         pagine_stampa::controllaPosizioni(p, c.attesi, 0, 0, 1);
         for (const QString &assente : c.assenti)
             EXPECT_FALSE(pagine_stampa::contiene(p, assente)) << assente.toStdString();
+        QList<QRectF> immagini;
+        for (const OperazioneStampa &o : s.documento().pagine.first().operazioni)
+            if (o.tipo == TipoOperazione::Immagine)
+                immagini << QRectF(o.area.topLeft() * 25.4 / TwipsPerPollice, o.area.size() * 25.4 / TwipsPerPollice);
+        ASSERT_EQ(immagini.size(), c.logo ? 1 : 0);
+        if (c.logo) {
+            EXPECT_NEAR(immagini.first().left(), 3, 0.1);
+            EXPECT_NEAR(immagini.first().top(), 5, 0.1);
+            EXPECT_NEAR(immagini.first().width(), 40, 0.1);
+            EXPECT_NEAR(immagini.first().height(), 20, 0.1);
+        }
     }
 }
 

@@ -72,10 +72,10 @@ void ApriLogErroriOrdiniXML()
     QSaveFile f(FileLogOrdiniXML());
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(TestoAnsi::unisciRighe(
-        {regola,
-         QStringLiteral("\u00A6 ") + titolo.leftJustified(int(regola.size()) - 3, QLatin1Char(' '))
-             + QStringLiteral("\u00A6"),
-         regola}));
+    f.write(TestoAnsi::unisciRighe({regola,
+                                    QStringLiteral("\u00A6 ")
+                                        + titolo.leftJustified(int(regola.size()) - 3, QLatin1Char(' '))
+                                        + QStringLiteral("\u00A6"),
+                                    regola}));
     (void) f.commit();
 }

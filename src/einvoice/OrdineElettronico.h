@@ -34,11 +34,8 @@ struct DatiOrdinePreconcordato
 
 // Writes the order file; each blocking problem is a line of the order error log and counts in
 // errori. True when the file was made without blocking problems.
-using ScrittoreOrdinePreconcordato = std::function<bool(DatabaseAzienda &db,
-                                                        DocumentoVendita &doc,
-                                                        const DatiOrdinePreconcordato &dati,
-                                                        const QString &nomeFile,
-                                                        int &errori)>;
+using ScrittoreOrdinePreconcordato = std::function<bool(
+    DatabaseAzienda &db, DocumentoVendita &doc, const DatiOrdinePreconcordato &dati, const QString &nomeFile, int &errori)>;
 void ImpostaScrittoreOrdinePreconcordato(ScrittoreOrdinePreconcordato scrittore);
 bool ScrittoreOrdinePreconcordatoDisponibile();
 // False, with nothing written, when no writer is installed.

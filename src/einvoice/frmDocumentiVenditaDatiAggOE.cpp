@@ -164,7 +164,7 @@ bool frmDocumentiVenditaDatiAggOE::Elabora()
     const QString nome = NomeFileOrdineElettronico(m_db, ui->txtProgressivoFile->text());
     const QString cartella = LeggiRiferimento(m_db, ChiaviOrdineElettronico::InitDir, QString()).trimmed();
     const QString proposta = !cartella.isEmpty() && QFileInfo(cartella).isDir() ? cartella + QLatin1Char('/') + nome
-                                                                                 : nome;
+                                                                                : nome;
     const QString scelto = ChiediNomeFileXml(this, proposta);
     if (scelto.isEmpty()) {
         avvisi().beep();

@@ -18,10 +18,8 @@ protected:
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *t : {"Scadenziario",
-                              "Stampe parametriche elenco",
-                              "Stampe parametriche campi",
-                              "Stampe parametriche grafica"})
+        for (const char *t :
+             {"Scadenziario", "Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         apriSessione();
     }

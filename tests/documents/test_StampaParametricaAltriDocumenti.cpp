@@ -70,10 +70,8 @@ protected:
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *t : {"Scadenziario",
-                              "Stampe parametriche elenco",
-                              "Stampe parametriche campi",
-                              "Stampe parametriche grafica"})
+        for (const char *t :
+             {"Scadenziario", "Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = 'acquisti@example.com', "
                               "\"IndModalitaCorrisp\" = 1"));
@@ -227,15 +225,7 @@ struct CasoLayout
 
 const CasoLayout CasiLayout[] = {
     {"DDT", "Documenti di trasporto", "12", "Tipo foglio stampa DDT", "DDT", 1, "", nullptr, false},
-    {"ORDINE",
-     "Ordini a Fornitori",
-     "34",
-     "Tipo foglio stampa Ordini",
-     "ORDINE",
-     2,
-     "Ordine a fornitore",
-     nullptr,
-     false},
+    {"ORDINE", "Ordini a Fornitori", "34", "Tipo foglio stampa Ordini", "ORDINE", 2, "Ordine a fornitore", nullptr, false},
     {"IMPEGNO",
      "Impegni da Clienti",
      "12",
@@ -286,7 +276,8 @@ TEST_P(StampaParametricaAltriDocumentiTest, OgniTipoSulSuoLayoutEDestinazione)
         }
         const auto letti = consegnati();
         EXPECT_EQ(letti.value(QStringLiteral("NumeroDocumento")), QString::number(numero));
-        EXPECT_EQ(letti.value(QStringLiteral("RagioneSociale")), QStringLiteral("Ditta 0000") + QLatin1String(c.controparte));
+        EXPECT_EQ(letti.value(QStringLiteral("RagioneSociale")),
+                  QStringLiteral("Ditta 0000") + QLatin1String(c.controparte));
         EXPECT_EQ(letti.value(QStringLiteral("TipoDocumento")), QString::fromUtf8(c.tipoStampato));
         EXPECT_EQ(letti.value(QStringLiteral("Descrizione")), QStringLiteral("Articolo ART1"));
         EXPECT_EQ(letti.value(QStringLiteral("TotaleQuantità")), QStringLiteral("3,000"));

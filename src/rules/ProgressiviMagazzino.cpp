@@ -761,10 +761,11 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
                 return false;
         return true;
     };
-    // One round trip per statement costs nothing on the embedded engine; over a network the
-    // five of each row are most of a save's time.
-    if (db.motore() == MotoreDb::Sqlite || dove.lavoro || righe.size() < 2)
+    if (dove.lavoro || righe.size() < 2)
         return unaAllaVolta();
+    // A server takes each table's keys in one statement: a round trip per statement is most of
+    // a save's time there. The embedded engine has no round trip: one statement per key.
+    const bool inBlocco = db.motore() != MotoreDb::Sqlite;
     const Sessione &s = Sessione::corrente();
     const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
 
@@ -843,6 +844,50 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     if (passi.empty())
         return concludi(true);
 
+    // The operators in row order, on values kept as the row-at-a-time path would have left them
+    // stored: an item a row does not write keeps what was stored before that row.
+    const bool marca = dove.token.has_value();
+    const auto applicaPassi = [&] {
+        for (const Passo &p : passi) {
+            const CausaleMagazzino &c = causali[p.causale];
+            ApplicaOperatoriTotali(c, p.m, false, totali[p.totali].totali);
+            ChiaveArticolo &a = articoli[p.articolo];
+            AcquistiArticolo nuovi = a.acquisti;
+            ApplicaOperatoriArticolo(c, p.m, nuovi);
+            if (agisceSuArticolo(c) || marca) {
+                a.acquisti = nuovi;
+                a.scritto = true;
+            }
+        }
+    };
+
+    if (!inBlocco) {
+        bool ok = true;
+        for (size_t i = 0; ok && i < totali.size(); ++i) {
+            ChiaveTotali &k = totali[i];
+            const auto t = leggiTotali(db, dove, k.deposito, k.articolo, k.lotto, k.descrizione);
+            ok = t.has_value();
+            if (ok)
+                k.totali = *t;
+        }
+        for (size_t i = 0; ok && i < articoli.size(); ++i) {
+            const auto a = leggiArticolo(db, dove, articoli[i].articolo, articoli[i].descrizione);
+            ok = a.has_value();
+            if (ok)
+                articoli[i].acquisti = *a;
+        }
+        if (!ok) {
+            erroreMovimenta(db);
+            return false;
+        }
+        applicaPassi();
+        for (size_t i = 0; ok && i < totali.size(); ++i)
+            ok = scriviTotali(db, dove, totali[i].deposito, totali[i].articolo, totali[i].lotto, totali[i].totali);
+        for (size_t i = 0; ok && i < articoli.size(); ++i)
+            ok = !articoli[i].scritto || scriviArticolo(db, dove, articoli[i].articolo, articoli[i].acquisti);
+        return concludi(ok);
+    }
+
     // Stock rows: read under a lock, the missing ones added (another writer may add the same
     // row at the same moment: the insert then does nothing) and read again.
     std::vector<int> quali(totali.size());
@@ -889,20 +934,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
         return false;
     }
 
-    // The operators in row order, on values kept as the row-at-a-time path would have left them
-    // stored: an item a row does not write keeps what was stored before that row.
-    const bool marca = dove.token.has_value();
-    for (const Passo &p : passi) {
-        const CausaleMagazzino &c = causali[p.causale];
-        ApplicaOperatoriTotali(c, p.m, false, totali[p.totali].totali);
-        ChiaveArticolo &a = articoli[p.articolo];
-        AcquistiArticolo nuovi = a.acquisti;
-        ApplicaOperatoriArticolo(c, p.m, nuovi);
-        if (agisceSuArticolo(c) || marca) {
-            a.acquisti = nuovi;
-            a.scritto = true;
-        }
-    }
+    applicaPassi();
 
     QStringList colonneTotali = TotaliMagazzino::colonne();
     if (marca)

@@ -2,6 +2,7 @@
 
 #include "rules/ProgressiviMagazzino.h"
 
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/TransazioneAzienda.h"
 
 #include <QSqlRecord>
@@ -11,7 +12,61 @@
 namespace {
 
 class Progressivi : public ProvaMagazzino
-{};
+{
+protected:
+    // Every stock row and item, column by column, and the messages shown so far.
+    std::pair<QStringList, QStringList> stato()
+    {
+        QStringList righe;
+        for (const auto &[tabella, chiave] :
+             {std::pair{QStringLiteral("Contabile Articoli"),
+                        QStringLiteral("\"Deposito\", \"Codice Articolo\", \"Lotto\"")},
+              std::pair{QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\"")}}) {
+            Query q(db);
+            EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.qt().record().count(); ++i)
+                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
+                righe << v.join(QLatin1Char('|'));
+            }
+        }
+        QStringList messaggi;
+        for (const auto &m : avvisi.voci)
+            messaggi << m.titolo + QLatin1Char(':') + m.testo;
+        return {righe, messaggi};
+    }
+
+    // Purchases and sales of one item in several lots and deposits, one lot named in two cases,
+    // a lot with no stock row yet, an item not on file.
+    QList<RigaMagazzino> righeConLotti()
+    {
+        causale(QStringLiteral("001"),
+                {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+                 {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+        causale(QStringLiteral("002"),
+                {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
+                 {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+        articolo(QStringLiteral("ART"), {QStringLiteral("F1")});
+        esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                              "\"Quantità Carichi\") VALUES ('000001', 'ART', 'A', 4)"));
+        const auto conLotto = [](RigaMagazzino r, const QString &lotto) {
+            r.lotto = lotto;
+            r.controparte = QStringLiteral("F1");
+            return r;
+        };
+        return {conLotto(riga(QStringLiteral("001"), QStringLiteral("ART"), 10, 100, QDate(2024, 3, 5)), "A"),
+                conLotto(riga(QStringLiteral("002"), QStringLiteral("ART"), 3, 45, QDate(2024, 3, 6)), "a"),
+                conLotto(riga(QStringLiteral("001"), QStringLiteral("ART"), 5, 60, QDate(2024, 3, 4)), "B"),
+                conLotto(riga(QStringLiteral("001"), QStringLiteral("art"), 2, 30, QDate(2024, 3, 7)), ""),
+                conLotto(riga(QStringLiteral("002"), QStringLiteral("ART"), 1, 15, QDate(2024, 3, 8), "000002"), "A"),
+                conLotto(riga(QStringLiteral("001"), QStringLiteral("NUOVO"), 1, 9), "B"),
+                conLotto(riga(QStringLiteral("002"), QStringLiteral("ART"), 2, 30, QDate(2024, 3, 9)), "B")};
+    }
+};
 
 const QString Carichi = QStringLiteral("Quantità Carichi");
 
@@ -322,6 +377,83 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
     EXPECT_EQ(inBlocco.second, unaAllaVolta.second);
     ASSERT_EQ(inBlocco.second.size(), 1);                       // the new item, announced once
     EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("A1")), 4); // both rolled back
+}
+
+// The same with lots moved apart: each lot its own stock row, the item's purchase data shared.
+TEST_P(Progressivi, InBloccoComeUnaRigaAllaVoltaPerLotti)
+{
+    Sessione::corrente().azienda.MovimentaPerLotti = true;
+    const QList<RigaMagazzino> righe = righeConLotti();
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    decltype(stato()) inBlocco, unaAllaVolta;
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, righe, false, dove));
+        inBlocco = stato();
+    }
+    avvisi.voci.clear();
+    {
+        TransazioneAzienda tr(db);
+        for (const auto &r : righe)
+            ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r, false, dove));
+        unaAllaVolta = stato();
+        EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART"), QStringLiteral("000001"), QStringLiteral("A")), 14);
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"),
+                                QStringLiteral("ART"),
+                                QStringLiteral("000001"),
+                                QStringLiteral("A")),
+                         3);
+        EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("ART"), QStringLiteral("000001"), QStringLiteral("B")), 5);
+        EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("ART")).toDouble(), 15);
+    }
+    EXPECT_EQ(inBlocco.first, unaAllaVolta.first);
+    EXPECT_EQ(inBlocco.second, unaAllaVolta.second);
+    EXPECT_EQ(inBlocco.first.size(), 7); // five stock rows, two items
+}
+
+// A statement that fails anywhere in a block: false, the error shown once, and the caller's
+// rollback leaves every table as it was.
+TEST_P(Progressivi, UnGuastoInBloccoNonLasciaNullaEDiceLErroreUnaVolta)
+{
+    Sessione::corrente().azienda.MovimentaPerLotti = true;
+    const QList<RigaMagazzino> righe = righeConLotti();
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    const auto prima = stato();
+    int istruzioni = 0;
+    {
+        TransazioneAzienda tr(db);
+        ImpostaGuastoDiProva([&](const QString &) {
+            ++istruzioni;
+            return false;
+        });
+        const bool riuscito = ApplicaMovimentiAProgressivi(db, righe, false, dove);
+        ImpostaGuastoDiProva({});
+        ASSERT_TRUE(riuscito);
+    }
+    avvisi.voci.clear();
+    ASSERT_GT(istruzioni, 3);
+    for (int n = 1; n <= istruzioni; ++n) {
+        SCOPED_TRACE(n);
+        {
+            TransazioneAzienda tr(db);
+            int contate = 0;
+            ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+            const bool riuscito = ApplicaMovimentiAProgressivi(db, righe, false, dove);
+            ImpostaGuastoDiProva({});
+            EXPECT_FALSE(riuscito);
+        }
+        const auto dopo = stato();
+        EXPECT_EQ(dopo.first, prima.first);
+        ASSERT_FALSE(dopo.second.isEmpty());
+        EXPECT_TRUE(dopo.second.last().startsWith(QStringLiteral("Funzione Movimenta Magazzino:Errore non gestito.")))
+            << dopo.second.last().toStdString();
+        EXPECT_EQ(dopo.second.filter(QStringLiteral("Funzione Movimenta Magazzino")).size(), 1);
+        avvisi.voci.clear();
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_P(Progressivi, Lotti)

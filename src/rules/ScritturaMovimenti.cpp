@@ -1,6 +1,8 @@
 #include "rules/ScritturaMovimenti.h"
 
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -27,24 +29,58 @@ QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero,
     return righe;
 }
 
-bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
+namespace {
+
+QString inserimentoRiga(const QStringList &colonne)
 {
-    const QStringList colonne = riga.colonne();
     QStringList nomi, segni;
     for (const auto &c : colonne) {
         nomi << QLatin1Char('"') + c + QLatin1Char('"');
         segni << QStringLiteral("?");
     }
-    Query &q = istruzionePreparata(db,
-                                   QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) VALUES (%2)")
-                                       .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    return QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) VALUES (%2)")
+        .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+}
+
+// The embedded engine: one statement per run of rows with the same columns, its values bound
+// straight (Qt's binding of some forty values a row costs more than the insert itself).
+bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+{
+    int i = 0;
+    while (i < righe.size()) {
+        const QStringList colonne = righe.at(i).colonne();
+        const QString sql = inserimentoRiga(colonne);
+        IstruzioneNativa q(db);
+        if (!q.prepara(sql))
+            return false;
+        do {
+            const QVariantList valori = righe.at(i).valori();
+            if (GuastoDiProvaNativo(db, sql))
+                return false;
+            for (int k = 0; k < valori.size(); ++k)
+                q.bindValore(k, valori.at(k));
+            if (!q.esegui())
+                return false;
+            q.reset();
+            ++i;
+        } while (i < righe.size() && righe.at(i).colonne() == colonne);
+    }
+    return true;
+}
+
+} // namespace
+
+bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
+{
+    Query &q = istruzionePreparata(db, inserimentoRiga(riga.colonne()));
     return eseguiPreparata(db, q, riga.valori());
 }
 
 bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 {
-    // One round trip per row costs nothing on the embedded engine; over a network it is most
-    // of a save's time.
+    if (IstruzioneNativa::disponibile(db))
+        return inserisciNative(db, righe);
+    // One round trip per row is most of a save's time over a network.
     if (db.motore() == MotoreDb::Sqlite || righe.size() < 2) {
         for (const auto &r : righe)
             if (!InserisciRigaMagazzino(db, r))

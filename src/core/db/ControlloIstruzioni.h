@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class DatabaseAzienda;
+
 // Statements of Query that failed since the program started (an engine error, a refused value or
 // a test's failure). A procedure that must not go on after any failure, a read whose reader
 // answers a default included, compares it before and after.
@@ -13,3 +15,6 @@ quint64 IstruzioniFallite();
 // engine error would, so a test can fail any statement of a procedure. Never set by the program.
 using GuastoDiProva = std::function<bool(const QString &sql)>;
 void ImpostaGuastoDiProva(GuastoDiProva guasto);
+// The same for a statement run straight on the engine (IstruzioneNativa): true, with the
+// failure recorded as Query records it, when the test fails this one.
+bool GuastoDiProvaNativo(DatabaseAzienda &db, const QString &sql);

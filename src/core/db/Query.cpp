@@ -213,6 +213,11 @@ void ImpostaGuastoDiProva(GuastoDiProva g)
     guastoDiProva() = std::move(g);
 }
 
+bool GuastoDiProvaNativo(DatabaseAzienda &db, const QString &sql)
+{
+    return guasto(db, sql);
+}
+
 namespace {
 
 // PostgreSQL cannot store a NUL character in text and SQLite can: refused on both alike.

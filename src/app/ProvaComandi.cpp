@@ -285,6 +285,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
         QStringLiteral("frmDocumentiGenerati"),
         QStringLiteral("frmDocumentiGeneratiSelezione"),
+        QStringLiteral("frmRichiediDocumento"),
+        QStringLiteral("frmNumeroCopie"),
     };
     for (const QString &nome : dialoghi) {
         m_comando = nome;
@@ -328,6 +330,9 @@ void ProvaComandi::giro()
         const QSet<QWidget *> prima = finestreVisibili(principale);
         // The warning before the company parameters is the command's own first step.
         m_messaggiAttesi = c.speciale == TabellaComandi::Speciale::AvvisoParametri ? 1 : 0;
+        // A list of documents says "Archivio vuoto." as it opens on the sample company.
+        if (c.finestra == QLatin1String("frmManipolazioneDocumenti"))
+            m_messaggiAttesi = 1;
         // A generation command closes its window at once when there is nothing to generate:
         // the window it showed counts as opened.
         QStringList mostrate;

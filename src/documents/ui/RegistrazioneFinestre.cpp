@@ -19,7 +19,10 @@
 #include "documents/frmInserimentoDataDiversa.h"
 #include "documents/frmOfferta.h"
 #include "documents/frmLogFattureXml.h"
+#include "documents/frmManipolazioneDocumenti.h"
+#include "documents/frmNumeroCopie.h"
 #include "documents/frmProgressiviNumerazione.h"
+#include "documents/frmRichiediDocumento.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmScadenzeDocumento.h"
@@ -67,4 +70,9 @@ void RegistraFinestreDocuments()
     // Numbering counters and document corrections.
     RegistroFinestre::registra(QStringLiteral("frmProgressiviNumerazione"),
                                [] { return new frmProgressiviNumerazione; });
+    RegistroFinestre::registra(QStringLiteral("frmManipolazioneDocumenti"),
+                               [] { return new frmManipolazioneDocumenti; });
+    // The number dialog of a renumbering and the copies dialog, known by name for the program's walk.
+    RegistroFinestre::registra(QStringLiteral("frmRichiediDocumento"), [] { return new frmRichiediDocumento; });
+    RegistroFinestre::registra(QStringLiteral("frmNumeroCopie"), [] { return new frmNumeroCopie; });
 }

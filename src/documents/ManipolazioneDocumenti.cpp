@@ -85,8 +85,9 @@ QString ManipolazioneDocumenti::intestazione()
 QString ManipolazioneDocumenti::rigaLista(const DocumentoManipolazione &d)
 {
     const QString controparte = (d.codiceCliente + QLatin1Char(' ') + d.ragioneSociale).left(40);
-    return QString::number(d.numero).rightJustified(6) + QLatin1Char(' ') + d.serie.leftJustified(6, QLatin1Char(' '), true)
-           + QLatin1Char(' ') + (d.data.isValid() ? TestoData(d.data) : QString()).leftJustified(10) + QLatin1Char(' ')
+    return QString::number(d.numero).rightJustified(6) + QLatin1Char(' ')
+           + d.serie.leftJustified(6, QLatin1Char(' '), true) + QLatin1Char(' ')
+           + (d.data.isValid() ? TestoData(d.data) : QString()).leftJustified(10) + QLatin1Char(' ')
            + controparte.leftJustified(40) + QLatin1Char(' ')
            + QString(d.stampata ? QStringLiteral("1") : QStringLiteral("0")).leftJustified(10) + QLatin1Char(' ')
            + (d.elaborata ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(' ') + d.causale.left(3);
@@ -98,7 +99,8 @@ bool ManipolazioneDocumenti::esisteDocumento(const QString &tabella, qint64 nume
         return false;
     const QString s = SerieDocumento(serie);
     Query q(m_db);
-    return q.esegui(QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2").arg(tabella, condizioneTestata(s)), {double(numero), s})
+    return q.esegui(QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2").arg(tabella, condizioneTestata(s)),
+                    {double(numero), s})
            && q.next();
 }
 
@@ -119,7 +121,8 @@ ManipolazioneDocumenti::Esito ManipolazioneDocumenti::cambiaNumero(
     if (c.next())
         return Esito::Esistente;
     Query t(m_db);
-    if (!t.esegui(QStringLiteral("UPDATE \"%1\" SET \"Numero\" = ?, \"Serie\" = ? WHERE %2").arg(tabella, condizioneTestata(s)),
+    if (!t.esegui(QStringLiteral("UPDATE \"%1\" SET \"Numero\" = ?, \"Serie\" = ? WHERE %2")
+                      .arg(tabella, condizioneTestata(s)),
                   {double(nuovoNumero), nuova, double(numero), s}))
         return Esito::Errore;
     Query m(m_db);
@@ -131,9 +134,9 @@ ManipolazioneDocumenti::Esito ManipolazioneDocumenti::cambiaNumero(
 }
 
 bool ManipolazioneDocumenti::cambiaCausale(const QString &tabella,
-                                          qint64 numero,
-                                          const QString &serie,
-                                          const QString &causale)
+                                           qint64 numero,
+                                           const QString &serie,
+                                           const QString &causale)
 {
     if (!IsTabellaTestateDocumenti(tabella))
         return false;
@@ -153,8 +156,9 @@ bool ManipolazioneDocumenti::cambiaCausale(const QString &tabella,
                   {codice, descrizione, double(numero), s}))
         return false;
     Query m(m_db);
-    if (!m.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Causale Magazzino\" = ?, \"Descrizione Causale\" "
-                                 "= ? WHERE %1")
+    if (!m.esegui(QStringLiteral(
+                      "UPDATE \"Movimenti Magazzino\" SET \"Causale Magazzino\" = ?, \"Descrizione Causale\" "
+                      "= ? WHERE %1")
                       .arg(condizioneMovimenti(s)),
                   {codice, descrizione, double(numero), s, lettera(tabella)}))
         return false;

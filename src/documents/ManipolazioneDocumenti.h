@@ -50,7 +50,10 @@ public:
     [[nodiscard]] Esito cambiaNumero(
         const QString &tabella, qint64 numero, const QString &serie, qint64 nuovoNumero, const QString &nuovaSerie);
     // Header and rows take the causal and its description together.
-    [[nodiscard]] bool cambiaCausale(const QString &tabella, qint64 numero, const QString &serie, const QString &causale);
+    [[nodiscard]] bool cambiaCausale(const QString &tabella,
+                                     qint64 numero,
+                                     const QString &serie,
+                                     const QString &causale);
     // The invoice's "Stampata" and "Elaborata"; an invoice that is not there changes nothing.
     [[nodiscard]] bool impostaStampata(qint64 numero, const QString &serie, bool valore);
     [[nodiscard]] bool impostaElaborata(qint64 numero, const QString &serie, bool valore);

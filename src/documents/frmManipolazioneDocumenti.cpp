@@ -43,14 +43,26 @@ frmManipolazioneDocumenti::frmManipolazioneDocumenti(QWidget *parent)
                                  QStringLiteral("frmManipolazioneDocumenti"),
                                  QStringLiteral("Manipolazione documenti"),
                                  contenuto);
-    QAction *numero = aggiungiStrumento(
-        m_barra, "mnuVariaNumeroDoc", QStringLiteral("Varia numero"), "accessories-text-editor", QStyle::SP_FileIcon);
-    QAction *causale = aggiungiStrumento(
-        m_barra, "mnuVariaCausale", QStringLiteral("Varia causale"), "document-properties", QStyle::SP_FileDialogInfoView);
-    QAction *scadenze = aggiungiStrumento(
-        m_barra, "mnuVariaGenScad", QStringLiteral("Gener. scadenze"), "x-office-calendar", QStyle::SP_DialogYesButton);
-    QAction *elaborata = aggiungiStrumento(
-        m_barra, "mnuVariaElaborata", QStringLiteral("Contabilizzata"), "emblem-default", QStyle::SP_DialogApplyButton);
+    QAction *numero = aggiungiStrumento(m_barra,
+                                        "mnuVariaNumeroDoc",
+                                        QStringLiteral("Varia numero"),
+                                        "accessories-text-editor",
+                                        QStyle::SP_FileIcon);
+    QAction *causale = aggiungiStrumento(m_barra,
+                                         "mnuVariaCausale",
+                                         QStringLiteral("Varia causale"),
+                                         "document-properties",
+                                         QStyle::SP_FileDialogInfoView);
+    QAction *scadenze = aggiungiStrumento(m_barra,
+                                          "mnuVariaGenScad",
+                                          QStringLiteral("Gener. scadenze"),
+                                          "x-office-calendar",
+                                          QStyle::SP_DialogYesButton);
+    QAction *elaborata = aggiungiStrumento(m_barra,
+                                           "mnuVariaElaborata",
+                                           QStringLiteral("Contabilizzata"),
+                                           "emblem-default",
+                                           QStyle::SP_DialogApplyButton);
     auto valida = [] { return true; };
     collegaStrumento(this, numero, valida, [this] { VariaNumeroDoc(); });
     collegaStrumento(this, causale, valida, [this] { VariaCausale(); });
@@ -162,7 +174,9 @@ void frmManipolazioneDocumenti::VariaNumeroDoc()
     if (avvisi().domanda(QStringLiteral("Il documento n. %1 del %2 diventa n. %3.\n\nScadenze, provvigioni, "
                                         "collegamenti e riferimenti di altri documenti mantengono il vecchio numero.\n"
                                         "Vuoi proseguire?")
-                             .arg(numeroESerie(d.numero, d.serie), TestoData(d.data), numeroESerie(nuovoNumero, nuovaSerie)),
+                             .arg(numeroESerie(d.numero, d.serie),
+                                  TestoData(d.data),
+                                  numeroESerie(nuovoNumero, nuovaSerie)),
                          windowTitle(),
                          Avvisi::Pulsanti::SiNo,
                          Avvisi::Icona::Domanda,

@@ -14,10 +14,16 @@ frmRichiediDocumento::frmRichiediDocumento(QWidget *parent)
     , ui(std::make_unique<Ui::frmRichiediDocumento>())
 {
     ui->setupUi(this);
-    QAction *esegui
-        = aggiungiStrumento(ui->acbControlli, "mnuEsegui", QStringLiteral("&Esegui"), "system-run", QStyle::SP_DialogApplyButton);
-    QAction *annulla = aggiungiStrumento(
-        ui->acbControlli, "mnuAnnulla", QStringLiteral("&Annulla"), "process-stop", QStyle::SP_DialogCancelButton);
+    QAction *esegui = aggiungiStrumento(ui->acbControlli,
+                                        "mnuEsegui",
+                                        QStringLiteral("&Esegui"),
+                                        "system-run",
+                                        QStyle::SP_DialogApplyButton);
+    QAction *annulla = aggiungiStrumento(ui->acbControlli,
+                                         "mnuAnnulla",
+                                         QStringLiteral("&Annulla"),
+                                         "process-stop",
+                                         QStyle::SP_DialogCancelButton);
     connect(esegui, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
             Elabora();

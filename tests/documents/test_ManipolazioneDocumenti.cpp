@@ -30,23 +30,25 @@ protected:
     {
         QStringList l;
         Query t(db);
-        EXPECT_TRUE(t.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" "
-                                            "FROM \"%1\" WHERE \"Numero\" = ?")
-                                 .arg(tabella),
-                             {double(numero)}));
+        EXPECT_TRUE(
+            t.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" "
+                                    "FROM \"%1\" WHERE \"Numero\" = ?")
+                         .arg(tabella),
+                     {double(numero)}));
         while (t.next())
-            l << QStringLiteral("T:%1|%2|%3|%4").arg(qint64(t.valore(0).toDouble())).arg(t.valore(1).toString(),
-                                                                                         t.valore(2).toString(),
-                                                                                         t.valore(3).toString());
+            l << QStringLiteral("T:%1|%2|%3|%4")
+                     .arg(qint64(t.valore(0).toDouble()))
+                     .arg(t.valore(1).toString(), t.valore(2).toString(), t.valore(3).toString());
         Query m(db);
-        EXPECT_TRUE(m.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" "
-                                            "FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND \"Tipo documento\" = ? "
-                                            "ORDER BY \"Numero Riga\""),
-                             {double(numero), lettera}));
+        EXPECT_TRUE(
+            m.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" "
+                                    "FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND \"Tipo documento\" = ? "
+                                    "ORDER BY \"Numero Riga\""),
+                     {double(numero), lettera}));
         while (m.next())
-            l << QStringLiteral("R:%1|%2|%3|%4").arg(qint64(m.valore(0).toDouble())).arg(m.valore(1).toString(),
-                                                                                         m.valore(2).toString(),
-                                                                                         m.valore(3).toString());
+            l << QStringLiteral("R:%1|%2|%3|%4")
+                     .arg(qint64(m.valore(0).toDouble()))
+                     .arg(m.valore(1).toString(), m.valore(2).toString(), m.valore(3).toString());
         return l;
     }
     QStringList stato(const QString &tabella, const QString &lettera, qint64 numero, const QString &serie)
@@ -170,7 +172,8 @@ TEST_P(ManipolazioneDocumentiTest, UnGuastoAOgniIstruzioneNonLasciaNullaAMeta)
              return m.cambiaNumero(QStringLiteral("Fatture"), f, QString(), 90, QStringLiteral("Z"))
                     == ManipolazioneDocumenti::Esito::Fatto;
          }},
-        {"causale", [&] { return m.cambiaCausale(QStringLiteral("Fatture"), 90, QStringLiteral("Z"), QStringLiteral("005")); }},
+        {"causale",
+         [&] { return m.cambiaCausale(QStringLiteral("Fatture"), 90, QStringLiteral("Z"), QStringLiteral("005")); }},
         {"stampata", [&] { return m.impostaStampata(90, QStringLiteral("Z"), true); }},
         {"elaborata", [&] { return m.impostaElaborata(90, QStringLiteral("Z"), true); }},
     };
@@ -196,7 +199,8 @@ TEST_P(ManipolazioneDocumentiTest, UnGuastoAOgniIstruzioneNonLasciaNullaAMeta)
             EXPECT_EQ(istantanea(), prima);
         }
     }
-    EXPECT_EQ(stato(QStringLiteral("Fatture"), QStringLiteral("F"), 90).value(0), QStringLiteral("T:90|Z|005|Causale 005"));
+    EXPECT_EQ(stato(QStringLiteral("Fatture"), QStringLiteral("F"), 90).value(0),
+              QStringLiteral("T:90|Z|005|Causale 005"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ManipolazioneDocumentiTest);

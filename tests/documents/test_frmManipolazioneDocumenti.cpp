@@ -61,8 +61,9 @@ protected:
     QStringList movimenti()
     {
         return righeLette(db,
-                          QStringLiteral("SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" FROM "
-                                         "\"Movimenti Magazzino\" ORDER BY \"Numero Movimento\", \"Numero Riga\""),
+                          QStringLiteral(
+                              "SELECT \"Numero\", \"Serie\", \"Causale Magazzino\", \"Descrizione Causale\" FROM "
+                              "\"Movimenti Magazzino\" ORDER BY \"Numero Movimento\", \"Numero Riga\""),
                           {},
                           {QStringLiteral("Numero"),
                            QStringLiteral("Serie"),
@@ -138,7 +139,8 @@ TEST_P(FinestraManipolazione, RinumeraCambiaCausaleEImpostaIlFlag)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Fattura n. 9/X del 05/03/2025\n\nGenerato scadenze?"));
     EXPECT_EQ(lista->item(0)->text().mid(66, 1), QStringLiteral("1"));
-    EXPECT_EQ(valoreDi(db, QStringLiteral("Fatture"), QStringLiteral("Stampata"), QStringLiteral("Numero"), 9.0).toInt(), 1);
+    EXPECT_EQ(valoreDi(db, QStringLiteral("Fatture"), QStringLiteral("Stampata"), QStringLiteral("Numero"), 9.0).toInt(),
+              1);
 
     avvisi.azzera();
     campo<QComboBox>(w, "cmbTipoDocumento")->setCurrentIndex(1);

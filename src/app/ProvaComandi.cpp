@@ -280,6 +280,8 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmSelezionaDDT"),
         QStringLiteral("frmEvasioneImpegni"),
         QStringLiteral("frmDocumentiVenditaRighe"),
+        QStringLiteral("frmImpegniDaPreventivi"),
+        QStringLiteral("frmOrdiniDaImpegni"),
         QStringLiteral("frmNuovoLotto"),
         QStringLiteral("frmMovimentiMagazzinoCollegati"),
         QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),

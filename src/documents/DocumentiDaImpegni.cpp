@@ -20,9 +20,11 @@ QString dataBreve(const QString &testo)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo.trimmed();
 }
 
+} // namespace
+
 // The header of the first commitment; its "Data DDT" (the expected fulfilment) is not the
 // document's. Transport data only where the document carries it.
-void copiaTestata(DocumentoVendita &doc, const TestataDocumento &i)
+void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &i, bool trasporto)
 {
     TestataDocumento &t = doc.testata();
     t.deposito = i.deposito;
@@ -84,7 +86,7 @@ void copiaTestata(DocumentoVendita &doc, const TestataDocumento &i)
     t.omaggi = i.omaggi;
     t.annotazioni = i.annotazioni;
     t.riferimenti = i.riferimenti;
-    if (doc.tipo().parola == QLatin1String("DDT") || doc.tipo().parola == QLatin1String("FATTURA ACCOMPAGNATORIA")) {
+    if (trasporto) {
         t.codAspettoBeni = i.codAspettoBeni;
         t.desAspettoBeni = i.desAspettoBeni;
         t.codCausaleTrasporto = i.codCausaleTrasporto;
@@ -112,7 +114,7 @@ void copiaTestata(DocumentoVendita &doc, const TestataDocumento &i)
 }
 
 // Every commitment adds its expenses, advances, write-off and withholdings.
-void accumula(TestataDocumento &t, const TestataDocumento &i)
+void AccumulaImportiSorgente(TestataDocumento &t, const TestataDocumento &i)
 {
     t.speseTrasporto += i.speseTrasporto;
     t.speseAccessorie += i.speseAccessorie;
@@ -125,6 +127,8 @@ void accumula(TestataDocumento &t, const TestataDocumento &i)
         t.ritenute[k].importo += i.ritenute[k].importo;
     }
 }
+
+namespace {
 
 bool aggiungi(DocumentoVendita &doc, QList<RigaDocumento> *parziali, const RigaDocumento &r)
 {
@@ -219,8 +223,11 @@ EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,
         return EsitoCaricamentoImpegno::Errore;
     const TestataDocumento &i = impegno.documento().testata;
     if (caricaDatiTestata)
-        copiaTestata(doc, i);
-    accumula(doc.testata(), i);
+        CopiaTestataSorgente(doc,
+                             i,
+                             doc.tipo().parola == QLatin1String("DDT")
+                                 || doc.tipo().parola == QLatin1String("FATTURA ACCOMPAGNATORIA"));
+    AccumulaImportiSorgente(doc.testata(), i);
     if (!riferimento(doc, righeParziali, riferimenti) || !riferimento(doc, righeParziali, riferimentiControparte))
         return EsitoCaricamentoImpegno::RigaRifiutata;
     for (int k = 0; k < impegno.righe().size(); ++k) {

@@ -45,6 +45,12 @@ EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,
                                         const QString &riferimentiControparte,
                                         QList<RigaDocumento> *righeParziali = nullptr);
 
+// The header of a first source document copied into the document being built (its "Data DDT"
+// left alone; transport data only with `trasporto`), and what every source adds: expenses,
+// advances, write-off and withholdings. Shared with commitments made from quotes.
+void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &sorgente, bool trasporto);
+void AccumulaImportiSorgente(TestataDocumento &t, const TestataDocumento &sorgente);
+
 // True for "DDT IMPEGNO" and "FATTURA IMPEGNO".
 bool IsModoEvasioneImpegni(const QString &docGe);
 

@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheCliFor.h"
+#include "documents/GenerazioneDocumenti.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/SerieDocumenti.h"
 
@@ -52,6 +53,28 @@ QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<
         r.data = QDate::fromString(campi.at(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
         const QStringList c = GetCliForDocumento(db, QStringLiteral("FATTURA"), QString::number(numero), serie)
                                   .split(QLatin1Char('|'));
+        if (c.size() == 3) {
+            r.tipoCliFor = c.at(0).trimmed();
+            r.codice = c.at(1).trimmed();
+            r.ragioneSociale = c.at(2).trimmed();
+        }
+        documenti_generati::completaControparte(db, r);
+        righe << r;
+    }
+    return righe;
+}
+
+QList<RigaDocumentoGenerato> DocumentiSalvati(DatabaseAzienda &db,
+                                              const QString &docVe,
+                                              const QList<DocumentoGenerato> &documenti)
+{
+    QList<RigaDocumentoGenerato> righe;
+    for (const DocumentoGenerato &d : documenti) {
+        RigaDocumentoGenerato r;
+        r.numero = d.numero;
+        r.serie = d.serie;
+        r.data = d.data;
+        const QStringList c = GetCliForDocumento(db, docVe, QString::number(d.numero), d.serie).split(QLatin1Char('|'));
         if (c.size() == 3) {
             r.tipoCliFor = c.at(0).trimmed();
             r.codice = c.at(1).trimmed();

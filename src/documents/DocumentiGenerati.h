@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/GenerazioneDocumenti.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,6 +29,10 @@ QString TitoloListaDocumentiGenerati(const QString &docVe);
 // number and series give one row; the counterpart is read from the saved invoice (empty cells
 // when it is not there).
 QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<QStringList> &piano);
+// The documents a run saved (number, series, date), with their counterpart as stored.
+QList<RigaDocumentoGenerato> DocumentiSalvati(DatabaseAzienda &db,
+                                              const QString &docVe,
+                                              const QList<DocumentoGenerato> &documenti);
 // Every document of the type, by series and number; nullopt on a database error.
 std::optional<QList<RigaDocumentoGenerato>> TuttiIDocumenti(DatabaseAzienda &db, const QString &docVe);
 

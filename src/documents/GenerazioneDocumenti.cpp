@@ -12,7 +12,9 @@
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaContratti.h"
 #include "documents/FattureDaDdt.h"
+#include "documents/ImpegniDaPreventivi.h"
 #include "documents/NumerazioneDocumenti.h"
+#include "documents/OrdiniDaImpegni.h"
 #include "documents/PianiGenerazione.h"
 #include "rules/SerieDocumenti.h"
 
@@ -83,9 +85,12 @@ QString dataBreveProgresso(const QString &testo)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo.trimmed();
 }
 
-QString nomeFatturaGenerata(qint64 numero, const QString &serie)
+QString nomeDocumentoGenerato(const QString &docGe, qint64 numero, const QString &serie)
 {
-    return QStringLiteral("Fattura n. ") + QString::number(numero) + FormattaSerieConBarra(serie);
+    const QString nome = docGe == ModoImpegnoDaPreventivo ? QStringLiteral("Impegno n. ")
+                         : docGe == ModoOrdineDaImpegno   ? QStringLiteral("Ordine n. ")
+                                                          : QStringLiteral("Fattura n. ");
+    return nome + QString::number(numero) + FormattaSerieConBarra(serie);
 }
 
 class Esecuzione
@@ -97,6 +102,7 @@ public:
         , m_e(e)
         , m_postazione(o.idPostazione.isEmpty() ? Sessione::corrente().IdPostazione : o.idPostazione)
         , m_contratti(o.docGe == ModoFatturaContratto)
+        , m_preventivi(o.docGe == ModoImpegnoDaPreventivo)
     {}
 
     void registra(const QString &riga)
@@ -117,7 +123,7 @@ public:
     {
         m_totale = int(righe.size());
         const quint64 prima = IstruzioniFallite();
-        if (!m_contratti)
+        if (!m_contratti && !m_preventivi)
             m_esclusi = CodiciArticoloEsclusi(m_db);
         m_esclusiLetti = IstruzioniFallite() == prima;
         if (m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione))
@@ -132,7 +138,70 @@ public:
         avvisi().barraStato(QStringLiteral("Pronto."));
     }
 
+    // One order per header: the first at its planned number, each further one at the number
+    // after the last; each takes the first free number at or above at its save.
+    void eseguiOrdini(const QList<TestataOrdineDaGenerare> &testate)
+    {
+        m_totale = int(testate.size());
+        qint64 prossimo = 0;
+        for (const TestataOrdineDaGenerare &t : testate) {
+            const qint64 numero = prossimo > 0 ? prossimo : (t.numero > 0 ? t.numero : 1);
+            if (m_e.primoNumero == 0) {
+                m_e.primoNumero = numero;
+                m_e.primaSerie = t.serie;
+            }
+            const quint64 fallite = IstruzioniFallite();
+            m_db.azzeraErrore();
+            DocumentoVendita doc(m_db, m_o.docVe, m_o.token);
+            doc.azzera();
+            QString perche;
+            bool scartato = !apriNuovo(doc, numero, t.serie, perche);
+            QList<RigaSorgente> righe;
+            if (!scartato) {
+                TestataDocumento &h = doc.testata();
+                h.data = t.data;
+                (void) doc.applicaCausale(t.causale);
+                h.dataDDT = t.dataEvasione;
+                const auto esito
+                    = CaricaDaGenerazioneDocumenti(m_db, doc, t.fornitore, t.fornitoreStandard, m_postazione, righe);
+                if (esito == EsitoCaricamentoOrdine::NessunaRiga) {
+                    scartato = true;
+                    perche = QStringLiteral("nessuna riga da ordinare");
+                } else if (esito == EsitoCaricamentoOrdine::RigaRifiutata) {
+                    scartato = true;
+                    perche = QStringLiteral("una riga è stata rifiutata");
+                } else if (esito != EsitoCaricamentoOrdine::Caricato) {
+                    scartato = true;
+                    perche = QStringLiteral("errore nella lettura dell'archivio");
+                }
+            }
+            const QString chi = nomeDocumentoGenerato(m_o.docGe, numero, t.serie) + QStringLiteral(" (fornitore ")
+                                + (t.fornitore.isEmpty() ? t.fornitoreStandard : t.fornitore) + QLatin1Char(')');
+            progresso(chi);
+            ++m_fatti;
+            concludi(doc, chi, numero, t.serie, {}, {}, righe, fallite, scartato, perche);
+            prossimo = (m_e.documenti.isEmpty() ? numero : std::max(numero, m_e.documenti.last().numero)) + 1;
+            if (m_ferma) {
+                m_e.interrotta = m_fatti < m_totale;
+                break;
+            }
+        }
+        avvisi().barraStato(QStringLiteral("Pronto."));
+    }
+
 private:
+    // Commitments and orders take the first free number at or above the planned one when saved:
+    // the document is opened new there.
+    bool apriNuovo(DocumentoVendita &doc, qint64 numero, const QString &serie, QString &perche)
+    {
+        const auto libero = NumeroDocumentoLibero(m_db, doc.tipo(), numero, serie);
+        if (!libero || doc.carica(*libero, serie, false) != DocumentoVendita::EsitoCaricamento::Nuovo) {
+            perche = QStringLiteral("errore nella lettura dell'archivio");
+            return false;
+        }
+        return true;
+    }
+
     void salta(const QString &chi, const QString &perche)
     {
         ++m_e.saltati;
@@ -151,7 +220,7 @@ private:
             m_e.primoNumero = numero;
             m_e.primaSerie = serie;
         }
-        const QString chi = nomeFatturaGenerata(numero, serie);
+        const QString chi = nomeDocumentoGenerato(m_o.docGe, numero, serie);
         const quint64 fallite = IstruzioniFallite();
         m_db.azzeraErrore();
         DocumentoVendita doc(m_db, m_o.docVe, m_o.token);
@@ -160,7 +229,9 @@ private:
         bool scartato = !valido || numero <= 0 || !m_esclusiLetti;
         QString perche = !m_esclusiLetti ? QStringLiteral("errore nella lettura dell'archivio")
                                          : QStringLiteral("numero non valido");
-        if (!scartato) {
+        if (!scartato && m_preventivi) {
+            scartato = !apriNuovo(doc, numero, serie, perche);
+        } else if (!scartato) {
             const auto letto = doc.carica(numero, serie, false);
             if (letto == DocumentoVendita::EsitoCaricamento::Caricato) {
                 scartato = true;
@@ -171,25 +242,62 @@ private:
             }
         }
         if (!scartato) {
-            // The causal and its description sit one field further on in the contracts' plan,
-            // which has no VAT competence date.
-            const int campoCausale = m_contratti ? 5 : 6;
+            // The causal and its description sit one field further on in the contracts' and
+            // quotes' plans, which have no VAT competence date.
+            const int campoCausale = m_contratti || m_preventivi ? 5 : 6;
             TestataDocumento &t = doc.testata();
             t.data = QDate::fromString(prima.value(2).trimmed(), QStringLiteral("dd/MM/yyyy"));
             (void) doc.applicaCausale(prima.value(campoCausale).trimmed());
             if (!prima.value(campoCausale + 1).trimmed().isEmpty())
                 t.descrizioneCausale = prima.value(campoCausale + 1).trimmed();
-            if (!m_contratti)
+            if (!m_contratti && !m_preventivi)
                 t.dataCompetenzaIva = QDate::fromString(prima.value(8).trimmed(), QStringLiteral("dd/MM/yyyy"));
         }
         QList<ContrattoFatturato> contratti;
+        QList<RigaSorgente> righeSorgenti;
         qint32 contatore = 0;
         if (!scartato && m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione)) {
             scartato = true;
             perche = QStringLiteral("errore nel riepilogo dei DDT");
         }
         bool primaRiga = true;
+        int trovati = 0; // quotes found
         for (const QStringList &r : p.righe) {
+            if (m_preventivi) {
+                if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, chi}))
+                    m_ferma = true;
+                ++m_fatti;
+                if (scartato)
+                    continue;
+                const QString numeroPrev = r.value(3).trimmed();
+                const QString seriePrev = r.value(8).trimmed();
+                const QString nome = QStringLiteral("preventivo n. ") + numeroPrev + FormattaSerieConBarra(seriePrev);
+                // The row selection and net prices of the line that started the commitment serve
+                // all its lines.
+                const auto esito
+                    = CaricaDaPreventivi(m_db,
+                                         doc,
+                                         primaRiga,
+                                         numeroPrev,
+                                         seriePrev,
+                                         TestoRiferimentoPreventivo(m_db, numeroPrev, seriePrev, r.value(4)),
+                                         prima.value(9),
+                                         prima.value(10).trimmed() == QLatin1String("1"),
+                                         TestoRiferimentoControparte(m_db, numeroPrev, seriePrev, QStringLiteral("P")),
+                                         righeSorgenti);
+                primaRiga = primaRiga && esito == EsitoCaricamentoPreventivo::NonTrovato;
+                if (esito == EsitoCaricamentoPreventivo::Caricato)
+                    ++trovati;
+                else if (esito == EsitoCaricamentoPreventivo::NonTrovato)
+                    registra(chi + QStringLiteral(": ") + nome + QStringLiteral(" non trovato."));
+                else {
+                    scartato = true;
+                    perche = esito == EsitoCaricamentoPreventivo::RigaRifiutata
+                                 ? QStringLiteral("una riga del ") + nome + QStringLiteral(" è stata rifiutata")
+                                 : QStringLiteral("errore nella lettura del ") + nome;
+                }
+                continue;
+            }
             if (m_contratti) {
                 // No status-band text for contracts: the progress bar alone.
                 if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, chi}))
@@ -259,18 +367,37 @@ private:
                                                                      : QStringLiteral("errore nel riepilogo dei DDT");
             }
         }
-        // A read that failed on the way may have left a default in the document: never stored.
-        if (!scartato && IstruzioniFallite() != fallite) {
+        if (!scartato && m_preventivi && trovati == 0) {
             scartato = true;
-            perche = QStringLiteral("errore nella lettura dell'archivio");
+            perche = QStringLiteral("nessun preventivo trovato");
         }
-        if (!scartato && !m_contratti && sorgenti.isEmpty()) {
+        if (!scartato && !m_contratti && !m_preventivi && sorgenti.isEmpty()) {
             scartato = true;
             perche = QStringLiteral("nessun D.d.T. da fatturare");
         }
         if (!scartato && m_contratti && contratti.isEmpty()) {
             scartato = true;
             perche = QStringLiteral("nessun contratto da fatturare");
+        }
+        concludi(doc, chi, numero, serie, sorgenti, contratti, righeSorgenti, fallite, scartato, perche);
+    }
+
+    // The checks of a built document, its save with the marks of its sources, and the count.
+    void concludi(DocumentoVendita &doc,
+                  const QString &chi,
+                  qint64 numero,
+                  const QString &serie,
+                  const QList<SorgenteDocumento> &sorgenti,
+                  const QList<ContrattoFatturato> &contratti,
+                  const QList<RigaSorgente> &righeSorgenti,
+                  quint64 fallite,
+                  bool scartato,
+                  QString perche)
+    {
+        // A read that failed on the way may have left a default in the document: never stored.
+        if (!scartato && IstruzioniFallite() != fallite) {
+            scartato = true;
+            perche = QStringLiteral("errore nella lettura dell'archivio");
         }
         if (!scartato) {
             (void) doc.calcolaTotali();
@@ -283,13 +410,15 @@ private:
             }
         }
         if (!scartato)
-            scartato = !salva(doc, numero, serie, sorgenti, contratti, fallite, perche);
+            scartato = !salva(doc, numero, serie, sorgenti, contratti, righeSorgenti, fallite, perche);
         if (scartato) {
             salta(chi, perche);
         } else {
             ++m_e.salvati;
-            m_e.documenti.append({numero, serie, doc.documento().testata.data});
-            registra(chi + QStringLiteral(" salvata."));
+            const qint64 salvato = doc.documento().testata.numero;
+            m_e.documenti.append({salvato, serie, doc.documento().testata.data});
+            registra(nomeDocumentoGenerato(m_o.docGe, salvato, serie)
+                     + (m_primoLibero ? QStringLiteral(" salvato.") : QStringLiteral(" salvata.")));
         }
         if (m_o.progresso && !m_o.progresso({m_fatti, m_totale, chi}))
             m_ferma = true;
@@ -301,6 +430,7 @@ private:
                const QString &serie,
                const QList<SorgenteDocumento> &sorgenti,
                const QList<ContrattoFatturato> &contratti,
+               const QList<RigaSorgente> &righeSorgenti,
                quint64 fallite,
                QString &perche)
     {
@@ -314,7 +444,7 @@ private:
             if (!libero) {
                 ok = false;
                 perche = QStringLiteral("errore nella lettura della numerazione");
-            } else if (*libero != numero) {
+            } else if (*libero != numero && !m_primoLibero) {
                 ok = false;
                 perche = QStringLiteral("il numero è stato preso nel frattempo");
             }
@@ -339,6 +469,8 @@ private:
         }
         if (ok && !MarcaContrattiFatturati(m_db, m_o.token, contratti, perche))
             ok = false;
+        if (ok && !MarcaRigheElaborate(m_db, righeSorgenti, perche))
+            ok = false;
         if (ok && !doc.salva()) {
             ok = false;
             perche = QStringLiteral("il salvataggio non è riuscito");
@@ -362,7 +494,11 @@ private:
     QString m_postazione;
     QStringList m_esclusi;
     bool m_esclusiLetti = false;
-    bool m_contratti = false; // invoices from periodic contracts
+    bool m_contratti = false;  // invoices from periodic contracts
+    bool m_preventivi = false; // commitments from quotes
+    // Commitments and orders have no legal sequence to keep: one whose planned number was taken
+    // meanwhile takes the next free one instead of being left unsaved.
+    bool m_primoLibero = m_o.docGe == ModoImpegnoDaPreventivo || m_o.docGe == ModoOrdineDaImpegno;
     int m_fatti = 0;
     int m_totale = 0;
     bool m_ferma = false;
@@ -370,14 +506,47 @@ private:
 
 } // namespace
 
+bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche)
+{
+    for (const RigaSorgente &r : righe) {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE \"Numero "
+                                     "Movimento\" = ? AND \"Numero Riga\" = ? AND COALESCE(TRIM(\"Stato rigo "
+                                     "ordine\"), '') = ?"),
+                      {r.numeroMovimento, r.numeroRiga, r.statoLetto.trimmed()})) {
+            perche = QStringLiteral("errore nella marcatura delle righe elaborate");
+            return false;
+        }
+        if (q.righeInteressate() < 1) {
+            perche = r.descrizione + QStringLiteral(" è stata elaborata nel frattempo");
+            return false;
+        }
+    }
+    return true;
+}
+
 QString EsitoGenerazione::testoCompletamento() const
 {
-    const QString generate = QStringLiteral("Generate n. ") + QString::number(salvati)
-                             + QStringLiteral(" nuove fatture.");
+    QString nuovi = QStringLiteral(" nuove fatture.");
+    QString generati = QStringLiteral("Generate n. ");
+    QString nonGenerati = QStringLiteral("\nNon generate n. ");
+    QString documenti = QStringLiteral(" fatture:\n");
+    if (docGe == ModoImpegnoDaPreventivo) {
+        nuovi = QStringLiteral(" nuovi impegni da clienti.");
+        documenti = QStringLiteral(" impegni:\n");
+    } else if (docGe == ModoOrdineDaImpegno) {
+        nuovi = QStringLiteral(" nuovi ordini a fornitori.");
+        documenti = QStringLiteral(" ordini:\n");
+    }
+    if (docGe == ModoImpegnoDaPreventivo || docGe == ModoOrdineDaImpegno) {
+        generati = QStringLiteral("Generati n. ");
+        nonGenerati = QStringLiteral("\nNon generati n. ");
+    }
+    const QString generate = generati + QString::number(salvati) + nuovi;
     if (saltati == 0)
         return QStringLiteral("Elaborazione completata con successo.\n") + generate;
-    return QStringLiteral("Elaborazione completata.\n") + generate + QStringLiteral("\nNon generate n. ")
-           + QString::number(saltati) + QStringLiteral(" fatture:\n") + fallimenti.join(QLatin1Char('\n'));
+    return QStringLiteral("Elaborazione completata.\n") + generate + nonGenerati + QString::number(saltati) + documenti
+           + fallimenti.join(QLatin1Char('\n'));
 }
 
 EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione &opzioni)
@@ -385,13 +554,35 @@ EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione
     if (IsModoEvasioneImpegni(opzioni.docGe))
         return EseguiGenerazioneImpegni(db, opzioni);
     EsitoGenerazione e;
+    e.docGe = opzioni.docGe;
     const bool contratti = opzioni.docGe == ModoFatturaContratto;
-    e.titoloCompletamento = contratti ? QStringLiteral("GENERAZIONE FATTURE DA CONTRATTI")
-                                      : QStringLiteral("GENERAZIONE FATTURE DIFFERITE");
-    if (opzioni.docGe != ModoFatturaDifferita && !contratti)
+    const bool preventivi = opzioni.docGe == ModoImpegnoDaPreventivo;
+    e.titoloCompletamento = contratti    ? QStringLiteral("GENERAZIONE FATTURE DA CONTRATTI")
+                            : preventivi ? QStringLiteral("GENERAZIONE IMPEGNI DA CLIENTI DA PREVENTIVI.")
+                            : opzioni.docGe == ModoOrdineDaImpegno
+                                ? QStringLiteral("GENERAZIONE ORDINI A FORNITORI DA IMPEGNI")
+                                : QStringLiteral("GENERAZIONE FATTURE DIFFERITE");
+    if (opzioni.docGe == ModoOrdineDaImpegno) {
+        Esecuzione run(db, opzioni, e);
+        const QString postazione = opzioni.idPostazione.isEmpty() ? Sessione::corrente().IdPostazione
+                                                                  : opzioni.idPostazione;
+        const auto testate = TestateOrdiniDaGenerare(db, postazione);
+        if (!testate) {
+            run.registra(QStringLiteral("Errore nella lettura delle righe da ordinare."));
+            return e;
+        }
+        e.pianoLetto = true;
+        MemoriaLetture memoria(db);
+        AvvisiRegistro registro([&run](const QString &riga) { run.registra(riga); });
+        run.eseguiOrdini(*testate);
+        return e;
+    }
+    if (opzioni.docGe != ModoFatturaDifferita && !contratti && !preventivi)
         return e;
     const auto righe = LeggiPiano(opzioni.cartellaPiani,
-                                  contratti ? TipoPiano::FatturaContratto : TipoPiano::FatturaDifferita);
+                                  contratti    ? TipoPiano::FatturaContratto
+                                  : preventivi ? TipoPiano::ImpegnoDaPreventivo
+                                               : TipoPiano::FatturaDifferita);
     if (!righe)
         return e;
     e.pianoLetto = true;

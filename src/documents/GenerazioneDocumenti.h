@@ -21,6 +21,22 @@ struct RigaDocumento;
 // The generation modes, as the starters name them.
 inline const QString ModoFatturaDifferita = QStringLiteral("FATTURA DIFFERITA");
 inline const QString ModoFatturaContratto = QStringLiteral("FATTURA CONTRATTO");
+inline const QString ModoImpegnoDaPreventivo = QStringLiteral("IMPEGNO DA PREVENTIVO");
+inline const QString ModoOrdineDaImpegno = QStringLiteral("ORDINE DA IMPEGNO");
+
+// A ledger row a generated document takes (a quote row, a commitment row): marked processed
+// ("E") when the document is saved, only while its state is still the one read.
+struct RigaSorgente
+{
+    qint32 numeroMovimento = 0;
+    int numeroRiga = 0;
+    QString statoLetto;  // trimmed; "" for none
+    QString descrizione; // "la riga 2 dell'impegno n. 12/A", for the run's log
+};
+
+// Inside the save transaction: false when a row's state changed meanwhile (`perche` says which)
+// or a statement failed; the caller rolls back.
+[[nodiscard]] bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche);
 
 struct ProgressoGenerazione
 {
@@ -31,7 +47,9 @@ struct ProgressoGenerazione
 
 struct OpzioniGenerazione
 {
-    QString docGe = ModoFatturaDifferita;                // or ModoFatturaContratto (FATTCONT.TXT)
+    // or ModoFatturaContratto (FATTCONT.TXT), ModoImpegnoDaPreventivo (IMPEPREV.TXT),
+    // ModoOrdineDaImpegno (the workstation's rows of the work table)
+    QString docGe = ModoFatturaDifferita;
     QString docVe = QStringLiteral("FATTURA DIFFERITA"); // "FATTURA" for contracts
     QString cartellaPiani;                               // CartellaPiani(db, company code)
     // The rows of each invoice summed by item through the workstation's work table.
@@ -69,8 +87,9 @@ struct EsitoGenerazione
     QStringList registro;               // everything the run said, in order
     qint64 primoNumero = 0;             // first planned document (0: the plan had no line)
     QString primaSerie;
+    QString docGe; // the run's mode
 
-    // "Elaborazione completata con successo." with the count of new invoices; when documents
+    // "Elaborazione completata con successo." with the count of new documents; when documents
     // were skipped, their count and the failures follow.
     QString testoCompletamento() const;
     QString titoloCompletamento;

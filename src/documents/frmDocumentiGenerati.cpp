@@ -254,6 +254,11 @@ void frmDocumentiGenerati::CaricaFattureGenerateDaContratti()
     carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano) : QList<RigaDocumentoGenerato>{});
 }
 
+void frmDocumentiGenerati::CaricaOrdiniGenerati(const QList<DocumentoGenerato> &documenti)
+{
+    carica(DocumentiSalvati(documenti_generati_finestra::dbLista(), m_docVe, documenti));
+}
+
 void frmDocumentiGenerati::CaricaTuttiDocumenti()
 {
     const auto righe = TuttiIDocumenti(documenti_generati_finestra::dbLista(), m_docVe);

@@ -2,6 +2,7 @@
 
 #include "controls/ui/DialogoBase.h"
 #include "documents/DocumentiGenerati.h"
+#include "documents/GenerazioneDocumenti.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     void CaricaFattureGenerate();
     void CaricaFattureGenerateDaContratti();
     void CaricaTuttiDocumenti();
+    // The supplier orders a generation run saved, by the numbers they took.
+    void CaricaOrdiniGenerati(const QList<DocumentoGenerato> &documenti);
     // Row from 1; 0 the current row.
     void Apri(int riga = 0);
     void Seleziona();

@@ -8,6 +8,8 @@
 #include "documents/PianiGenerazione.h"
 #include "documents/frmDocumentiGenerati.h"
 #include "documents/frmFatturaDifferita.h"
+#include "documents/frmImpegniDaPreventivi.h"
+#include "documents/frmOrdiniDaImpegni.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,6 +52,70 @@ static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
     lista->raise();
 }
 
+// Commitments from quotes and supplier orders from commitments: the selection window, then the
+// driver with its progress bar, the completion message and the window left on the first
+// document saved; the orders saved are listed.
+static void impegniOrdini(frmDocumentiVendita &w, DatabaseAzienda &db, const QString &docGe)
+{
+    Sessione &s = Sessione::corrente();
+    s.consegna.ModoGenerazione = 0;
+    const bool ordini = docGe == ModoOrdineDaImpegno;
+    std::unique_ptr<BloccoPiano> blocco;
+    avvisi().cursoreAttesa(true);
+    if (ordini) {
+        frmOrdiniDaImpegni selezione(&w);
+        avvisi().cursoreAttesa(false);
+        selezione.exec();
+    } else {
+        frmImpegniDaPreventivi selezione(&w);
+        avvisi().cursoreAttesa(false);
+        selezione.exec();
+        blocco = selezione.prendiBlocco();
+    }
+    if (s.consegna.ModoGenerazione.toInt() == 0 || (!ordini && !blocco)) {
+        s.consegna.ModoGenerazione = 0;
+        return;
+    }
+    QProgressDialog barra(ordini ? QStringLiteral("Generazione ordini a fornitori")
+                                 : QStringLiteral("Generazione impegni da clienti"),
+                          QStringLiteral("Annulla"),
+                          0,
+                          0,
+                          &w);
+    barra.setObjectName(QStringLiteral("prbGenerazione"));
+    barra.setWindowTitle(w.windowTitle());
+    barra.setWindowModality(Qt::WindowModal);
+    barra.setMinimumDuration(0);
+    OpzioniGenerazione o;
+    o.docGe = docGe;
+    o.docVe = w.DocVe();
+    o.cartellaPiani = CartellaPiani(db, s.CodiceAziendaAttiva);
+    o.progresso = [&barra](const ProgressoGenerazione &p) {
+        barra.setMaximum(p.totale);
+        barra.setValue(p.fatti);
+        barra.setLabelText(p.testo);
+        QApplication::processEvents();
+        return !barra.wasCanceled();
+    };
+    avvisi().cursoreAttesa(true);
+    const EsitoGenerazione esito = EseguiGenerazione(db, o);
+    avvisi().cursoreAttesa(false);
+    barra.reset();
+    // An unreadable plan stops the run without a word.
+    if (!esito.pianoLetto)
+        return;
+    MostraCompletamentoGenerazione(esito);
+    if (!esito.documenti.isEmpty())
+        w.ApriDocumento(esito.documenti.first().numero, esito.documenti.first().serie);
+    if (!ordini)
+        return;
+    frmDocumentiGenerati *lista = w.documentiGenerati();
+    lista->ImpostazioneAutomaticaTitoloForm();
+    lista->CaricaOrdiniGenerati(esito.documenti);
+    lista->show();
+    lista->raise();
+}
+
 // The generation modes run on the document window: the planning window, then the driver with a
 // progress bar whose cancel stops after the document being saved, then the list of the documents
 // made (a trial prints them all at once and leaves nothing behind).
@@ -62,6 +128,10 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
     }
     if (IsModoEvasioneImpegni(m_docGe)) {
         EseguiEvasioneImpegni();
+        return;
+    }
+    if (m_docGe == ModoImpegnoDaPreventivo || m_docGe == ModoOrdineDaImpegno) {
+        impegniOrdini(*this, m_db, m_docGe);
         return;
     }
     if (m_docGe != ModoFatturaDifferita)

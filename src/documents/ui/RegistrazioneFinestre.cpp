@@ -12,6 +12,8 @@
 #include "documents/frmFatturaDifferita.h"
 #include "documents/frmSelezionaDDT.h"
 #include "documents/frmEvasioneImpegni.h"
+#include "documents/frmImpegniDaPreventivi.h"
+#include "documents/frmOrdiniDaImpegni.h"
 #include "documents/frmDocumentiVenditaRighe.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
 #include "documents/frmVarLotti.h"
@@ -58,6 +60,9 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmEvasioneImpegni"),
                                [] { return new frmEvasioneImpegni(QStringLiteral("DDT IMPEGNO")); });
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRighe"), [] { return new frmDocumentiVenditaRighe; });
+    // Commitments from quotes and supplier orders from commitments: the selections.
+    RegistroFinestre::registra(QStringLiteral("frmImpegniDaPreventivi"), [] { return new frmImpegniDaPreventivi; });
+    RegistroFinestre::registra(QStringLiteral("frmOrdiniDaImpegni"), [] { return new frmOrdiniDaImpegni; });
     // Opened by the invoice prints; known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmScadenzeDocumento"), [] { return new frmScadenzeDocumento; });
     // The San Marino list type of the references (F4); known by name for the program's walk.

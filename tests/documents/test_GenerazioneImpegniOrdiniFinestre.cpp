@@ -1,0 +1,135 @@
+#include "ProvaImpegniOrdini.h"
+
+#include "controls/ui/TextBoxDate.h"
+#include "documents/frmDocumentiGenerati.h"
+#include "documents/frmDocumentiVendita.h"
+#include "support/AttesaModale.h"
+#include "support/Finestre.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// Commitments from quotes and supplier orders from commitments through the windows: the
+// document window opened in its generation mode shows the selection, runs it with the keys a
+// user presses and stays on the first document made; the orders are listed.
+class GenerazioneImpegniOrdiniFinestreTest : public ProvaImpegniOrdini
+{
+protected:
+    void SetUp() override
+    {
+        ProvaImpegniOrdini::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        apriSessione();
+        Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("001");
+        cartellaPiani = CartellaPiani(db, QStringLiteral("001"));
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiGenerati"))
+                finestre << w;
+        for (const auto &w : finestre)
+            delete w.data();
+        Sessione::corrente().consegna.ModoGenerazione = 0;
+        Sessione::corrente().database().chiudi();
+        ProvaImpegniOrdini::TearDown();
+    }
+
+    frmDocumentiVendita *finestra(const QString &docVe, const QString &docGe)
+    {
+        auto *w = new frmDocumentiVendita;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setProperty("finestraCorvella", true);
+        w->setDocVe(docVe);
+        w->setDocGe(docGe);
+        w->show();
+        return w;
+    }
+
+    static void digita(QWidget *f, const char *nome, const QString &testo)
+    {
+        QWidget *c = f->findChild<QWidget *>(QString::fromLatin1(nome));
+        if (auto *d = qobject_cast<TextBoxDate *>(c))
+            c = d->casella();
+        c->setFocus();
+        if (auto *l = qobject_cast<QLineEdit *>(c))
+            l->selectAll();
+        QTest::keyClicks(c, testo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+};
+
+TEST_P(GenerazioneImpegniOrdiniFinestreTest, ImpegniDaPreventiviAPrezziNettiRestaSulPrimo)
+{
+    documentoSorgente(QStringLiteral("PREVENTIVO"),
+                      1,
+                      {},
+                      QStringLiteral("000012"),
+                      {{"ART1", 2, 100, "", 10, 5}, {"ART2", 1, 7, "D"}});
+    documentoSorgente(QStringLiteral("PREVENTIVO"), 2, {}, QStringLiteral("000013"), {{"ART3", 1, 4}});
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmImpegniDaPreventivi"), [](QWidget *f) {
+        digita(f, "txtDataDoc", QStringLiteral("10032025"));
+        auto *netti = f->findChild<QCheckBox *>(QStringLiteral("chkPrezziNettoSconti"));
+        netti->setFocus();
+        QTest::keyClick(netti, Qt::Key_Space);
+        QTest::keyClick(netti, Qt::Key_O, Qt::ControlModifier);
+    });
+    frmDocumentiVendita *w = finestra(QStringLiteral("IMPEGNO"), QStringLiteral("IMPEGNO DA PREVENTIVO"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generati n. 2 impegni.\nProcede con la loro generazione?")));
+    EXPECT_TRUE(avvisi.contiene(
+        QStringLiteral("Elaborazione completata con successo.\nGenerati n. 2 nuovi impegni da clienti.")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Impegni da Clienti")), 2);
+    EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
+              righe({QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
+                     QStringLiteral("ART1|Articolo ART1|2|85.5|0+0|171")}));
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "D"}));
+    // The window stays on the first commitment made.
+    EXPECT_TRUE(w->inStatoDati());
+    EXPECT_EQ(w->documento().testata().numero, 1);
+    EXPECT_EQ(w->documento().testata().controparte, QStringLiteral("000012"));
+}
+
+TEST_P(GenerazioneImpegniOrdiniFinestreTest, OrdiniDaImpegniUnoPerFornitoreElencati)
+{
+    documentoSorgente(QStringLiteral("IMPEGNO"), 1, {}, QStringLiteral("000012"), {{"ART1", 5, 30}, {"ART3", 2, 9}});
+    documentoSorgente(QStringLiteral("IMPEGNO"), 2, {}, QStringLiteral("000013"), {{"ART1", 5, 31}});
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmOrdiniDaImpegni"), [](QWidget *f) {
+        digita(f, "txtDataDoc", QStringLiteral("20032025"));
+        digita(f, "txtDataEvasione", QStringLiteral("30042025"));
+        digita(f, "txtCliForStandard", QStringLiteral("35"));
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("txtCliForStandard"))->text(), QStringLiteral("000035"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    });
+    frmDocumentiVendita *w = finestra(QStringLiteral("ORDINE"), QStringLiteral("ORDINE DA IMPEGNO"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generati n. 2 ordni.\nProcede con la loro generazione?")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Ordini a Fornitori")), 2);
+    EXPECT_EQ(stati(QStringLiteral("I"), 1), (QStringList{"E", "E"}));
+    EXPECT_EQ(stati(QStringLiteral("I"), 2), (QStringList{"E"}));
+    frmDocumentiGenerati *lista = w->documentiGenerati();
+    EXPECT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->righe().size(), 2);
+    // The item without a primary supplier goes to the standard supplier's order, first.
+    EXPECT_EQ(lista->righe().at(0).codice, QStringLiteral("000035"));
+    EXPECT_EQ(lista->righe().at(1).codice, QStringLiteral("000034"));
+    EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 2),
+              righe({QStringLiteral("-D|Rif.Int. 1 del 05/03/2025|0|0|0+0|0"),
+                     QStringLiteral("-D|Rif.Int. 2 del 05/03/2025|0|0|0+0|0"),
+                     QStringLiteral("ART1|Articolo ART1|10|20|10+5|171")}));
+    lista->Apri(2);
+    EXPECT_EQ(w->documento().testata().numero, 2);
+    EXPECT_EQ(w->documento().testata().controparte, QStringLiteral("000034"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneImpegniOrdiniFinestreTest);
+
+} // namespace

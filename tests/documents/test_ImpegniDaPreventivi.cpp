@@ -1,0 +1,136 @@
+#include "ProvaImpegniOrdini.h"
+
+// Customer commitments from quotes: one commitment per customer of the plan, the quote rows of
+// the selection copied (at net prices when asked) and marked processed only when the commitment
+// is saved, a quote row taken meanwhile never taken twice.
+
+namespace {
+
+class ImpegniDaPreventiviTest : public ProvaImpegniOrdini
+{
+protected:
+    SelezioneImpegniDaPreventivi selezione(bool tutte, bool netti) const
+    {
+        SelezioneImpegniDaPreventivi s;
+        s.tutteLeRighe = tutte;
+        s.prezziNetti = netti;
+        s.causale = QStringLiteral("004");
+        s.descrizioneCausale = QStringLiteral("Impegni");
+        s.numero = 1;
+        s.dataImpegni = QStringLiteral("10/03/2025");
+        return s;
+    }
+};
+
+TEST_P(ImpegniDaPreventiviTest, UnImpegnoPerClienteConRigheScelteEMarcheAlSalvataggio)
+{
+    // Customer 000012: quote 1 (a confirmed row at 100 less 10 and 5, one to confirm) and quote
+    // 2/A; customer 000013: quote 3 with rows to confirm only; commitment 2 already exists.
+    documentoSorgente(QStringLiteral("PREVENTIVO"),
+                      1,
+                      {},
+                      QStringLiteral("000012"),
+                      {{"ART1", 2, 100, "", 10, 5}, {"ART2", 1, 7, "D"}});
+    documentoSorgente(QStringLiteral("PREVENTIVO"), 2, QStringLiteral("A"), QStringLiteral("000012"), {{"ART3", 3, 4}});
+    documentoSorgente(QStringLiteral("PREVENTIVO"), 3, {}, QStringLiteral("000013"), {{"ART4", 1, 5, "D"}});
+    documentoSorgente(QStringLiteral("IMPEGNO"), 2, {}, QStringLiteral("000013"), {{"ART4", 1, 5}});
+
+    // Confirmed rows only: quote 3 is not planned.
+    ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, selezione(false, true)), 1);
+    auto piano = LeggiPiano(cartellaPiani, TipoPiano::ImpegnoDaPreventivo);
+    ASSERT_TRUE(piano);
+    ASSERT_EQ(piano->size(), 2);
+    EXPECT_EQ(piano->at(0).join(u'|'),
+              QStringLiteral("1     |      |10/03/2025|1         |05/03/2025|004|Impegni             |000012|      |C|1"));
+    EXPECT_EQ(piano->at(1).value(0).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(piano->at(1).value(8).trimmed(), QStringLiteral("A"));
+
+    // Every row: quote 3 plans a second commitment, numbered after the existing commitment 2.
+    ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, selezione(true, true)), 2);
+    piano = LeggiPiano(cartellaPiani, TipoPiano::ImpegnoDaPreventivo);
+    ASSERT_EQ(piano->size(), 3);
+    EXPECT_EQ(piano->at(2).value(0).trimmed(), QStringLiteral("3"));
+
+    // The confirmed plan again, then the run.
+    ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, selezione(false, true)), 1);
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+    ASSERT_TRUE(e.pianoLetto);
+    EXPECT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(e.testoCompletamento(),
+              QStringLiteral("Elaborazione completata con successo.\nGenerati n. 1 nuovi impegni da clienti."));
+    EXPECT_EQ(e.titoloCompletamento, QStringLiteral("GENERAZIONE IMPEGNI DA CLIENTI DA PREVENTIVI."));
+    EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
+              righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
+                           QStringLiteral("ART1|Articolo ART1|2|85.5|0+0|171"),
+                           QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0"),
+                           QStringLiteral("ART3|Articolo ART3|3|4|0+0|12")}));
+    auto impegno = documento(QStringLiteral("IMPEGNO"));
+    ASSERT_EQ(impegno->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    EXPECT_EQ(impegno->testata().controparte, QStringLiteral("000012"));
+    EXPECT_EQ(impegno->testata().data, QDate(2025, 3, 10));
+    EXPECT_EQ(impegno->testata().causale, QStringLiteral("004"));
+    EXPECT_EQ(stati(QStringLiteral("I"), 1), (QStringList{"", "C", "", "C"}));
+    // Only the rows taken are marked; the row to confirm stays as it was.
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "D"}));
+    EXPECT_EQ(stati(QStringLiteral("P"), 2, QStringLiteral("A")), QStringList{"E"});
+    EXPECT_EQ(stati(QStringLiteral("P"), 3), QStringList{"D"});
+
+    // The same plan again (its commitment number now taken): the next free number, and the rows
+    // already processed are not taken again.
+    const EsitoGenerazione ancora = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+    ASSERT_EQ(ancora.documenti.size(), 1) << ancora.registro.join(u'\n').toStdString();
+    EXPECT_EQ(ancora.documenti.first().numero, 3);
+    EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 3),
+              righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
+                           QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0")}));
+}
+
+TEST_P(ImpegniDaPreventiviTest, TutteLeRighePrezziConScontiERigaPresaNelFrattempo)
+{
+    documentoSorgente(QStringLiteral("PREVENTIVO"),
+                      1,
+                      {},
+                      QStringLiteral("000012"),
+                      {{"ART1", 2, 100, "", 10, 5}, {"ART2", 1, 7, "D"}, {"-D", 0, 0, "S"}});
+    ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, selezione(true, false)), 1);
+    // Another workstation processes the row to confirm after this one has read the rows.
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    bool righeLette = false, presa = false;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        // The server's dialect spells the names as declared.
+        if (sql.startsWith(QLatin1String("SELECT \"Numero Movimento\", \"Numero Riga\", \"Stato rigo ordine\" FROM"),
+                           Qt::CaseInsensitive))
+            righeLette = true;
+        else if (righeLette && !presa) {
+            presa = true;
+            Query q(altra);
+            EXPECT_TRUE(q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE "
+                                                "\"Tipo documento\" = 'P' AND \"Codice Articolo\" = 'ART2'"),
+                                 {}));
+        }
+        return false;
+    });
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+    ImpostaGuastoDiProva({});
+    EXPECT_EQ(e.salvati, 0);
+    ASSERT_EQ(e.fallimenti.size(), 1);
+    EXPECT_TRUE(e.fallimenti.first().contains(QStringLiteral("è stata elaborata nel frattempo")))
+        << e.fallimenti.first().toStdString();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Impegni da Clienti")), 0);
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"", "E", "S"}));
+
+    // Run again: every row, the processed one included, at its price with its discounts.
+    const EsitoGenerazione ripetuta = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+    EXPECT_EQ(ripetuta.salvati, 1) << ripetuta.registro.join(u'\n').toStdString();
+    EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
+              righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
+                           QStringLiteral("ART1|Articolo ART1|2|100|10+5|171"),
+                           QStringLiteral("ART2|Articolo ART2|1|7|0+0|7"),
+                           QStringLiteral("-D|Articolo -D|0|0|0+0|0")}));
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "E"}));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpegniDaPreventiviTest);
+
+} // namespace

@@ -156,9 +156,11 @@ std::optional<int> PianificaImpegniDaPreventivi(DatabaseAzienda &db,
 
 QString TestoRiferimentoPreventivo(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(
-                       db,
-                       GetCausaleMagazzinoDocumento(db, QStringLiteral("Preventivi"), numero.trimmed(), NormalizzaSerie(serie)))
+    QString nome = GetDesDocumentoRiferimentiCausale(db,
+                                                     GetCausaleMagazzinoDocumento(db,
+                                                                                  QStringLiteral("Preventivi"),
+                                                                                  numero.trimmed(),
+                                                                                  NormalizzaSerie(serie)))
                        .trimmed();
     if (nome.isEmpty())
         nome = QStringLiteral("Prev.");
@@ -172,7 +174,8 @@ QString TestoRiferimentoControparte(DatabaseAzienda &db,
                                     const QString &serie,
                                     const QString &tipo)
 {
-    const QString controparte = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), tipo).trimmed();
+    const QString controparte = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), tipo)
+                                    .trimmed();
     if (controparte.isEmpty())
         return {};
     const QString giorno = impegni_da_preventivi::dataBreve(

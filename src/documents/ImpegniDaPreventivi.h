@@ -25,7 +25,7 @@ struct SelezioneImpegniDaPreventivi
     QString daCliente, aCliente;
     bool tutteLeRighe = false; // "Tutte le righe"; otherwise quotes with a confirmed row only
     QString causale, descrizioneCausale;
-    qint64 numero = 0;   // first commitment
+    qint64 numero = 0; // first commitment
     QString serieImpegni;
     QString dataImpegni; // "dd/mm/yyyy"
     bool prezziNetti = false;
@@ -40,7 +40,10 @@ std::optional<int> PianificaImpegniDaPreventivi(DatabaseAzienda &db,
 
 // "Prev.12/A del 05/03/24" (the name from the quote's reason; the date part only when it is a
 // date); "V.Rif." with the quote's counterpart number and date, empty when it has none.
-QString TestoRiferimentoPreventivo(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data);
+QString TestoRiferimentoPreventivo(DatabaseAzienda &db,
+                                   const QString &numero,
+                                   const QString &serie,
+                                   const QString &data);
 QString TestoRiferimentoControparte(DatabaseAzienda &db,
                                     const QString &numero,
                                     const QString &serie,

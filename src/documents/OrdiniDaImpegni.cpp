@@ -209,8 +209,8 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
         return EsitoCaricamentoOrdine::NessunaRiga;
     for (const Riferimento &r : std::as_const(riferimenti)) {
         const QStringList testo = DividiInRighe(QStringLiteral("Rif.Int. ") + QString::number(r.numero)
-                                                + FormattaSerieConBarra(r.serie) + QStringLiteral(" del ")
-                                                + r.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                                    + FormattaSerieConBarra(r.serie) + QStringLiteral(" del ")
+                                                    + r.data.toString(QStringLiteral("dd/MM/yyyy")),
                                                 30);
         RigaDocumento d;
         d.articolo = QStringLiteral("-D");
@@ -226,9 +226,10 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
     QList<RigaDocumento> daOrdinare;
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
-                                     "\"Unita Misura\", \"DataEvasDocGen\", \"Quantità\" FROM %1 WHERE %2 ORDER BY "
-                                     "\"Codice Articolo\", \"NumMovPart\", \"RigaMovPart\"")
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
+                          "\"Unita Misura\", \"DataEvasDocGen\", \"Quantità\" FROM %1 WHERE %2 ORDER BY "
+                          "\"Codice Articolo\", \"NumMovPart\", \"RigaMovPart\"")
                           .arg(TabellaGenerazione, RigheFornitore),
                       chiave))
             return EsitoCaricamentoOrdine::Errore;
@@ -269,10 +270,12 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
                 const QString fonte = ordine.prezzoProposto();
                 r.prezzo = prezzoDocumento(DeterminaPrezzo(db, *a, t.listino, fonte, t.tipoCliFor, t.controparte),
                                            t.valuta);
-                r.sconto1 = ArrotondaMezzoSu(
-                    PropostaSconto1(db, r.articolo, t.listino, fonte, t.tipoCliFor, t.controparte), 2);
-                r.sconto2 = ArrotondaMezzoSu(
-                    PropostaSconto2(db, r.articolo, t.listino, fonte, t.tipoCliFor, t.controparte), 2);
+                r.sconto1
+                    = ArrotondaMezzoSu(PropostaSconto1(db, r.articolo, t.listino, fonte, t.tipoCliFor, t.controparte),
+                                       2);
+                r.sconto2
+                    = ArrotondaMezzoSu(PropostaSconto2(db, r.articolo, t.listino, fonte, t.tipoCliFor, t.controparte),
+                                       2);
                 Query q(db);
                 if (!q.esegui(QStringLiteral("SELECT \"Codice IVA\", \"Contropartita costo\" FROM \"Anagrafica "
                                              "Articoli\" WHERE \"Codice Articolo\" = ?"),
@@ -299,7 +302,8 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
                       int(q.intero(QStringLiteral("RigaMovPart"))),
                       q.testo(QStringLiteral("StatoRigaPart")).trimmed(),
                       QStringLiteral("la riga ") + QString::number(q.intero(QStringLiteral("RigaMovPart")))
-                          + QStringLiteral(" dell'impegno n. ") + QString::number(qint64(q.numero(QStringLiteral("NumDocPart"))))
+                          + QStringLiteral(" dell'impegno n. ")
+                          + QString::number(qint64(q.numero(QStringLiteral("NumDocPart"))))
                           + FormattaSerieConBarra(q.testo(QStringLiteral("SerDocPart")))});
     return EsitoCaricamentoOrdine::Caricato;
 }

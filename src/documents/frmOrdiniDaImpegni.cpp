@@ -136,7 +136,8 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
     }
     m_campi->aggiungi(ui->txtCliForStandard);
-    m_campi->validazione(ui->txtCliForStandard, [this] { return validaCodice(ui->txtCliForStandard, QStringLiteral("F")); });
+    m_campi->validazione(ui->txtCliForStandard,
+                         [this] { return validaCodice(ui->txtCliForStandard, QStringLiteral("F")); });
     CollegaF4(*m_campi, ui->txtCliForStandard, ricercaFornitoreOrdini);
     CollegaEtichettaF4(ui->lblCliForStandard, ui->txtCliForStandard);
     // F4 on the commitment's number or series: the commitment lookup fills both.

@@ -84,7 +84,8 @@ TEST_P(GenerazioneImpegniOrdiniFinestreTest, ImpegniDaPreventiviAPrezziNettiRest
         QTest::keyClick(netti, Qt::Key_O, Qt::ControlModifier);
     });
     frmDocumentiVendita *w = finestra(QStringLiteral("IMPEGNO"), QStringLiteral("IMPEGNO DA PREVENTIVO"));
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generati n. 2 impegni.\nProcede con la loro generazione?")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Possono essere generati n. 2 impegni.\nProcede con la loro generazione?")));
     EXPECT_TRUE(avvisi.contiene(
         QStringLiteral("Elaborazione completata con successo.\nGenerati n. 2 nuovi impegni da clienti.")));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Impegni da Clienti")), 2);
@@ -111,7 +112,8 @@ TEST_P(GenerazioneImpegniOrdiniFinestreTest, OrdiniDaImpegniUnoPerFornitoreElenc
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     });
     frmDocumentiVendita *w = finestra(QStringLiteral("ORDINE"), QStringLiteral("ORDINE DA IMPEGNO"));
-    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Possono essere generati n. 2 ordni.\nProcede con la loro generazione?")));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Possono essere generati n. 2 ordni.\nProcede con la loro generazione?")));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Ordini a Fornitori")), 2);
     EXPECT_EQ(stati(QStringLiteral("I"), 1), (QStringList{"E", "E"}));
     EXPECT_EQ(stati(QStringLiteral("I"), 2), (QStringList{"E"}));

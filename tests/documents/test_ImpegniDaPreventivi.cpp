@@ -41,7 +41,8 @@ TEST_P(ImpegniDaPreventiviTest, UnImpegnoPerClienteConRigheScelteEMarcheAlSalvat
     ASSERT_TRUE(piano);
     ASSERT_EQ(piano->size(), 2);
     EXPECT_EQ(piano->at(0).join(u'|'),
-              QStringLiteral("1     |      |10/03/2025|1         |05/03/2025|004|Impegni             |000012|      |C|1"));
+              QStringLiteral(
+                  "1     |      |10/03/2025|1         |05/03/2025|004|Impegni             |000012|      |C|1"));
     EXPECT_EQ(piano->at(1).value(0).trimmed(), QStringLiteral("1"));
     EXPECT_EQ(piano->at(1).value(8).trimmed(), QStringLiteral("A"));
 
@@ -61,9 +62,9 @@ TEST_P(ImpegniDaPreventiviTest, UnImpegnoPerClienteConRigheScelteEMarcheAlSalvat
     EXPECT_EQ(e.titoloCompletamento, QStringLiteral("GENERAZIONE IMPEGNI DA CLIENTI DA PREVENTIVI."));
     EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
               righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
-                           QStringLiteral("ART1|Articolo ART1|2|85.5|0+0|171"),
-                           QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0"),
-                           QStringLiteral("ART3|Articolo ART3|3|4|0+0|12")}));
+                                QStringLiteral("ART1|Articolo ART1|2|85.5|0+0|171"),
+                                QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0"),
+                                QStringLiteral("ART3|Articolo ART3|3|4|0+0|12")}));
     auto impegno = documento(QStringLiteral("IMPEGNO"));
     ASSERT_EQ(impegno->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
     EXPECT_EQ(impegno->testata().controparte, QStringLiteral("000012"));
@@ -82,7 +83,7 @@ TEST_P(ImpegniDaPreventiviTest, UnImpegnoPerClienteConRigheScelteEMarcheAlSalvat
     EXPECT_EQ(ancora.documenti.first().numero, 3);
     EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 3),
               righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
-                           QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0")}));
+                                QStringLiteral("-D|Prev.2/A del 05/03/25|0|0|0+0|0")}));
 }
 
 TEST_P(ImpegniDaPreventiviTest, TutteLeRighePrezziConScontiERigaPresaNelFrattempo)
@@ -125,9 +126,9 @@ TEST_P(ImpegniDaPreventiviTest, TutteLeRighePrezziConScontiERigaPresaNelFrattemp
     EXPECT_EQ(ripetuta.salvati, 1) << ripetuta.registro.join(u'\n').toStdString();
     EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
               righe(QStringList{QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),
-                           QStringLiteral("ART1|Articolo ART1|2|100|10+5|171"),
-                           QStringLiteral("ART2|Articolo ART2|1|7|0+0|7"),
-                           QStringLiteral("-D|Articolo -D|0|0|0+0|0")}));
+                                QStringLiteral("ART1|Articolo ART1|2|100|10+5|171"),
+                                QStringLiteral("ART2|Articolo ART2|1|7|0+0|7"),
+                                QStringLiteral("-D|Articolo -D|0|0|0+0|0")}));
     EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "E"}));
 }
 

@@ -17,7 +17,11 @@ protected:
                           1,
                           {},
                           QStringLiteral("000012"),
-                          {{"ART1", 5, 30}, {"ART3", 2, 9}, {"ART2", 4, 8, "D"}, {"ART2", 6, 8, "E"}, {"ART2", 1, 8, "S"}});
+                          {{"ART1", 5, 30},
+                           {"ART3", 2, 9},
+                           {"ART2", 4, 8, "D"},
+                           {"ART2", 6, 8, "E"},
+                           {"ART2", 1, 8, "S"}});
         documentoSorgente(QStringLiteral("IMPEGNO"),
                           2,
                           QStringLiteral("B"),
@@ -46,7 +50,9 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
     // Another workstation's rows are never touched.
     SelezioneOrdiniDaImpegni altra = selezioneOrdini(50);
     ASSERT_TRUE(PreparaGenerazioneDocumenti(db, altra, QStringLiteral("POSTO2")));
-    const int altrui = contaRighe(db, QStringLiteral("Generazione documenti"), QStringLiteral("\"ClientName\" = 'POSTO2'"));
+    const int altrui = contaRighe(db,
+                                  QStringLiteral("Generazione documenti"),
+                                  QStringLiteral("\"ClientName\" = 'POSTO2'"));
     ASSERT_GT(altrui, 0);
 
     ASSERT_TRUE(PreparaGenerazioneDocumenti(db, selezioneOrdini(), QStringLiteral("POSTO1")));
@@ -73,21 +79,21 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
     EXPECT_EQ(o->testata().dataDDT, QDate(2025, 4, 30));
     EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 1),
               righe(QStringList{QStringLiteral("-D|Rif.Int. 1 del 05/03/2025|0|0|0+0|0"),
-                           QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
-                           QStringLiteral("-D|Articolo -D|0|0|0+0|0"),
-                           QStringLiteral("ART3|Articolo ART3|2|0|0+0|0")}));
+                                QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
+                                QStringLiteral("-D|Articolo -D|0|0|0+0|0"),
+                                QStringLiteral("ART3|Articolo ART3|2|0|0+0|0")}));
     // Order 3: the primary supplier, one row per item, its last price.
     ASSERT_EQ(o->carica(3, {}), DocumentoVendita::EsitoCaricamento::Caricato);
     EXPECT_EQ(o->testata().controparte, QStringLiteral("000034"));
     EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 3),
               righe(QStringList{QStringLiteral("-D|Rif.Int. 1 del 05/03/2025|0|0|0+0|0"),
-                           QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
-                           QStringLiteral("ART1|Articolo ART1|11|20|10+5|188.1")}));
+                                QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
+                                QStringLiteral("ART1|Articolo ART1|11|20|10+5|188.1")}));
     ASSERT_EQ(o->carica(4, {}), DocumentoVendita::EsitoCaricamento::Caricato);
     EXPECT_EQ(o->testata().controparte, QStringLiteral("000035"));
     EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 4),
               righe(QStringList{QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
-                           QStringLiteral("ART4|Articolo ART4|3|0|0+0|0")}));
+                                QStringLiteral("ART4|Articolo ART4|3|0|0+0|0")}));
     EXPECT_EQ(stati(QStringLiteral("I"), 1), (QStringList{"E", "E", "D", "E", "S"}));
     EXPECT_EQ(stati(QStringLiteral("I"), 2, QStringLiteral("B")), (QStringList{"E", "E", "E", "E"}));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Generazione documenti"), QStringLiteral("\"ClientName\" = 'POSTO2'")),

@@ -33,9 +33,10 @@ protected:
     {
         QMap<QString, double> m;
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\", \"Codice Articolo\", \"Quantità\" FROM \"Movimenti "
-                                            "Magazzino\" WHERE \"Tipo documento\" = 'O' AND \"Codice Articolo\" <> '-D'"),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero\", \"Codice Articolo\", \"Quantità\" FROM \"Movimenti "
+                                    "Magazzino\" WHERE \"Tipo documento\" = 'O' AND \"Codice Articolo\" <> '-D'"),
+                     {}));
         while (q.next())
             if (!ordini || ordini->contains(qint64(q.numero(QStringLiteral("Numero")))))
                 m[q.testo(QStringLiteral("Codice Articolo")).trimmed()] += q.numero(QStringLiteral("Quantità"));
@@ -138,8 +139,7 @@ TEST_P(OrdiniConcorrentiTest, DueProgrammiNessunaRigaDueVolteNumeriUniciRigheSep
     EXPECT_EQ(impegnato(QStringLiteral("E")), daOrdinare);
     EXPECT_EQ(impegnato(QStringLiteral("D")).value(QStringLiteral("ART2")), Impegni);
     // Each workstation's work rows are its own: all of them, with its standard supplier only.
-    for (const auto &[postazione, standard] :
-         {std::pair{"PC01", "000034"}, std::pair{"PC02", "000035"}}) {
+    for (const auto &[postazione, standard] : {std::pair{"PC01", "000034"}, std::pair{"PC02", "000035"}}) {
         SCOPED_TRACE(postazione);
         EXPECT_EQ(contaRighe(db,
                              QStringLiteral("Generazione documenti"),

@@ -132,6 +132,61 @@ TEST_P(ImpegniDaPreventiviTest, TutteLeRighePrezziConScontiERigaPresaNelFrattemp
     EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "E"}));
 }
 
+TEST_P(ImpegniDaPreventiviTest, UnGuastoInOgniIstruzioneLasciaIPreventiviComeErano)
+{
+    // Set k: quotes 2k+1 and 2k+2 of two customers, two commitments planned from number 2k+1.
+    const auto prepara = [this](int k) {
+        documentoSorgente(QStringLiteral("PREVENTIVO"), 2 * k + 1, {}, QStringLiteral("000012"), {{"ART1", 2, 10}});
+        documentoSorgente(QStringLiteral("PREVENTIVO"),
+                          2 * k + 2,
+                          {},
+                          QStringLiteral("000013"),
+                          {{"ART3", 1, 4}, {"ART2", 1, 7, "D"}});
+        SelezioneImpegniDaPreventivi s = selezione(false, false);
+        s.daNumero = QString::number(2 * k + 1);
+        s.aNumero = QString::number(2 * k + 2);
+        s.numero = 2 * k + 1;
+        ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, s), 2);
+    };
+    // The quote rows marked are exactly the rows of the commitments saved.
+    const auto verifica = [this](int k, const EsitoGenerazione &e) {
+        int salvati = 0;
+        for (const DocumentoGenerato &d : e.documenti) {
+            auto c = documento(QStringLiteral("IMPEGNO"));
+            EXPECT_EQ(c->carica(d.numero, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+            salvati += int(c->righe().size());
+        }
+        const QStringList primo = stati(QStringLiteral("P"), 2 * k + 1);
+        const QStringList secondo = stati(QStringLiteral("P"), 2 * k + 2);
+        EXPECT_EQ(secondo.value(1), QStringLiteral("D"));
+        // Each commitment holds its reference row and its one confirmed row.
+        EXPECT_EQ(salvati, 2 * ((primo.value(0) == QLatin1String("E")) + (secondo.value(0) == QLatin1String("E"))));
+        for (const QString &x : {primo.value(0), secondo.value(0)})
+            EXPECT_TRUE(x.isEmpty() || x == QLatin1String("E")) << x.toStdString();
+    };
+    prepara(0);
+    int istruzioni = 0;
+    ImpostaGuastoDiProva([&](const QString &) {
+        ++istruzioni;
+        return false;
+    });
+    const EsitoGenerazione pulita = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+    ImpostaGuastoDiProva({});
+    ASSERT_EQ(pulita.salvati, 2) << pulita.registro.join(u'\n').toStdString();
+    ASSERT_GT(istruzioni, 10);
+    for (int n = 1; n <= istruzioni; ++n) {
+        SCOPED_TRACE(n);
+        prepara(n);
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        const EsitoGenerazione guasta = EseguiGenerazione(db, opzioni(ModoImpegnoDaPreventivo));
+        ImpostaGuastoDiProva({});
+        verifica(n, guasta);
+        if (HasFailure())
+            break;
+    }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpegniDaPreventiviTest);
 
 } // namespace

@@ -290,6 +290,7 @@ void frmMovimentiMagazzino::preparaCampi()
                                    + FormattaImporto(c->prezzo, valuta, true) + QStringLiteral(" - Sconti: ")
                                    + FormattaNumero(c->sconto1)
                                    + (c->sconto2 != 0 ? QStringLiteral("+") + FormattaNumero(c->sconto2) : QString()));
+            avvisoContratto();
             m_mostrando = true;
             ui->txtPrezzoUnitario->setText(FormattaImporto(c->prezzo, valuta, true));
             ui->txt1Sconto->setText(FormattaNumero(c->sconto1));
@@ -1115,7 +1116,6 @@ void frmMovimentiMagazzino::Azzera_Campi_Inserimento()
     m_mostrando = true;
     for (QLineEdit *e : {ui->txtEsistenza, ui->txtDisponibilità, ui->txtQuantità2UM})
         e->clear();
-    ui->lblAvvisi->clear();
     m_mostrando = false;
     m_codiceEntrata.clear();
     m_rigaInVariazione = false;
@@ -1754,6 +1754,7 @@ void frmMovimentiMagazzino::Azzera_Campi()
     RefreshDesDocumento();
     m_modello->aggiorna();
     mostraTotali();
+    fermaAvvisi();
     Azzera_Campi_Inserimento();
     RefreshNuovo();
     const auto &a = Sessione::corrente().azienda;

@@ -20,6 +20,7 @@ class MovimentoMagazzino;
 class QAction;
 class QLineEdit;
 class QTableView;
+class QTimer;
 class QToolBar;
 
 // The warehouse movement window: a movement number opens a stored movement or starts a new
@@ -70,6 +71,8 @@ public:
     void cmdVar_Click();
     void cmdCanc_Click();
     bool Fase_CaricaRighe = false; // rows typed in by another window: no questions, focus left alone
+    // One tick of the applied-contract notice: shown on two ticks of three, gone after seven.
+    void tmrAvvisi_Timer();
 
     MovimentoMagazzino &movimento() const { return *m_mov; }
     QAction *strumento(const QString &nome) const;
@@ -108,6 +111,10 @@ private:
     void nascondiListaUnita();
     void lstUnitaMisura_Click();
     bool codiceTesseraFedelta();
+    void avvisoContratto();
+    void fermaAvvisi();
+    QTimer *m_tmrAvvisi = nullptr;
+    int m_tickAvvisi = 0;
 
     bool validaCausale();
     bool validaDeposito();

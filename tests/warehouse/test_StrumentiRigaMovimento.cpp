@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -214,6 +215,38 @@ TEST_P(StrumentiRiga, DidascaliaApreLaRicercaDelCampo)
     auto *etichetta = campo<QLabel>(w, "lblLotto");
     QTest::mouseClick(etichetta, Qt::LeftButton, {}, etichetta->rect().center());
     EXPECT_TRUE(visto);
+}
+
+// A quantity that a price contract covers takes the contract's price and discount, and the
+// notice blinks: shown, shown, hidden, shown, shown, hidden, then gone with its timer stopped.
+TEST_P(StrumentiRiga, ContrattoApplicatoLampeggia)
+{
+    esegui(QStringLiteral("DELETE FROM \"Contratti Righe\""));
+    esegui(QStringLiteral("DELETE FROM \"Contratti Testate\""));
+    esegui(QStringLiteral("INSERT INTO \"Contratti Testate\" (\"Codice contratto\") VALUES ('TUTTI')"));
+    esegui(QStringLiteral("INSERT INTO \"Contratti Righe\" (\"Codice contratto\", \"Numero Riga\", \"Tipo contratto\", "
+                          "\"Indicatore Articolo\", \"Indicatore clifor\", \"Quantità\", \"Prezzo Unitario\", "
+                          "\"Sconto 1\", \"Sconto 2\") VALUES ('TUTTI', 1, '1', 'T', '0', 1000, 7, 2, 0)"));
+    frmMovimentiMagazzino *w = nuovo();
+    digita(w, "txtCodiceArticolo", QStringLiteral("A2"));
+    digita(w, "txtQuantità", QStringLiteral("5"));
+    EXPECT_EQ(campo<BoxNumerico>(w, "txtPrezzoUnitario")->Text(), QStringLiteral("7,00"));
+    EXPECT_EQ(campo(w, "txt1Sconto")->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(campo<BoxNumerico>(w, "txtValore")->Text(), QStringLiteral("34,30")) << "5 x 7 less 2%";
+    auto *avviso = campo<QLabel>(w, "lblAvvisi");
+    EXPECT_EQ(avviso->text(), QStringLiteral(" Applicato contratto: TUTTI - Prezzo: 7,00 - Sconti: 2,00"));
+    auto *timer = w->findChild<QTimer *>(QStringLiteral("tmrAvvisi"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 750);
+    timer->stop();
+    QList<bool> visto;
+    for (int i = 0; i < 7; ++i) {
+        w->tmrAvvisi_Timer();
+        visto << (avviso->isVisible() && campo<QLabel>(w, "imgAvvisi")->isVisible());
+    }
+    EXPECT_EQ(visto, (QList<bool>{true, true, false, true, true, false, false}));
+    EXPECT_FALSE(timer->isActive());
 }
 
 // "-M" is made with its defaults the first time it is typed, with descriptions and unit open

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -60,6 +61,20 @@ void frmMovimentiMagazzino::preparaStrumentiRiga()
             lstUnitaMisura_Click();
     });
     ui->lblQuantità2UM->setProperty("didascalia", ui->lblQuantità2UM->text());
+
+    // The applied-contract notice blinks with its picture, then goes.
+    m_tmrAvvisi = new QTimer(this);
+    m_tmrAvvisi->setObjectName(QStringLiteral("tmrAvvisi"));
+    m_tmrAvvisi->setInterval(750);
+    connect(m_tmrAvvisi, &QTimer::timeout, this, [this] { tmrAvvisi_Timer(); });
+    ui->imgAvvisi->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    // Blinking moves nothing beside it.
+    for (QWidget *w : {static_cast<QWidget *>(ui->imgAvvisi), static_cast<QWidget *>(ui->lblAvvisi)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+    fermaAvvisi();
 
     m_campi->alFocus(ui->txtUnitaMisura, [this] {
         stato(QStringLiteral(" Digitare l'unità di misura (F4=Lista unita misura codificate)"));
@@ -264,4 +279,28 @@ bool frmMovimentiMagazzino::codiceTesseraFedelta()
     mostra(ui->txtCodiceArticolo, QString());
     m_codiceEntrata.clear();
     return true;
+}
+
+void frmMovimentiMagazzino::avvisoContratto()
+{
+    m_tickAvvisi = 0;
+    m_tmrAvvisi->start();
+}
+
+void frmMovimentiMagazzino::tmrAvvisi_Timer()
+{
+    ++m_tickAvvisi;
+    const bool visibile = m_tickAvvisi % 3 != 0;
+    ui->lblAvvisi->setVisible(visibile);
+    ui->imgAvvisi->setVisible(visibile);
+    if (m_tickAvvisi >= 7)
+        fermaAvvisi();
+}
+
+void frmMovimentiMagazzino::fermaAvvisi()
+{
+    m_tmrAvvisi->stop();
+    m_tickAvvisi = 0;
+    ui->lblAvvisi->hide();
+    ui->imgAvvisi->hide();
 }

@@ -451,6 +451,7 @@ void frmMovimentiMagazzino::preparaCampi()
     for (QLabel *l : {ui->lblNote, ui->lblLibero1, ui->lblLibero2, ui->lblLibero3})
         l->installEventFilter(this);
     preparaStrumentiRiga();
+    preparaTrasferimento();
 }
 
 void frmMovimentiMagazzino::showEvent(QShowEvent *e)
@@ -1416,6 +1417,7 @@ void frmMovimentiMagazzino::caricaRigaPerVariazione(int riga)
 void frmMovimentiMagazzino::menuGriglia(const QPoint &pos)
 {
     QMenu menu(QStringLiteral("Opzioni corpo documento"), this);
+    vociTrasferimento(menu);
     QAction *formato = menu.addAction(QStringLiteral("Salva formato griglia"));
     formato->setObjectName(QStringLiteral("mnuSalvaFormatoGriglia"));
     QAction *csv = menu.addAction(QStringLiteral("Export CSV per excel"));

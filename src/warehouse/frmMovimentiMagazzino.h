@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RigheTrasferimento.h"
 #include "core/ui/ControlliForm.h"
 #include "warehouse/RigheMovimento.h"
 
@@ -15,10 +16,12 @@ class frmMovimentiMagazzino;
 }
 class DatabaseAzienda;
 class GestoreCampi;
+class GrigliaTrasferimento;
 class ModelloRigheMovimento;
 class MovimentoMagazzino;
 class QAction;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -28,7 +31,10 @@ class QToolBar;
 // typed in the entry strip with the item's proposals and go into the grid by the row commands;
 // Ok saves (rows, stock and last prices in one transaction) and clears. The engine
 // (MovimentoMagazzino) holds the rows; the grid shows them.
-class frmMovimentiMagazzino final : public QWidget, public FinestraDati
+class frmMovimentiMagazzino final : public QWidget,
+                                    public FinestraDati,
+                                    public SorgenteTrasferimento,
+                                    public DestinazioneTrasferimento
 {
     Q_OBJECT
     Q_PROPERTY(bool Modificato READ Modificato WRITE setModificato)
@@ -75,6 +81,14 @@ public:
     void tmrAvvisi_Timer();
 
     MovimentoMagazzino &movimento() const { return *m_mov; }
+
+    // Rows given to and taken from other row grids by dragging (ui/MovimentiMagazzinoTrasferimento.cpp).
+    TipoCorpo tipoCorpoOrigine() const override { return TipoCorpo::Movimenti; }
+    QList<RigaTrasferimento> righeDaTrasferire() const override;
+    void trasferimentoConcluso() override;
+    TipoCorpo tipoCorpoDestinazione() const override { return TipoCorpo::Movimenti; }
+    void inserisciRigaTrasferita(const RigaTrasferimento &riga, bool conPrezzi) override;
+    GrigliaTrasferimento *trascinamento() const { return m_trascinamento; }
     QAction *strumento(const QString &nome) const;
     QTableView *griglia() const;
     bool inStatoDati() const;
@@ -112,6 +126,9 @@ private:
     void lstUnitaMisura_Click();
     bool codiceTesseraFedelta();
     void avvisoContratto();
+    void preparaTrasferimento();
+    void vociTrasferimento(QMenu &menu);
+    GrigliaTrasferimento *m_trascinamento = nullptr;
     void fermaAvvisi();
     QTimer *m_tmrAvvisi = nullptr;
     int m_tickAvvisi = 0;

@@ -128,8 +128,7 @@ protected:
 TEST_P(TrasferimentoMovimenti, RigheTraDueMovimenti)
 {
     QPointer<frmMovimentiMagazzino> scarico = movimento(QStringLiteral("1"), QStringLiteral("12"));
-    for (const auto &[articolo, quantita, prezzo] :
-         {std::tuple{"ART1", "2", "10"}, std::tuple{"ART2", "3", "4"}}) {
+    for (const auto &[articolo, quantita, prezzo] : {std::tuple{"ART1", "2", "10"}, std::tuple{"ART2", "3", "4"}}) {
         digita(scarico, "txtCodiceArticolo", QString::fromLatin1(articolo));
         digita(scarico, "txtQuantità", QString::fromLatin1(quantita));
         digita(scarico, "txtPrezzoUnitario", QString::fromLatin1(prezzo), Qt::Key_Return);
@@ -154,7 +153,6 @@ TEST_P(TrasferimentoMovimenti, RigheTraDueMovimenti)
         << "unit price = value / quantity, no discount in the destination";
     EXPECT_EQ(righe(scarico).size(), 2);
     EXPECT_EQ(campo<BoxNumerico>(carico, "txtValoreTotale")->Text(), QStringLiteral("30,40"));
-
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(TrasferimentoMovimenti);

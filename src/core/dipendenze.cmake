@@ -4,9 +4,12 @@ target_link_libraries(corvella_core PUBLIC OpenSSL::Crypto)
 # SQLite itself (the library Qt's driver uses) for the text collation and like().
 find_package(SQLite3 REQUIRED)
 target_link_libraries(corvella_core PRIVATE SQLite::SQLite3)
-# libpq itself (the library Qt's driver uses) for bulk reads and COPY on PostgreSQL companies.
+# libpq's header for bulk reads and COPY on PostgreSQL companies; the library itself is not linked
+# but reached in the copy Qt's driver loads (core/db/LibreriaPq.h), so that a start on a SQLite
+# company does not load it.
 pkg_check_modules(CORVELLA_PQ REQUIRED IMPORTED_TARGET libpq)
-target_link_libraries(corvella_core PRIVATE PkgConfig::CORVELLA_PQ)
+target_include_directories(corvella_core PRIVATE ${CORVELLA_PQ_INCLUDE_DIRS})
+target_link_libraries(corvella_core PRIVATE ${CMAKE_DL_LIBS})
 # Compiled on their own: joining the batches of the unity build would regroup the sources after
 # them (and anonymous names that two files share would then meet in one batch).
 set_source_files_properties(

@@ -3,16 +3,21 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/LibreriaPq.h"
 
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace {
+
+// Reached only past connessione(), which offers no connection without libpq's functions.
+const Pq::Funzioni &pq()
+{
+    return *Pq::funzioni();
+}
 
 // Sent to the server in pieces of this size.
 constexpr qsizetype Blocco = 1 << 20;
@@ -164,34 +169,35 @@ bool CopiaPostgres::chiudi()
     if (m_righe == 0)
         return true;
     // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
-    PGresult *r = PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
-    const bool aperta = PQresultStatus(r) == PGRES_COPY_IN;
+    PGresult *r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
+    const bool aperta = pq().PQresultStatus(r) == PGRES_COPY_IN;
     if (!aperta) {
-        const char *stato = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        errore(QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), stato ? QString::fromLatin1(stato) : QString());
+        const char *stato = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        errore(QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed(),
+               stato ? QString::fromLatin1(stato) : QString());
     }
-    PQclear(r);
+    pq().PQclear(r);
     if (!aperta) {
-        while (PGresult *altro = PQgetResult(m_conn))
-            PQclear(altro);
+        while (PGresult *altro = pq().PQgetResult(m_conn))
+            pq().PQclear(altro);
         return false;
     }
     bool ok = true;
     for (qsizetype da = 0; ok && da < m_buffer.size(); da += Blocco) {
         const qsizetype n = std::min<qsizetype>(Blocco, m_buffer.size() - da);
-        ok = PQputCopyData(m_conn, m_buffer.constData() + da, int(n)) == 1;
+        ok = pq().PQputCopyData(m_conn, m_buffer.constData() + da, int(n)) == 1;
     }
-    ok = PQputCopyEnd(m_conn, ok ? nullptr : "copia interrotta") == 1 && ok;
+    ok = pq().PQputCopyEnd(m_conn, ok ? nullptr : "copia interrotta") == 1 && ok;
     if (!ok)
-        errore(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-    while (PGresult *fine = PQgetResult(m_conn)) {
-        if (ok && PQresultStatus(fine) != PGRES_COMMAND_OK) {
-            const char *stato = PQresultErrorField(fine, PG_DIAG_SQLSTATE);
-            errore(QString::fromUtf8(PQresultErrorMessage(fine)).trimmed(),
+        errore(QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed());
+    while (PGresult *fine = pq().PQgetResult(m_conn)) {
+        if (ok && pq().PQresultStatus(fine) != PGRES_COMMAND_OK) {
+            const char *stato = pq().PQresultErrorField(fine, PG_DIAG_SQLSTATE);
+            errore(QString::fromUtf8(pq().PQresultErrorMessage(fine)).trimmed(),
                    stato ? QString::fromLatin1(stato) : QString());
             ok = false;
         }
-        PQclear(fine);
+        pq().PQclear(fine);
     }
     m_buffer.clear();
     return ok;
@@ -202,10 +208,10 @@ QString CopiaPostgres::tabellaDiLavoro(DatabaseAzienda &db, const QString &tabel
     static std::atomic<int> contatore{0};
     pg_conn *conn = IstruzionePostgres::connessione(db);
     if (conn)
-        while (PGresult *r = PQgetResult(conn)) // a read left open by Qt's driver, see IstruzionePostgres
-            PQclear(r);
+        while (PGresult *r = pq().PQgetResult(conn)) // a read left open by Qt's driver, see IstruzionePostgres
+            pq().PQclear(r);
     // Outside a transaction the table would be dropped as soon as it is made.
-    if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS) {
+    if (!conn || pq().PQtransactionStatus(conn) != PQTRANS_INTRANS) {
         db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("work table outside a transaction")});
         return {};
     }

@@ -2,17 +2,22 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/LibreriaPq.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
+
+// Reached only past connessione(), which offers no connection without libpq's functions.
+const Pq::Funzioni &pq()
+{
+    return *Pq::funzioni();
+}
 
 // Built-in type ids (pg_type); citext and any other type read as text.
 enum : Oid {
@@ -93,7 +98,7 @@ IstruzionePostgres::~IstruzionePostgres()
 
 pg_conn *IstruzionePostgres::connessione(const DatabaseAzienda &db)
 {
-    if (!db.aperto() || db.motore() != MotoreDb::Postgres)
+    if (!db.aperto() || db.motore() != MotoreDb::Postgres || !Pq::funzioni())
         return nullptr;
     const QSqlDatabase c = db.connessione();
     const QVariant h = c.isOpen() && c.driver() ? c.driver()->handle() : QVariant();
@@ -116,9 +121,9 @@ void IstruzionePostgres::errore(const QString &testo, const QString &stato)
 
 void IstruzionePostgres::erroreRisultato(const pg_result *r)
 {
-    const char *stato = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const QString testo = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed()
-                            : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    const char *stato = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString testo = r ? QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed()
+                            : QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
     errore(testo, stato ? QString::fromLatin1(stato) : QString());
 }
 
@@ -238,16 +243,16 @@ bool IstruzionePostgres::invia()
     }
     // What is left of a read through Qt's driver is dropped first, as the driver itself drops
     // it when it runs the next statement.
-    while (PGresult *r = PQgetResult(m_conn))
-        PQclear(r);
+    while (PGresult *r = pq().PQgetResult(m_conn))
+        pq().PQclear(r);
     std::vector<const char *> valori(static_cast<size_t>(m_parametri), nullptr);
     for (size_t i = 0; i < valori.size(); ++i)
         valori[i] = m_nulli[i] ? nullptr : m_valori[i].constData();
-    if (!PQsendQueryParams(m_conn, m_testo.constData(), m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
+    if (!pq().PQsendQueryParams(m_conn, m_testo.constData(), m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
         erroreRisultato(nullptr);
         return false;
     }
-    if (!PQsetSingleRowMode(m_conn)) {
+    if (!pq().PQsetSingleRowMode(m_conn)) {
         erroreRisultato(nullptr);
         chiudiRisultato();
         return false;
@@ -258,13 +263,13 @@ bool IstruzionePostgres::invia()
 void IstruzionePostgres::chiudiRisultato()
 {
     if (m_riga) {
-        PQclear(m_riga);
+        pq().PQclear(m_riga);
         m_riga = nullptr;
     }
     if (m_inviata && !m_finita && m_conn) {
         // What is left of the result is read and dropped: the connection is free again.
-        while (PGresult *r = PQgetResult(m_conn))
-            PQclear(r);
+        while (PGresult *r = pq().PQgetResult(m_conn))
+            pq().PQclear(r);
     }
     m_finita = true;
 }
@@ -276,35 +281,35 @@ bool IstruzionePostgres::passo()
     if (!m_inviata && !invia())
         return false;
     if (m_riga) {
-        PQclear(m_riga);
+        pq().PQclear(m_riga);
         m_riga = nullptr;
     }
-    PGresult *r = PQgetResult(m_conn);
+    PGresult *r = pq().PQgetResult(m_conn);
     if (!r) {
         m_finita = true;
         return false;
     }
-    switch (PQresultStatus(r)) {
+    switch (pq().PQresultStatus(r)) {
     case PGRES_SINGLE_TUPLE:
         if (m_tipi.empty()) {
-            const int n = PQnfields(r);
+            const int n = pq().PQnfields(r);
             m_tipi.resize(size_t(n));
             for (int c = 0; c < n; ++c)
-                m_tipi[size_t(c)] = PQftype(r, c);
+                m_tipi[size_t(c)] = pq().PQftype(r, c);
         }
         m_riga = r;
         return true;
     case PGRES_TUPLES_OK:
     case PGRES_COMMAND_OK: {
-        const char *n = PQcmdTuples(r);
+        const char *n = pq().PQcmdTuples(r);
         m_interessate = n && *n ? std::atoi(n) : 0;
-        PQclear(r);
+        pq().PQclear(r);
         chiudiRisultato();
         return false;
     }
     default:
         erroreRisultato(r);
-        PQclear(r);
+        pq().PQclear(r);
         chiudiRisultato();
         return false;
     }
@@ -359,14 +364,14 @@ IstruzionePostgres::Tipo IstruzionePostgres::tipo(int c) const
 
 bool IstruzionePostgres::nullo(int c) const
 {
-    return !m_riga || c < 0 || c >= int(m_tipi.size()) || PQgetisnull(m_riga, 0, c);
+    return !m_riga || c < 0 || c >= int(m_tipi.size()) || pq().PQgetisnull(m_riga, 0, c);
 }
 
 qint64 IstruzionePostgres::intero(int c) const
 {
     if (nullo(c))
         return 0;
-    const char *t = PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, 0, c);
     if (m_tipi[size_t(c)] == OidBool)
         return *t == 't' ? 1 : 0;
     switch (tipo(c)) {
@@ -387,7 +392,7 @@ double IstruzionePostgres::numero(int c) const
 {
     if (nullo(c))
         return 0;
-    const char *t = PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, 0, c);
     switch (tipo(c)) {
     case TipoIntero:
         if (m_tipi[size_t(c)] == OidBool)
@@ -404,7 +409,7 @@ QByteArrayView IstruzionePostgres::utf8(int c) const
 {
     if (nullo(c))
         return {};
-    return QByteArrayView(PQgetvalue(m_riga, 0, c), PQgetlength(m_riga, 0, c));
+    return QByteArrayView(pq().PQgetvalue(m_riga, 0, c), pq().PQgetlength(m_riga, 0, c));
 }
 
 QString IstruzionePostgres::testo(int c) const
@@ -437,7 +442,7 @@ QVariant IstruzionePostgres::valore(int c) const
     if (!m_riga || c < 0 || c >= int(m_tipi.size()))
         return {};
     const unsigned tipoColonna = m_tipi[size_t(c)];
-    if (PQgetisnull(m_riga, 0, c)) {
+    if (pq().PQgetisnull(m_riga, 0, c)) {
         switch (tipoColonna) {
         case OidBool:
             return QVariant(QMetaType::fromType<bool>());
@@ -461,7 +466,7 @@ QVariant IstruzionePostgres::valore(int c) const
             return QVariant(QMetaType::fromType<QString>());
         }
     }
-    const char *t = PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, 0, c);
     switch (tipoColonna) {
     case OidBool:
         return QVariant(*t == 't');
@@ -485,9 +490,9 @@ QVariant IstruzionePostgres::valore(int c) const
         return QVariant(QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate).toLocalTime());
     case OidBytea: {
         size_t n = 0;
-        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(t), &n);
+        unsigned char *b = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(t), &n);
         QByteArray out(reinterpret_cast<const char *>(b), qsizetype(n));
-        PQfreemem(b);
+        pq().PQfreemem(b);
         return QVariant(out);
     }
     default:

@@ -1,0 +1,57 @@
+#include "core/db/LibreriaPq.h"
+
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace Pq {
+
+namespace {
+
+// The library Qt's driver links; when a PostgreSQL connection is open it is already loaded and
+// this only takes its handle.
+const char *const NomeLibreria = "libpq.so.5";
+
+bool carica(Funzioni &f)
+{
+    void *h = dlopen(NomeLibreria, RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return false;
+    bool ok = true;
+    const auto prendi = [&](auto &puntatore, const char *nome) {
+        puntatore = reinterpret_cast<std::remove_reference_t<decltype(puntatore)>>(dlsym(h, nome));
+        ok = ok && puntatore;
+    };
+    prendi(f.PQclear, "PQclear");
+    prendi(f.PQcmdTuples, "PQcmdTuples");
+    prendi(f.PQerrorMessage, "PQerrorMessage");
+    prendi(f.PQexec, "PQexec");
+    prendi(f.PQfreemem, "PQfreemem");
+    prendi(f.PQftype, "PQftype");
+    prendi(f.PQgetResult, "PQgetResult");
+    prendi(f.PQgetisnull, "PQgetisnull");
+    prendi(f.PQgetlength, "PQgetlength");
+    prendi(f.PQgetvalue, "PQgetvalue");
+    prendi(f.PQnfields, "PQnfields");
+    prendi(f.PQputCopyData, "PQputCopyData");
+    prendi(f.PQputCopyEnd, "PQputCopyEnd");
+    prendi(f.PQresultErrorField, "PQresultErrorField");
+    prendi(f.PQresultErrorMessage, "PQresultErrorMessage");
+    prendi(f.PQresultStatus, "PQresultStatus");
+    prendi(f.PQsendQueryParams, "PQsendQueryParams");
+    prendi(f.PQsetSingleRowMode, "PQsetSingleRowMode");
+    prendi(f.PQtransactionStatus, "PQtransactionStatus");
+    prendi(f.PQunescapeBytea, "PQunescapeBytea");
+    return ok;
+}
+
+} // namespace
+
+const Funzioni *funzioni()
+{
+    static Funzioni f{};
+    static const bool caricate = carica(f);
+    return caricate ? &f : nullptr;
+}
+
+} // namespace Pq

@@ -1,0 +1,38 @@
+#pragma once
+
+// The libpq calls this program makes itself, on the connection of Qt's PostgreSQL driver. libpq
+// is not linked: it is reached in the copy that driver loads, so a program that works on SQLite
+// companies never loads libpq and the many libraries it brings, and starts sooner.
+#include <libpq-fe.h>
+
+namespace Pq {
+
+struct Funzioni
+{
+    decltype(&::PQclear) PQclear;
+    decltype(&::PQcmdTuples) PQcmdTuples;
+    decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQexec) PQexec;
+    decltype(&::PQfreemem) PQfreemem;
+    decltype(&::PQftype) PQftype;
+    decltype(&::PQgetResult) PQgetResult;
+    decltype(&::PQgetisnull) PQgetisnull;
+    decltype(&::PQgetlength) PQgetlength;
+    decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQnfields) PQnfields;
+    decltype(&::PQputCopyData) PQputCopyData;
+    decltype(&::PQputCopyEnd) PQputCopyEnd;
+    decltype(&::PQresultErrorField) PQresultErrorField;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+    decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
+    decltype(&::PQtransactionStatus) PQtransactionStatus;
+    decltype(&::PQunescapeBytea) PQunescapeBytea;
+};
+
+// The functions, or nullptr when libpq cannot be loaded (no PostgreSQL connection is then made
+// through this program's own calls either).
+const Funzioni *funzioni();
+
+} // namespace Pq

@@ -74,6 +74,7 @@ frmManipolazioneDocumenti::frmManipolazioneDocumenti(QWidget *parent)
     const QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     ui->lblTestata->setFont(fisso);
     ui->lstDocumenti->setFont(fisso);
+    ui->lblTestata->setIndent(ui->lstDocumenti->frameWidth() + 4);
     chiediCausale = [this](const QString &proposta) -> std::optional<QString> {
         bool ok = false;
         const QString r = QInputDialog::getText(this,

@@ -3,6 +3,7 @@
 #include "documents/TipiDocumento.h"
 #include "documents/frmProgressiviNumerazione.h"
 #include "documents/ui/RegistrazioneFinestre.h"
+#include "controls/ui/TextBoxDate.h"
 #include "support/Finestre.h"
 #include "support/SessioneDbTest.h"
 
@@ -121,6 +122,45 @@ TEST_P(FinestraProgressivi, UnDocumentoSalvatoAltroveFaDomandarePrimaDiTornareIn
     QTest::keyClick(numero, Qt::Key_Return);
     EXPECT_EQ(contatore(QStringLiteral("FI"), QString()).value_or(std::make_pair(0, QVariant())).first, 9);
     EXPECT_FALSE(w->inStatoDati());
+}
+
+// A counter shown and its number typed over: "Ripristina" shows the stored one again; "Cancella"
+// asks, then removes the counter and goes back to key entry.
+TEST_P(FinestraProgressivi, RipristinaECancella)
+{
+    ASSERT_TRUE(AggiornaNumerazioneDocumento(db,
+                                             *TrovaTipoDocumento(QStringLiteral("PREVENTIVO")),
+                                             QStringLiteral("Q"),
+                                             21,
+                                             QDate(2025, 6, 30)));
+    auto *w = apriFinestra<frmProgressiviNumerazione>();
+    auto *ddt = campo<QRadioButton>(w, "optTipoDoc0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ddt->hasFocus(); }, 3000));
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    EXPECT_TRUE(campo<QRadioButton>(w, "optTipoDoc4")->isChecked());
+    auto *numero = campo(w, "txtNumeroDoc");
+    ASSERT_EQ(numero->text(), QStringLiteral("21"));
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataDoc")->data(), QDate(2025, 6, 30));
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("3"));
+
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuRipristina"))->trigger();
+    EXPECT_EQ(avvisi.testi().value(0), QStringLiteral("I dati sono stati modificati.\nVuoi ripristinare?"));
+    EXPECT_EQ(numero->text(), QStringLiteral("21"));
+    EXPECT_TRUE(w->inStatoDati());
+
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->strumento(QStringLiteral("mnuCancella"))->trigger();
+    EXPECT_TRUE(contatore(QStringLiteral("PC"), QStringLiteral("Q")).has_value()) << "No keeps it";
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuCancella"))->trigger();
+    EXPECT_FALSE(contatore(QStringLiteral("PC"), QStringLiteral("Q")).has_value());
+    EXPECT_FALSE(w->inStatoDati());
+    EXPECT_TRUE(ddt->isChecked());
+    EXPECT_TRUE(numero->text().isEmpty());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraProgressivi);

@@ -8,6 +8,7 @@
 #include "documents/DocumentiDaImpegni.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaDdt.h"
+#include "documents/RigheDocumento.h"
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/TipiDocumento.h"
@@ -21,12 +22,6 @@ QString dataBreve(const QString &testo)
 {
     const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString();
-}
-
-// A price written and read back as the document's currency shows it.
-Valuta prezzoDocumento(double prezzo, const QString &codiceValuta)
-{
-    return Valuta::daDouble(TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
 }
 
 bool riferimento(DocumentoVendita &doc, const QString &testo)
@@ -240,7 +235,7 @@ EsitoCaricamentoPreventivo CaricaDaPreventivi(DatabaseAzienda &db,
         } else {
             (void) GetPesiVolumeArticolo(db, r.articolo, r.unitaMisura, r.pesoNetto, r.pesoLordo, r.volume);
             if (prezziNetti) {
-                r.prezzo = prezzoDocumento(r.prezzo.toDouble() * (1 - r.sconto1 / 100) * (1 - r.sconto2 / 100),
+                r.prezzo = PrezzoDocumento(r.prezzo.toDouble() * (1 - r.sconto1 / 100) * (1 - r.sconto2 / 100),
                                            t.valuta);
                 r.sconto1 = r.sconto2 = 0;
             }

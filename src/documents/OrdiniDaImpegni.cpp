@@ -8,6 +8,7 @@
 #include "core/ricerche/RicercheCliFor.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaDdt.h"
+#include "documents/RigheDocumento.h"
 #include "rules/DeterminaPrezzo.h"
 #include "rules/SerieDocumenti.h"
 #include "rules/Sconti.h"
@@ -35,12 +36,6 @@ qint64 limite(const QString &testo, qint64 vuoto)
 QVariant data(const QDate &d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-// A price written and read back as the document's currency shows it.
-Valuta prezzoDocumento(double prezzo, const QString &codiceValuta)
-{
-    return Valuta::daDouble(TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
 }
 
 } // namespace ordini_da_impegni
@@ -268,7 +263,7 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
             (void) GetPesiVolumeArticolo(db, r.articolo, r.unitaMisura, r.pesoNetto, r.pesoLordo, r.volume);
             if (const auto a = LeggiArticoloPrezzo(db, r.articolo)) {
                 const QString fonte = ordine.prezzoProposto();
-                r.prezzo = prezzoDocumento(DeterminaPrezzo(db, *a, t.listino, fonte, t.tipoCliFor, t.controparte),
+                r.prezzo = PrezzoDocumento(DeterminaPrezzo(db, *a, t.listino, fonte, t.tipoCliFor, t.controparte),
                                            t.valuta);
                 r.sconto1
                     = ArrotondaMezzoSu(PropostaSconto1(db, r.articolo, t.listino, fonte, t.tipoCliFor, t.controparte),

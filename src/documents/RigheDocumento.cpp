@@ -43,6 +43,11 @@ QString contropartita(DatabaseAzienda &db, const ContestoRiga &c, const QString 
 
 } // namespace
 
+Valuta PrezzoDocumento(double prezzo, const QString &codiceValuta)
+{
+    return prezzoDocumento(prezzo, codiceValuta);
+}
+
 void AggiornaImporto(RigaDocumento &r, const QString &codiceValuta)
 {
     const double importo = CalcolaImportoScontato(r.prezzo, r.quantita, r.sconto1, r.sconto2);

@@ -47,6 +47,8 @@ std::optional<QString> ApplicaContrattoRiga(DatabaseAzienda &db, const ContestoR
 
 // price x quantity x (1 - d1/100) x (1 - d2/100), rounded as the document currency shows it.
 void AggiornaImporto(RigaDocumento &riga, const QString &codiceValuta);
+// A unit price as the document's currency writes and reads it back (its price decimals).
+Valuta PrezzoDocumento(double prezzo, const QString &codiceValuta);
 
 // The checks of inserting or changing a row (the quantity and value demanded by the causal are
 // skipped while rows are generated, `generazione`). False after the message, `titolo` as title.

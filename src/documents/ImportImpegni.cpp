@@ -32,7 +32,9 @@ const QString Titolo = QStringLiteral("Import ordini/impegni");
 class CopiaRighe
 {
 public:
-    CopiaRighe(DatabaseAzienda &db, const QString &tabella) : m_db(db), m_tabella(tabella)
+    CopiaRighe(DatabaseAzienda &db, const QString &tabella)
+        : m_db(db)
+        , m_tabella(tabella)
     {
         m_colonne = db.colonne(tabella);
     }
@@ -62,7 +64,8 @@ public:
         }
         Query q(m_db);
         return q.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(DialettoSql::id(m_tabella), nomi.join(QStringLiteral(", ")),
+                            .arg(DialettoSql::id(m_tabella),
+                                 nomi.join(QStringLiteral(", ")),
                                  segnaposti.join(QStringLiteral(", "))),
                         valori);
     }
@@ -87,8 +90,9 @@ QList<QSqlRecord> leggiRighe(DatabaseAzienda &db, qint64 numero, const QString &
     QList<QSqlRecord> righe;
     Query q(db);
     // The ledger reader's columns first (it reads by position), then every column for the copy.
-    ok = q.esegui(QStringLiteral("SELECT %1, \"m\".* FROM \"Movimenti Magazzino\" \"m\" WHERE \"m\".\"Tipo documento\" = 'I' "
-                                 "AND \"m\".\"Numero\" = ? AND %2 ORDER BY \"m\".\"Numero Riga\"")
+    ok = q.esegui(QStringLiteral(
+                      "SELECT %1, \"m\".* FROM \"Movimenti Magazzino\" \"m\" WHERE \"m\".\"Tipo documento\" = 'I' "
+                      "AND \"m\".\"Numero\" = ? AND %2 ORDER BY \"m\".\"Numero Riga\"")
                       .arg(RigaMagazzino::elencoColonne(QStringLiteral("m")),
                            CondizioneSerie(QStringLiteral("\"m\".\"Serie\""), serie)),
                   {double(numero), serie});
@@ -106,7 +110,10 @@ QList<QSqlRecord> leggiRighe(DatabaseAzienda &db, qint64 numero, const QString &
 
 } // namespace
 
-ImportImpegni::ImportImpegni(DatabaseAzienda &azienda, qint32 token) : m_db(azienda), m_token(token) {}
+ImportImpegni::ImportImpegni(DatabaseAzienda &azienda, qint32 token)
+    : m_db(azienda)
+    , m_token(token)
+{}
 
 QString ImportImpegni::percorsoLog()
 {
@@ -193,7 +200,8 @@ bool ImportImpegni::Esegui_Import(const QString &percorso,
         const QString serie = t.value(QStringLiteral("Serie")).toString().trimmed();
         const QString nome = QString::number(numero) + FormattaSerieConBarra(serie);
         if (serie.size() > 6) {
-            salta(QStringLiteral("Ordine/impegno n. ") + nome + QStringLiteral(" non importato: serie oltre sei caratteri."));
+            salta(QStringLiteral("Ordine/impegno n. ") + nome
+                  + QStringLiteral(" non importato: serie oltre sei caratteri."));
             continue;
         }
         if (EsisteDocumento(m_db, QStringLiteral("I"), QString::number(numero), serie)) {
@@ -203,7 +211,8 @@ bool ImportImpegni::Esegui_Import(const QString &percorso,
                                Titolo,
                                Avvisi::Icona::Avviso);
             avvisi().cursoreAttesa(true);
-            salta(QStringLiteral("Ordine/impegno n. ") + nome + QStringLiteral(" non importato: documento già esistente."));
+            salta(QStringLiteral("Ordine/impegno n. ") + nome
+                  + QStringLiteral(" non importato: documento già esistente."));
             continue;
         }
         if (progresso)
@@ -317,8 +326,8 @@ bool ImportImpegni::Esegui_Import(const QString &percorso,
         }
         if (!ok) {
             avvisi().cursoreAttesa(false);
-            avvisi().messaggio(QStringLiteral("Impossibile importare l'ordine/impegno n. ") + nome + QStringLiteral(": ")
-                                   + perche,
+            avvisi().messaggio(QStringLiteral("Impossibile importare l'ordine/impegno n. ") + nome
+                                   + QStringLiteral(": ") + perche,
                                Titolo,
                                Avvisi::Icona::Avviso);
             avvisi().cursoreAttesa(true);

@@ -19,7 +19,8 @@ protected:
         ParametriConnessione p;
         p.percorso = m_file;
         QString errore;
-        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore))
+            << errore.toStdString();
         ASSERT_TRUE(altra.apri(p));
         ASSERT_TRUE(inserisciRiga(altra,
                                   QStringLiteral("Anagrafica Clienti"),
@@ -53,25 +54,26 @@ protected:
                                    {QStringLiteral("Deposito"), QStringLiteral("000001")},
                                    {QStringLiteral("Numero Movimento"), 900 + numero}}));
         for (const int riga : righe)
-            ASSERT_TRUE(inserisciRiga(altra,
-                                      QStringLiteral("Movimenti Magazzino"),
-                                      {{QStringLiteral("Numero Movimento"), 900 + numero},
-                                       {QStringLiteral("Numero Riga"), riga},
-                                       {QStringLiteral("Numero"), numero},
-                                       {QStringLiteral("Serie"), serie},
-                                       {QStringLiteral("Tipo documento"), QStringLiteral("I")},
-                                       {QStringLiteral("Deposito"), QStringLiteral("000001")},
-                                       {QStringLiteral("Data Registrazione"), data},
-                                       {QStringLiteral("Data Documento"), data},
-                                       {QStringLiteral("Causale Magazzino"), QStringLiteral("004")},
-                                       {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
-                                       {QStringLiteral("Codice Cliente"), QStringLiteral("000077")},
-                                       {QStringLiteral("Codice Articolo"), riga == 0 ? "NUOVO9" : "ART1"},
-                                       {QStringLiteral("Lotto"), riga == 0 ? "L9" : ""},
-                                       {QStringLiteral("Quantità"), 2.0 + riga},
-                                       {QStringLiteral("Prezzo Unitario"), 10.0},
-                                       {QStringLiteral("IMPORTO"), QVariant::fromValue(Valuta::daDouble(10.0 * (2 + riga)))},
-                                       {QStringLiteral("Codice IVA"), QStringLiteral("022")}}));
+            ASSERT_TRUE(
+                inserisciRiga(altra,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{QStringLiteral("Numero Movimento"), 900 + numero},
+                               {QStringLiteral("Numero Riga"), riga},
+                               {QStringLiteral("Numero"), numero},
+                               {QStringLiteral("Serie"), serie},
+                               {QStringLiteral("Tipo documento"), QStringLiteral("I")},
+                               {QStringLiteral("Deposito"), QStringLiteral("000001")},
+                               {QStringLiteral("Data Registrazione"), data},
+                               {QStringLiteral("Data Documento"), data},
+                               {QStringLiteral("Causale Magazzino"), QStringLiteral("004")},
+                               {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
+                               {QStringLiteral("Codice Cliente"), QStringLiteral("000077")},
+                               {QStringLiteral("Codice Articolo"), riga == 0 ? "NUOVO9" : "ART1"},
+                               {QStringLiteral("Lotto"), riga == 0 ? "L9" : ""},
+                               {QStringLiteral("Quantità"), 2.0 + riga},
+                               {QStringLiteral("Prezzo Unitario"), 10.0},
+                               {QStringLiteral("IMPORTO"), QVariant::fromValue(Valuta::daDouble(10.0 * (2 + riga)))},
+                               {QStringLiteral("Codice IVA"), QStringLiteral("022")}}));
     }
 
     double impegnato(const QString &articolo)
@@ -110,7 +112,8 @@ TEST_P(ImportImpegniTest, CopiatiDaUnAltraAziendaConAnagraficheERigheFinoAlPrimo
     s.daData = QStringLiteral("01/04/2025");
     s.aData = QStringLiteral("30/04/2025");
     EsitoImportImpegni e;
-    ASSERT_TRUE(ImportImpegni(db, 5).Esegui_Import(m_file, s, e)) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    ASSERT_TRUE(ImportImpegni(db, 5).Esegui_Import(m_file, s, e))
+        << avvisi.testi().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(e.importati, 2) << log().toStdString();
     EXPECT_EQ(e.saltati, 1);
     EXPECT_TRUE(avvisi.testi().contains(
@@ -122,10 +125,11 @@ TEST_P(ImportImpegniTest, CopiatiDaUnAltraAziendaConAnagraficheERigheFinoAlPrimo
               (QStringList{QStringLiteral("1//000077"), QStringLiteral("2/B/000077"), QStringLiteral("4//000012")}));
     // Header and rows share a movement number of this company, never the other company's.
     const QStringList righe = righeLette(db,
-                                         QStringLiteral("SELECT m.\"Numero Riga\", m.\"Codice Articolo\" FROM "
-                                                        "\"Movimenti Magazzino\" m JOIN \"Impegni da Clienti\" i ON "
-                                                        "i.\"Numero Movimento\" = m.\"Numero Movimento\" WHERE i.\"Numero\" "
-                                                        "= 1 ORDER BY m.\"Numero Riga\""),
+                                         QStringLiteral(
+                                             "SELECT m.\"Numero Riga\", m.\"Codice Articolo\" FROM "
+                                             "\"Movimenti Magazzino\" m JOIN \"Impegni da Clienti\" i ON "
+                                             "i.\"Numero Movimento\" = m.\"Numero Movimento\" WHERE i.\"Numero\" "
+                                             "= 1 ORDER BY m.\"Numero Riga\""),
                                          {},
                                          {QStringLiteral("Numero Riga"), QStringLiteral("Codice Articolo")});
     EXPECT_EQ(righe, (QStringList{QStringLiteral("0/NUOVO9"), QStringLiteral("1/ART1")}));
@@ -135,7 +139,11 @@ TEST_P(ImportImpegniTest, CopiatiDaUnAltraAziendaConAnagraficheERigheFinoAlPrimo
     EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Clienti"), QStringLiteral("\"Codice Cliente\" = '000077'")), 1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\" = 'NUOVO9'")),
               1);
-    EXPECT_EQ(valoreDi(db, QStringLiteral("Anagrafica Lotti"), QStringLiteral("Data Scadenza"), QStringLiteral("Lotto"), "L9")
+    EXPECT_EQ(valoreDi(db,
+                       QStringLiteral("Anagrafica Lotti"),
+                       QStringLiteral("Data Scadenza"),
+                       QStringLiteral("Lotto"),
+                       "L9")
                   .toDate(),
               QDate(2026, 6, 30));
     EXPECT_EQ(impegnato(QStringLiteral("NUOVO9")), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();
@@ -148,8 +156,8 @@ TEST_P(ImportImpegniTest, UnImpegnoNonCopiatoPerIntieroNonLasciaNullaEVaNelLog)
 {
     impegno(1, QString(QLatin1String("")), QDate(2025, 4, 1), {0, 1});
     // Each table's first insert fails in turn.
-    for (const char *tabella : {"Anagrafica Clienti", "Anagrafica Lotti", "Impegni da Clienti", "Movimenti Magazzino",
-                                "Contabile Articoli"}) {
+    for (const char *tabella :
+         {"Anagrafica Clienti", "Anagrafica Lotti", "Impegni da Clienti", "Movimenti Magazzino", "Contabile Articoli"}) {
         SCOPED_TRACE(tabella);
         const QStringList prima = istantanea();
         const int clienti = contaRighe(db, QStringLiteral("Anagrafica Clienti"));

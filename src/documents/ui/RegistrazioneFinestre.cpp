@@ -5,6 +5,7 @@
 #include "documents/frmCaricoScaricoOrdImp.h"
 #include "documents/frmCausaliEvasione.h"
 #include "documents/frmDocumentiVendita.h"
+#include "documents/frmDocumentiVenditaImpExp.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
 #include "documents/frmDocumentiGenerati.h"
@@ -80,4 +81,7 @@ void RegistraFinestreDocuments()
     // The number dialog of a renumbering and the copies dialog, known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmRichiediDocumento"), [] { return new frmRichiediDocumento; });
     RegistroFinestre::registra(QStringLiteral("frmNumeroCopie"), [] { return new frmNumeroCopie; });
+    // Document interchange with another installation or company.
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaImpExp"),
+                               [] { return new frmDocumentiVenditaImpExp; });
 }

@@ -61,7 +61,8 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
     DatabaseAzienda &db = Sessione::corrente().database();
     m_token = TokenFinestra(this, db);
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("Ok"), "dialog-ok", QStyle::SP_DialogOkButton);
-    collegaStrumento(this, ok, [this] { return m_campi->validaCampoAttivo(); }, [this] { Ok(); });
+    collegaStrumento(
+        this, ok, [this] { return m_campi->validaCampoAttivo(); }, [this] { Ok(); });
     registraStrumenti(this, {ok, aggiungiEsci(m_barra, this)});
 
     for (QLineEdit *e : {ui->txtNomeFile,
@@ -103,7 +104,8 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
     for (QLineEdit *e : {ui->txtSottoconto0, ui->txtContropartita0, ui->txtContropartita1})
         CollegaF4(*m_campi, e, [](clsRicerca &, const QString &t) { return CercaConto(t); });
 
-    for (QRadioButton *o : {ui->optTipoOperazione0, ui->optTipoOperazione1, ui->optTipoOperazione2, ui->optTipoOperazione3})
+    for (QRadioButton *o :
+         {ui->optTipoOperazione0, ui->optTipoOperazione1, ui->optTipoOperazione2, ui->optTipoOperazione3})
         connect(o, &QRadioButton::toggled, this, [this](bool si) {
             if (si)
                 optTipoOperazione_Click();
@@ -116,7 +118,8 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
         const QString f = QFileDialog::getOpenFileName(this,
                                                        windowTitle(),
                                                        ui->txtNomeFile->text(),
-                                                       QStringLiteral("Tutti Files (*);;Archivi Corvella (*.mdb *.MDB)"),
+                                                       QStringLiteral(
+                                                           "Tutti Files (*);;Archivi Corvella (*.mdb *.MDB)"),
                                                        &filtro);
         if (!f.isEmpty())
             ui->txtNomeFile->setText(f);
@@ -195,10 +198,8 @@ void frmDocumentiVenditaImpExp::CaricaImpostazioni()
         ui->optTipoDocumento0->setChecked(true);
     else if (t == QLatin1String("1"))
         ui->optTipoDocumento1->setChecked(true);
-    ui->chkSovrascriviDataScadenzaLotti->setChecked(leggi(QStringLiteral("sovrascrivi scadenze lotti"),
-                                                          QStringLiteral("1"))
-                                                        .trimmed()
-                                                    != QLatin1String("0"));
+    ui->chkSovrascriviDataScadenzaLotti->setChecked(
+        leggi(QStringLiteral("sovrascrivi scadenze lotti"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
     ui->txtCodiceNazione->setText(leggi(QStringLiteral("codice nazione")));
     ui->txtSottoconto0->setText(leggi(QStringLiteral("sottoconto clienti")));
     ui->txtNumeroListino->setText(leggi(QStringLiteral("numero listino")));
@@ -229,7 +230,8 @@ void frmDocumentiVenditaImpExp::SalvaImpostazioni()
            o == 0   ? QStringLiteral("0")
            : o == 3 ? QStringLiteral("3")
                     : QStringLiteral("1"));
-    scrivi(QStringLiteral("tipo documento"), ui->optTipoDocumento0->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    scrivi(QStringLiteral("tipo documento"),
+           ui->optTipoDocumento0->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     scrivi(QStringLiteral("sovrascrivi scadenze lotti"),
            ui->chkSovrascriviDataScadenzaLotti->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     scrivi(QStringLiteral("codice nazione"), ui->txtCodiceNazione->text());
@@ -384,7 +386,9 @@ void frmDocumentiVenditaImpExp::mostraEsito(bool import, const EsitoImpExp &e)
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             const QString testo = QString::fromUtf8(f.readAll()).trimmed();
             if (!testo.isEmpty())
-                avvisi().messaggio(testo, QStringLiteral("Sono stati riscontrati i seguenti errori"), Avvisi::Icona::Nessuna);
+                avvisi().messaggio(testo,
+                                   QStringLiteral("Sono stati riscontrati i seguenti errori"),
+                                   Avvisi::Icona::Nessuna);
         }
         return;
     }
@@ -414,7 +418,9 @@ void frmDocumentiVenditaImpExp::Ok()
     DatabaseAzienda &db = Sessione::corrente().database();
     const QString percorso = ui->txtNomeFile->text().trimmed();
     if (percorso.isEmpty()) {
-        avvisi().messaggio(QStringLiteral("Indicare il file da cui importare i dati."), windowTitle(), Avvisi::Icona::Avviso);
+        avvisi().messaggio(QStringLiteral("Indicare il file da cui importare i dati."),
+                           windowTitle(),
+                           Avvisi::Icona::Avviso);
         ui->txtNomeFile->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -426,10 +432,11 @@ void frmDocumentiVenditaImpExp::Ok()
         return;
     }
     if (ui->txtNumeroListino->text().trimmed().isEmpty()) {
-        avvisi().messaggio(
-            QStringLiteral("Indicare il numero di listino standard, da associare ai clienti e ai documenti generati."),
-            windowTitle(),
-            Avvisi::Icona::Avviso);
+        avvisi()
+            .messaggio(QStringLiteral(
+                           "Indicare il numero di listino standard, da associare ai clienti e ai documenti generati."),
+                       windowTitle(),
+                       Avvisi::Icona::Avviso);
         ui->txtNumeroListino->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -474,7 +481,9 @@ void frmDocumentiVenditaImpExp::Ok()
         avvisi().cursoreAttesa(false);
         ui->stbStato->clear();
         if (!ok) {
-            avvisi().messaggio(QStringLiteral("Nessun documento importato."), windowTitle(), Avvisi::Icona::Informazione);
+            avvisi().messaggio(QStringLiteral("Nessun documento importato."),
+                               windowTitle(),
+                               Avvisi::Icona::Informazione);
             return;
         }
         mostraEsito(true, e);

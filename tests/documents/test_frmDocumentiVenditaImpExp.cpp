@@ -2,6 +2,9 @@
 #include "core/Sessione.h"
 #include "documents/DocumentiVenditaImpExp.h"
 #include "documents/frmDocumentiVenditaImpExp.h"
+#include "documents/frmImportImpegni.h"
+#include "core/Ambiente.h"
+#include "core/db/CreazioneDatabase.h"
 #include "ProvaDocumenti.h"
 #include "support/Finestre.h"
 
@@ -127,6 +130,74 @@ TEST_P(FinestraImpExpTest, OkSenzaFileOListinoNonEsegueNulla)
     EXPECT_EQ(avvisi.testi(),
               QStringList{QStringLiteral(
                   "Indicare il numero di listino standard, da associare ai clienti e ai documenti generati.")});
+}
+
+// The commitments window: a file typed, a number range, Enter; the series typed in the first
+// box is copied into the second; the answer Yes copies the commitment in.
+TEST_P(FinestraImpExpTest, ImportImpegniDaTastiera)
+{
+    const QString file = cartella() + QStringLiteral("/ALTRAARCHI.MDB");
+    {
+        ParametriConnessione p;
+        p.percorso = file;
+        QString errore;
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore))
+            << errore.toStdString();
+        DatabaseAzienda altra;
+        ASSERT_TRUE(altra.apri(p));
+        for (const int numero : {3, 8}) {
+            ASSERT_TRUE(inserisciRiga(altra,
+                                      QStringLiteral("Impegni da Clienti"),
+                                      {{QStringLiteral("Numero"), numero},
+                                       {QStringLiteral("Serie"), QStringLiteral("A")},
+                                       {QStringLiteral("data"), QDate(2025, 5, 5)},
+                                       {QStringLiteral("Codice Cliente"), QStringLiteral("000012")},
+                                       {QStringLiteral("Numero Movimento"), numero}}));
+            ASSERT_TRUE(inserisciRiga(altra,
+                                      QStringLiteral("Movimenti Magazzino"),
+                                      {{QStringLiteral("Numero Movimento"), numero},
+                                       {QStringLiteral("Numero Riga"), 0},
+                                       {QStringLiteral("Numero"), numero},
+                                       {QStringLiteral("Serie"), QStringLiteral("A")},
+                                       {QStringLiteral("Tipo documento"), QStringLiteral("I")},
+                                       {QStringLiteral("Causale Magazzino"), QStringLiteral("004")},
+                                       {QStringLiteral("Deposito"), QStringLiteral("000001")},
+                                       {QStringLiteral("Codice Articolo"), QStringLiteral("ART2")},
+                                       {QStringLiteral("Quantità"), 5.0}}));
+        }
+    }
+    auto *w = apriFinestra<frmImportImpegni>();
+    auto *nome = campo(w, "txtNomeFile");
+    nome->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(nome, file);
+    QTest::keyClick(nome, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *daNumero = campo(w, "txtDaNumero");
+    ASSERT_TRUE(daNumero->hasFocus());
+    QTest::keyClicks(daNumero, QStringLiteral("1x"));
+    EXPECT_EQ(daNumero->text(), QStringLiteral("1"));
+    QTest::keyClick(daNumero, Qt::Key_Tab);
+    auto *daSerie = campo(w, "txtDaSerie");
+    ASSERT_TRUE(daSerie->hasFocus());
+    QTest::keyClicks(daSerie, QStringLiteral("a"));
+    EXPECT_EQ(campo(w, "txtASerie")->text(), QStringLiteral("a"));
+    QTest::keyClick(daSerie, Qt::Key_Tab);
+    EXPECT_EQ(daSerie->text(), QStringLiteral("A"));
+    auto *aNumero = campo(w, "txtANumero");
+    ASSERT_TRUE(aNumero->hasFocus());
+    QTest::keyClicks(aNumero, QStringLiteral("5"));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(aNumero, Qt::Key_Return);
+    EXPECT_EQ(avvisi.testi(),
+              (QStringList{QStringLiteral("Attenzione gli ordini/impegni selezionati saranno importati.\rSi desidera "
+                                          "proseguire?"),
+                           QStringLiteral("Importati n. 1 ordini/impegni.")}));
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT * FROM \"Impegni da Clienti\""),
+                         {},
+                         {QStringLiteral("Numero"), QStringLiteral("Serie")}),
+              QStringList{QStringLiteral("3/A")});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraImpExpTest);

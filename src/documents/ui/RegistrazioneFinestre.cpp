@@ -6,6 +6,7 @@
 #include "documents/frmCausaliEvasione.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmDocumentiVenditaImpExp.h"
+#include "documents/frmImportImpegni.h"
 #include "documents/frmDocumentiVenditaRitAcc.h"
 #include "documents/frmDocumentiVenditaRitAccFE.h"
 #include "documents/frmDocumentiGenerati.h"
@@ -84,4 +85,5 @@ void RegistraFinestreDocuments()
     // Document interchange with another installation or company.
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaImpExp"),
                                [] { return new frmDocumentiVenditaImpExp; });
+    RegistroFinestre::registra(QStringLiteral("frmImportImpegni"), [] { return new frmImportImpegni; });
 }

@@ -58,6 +58,8 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
                                  QStringLiteral("frmDocumentiVenditaImpExp"),
                                  QStringLiteral("Import/Export documenti di vendita"),
                                  contenuto);
+    // Every frame in sight on the smallest screen the program is used on.
+    resize(900, 610);
     DatabaseAzienda &db = Sessione::corrente().database();
     m_token = TokenFinestra(this, db);
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("Ok"), "dialog-ok", QStyle::SP_DialogOkButton);

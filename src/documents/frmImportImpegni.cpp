@@ -38,7 +38,8 @@ frmImportImpegni::frmImportImpegni(QWidget *parent)
         const QString f = QFileDialog::getOpenFileName(this,
                                                        windowTitle(),
                                                        ui->txtNomeFile->text(),
-                                                       QStringLiteral("Tutti Files (*);;Archivi Corvella (*.mdb *.MDB)"),
+                                                       QStringLiteral(
+                                                           "Tutti Files (*);;Archivi Corvella (*.mdb *.MDB)"),
                                                        &filtro);
         if (!f.isEmpty())
             ui->txtNomeFile->setText(f);
@@ -61,7 +62,8 @@ void frmImportImpegni::Ok()
         avvisi().beep();
         avvisi().messaggio(percorso.isEmpty()
                                ? QStringLiteral("Indicare il file da cui importare i dati.")
-                               : QStringLiteral("File inesistente o percorso non accessibile. Indicare un percorso valido."),
+                               : QStringLiteral(
+                                   "File inesistente o percorso non accessibile. Indicare un percorso valido."),
                            windowTitle(),
                            Avvisi::Icona::Avviso);
         ui->txtNomeFile->setFocus(Qt::OtherFocusReason);
@@ -85,11 +87,10 @@ void frmImportImpegni::Ok()
     DatabaseAzienda &db = Sessione::corrente().database();
     EsitoImportImpegni e;
     QLabel *stato = ui->stbStato;
-    const bool ok = ImportImpegni(db, TokenFinestra(this, db))
-                        .Esegui_Import(percorso, s, e, [stato](const QString &t) {
-                            stato->setText(t);
-                            stato->repaint();
-                        });
+    const bool ok = ImportImpegni(db, TokenFinestra(this, db)).Esegui_Import(percorso, s, e, [stato](const QString &t) {
+        stato->setText(t);
+        stato->repaint();
+    });
     if (!ok)
         return;
     if (e.importati > 0)

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -58,8 +59,6 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
                                  QStringLiteral("frmDocumentiVenditaImpExp"),
                                  QStringLiteral("Import/Export documenti di vendita"),
                                  contenuto);
-    // Every frame in sight on the smallest screen the program is used on.
-    resize(900, 610);
     DatabaseAzienda &db = Sessione::corrente().database();
     m_token = TokenFinestra(this, db);
     QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("Ok"), "dialog-ok", QStyle::SP_DialogOkButton);
@@ -146,6 +145,7 @@ frmDocumentiVenditaImpExp::frmDocumentiVenditaImpExp(QWidget *parent)
         (void) validaIva();
     }
     MessaggioBarraStato(QStringLiteral("Pronto"));
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
 }
 
 frmDocumentiVenditaImpExp::~frmDocumentiVenditaImpExp() = default;

@@ -33,7 +33,7 @@ constexpr int Articoli = 50;
 struct Coppia
 {
     AziendaBench origine, destinazione;
-    QString scambio;      // the exchange file
+    QString scambio;       // the exchange file
     QString scambioGrezzo; // a second one for the raw inserts
     bool pronta = false;
 };
@@ -204,10 +204,11 @@ void BM_ExportGrezzo10000(benchmark::State &state)
     if (!x.apri(p))
         return state.SkipWithError("raw exchange file not opened");
     auto testata = preparaGrezza(x,
-                                 QStringLiteral("INSERT INTO \"ImpExp Documenti Testate\" (\"TipoDocumento\", \"Anno\", "
-                                                "\"Numero\", \"Serie\", \"Data\", \"Codice Cliente\", \"Ragione "
-                                                "Sociale\", \"Codice Pagamento\", \"DepositoScarico\", "
-                                                "\"CausaleMagazzino\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 QStringLiteral(
+                                     "INSERT INTO \"ImpExp Documenti Testate\" (\"TipoDocumento\", \"Anno\", "
+                                     "\"Numero\", \"Serie\", \"Data\", \"Codice Cliente\", \"Ragione "
+                                     "Sociale\", \"Codice Pagamento\", \"DepositoScarico\", "
+                                     "\"CausaleMagazzino\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     auto riga = preparaGrezza(x,
                               QStringLiteral("INSERT INTO \"ImpExp Documenti Righe\" (\"TipoDocumento\", \"Anno\", "
                                              "\"Numero\", \"Serie\", \"Numero Riga\", \"Codice Articolo\", "
@@ -220,16 +221,31 @@ void BM_ExportGrezzo10000(benchmark::State &state)
         for (int d = 1; d <= Documenti; ++d) {
             if (!x.iniziaTransazione())
                 return state.SkipWithError("no transaction");
-            const QVariantList h{QStringLiteral("F"), 2026, d, QStringLiteral(" "), QDate(2026, 1, 1),
-                                 QStringLiteral("000012"), QStringLiteral("Ditta 000012"), QStringLiteral("001"),
-                                 QStringLiteral("000001"), QStringLiteral("001")};
+            const QVariantList h{QStringLiteral("F"),
+                                 2026,
+                                 d,
+                                 QStringLiteral(" "),
+                                 QDate(2026, 1, 1),
+                                 QStringLiteral("000012"),
+                                 QStringLiteral("Ditta 000012"),
+                                 QStringLiteral("001"),
+                                 QStringLiteral("000001"),
+                                 QStringLiteral("001")};
             for (int i = 0; i < h.size(); ++i)
                 testata->bindValue(i, h.at(i));
             bool ok = testata->exec();
             for (int r = 0; ok && r < RighePerDocumento; ++r) {
-                const QVariantList v{QStringLiteral("F"), 2026, d, QStringLiteral(" "), r,
-                                     codiceArticoloBench(1 + r), QStringLiteral("Articolo"), QStringLiteral("PZ"),
-                                     2.0, 3.5, QStringLiteral("022")};
+                const QVariantList v{QStringLiteral("F"),
+                                     2026,
+                                     d,
+                                     QStringLiteral(" "),
+                                     r,
+                                     codiceArticoloBench(1 + r),
+                                     QStringLiteral("Articolo"),
+                                     QStringLiteral("PZ"),
+                                     2.0,
+                                     3.5,
+                                     QStringLiteral("022")};
                 for (int i = 0; i < v.size(); ++i)
                     riga->bindValue(i, v.at(i));
                 ok = riga->exec();
@@ -289,23 +305,41 @@ void BM_ImportGrezzo10000(benchmark::State &state)
         for (int d = 1; d <= Documenti; ++d) {
             if (!db.iniziaTransazione())
                 return state.SkipWithError("no transaction");
-            const QVariantList h{QStringLiteral("FATTURA"), double(base + d), QStringLiteral(""), QDate(2026, 1, 1),
-                                 QStringLiteral("001"), QStringLiteral("C"), QStringLiteral("000012"),
-                                 QStringLiteral("Ditta 000012"), QStringLiteral("001"), QStringLiteral("000001"),
+            const QVariantList h{QStringLiteral("FATTURA"),
+                                 double(base + d),
+                                 QStringLiteral(""),
+                                 QDate(2026, 1, 1),
+                                 QStringLiteral("001"),
+                                 QStringLiteral("C"),
+                                 QStringLiteral("000012"),
+                                 QStringLiteral("Ditta 000012"),
+                                 QStringLiteral("001"),
+                                 QStringLiteral("000001"),
                                  base + d};
             for (int i = 0; i < h.size(); ++i)
                 testata->bindValue(i, h.at(i));
             bool ok = testata->exec();
             for (int r = 0; ok && r < RighePerDocumento; ++r) {
-                const QVariantList v{base + d, r, double(base + d), QStringLiteral(""), QStringLiteral("F"),
-                                     QStringLiteral("000001"), QStringLiteral("001"), codiceArticoloBench(1 + r),
-                                     2.0, 3.5, QStringLiteral("022")};
+                const QVariantList v{base + d,
+                                     r,
+                                     double(base + d),
+                                     QStringLiteral(""),
+                                     QStringLiteral("F"),
+                                     QStringLiteral("000001"),
+                                     QStringLiteral("001"),
+                                     codiceArticoloBench(1 + r),
+                                     2.0,
+                                     3.5,
+                                     QStringLiteral("022")};
                 for (int i = 0; i < v.size(); ++i)
                     riga->bindValue(i, v.at(i));
                 ok = riga->exec();
             }
             if (!ok || !db.confermaTransazione()) {
-                std::fprintf(stderr, "%s %s\n", qPrintable(testata->lastError().text()), qPrintable(riga->lastError().text()));
+                std::fprintf(stderr,
+                             "%s %s\n",
+                             qPrintable(testata->lastError().text()),
+                             qPrintable(riga->lastError().text()));
                 return state.SkipWithError("a raw insert failed");
             }
         }

@@ -166,7 +166,9 @@ TEST_P(FinestraImpExpTest, ImportImpegniDaTastiera)
                                        {QStringLiteral("Quantità"), 5.0}}));
         }
     }
-    auto *w = apriFinestra<frmImportImpegni>();
+    // A dialog: owned by the test, so that no window of it outlives the test.
+    const auto finestra = apri<frmImportImpegni>();
+    frmImportImpegni *w = finestra.get();
     auto *nome = campo(w, "txtNomeFile");
     nome->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(nome, file);

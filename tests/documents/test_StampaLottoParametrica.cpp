@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTableView>
 
 namespace {
 
@@ -189,6 +190,57 @@ TEST_P(StampaLottoParametricaTest, LayoutMancanteEPaginaPiccolaNelRegistro)
     EXPECT_EQ(pagine(pdf.testo()).size(), 2);
     for (const auto &v : avvisi.voci)
         EXPECT_FALSE(v.domanda) << v.testo.toStdString();
+}
+
+// A quote of the list mailed from its user layout goes out with the offer's texts.
+TEST_P(StampaLottoParametricaTest, PreventivoPerEmailConITestiDellOfferta)
+{
+    struct Email final : FinestreStampa, PostaStampa
+    {
+        Email()
+        {
+            installaFinestreStampa(this);
+            installaPostaStampa(this);
+        }
+        ~Email() override
+        {
+            installaFinestreStampa(nullptr);
+            installaPostaStampa(nullptr);
+        }
+        void sceltaDestinazione(SceltaDestinazione &s) override
+        {
+            s.destinazione = 5;
+            s.fileNamePDF = file;
+            s.emailDiretto = true;
+            s.apriDocumento = false;
+        }
+        void sceltaStampante(SuperficieStampa &) override {}
+        void impostaPagina(SuperficieStampa &) override {}
+        void anteprima(SuperficieStampa &, QObject *) override {}
+        QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
+        void inviaDirettamente(const MessaggioEmail &m) override { invii << m; }
+        void componi(const MessaggioEmail &m) override { invii << m; }
+        QString file;
+        QList<MessaggioEmail> invii;
+    } email;
+    email.file = cartella() + QStringLiteral("/offerta.pdf");
+    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa Preventivi\" = 'X'"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = 'acquisti@example.com'"));
+    layout(QStringLiteral("PREVENTIVO"));
+    salvati(QStringLiteral("PREVENTIVO"), QStringLiteral("000012"));
+    frmDocumentiGenerati w;
+    w.imposta(QStringLiteral("PREVENTIVO"), {});
+    w.CaricaTuttiDocumenti();
+    ASSERT_EQ(w.righe().size(), 2);
+    w.griglia()->selectRow(0);
+    EXPECT_TRUE(w.Stampa_Automatica(true));
+    ASSERT_EQ(email.invii.size(), 1);
+    const QString numero = QString::number(w.righe().first().numero);
+    EXPECT_EQ(email.invii.first().destinatario, QStringLiteral("acquisti@example.com"));
+    EXPECT_EQ(email.invii.first().oggetto, QStringLiteral("OFFERTA n. %1 del 10/03/25 - Ditta 000012").arg(numero));
+    EXPECT_EQ(email.invii.first().messaggio,
+              QStringLiteral("Il presente email per inviarvi l'OFFERTA n. %1 del 10/03/2025, intestata a Ditta 000012")
+                  .arg(numero));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaLottoParametricaTest);

@@ -11,13 +11,66 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <dlfcn.h>
 #include <odbcinst.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <type_traits>
+
 namespace {
 
 using Voci = QList<QPair<QString, QString>>;
+
+// unixODBC's installer library, loaded at the first call on data sources rather than with the
+// program: most sessions never touch one, and the program starts without it.
+struct Installatore
+{
+    decltype(&::SQLGetConfigMode) SQLGetConfigMode;
+    decltype(&::SQLSetConfigMode) SQLSetConfigMode;
+    decltype(&::SQLInstallerError) SQLInstallerError;
+    decltype(&::SQLWriteDSNToIni) SQLWriteDSNToIni;
+    decltype(&::SQLWritePrivateProfileString) SQLWritePrivateProfileString;
+    decltype(&::SQLRemoveDSNFromIni) SQLRemoveDSNFromIni;
+    decltype(&::SQLGetInstalledDrivers) SQLGetInstalledDrivers;
+    decltype(&::SQLValidDSN) SQLValidDSN;
+};
+
+// The functions, or nullptr when the library cannot be loaded: then no data source is valid and
+// no driver installed.
+const Installatore *installatore()
+{
+    static Installatore f{};
+    static const bool caricate = [] {
+        void *h = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            qWarning() << "ODBC:" << dlerror();
+            return false;
+        }
+        bool ok = true;
+        const auto prendi = [&](auto &puntatore, const char *nome) {
+            puntatore = reinterpret_cast<std::remove_reference_t<decltype(puntatore)>>(dlsym(h, nome));
+            ok = ok && puntatore;
+        };
+        prendi(f.SQLGetConfigMode, "SQLGetConfigMode");
+        prendi(f.SQLSetConfigMode, "SQLSetConfigMode");
+        prendi(f.SQLInstallerError, "SQLInstallerError");
+        prendi(f.SQLWriteDSNToIni, "SQLWriteDSNToIni");
+        prendi(f.SQLWritePrivateProfileString, "SQLWritePrivateProfileString");
+        prendi(f.SQLRemoveDSNFromIni, "SQLRemoveDSNFromIni");
+        prendi(f.SQLGetInstalledDrivers, "SQLGetInstalledDrivers");
+        prendi(f.SQLValidDSN, "SQLValidDSN");
+        return ok;
+    }();
+    return caricate ? &f : nullptr;
+}
+
+// Reached only past ValidaDSN() or DriverOdbcInstallato(), which refuse everything without the
+// library.
+const Installatore &odbc()
+{
+    return *installatore();
+}
 
 // Every call works on the user's data sources, whatever the mode left by another caller.
 class ModoUtente
@@ -25,11 +78,11 @@ class ModoUtente
 public:
     ModoUtente()
     {
-        if (!SQLGetConfigMode(&m_precedente))
+        if (!odbc().SQLGetConfigMode(&m_precedente))
             m_precedente = ODBC_BOTH_DSN;
-        SQLSetConfigMode(ODBC_USER_DSN);
+        odbc().SQLSetConfigMode(ODBC_USER_DSN);
     }
-    ~ModoUtente() { SQLSetConfigMode(m_precedente); }
+    ~ModoUtente() { odbc().SQLSetConfigMode(m_precedente); }
 
 private:
     UWORD m_precedente = ODBC_BOTH_DSN;
@@ -45,7 +98,7 @@ void registraErrore(const char *dove)
     DWORD codice = 0;
     char messaggio[SQL_MAX_MESSAGE_LENGTH] = {};
     WORD lunghezza = 0;
-    if (SQLInstallerError(1, &codice, messaggio, sizeof messaggio, &lunghezza) == SQL_SUCCESS)
+    if (odbc().SQLInstallerError(1, &codice, messaggio, sizeof messaggio, &lunghezza) == SQL_SUCCESS)
         qWarning() << "ODBC:" << dove << codice << messaggio;
     else
         qWarning() << "ODBC:" << dove;
@@ -76,18 +129,18 @@ bool scriviDSN(const QString &nome, const QString &driver, const Voci &voci)
             return false;
     ModoUtente modo;
     const QByteArray n = testo(nome);
-    if (!SQLWriteDSNToIni(n.constData(), testo(driver).constData())) {
+    if (!odbc().SQLWriteDSNToIni(n.constData(), testo(driver).constData())) {
         registraErrore("SQLWriteDSNToIni");
         return false;
     }
     proteggiFile();
     for (const auto &[chiave, valore] : voci)
-        if (!SQLWritePrivateProfileString(n.constData(),
-                                          testo(chiave).constData(),
-                                          testo(valore).constData(),
-                                          "odbc.ini")) {
+        if (!odbc().SQLWritePrivateProfileString(n.constData(),
+                                                 testo(chiave).constData(),
+                                                 testo(valore).constData(),
+                                                 "odbc.ini")) {
             registraErrore("SQLWritePrivateProfileString");
-            SQLRemoveDSNFromIni(n.constData());
+            odbc().SQLRemoveDSNFromIni(n.constData());
             return false;
         }
     proteggiFile();
@@ -113,9 +166,11 @@ QString DriverOdbc(MotoreDb motore)
 
 bool DriverOdbcInstallato(const QString &driver)
 {
+    if (!installatore())
+        return false;
     char elenco[8192] = {};
     WORD usati = 0;
-    if (!SQLGetInstalledDrivers(elenco, sizeof elenco, &usati))
+    if (!odbc().SQLGetInstalledDrivers(elenco, sizeof elenco, &usati))
         return false;
     for (const char *p = elenco; *p && p < elenco + sizeof elenco; p += qstrlen(p) + 1)
         if (QString::fromUtf8(p) == driver)
@@ -126,7 +181,7 @@ bool DriverOdbcInstallato(const QString &driver)
 bool ValidaDSN(const QString &nome)
 {
     const QByteArray n = testo(nome);
-    return !nome.trimmed().isEmpty() && SQLValidDSN(n.constData());
+    return !nome.trimmed().isEmpty() && installatore() && odbc().SQLValidDSN(n.constData());
 }
 
 bool RimuoviDSNAccess(const QString &nome)
@@ -136,7 +191,7 @@ bool RimuoviDSNAccess(const QString &nome)
     ModoUtente modo;
     if (!esisteDSN(nome))
         return false;
-    if (!SQLRemoveDSNFromIni(testo(nome).constData())) {
+    if (!odbc().SQLRemoveDSNFromIni(testo(nome).constData())) {
         registraErrore("SQLRemoveDSNFromIni");
         return false;
     }

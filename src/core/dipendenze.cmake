@@ -20,9 +20,10 @@ file(GLOB_RECURSE _tab CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/tabelle/*.tab
 qt_add_resources(corvella_core schema_corvella PREFIX /schema BASE ${CMAKE_SOURCE_DIR}/src FILES ${_tab})
 # QtGui for the desktop's opening of documents and addresses (QDesktopServices).
 target_link_libraries(corvella_core PRIVATE Qt6::Gui)
-# unixODBC's installer library for the user data sources of outside programs.
+# unixODBC's installer header for the user data sources of outside programs; the library is loaded
+# at the first call on a data source (core/OrigineDatiOdbc.cpp), not with the program.
 pkg_check_modules(CORVELLA_ODBC REQUIRED IMPORTED_TARGET odbcinst)
-target_link_libraries(corvella_core PRIVATE PkgConfig::CORVELLA_ODBC)
+target_include_directories(corvella_core PRIVATE ${CORVELLA_ODBC_INCLUDE_DIRS})
 # The text collation and SQL functions as a SQLite loadable extension for outside tools (the
 # sqlite3 shell, the ODBC driver), compiled from the program's own source, beside the program.
 # SQLite reaches it through the loader's function table only; only its entry is exported.

@@ -1,7 +1,6 @@
 #include "shell/BarraComandi.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace BarraComandi {
@@ -406,8 +405,14 @@ bool bandaSenzaDiritti(const Banda &b)
 
 bool pulsantePersonalizzato(const QString &nomeVoce)
 {
-    static const QRegularExpression re(QStringLiteral("^mnuP([1-9]|10)$"));
-    return re.match(nomeVoce).hasMatch();
+    // "mnuP1" to "mnuP10"; asked for every command while the bars are built at start, so without
+    // compiling a pattern.
+    const QStringView numero = QStringView(nomeVoce).mid(4);
+    if (!nomeVoce.startsWith(QLatin1String("mnuP")) || numero.isEmpty() || numero.size() > 2)
+        return false;
+    if (numero.size() == 2)
+        return numero == QLatin1String("10");
+    return numero.at(0) >= u'1' && numero.at(0) <= u'9';
 }
 
 } // namespace BarraComandi

@@ -379,3 +379,13 @@ TEST_F(EsecutoreComandiTest, ToolsWhoseWindowIsMissingAreDisabledAndClicksReachT
 } // namespace
 
 #include "test_EsecutoreComandi.moc"
+
+// The ten custom buttons by name: one to ten, no leading zero, nothing around the number.
+TEST(PulsantiPersonalizzati, OnlyMnuPOneToTen)
+{
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(BarraComandi::pulsantePersonalizzato(QStringLiteral("mnuP%1").arg(i))) << i;
+    for (const char *nome :
+         {"mnuP", "mnuP0", "mnuP01", "mnuP11", "mnuP100", "mnuPx", "mnuP1 ", " mnuP1", "MNUP1", "mnuQ1", "mnuPrezzi", ""})
+        EXPECT_FALSE(BarraComandi::pulsantePersonalizzato(QString::fromLatin1(nome))) << nome;
+}

@@ -7,10 +7,7 @@
 
 namespace {
 
-const QString E = QStringLiteral(
-    "SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0) + COALESCE(c.\"Quantità Carichi\", 0) + "
-    "COALESCE(c.\"Quantità altri Carichi\", 0) - COALESCE(c.\"Quantità Scarichi\", 0) - "
-    "COALESCE(c.\"Quantità altri Scarichi\", 0))");
+const QString E = QStringLiteral("SUM(") + EspressioneEsistenza(QStringLiteral("c")) + QLatin1Char(')');
 const QString D = QStringLiteral(
     "SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0) + COALESCE(c.\"Quantità Carichi\", 0) + "
     "COALESCE(c.\"Quantità altri Carichi\", 0) - COALESCE(c.\"Quantità Scarichi\", 0) - "
@@ -41,6 +38,14 @@ std::optional<QList<double>> perDeposito(DatabaseAzienda &db, const QString &dep
 }
 
 } // namespace
+
+QString EspressioneEsistenza(const QString &alias)
+{
+    return QStringLiteral("(COALESCE(%1.\"Quantità Giacenza Iniziale\", 0) + COALESCE(%1.\"Quantità Carichi\", 0) + "
+                          "COALESCE(%1.\"Quantità altri Carichi\", 0) - COALESCE(%1.\"Quantità Scarichi\", 0) - "
+                          "COALESCE(%1.\"Quantità altri Scarichi\", 0))")
+        .arg(alias);
+}
 
 double GetEsistenzaTotaleArticolo(DatabaseAzienda &db, const QString &articolo)
 {

@@ -7,6 +7,8 @@ class DatabaseAzienda;
 // Stock on hand (Esistenza) and availability (Disponibilità) from the stock progressives, and
 // the quantities released production orders still require. Codes are compared as passed.
 
+// The stock on hand of one progressive row of [Contabile Articoli] under `alias`, as SQL.
+QString EspressioneEsistenza(const QString &alias);
 double GetEsistenzaTotaleArticolo(DatabaseAzienda &db, const QString &articolo);
 double GetDisponibilitaTotaleArticolo(DatabaseAzienda &db, const QString &articolo);
 double GetEsistenzaDeposito(DatabaseAzienda &db, const QString &deposito, const QString &articolo);

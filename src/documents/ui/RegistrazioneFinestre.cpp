@@ -30,6 +30,9 @@
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmTipoDistintaRSM.h"
 #include "documents/frmScadenzeDocumento.h"
+#include "documents/frmSituazioneOrdImp.h"
+#include "documents/frmStampaOrdiniImpegniArticolo.h"
+#include "documents/frmStampaOrdiniImpegniCliFor.h"
 
 void RegistraFinestreDocuments()
 {
@@ -37,6 +40,12 @@ void RegistraFinestreDocuments()
     RegistroFinestre::registra(QStringLiteral("frmCausaliEvasione"), [] { return new frmCausaliEvasione; });
     RegistroFinestre::registra(QStringLiteral("frmCaricoScaricoOrdImp"), [] { return new frmCaricoScaricoOrdImp; });
     RegistroFinestre::registra(QStringLiteral("frmVarLotti"), [] { return new frmVarLotti; });
+    // The order books and the order situation.
+    RegistroFinestre::registra(QStringLiteral("frmSituazioneOrdImp"), [] { return new frmSituazioneOrdImp; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaOrdiniImpegniArticolo"),
+                               [] { return new frmStampaOrdiniImpegniArticolo; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaOrdiniImpegniCliFor"),
+                               [] { return new frmStampaOrdiniImpegniCliFor; });
     // Dialogs of the document window, known by name for the program's walk.
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaRitAcc"),
                                [] { return new frmDocumentiVenditaRitAcc; });

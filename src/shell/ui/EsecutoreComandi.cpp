@@ -282,8 +282,12 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
         mostraModale(w, comando);
         if (c->speciale == Speciale::DopoEmail && p)
             Sessione::corrente().consegna.FormMessaggioEmail = p.data();
-        if (p)
+        // Unnamed while its deletion waits: the next command of the same window makes a new
+        // one, with that command's caption, instead of showing this one as it goes.
+        if (p) {
+            p->setObjectName(QString());
             p->deleteLater();
+        }
         if (c->speciale == Speciale::DopoPulsanti && dopoPulsanti)
             dopoPulsanti();
         return;

@@ -1,0 +1,214 @@
+#include "documents/frmStampaOrdiniImpegniArticolo.h"
+#include "ui_frmStampaOrdiniImpegniArticolo.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
+#include "documents/OrdiniPerArticolo.h"
+#include "documents/ui/CampiOrdiniImpegni.h"
+#include "lookup/ui/CampiCodice.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
+    : FinestraStampa(parent)
+    , ui(std::make_unique<Ui::frmStampaOrdiniImpegniArticolo>())
+{
+    ui->setupUi(this);
+    preparaStampa();
+    CampiOrdiniImpegni::date(*m_campi, {ui->txtDaDataOr, ui->txtADataOr, ui->txtDaDataEv, ui->txtADataEv});
+    CampoCodice parte = CampiOrdiniImpegni::controparte([this] { return tipoDocumento(); }, false);
+    parte.descrizione = ui->txtdaRagSoc;
+    codiceArchivio(ui->txtDaCodice, parte);
+    parte.descrizione = ui->txtaRagSoc;
+    codiceArchivio(ui->txtACodice, parte);
+    // The item fields never refuse: a code missing from the items leaves an empty description
+    // (with a beep in the first one).
+    for (auto [codice, descrizione] : {std::pair{ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo},
+                                       std::pair{ui->txtACodiceArticolo, ui->txtADescrizioneArticolo}}) {
+        m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
+        m_campi->validazione(codice, [this, codice, descrizione] {
+            const QString k = codice->text().trimmed().toUpper();
+            codice->setText(k);
+            if (k.isEmpty()) {
+                descrizione->clear();
+                return true;
+            }
+            const auto d = OrdiniPerArticolo::descrizioneArticolo(Sessione::corrente().database(), k);
+            if (!d && codice == ui->txtDaCodiceArticolo)
+                avvisi().beep();
+            descrizione->setText(d.value_or(QString()));
+            return true;
+        });
+        CollegaF4(*m_campi, codice, [](clsRicerca &r, const QString &t) {
+            return r.F4Articoli(t, Sessione::corrente().database().parametri());
+        });
+    }
+    codiceArchivio(ui->txtCodiceFornitore,
+                   CampiCodice::fornitore(ui->txtRagioneSocialeFornitore)
+                       .avviso(QStringLiteral("Codice fornitore non in archivio."))
+                       .conTitolo(QStringLiteral("STAMPA - Codice fornitore")));
+    codiceArchivio(ui->txtAgente,
+                   CampiCodice::agente(ui->txtRagAgente).avviso(QStringLiteral("Codice non in archivio.")));
+    for (QLineEdit *e : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo}) {
+        m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
+        e->installEventFilter(this);
+    }
+    m_campi->validazione(ui->txtCodiceGruppo, [this] { return validaGruppo(); });
+    m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return validaSottogruppo(); });
+    for (QRadioButton *o : {ui->optOrdini, ui->optImpegni, ui->optEntrambi})
+        connect(o, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                cambiaTipo();
+        });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (ora && isAncestorOf(ora))
+            ui->lblStato->setText(ora->statusTip());
+    });
+}
+
+frmStampaOrdiniImpegniArticolo::~frmStampaOrdiniImpegniArticolo()
+{
+    // The focus moves while the base is destroyed: the handler must not reach these members.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QString frmStampaOrdiniImpegniArticolo::tipoDocumento() const
+{
+    return ui->optImpegni->isChecked()    ? QStringLiteral("I")
+           : ui->optEntrambi->isChecked() ? QStringLiteral("E")
+                                          : QStringLiteral("O");
+}
+
+void frmStampaOrdiniImpegniArticolo::cambiaTipo()
+{
+    const QString t = tipoDocumento();
+    CampiOrdiniImpegni::etichetteControparte(t, ui->lblDaCliFor, ui->lblACliFor);
+    // The names follow the kind: suppliers for orders, customers for commitments, none for both.
+    for (auto [codice, nome] : {std::pair{ui->txtDaCodice, ui->txtdaRagSoc}, std::pair{ui->txtACodice, ui->txtaRagSoc}})
+        nome->setText(CampiOrdiniImpegni::nomeControparte(t, codice->text().trimmed()));
+}
+
+bool frmStampaOrdiniImpegniArticolo::validaGruppo()
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString g = ui->txtCodiceGruppo->text().trimmed().toUpper();
+    ui->txtCodiceGruppo->setText(g);
+    if (g.isEmpty()) {
+        ui->txtDescrizioneGruppo->clear();
+        return true;
+    }
+    const auto d = OrdiniPerArticolo::descrizioneGruppo(Sessione::corrente().database(), g, QString());
+    if (!d) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice gruppo merceologico non in archivio."),
+                     QStringLiteral("STAMPA - Gruppo merceologico"));
+        ui->txtCodiceGruppo->selectAll();
+        return false;
+    }
+    ui->txtDescrizioneGruppo->setText(*d);
+    return true;
+}
+
+bool frmStampaOrdiniImpegniArticolo::validaSottogruppo()
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString s = ui->txtCodiceSottogruppo->text().trimmed().toUpper();
+    ui->txtCodiceSottogruppo->setText(s);
+    if (s.isEmpty()) {
+        ui->txtDescrizioneSottogruppo->clear();
+        return true;
+    }
+    const auto d = OrdiniPerArticolo::descrizioneGruppo(Sessione::corrente().database(), ui->txtCodiceGruppo->text(), s);
+    if (!d) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice sottogruppo merceologico non in archivio."),
+                     QStringLiteral("STAMPA - Sottogruppo merceologico"));
+        ui->txtCodiceSottogruppo->clear();
+        return false;
+    }
+    ui->txtDescrizioneSottogruppo->setText(*d);
+    return true;
+}
+
+void frmStampaOrdiniImpegniArticolo::f4Gruppo()
+{
+    ApriRicercaDaCampo(
+        ui->txtCodiceGruppo,
+        [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, Sessione::corrente().database().parametri()); },
+        [this] {
+            activateWindow();
+            const QString r = ui->txtCodiceGruppo->text();
+            ui->txtCodiceGruppo->setText(r.left(2).trimmed());
+            (void) validaGruppo();
+            const QString s = r.mid(3, 3).trimmed();
+            ui->txtCodiceSottogruppo->setText(s);
+            if (s.isEmpty())
+                ui->txtDescrizioneSottogruppo->clear();
+            else
+                (void) validaSottogruppo();
+            ui->txtCodiceGruppo->setFocus(Qt::OtherFocusReason);
+            ui->txtCodiceGruppo->selectAll();
+        });
+}
+
+bool frmStampaOrdiniImpegniArticolo::eventFilter(QObject *o, QEvent *e)
+{
+    // F4 in the group or in the subgroup: the group lookup fills both.
+    if (e->type() == QEvent::KeyPress && (o == ui->txtCodiceGruppo || o == ui->txtCodiceSottogruppo)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {
+            f4Gruppo();
+            return true;
+        }
+    }
+    return FinestraStampa::eventFilter(o, e);
+}
+
+SelezioneOrdiniArticolo frmStampaOrdiniImpegniArticolo::selezione() const
+{
+    SelezioneOrdiniArticolo s;
+    s.tipoDocumento = tipoDocumento();
+    s.statoEvasione = ui->optEvasi->isChecked() ? QStringLiteral("E")
+                      : ui->Inevasi->isChecked() ? QStringLiteral("I")
+                                                 : QString();
+    s.daDataOrdine = ui->txtDaDataOr->data();
+    s.aDataOrdine = ui->txtADataOr->data();
+    s.daDataEvasione = ui->txtDaDataEv->data();
+    s.aDataEvasione = ui->txtADataEv->data();
+    s.daCliFor = ui->txtDaCodice->text().trimmed();
+    s.aCliFor = ui->txtACodice->text().trimmed();
+    s.daRagSoc = ui->txtdaRagSoc->text();
+    s.aRagSoc = ui->txtaRagSoc->text();
+    s.daArticolo = ui->txtDaCodiceArticolo->text().trimmed();
+    s.aArticolo = ui->txtACodiceArticolo->text().trimmed();
+    s.daDescrizione = ui->txtDaDescrizioneArticolo->text();
+    s.aDescrizione = ui->txtADescrizioneArticolo->text();
+    s.gruppo = ui->txtCodiceGruppo->text().trimmed();
+    s.desGruppo = ui->txtDescrizioneGruppo->text();
+    s.sottogruppo = ui->txtCodiceSottogruppo->text().trimmed();
+    s.desSottogruppo = ui->txtDescrizioneSottogruppo->text();
+    s.fornitore = ui->txtCodiceFornitore->text().trimmed();
+    s.ragFornitore = ui->txtRagioneSocialeFornitore->text();
+    s.agente = ui->txtAgente->text().trimmed();
+    s.ragAgente = ui->txtRagAgente->text();
+    return s;
+}
+
+bool frmStampaOrdiniImpegniArticolo::Stampa()
+{
+    avvisi().cursoreAttesa(true);
+    OrdiniPerArticolo libro(Sessione::corrente().database());
+    const bool ok = libro.stampa(Sessione::corrente().IdPostazione, selezione(), this);
+    avvisi().cursoreAttesa(false);
+    return ok;
+}

@@ -1,0 +1,76 @@
+#include "documents/frmStampaOrdiniImpegniCliFor.h"
+#include "ui_frmStampaOrdiniImpegniCliFor.h"
+
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Avvisi.h"
+#include "core/Sessione.h"
+#include "documents/StampeOrdiniImpegni.h"
+#include "documents/ui/CampiOrdiniImpegni.h"
+
+#include <QApplication>
+
+frmStampaOrdiniImpegniCliFor::frmStampaOrdiniImpegniCliFor(QWidget *parent)
+    : FinestraStampa(parent)
+    , ui(std::make_unique<Ui::frmStampaOrdiniImpegniCliFor>())
+{
+    ui->setupUi(this);
+    preparaStampa();
+    CampiOrdiniImpegni::date(*m_campi, {ui->txtDaDataOr, ui->txtADataOr, ui->txtDaDataEv, ui->txtADataEv});
+    const auto tipo = [this] { return tipoDocumento(); };
+    CampoCodice parte = CampiOrdiniImpegni::controparte(tipo, true);
+    parte.descrizione = ui->txtdaRagSoc;
+    codiceArchivio(ui->txtDaCodice, parte);
+    parte = CampiOrdiniImpegni::controparte(tipo, false);
+    parte.descrizione = ui->txtaRagSoc;
+    codiceArchivio(ui->txtACodice, parte);
+    m_campi->aggiungi(ui->txtNumeroDocCon, GestoreCampi::Aspetto::Campo);
+    // The names already shown stay as they are when the kind changes.
+    for (QRadioButton *o : {ui->optOrdini, ui->optImpegni})
+        connect(o, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                CampiOrdiniImpegni::etichetteControparte(tipoDocumento(), ui->lblDaCliFor, ui->lblACliFor);
+        });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (ora && isAncestorOf(ora))
+            ui->lblStato->setText(ora->statusTip());
+    });
+}
+
+frmStampaOrdiniImpegniCliFor::~frmStampaOrdiniImpegniCliFor()
+{
+    // The focus moves while the base is destroyed: the handler must not reach these members.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QString frmStampaOrdiniImpegniCliFor::tipoDocumento() const
+{
+    return ui->optImpegni->isChecked() ? QStringLiteral("I") : QStringLiteral("O");
+}
+
+SelezioneOrdiniCliFor frmStampaOrdiniImpegniCliFor::selezione() const
+{
+    SelezioneOrdiniCliFor s;
+    s.tipoDocumento = tipoDocumento();
+    s.statoEvasione = ui->optEvasi->isChecked() ? QStringLiteral("E")
+                      : ui->Inevasi->isChecked() ? QStringLiteral("I")
+                                                 : QString();
+    s.daDataOrdine = ui->txtDaDataOr->data();
+    s.aDataOrdine = ui->txtADataOr->data();
+    s.daDataEvasione = ui->txtDaDataEv->data();
+    s.aDataEvasione = ui->txtADataEv->data();
+    s.daCliFor = ui->txtDaCodice->text().trimmed();
+    s.aCliFor = ui->txtACodice->text().trimmed();
+    s.daRagSoc = ui->txtdaRagSoc->text();
+    s.aRagSoc = ui->txtaRagSoc->text();
+    s.numeroDocControparte = ui->txtNumeroDocCon->text();
+    return s;
+}
+
+bool frmStampaOrdiniImpegniCliFor::Stampa()
+{
+    avvisi().cursoreAttesa(true);
+    const bool ok = StampeOrdiniImpegni::stampa(Sessione::corrente().database(), StampaRichiesta, selezione(), this);
+    avvisi().cursoreAttesa(false);
+    return ok;
+}

@@ -85,7 +85,11 @@ QString dove(const SelezioneOrdiniArticolo &s, QVariantList &valori)
 // Rows without a fulfilment date come first on both engines (one sorts Null first, the other
 // last); the document keys after the date make the order total, so the print follows the rows
 // in the order their availability was added up.
-QString ordineRighe(const QString &dev, const QString &dat, const QString &num, const QString &ser, const QString &rig,
+QString ordineRighe(const QString &dev,
+                    const QString &dat,
+                    const QString &num,
+                    const QString &ser,
+                    const QString &rig,
                     const QString &tipo)
 {
     return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2, %3, %4, %5, %6")
@@ -110,7 +114,8 @@ QString OrdiniPerArticolo::titolo(const QString &tipoDocumento)
 std::optional<QString> OrdiniPerArticolo::descrizioneArticolo(DatabaseAzienda &db, const QString &articolo)
 {
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
                   {articolo})
         || !q.next())
         return std::nullopt;
@@ -118,8 +123,8 @@ std::optional<QString> OrdiniPerArticolo::descrizioneArticolo(DatabaseAzienda &d
 }
 
 std::optional<QString> OrdiniPerArticolo::descrizioneGruppo(DatabaseAzienda &db,
-                                                          const QString &gruppo,
-                                                          const QString &sottogruppo)
+                                                            const QString &gruppo,
+                                                            const QString &sottogruppo)
 {
     // The group's own row has the subgroup " ".
     const QString s = sottogruppo.trimmed().isEmpty() ? QStringLiteral(" ") : sottogruppo.trimmed();
@@ -143,26 +148,33 @@ bool OrdiniPerArticolo::elabora(const QString &postazione, const SelezioneOrdini
     // The running availability of each deposit, item and lot is a running sum over its rows,
     // taken as the rows are written. A Null part of the key counts as empty, so rows of another
     // item never join its sum.
-    const QString disponibilita =
-        QStringLiteral("COALESCE(u.esi, 0) + SUM(u.mov) OVER (PARTITION BY COALESCE(u.dep, ''), COALESCE(u.art, ''), "
-                       "u.lot ORDER BY %1 ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)")
-            .arg(ordineRighe(QStringLiteral("u.dev"),
-                             QStringLiteral("u.dat"),
-                             QStringLiteral("u.num"),
-                             QStringLiteral("u.ser"),
-                             QStringLiteral("u.rig"),
-                             QStringLiteral("u.tipo")));
-    const QString sql =
-        QStringLiteral(
-            "INSERT INTO \"%1\" (\"ClientName\", \"Deposito\", \"Codice Articolo\", \"Lotto\", \"Descrizione Articolo\", "
-            "\"Descrizione Articolo 2\", \"Unita Misura\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", "
-            "\"Tipo documento\", \"Data\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Evasione\", \"Quantità\", "
-            "\"Quantità Evasa\", \"Residuo\", \"Esistenza\", \"DisponibilitàProg\", \"Scorta Minima\", "
-            "\"Scorta Massima\", \"Situazione\") "
-            "SELECT ?, dep, art, lot, des, des2, um, tcf, cod, rag, tipo, dat, num, ser, rig, dev, qta, eva, res, esi, "
-            "disp, smin, smax, CASE WHEN disp > COALESCE(smax, 0) THEN '%2' WHEN disp < COALESCE(smin, 0) "
-            "THEN '%3' ELSE '' END FROM (SELECT u.*, %4 AS disp FROM (%5) u) w")
-            .arg(Tabella, SopraScortaMassima, SottoScortaMinima, disponibilita, parti.join(QStringLiteral(" UNION ALL ")));
+    const QString disponibilita
+        = QStringLiteral("COALESCE(u.esi, 0) + SUM(u.mov) OVER (PARTITION BY COALESCE(u.dep, ''), COALESCE(u.art, ''), "
+                         "u.lot ORDER BY %1 ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)")
+              .arg(ordineRighe(QStringLiteral("u.dev"),
+                               QStringLiteral("u.dat"),
+                               QStringLiteral("u.num"),
+                               QStringLiteral("u.ser"),
+                               QStringLiteral("u.rig"),
+                               QStringLiteral("u.tipo")));
+    const QString sql
+        = QStringLiteral(
+              "INSERT INTO \"%1\" (\"ClientName\", \"Deposito\", \"Codice Articolo\", \"Lotto\", \"Descrizione "
+              "Articolo\", "
+              "\"Descrizione Articolo 2\", \"Unita Misura\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione "
+              "Sociale\", "
+              "\"Tipo documento\", \"Data\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Evasione\", \"Quantità\", "
+              "\"Quantità Evasa\", \"Residuo\", \"Esistenza\", \"DisponibilitàProg\", \"Scorta Minima\", "
+              "\"Scorta Massima\", \"Situazione\") "
+              "SELECT ?, dep, art, lot, des, des2, um, tcf, cod, rag, tipo, dat, num, ser, rig, dev, qta, eva, res, "
+              "esi, "
+              "disp, smin, smax, CASE WHEN disp > COALESCE(smax, 0) THEN '%2' WHEN disp < COALESCE(smin, 0) "
+              "THEN '%3' ELSE '' END FROM (SELECT u.*, %4 AS disp FROM (%5) u) w")
+              .arg(Tabella,
+                   SopraScortaMassima,
+                   SottoScortaMinima,
+                   disponibilita,
+                   parti.join(QStringLiteral(" UNION ALL ")));
     TransazioneAzienda tr(m_db);
     Query cancella(m_db);
     if (!tr.valida()
@@ -226,12 +238,8 @@ bool OrdiniPerArticolo::stampa(const QString &postazione, const SelezioneOrdiniA
     };
     const QString quantita = MascheraDecimali(Sessione::corrente().azienda.DecimaliQuantita);
     StampaArchivio::Testi formati;
-    for (const char *c : {"txtQuantità",
-                          "txtQuantitàEvasa",
-                          "txtResiduo",
-                          "txtDisponibilitàProg",
-                          "txtScortaMinima",
-                          "txtScortaMassima"})
+    for (const char *c :
+         {"txtQuantità", "txtQuantitàEvasa", "txtResiduo", "txtDisponibilitàProg", "txtScortaMinima", "txtScortaMassima"})
         formati.append({QString::fromUtf8(c), quantita});
     return StampaArchivio::stampa(m_db,
                                   titolo(s.tipoDocumento),

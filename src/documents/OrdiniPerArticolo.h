@@ -45,7 +45,9 @@ public:
     // An item's description; nullopt when the item is missing.
     static std::optional<QString> descrizioneArticolo(DatabaseAzienda &db, const QString &articolo);
     // The description of a merchandise group (empty subgroup) or subgroup; nullopt when missing.
-    static std::optional<QString> descrizioneGruppo(DatabaseAzienda &db, const QString &gruppo, const QString &sottogruppo);
+    static std::optional<QString> descrizioneGruppo(DatabaseAzienda &db,
+                                                    const QString &gruppo,
+                                                    const QString &sottogruppo);
     // Fills, then asks the destination and prints; false when nothing was printed.
     bool stampa(const QString &postazione, const SelezioneOrdiniArticolo &s, QObject *finestra);
 

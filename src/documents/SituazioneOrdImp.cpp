@@ -41,13 +41,14 @@ bool SituazioneOrdImp::elabora(Tipo tipo, const QString &codice, Stato stato, co
         dove += QStringLiteral(" AND \"Quantità\" - \"Quantità Evasa\" <= 0");
     // Rows without a fulfilment date come first on both engines.
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Tipo documento\", \"Codice Cliente\", \"Ragione Sociale\", \"Codice Articolo\", "
-                                 "\"Descrizione Articolo\", \"Unita Misura\", \"Quantità\", \"Quantità Evasa\", "
-                                 "\"Data Evasione\", \"Numero\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
-                                 "\"Prezzo Unitario\", \"1°sconto\", \"2°sconto\", \"Libero1\", \"Libero2\", "
-                                 "\"Libero3\" FROM \"Movimenti Magazzino\" WHERE %1 AND \"Tipo documento\" IN ('O', 'I') "
-                                 "ORDER BY CASE WHEN \"Data Evasione\" IS NULL THEN 0 ELSE 1 END, \"Data Evasione\", "
-                                 "\"Numero Movimento\", \"Numero Riga\"")
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Tipo documento\", \"Codice Cliente\", \"Ragione Sociale\", \"Codice Articolo\", "
+                      "\"Descrizione Articolo\", \"Unita Misura\", \"Quantità\", \"Quantità Evasa\", "
+                      "\"Data Evasione\", \"Numero\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
+                      "\"Prezzo Unitario\", \"1°sconto\", \"2°sconto\", \"Libero1\", \"Libero2\", "
+                      "\"Libero3\" FROM \"Movimenti Magazzino\" WHERE %1 AND \"Tipo documento\" IN ('O', 'I') "
+                      "ORDER BY CASE WHEN \"Data Evasione\" IS NULL THEN 0 ELSE 1 END, \"Data Evasione\", "
+                      "\"Numero Movimento\", \"Numero Riga\"")
                       .arg(dove),
                   valori))
         return false;

@@ -11,7 +11,7 @@ class DatabaseAzienda;
 // One row of the order and commitment situation, as stored (the window formats it).
 struct RigaSituazioneOrdImp
 {
-    QString tipo; // "O" supplier order, "I" commitment
+    QString tipo;                // "O" supplier order, "I" commitment
     QString codice, descrizione; // the counterpart of an item's row, the item of a counterpart's
     QString unitaMisura;
     double quantita = 0;

@@ -114,15 +114,16 @@ IstruzioneReport sqlPerData(const SelezioneOrdiniCliFor &s)
 {
     IstruzioneReport r;
     const QString da = origine(s, r.valori);
-    r.sql = QStringLiteral("SELECT h.\"Data DDT\" AS \"DataEvasioneTestata\", h.\"Data\", h.\"Tipo documento\", "
-                           "h.\"Numero\", h.\"Serie\", h.\"Tipo cli/for\", h.\"Codice Cliente\", h.\"Ragione Sociale\", "
-                           "m.\"Numero Riga\", h.\"Numero Movimento\", h.\"Annotazioni\", h.\"Riferimenti\", "
-                           "m.\"Codice Articolo\", m.\"Descrizione Articolo\", m.\"Descrizione Articolo 2\", "
-                           "m.\"Unita Misura\", m.\"Quantità\", m.\"Prezzo Unitario\", m.\"1°sconto\", m.\"2°sconto\", "
-                           "h.\"Sconto Pagamento %\", h.\"Sconto (cliente)%\", h.\"Sconto2 (cliente)%\", "
-                           "m.\"Codice Iva\", m.\"Quantità Evasa\", %1 AS \"Residuo\", h.\"Totale Imponibile\", "
-                           "h.\"Totale Documento\", m.\"Data Evasione\" %2 "
-                           "ORDER BY h.\"Data DDT\", h.\"Numero\", h.\"Serie\", m.\"Numero Riga\"")
+    r.sql = QStringLiteral(
+                "SELECT h.\"Data DDT\" AS \"DataEvasioneTestata\", h.\"Data\", h.\"Tipo documento\", "
+                "h.\"Numero\", h.\"Serie\", h.\"Tipo cli/for\", h.\"Codice Cliente\", h.\"Ragione Sociale\", "
+                "m.\"Numero Riga\", h.\"Numero Movimento\", h.\"Annotazioni\", h.\"Riferimenti\", "
+                "m.\"Codice Articolo\", m.\"Descrizione Articolo\", m.\"Descrizione Articolo 2\", "
+                "m.\"Unita Misura\", m.\"Quantità\", m.\"Prezzo Unitario\", m.\"1°sconto\", m.\"2°sconto\", "
+                "h.\"Sconto Pagamento %\", h.\"Sconto (cliente)%\", h.\"Sconto2 (cliente)%\", "
+                "m.\"Codice Iva\", m.\"Quantità Evasa\", %1 AS \"Residuo\", h.\"Totale Imponibile\", "
+                "h.\"Totale Documento\", m.\"Data Evasione\" %2 "
+                "ORDER BY h.\"Data DDT\", h.\"Numero\", h.\"Serie\", m.\"Numero Riga\"")
                 .arg(Residuo, da);
     return r;
 }
@@ -206,7 +207,13 @@ bool stampa(DatabaseAzienda &db, const QString &richiesta, const SelezioneOrdini
         {QStringLiteral("@elaboratopresso"),
          elaboratoPresso(richiesta == Portafoglio ? QStringLiteral("  -  P.IVA: ") : QStringLiteral(" - P.IVA: "))},
     };
-    return StampaArchivio::stampa(db, titolo(richiesta, s.tipoDocumento), layout, istruzione, parametri, finestra, formati);
+    return StampaArchivio::stampa(db,
+                                  titolo(richiesta, s.tipoDocumento),
+                                  layout,
+                                  istruzione,
+                                  parametri,
+                                  finestra,
+                                  formati);
 }
 
 } // namespace StampeOrdiniImpegni

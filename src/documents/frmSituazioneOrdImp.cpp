@@ -152,8 +152,8 @@ void frmSituazioneOrdImp::Init_Griglie(const QString &tipo)
                              LeggiRiferimento(QStringLiteral("MOVMAG: Etichetta libero1"), QStringLiteral("Libero1")),
                              LeggiRiferimento(QStringLiteral("MOVMAG: Etichetta libero2"), QStringLiteral("Libero2")),
                              LeggiRiferimento(QStringLiteral("MOVMAG: Etichetta libero3"), QStringLiteral("Libero3"))};
-    const int larghezze[] = {350, 1000, 2500, 500, 1400, 1000, 1400, 1400, 800, 1000, 500, 1400, 600, 600, 2500, 1000,
-                             900, 900, 900};
+    const int larghezze[]
+        = {350, 1000, 2500, 500, 1400, 1000, 1400, 1400, 800, 1000, 500, 1400, 600, 600, 2500, 1000, 900, 900, 900};
     g->setColumnCount(titoli.size());
     g->setHorizontalHeaderLabels(titoli);
     for (int c = 0; c < titoli.size(); ++c)
@@ -237,7 +237,7 @@ void frmSituazioneOrdImp::Elabora()
     avvisi().cursoreAttesa(false);
     // The box shows the stock of the code as an item, and only in the item inquiry.
     ui->txtEsistenza->setText(quale == SituazioneOrdImp::Tipo::Articolo ? FormattaQuantita(situazione.esistenza())
-                                                                         : QString());
+                                                                        : QString());
     if (!ok)
         return;
     QTableWidget *g = ui->vsMovimenti;
@@ -260,7 +260,10 @@ void frmSituazioneOrdImp::Elabora()
         cella(r, 4, FormattaMaschera(x.quantita, MascheraQuantita), destra);
         cella(r, 5, TestoData(x.dataEvasione), centro);
         cella(r, 6, FormattaQuantita(x.residuo), destra);
-        cella(r, 7, x.disponibilita ? FormattaQuantita(*x.disponibilita) : QStringLiteral("/") + QString(11, QLatin1Char(' ')), destra);
+        cella(r,
+              7,
+              x.disponibilita ? FormattaQuantita(*x.disponibilita) : QStringLiteral("/") + QString(11, QLatin1Char(' ')),
+              destra);
         cella(r, 8, x.numero, centro);
         cella(r, 9, TestoData(x.dataDocumento), centro);
         cella(r, 10, x.valuta, centro);

@@ -178,7 +178,7 @@ SelezioneOrdiniArticolo frmStampaOrdiniImpegniArticolo::selezione() const
 {
     SelezioneOrdiniArticolo s;
     s.tipoDocumento = tipoDocumento();
-    s.statoEvasione = ui->optEvasi->isChecked() ? QStringLiteral("E")
+    s.statoEvasione = ui->optEvasi->isChecked()  ? QStringLiteral("E")
                       : ui->Inevasi->isChecked() ? QStringLiteral("I")
                                                  : QString();
     s.daDataOrdine = ui->txtDaDataOr->data();

@@ -52,7 +52,7 @@ SelezioneOrdiniCliFor frmStampaOrdiniImpegniCliFor::selezione() const
 {
     SelezioneOrdiniCliFor s;
     s.tipoDocumento = tipoDocumento();
-    s.statoEvasione = ui->optEvasi->isChecked() ? QStringLiteral("E")
+    s.statoEvasione = ui->optEvasi->isChecked()  ? QStringLiteral("E")
                       : ui->Inevasi->isChecked() ? QStringLiteral("I")
                                                  : QString();
     s.daDataOrdine = ui->txtDaDataOr->data();

@@ -163,23 +163,40 @@ protected:
                   {riga(QStringLiteral("ART-A"), 60, 10, g(10, 3), 10, 10, 5),
                    riga(QStringLiteral("-D"), 0, 0, QVariant(), 0),
                    riga(QStringLiteral("ART-B"), 3, 0, g(1, 3), 2.5)});
-        documento(testata(QStringLiteral("O"), 2, QStringLiteral("X"), g(15, 2), QStringLiteral("000008"), {}, {}, 0, 0, 0, g(1, 3)),
+        documento(testata(QStringLiteral("O"),
+                          2,
+                          QStringLiteral("X"),
+                          g(15, 2),
+                          QStringLiteral("000008"),
+                          {},
+                          {},
+                          0,
+                          0,
+                          0,
+                          g(1, 3)),
                   {riga(QStringLiteral("ART-A"), 5, 0, g(20, 3), 9.99),
                    riga(QStringLiteral("ART-A"), 4, 4, g(5, 3), 1, 0, 0, QStringLiteral("000002"))});
-        documento(testata(QStringLiteral("I"), 1, QString(), g(5, 2), QStringLiteral("000009"), QStringLiteral("000003"), {}, 0, 10, 5),
-                  {riga(QStringLiteral("ART-A"), 12, 0, g(5, 3), 20),
-                   riga(QStringLiteral("ART-A"), 30, 0, QVariant(), 20, 50),
-                   riga(QStringLiteral("ART-A"), 2, 1, g(6, 3), 20, 0, 0, QStringLiteral("000001"), QStringLiteral("L1"))});
+        documento(
+            testata(QStringLiteral("I"),
+                    1,
+                    QString(),
+                    g(5, 2),
+                    QStringLiteral("000009"),
+                    QStringLiteral("000003"),
+                    {},
+                    0,
+                    10,
+                    5),
+            {riga(QStringLiteral("ART-A"), 12, 0, g(5, 3), 20),
+             riga(QStringLiteral("ART-A"), 30, 0, QVariant(), 20, 50),
+             riga(QStringLiteral("ART-A"), 2, 1, g(6, 3), 20, 0, 0, QStringLiteral("000001"), QStringLiteral("L1"))});
         documento(testata(QStringLiteral("I"), 2, QString(), g(20, 2), QStringLiteral("000010")),
                   {riga(QStringLiteral("ART-C"), 7, 7, g(7, 3), 3, 0, 0, QStringLiteral("000001"), QVariant()),
                    riga(QStringLiteral("ART-C"), 2, 0, g(8, 3), 3, 0, 0, QStringLiteral("000001"), QVariant())});
     }
 
-    void articolo(const QString &codice,
-                  double minima,
-                  double massima,
-                  const QString &gruppo = {},
-                  const QString &fornitore = {})
+    void articolo(
+        const QString &codice, double minima, double massima, const QString &gruppo = {}, const QString &fornitore = {})
     {
         EXPECT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Anagrafica Articoli"),
@@ -192,7 +209,11 @@ protected:
     }
 
     // A progressive row whose stock on hand is iniziale + carichi - scarichi.
-    void giacenza(const QString &deposito, const QString &codice, const QString &lotto, double iniziale, double carichi,
+    void giacenza(const QString &deposito,
+                  const QString &codice,
+                  const QString &lotto,
+                  double iniziale,
+                  double carichi,
                   double scarichi)
     {
         EXPECT_TRUE(inserisciRiga(db,

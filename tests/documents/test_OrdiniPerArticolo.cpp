@@ -32,13 +32,14 @@ protected:
         EXPECT_TRUE(q.esegui(s.sql, s.valori));
         QStringList r;
         while (q.next()) {
-            QStringList v{q.testo(QStringLiteral("Tipo documento")).left(1) + QString::number(q.intero(QStringLiteral("Numero")))
-                          + QLatin1Char('/') + QString::number(q.intero(QStringLiteral("Numero Riga")))};
+            QStringList v{q.testo(QStringLiteral("Tipo documento")).left(1)
+                          + QString::number(q.intero(QStringLiteral("Numero"))) + QLatin1Char('/')
+                          + QString::number(q.intero(QStringLiteral("Numero Riga")))};
             for (const QString &c : colonne) {
                 const QVariant x = q.valore(c);
-                v << (x.isNull() ? QStringLiteral("null")
+                v << (x.isNull()                         ? QStringLiteral("null")
                       : x.typeId() == QMetaType::QString ? x.toString()
-                                                          : QString::number(x.toDouble()));
+                                                         : QString::number(x.toDouble()));
             }
             r << v.join(QLatin1Char(' '));
         }
@@ -84,7 +85,10 @@ TEST_P(LibroOrdini, DisponibilitaProgressivaEAvvisiDiScorta)
     s.statoEvasione = QStringLiteral("E");
     ASSERT_TRUE(libro.elabora(QStringLiteral("POSTAZIONE1"), s));
     EXPECT_EQ(documenti(QStringLiteral("POSTAZIONE1")),
-              (QStringList{QStringLiteral("I1/2"), QStringLiteral("I2/0"), QStringLiteral("O1/0"), QStringLiteral("O2/1")}));
+              (QStringList{QStringLiteral("I1/2"),
+                           QStringLiteral("I2/0"),
+                           QStringLiteral("O1/0"),
+                           QStringLiteral("O2/1")}));
 }
 
 struct CasoSelezione
@@ -123,9 +127,7 @@ TEST_P(SelezioniLibro, OgniFiltroDaSolo)
          [](auto &s) { s.fornitore = QStringLiteral("000007"); },
          {"I1/0", "I1/1", "I1/2", "O1/0", "O2/0", "O2/1"}},
         {"agente", [](auto &s) { s.agente = QStringLiteral("000003"); }, {"I1/0", "I1/1", "I1/2", "O1/0", "O1/2"}},
-        {"solo ordini",
-         [](auto &s) { s.tipoDocumento = QStringLiteral("O"); },
-         {"O1/0", "O1/2", "O2/0", "O2/1"}},
+        {"solo ordini", [](auto &s) { s.tipoDocumento = QStringLiteral("O"); }, {"O1/0", "O1/2", "O2/0", "O2/1"}},
         {"codice con apostrofo", [](auto &s) { s.daArticolo = QStringLiteral("Z'"); }, {}},
     };
     OrdiniPerArticolo libro(db);
@@ -149,7 +151,11 @@ TEST_P(LibroOrdini, OgniPostazioneVedeLeSueRighe)
     ASSERT_TRUE(libro.elabora(QStringLiteral("UNO"), ordini));
     ASSERT_TRUE(libro.elabora(QStringLiteral("DUE"), impegni));
     const QStringList due = documenti(QStringLiteral("DUE"));
-    EXPECT_EQ(due, (QStringList{QStringLiteral("I1/0"), QStringLiteral("I1/1"), QStringLiteral("I1/2"), QStringLiteral("I2/1")}));
+    EXPECT_EQ(due,
+              (QStringList{QStringLiteral("I1/0"),
+                           QStringLiteral("I1/1"),
+                           QStringLiteral("I1/2"),
+                           QStringLiteral("I2/1")}));
     EXPECT_EQ(documenti(QStringLiteral("UNO")),
               (QStringList{QStringLiteral("O1/0"), QStringLiteral("O1/2"), QStringLiteral("O2/0")}));
     ordini.daArticolo = QStringLiteral("ART-B");
@@ -172,18 +178,20 @@ TEST_P(LibroOrdini, TotaliControIlRegistro)
     const auto proprie = [this](const QString &tipo, bool perArticolo, bool soloAperte) {
         QMap<QString, Propria> r;
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Codice Cliente\", \"Quantità\", \"Quantità Evasa\", "
-                                            "\"Prezzo Unitario\", \"1°sconto\", \"2°sconto\", \"Sconto Pagamento %\", "
-                                            "\"Sconto (cliente)%\", \"Sconto2 (cliente)%\" FROM \"Movimenti Magazzino\" "
-                                            "WHERE \"Tipo documento\" = ? AND \"Codice Articolo\" <> '-D'"),
-                             {tipo}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Codice Cliente\", \"Quantità\", \"Quantità Evasa\", "
+                                    "\"Prezzo Unitario\", \"1°sconto\", \"2°sconto\", \"Sconto Pagamento %\", "
+                                    "\"Sconto (cliente)%\", \"Sconto2 (cliente)%\" FROM \"Movimenti Magazzino\" "
+                                    "WHERE \"Tipo documento\" = ? AND \"Codice Articolo\" <> '-D'"),
+                     {tipo}));
         while (q.next()) {
             const double quantita = q.numero(QStringLiteral("Quantità"));
             const double residuo = quantita - q.numero(QStringLiteral("Quantità Evasa"));
             if (soloAperte && residuo <= 0)
                 continue;
             double fattore = q.numero(QStringLiteral("Prezzo Unitario"));
-            for (const char *c : {"1°sconto", "2°sconto", "Sconto Pagamento %", "Sconto (cliente)%", "Sconto2 (cliente)%"})
+            for (const char *c :
+                 {"1°sconto", "2°sconto", "Sconto Pagamento %", "Sconto (cliente)%", "Sconto2 (cliente)%"})
                 fattore *= 1 - q.numero(QString::fromUtf8(c)) / 100;
             Propria &p = r[q.testo(perArticolo ? QStringLiteral("Codice Articolo") : QStringLiteral("Codice Cliente"))];
             p.quantita += quantita;
@@ -269,12 +277,13 @@ TEST_P(LibroOrdini, TotaliControIlRegistro)
         const QStringList k = i.key().split(QLatin1Char('|'));
         Query t(db);
         ASSERT_TRUE(t.esegui(
-            QStringLiteral("SELECT (SELECT COALESCE(SUM(\"Quantità Giacenza Iniziale\" + \"Quantità Carichi\" - "
-                           "\"Quantità Scarichi\"), 0) FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? AND "
-                           "\"Codice Articolo\" = ? AND \"Lotto\" = ?) + (SELECT COALESCE(SUM(CASE WHEN \"Tipo documento\" "
-                           "= 'O' THEN 1 ELSE -1 END * (\"Quantità\" - \"Quantità Evasa\")), 0) FROM \"Movimenti "
-                           "Magazzino\" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND COALESCE(\"Lotto\", '') = ? "
-                           "AND \"Tipo documento\" IN ('O', 'I') AND \"Quantità\" - \"Quantità Evasa\" > 0)"),
+            QStringLiteral(
+                "SELECT (SELECT COALESCE(SUM(\"Quantità Giacenza Iniziale\" + \"Quantità Carichi\" - "
+                "\"Quantità Scarichi\"), 0) FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? AND "
+                "\"Codice Articolo\" = ? AND \"Lotto\" = ?) + (SELECT COALESCE(SUM(CASE WHEN \"Tipo documento\" "
+                "= 'O' THEN 1 ELSE -1 END * (\"Quantità\" - \"Quantità Evasa\")), 0) FROM \"Movimenti "
+                "Magazzino\" WHERE \"Deposito\" = ? AND \"Codice Articolo\" = ? AND COALESCE(\"Lotto\", '') = ? "
+                "AND \"Tipo documento\" IN ('O', 'I') AND \"Quantità\" - \"Quantità Evasa\" > 0)"),
             {k[0], k[1], k[2], k[0], k[1], k[2]}));
         ASSERT_TRUE(t.next());
         EXPECT_EQ(millesimi(i.value()), millesimi(t.valore(0).toDouble())) << i.key().toStdString();
@@ -297,7 +306,10 @@ TEST_P(LibroOrdini, ElenchiPerControparteEPerData)
     SelezioneOrdiniCliFor s;
     s.statoEvasione.clear();
     EXPECT_EQ(numeri(StampeOrdiniImpegni::sqlPerData(s), QStringLiteral("Codice Articolo")),
-              (QStringList{QStringLiteral("ART-A"), QStringLiteral("ART-A"), QStringLiteral("ART-A"), QStringLiteral("ART-B")}));
+              (QStringList{QStringLiteral("ART-A"),
+                           QStringLiteral("ART-A"),
+                           QStringLiteral("ART-A"),
+                           QStringLiteral("ART-B")}));
     s.numeroDocControparte = QStringLiteral("AB'12");
     EXPECT_EQ(numeri(StampeOrdiniImpegni::sqlPerCliFor(s), QStringLiteral("Codice Articolo")),
               (QStringList{QStringLiteral("ART-A"), QStringLiteral("ART-B")}));

@@ -59,8 +59,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         libro();
-        for (const auto &[tabella, codice, nome] :
-             {std::tuple{"Anagrafica Clienti", "000009", "Rossi Mario"}, std::tuple{"Anagrafica Fornitori", "000007", "Bianchi Spa"}})
+        for (const auto &[tabella, codice, nome] : {std::tuple{"Anagrafica Clienti", "000009", "Rossi Mario"},
+                                                    std::tuple{"Anagrafica Fornitori", "000007", "Bianchi Spa"}})
             ASSERT_TRUE(inserisciRiga(db,
                                       QString::fromUtf8(tabella),
                                       {{QStringLiteral("Codice Cliente"), QString::fromUtf8(codice)},

@@ -105,7 +105,9 @@ AziendaBench *prepara(MotoreDb motore)
                                      QStringLiteral("Codice Cliente"),
                                      QStringLiteral("Numero Movimento")};
     bool ok = preparaAziendaDocumenti(db, Articoli)
-              && esegui(db, QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Scorta Minima\" = 10, \"Scorta Massima\" = 500"))
+              && esegui(db,
+                        QStringLiteral(
+                            "UPDATE \"Anagrafica Articoli\" SET \"Scorta Minima\" = 10, \"Scorta Massima\" = 500"))
               && riempi(db,
                         QStringLiteral("Contabile Articoli"),
                         {QStringLiteral("Deposito"),
@@ -122,12 +124,11 @@ AziendaBench *prepara(MotoreDb motore)
                                     double(i % 7)};
                         })
               && riempi(db, QStringLiteral("Ordini a Fornitori"), colonneTestata, Documenti / 2, testata)
-              && riempi(
-                  db,
-                  QStringLiteral("Impegni da Clienti"),
-                  colonneTestata,
-                  Documenti / 2,
-                  [](int i) { return testata(i + Documenti / 2); })
+              && riempi(db,
+                        QStringLiteral("Impegni da Clienti"),
+                        colonneTestata,
+                        Documenti / 2,
+                        [](int i) { return testata(i + Documenti / 2); })
               && riempi(db,
                         QStringLiteral("Movimenti Magazzino"),
                         {QStringLiteral("Numero Movimento"),

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <tuple>
+
 frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
     : FinestraStampa(parent)
     , ui(std::make_unique<Ui::frmStampaOrdiniImpegniArticolo>())
@@ -26,13 +28,16 @@ frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
     CampiOrdiniImpegni::date(*m_campi, {ui->txtDaDataOr, ui->txtADataOr, ui->txtDaDataEv, ui->txtADataEv});
     CampoCodice parte = CampiOrdiniImpegni::controparte([this] { return tipoDocumento(); }, false);
     parte.descrizione = ui->txtdaRagSoc;
+    parte.etichetta = ui->lblDaCliFor;
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;
+    parte.etichetta = ui->lblACliFor;
     codiceArchivio(ui->txtACodice, parte);
     // The item fields never refuse: a code missing from the items leaves an empty description
     // (with a beep in the first one).
-    for (auto [codice, descrizione] : {std::pair{ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo},
-                                       std::pair{ui->txtACodiceArticolo, ui->txtADescrizioneArticolo}}) {
+    for (auto [codice, descrizione, etichetta] :
+         {std::tuple{ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo, ui->lblDaCodiceArticolo},
+          std::tuple{ui->txtACodiceArticolo, ui->txtADescrizioneArticolo, ui->lblACodiceArticolo}}) {
         m_campi->aggiungi(codice, GestoreCampi::Aspetto::Campo);
         m_campi->validazione(codice, [this, codice, descrizione] {
             const QString k = codice->text().trimmed().toUpper();
@@ -50,17 +55,21 @@ frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
         CollegaF4(*m_campi, codice, [](clsRicerca &r, const QString &t) {
             return r.F4Articoli(t, Sessione::corrente().database().parametri());
         });
+        CollegaEtichettaF4(etichetta, codice);
     }
+    CampoCodice fornitore = CampiCodice::fornitore(ui->txtRagioneSocialeFornitore);
+    fornitore.etichetta = ui->lblCodiceFornitore;
     codiceArchivio(ui->txtCodiceFornitore,
-                   CampiCodice::fornitore(ui->txtRagioneSocialeFornitore)
-                       .avviso(QStringLiteral("Codice fornitore non in archivio."))
+                   fornitore.avviso(QStringLiteral("Codice fornitore non in archivio."))
                        .conTitolo(QStringLiteral("STAMPA - Codice fornitore")));
-    codiceArchivio(ui->txtAgente,
-                   CampiCodice::agente(ui->txtRagAgente).avviso(QStringLiteral("Codice non in archivio.")));
+    CampoCodice agente = CampiCodice::agente(ui->txtRagAgente);
+    agente.etichetta = ui->lblAgente;
+    codiceArchivio(ui->txtAgente, agente.avviso(QStringLiteral("Codice non in archivio.")));
     for (QLineEdit *e : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo}) {
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
         e->installEventFilter(this);
     }
+    ui->lblCodiceGruppo->installEventFilter(this);
     m_campi->validazione(ui->txtCodiceGruppo, [this] { return validaGruppo(); });
     m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return validaSottogruppo(); });
     for (QRadioButton *o : {ui->optOrdini, ui->optImpegni, ui->optEntrambi})
@@ -163,7 +172,12 @@ void frmStampaOrdiniImpegniArticolo::f4Gruppo()
 
 bool frmStampaOrdiniImpegniArticolo::eventFilter(QObject *o, QEvent *e)
 {
-    // F4 in the group or in the subgroup: the group lookup fills both.
+    // F4 in the group or in the subgroup, or a click on its caption: the group lookup fills both.
+    if (e->type() == QEvent::MouseButtonRelease && o == ui->lblCodiceGruppo) {
+        ui->txtCodiceGruppo->setFocus(Qt::MouseFocusReason);
+        f4Gruppo();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && (o == ui->txtCodiceGruppo || o == ui->txtCodiceSottogruppo)) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {

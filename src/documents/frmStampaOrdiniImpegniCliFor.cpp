@@ -20,9 +20,11 @@ frmStampaOrdiniImpegniCliFor::frmStampaOrdiniImpegniCliFor(QWidget *parent)
     const auto tipo = [this] { return tipoDocumento(); };
     CampoCodice parte = CampiOrdiniImpegni::controparte(tipo, true);
     parte.descrizione = ui->txtdaRagSoc;
+    parte.etichetta = ui->lblDaCliFor;
     codiceArchivio(ui->txtDaCodice, parte);
     parte = CampiOrdiniImpegni::controparte(tipo, false);
     parte.descrizione = ui->txtaRagSoc;
+    parte.etichetta = ui->lblACliFor;
     codiceArchivio(ui->txtACodice, parte);
     m_campi->aggiungi(ui->txtNumeroDocCon, GestoreCampi::Aspetto::Campo);
     // The names already shown stay as they are when the kind changes.

@@ -5,6 +5,7 @@
 #include "support/SessioneDbTest.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 

@@ -9,11 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -88,7 +89,9 @@ TEST_P(FinestreOrdini, LibroPerArticoloInAnteprimaEPdf)
 {
     DestinazioneProva destinazioni;
     destinazioni.file = cartella() + QStringLiteral("/articolo.pdf");
-    auto *w = apriFinestra<frmStampaOrdiniImpegniArticolo>();
+    // The print dialogs are not program windows the fixture closes: each test deletes its own.
+    std::unique_ptr<frmStampaOrdiniImpegniArticolo> finestra(apriFinestra<frmStampaOrdiniImpegniArticolo>());
+    auto *w = finestra.get();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stampa ordini per articolo"));
     campo<QRadioButton>(w, "optImpegni")->click();
     EXPECT_EQ(campo<QLabel>(w, "lblDaCliFor")->text(), QStringLiteral("da cliente"));
@@ -141,7 +144,8 @@ TEST_P(FinestreOrdini, TreElenchiDallaStessaFinestra)
                 {"OrdiniData", "STAMPA ORDINI A FORNITORI PER DATA", "Consegna:"},
                 {"PortafoglioOrdini", "STAMPA PORTAFOGLIO ORDINI A FORNITORI", "60,000"}};
     // One window, as the commands show their single instance with the print they ask for.
-    auto *w = apriFinestra<frmStampaOrdiniImpegniCliFor>();
+    std::unique_ptr<frmStampaOrdiniImpegniCliFor> finestra(apriFinestra<frmStampaOrdiniImpegniCliFor>());
+    auto *w = finestra.get();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stampa ordini per cliente/fornitore"));
     campo<QRadioButton>(w, "optTuttiStati")->click();
     scrivi(w, "txtDaCodice", QStringLiteral("7"));

@@ -192,6 +192,8 @@ void frmDocumentiVendita::creaStrumenti()
          QStyle::SP_DialogSaveButton,
          &frmDocumentiVendita::ApriDatiAggiuntiviFE},
         {"mnuElabAvanzate", "Elab. avanzate", "system-run", QStyle::SP_CommandLink, nullptr},
+        // Rows from the barcode terminal.
+        {"mnuImportaBc", "Barcode", "scanner", QStyle::SP_DriveHDIcon, &frmDocumentiVendita::ImportaDaTerminaleBarcode},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {

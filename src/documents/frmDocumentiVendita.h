@@ -119,6 +119,10 @@ public:
     void txtDataDoc_GotFocus();
     void txtDataDoc_LostFocus();
 
+    // Rows from the barcode terminal's reading file and from a text (ui/DocumentiVenditaLetture.cpp).
+    void CaricaDaFileAscii(const QString &file);
+    bool InserisciTestoACorpo(QString &testo);
+
     // Rows.
     bool txtCodiceArticolo_Validate();
     void cmdIns_Click();
@@ -182,6 +186,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void ImportaDaTerminaleBarcode();
     void creaStrumenti();
     void preparaCampi();
     void apertura();

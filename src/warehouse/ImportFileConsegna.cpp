@@ -8,6 +8,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -200,4 +201,24 @@ EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file
         qWarning("Log dell'import non scritto: %s", qPrintable(e.fileLog));
     e.riuscito = true;
     return e;
+}
+
+PredefinitiConsegna LeggiPredefinitiConsegna(DatabaseAzienda &db)
+{
+    PredefinitiConsegna p;
+    const auto r = RicercaChiave::primoRecord(db,
+                                              QStringLiteral("Tabella Azienda"),
+                                              {QStringLiteral("Unità di Misura prop"),
+                                               QStringLiteral("Scaglione provvigioni prop"),
+                                               QStringLiteral("Codice Iva Standard"),
+                                               QStringLiteral("Contropartita costo"),
+                                               QStringLiteral("Contropartita ricavo")});
+    if (!r)
+        return p;
+    p.unita = r->T(0).trimmed();
+    p.scaglione = r->T(1).trimmed().left(1);
+    p.codiceIva = r->T(2).trimmed().left(3);
+    p.contropartitaCosto = r->T(3).trimmed();
+    p.contropartitaRicavo = r->T(4).trimmed();
+    return p;
 }

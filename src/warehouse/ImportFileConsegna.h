@@ -26,9 +26,9 @@ struct RecordConsegna
     double quantita = 0;
     double prezzoListino = 0; // Edif only
     double importo = 0;
-    double prezzoUnitario = 0;   // amount / quantity at the price decimals; 0 without quantity
-    QString numeroDocumento;     // its last 6 characters
-    QDate data;                  // invalid when the field is no date
+    double prezzoUnitario = 0; // amount / quantity at the price decimals; 0 without quantity
+    QString numeroDocumento;   // its last 6 characters
+    QDate data;                // invalid when the field is no date
 };
 
 struct LetturaConsegna
@@ -75,3 +75,11 @@ QString FileLogConsegna(FormatoConsegna formato); // in the Temp folder of the p
 [[nodiscard]] EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db,
                                                       const QString &file,
                                                       const OpzioniImportConsegna &opzioni);
+
+// The defaults for new items from the company table: unit, commission scale, standard VAT
+// code and the two counter-accounts.
+struct PredefinitiConsegna
+{
+    QString unita, scaglione, codiceIva, contropartitaCosto, contropartitaRicavo;
+};
+PredefinitiConsegna LeggiPredefinitiConsegna(DatabaseAzienda &db);

@@ -7,6 +7,8 @@
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
+#include "core/ricerche/RicercaChiave.h"
+#include "rules/DeterminaPrezzo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -289,4 +291,33 @@ EsitoScaricoTerminale ScaricaTerminaleBarcode(TerminalDownloader &terminale)
     e.stato = EsitoScaricoTerminale::Letture;
     e.file = FileLetture();
     return e;
+}
+
+ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
+                                     const QString &codice,
+                                     const QString &listino,
+                                     const QString &prezzoProposto,
+                                     const QString &tipoCliFor,
+                                     const QString &codiceCliFor)
+{
+    ArticoloLettura a;
+    const auto r = RicercaChiave::leggi(db,
+                                        QStringLiteral("Anagrafica Articoli"),
+                                        RicercaChiave::codice(codice),
+                                        {QStringLiteral("Descrizione Articolo"),
+                                         QStringLiteral("Descrizione Articolo 2"),
+                                         QStringLiteral("Unità di Misura"),
+                                         QStringLiteral("Codice IVA"),
+                                         QStringLiteral("moltiplicatore")});
+    if (!r)
+        return a;
+    a.trovato = true;
+    a.descrizione = r->T(0);
+    a.descrizione2 = r->T(1);
+    a.unitaMisura = r->T(2);
+    a.codiceIva = r->T(3).trimmed();
+    a.moltiplicatore = r->N(4) == 0 ? 1 : r->N(4);
+    if (const auto p = LeggiArticoloPrezzo(db, codice))
+        a.prezzo = DeterminaPrezzo(db, *p, listino, prezzoProposto, tipoCliFor.left(1), codiceCliFor);
+    return a;
 }

@@ -107,3 +107,24 @@ struct EsitoScaricoTerminale
 // The download of the default reader: the old reading file removed, the stored command aimed at
 // this program's folder, the terminal called.
 EsitoScaricoTerminale ScaricaTerminaleBarcode(TerminalDownloader &terminale);
+
+class DatabaseAzienda;
+// What a reading puts into a row: the item's descriptions, unit, VAT code, multiplier and the
+// price proposed for the counterpart; an item the archive lacks gives "Articolo non codificato.",
+// unit "NR", price 0 and multiplier 1.
+struct ArticoloLettura
+{
+    bool trovato = false;
+    QString descrizione = QStringLiteral("Articolo non codificato.");
+    QString descrizione2;
+    QString unitaMisura = QStringLiteral("NR");
+    QString codiceIva;
+    double prezzo = 0;
+    double moltiplicatore = 1;
+};
+ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
+                                     const QString &codice,
+                                     const QString &listino,
+                                     const QString &prezzoProposto,
+                                     const QString &tipoCliFor,
+                                     const QString &codiceCliFor);

@@ -174,6 +174,25 @@ void frmMovimentiMagazzino::creaStrumenti()
          QStyle::SP_DialogOpenButton,
          &frmMovimentiMagazzino::ImportaFattureXML,
          false},
+        // The barcode terminal and the suppliers' delivery files.
+        {"mnuBarcode",
+         "Barcode",
+         "scanner",
+         QStyle::SP_DriveHDIcon,
+         &frmMovimentiMagazzino::ScaricaTerminaleBarcode,
+         true},
+        {"mnuImportTxtEdif",
+         "Import Edif",
+         "document-import",
+         QStyle::SP_DialogOpenButton,
+         &frmMovimentiMagazzino::ImportaTxtEdif,
+         true},
+        {"mnuImportTxtSonepar",
+         "Import Sonepar",
+         "document-import",
+         QStyle::SP_DialogOpenButton,
+         &frmMovimentiMagazzino::ImportaTxtSonepar,
+         true},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {
@@ -187,6 +206,12 @@ void frmMovimentiMagazzino::creaStrumenti()
     }
     tutti << aggiungiEsci(m_barra, this);
     registraStrumenti(this, tutti);
+    strumento(QStringLiteral("mnuImportTxtEdif"))
+        ->setVisible(LeggiRiferimento(m_db, QStringLiteral("Movimenti Magazzino: Abilita import edif")).trimmed()
+                     == QLatin1String("1"));
+    strumento(QStringLiteral("mnuImportTxtSonepar"))
+        ->setVisible(LeggiRiferimento(m_db, QStringLiteral("Movimenti Magazzino: Abilita import sonepar")).trimmed()
+                     == QLatin1String("1"));
 }
 
 void frmMovimentiMagazzino::preparaCampi()
@@ -515,13 +540,15 @@ void frmMovimentiMagazzino::strumentiChiave()
 {
     for (const char *n : {"mnuMovimenti", "mnuPrecedente", "mnuSuccessivo", "mnuImportFattureXML"})
         strumento(QLatin1String(n))->setEnabled(true);
-    for (const char *n : {"mnuOk", "mnuPulisci", "mnuCancella", "mnuRipristina"})
+    for (const char *n :
+         {"mnuOk", "mnuPulisci", "mnuCancella", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar"})
         strumento(QLatin1String(n))->setEnabled(false);
 }
 
 void frmMovimentiMagazzino::strumentiDati()
 {
-    for (const char *n : {"mnuOk", "mnuPulisci", "mnuRipristina"})
+    for (const char *n :
+         {"mnuOk", "mnuPulisci", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar"})
         strumento(QLatin1String(n))->setEnabled(true);
     strumento(QStringLiteral("mnuMovimenti"))->setEnabled(false);
     strumento(QStringLiteral("mnuImportFattureXML"))->setEnabled(false);

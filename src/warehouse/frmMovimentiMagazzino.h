@@ -2,6 +2,7 @@
 
 #include "controls/RigheTrasferimento.h"
 #include "core/ui/ControlliForm.h"
+#include "warehouse/ImportFileConsegna.h"
 #include "warehouse/RigheMovimento.h"
 
 #include <QHash>
@@ -70,6 +71,16 @@ public:
     void Setta_Operatività();
     void AggiornaValore();
     void AggiornaQuantita2UM();
+    // Rows from the barcode terminal's reading file and from suppliers' delivery files
+    // (ui/MovimentiMagazzinoLetture.cpp).
+    void ScaricaTerminaleBarcode();
+    void CaricaDaFileAscii(const QString &file);
+    void ImportaTxtEdif();
+    void ImportaTxtSonepar();
+    void CaricaRecordConsegna(const QList<RecordConsegna> &record,
+                              const QString &fornitore,
+                              const QString &codiceIva,
+                              int decimaliPrezzo);
     void GestisciPartite();
 
     bool txtCodiceArticolo_Validate();
@@ -132,6 +143,7 @@ private:
     void fermaAvvisi();
     QTimer *m_tmrAvvisi = nullptr;
     int m_tickAvvisi = 0;
+    void importaFileConsegna(FormatoConsegna formato);
 
     bool validaCausale();
     bool validaDeposito();

@@ -21,7 +21,8 @@ QByteArray conFineRiga(const QStringList &righe, const QByteArray &fine)
 
 // Edif: prefix|.|.|date|number|description|unit|quantity|list price|amount|code
 const QStringList righeEdif{
-    QStringLiteral("QRT|x|y|12/03/2024|DDT0001234|Cavo unipolare 1,5 mmq blu       matassa da 100 m|MT|100|0,50|40,00|123 45"),
+    QStringLiteral(
+        "QRT|x|y|12/03/2024|DDT0001234|Cavo unipolare 1,5 mmq blu       matassa da 100 m|MT|100|0,50|40,00|123 45"),
     QStringLiteral(""),
     QStringLiteral("QRT|x|y|12/03/2024|DDT0001234|Interruttore ù|PZ|0|3,00|0|INT 1"),
     QStringLiteral("ABC|x|y|12/03/2024|DDT0001234|Trasporto||1|0|12,5|"),
@@ -125,8 +126,9 @@ TEST_P(ImportFileConsegnaTest, EdifConOgniFineRiga)
         SCOPED_TRACE(fine.toHex().toStdString());
         esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" <> 'S1'"));
         esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
-        const EsitoImportConsegna e =
-            ImportaFileConsegna(db, file(conFineRiga(righeEdif, fine)), opzioni(FormatoConsegna::Edif));
+        const EsitoImportConsegna e = ImportaFileConsegna(db,
+                                                          file(conFineRiga(righeEdif, fine)),
+                                                          opzioni(FormatoConsegna::Edif));
         ASSERT_TRUE(e.riuscito);
         QStringList record;
         for (const RecordConsegna &r : e.record)
@@ -144,21 +146,25 @@ TEST_P(ImportFileConsegnaTest, EdifConOgniFineRiga)
                                QStringLiteral("5 QRT 123 45 [Cavo di nuovo][] MT 10 0.4 001234 12/03/2024")}));
         EXPECT_EQ(articoli(),
                   (QStringList{QStringLiteral("-M|Articolo fuori magazzino||NR||0||1"),
-                               QStringLiteral("QRT 123 45|Cavo unipolare 1,5 mmq blu|matassa da 100 m|MT|022|0.4|000007|1"),
+                               QStringLiteral(
+                                   "QRT 123 45|Cavo unipolare 1,5 mmq blu|matassa da 100 m|MT|022|0.4|000007|1"),
                                QStringLiteral("QRT INT 1|Interruttore ù||PZ|022|0|000007|1"),
                                QStringLiteral("S1|Presa esistente||||0||1")}))
             << articoli().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\", \"Numero Listino\", \"Descrizione Listino\", "
                                        "\"prezzo\" FROM \"Prezzi Di Listino\" ORDER BY 1")),
-                  (QStringList{QStringLiteral("QRT 123 45|03|Acquisto|0.5"), QStringLiteral("QRT INT 1|03|Acquisto|3")}));
+                  (QStringList{QStringLiteral("QRT 123 45|03|Acquisto|0.5"),
+                               QStringLiteral("QRT INT 1|03|Acquisto|3")}));
         EXPECT_EQ(log(FormatoConsegna::Edif),
-                  (QStringList{QStringLiteral("- Creato il nuovo articolo con il codice 'QRT 123 45' con i dati minimi, "
-                                              "verificare e completare i dati anagrafici."),
+                  (QStringList{QStringLiteral(
+                                   "- Creato il nuovo articolo con il codice 'QRT 123 45' con i dati minimi, "
+                                   "verificare e completare i dati anagrafici."),
                                QStringLiteral("- Creato il nuovo articolo con il codice 'QRT INT 1' con i dati minimi, "
                                               "verificare e completare i dati anagrafici.")}));
     }
-    const EsitoImportConsegna ancora =
-        ImportaFileConsegna(db, file(conFineRiga(righeEdif, "\r\n")), opzioni(FormatoConsegna::Edif));
+    const EsitoImportConsegna ancora = ImportaFileConsegna(db,
+                                                           file(conFineRiga(righeEdif, "\r\n")),
+                                                           opzioni(FormatoConsegna::Edif));
     ASSERT_TRUE(ancora.riuscito);
     EXPECT_EQ(ancora.record.size(), 4);
     EXPECT_TRUE(ancora.creati.isEmpty());
@@ -170,8 +176,9 @@ TEST_P(ImportFileConsegnaTest, SoneparConOgniFineRigaSaltaSoloLIntestazione)
     for (const QByteArray &fine : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         SCOPED_TRACE(fine.toHex().toStdString());
         esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" <> 'S1'"));
-        const EsitoImportConsegna e =
-            ImportaFileConsegna(db, file(conFineRiga(righeSonepar, fine)), opzioni(FormatoConsegna::Sonepar));
+        const EsitoImportConsegna e = ImportaFileConsegna(db,
+                                                          file(conFineRiga(righeSonepar, fine)),
+                                                          opzioni(FormatoConsegna::Sonepar));
         ASSERT_TRUE(e.riuscito);
         QStringList record;
         for (const RecordConsegna &r : e.record)
@@ -199,11 +206,14 @@ TEST_P(ImportFileConsegnaTest, RigaSpezzataNonScriveNulla)
     const QStringList prima = articoli();
     QStringList righe = righeEdif;
     righe.insert(2, QStringLiteral("QRT|x|y|12/03/2024|DDT0001234|Interrotta|PZ|1"));
-    const EsitoImportConsegna e = ImportaFileConsegna(db, file(conFineRiga(righe, "\r\n")), opzioni(FormatoConsegna::Edif));
+    const EsitoImportConsegna e = ImportaFileConsegna(db,
+                                                      file(conFineRiga(righe, "\r\n")),
+                                                      opzioni(FormatoConsegna::Edif));
     EXPECT_FALSE(e.riuscito);
     EXPECT_TRUE(e.record.isEmpty());
-    const QString atteso = QStringLiteral("Errore alla riga 3 del file: la riga ha 8 campi, ne servono almeno 11. Il file "
-                                          "non è stato importato.");
+    const QString atteso = QStringLiteral(
+        "Errore alla riga 3 del file: la riga ha 8 campi, ne servono almeno 11. Il file "
+        "non è stato importato.");
     EXPECT_TRUE(avvisi.contiene(atteso)) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log(FormatoConsegna::Edif), QStringList{QStringLiteral("- ") + atteso});
     EXPECT_EQ(articoli(), prima);
@@ -242,7 +252,8 @@ TEST(CodiciFileConsegna, PrefissoSpaziETagli)
     };
     EXPECT_EQ(edif(QStringLiteral("QRT"), QStringLiteral("123 45")), QStringLiteral("QRT 123 45"));
     EXPECT_EQ(edif(QStringLiteral("QRT"), QStringLiteral("1234 5678 901 2345")), QStringLiteral("QRT 123456789012345"));
-    EXPECT_EQ(edif(QStringLiteral("QRT"), QStringLiteral("12 34 5678 9012 3456 7890")), QStringLiteral("QRT 12345678901234567"));
+    EXPECT_EQ(edif(QStringLiteral("QRT"), QStringLiteral("12 34 5678 9012 3456 7890")),
+              QStringLiteral("QRT 12345678901234567"));
     EXPECT_EQ(edif(QStringLiteral("qr"), QStringLiteral("ab")), QStringLiteral("QR AB"));
     EXPECT_EQ(edif(QStringLiteral("QRT"), QString()), QStringLiteral("-M"));
     // A line of one field is no record.

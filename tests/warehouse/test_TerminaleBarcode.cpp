@@ -70,8 +70,8 @@ TEST_F(TerminaleBarcodeTest, ImpostazioniSenzaFileEPoiSalvate)
     // An identifier the terminal cannot have is refused and nothing changes.
     const QStringList prima = righeIni();
     EXPECT_FALSE(ScriviImpostazioniUniterminal({0, 0, QStringLiteral("256")}, QStringLiteral("T")));
-    EXPECT_TRUE(
-        avvisi.contiene(QStringLiteral("Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi).")));
+    EXPECT_TRUE(avvisi.contiene(
+        QStringLiteral("Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi).")));
     EXPECT_EQ(righeIni(), prima);
     EXPECT_TRUE(IdTerminaleValido(QStringLiteral("255")));
     EXPECT_TRUE(IdTerminaleValido(QString()));
@@ -108,7 +108,10 @@ TEST_F(TerminaleBarcodeTest, ScaricoNellaCartellaDelProgrammaELettureLette)
         QString codice;
         double quantita;
     };
-    const QList<Attesa> attese{{barcode, 6}, {lungo.left(25), 12}, {QStringLiteral("A1"), 0}, {QStringLiteral("A2"), 1.5},
+    const QList<Attesa> attese{{barcode, 6},
+                               {lungo.left(25), 12},
+                               {QStringLiteral("A1"), 0},
+                               {QStringLiteral("A2"), 1.5},
                                {QStringLiteral("A3"), 0}};
     const QList<LetturaTerminale> letture = LeggiFileLetture(e.file);
     ASSERT_EQ(letture.size(), attese.size());
@@ -144,7 +147,9 @@ TEST_P(EsitiTerminale, UscitaRisultatoEMessaggio)
 {
     const CasoEsito &c = GetParam();
     ScaricatoreProgramma programma(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"), QStringLiteral("exit %1").arg(c.uscita), QStringLiteral("sh")});
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("exit %1").arg(c.uscita),
+                                    QStringLiteral("sh")});
     EXPECT_EQ(programma.B30XferRx(QStringLiteral("P=1,B=9600,I=0,F=UNITERMI.TXT,PATH=") + cartella()), c.esito);
     EXPECT_EQ(MessaggioScaricoTerminale(c.esito), QString::fromUtf8(c.messaggio));
 }
@@ -168,7 +173,8 @@ TEST_F(TerminaleBarcodeTest, ProgrammaEsternoScriveIlFileDelComando)
     ScaricatoreProgramma programma(QStringLiteral("/bin/sh"),
                                    {QStringLiteral("-c"),
                                     QStringLiteral("printf 'A9%48s\\r' 4 > \"") + cartella()
-                                        + QStringLiteral("/Unitermi.txt\"; case \"$2\" in /dev/tty*) exit 0;; *) exit 9;; esac"),
+                                        + QStringLiteral(
+                                            "/Unitermi.txt\"; case \"$2\" in /dev/tty*) exit 0;; *) exit 9;; esac"),
                                     QStringLiteral("sh")});
     EXPECT_EQ(programma.B30XferRx(QStringLiteral("P=1,B=9600,I=0,F=UNITERMI.TXT,PATH=") + cartella()), 0);
     const QList<LetturaTerminale> l = LeggiFileLetture(FileLetture());

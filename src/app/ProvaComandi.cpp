@@ -283,6 +283,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmImpegniDaPreventivi"),
         QStringLiteral("frmOrdiniDaImpegni"),
         QStringLiteral("frmNuovoLotto"),
+        QStringLiteral("frmMovimentiMagazzinoImpFile"),
         QStringLiteral("frmMovimentiMagazzinoCollegati"),
         QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
         QStringLiteral("frmDocumentiGenerati"),

@@ -9,6 +9,7 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
@@ -48,8 +49,9 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
                        static_cast<QWidget *>(ui->txtDesListinoDest)})
         w->setVisible(edif);
 
-    codiceArchivio(ui->txtCodiceFornitore, CampiCodice::fornitore(ui->txtRagioneSocialeFornitore)
-                                               .avviso(QStringLiteral("Codice fornitore non in archivio.")));
+    codiceArchivio(ui->txtCodiceFornitore,
+                   CampiCodice::fornitore(ui->txtRagioneSocialeFornitore)
+                       .avviso(QStringLiteral("Codice fornitore non in archivio.")));
     CampoCodice listino;
     listino.cifre = true;
     listino.formatta = [](const QString &t) { return FormattaCodiceTesto(t, QStringLiteral("00")); };
@@ -59,10 +61,10 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
         return GetDescrizioneListino(m_db, k).trimmed();
     };
     listino.descrizione = ui->txtDesListinoDest;
-    listino.messaggio = QStringLiteral("CODICE LISTINO non in archivio.\n\nPremi [F4] per l'elenco dei listini caricati ...");
-    listino.cerca = RicercaCodice([this](const QString &t) {
-        return OggettoRicerca().F4Listini(t, m_db.parametri(), QStringLiteral("L"));
-    });
+    listino.messaggio = QStringLiteral(
+        "CODICE LISTINO non in archivio.\n\nPremi [F4] per l'elenco dei listini caricati ...");
+    listino.cerca = RicercaCodice(
+        [this](const QString &t) { return OggettoRicerca().F4Listini(t, m_db.parametri(), QStringLiteral("L")); });
     listino.etichetta = ui->lblListinoDest;
     codiceArchivio(ui->txtListinoDest, listino);
     codiceArchivio(ui->txtCodiceIva,
@@ -99,6 +101,7 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
             ui->txtDesListinoDest->setText(GetDescrizioneListino(m_db, ui->txtListinoDest->text().trimmed()).trimmed());
     }
     MsgBar(QString(), false);
+    CentraForm(this);
 }
 
 frmMovimentiMagazzinoImpFile::~frmMovimentiMagazzinoImpFile()
@@ -128,7 +131,9 @@ void frmMovimentiMagazzinoImpFile::Carica_Parametri_Articoli()
 
 void frmMovimentiMagazzinoImpFile::MsgBar(const QString &testo, bool pausa)
 {
-    ui->stbStato->setText(testo.isEmpty() ? QStringLiteral("Pronto") : pausa ? testo + QStringLiteral(", attendere...") : testo);
+    ui->stbStato->setText(testo.isEmpty() ? QStringLiteral("Pronto")
+                          : pausa         ? testo + QStringLiteral(", attendere...")
+                                          : testo);
     ui->stbStato->repaint();
 }
 
@@ -138,8 +143,11 @@ void frmMovimentiMagazzinoImpFile::cmdSfoglia_Click()
                                                               : QStringLiteral("Tutti Files (*);;File CSV (*.CSV)");
     const QString secondo = filtro.section(QStringLiteral(";;"), 1);
     QString scelto = secondo;
-    const QString file =
-        QFileDialog::getOpenFileName(this, windowTitle(), ui->txtNomeFile->text().trimmed(), filtro, &scelto);
+    const QString file = QFileDialog::getOpenFileName(this,
+                                                      windowTitle(),
+                                                      ui->txtNomeFile->text().trimmed(),
+                                                      filtro,
+                                                      &scelto);
     if (!file.isEmpty())
         ui->txtNomeFile->setText(file);
 }

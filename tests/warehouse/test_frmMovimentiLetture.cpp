@@ -33,8 +33,12 @@ protected:
         m_decimali = {a.DecimaliImporti, a.DecimaliPrezziValutaConto};
         a.DecimaliImporti = 2;
         a.DecimaliPrezziValutaConto = 2;
-        for (const char *t : {"Causali di Magazzino", "Anagrafica Articoli", "Contabile Articoli", "Movimenti Magazzino",
-                              "Anagrafica Clienti", "Depositi"})
+        for (const char *t : {"Causali di Magazzino",
+                              "Anagrafica Articoli",
+                              "Contabile Articoli",
+                              "Movimenti Magazzino",
+                              "Anagrafica Clienti",
+                              "Depositi"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
                               "\"controparte\", \"Prezzo proposto\", \"Qta Scarichi\") VALUES ('001', 'Scarico', 'C', "
@@ -115,7 +119,8 @@ protected:
         QStringList r;
         while (q.next())
             r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                     .arg(q.valore(0).toString().trimmed(), q.valore(1).toString().trimmed(),
+                     .arg(q.valore(0).toString().trimmed(),
+                          q.valore(1).toString().trimmed(),
                           q.valore(2).toString().trimmed())
                      .arg(q.valore(3).toDouble())
                      .arg(q.valore(4).toDouble())
@@ -155,7 +160,8 @@ TEST_P(LettureMovimenti, TerminaleInRigheDelMovimento)
     avvisi.azzera();
     w->strumento(QStringLiteral("mnuBarcode"))->trigger();
     EXPECT_EQ(w->griglia()->model()->rowCount(), 0);
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Errore di mancato handshacking tra Pc e B30. Codice errore: -3100")});
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Errore di mancato handshacking tra Pc e B30. Codice errore: -3100")});
 }
 
 // An Edif file through its window: the header from the first record, a row per record, the

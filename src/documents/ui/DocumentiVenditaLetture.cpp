@@ -43,8 +43,8 @@ void frmDocumentiVendita::CaricaDaFileAscii(const QString &file)
         const QString codice = ui->txtCodiceArticolo->text().trimmed();
         if (codice.isEmpty())
             continue;
-        const ArticoloLettura a =
-            LeggiArticoloLettura(m_db, codice, t.listino, m_doc->prezzoProposto(), t.tipoCliFor, t.controparte);
+        const ArticoloLettura a
+            = LeggiArticoloLettura(m_db, codice, t.listino, m_doc->prezzoProposto(), t.tipoCliFor, t.controparte);
         RigaDocumento r;
         r.articolo = codice;
         r.descrizione = a.descrizione;

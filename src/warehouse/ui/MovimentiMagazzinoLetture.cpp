@@ -128,8 +128,9 @@ void frmMovimentiMagazzino::CaricaRecordConsegna(const QList<RecordConsegna> &re
             ui->txt2Sconto->setText(QStringLiteral("0,00"));
             ui->txtMoltiplicatore->setText(FormattaQuantita(1));
             ui->txtLotto->clear();
-            ui->txtValore->setText(FormattaImporto(
-                Valuta::daDouble(ArrotondaDecimali(r.prezzoUnitario * r.quantita, decimaliImporti)), valuta));
+            ui->txtValore->setText(
+                FormattaImporto(Valuta::daDouble(ArrotondaDecimali(r.prezzoUnitario * r.quantita, decimaliImporti)),
+                                valuta));
             m_mostrando = false;
             cmdIns_Click();
         }

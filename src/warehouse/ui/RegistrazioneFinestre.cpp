@@ -7,6 +7,7 @@
 #include "warehouse/frmNuovoLotto.h"
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "warehouse/frmMovimentiMagazzinoCollegati.h"
+#include "warehouse/frmMovimentiMagazzinoImpFile.h"
 #include "warehouse/frmMovimentiMagazzinoCollegatiDettagli.h"
 
 void RegistraFinestreWarehouse()
@@ -16,6 +17,8 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmDepositi"), [] { return new frmDepositi; });
     RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzino"), [] { return new frmMovimentiMagazzino; });
+    RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoImpFile"),
+                               [] { return new frmMovimentiMagazzinoImpFile(FormatoConsegna::Edif); });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegati"),
                                [] { return new frmMovimentiMagazzinoCollegati; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),

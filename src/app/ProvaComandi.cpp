@@ -284,6 +284,7 @@ void ProvaComandi::giroDialoghi()
         QStringLiteral("frmOrdiniDaImpegni"),
         QStringLiteral("frmNuovoLotto"),
         QStringLiteral("frmMovimentiMagazzinoImpFile"),
+        QStringLiteral("frmUniterminalB30"),
         QStringLiteral("frmMovimentiMagazzinoCollegati"),
         QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
         QStringLiteral("frmDocumentiGenerati"),

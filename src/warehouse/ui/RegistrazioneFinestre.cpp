@@ -4,7 +4,9 @@
 #include "warehouse/frmAnagraficaLotti.h"
 #include "warehouse/frmCausaliMagazzino.h"
 #include "warehouse/frmDepositi.h"
+#include "warehouse/frmImpostaBCode.h"
 #include "warehouse/frmNuovoLotto.h"
+#include "warehouse/frmUniterminalB30.h"
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "warehouse/frmMovimentiMagazzinoCollegati.h"
 #include "warehouse/frmMovimentiMagazzinoImpFile.h"
@@ -17,6 +19,8 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmDepositi"), [] { return new frmDepositi; });
     RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzino"), [] { return new frmMovimentiMagazzino; });
+    RegistroFinestre::registra(QStringLiteral("frmImpostaBCode"), [] { return new frmImpostaBCode; });
+    RegistroFinestre::registra(QStringLiteral("frmUniterminalB30"), [] { return new frmUniterminalB30; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoImpFile"),
                                [] { return new frmMovimentiMagazzinoImpFile(FormatoConsegna::Edif); });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegati"),

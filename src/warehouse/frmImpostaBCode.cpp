@@ -16,9 +16,15 @@ frmImpostaBCode::frmImpostaBCode(QWidget *parent)
     , ui(std::make_unique<Ui::frmImpostaBCode>())
 {
     ui->setupUi(this);
-    QAction *salva = aggiungiStrumento(ui->acbControlli, "mnuSalva", QStringLiteral("&Salva"), "document-save",
+    QAction *salva = aggiungiStrumento(ui->acbControlli,
+                                       "mnuSalva",
+                                       QStringLiteral("&Salva"),
+                                       "document-save",
                                        QStyle::SP_DialogSaveButton);
-    QAction *esci = aggiungiStrumento(ui->acbControlli, "mnuEsci", QStringLiteral("&Esci"), "application-exit",
+    QAction *esci = aggiungiStrumento(ui->acbControlli,
+                                      "mnuEsci",
+                                      QStringLiteral("&Esci"),
+                                      "application-exit",
                                       QStyle::SP_DialogCloseButton);
     connect(salva, &QAction::triggered, this, &frmImpostaBCode::Salva);
     connect(esci, &QAction::triggered, this, &QDialog::close);

@@ -17,9 +17,15 @@ frmUniterminalB30::frmUniterminalB30(QWidget *parent)
     , ui(std::make_unique<Ui::frmUniterminalB30>())
 {
     ui->setupUi(this);
-    QAction *salva = aggiungiStrumento(ui->acbControlli, "mnuSalva", QStringLiteral("&Salva"), "document-save",
+    QAction *salva = aggiungiStrumento(ui->acbControlli,
+                                       "mnuSalva",
+                                       QStringLiteral("&Salva"),
+                                       "document-save",
                                        QStyle::SP_DialogSaveButton);
-    QAction *esci = aggiungiStrumento(ui->acbControlli, "mnuEsci", QStringLiteral("&Esci"), "application-exit",
+    QAction *esci = aggiungiStrumento(ui->acbControlli,
+                                      "mnuEsci",
+                                      QStringLiteral("&Esci"),
+                                      "application-exit",
                                       QStyle::SP_DialogCloseButton);
     connect(salva, &QAction::triggered, this, &frmUniterminalB30::Salva);
     connect(esci, &QAction::triggered, this, &QDialog::close);
@@ -68,9 +74,9 @@ bool frmUniterminalB30::eventFilter(QObject *o, QEvent *e)
             // Told on leaving; the save refuses it.
             if (!IdTerminaleValido(ui->txtIDterminale->text())) {
                 avvisi().beep();
-                mostraAvviso(
-                    QStringLiteral("Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi)."),
-                    windowTitle());
+                mostraAvviso(QStringLiteral(
+                                 "Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi)."),
+                             windowTitle());
             }
         }
     }

@@ -60,8 +60,8 @@ TEST_P(ImpostazioniBarcode, TerminaleSalvatoEIdentificativoRifiutato)
     id->selectAll();
     QTest::keyClicks(id, QStringLiteral("300"));
     clicca(&w, QStringLiteral("optCom_1"));
-    const QString fuoriScala =
-        QStringLiteral("Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi).");
+    const QString fuoriScala = QStringLiteral(
+        "Attenzione l'ID terminale deve avere un valore compreso tra 0 e 255 (inclusi).");
     EXPECT_TRUE(avvisi.contiene(fuoriScala));
     avvisi.azzera();
     w.findChild<QAction *>(QStringLiteral("mnuSalva"))->trigger();

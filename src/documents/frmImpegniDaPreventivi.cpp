@@ -15,6 +15,7 @@
 #include "documents/ImpegniDaPreventivi.h"
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/TipiDocumento.h"
+#include "documents/ui/CampiGenerazione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "rules/SerieDocumenti.h"
@@ -228,51 +229,20 @@ bool frmImpegniDaPreventivi::validaCliente(QLineEdit *campo)
 
 bool frmImpegniDaPreventivi::validaCausale()
 {
-    QLineEdit *c = ui->txtCodiceCausale;
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(c->text().trimmed()))
-        ApriRicercaDaCampo(c, ricercaCausalePreventivi, {});
-    c->setText(FormattaCodice3CifreBis(c->text().trimmed()));
-    if (c->text().isEmpty()) {
-        ui->txtDescrizioneCausale->clear();
-        return true;
-    }
-    const QString titolo = windowTitle() + QStringLiteral(" - Codice causale");
-    if (!EsisteCausaleMagazzino(dbImpegni(), c->text())) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."), titolo);
-        c->selectAll();
-        return false;
-    }
-    ui->txtDescrizioneCausale->setText(GetDescrizioneCausale(dbImpegni(), c->text()));
-    m_serieProposta = GetSerieProposta(dbImpegni(), c->text());
-    ui->txtSerieDoc->setText(EspandiMascheraNumero(m_serieProposta, ui->txtDataDoc->Text()));
-    // A reason of another counterpart is told but kept: the run goes on with it.
-    if (GetControparte(dbImpegni(), c->text()) != QLatin1String("C")) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Causale di magazzino non utilizzabile."), titolo);
-        c->selectAll();
-    }
-    return true;
+    return CampiGenerazione::validaCausale(this,
+                                           dbImpegni(),
+                                           {ui->txtCodiceCausale,
+                                            ui->txtDescrizioneCausale,
+                                            ui->txtSerieDoc,
+                                            ui->txtDataDoc},
+                                           ricercaCausalePreventivi,
+                                           QStringLiteral("C"),
+                                           m_serieProposta);
 }
 
 bool frmImpegniDaPreventivi::Verifica_campi_obbligatori()
 {
-    const auto rifiuta = [this](const QString &testo, QWidget *campo) {
-        avvisi().beep();
-        mostraAvviso(testo, windowTitle());
-        campo->setFocus(Qt::OtherFocusReason);
-        return false;
-    };
-    if (ui->txtCodiceCausale->text().trimmed().isEmpty())
-        return rifiuta(QStringLiteral("Il codice causale di magazzino e' un campo obbligatorio."), ui->txtCodiceCausale);
-    if (!ui->txtDataDoc->data().isValid())
-        return rifiuta(QStringLiteral("La data del documento da generare e' obbligatoria."), ui->txtDataDoc);
-    if (ui->txtNumeroDoc->text().trimmed().isEmpty())
-        return rifiuta(QStringLiteral("Il numero progressivo del documento da generare e' obbligatorio."),
-                       ui->txtNumeroDoc);
-    return true;
+    return CampiGenerazione::campiObbligatori(this, ui->txtCodiceCausale, ui->txtDataDoc, ui->txtNumeroDoc);
 }
 
 void frmImpegniDaPreventivi::Elabora()

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QIcon>
 #include <QRegularExpressionValidator>
 #include <QUrl>
 
@@ -41,6 +42,8 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
     if (auto *ok = findChild<QAction *>(QStringLiteral("mnuStampa"))) {
         ok->setObjectName(QStringLiteral("mnuOk"));
         ok->setText(QStringLiteral("&Ok"));
+        // The tool imports: the print base's printer picture would say otherwise.
+        ok->setIcon(QIcon::fromTheme(QStringLiteral("system-run-symbolic")));
     }
     const bool edif = formato == FormatoConsegna::Edif;
     setWindowTitle(QStringLiteral("Import file \"%1\"").arg(edif ? QStringLiteral("Edif") : QStringLiteral("Sonepar")));
@@ -101,6 +104,8 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
             ui->txtDesListinoDest->setText(GetDescrizioneListino(m_db, ui->txtListinoDest->text().trimmed()).trimmed());
     }
     MsgBar(QString(), false);
+    // Centred at its laid-out size: centred at the form's first size it grew past the screen's bottom.
+    adjustSize();
     CentraForm(this);
 }
 

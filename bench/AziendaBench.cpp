@@ -1,6 +1,7 @@
 #include "AziendaBench.h"
 
 #include "core/Ambiente.h"
+#include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
@@ -114,15 +115,35 @@ QString codiceArticoloBench(int i)
     return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
+{
+    Query q(db);
+    if (q.esegui(sql, valori))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(db.ultimoErrore().descrizione));
+    return false;
+}
+
+bool riempiArticoliBench(DatabaseAzienda &db, int n)
+{
+    return riempi(db,
+                  QStringLiteral("Anagrafica Articoli"),
+                  {QStringLiteral("Codice Articolo"),
+                   QStringLiteral("Descrizione Articolo"),
+                   QStringLiteral("Unità di Misura"),
+                   QStringLiteral("Codice IVA")},
+                  n,
+                  [](int i) -> QVariantList {
+                      return {codiceArticoloBench(i),
+                              QStringLiteral("Articolo %1").arg(i),
+                              QStringLiteral("PZ"),
+                              QStringLiteral("022")};
+                  });
+}
+
 bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli)
 {
-    const auto esegui = [&db](const QString &sql) {
-        Query q(db);
-        if (q.esegui(sql, {}))
-            return true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(db.ultimoErrore().descrizione));
-        return false;
-    };
+    const auto esegui = [&db](const QString &sql) { return eseguiSql(db, sql); };
     return esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\""))
            && esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
                                     "Standard\", \"Deposito\") VALUES ('001', '022', '000001')"))
@@ -133,19 +154,17 @@ bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli)
                                     "Scarichi\") VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
            && esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
                                     "VALUES ('000012', 'Ditta 000012')"))
-           && riempi(db,
-                     QStringLiteral("Anagrafica Articoli"),
-                     {QStringLiteral("Codice Articolo"),
-                      QStringLiteral("Descrizione Articolo"),
-                      QStringLiteral("Unità di Misura"),
-                      QStringLiteral("Codice IVA")},
-                     articoli,
-                     [](int i) -> QVariantList {
-                         return {codiceArticoloBench(i),
-                                 QStringLiteral("Articolo %1").arg(i),
-                                 QStringLiteral("PZ"),
-                                 QStringLiteral("022")};
-                     });
+           && riempiArticoliBench(db, articoli);
+}
+
+bool preparaAziendaStampe(DatabaseAzienda &db, int articoli)
+{
+    return preparaAziendaDocumenti(db, articoli)
+           && eseguiSql(db, QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Ragione Sociale\" = 'Ditta Esempio Srl'"))
+           && eseguiSql(db,
+                        QStringLiteral(
+                            "UPDATE \"Anagrafica Clienti\" SET \"Indirizzo\" = 'Via Roma 1', \"Cap\" = '40100', "
+                            "\"Località\" = 'Bologna', \"Provincia\" = 'BO' WHERE \"Codice Cliente\" = '000012'"));
 }
 
 std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql)
@@ -155,6 +174,74 @@ std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql
     if (!q->prepare(db.dialetto().sql(sql)))
         std::fprintf(stderr, "prepare: %s\n", qPrintable(sql));
     return q;
+}
+
+std::unique_ptr<QSqlQuery> preparaInserimentoGrezzo(DatabaseAzienda &db,
+                                                    const QString &tabella,
+                                                    const QSqlRecord &modello)
+{
+    QStringList nomi, segni;
+    for (int i = 0; i < modello.count(); ++i) {
+        nomi << QLatin1Char('"') + modello.fieldName(i) + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    return preparaGrezza(db,
+                         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                             .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+}
+
+bool apriNellaSessione(const AziendaBench &a)
+{
+    Sessione &s = Sessione::corrente();
+    s.database().chiudi();
+    if (!s.database().apri(a.parametri))
+        return false;
+    s.consegna.RicercaInCorso = false;
+    s.consegna.CaricamentoRecordInCorso = false;
+    return true;
+}
+
+void chiudiSessioneBench()
+{
+    Sessione::corrente().database().chiudi();
+}
+
+void MisureBench::registra(benchmark::State &state, const std::string &nome, double valore)
+{
+    state.counters[nome] = valore;
+    metti(state, nome, valore);
+}
+
+void MisureBench::registra(benchmark::State &state, const std::string &prova, const std::string &nome, double valore)
+{
+    state.counters[nome] = valore;
+    metti(state, prova + "/" + nome, valore);
+}
+
+void MisureBench::metti(const benchmark::State &state, const std::string &nome, double valore)
+{
+    m_valori[state.range(0)][nome] = valore;
+}
+
+bool MisureBench::misurata(int motore, const std::string &nome) const
+{
+    return m_valori[motore].count(nome) > 0;
+}
+
+double MisureBench::valore(int motore, const std::string &nome) const
+{
+    const auto it = m_valori[motore].find(nome);
+    return it == m_valori[motore].end() ? 0.0 : it->second;
+}
+
+double rapportoMisure(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+const char *nomeMotore(int motore)
+{
+    return motore == int(MotoreDb::Sqlite) ? "SQLite" : "PostgreSQL";
 }
 
 void suEntrambiIMotori(benchmark::internal::Benchmark *b)

@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 // What the benchmarks share: a company database made from the template, filled in blocks of
 // rows, the raw statements they are measured against, and the run on both engines.
@@ -46,17 +49,57 @@ bool riempi(DatabaseAzienda &db,
             const std::function<QVariantList(int)> &riga,
             int da = 1);
 
+// A statement on the company, bound to `valori`; false after the reason on stderr.
+bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {});
+
+// Items 1..n of a bench company: code ART0001..., unit "PZ", VAT "022".
+bool riempiArticoliBench(DatabaseAzienda &db, int n);
+
 // The company the document and movement benchmarks work in: the company row (invoice causal
 // "001", standard VAT "022", deposit "000001"), VAT "022" at 22 %, the causal "001" that unloads
 // to a customer ("Vendita"), the customer "000012" and `articoli` items ART0001... (unit "PZ",
 // VAT "022"). False after the reason on stderr.
 bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli);
+// That company as the invoice prints find it: the firm named "Ditta Esempio Srl", the customer
+// with an address in Bologna.
+bool preparaAziendaStampe(DatabaseAzienda &db, int articoli);
 // The code of item i of that company.
 QString codiceArticoloBench(int i);
 
 // A statement prepared once by hand, forward only, for the raw rates the functions are
 // measured against.
 std::unique_ptr<QSqlQuery> preparaGrezza(DatabaseAzienda &db, const QString &sql);
+// The raw INSERT of every column of `modello` into `tabella`, prepared once.
+std::unique_ptr<QSqlQuery> preparaInserimentoGrezzo(DatabaseAzienda &db,
+                                                    const QString &tabella,
+                                                    const QSqlRecord &modello);
+
+// The session opened on the company, as the windows find it; false when it does not open.
+bool apriNellaSessione(const AziendaBench &a);
+
+// What the runs measured, by engine and name, for the comparisons printed at the end.
+class MisureBench
+{
+public:
+    // The run's counter `nome` set to `valore`, kept under `nome`.
+    void registra(benchmark::State &state, const std::string &nome, double valore);
+    // The same, kept under "prova/nome".
+    void registra(benchmark::State &state, const std::string &prova, const std::string &nome, double valore);
+    // Kept under `nome`, with no counter.
+    void metti(const benchmark::State &state, const std::string &nome, double valore);
+    bool misurata(int motore, const std::string &nome) const;
+    // 0 when the engine's runs did not measure it.
+    double valore(int motore, const std::string &nome) const;
+    bool vuota(int motore) const { return m_valori[motore].empty(); }
+
+private:
+    std::map<std::string, double> m_valori[2];
+};
+
+// a over b, 0 when b is nothing.
+double rapportoMisure(double a, double b);
+// The engine's name in the printed comparisons.
+const char *nomeMotore(int motore);
 
 // SQLite and PostgreSQL (argument "motore"), one timed run each, in milliseconds of wall time.
 void suEntrambiIMotori(benchmark::internal::Benchmark *b);
@@ -64,6 +107,33 @@ void suEntrambiIMotori(benchmark::internal::Benchmark *b);
 // The benchmarks' main: runs them, then `fine` lets the companies go (their databases dropped)
 // while the application still stands (a QCoreApplication, unless the caller made its own).
 int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine);
+
+// The company of one engine, made and filled once for all its runs: `riempi(azienda)` fills it
+// (false: that engine has none), then the planner's statistics are refreshed.
+template<class A, class F>
+A *aziendaUnaVolta(std::unique_ptr<A> &a, MotoreDb motore, const QString &nome, F &&riempi)
+{
+    if (a)
+        return a->pronta ? a.get() : nullptr;
+    a = std::make_unique<A>();
+    if (!a->crea(motore, nome) || !riempi(*a))
+        return nullptr;
+    a->analizza();
+    a->pronta = true;
+    return a.get();
+}
+
+// The session's connection closed, before the companies' databases are dropped.
+void chiudiSessioneBench();
+
+// The end of a run over the companies: the session lets go of them, then their databases go.
+template<class A>
+void lasciaAziende(std::unique_ptr<A> (&aziende)[2])
+{
+    chiudiSessioneBench();
+    for (auto &a : aziende)
+        a.reset();
+}
 
 // The company of the run's engine, or the run skipped with the reason.
 template<class A>

@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -35,24 +34,19 @@ constexpr int RigheSalvate = 100;
 constexpr int RigheCaricate = 400;
 constexpr int Giri = 20;
 
-QString codiceArticolo(int i)
-{
-    return codiceArticoloBench(i);
-}
-
 struct Azienda : AziendaBench
 {
     qint64 documento400 = 0; // the stored document of 400 rows
 };
 
 std::unique_ptr<Azienda> g_aziende[2];
-// Milliseconds per operation, by engine and name, for the ratios printed at the end.
-std::map<std::string, double> g_tempi[2];
+// Milliseconds per operation, for the ratios printed at the end.
+MisureBench g_misure;
 
 RigaDocumento riga(int i, double quantita)
 {
     RigaDocumento r;
-    r.articolo = codiceArticolo(1 + i % Articoli);
+    r.articolo = codiceArticoloBench(1 + i % Articoli);
     r.descrizione = QStringLiteral("Articolo ") + r.articolo;
     r.unitaMisura = QStringLiteral("PZ");
     r.quantita = quantita;
@@ -79,33 +73,41 @@ std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int righe)
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_documenti")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    const bool ok = preparaAziendaDocumenti(db, Articoli);
-    if (!ok)
-        return nullptr;
-    auto d = fattura(db, RigheCaricate);
-    if (!d->salva())
-        return nullptr;
-    a->documento400 = d->testata().numero;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_documenti"), [](Azienda &a) {
+        Sessione &s = Sessione::corrente();
+        s.azienda.DecimaliImporti = 2;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.azienda.MovimentaPerLotti = false;
+        DatabaseAzienda &db = *a.db;
+        if (!preparaAziendaDocumenti(db, Articoli))
+            return false;
+        auto d = fattura(db, RigheCaricate);
+        if (!d->salva())
+            return false;
+        a.documento400 = d->testata().numero;
+        return true;
+    });
 }
 
-void registra(benchmark::State &state, const char *prova, const char *nome, double ms)
+// The stored header and rows of a saved invoice, the models of the raw writes; null, or the
+// reason the run is skipped.
+const char *leggiModello(DatabaseAzienda &db,
+                         const TestataDocumento &modello,
+                         QSqlRecord &testata,
+                         QList<QSqlRecord> &righe)
 {
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][std::string(prova) + "/" + nome] = ms;
+    auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ?"));
+    q->addBindValue(double(modello.numero));
+    if (!q->exec() || !q->next())
+        return "model header not read";
+    testata = q->record();
+    auto r = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"));
+    r->addBindValue(modello.numeroMovimento);
+    if (!r->exec())
+        return "model rows not read";
+    while (r->next())
+        righe << r->record();
+    return nullptr;
 }
 
 // A new 100-row invoice saved, then the same invoice saved again with every tenth row changed.
@@ -132,8 +134,8 @@ void BM_SalvaFattura100(benchmark::State &state)
             risalvata += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "salva", "ms_nuova", nuova / Giri);
-    registra(state, "salva", "ms_risalvata", risalvata / Giri);
+    g_misure.registra(state, "salva", "ms_nuova", nuova / Giri);
+    g_misure.registra(state, "salva", "ms_risalvata", risalvata / Giri);
 }
 
 // The writes of a new 100-row save by hand: the header and its rows copied from a stored
@@ -148,35 +150,12 @@ void BM_SalvaGrezza100(benchmark::State &state)
     auto modello = fattura(db, RigheSalvate);
     if (!modello->salva())
         return state.SkipWithError("no model invoice");
-    const qint32 movimento = modello->testata().numeroMovimento;
     QSqlRecord testata;
     QList<QSqlRecord> righe;
-    {
-        auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ?"));
-        q->addBindValue(double(modello->testata().numero));
-        if (!q->exec() || !q->next())
-            return state.SkipWithError("model header not read");
-        testata = q->record();
-        auto r = preparaGrezza(db,
-                               QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"));
-        r->addBindValue(movimento);
-        if (!r->exec())
-            return state.SkipWithError("model rows not read");
-        while (r->next())
-            righe << r->record();
-    }
-    const auto inserimento = [&](const QSqlRecord &rec, const QString &tabella) {
-        QStringList nomi, segni;
-        for (int i = 0; i < rec.count(); ++i) {
-            nomi << QLatin1Char('"') + rec.fieldName(i) + QLatin1Char('"');
-            segni << QStringLiteral("?");
-        }
-        return preparaGrezza(db,
-                             QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                 .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
-    };
-    auto insTestata = inserimento(testata, QStringLiteral("Fatture"));
-    auto insRiga = inserimento(righe.first(), QStringLiteral("Movimenti Magazzino"));
+    if (const char *errore = leggiModello(db, modello->testata(), testata, righe))
+        return state.SkipWithError(errore);
+    auto insTestata = preparaInserimentoGrezzo(db, QStringLiteral("Fatture"), testata);
+    auto insRiga = preparaInserimentoGrezzo(db, QStringLiteral("Movimenti Magazzino"), righe.first());
     auto progressivi = preparaGrezza(db,
                                      QStringLiteral(
                                          "UPDATE \"Contabile Articoli\" SET \"Quantità Scarichi\" = "
@@ -222,7 +201,7 @@ void BM_SalvaGrezza100(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+    g_misure.registra(state, "salvagrezza", "ms_grezza", ms / Giri);
 }
 
 // PostgreSQL: the same writes as the save sends them there: the header, then the ledger rows
@@ -240,33 +219,14 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
         return state.SkipWithError("no model invoice");
     QSqlRecord testata;
     QList<QSqlRecord> righe;
-    {
-        auto q = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Fatture\" WHERE \"Numero\" = ?"));
-        q->addBindValue(double(modello->testata().numero));
-        if (!q->exec() || !q->next())
-            return state.SkipWithError("model header not read");
-        testata = q->record();
-        auto r = preparaGrezza(db,
-                               QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"));
-        r->addBindValue(modello->testata().numeroMovimento);
-        if (!r->exec())
-            return state.SkipWithError("model rows not read");
-        while (r->next())
-            righe << r->record();
-    }
-    QStringList nomiTestata, segni, nomiRiga;
-    for (int i = 0; i < testata.count(); ++i) {
-        nomiTestata << QLatin1Char('"') + testata.fieldName(i) + QLatin1Char('"');
-        segni << QStringLiteral("?");
-    }
-    QStringList colonneRiga;
+    if (const char *errore = leggiModello(db, modello->testata(), testata, righe))
+        return state.SkipWithError(errore);
+    QStringList colonneRiga, nomiRiga;
     for (int i = 0; i < righe.first().count(); ++i) {
         colonneRiga << righe.first().fieldName(i);
         nomiRiga << QLatin1Char('"') + righe.first().fieldName(i) + QLatin1Char('"');
     }
-    auto insTestata = preparaGrezza(db,
-                                    QStringLiteral("INSERT INTO \"Fatture\" (%1) VALUES (%2)")
-                                        .arg(nomiTestata.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    auto insTestata = preparaInserimentoGrezzo(db, QStringLiteral("Fatture"), testata);
     auto insRighe = preparaGrezza(db,
                                   QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) SELECT %1 FROM "
                                                  "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?)")
@@ -330,7 +290,7 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "salvagrezzablocchi", "ms_grezza", ms / Giri);
+    g_misure.registra(state, "salvagrezzablocchi", "ms_grezza", ms / Giri);
 }
 
 // The stored 400-row invoice loaded into the engine.
@@ -353,7 +313,7 @@ void BM_CaricaDocumento400(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "carica", "ms_carica", ms / Giri);
+    g_misure.registra(state, "carica", "ms_carica", ms / Giri);
 }
 
 // The same header and rows read by hand: every column of both, into values.
@@ -390,7 +350,7 @@ void BM_CaricaGrezza400(benchmark::State &state)
         }
     }
     benchmark::DoNotOptimize(valori);
-    registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+    g_misure.registra(state, "caricagrezza", "ms_grezza", ms / Giri);
 }
 
 // The stored 400-row invoice opened into the document window as a lookup opens it: the header
@@ -401,12 +361,8 @@ void BM_FinestraDocumento400(benchmark::State &state)
     if (!a)
         return;
     // The window works on the session's database.
-    Sessione &s = Sessione::corrente();
-    s.database().chiudi();
-    if (!s.database().apri(a->parametri))
+    if (!apriNellaSessione(*a))
         return state.SkipWithError("the session did not open the company");
-    s.consegna.RicercaInCorso = false;
-    s.consegna.CaricamentoRecordInCorso = false;
     double ms = 0;
     int righe = 0;
     {
@@ -431,45 +387,38 @@ void BM_FinestraDocumento400(benchmark::State &state)
         }
         w.setModificato(false);
     }
-    s.database().chiudi();
+    chiudiSessioneBench();
     state.counters["righe_griglia"] = righe;
-    registra(state, "finestra", "ms_finestra", ms / Giri);
+    g_misure.registra(state, "finestra", "ms_finestra", ms / Giri);
 }
 
 void stampaRapporti()
 {
-    const char *motori[] = {"SQLite", "PostgreSQL"};
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (t.empty())
+        if (g_misure.vuota(m))
             continue;
-        const auto valore = [&](const char *n) {
-            const auto it = t.find(n);
-            return it == t.end() ? 0.0 : it->second;
-        };
+        const auto valore = [m](const char *n) { return g_misure.valore(m, n); };
         std::printf("%s: new 100-row invoice %.2f ms (goal < 50), changed re-save %.2f ms; raw writes %.2f ms: "
                     "ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("salva/ms_nuova"),
                     valore("salva/ms_risalvata"),
                     valore("salvagrezza/ms_grezza"),
-                    valore("salvagrezza/ms_grezza") > 0 ? valore("salva/ms_nuova") / valore("salvagrezza/ms_grezza")
-                                                        : 0);
+                    rapportoMisure(valore("salva/ms_nuova"), valore("salvagrezza/ms_grezza")));
         if (valore("salvagrezzablocchi/ms_grezza") > 0)
             std::printf("%s: raw writes a table at a time %.2f ms: ratio %.1f\n",
-                        motori[m],
+                        nomeMotore(m),
                         valore("salvagrezzablocchi/ms_grezza"),
                         valore("salva/ms_nuova") / valore("salvagrezzablocchi/ms_grezza"));
         std::printf("%s: 400-row document into the window %.2f ms (goal < 100 on SQLite); engine load %.2f ms\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("finestra/ms_finestra"),
                     valore("carica/ms_carica"));
         std::printf("%s: 400-row load %.2f ms; raw reads %.2f ms: ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("carica/ms_carica"),
                     valore("caricagrezza/ms_grezza"),
-                    valore("caricagrezza/ms_grezza") > 0 ? valore("carica/ms_carica") / valore("caricagrezza/ms_grezza")
-                                                         : 0);
+                    rapportoMisure(valore("carica/ms_carica"), valore("caricagrezza/ms_grezza")));
     }
 }
 
@@ -489,9 +438,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        // The session lets go of the company before its database is dropped.
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -6,7 +6,6 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/CaricoScaricoOrdImp.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -20,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -29,56 +27,39 @@ namespace {
 constexpr int Righe = 400;
 constexpr int Giri = 5;
 
-QString codiceArticolo(int i)
-{
-    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 std::unique_ptr<AziendaBench> g_aziende[2];
-std::map<std::string, double> g_tempi[2];
+MisureBench g_misure;
 
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
+bool riempiAzienda(AziendaBench &a)
 {
-    Query q(db);
-    return q.esegui(sql, valori);
-}
-
-AziendaBench *prepara(MotoreDb motore)
-{
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_evasione")))
-        return nullptr;
     Sessione &s = Sessione::corrente();
     s.azienda.DecimaliImporti = 2;
     s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    bool ok = esegui(db,
-                     QStringLiteral(
-                         "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                         "\"controparte\", \"Qta Impegnato\") VALUES ('050', 'Impegno', 'C', '+'), "
-                         "('051', 'Evasione impegno', 'C', '-')"))
-              && esegui(db,
-                        QStringLiteral(
-                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                            "\"controparte\", \"Qta Scarichi\", \"Valore Scarichi\") "
-                            "VALUES ('052', 'Scarico da impegno', 'C', '+', '+')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
-                                       "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") "
-                                       "VALUES ('050', '051', '052', '052', '052')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Impegni da Clienti\" (\"Numero\", \"Serie\", \"Deposito\", "
-                                       "\"Tipo cli/for\", \"Codice Cliente\") VALUES (1, '', '000001', 'C', '000012')"))
-              && riempi(db,
-                        QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo")},
-                        Righe,
-                        [](int i) -> QVariantList {
-                            return {codiceArticolo(i), QStringLiteral("Articolo %1").arg(i)};
-                        });
+    DatabaseAzienda &db = *a.db;
+    bool ok
+        = eseguiSql(db,
+                    QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                                   "\"controparte\", \"Qta Impegnato\") VALUES ('050', 'Impegno', 'C', '+'), "
+                                   "('051', 'Evasione impegno', 'C', '-')"))
+          && eseguiSql(db,
+                       QStringLiteral(
+                           "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                           "\"controparte\", \"Qta Scarichi\", \"Valore Scarichi\") "
+                           "VALUES ('052', 'Scarico da impegno', 'C', '+', '+')"))
+          && eseguiSql(db,
+                       QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\", "
+                                      "\"Causale carico\", \"Causale bolla\", \"Causale fattura\") "
+                                      "VALUES ('050', '051', '052', '052', '052')"))
+          && eseguiSql(db,
+                       QStringLiteral("INSERT INTO \"Impegni da Clienti\" (\"Numero\", \"Serie\", \"Deposito\", "
+                                      "\"Tipo cli/for\", \"Codice Cliente\") VALUES (1, '', '000001', 'C', '000012')"))
+          && riempi(db,
+                    QStringLiteral("Anagrafica Articoli"),
+                    {QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione Articolo")},
+                    Righe,
+                    [](int i) -> QVariantList {
+                        return {codiceArticoloBench(i), QStringLiteral("Articolo %1").arg(i)};
+                    });
     QList<RigaMagazzino> impegno;
     for (int i = 0; ok && i < Righe; ++i) {
         RigaMagazzino r;
@@ -89,23 +70,17 @@ AziendaBench *prepara(MotoreDb motore)
         r.causale = QStringLiteral("050");
         r.deposito = QStringLiteral("000001");
         r.dataRegistrazione = QDate(2026, 3, 1);
-        r.articolo = codiceArticolo(1 + i);
+        r.articolo = codiceArticoloBench(1 + i);
         r.quantita = 1000;
         r.importo = Valuta::daIntero(1000);
         impegno << r;
     }
-    ok = ok && InserisciRigheMagazzino(db, impegno) && ApplicaMovimentiAProgressivi(db, impegno);
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return ok && InserisciRigheMagazzino(db, impegno) && ApplicaMovimentiAProgressivi(db, impegno);
 }
 
-void registra(benchmark::State &state, const char *nome, double ms)
+AziendaBench *prepara(MotoreDb motore)
 {
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][nome] = ms;
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_evasione"), riempiAzienda);
 }
 
 // The whole commitment unloaded one unit a row: 800 ledger rows, their progressives and 400
@@ -134,7 +109,7 @@ void BM_ScaricoImpegno400(benchmark::State &state)
             ms += c.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_scarico", ms / Giri);
+    g_misure.registra(state, "ms_scarico", ms / Giri);
 }
 
 // The same writes by hand: 800 rows inserted through one prepared statement, the progressive
@@ -175,12 +150,12 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
                     ins->addBindValue(numero);
                     ins->addBindValue(i);
                     ins->addBindValue(QString::fromLatin1(causale));
-                    ins->addBindValue(codiceArticolo(1 + i));
+                    ins->addBindValue(codiceArticoloBench(1 + i));
                     ins->addBindValue(i);
                     if (!ins->exec())
                         return state.SkipWithError("raw insert failed");
                 }
-                pro->addBindValue(codiceArticolo(1 + i));
+                pro->addBindValue(codiceArticoloBench(1 + i));
                 eva->addBindValue(i);
                 if (!pro->exec() || !eva->exec())
                     return state.SkipWithError("raw update failed");
@@ -190,20 +165,19 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
             ms += c.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_grezzo", ms / Giri);
+    g_misure.registra(state, "ms_grezzo", ms / Giri);
 }
 
 void stampaRapporti()
 {
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (!t.count("ms_scarico") || !t.count("ms_grezzo") || t.at("ms_grezzo") <= 0)
+        if (!g_misure.misurata(m, "ms_scarico") || g_misure.valore(m, "ms_grezzo") <= 0)
             continue;
         std::printf("%s: 400-row unload %.1f ms, raw %.1f ms, ratio %.2f\n",
-                    m == 0 ? "SQLite" : "PostgreSQL",
-                    t.at("ms_scarico"),
-                    t.at("ms_grezzo"),
-                    t.at("ms_scarico") / t.at("ms_grezzo"));
+                    nomeMotore(m),
+                    g_misure.valore(m, "ms_scarico"),
+                    g_misure.valore(m, "ms_grezzo"),
+                    g_misure.valore(m, "ms_scarico") / g_misure.valore(m, "ms_grezzo"));
     }
 }
 
@@ -217,8 +191,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -34,29 +33,18 @@ constexpr int RigheSalvate = 100;
 constexpr int RigheCaricate = 400;
 constexpr int Giri = 20;
 
-QString codiceArticolo(int i)
-{
-    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 struct Azienda : AziendaBench
 {
     qint32 movimento400 = 0;
 };
 
 std::unique_ptr<Azienda> g_aziende[2];
-std::map<std::string, double> g_tempi[2];
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
+MisureBench g_misure;
 
 RigaMovimento riga(int i)
 {
     RigaMovimento r;
-    r.riga.articolo = codiceArticolo(1 + i % Articoli);
+    r.riga.articolo = codiceArticoloBench(1 + i % Articoli);
     r.riga.descrizione = QStringLiteral("Articolo ") + r.riga.articolo;
     r.riga.unitaMisura = QStringLiteral("PZ");
     r.riga.quantita = 1 + i % 7;
@@ -79,51 +67,27 @@ void prepara(MovimentoMagazzino &m, int righe)
 
 Azienda *preparaAzienda(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_movimenti")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    const bool ok = esegui(db,
-                           QStringLiteral(
-                               "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
-                               "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
-                               "Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', 'N', 'N', '+', '+')"))
-                    && riempi(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              {QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Descrizione Articolo"),
-                               QStringLiteral("Unità di Misura"),
-                               QStringLiteral("Codice IVA")},
-                              Articoli,
-                              [](int i) -> QVariantList {
-                                  return {codiceArticolo(i),
-                                          QStringLiteral("Articolo %1").arg(i),
-                                          QStringLiteral("PZ"),
-                                          QStringLiteral("022")};
-                              });
-    if (!ok)
-        return nullptr;
-    MovimentoMagazzino m(db, 7);
-    prepara(m, RigheCaricate);
-    if (!m.salva())
-        return nullptr;
-    a->movimento400 = m.testata().numero;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
-}
-
-void registra(benchmark::State &state, const char *prova, const char *nome, double ms)
-{
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][std::string(prova) + "/" + nome] = ms;
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_movimenti"), [](Azienda &a) {
+        Sessione &s = Sessione::corrente();
+        s.azienda.DecimaliImporti = 2;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.azienda.MovimentaPerLotti = false;
+        DatabaseAzienda &db = *a.db;
+        const bool ok = eseguiSql(db,
+                                  QStringLiteral(
+                                      "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
+                                      "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
+                                      "Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', 'N', 'N', '+', '+')"))
+                        && riempiArticoliBench(db, Articoli);
+        if (!ok)
+            return false;
+        MovimentoMagazzino m(db, 7);
+        prepara(m, RigheCaricate);
+        if (!m.salva())
+            return false;
+        a.movimento400 = m.testata().numero;
+        return true;
+    });
 }
 
 // A new movement of 100 rows saved (number, rows, stock, in one transaction); then the same
@@ -151,8 +115,8 @@ void BM_SalvaMovimento100(benchmark::State &state)
             risalvata += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "salva", "ms_nuova", nuova / Giri);
-    registra(state, "salva", "ms_risalvata", risalvata / Giri);
+    g_misure.registra(state, "salva", "ms_nuova", nuova / Giri);
+    g_misure.registra(state, "salva", "ms_risalvata", risalvata / Giri);
 }
 
 // The same rows written by hand: one prepared INSERT per row and one prepared UPDATE of the
@@ -216,7 +180,7 @@ void BM_SalvaGrezza100(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+    g_misure.registra(state, "salvagrezza", "ms_grezza", ms / Giri);
 }
 
 // The stored 400-row movement loaded into the engine (its rows stamped for the window).
@@ -238,7 +202,7 @@ void BM_CaricaMovimento400(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "carica", "ms_carica", ms / Giri);
+    g_misure.registra(state, "carica", "ms_carica", ms / Giri);
 }
 
 // The same rows read by hand: every column, into values.
@@ -270,7 +234,7 @@ void BM_CaricaGrezza400(benchmark::State &state)
         }
     }
     benchmark::DoNotOptimize(valori);
-    registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+    g_misure.registra(state, "caricagrezza", "ms_grezza", ms / Giri);
 }
 
 // The stored 400-row movement opened into the movement window by its number: header shown,
@@ -280,12 +244,8 @@ void BM_FinestraMovimento400(benchmark::State &state)
     Azienda *a = aziendaOSalta(state, preparaAzienda);
     if (!a)
         return;
-    Sessione &s = Sessione::corrente();
-    s.database().chiudi();
-    if (!s.database().apri(a->parametri))
+    if (!apriNellaSessione(*a))
         return state.SkipWithError("the session did not open the company");
-    s.consegna.RicercaInCorso = false;
-    s.consegna.CaricamentoRecordInCorso = false;
     double ms = 0;
     int righe = 0;
     {
@@ -308,36 +268,30 @@ void BM_FinestraMovimento400(benchmark::State &state)
         }
         w.setModificato(false);
     }
-    s.database().chiudi();
-    registra(state, "finestra", "ms_finestra", ms / Giri);
+    chiudiSessioneBench();
+    g_misure.registra(state, "finestra", "ms_finestra", ms / Giri);
 }
 
 void stampaRapporti()
 {
-    const char *motori[] = {"SQLite", "PostgreSQL"};
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (t.empty())
+        if (g_misure.vuota(m))
             continue;
-        const auto valore = [&](const char *n) {
-            const auto it = t.find(n);
-            return it == t.end() ? 0.0 : it->second;
-        };
-        const auto rapporto = [](double a, double b) { return b > 0 ? a / b : 0; };
+        const auto valore = [m](const char *n) { return g_misure.valore(m, n); };
         std::printf("%s: new 100-row movement %.2f ms (goal < 50), stored re-save %.2f ms; raw writes %.2f ms: "
                     "ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("salva/ms_nuova"),
                     valore("salva/ms_risalvata"),
                     valore("salvagrezza/ms_grezza"),
-                    rapporto(valore("salva/ms_nuova"), valore("salvagrezza/ms_grezza")));
+                    rapportoMisure(valore("salva/ms_nuova"), valore("salvagrezza/ms_grezza")));
         std::printf("%s: 400-row movement into the window %.2f ms (goal < 100); engine load %.2f ms; raw reads "
                     "%.2f ms: ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("finestra/ms_finestra"),
                     valore("carica/ms_carica"),
                     valore("caricagrezza/ms_grezza"),
-                    rapporto(valore("carica/ms_carica"), valore("caricagrezza/ms_grezza")));
+                    rapportoMisure(valore("carica/ms_carica"), valore("caricagrezza/ms_grezza")));
     }
 }
 
@@ -356,8 +310,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -30,14 +29,8 @@ constexpr int Documenti = RigheOrdini / 10;
 constexpr int Giri = 3;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
-std::map<std::string, double> g_tempi[2];
+MisureBench g_misure;
 int g_righe[2] = {0, 0};
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
 
 // Documents 0..4999 are supplier orders, 5000..9999 commitments; movement number = document + 1.
 QVariantList testata(int i)
@@ -88,15 +81,9 @@ QVariantList riga(int i)
             QString(QLatin1String(""))};
 }
 
-AziendaBench *prepara(MotoreDb motore)
+bool riempiAzienda(AziendaBench &a)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_ordini_articolo")))
-        return nullptr;
-    DatabaseAzienda &db = *a->db;
+    DatabaseAzienda &db = *a.db;
     const QStringList colonneTestata{QStringLiteral("Tipo documento"),
                                      QStringLiteral("Numero"),
                                      QStringLiteral("Serie"),
@@ -104,58 +91,55 @@ AziendaBench *prepara(MotoreDb motore)
                                      QStringLiteral("Tipo cli/for"),
                                      QStringLiteral("Codice Cliente"),
                                      QStringLiteral("Numero Movimento")};
-    bool ok = preparaAziendaDocumenti(db, Articoli)
-              && esegui(db,
+    return preparaAziendaDocumenti(db, Articoli)
+           && eseguiSql(db,
                         QStringLiteral(
                             "UPDATE \"Anagrafica Articoli\" SET \"Scorta Minima\" = 10, \"Scorta Massima\" = 500"))
-              && riempi(db,
-                        QStringLiteral("Contabile Articoli"),
-                        {QStringLiteral("Deposito"),
-                         QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Lotto"),
-                         QStringLiteral("Quantità Giacenza Iniziale"),
-                         QStringLiteral("Quantità Carichi")},
-                        Articoli,
-                        [](int i) -> QVariantList {
-                            return {QStringLiteral("000001"),
-                                    codiceArticoloBench(i),
-                                    QString(QLatin1String("")),
-                                    double(i % 40),
-                                    double(i % 7)};
-                        })
-              && riempi(db, QStringLiteral("Ordini a Fornitori"), colonneTestata, Documenti / 2, testata)
-              && riempi(db,
-                        QStringLiteral("Impegni da Clienti"),
-                        colonneTestata,
-                        Documenti / 2,
-                        [](int i) { return testata(i + Documenti / 2); })
-              && riempi(db,
-                        QStringLiteral("Movimenti Magazzino"),
-                        {QStringLiteral("Numero Movimento"),
-                         QStringLiteral("Numero Riga"),
-                         QStringLiteral("Numero"),
-                         QStringLiteral("Tipo documento"),
-                         QStringLiteral("Deposito"),
-                         QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Quantità"),
-                         QStringLiteral("Quantità Evasa"),
-                         QStringLiteral("Data Evasione"),
-                         QStringLiteral("Tipo cli/for"),
-                         QStringLiteral("Codice Cliente"),
-                         QStringLiteral("Lotto")},
-                        RigheLedger,
-                        riga);
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+           && riempi(db,
+                     QStringLiteral("Contabile Articoli"),
+                     {QStringLiteral("Deposito"),
+                      QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Lotto"),
+                      QStringLiteral("Quantità Giacenza Iniziale"),
+                      QStringLiteral("Quantità Carichi")},
+                     Articoli,
+                     [](int i) -> QVariantList {
+                         return {QStringLiteral("000001"),
+                                 codiceArticoloBench(i),
+                                 QString(QLatin1String("")),
+                                 double(i % 40),
+                                 double(i % 7)};
+                     })
+           && riempi(db, QStringLiteral("Ordini a Fornitori"), colonneTestata, Documenti / 2, testata)
+           && riempi(db,
+                     QStringLiteral("Impegni da Clienti"),
+                     colonneTestata,
+                     Documenti / 2,
+                     [](int i) { return testata(i + Documenti / 2); })
+           && riempi(db,
+                     QStringLiteral("Movimenti Magazzino"),
+                     {QStringLiteral("Numero Movimento"),
+                      QStringLiteral("Numero Riga"),
+                      QStringLiteral("Numero"),
+                      QStringLiteral("Tipo documento"),
+                      QStringLiteral("Deposito"),
+                      QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Quantità"),
+                      QStringLiteral("Quantità Evasa"),
+                      QStringLiteral("Data Evasione"),
+                      QStringLiteral("Tipo cli/for"),
+                      QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Lotto")},
+                     RigheLedger,
+                     riga);
 }
 
-void registra(benchmark::State &state, const char *nome, double ms)
+AziendaBench *prepara(MotoreDb motore)
 {
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][nome] = ms;
+    return aziendaUnaVolta(g_aziende[int(motore)],
+                           motore,
+                           QStringLiteral("corvella_bench_ordini_articolo"),
+                           riempiAzienda);
 }
 
 // Every open row of both kinds: the workstation's rows cleared and filled, then read in the
@@ -190,7 +174,7 @@ void BM_LibroPerArticolo(benchmark::State &state)
             ms += c.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_libro", ms / Giri);
+    g_misure.registra(state, "ms_libro", ms / Giri);
 }
 
 // The same rows read by hand: one prepared join per kind, in the book's order.
@@ -230,22 +214,21 @@ void BM_LibroGrezzo(benchmark::State &state)
             ms += c.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_grezzo", ms / Giri);
+    g_misure.registra(state, "ms_grezzo", ms / Giri);
 }
 
 void stampaRapporti()
 {
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (!t.count("ms_libro") || !t.count("ms_grezzo") || t.at("ms_grezzo") <= 0)
+        if (!g_misure.misurata(m, "ms_libro") || g_misure.valore(m, "ms_grezzo") <= 0)
             continue;
         std::printf("%s: order book by item, %d open rows of %d ledger rows: %.0f ms, raw read %.0f ms, ratio %.2f\n",
-                    m == 0 ? "SQLite" : "PostgreSQL",
+                    nomeMotore(m),
                     g_righe[m],
                     RigheLedger,
-                    t.at("ms_libro"),
-                    t.at("ms_grezzo"),
-                    t.at("ms_libro") / t.at("ms_grezzo"));
+                    g_misure.valore(m, "ms_libro"),
+                    g_misure.valore(m, "ms_grezzo"),
+                    g_misure.valore(m, "ms_libro") / g_misure.valore(m, "ms_grezzo"));
     }
 }
 
@@ -259,8 +242,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -7,7 +7,6 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/RegistrazioneStampa.h"
@@ -24,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,19 +39,13 @@ struct Azienda : AziendaBench
 };
 
 std::unique_ptr<Azienda> g_aziende[2];
-std::map<std::string, double> g_valori[2];
+MisureBench g_valori;
 double g_pagineGrezze = 0; // pages per second of the print engine alone
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
 
 RigaDocumento riga(int i)
 {
     RigaDocumento r;
-    r.articolo = QStringLiteral("ART%1").arg(1 + i % 20, 4, 10, QLatin1Char('0'));
+    r.articolo = codiceArticoloBench(1 + i % 20);
     r.descrizione = QStringLiteral("Articolo ") + r.articolo + QStringLiteral(" con una descrizione di prova");
     r.unitaMisura = QStringLiteral("PZ");
     r.quantita = 1 + i % 7;
@@ -82,64 +74,31 @@ std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int righe)
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_stampa_fatture")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
-                                       "Standard\", \"Deposito\", \"Gestione provvigioni\", \"Ragione Sociale\") "
-                                       "VALUES ('001', '022', '000001', 1, 'Ditta Esempio Srl')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
-                                       "VALUES ('022', 'Iva 22', 22)"))
-              && esegui(db,
-                        QStringLiteral(
-                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                            "\"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Valore Scarichi\") "
-                            "VALUES ('001', 'Vendita', 'C', 'N', '+', '+')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
-                                       "\"Indirizzo\", \"Cap\", \"Località\", \"Provincia\") VALUES ('000012', "
-                                       "'Ditta 000012', 'Via Roma 1', '40100', 'Bologna', 'BO')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
-                                       "\"Tipo Pagamento\", \"Numero Rate\", \"Numero Giorni Inizio Scadenza\", "
-                                       "\"Numero Giorni Inizio Scadenza 2\", \"Numero Giorni Inizio Scadenza 3\", "
-                                       "\"Flag Inizio Scadenza\", \"Flag prima rata\", \"Flag calcolo provvigioni\") "
-                                       "VALUES ('RB3', 'Ri.Ba. 30/60/90', 'RB', 3, 30, 60, 90, 'DF', 'NO', 'DS')"))
-              && riempi(db,
-                        QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Descrizione Articolo"),
-                         QStringLiteral("Unità di Misura"),
-                         QStringLiteral("Codice IVA")},
-                        20,
-                        [](int i) -> QVariantList {
-                            return {QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0')),
-                                    QStringLiteral("Articolo %1").arg(i),
-                                    QStringLiteral("PZ"),
-                                    QStringLiteral("022")};
-                        });
-    if (!ok)
-        return nullptr;
-    for (int i = 0; i < FattureRegistrate; ++i) {
-        auto d = fattura(db, 3);
-        if (!d->salva())
-            return nullptr;
-        a->numeri << d->testata().numero;
-    }
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_stampa_fatture"), [](Azienda &a) {
+        Sessione &s = Sessione::corrente();
+        s.azienda.DecimaliImporti = 2;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.azienda.MovimentaPerLotti = false;
+        DatabaseAzienda &db = *a.db;
+        const bool ok = preparaAziendaStampe(db, 20)
+                        && eseguiSql(db, QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = 1"))
+                        && eseguiSql(db,
+                                     QStringLiteral(
+                                         "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
+                                         "\"Tipo Pagamento\", \"Numero Rate\", \"Numero Giorni Inizio Scadenza\", "
+                                         "\"Numero Giorni Inizio Scadenza 2\", \"Numero Giorni Inizio Scadenza 3\", "
+                                         "\"Flag Inizio Scadenza\", \"Flag prima rata\", \"Flag calcolo provvigioni\") "
+                                         "VALUES ('RB3', 'Ri.Ba. 30/60/90', 'RB', 3, 30, 60, 90, 'DF', 'NO', 'DS')"));
+        if (!ok)
+            return false;
+        for (int i = 0; i < FattureRegistrate; ++i) {
+            auto d = fattura(db, 3);
+            if (!d->salva())
+                return false;
+            a.numeri << d->testata().numero;
+        }
+        return true;
+    });
 }
 
 // 100 invoices of 20 rows drawn into one print object and written as one PDF.
@@ -172,7 +131,7 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
     }
     state.counters["pagine"] = pagine;
     state.counters["pagine/s"] = pagine * 1000.0 / ms;
-    g_valori[state.range(0)]["pagine/s"] = pagine * 1000.0 / ms;
+    g_valori.metti(state, "pagine/s", pagine * 1000.0 / ms);
 }
 BENCHMARK(BM_StampaCentoFatturePdf)->Apply(suEntrambiIMotori);
 
@@ -212,11 +171,11 @@ BENCHMARK(BM_StampaPagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1
 
 bool azzeraRegistrazioni(DatabaseAzienda &db)
 {
-    return esegui(db, QStringLiteral("DELETE FROM \"Scadenziario\""))
-           && esegui(db, QStringLiteral("DELETE FROM \"Provvigioni Righe\""))
-           && esegui(db, QStringLiteral("DELETE FROM \"Provvigioni Testate\""))
-           && esegui(db, QStringLiteral("DELETE FROM \"Progressivi Scadenze\""))
-           && esegui(db, QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = '0'"));
+    return eseguiSql(db, QStringLiteral("DELETE FROM \"Scadenziario\""))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Provvigioni Righe\""))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Provvigioni Testate\""))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Progressivi Scadenze\""))
+           && eseguiSql(db, QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = '0'"));
 }
 
 // 1,000 saved invoices posted as their first print posts them, each in its transaction.
@@ -245,7 +204,7 @@ void BM_RegistraMilleFatture(benchmark::State &state)
         ms = t.nsecsElapsed() / 1e6;
     }
     state.counters["ms_per_fattura"] = ms / FattureRegistrate;
-    g_valori[state.range(0)]["registra"] = ms;
+    g_valori.metti(state, "registra", ms);
 }
 BENCHMARK(BM_RegistraMilleFatture)->Apply(suEntrambiIMotori);
 
@@ -269,21 +228,12 @@ void BM_InserimentiGrezziMilleFatture(benchmark::State &state)
     if (!leggi(QStringLiteral("Scadenziario"), scadenze) || !leggi(QStringLiteral("Provvigioni Testate"), testate)
         || !leggi(QStringLiteral("Provvigioni Righe"), righe) || scadenze.isEmpty())
         return state.SkipWithError("run BM_RegistraMilleFatture first: no posted rows");
-    const auto inserimento = [&db](const QSqlRecord &r, const QString &tabella) {
-        QStringList nomi, segni;
-        for (int i = 0; i < r.count(); ++i) {
-            nomi << QLatin1Char('"') + r.fieldName(i) + QLatin1Char('"');
-            segni << QStringLiteral("?");
-        }
-        return preparaGrezza(db,
-                             QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                 .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
-    };
     // Commission rows are copied when the posting wrote some.
     const bool provvigioni = !testate.isEmpty() && !righe.isEmpty();
-    auto is = inserimento(scadenze.first(), QStringLiteral("Scadenziario"));
-    auto it = provvigioni ? inserimento(testate.first(), QStringLiteral("Provvigioni Testate")) : nullptr;
-    auto ir = provvigioni ? inserimento(righe.first(), QStringLiteral("Provvigioni Righe")) : nullptr;
+    auto is = preparaInserimentoGrezzo(db, QStringLiteral("Scadenziario"), scadenze.first());
+    auto it = provvigioni ? preparaInserimentoGrezzo(db, QStringLiteral("Provvigioni Testate"), testate.first())
+                          : nullptr;
+    auto ir = provvigioni ? preparaInserimentoGrezzo(db, QStringLiteral("Provvigioni Righe"), righe.first()) : nullptr;
     const int perFattura = int(scadenze.size() / FattureRegistrate);
     const int righePerFattura = provvigioni ? int(righe.size() / FattureRegistrate) : 0;
     const int chiaveS = scadenze.first().indexOf(QStringLiteral("Numero Progressivo"));
@@ -320,24 +270,23 @@ void BM_InserimentiGrezziMilleFatture(benchmark::State &state)
         ms = t.nsecsElapsed() / 1e6;
     }
     state.counters["ms_per_fattura"] = ms / FattureRegistrate;
-    g_valori[state.range(0)]["grezzo"] = ms;
+    g_valori.metti(state, "grezzo", ms);
 }
 BENCHMARK(BM_InserimentiGrezziMilleFatture)->Apply(suEntrambiIMotori);
 
 void stampaRapporti()
 {
     for (int m = 0; m < 2; ++m) {
-        const auto &v = g_valori[m];
-        if (v.count("pagine/s") && g_pagineGrezze > 0)
+        if (g_valori.misurata(m, "pagine/s") && g_pagineGrezze > 0)
             printf("%s: invoice print %.1f pages/s, print engine alone %.1f pages/s (%.2f)\n",
-                   m == 0 ? "SQLite" : "PostgreSQL",
-                   v.at("pagine/s"),
+                   nomeMotore(m),
+                   g_valori.valore(m, "pagine/s"),
                    g_pagineGrezze,
-                   v.at("pagine/s") / g_pagineGrezze);
-        if (v.count("registra") && v.count("grezzo") && v.at("grezzo") > 0)
+                   g_valori.valore(m, "pagine/s") / g_pagineGrezze);
+        if (g_valori.misurata(m, "registra") && g_valori.valore(m, "grezzo") > 0)
             printf("%s: posting / raw inserts of the same rows = %.2f\n",
-                   m == 0 ? "SQLite" : "PostgreSQL",
-                   v.at("registra") / v.at("grezzo"));
+                   nomeMotore(m),
+                   g_valori.valore(m, "registra") / g_valori.valore(m, "grezzo"));
     }
 }
 
@@ -350,8 +299,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -6,7 +6,6 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/StampaParametricaDocumento.h"
 #include "printing/RendererStampa.h"
@@ -20,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,19 +29,14 @@ constexpr int Fatture = 100;
 constexpr int RigheFattura = 20;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
-std::map<std::string, double> g_valori[2];
+MisureBench g_valori;
+double g_grezze = 0; // pages per second of the print engine alone
 double g_testiPerPagina = 0;
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
 
 RigaDocumento riga(int i)
 {
     RigaDocumento r;
-    r.articolo = QStringLiteral("ART%1").arg(1 + i % 20, 4, 10, QLatin1Char('0'));
+    r.articolo = codiceArticoloBench(1 + i % 20);
     r.descrizione = QStringLiteral("Articolo ") + r.articolo + QStringLiteral(" descrizione");
     r.unitaMisura = QStringLiteral("PZ");
     r.quantita = 1 + i % 7;
@@ -69,20 +62,20 @@ std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int numero)
 
 bool campo(DatabaseAzienda &db, const QString &nome, double x, double y)
 {
-    return esegui(db,
-                  QStringLiteral("INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
-                                 "\"Y\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', ?, ?, ?, "
-                                 "'Courier New', 8)"),
-                  {nome, x, y});
+    return eseguiSql(db,
+                     QStringLiteral("INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
+                                    "\"Y\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', ?, ?, ?, "
+                                    "'Courier New', 8)"),
+                     {nome, x, y});
 }
 
 // The layout: every name of the vocabulary that has a place on a one-page invoice.
 bool layout(DatabaseAzienda &db)
 {
-    if (!esegui(db,
-                QStringLiteral("INSERT INTO \"Stampe parametriche elenco\" (\"NomeStampa\", \"TipoStampa\", "
-                               "\"RigheCorpo\", \"InizioCorpo\", \"incrementoCorpo\", \"larghezzaDescrizione\") "
-                               "VALUES ('FATTURA_IMM', 1, 20, 90, 4, 70)")))
+    if (!eseguiSql(db,
+                   QStringLiteral("INSERT INTO \"Stampe parametriche elenco\" (\"NomeStampa\", \"TipoStampa\", "
+                                  "\"RigheCorpo\", \"InizioCorpo\", \"incrementoCorpo\", \"larghezzaDescrizione\") "
+                                  "VALUES ('FATTURA_IMM', 1, 20, 90, 4, 70)")))
         return false;
     const QStringList testata{"RagioneSocialeAzienda",
                               "IndirizzoAzienda",
@@ -180,69 +173,45 @@ bool layout(DatabaseAzienda &db)
         if (!campo(db, testata.at(i), 10 + 95 * double(i % 2), 10 + 3.5 * double(i / 2)))
             return false;
     for (qsizetype i = 0; i < righe.size(); ++i)
-        if (!esegui(db,
-                    QStringLiteral("INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
-                                   "\"Y\", \"CampoCorpo\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', "
-                                   "?, ?, 0, 1, 'Courier New', 8)"),
-                    {righe.at(i), 5 + 16 * double(i)}))
+        if (!eseguiSql(db,
+                       QStringLiteral(
+                           "INSERT INTO \"Stampe parametriche campi\" (\"NomeStampa\", \"nomeCampo\", \"X\", "
+                           "\"Y\", \"CampoCorpo\", \"NomeCarattere\", \"Dimensione\") VALUES ('FATTURA_IMM', "
+                           "?, ?, 0, 1, 'Courier New', 8)"),
+                       {righe.at(i), 5 + 16 * double(i)}))
             return false;
     for (qsizetype i = 0; i < chiusura.size(); ++i)
         if (!campo(db, chiusura.at(i), 10 + 48 * double(i % 4), 190 + 4 * double(i / 4)))
             return false;
-    return esegui(db,
-                  QStringLiteral("INSERT INTO \"Stampe parametriche grafica\" (\"NomeStampa\", \"TipoOggetto\", "
-                                 "\"X1\", \"Y1\", \"X2\", \"Y2\") VALUES ('FATTURA_IMM', 'RETTANGOLO', 5, 85, 205, "
-                                 "180)"));
+    return eseguiSql(db,
+                     QStringLiteral("INSERT INTO \"Stampe parametriche grafica\" (\"NomeStampa\", \"TipoOggetto\", "
+                                    "\"X1\", \"Y1\", \"X2\", \"Y2\") VALUES ('FATTURA_IMM', 'RETTANGOLO', 5, 85, 205, "
+                                    "180)"));
 }
 
 AziendaBench *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_stampa_parametrica")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
-                                       "Standard\", \"Deposito\", \"Ragione Sociale\", \"Tipo foglio stampa fatture\") "
-                                       "VALUES ('001', '022', '000001', 'Ditta Esempio Srl', 'X')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
-                                       "VALUES ('022', 'Iva 22', 22)"))
-              && esegui(db,
-                        QStringLiteral(
-                            "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
-                            "\"controparte\", \"Funzionamento\") VALUES ('001', 'Vendita', 'C', 'N')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
-                                       "\"Indirizzo\", \"Cap\", \"Località\", \"Provincia\") VALUES ('000012', "
-                                       "'Ditta 000012', 'Via Roma 1', '40100', 'Bologna', 'BO')"))
-              && riempi(db,
-                        QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Descrizione Articolo"),
-                         QStringLiteral("Unità di Misura"),
-                         QStringLiteral("Codice IVA")},
-                        20,
-                        [](int i) -> QVariantList {
-                            return {QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0')),
-                                    QStringLiteral("Articolo %1").arg(i),
-                                    QStringLiteral("PZ"),
-                                    QStringLiteral("022")};
-                        })
-              && layout(db);
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)],
+                           motore,
+                           QStringLiteral("corvella_bench_stampa_parametrica"),
+                           [](AziendaBench &a) {
+                               Sessione &s = Sessione::corrente();
+                               s.azienda.DecimaliImporti = 2;
+                               s.azienda.DecimaliPrezziValutaConto = 2;
+                               s.azienda.MovimentaPerLotti = false;
+                               DatabaseAzienda &db = *a.db;
+                               // The invoices here are only drawn: the sale's causal moves no stock.
+                               return preparaAziendaStampe(db, 20)
+                                      && eseguiSql(db,
+                                                   QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa "
+                                                                  "fatture\" = 'X'"))
+                                      && eseguiSql(db,
+                                                   QStringLiteral(
+                                                       "UPDATE \"Causali di Magazzino\" SET \"Qta Scarichi\" = "
+                                                       "' ', \"Valore Scarichi\" = ' ' WHERE \"Codice Causale\" "
+                                                       "= '001'"))
+                                      && layout(db);
+                           });
 }
 
 // 100 invoices on the layout into one print object, written as one PDF.
@@ -286,7 +255,7 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
     }
     state.counters["pagine"] = pagine;
     state.counters["pagine/s"] = pagine * 1000.0 / ms;
-    g_valori[state.range(0)]["pagine/s"] = pagine * 1000.0 / ms;
+    g_valori.metti(state, "pagine/s", pagine * 1000.0 / ms);
 }
 BENCHMARK(BM_CentoFattureParametrichePdf)->Apply(suEntrambiIMotori);
 
@@ -320,21 +289,19 @@ void BM_PagineGrezzePdf(benchmark::State &state)
     }
     state.counters["testi/pagina"] = testi;
     state.counters["pagine/s"] = Fatture * 1000.0 / ms;
-    g_valori[0]["grezze/s"] = Fatture * 1000.0 / ms;
+    g_grezze = Fatture * 1000.0 / ms;
 }
 BENCHMARK(BM_PagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void stampaRapporti()
 {
-    const double grezze = g_valori[0].count("grezze/s") ? g_valori[0].at("grezze/s") : 0;
     for (int m = 0; m < 2; ++m) {
-        const auto &v = g_valori[m];
-        if (v.count("pagine/s") && grezze > 0)
+        if (g_valori.misurata(m, "pagine/s") && g_grezze > 0)
             printf("%s: parametric invoice print %.1f pages/s, print engine alone %.1f pages/s (%.2f)\n",
-                   m == 0 ? "SQLite" : "PostgreSQL",
-                   v.at("pagine/s"),
-                   grezze,
-                   v.at("pagine/s") / grezze);
+                   nomeMotore(m),
+                   g_valori.valore(m, "pagine/s"),
+                   g_grezze,
+                   g_valori.valore(m, "pagine/s") / g_grezze);
     }
 }
 
@@ -347,8 +314,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

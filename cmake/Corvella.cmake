@@ -100,6 +100,9 @@ function(corvella_cartella nome)
   # Sources under ui/ may implement a form of the folder (a window split by area).
   set_property(TARGET ${libui} PROPERTY AUTOUIC_SEARCH_PATHS ${dir})
 
+  # A folder's dipendenze.cmake may name in CORVELLA_LIBRERIE_PROVE libraries its tests call
+  # themselves (the folder may load them only at first use).
+  set(CORVELLA_LIBRERIE_PROVE "")
   if(EXISTS ${dir}/dipendenze.cmake)
     include(${dir}/dipendenze.cmake)
   endif()
@@ -114,7 +117,8 @@ function(corvella_cartella nome)
     if(prove)
       set(exe test_${nome})
       add_executable(${exe} ${prove})
-      target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test)
+      target_link_libraries(${exe} PRIVATE ${libui} ${lib} corvella_test_support GTest::gtest GTest::gmock Qt6::Test
+                                           ${CORVELLA_LIBRERIE_PROVE})
       corvella_avvisi_compilatore(${exe})
       corvella_precompilati(${exe} prove)
       corvella_unity(${exe})

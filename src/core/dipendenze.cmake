@@ -42,5 +42,11 @@ add_dependencies(corvella_core corvella_sqlite)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/db/InserimentoRighe.cpp
                             ${CMAKE_SOURCE_DIR}/src/core/db/ErroriPostgres.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# libxml2's headers for its loader (core/LibreriaXml.h), which the folders reading and writing XML
+# share; the library itself is loaded at the first XML document, not with the program.
+pkg_check_modules(CORVELLA_XML REQUIRED libxml-2.0)
+target_include_directories(corvella_core PUBLIC ${CORVELLA_XML_INCLUDE_DIRS})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/LibreriaDinamica.cpp ${CMAKE_SOURCE_DIR}/src/core/LibreriaXml.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # QtNetwork for the downloads over HTTPS (program update, public offices index).
 target_link_libraries(corvella_core PUBLIC Qt6::Network)

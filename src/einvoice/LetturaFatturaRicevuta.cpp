@@ -1,6 +1,7 @@
 #include "einvoice/LetturaFatturaRicevuta.h"
 #include "core/Ambiente.h"
 #include "core/Impostazioni.h"
+#include "core/LibreriaXml.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -245,9 +244,15 @@ bool transcodifica(QByteArray &xml)
 
 // ---- the DOM, by local names ----
 
+// Reached only past a document read, which needed the library.
+const Xml::Funzioni &libxml()
+{
+    return *Xml::funzioni();
+}
+
 struct LiberaDoc
 {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
+    void operator()(xmlDoc *d) const { libxml().xmlFreeDoc(d); }
 };
 
 bool nome(const xmlNode *n, const char *locale)
@@ -308,9 +313,9 @@ QString testo(const xmlNode *n)
 {
     if (!n)
         return {};
-    xmlChar *t = xmlNodeGetContent(n);
+    xmlChar *t = libxml().xmlNodeGetContent(n);
     const QString s = QString::fromUtf8(reinterpret_cast<const char *>(t));
-    xmlFree(t);
+    libxml().libera(t);
     return s;
 }
 
@@ -698,19 +703,21 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
 
     // No entity substitution, no DTD loading, no network; no size cap on text nodes, since
     // attachments may be large and no entity can grow them.
+    if (!Xml::funzioni())
+        return errore(ErroreLetturaFattura::XmlNonValido, Xml::messaggioMancante(), registro);
     LetturaIo io{&dati};
     std::unique_ptr<xmlDoc, LiberaDoc> doc(
-        xmlReadIO(leggiIo,
-                  chiudiIo,
-                  &io,
-                  nullptr,
-                  nullptr,
-                  XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE));
+        libxml().xmlReadIO(leggiIo,
+                           chiudiIo,
+                           &io,
+                           nullptr,
+                           nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE));
     if (!doc) {
-        const xmlError *e = xmlGetLastError();
+        const xmlError *e = libxml().xmlGetLastError();
         registro << QStringLiteral("XML non ben formato: %1")
                         .arg(e && e->message ? QString::fromUtf8(e->message).trimmed() : QString());
-        xmlResetLastError();
+        libxml().xmlResetLastError();
         return errore(ErroreLetturaFattura::XmlNonValido, messaggioNonXml(percorsoFile), registro);
     }
     if (doc->intSubset || doc->extSubset)
@@ -720,10 +727,10 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
                           .arg(percorsoLeggibile(percorsoFile)),
                       registro);
 
-    const xmlNode *radice = xmlDocGetRootElement(doc.get());
-    if (xmlChar *versione = radice ? xmlGetNoNsProp(radice, BAD_CAST "versione") : nullptr) {
+    const xmlNode *radice = libxml().xmlDocGetRootElement(doc.get());
+    if (xmlChar *versione = radice ? libxml().xmlGetNoNsProp(radice, BAD_CAST "versione") : nullptr) {
         fattura.versione = QString::fromUtf8(reinterpret_cast<const char *>(versione));
-        xmlFree(versione);
+        libxml().libera(versione);
     }
     const xmlNode *testata = nullptr;
     if (nome(radice, "FatturaElettronica"))

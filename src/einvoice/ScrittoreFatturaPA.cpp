@@ -1,6 +1,7 @@
 #include "einvoice/ScrittoreFatturaPA.h"
 
 #include "core/Formattazione.h"
+#include "core/LibreriaXml.h"
 #include "documents/TotaliDocumento.h"
 
 #include <QDateTime>
@@ -10,10 +11,6 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
-
-#include <libxml/parser.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlschemas.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1676,6 +1673,12 @@ EsitoFatturaPA CreaFatturaPA(const Documento &doc, const DatiFatturaPA &dati)
 
 namespace {
 
+// Reached only past the check at the start of the validation.
+const Xml::Funzioni &libxml()
+{
+    return *Xml::funzioni();
+}
+
 QByteArray g_cartellaSchema;
 
 // An import named by a web address is read from the file of the same name beside the schema
@@ -1688,9 +1691,9 @@ xmlParserInputPtr caricaLocale(const char *url, const char *id, xmlParserCtxtPtr
         const QByteArray locale = g_cartellaSchema + '/' + nome;
         if (nome.isEmpty() || !QFile::exists(QFile::decodeName(locale)))
             return nullptr;
-        return xmlNoNetExternalEntityLoader(locale.constData(), id, ctxt);
+        return libxml().xmlNoNetExternalEntityLoader(locale.constData(), id, ctxt);
     }
-    return xmlNoNetExternalEntityLoader(url, id, ctxt);
+    return libxml().xmlNoNetExternalEntityLoader(url, id, ctxt);
 }
 
 // A schema parsed once per file and modification: parsing the agency's schema costs far more
@@ -1716,22 +1719,22 @@ std::shared_ptr<xmlSchema> schemaLetto(const QString &fileSchema, QStringList &e
     if (it != g_schemi.end() && it->second.modificato == info.lastModified() && it->second.dimensione == info.size())
         return it->second.schema;
     // Imports are taken from local files only: the schema never reaches the network.
-    const xmlExternalEntityLoader prima = xmlGetExternalEntityLoader();
+    const xmlExternalEntityLoader prima = libxml().xmlGetExternalEntityLoader();
     g_cartellaSchema = QFile::encodeName(info.absolutePath());
-    xmlSetExternalEntityLoader(caricaLocale);
+    libxml().xmlSetExternalEntityLoader(caricaLocale);
     const QByteArray percorso = QFile::encodeName(fileSchema);
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(percorso.constData());
+    xmlSchemaParserCtxtPtr pc = libxml().xmlSchemaNewParserCtxt(percorso.constData());
     if (pc)
-        xmlSchemaSetParserStructuredErrors(pc, raccogliErrore, &errori);
-    xmlSchemaPtr letto = pc ? xmlSchemaParse(pc) : nullptr;
+        libxml().xmlSchemaSetParserStructuredErrors(pc, raccogliErrore, &errori);
+    xmlSchemaPtr letto = pc ? libxml().xmlSchemaParse(pc) : nullptr;
     if (pc)
-        xmlSchemaFreeParserCtxt(pc);
-    xmlSetExternalEntityLoader(prima);
+        libxml().xmlSchemaFreeParserCtxt(pc);
+    libxml().xmlSetExternalEntityLoader(prima);
     if (!letto) {
         g_schemi.erase(chiave);
         return nullptr;
     }
-    std::shared_ptr<xmlSchema> schema(letto, xmlSchemaFree);
+    std::shared_ptr<xmlSchema> schema(letto, libxml().xmlSchemaFree);
     g_schemi[chiave] = SchemaInCache{info.lastModified(), info.size(), schema};
     return schema;
 }
@@ -1740,21 +1743,25 @@ std::shared_ptr<xmlSchema> schemaLetto(const QString &fileSchema, QStringList &e
 
 bool ValidaSchemaFatturaPA(const QByteArray &xml, const QString &fileSchema, QStringList &errori)
 {
+    if (!Xml::funzioni()) {
+        errori << QStringLiteral("Schema: ") + Xml::messaggioMancante();
+        return false;
+    }
     const std::shared_ptr<xmlSchema> schema = schemaLetto(fileSchema, errori);
     if (!schema) {
         errori << QStringLiteral("Schema: \"%1\" non leggibile").arg(fileSchema);
         return false;
     }
-    xmlDocPtr d = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", nullptr, XML_PARSE_NONET);
+    xmlDocPtr d = libxml().xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", nullptr, XML_PARSE_NONET);
     if (!d) {
         errori << QStringLiteral("Schema: il file non è XML ben formato");
         return false;
     }
-    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema.get());
-    xmlSchemaSetValidStructuredErrors(vc, raccogliErrore, &errori);
-    const bool ok = xmlSchemaValidateDoc(vc, d) == 0;
-    xmlSchemaFreeValidCtxt(vc);
-    xmlFreeDoc(d);
+    xmlSchemaValidCtxtPtr vc = libxml().xmlSchemaNewValidCtxt(schema.get());
+    libxml().xmlSchemaSetValidStructuredErrors(vc, raccogliErrore, &errori);
+    const bool ok = libxml().xmlSchemaValidateDoc(vc, d) == 0;
+    libxml().xmlSchemaFreeValidCtxt(vc);
+    libxml().xmlFreeDoc(d);
     return ok;
 }
 

@@ -1,19 +1,23 @@
 #include "mail/DocumentoXML.h"
 
+#include "core/LibreriaXml.h"
+
 #include <QFile>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
-
 namespace {
+
+// Reached only past a document read, which needed the library.
+const Xml::Funzioni &libxml()
+{
+    return *Xml::funzioni();
+}
 
 // Entities are never expanded and nothing outside the document is ever fetched.
 constexpr int OpzioniXml = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
 
 QString ultimoErrore()
 {
-    const xmlError *e = xmlGetLastError();
+    const xmlError *e = libxml().xmlGetLastError();
     return e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("documento non leggibile");
 }
 
@@ -43,15 +47,20 @@ DocumentoXML &DocumentoXML::operator=(DocumentoXML &&altro) noexcept
 void DocumentoXML::libera()
 {
     if (m_doc)
-        xmlFreeDoc(m_doc);
+        libxml().xmlFreeDoc(m_doc);
     m_doc = nullptr;
 }
 
 bool DocumentoXML::caricaTesto(const QByteArray &xml, QString *motivo)
 {
     libera();
-    xmlResetLastError();
-    m_doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, OpzioniXml);
+    if (!Xml::funzioni()) {
+        if (motivo)
+            *motivo = Xml::messaggioMancante();
+        return false;
+    }
+    libxml().xmlResetLastError();
+    m_doc = libxml().xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, OpzioniXml);
     if (!m_doc && motivo)
         *motivo = ultimoErrore();
     return m_doc != nullptr;
@@ -75,9 +84,9 @@ QByteArray DocumentoXML::xml() const
         return {};
     xmlChar *testo = nullptr;
     int lunghezza = 0;
-    xmlDocDumpFormatMemoryEnc(m_doc, &testo, &lunghezza, "UTF-8", 0);
+    libxml().xmlDocDumpFormatMemoryEnc(m_doc, &testo, &lunghezza, "UTF-8", 0);
     QByteArray r(reinterpret_cast<const char *>(testo), lunghezza);
-    xmlFree(testo);
+    libxml().libera(testo);
     return r;
 }
 

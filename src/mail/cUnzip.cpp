@@ -1,11 +1,11 @@
 #include "mail/cUnzip.h"
 
+#include "printing/LibreriaZip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -51,14 +51,17 @@ int cUnzip::FileCompressionRatio(int i) const
 
 void cUnzip::Directory()
 {
+    const Zip::Funzioni *zf = Zip::funzioni();
+    if (!zf)
+        return;
     int errore = 0;
-    zip_t *z = zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
+    zip_t *z = zf->zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
     if (!z)
         return;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    for (zip_int64_t i = 0; i < zf->zip_get_num_entries(z, 0); ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+        zf->zip_stat_init(&st);
+        if (zf->zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
             continue;
         const QString percorso = QString::fromUtf8(st.name);
         const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
@@ -76,7 +79,7 @@ void cUnzip::Directory()
         v.cifrata = st.encryption_method != ZIP_EM_NONE;
         m_voci.append(v);
     }
-    zip_discard(z);
+    zf->zip_discard(z);
 }
 
 bool cUnzip::Unzip()
@@ -93,21 +96,24 @@ bool cUnzip::Unzip()
     }
     if (tutte)
         scelte.clear();
+    const Zip::Funzioni *zf = Zip::funzioni();
+    if (!zf)
+        return false;
     int errore = 0;
-    zip_t *z = zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
+    zip_t *z = zf->zip_open(m_archivio.toLocal8Bit().constData(), ZIP_RDONLY, &errore);
     if (!z)
         return false;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archivio(z, zip_discard);
+    std::unique_ptr<zip_t, decltype(zf->zip_discard)> archivio(z, zf->zip_discard);
     const QDir cartella(UnzipFolder.isEmpty() ? QDir::currentPath() : UnzipFolder);
     bool riuscito = true;
     bool oltreIlLimite = false;
     qint64 totale = 0;
     bool passwordChiesta = false;
     QString password;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    for (zip_int64_t i = 0; i < zf->zip_get_num_entries(z, 0); ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+        zf->zip_stat_init(&st);
+        if (zf->zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
             continue;
         const QString nomeVoce = QString::fromUtf8(st.name);
         if (nomeVoce.endsWith(QLatin1Char('/')) || (!scelte.isEmpty() && !scelte.contains(nomeVoce)))
@@ -145,16 +151,17 @@ bool cUnzip::Unzip()
                     continue;
             }
         }
-        zip_file_t *f = st.encryption_method != ZIP_EM_NONE ? zip_fopen_index_encrypted(z,
-                                                                                        static_cast<zip_uint64_t>(i),
-                                                                                        0,
-                                                                                        password.toUtf8().constData())
-                                                            : zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t *f = st.encryption_method != ZIP_EM_NONE
+                            ? zf->zip_fopen_index_encrypted(z,
+                                                            static_cast<zip_uint64_t>(i),
+                                                            0,
+                                                            password.toUtf8().constData())
+                            : zf->zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
         if (!f) {
             riuscito = false;
             continue;
         }
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> voce(f, zip_fclose);
+        std::unique_ptr<zip_file_t, decltype(zf->zip_fclose)> voce(f, zf->zip_fclose);
         // Each entry goes to its file a block at a time: nothing is held whole in memory.
         std::unique_ptr<QSaveFile> uscita;
         if (!TestZip) {
@@ -170,7 +177,7 @@ bool cUnzip::Unzip()
         bool buona = true;
         char blocco[65536];
         zip_int64_t letti;
-        while ((letti = zip_fread(f, blocco, sizeof blocco)) > 0) {
+        while ((letti = zf->zip_fread(f, blocco, sizeof blocco)) > 0) {
             scritti += letti;
             totale += letti;
             // More than the entry declares, or than the archive may give in all: a crafted
@@ -206,7 +213,9 @@ bool cUnzip::Unzip()
 
 void cUnzip::GetVersion(int &principale, int &secondaria, int &revisione, QString &extra) const
 {
-    const QStringList parti = QString::fromLatin1(zip_libzip_version()).split(QLatin1Char('.'));
+    const Zip::Funzioni *zf = Zip::funzioni();
+    const QStringList parti = zf ? QString::fromLatin1(zf->zip_libzip_version()).split(QLatin1Char('.'))
+                                 : QStringList();
     principale = parti.value(0).toInt();
     secondaria = parti.value(1).toInt();
     revisione = parti.value(2).toInt();

@@ -1,12 +1,12 @@
 #include "mail/cZip.h"
 
+#include "printing/LibreriaZip.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <zip.h>
 
 namespace {
 
@@ -60,27 +60,30 @@ QList<cZip::Voce> cZip::voci() const
 
 int cZip::esegui(bool elimina)
 {
+    const Zip::Funzioni *zf = Zip::funzioni();
+    if (!zf)
+        return -1;
     int errore = 0;
-    zip_t *z = zip_open(ZipFile.toLocal8Bit().constData(),
-                        (AllowAppend || elimina) ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE,
-                        &errore);
+    zip_t *z = zf->zip_open(ZipFile.toLocal8Bit().constData(),
+                            (AllowAppend || elimina) ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE,
+                            &errore);
     if (!z)
         return errore ? errore : -1;
-    auto annulla = [z](int codice) {
-        zip_discard(z);
+    auto annulla = [zf, z](int codice) {
+        zf->zip_discard(z);
         return codice;
     };
     if (elimina) {
         for (const QString &spec : m_specifiche) {
             const QRegularExpression modello(QRegularExpression::wildcardToRegularExpression(spec),
                                              QRegularExpression::CaseInsensitiveOption);
-            for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-                const char *n = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+            for (zip_int64_t i = 0; i < zf->zip_get_num_entries(z, 0); ++i) {
+                const char *n = zf->zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
                 if (n && (QString::fromUtf8(n) == spec || modello.match(QString::fromUtf8(n)).hasMatch()))
-                    zip_delete(z, static_cast<zip_uint64_t>(i));
+                    zf->zip_delete(z, static_cast<zip_uint64_t>(i));
             }
         }
-        return zip_close(z) == 0 ? 0 : annulla(-1);
+        return zf->zip_close(z) == 0 ? 0 : annulla(-1);
     }
     QString password;
     if (Encrypt) {
@@ -103,7 +106,7 @@ int cZip::esegui(bool elimina)
         if (!CommentRequest || stop || commento.trimmed().isEmpty())
             return annulla(1);
         const QByteArray c = commento.toUtf8().left(255);
-        zip_set_archive_comment(z, c.constData(), static_cast<zip_uint16_t>(c.size()));
+        zf->zip_set_archive_comment(z, c.constData(), static_cast<zip_uint16_t>(c.size()));
     }
     const QList<Voce> elenco = voci();
     for (const Voce &v : elenco) {
@@ -114,36 +117,36 @@ int cZip::esegui(bool elimina)
             return annulla(1);
         const QFileInfo f(v.percorso);
         const QByteArray nome = v.nome.toUtf8();
-        const zip_int64_t esistente = zip_name_locate(z, nome.constData(), 0);
+        const zip_int64_t esistente = zf->zip_name_locate(z, nome.constData(), 0);
         if (UpdateOnlyIfNewer || FreshenFiles) {
             zip_stat_t st;
-            zip_stat_init(&st);
+            zf->zip_stat_init(&st);
             const bool presente = esistente >= 0
-                                  && zip_stat_index(z, static_cast<zip_uint64_t>(esistente), 0, &st) == 0;
+                                  && zf->zip_stat_index(z, static_cast<zip_uint64_t>(esistente), 0, &st) == 0;
             if (FreshenFiles && !presente)
                 continue;
             if (presente && (st.valid & ZIP_STAT_MTIME) && f.lastModified().toSecsSinceEpoch() <= st.mtime)
                 continue;
         }
-        zip_source_t *sorgente = zip_source_file(z, f.absoluteFilePath().toLocal8Bit().constData(), 0, -1);
+        zip_source_t *sorgente = zf->zip_source_file(z, f.absoluteFilePath().toLocal8Bit().constData(), 0, -1);
         if (!sorgente)
             return annulla(-1);
-        const zip_int64_t indice = zip_file_add(z, nome.constData(), sorgente, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t indice = zf->zip_file_add(z, nome.constData(), sorgente, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (indice < 0) {
-            zip_source_free(sorgente);
+            zf->zip_source_free(sorgente);
             return annulla(-1);
         }
         if (Encrypt
-            && zip_file_set_encryption(z,
-                                       static_cast<zip_uint64_t>(indice),
-                                       ZIP_EM_AES_256,
-                                       password.toUtf8().constData())
+            && zf->zip_file_set_encryption(z,
+                                           static_cast<zip_uint64_t>(indice),
+                                           ZIP_EM_AES_256,
+                                           password.toUtf8().constData())
                    != 0)
             return annulla(-1);
         if (Progress)
             Progress(1, QStringLiteral("  adding: ") + v.nome);
     }
-    return zip_close(z) == 0 ? 0 : annulla(-1);
+    return zf->zip_close(z) == 0 ? 0 : annulla(-1);
 }
 
 void cZip::Zip()

@@ -1,13 +1,13 @@
 #include "printing/EsportazioneStampa.h"
 
+#include "printing/LibreriaXlsx.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -327,12 +327,15 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &pe
         return static_cast<lxw_col_t>(c);
     };
 
+    const Xlsx::Funzioni *xl = Xlsx::funzioni();
+    if (!xl)
+        return false;
     const QString temp = percorso + QStringLiteral(".part");
     QFile::remove(temp);
-    lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
+    lxw_workbook *wb = xl->workbook_new(QFile::encodeName(temp).constData());
     if (!wb)
         return false;
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Foglio1");
+    lxw_worksheet *ws = xl->workbook_add_worksheet(wb, "Foglio1");
     QHash<QString, lxw_format *> formati;
     auto formato = [&](const FontStampa &f, bool numero) {
         const QString chiave
@@ -340,17 +343,17 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &pe
         auto it = formati.find(chiave);
         if (it != formati.end())
             return it.value();
-        lxw_format *fm = workbook_add_format(wb);
-        format_set_font_name(fm, famigliaFont(f.nome).toUtf8().constData());
-        format_set_font_size(fm, f.punti);
+        lxw_format *fm = xl->workbook_add_format(wb);
+        xl->format_set_font_name(fm, famigliaFont(f.nome).toUtf8().constData());
+        xl->format_set_font_size(fm, f.punti);
         if (f.grassetto)
-            format_set_bold(fm);
+            xl->format_set_bold(fm);
         if (f.corsivo)
-            format_set_italic(fm);
+            xl->format_set_italic(fm);
         if (f.sottolineato)
-            format_set_underline(fm, LXW_UNDERLINE_SINGLE);
+            xl->format_set_underline(fm, LXW_UNDERLINE_SINGLE);
         if (numero)
-            format_set_num_format(fm, "#,##0.00");
+            xl->format_set_num_format(fm, "#,##0.00");
         formati.insert(chiave, fm);
         return fm;
     };
@@ -394,12 +397,13 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &pe
                 lxw_image_options o{};
                 o.x_scale = img.width() > 0 ? op.area.width() / TwipsPerPixel / img.width() : 1;
                 o.y_scale = img.height() > 0 ? op.area.height() / TwipsPerPixel / img.height() : 1;
-                worksheet_insert_image_buffer_opt(ws,
-                                                  riga(op.area.top()),
-                                                  colonna(op.area.left()),
-                                                  reinterpret_cast<const unsigned char *>(immagini.last().constData()),
-                                                  static_cast<size_t>(immagini.last().size()),
-                                                  &o);
+                xl->worksheet_insert_image_buffer_opt(ws,
+                                                      riga(op.area.top()),
+                                                      colonna(op.area.left()),
+                                                      reinterpret_cast<const unsigned char *>(
+                                                          immagini.last().constData()),
+                                                      static_cast<size_t>(immagini.last().size()),
+                                                      &o);
             }
         }
         for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
@@ -407,17 +411,17 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &pe
             if (numeroItaliano.match(t).hasMatch()) {
                 QString n = t;
                 n.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-                worksheet_write_number(ws,
-                                       it.key().first,
-                                       it.key().second,
-                                       n.toDouble(),
-                                       formato(fontCelle[it.key()], true));
+                xl->worksheet_write_number(ws,
+                                           it.key().first,
+                                           it.key().second,
+                                           n.toDouble(),
+                                           formato(fontCelle[it.key()], true));
             } else {
-                worksheet_write_string(ws,
-                                       it.key().first,
-                                       it.key().second,
-                                       t.toUtf8().constData(),
-                                       formato(fontCelle[it.key()], false));
+                xl->worksheet_write_string(ws,
+                                           it.key().first,
+                                           it.key().second,
+                                           t.toUtf8().constData(),
+                                           formato(fontCelle[it.key()], false));
             }
         }
         rigaBase += static_cast<lxw_row_t>(std::max<qsizetype>(righe.size(), 1)) + 1;
@@ -425,17 +429,17 @@ bool EsportazioneStampa::scriviExcel(const DocumentoStampa &d, const QString &pe
     // Column widths follow the distance to the next column (about 105 twips a character).
     for (int c = 0; c < colonne.size(); ++c) {
         const double larghezza = c + 1 < colonne.size() ? colonne[c + 1] - colonne[c] : 1700;
-        worksheet_set_column(ws,
-                             static_cast<lxw_col_t>(c),
-                             static_cast<lxw_col_t>(c),
-                             std::clamp(larghezza / 105.0, 2.0, 80.0),
-                             nullptr);
+        xl->worksheet_set_column(ws,
+                                 static_cast<lxw_col_t>(c),
+                                 static_cast<lxw_col_t>(c),
+                                 std::clamp(larghezza / 105.0, 2.0, 80.0),
+                                 nullptr);
     }
     interruzioni.append(0);
     if (interruzioni.size() > 1)
-        worksheet_set_h_pagebreaks(ws, interruzioni.data());
-    worksheet_fit_to_pages(ws, 1, 0);
-    if (workbook_close(wb) != LXW_NO_ERROR) {
+        xl->worksheet_set_h_pagebreaks(ws, interruzioni.data());
+    xl->worksheet_fit_to_pages(ws, 1, 0);
+    if (xl->workbook_close(wb) != LXW_NO_ERROR) {
         QFile::remove(temp);
         return false;
     }

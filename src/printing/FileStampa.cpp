@@ -2,6 +2,8 @@
 
 #include "core/Ambiente.h"
 #include "core/Percorsi.h"
+#include "printing/LibreriaQpdf.h"
+#include "printing/LibreriaZip.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -17,13 +19,8 @@
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <zip.h>
 
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -103,23 +100,33 @@ bool pdfCompleto(const QString &percorso)
 
 bool compattaPdf(const QString &percorso)
 {
+    const Qpdf::Funzioni *q = Qpdf::funzioni();
+    if (!q)
+        return false;
     QString temp = cartellaTemp();
     NormalizzaPercorso(temp);
     const QString copia = temp + QLatin1Char('/') + EstraiNomeFile(percorso);
     QFile::remove(copia);
-    try {
-        // The writer keeps the name's pointer until write(): the bytes must outlive it.
-        const QByteArray nomeOrigine = QFile::encodeName(percorso);
-        const QByteArray nomeCopia = QFile::encodeName(copia);
-        QPDF pdf;
-        pdf.processFile(nomeOrigine.constData());
-        QPDFWriter w(pdf, nomeCopia.constData());
-        w.setObjectStreamMode(qpdf_o_generate);
-        w.setStreamDataMode(qpdf_s_compress);
-        w.setCompressStreams(true);
-        w.write();
-    } catch (const std::exception &e) {
-        qWarning("Compattazione PDF non riuscita per %s: %s", qPrintable(percorso), e.what());
+    // qpdf keeps the names' pointers until the end: the bytes must outlive it.
+    const QByteArray nomeOrigine = QFile::encodeName(percorso);
+    const QByteArray nomeCopia = QFile::encodeName(copia);
+    qpdf_data pdf = q->qpdf_init();
+    q->qpdf_silence_errors(pdf);
+    const auto fallita = [](QPDF_ERROR_CODE esito) { return (esito & QPDF_ERRORS) != 0; };
+    bool riuscita = !fallita(q->qpdf_read(pdf, nomeOrigine.constData(), nullptr))
+                    && !fallita(q->qpdf_init_write(pdf, nomeCopia.constData()));
+    if (riuscita) {
+        q->qpdf_set_object_stream_mode(pdf, qpdf_o_generate);
+        q->qpdf_set_stream_data_mode(pdf, qpdf_s_compress);
+        q->qpdf_set_compress_streams(pdf, QPDF_TRUE);
+        riuscita = !fallita(q->qpdf_write(pdf));
+    }
+    if (!riuscita)
+        qWarning("Compattazione PDF non riuscita per %s: %s",
+                 qPrintable(percorso),
+                 q->qpdf_get_error_full_text(pdf, q->qpdf_get_error(pdf)));
+    q->qpdf_cleanup(&pdf);
+    if (!riuscita) {
         QFile::remove(copia);
         return false;
     }
@@ -131,18 +138,21 @@ bool compattaPdf(const QString &percorso)
 bool comprimiFileZip(const QString &file, const QString &zipPercorso)
 {
     QFile::remove(zipPercorso);
+    const Zip::Funzioni *zf = Zip::funzioni();
+    if (!zf)
+        return false;
     int errore = 0;
-    zip_t *z = zip_open(QFile::encodeName(zipPercorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    zip_t *z = zf->zip_open(QFile::encodeName(zipPercorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
     if (!z)
         return false;
-    zip_source_t *src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
-    if (!src || zip_file_add(z, EstraiNomeFile(file).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+    zip_source_t *src = zf->zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
+    if (!src || zf->zip_file_add(z, EstraiNomeFile(file).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
         if (src)
-            zip_source_free(src);
-        zip_discard(z);
+            zf->zip_source_free(src);
+        zf->zip_discard(z);
         return false;
     }
-    return zip_close(z) == 0;
+    return zf->zip_close(z) == 0;
 }
 
 bool estraiFileFirmato(const QString &origine, const QString &destinazione)

@@ -3,23 +3,18 @@
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
+#include "core/LibreriaXml.h"
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "rules/LibreriaXslt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-#include <libxslt/security.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
 
 #include <memory>
 
@@ -138,17 +133,27 @@ int GetTipoMerceDistintaRSM(DatabaseAzienda &db, const QString &codiceTipo)
 
 namespace {
 
+// Reached only once the preview has found both libraries.
+const Xml::Funzioni &libxml()
+{
+    return *Xml::funzioni();
+}
+const Xslt::Funzioni &libxslt()
+{
+    return *Xslt::funzioni();
+}
+
 struct LiberaDoc
 {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
+    void operator()(xmlDoc *d) const { libxml().xmlFreeDoc(d); }
 };
 struct LiberaFoglio
 {
-    void operator()(xsltStylesheet *s) const { xsltFreeStylesheet(s); }
+    void operator()(xsltStylesheet *s) const { libxslt().xsltFreeStylesheet(s); }
 };
 struct LiberaSicurezza
 {
-    void operator()(xsltSecurityPrefs *s) const { xsltFreeSecurityPrefs(s); }
+    void operator()(xsltSecurityPrefs *s) const { libxslt().xsltFreeSecurityPrefs(s); }
 };
 
 // No network, no DTD or external entity loading, no entity expansion.
@@ -156,10 +161,10 @@ constexpr int OpzioniXml = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOE
 
 xmlDoc *carica(const QString &percorso, QString &motivo)
 {
-    xmlResetLastError();
-    xmlDoc *d = xmlReadFile(QFile::encodeName(percorso).constData(), nullptr, OpzioniXml);
+    libxml().xmlResetLastError();
+    xmlDoc *d = libxml().xmlReadFile(QFile::encodeName(percorso).constData(), nullptr, OpzioniXml);
     if (!d) {
-        const xmlError *e = xmlGetLastError();
+        const xmlError *e = libxml().xmlGetLastError();
         motivo = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("file non leggibile");
     }
     return d;
@@ -176,6 +181,11 @@ void avvisoAnteprima(const QString &testo)
 
 bool MakeAnteprimaFatturaElettronica(const QString &fileXml, const QString &foglioStile, const QString &fileUscita)
 {
+    if (!Xml::funzioni() || !Xslt::funzioni()) {
+        avvisi().beep();
+        avvisoAnteprima(!Xml::funzioni() ? Xml::messaggioMancante() : Xslt::messaggioMancante());
+        return false;
+    }
     QString motivo;
     std::unique_ptr<xmlDoc, LiberaDoc> xml(carica(fileXml, motivo));
     if (!xml) {
@@ -185,38 +195,38 @@ bool MakeAnteprimaFatturaElettronica(const QString &fileXml, const QString &fogl
         return false;
     }
     xmlDoc *xsl = carica(foglioStile, motivo);
-    std::unique_ptr<xsltStylesheet, LiberaFoglio> foglio(xsl ? xsltParseStylesheetDoc(xsl) : nullptr);
+    std::unique_ptr<xsltStylesheet, LiberaFoglio> foglio(xsl ? libxslt().xsltParseStylesheetDoc(xsl) : nullptr);
     if (!foglio) {
         if (xsl) {
-            xmlFreeDoc(xsl);
+            libxml().xmlFreeDoc(xsl);
             motivo = QStringLiteral("il documento non è un foglio di stile XSLT valido");
         }
         avvisoAnteprima(QStringLiteral("Errore durante il caricamento del foglio di stile '") + foglioStile
                         + QStringLiteral("'\n") + motivo);
         return false;
     }
-    std::unique_ptr<xsltSecurityPrefs, LiberaSicurezza> sicurezza(xsltNewSecurityPrefs());
-    xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-    xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-    xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-    xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-    xsltTransformContext *ctx = xsltNewTransformContext(foglio.get(), xml.get());
+    std::unique_ptr<xsltSecurityPrefs, LiberaSicurezza> sicurezza(libxslt().xsltNewSecurityPrefs());
+    libxslt().xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_FILE, libxslt().xsltSecurityForbid);
+    libxslt().xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_CREATE_DIRECTORY, libxslt().xsltSecurityForbid);
+    libxslt().xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_READ_NETWORK, libxslt().xsltSecurityForbid);
+    libxslt().xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_NETWORK, libxslt().xsltSecurityForbid);
+    xsltTransformContext *ctx = libxslt().xsltNewTransformContext(foglio.get(), xml.get());
     if (!ctx)
         return false;
-    xsltSetCtxtSecurityPrefs(sicurezza.get(), ctx);
+    libxslt().xsltSetCtxtSecurityPrefs(sicurezza.get(), ctx);
     // A refused operation fails the transformation; its text goes nowhere else.
-    xsltSetTransformErrorFunc(ctx, nullptr, taci);
+    libxslt().xsltSetTransformErrorFunc(ctx, nullptr, taci);
     std::unique_ptr<xmlDoc, LiberaDoc> esito(
-        xsltApplyStylesheetUser(foglio.get(), xml.get(), nullptr, nullptr, nullptr, ctx));
-    xsltFreeTransformContext(ctx);
+        libxslt().xsltApplyStylesheetUser(foglio.get(), xml.get(), nullptr, nullptr, nullptr, ctx));
+    libxslt().xsltFreeTransformContext(ctx);
     if (!esito)
         return false;
     xmlChar *testo = nullptr;
     int lunghezza = 0;
-    if (xsltSaveResultToString(&testo, &lunghezza, esito.get(), foglio.get()) != 0)
+    if (libxslt().xsltSaveResultToString(&testo, &lunghezza, esito.get(), foglio.get()) != 0)
         return false;
     const QByteArray byte(reinterpret_cast<const char *>(testo), lunghezza);
-    xmlFree(testo);
+    libxml().libera(testo);
     QFile f(fileUscita);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

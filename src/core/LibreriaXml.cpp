@@ -1,0 +1,53 @@
+#include "core/LibreriaXml.h"
+
+#include "core/LibreriaDinamica.h"
+
+namespace Xml {
+
+namespace {
+
+const char *const NomeLibreria = "libxml2.so.2";
+
+} // namespace
+
+const Funzioni *funzioni()
+{
+    static const Funzioni *const caricate = []() -> const Funzioni * {
+        static Funzioni f{};
+        LibreriaDinamica l(NomeLibreria);
+#define PRENDI(n) l.prendi(f.n, #n)
+        PRENDI(xmlDocDumpFormatMemoryEnc);
+        PRENDI(xmlDocGetRootElement);
+        PRENDI(xmlFree);
+        PRENDI(xmlFreeDoc);
+        PRENDI(xmlGetExternalEntityLoader);
+        PRENDI(xmlGetLastError);
+        PRENDI(xmlGetNoNsProp);
+        PRENDI(xmlNoNetExternalEntityLoader);
+        PRENDI(xmlNodeGetContent);
+        PRENDI(xmlReadFile);
+        PRENDI(xmlReadIO);
+        PRENDI(xmlReadMemory);
+        PRENDI(xmlResetLastError);
+        PRENDI(xmlSchemaFree);
+        PRENDI(xmlSchemaFreeParserCtxt);
+        PRENDI(xmlSchemaFreeValidCtxt);
+        PRENDI(xmlSchemaNewParserCtxt);
+        PRENDI(xmlSchemaNewValidCtxt);
+        PRENDI(xmlSchemaParse);
+        PRENDI(xmlSchemaSetParserStructuredErrors);
+        PRENDI(xmlSchemaSetValidStructuredErrors);
+        PRENDI(xmlSchemaValidateDoc);
+        PRENDI(xmlSetExternalEntityLoader);
+#undef PRENDI
+        return l.completa() ? &f : nullptr;
+    }();
+    return caricate;
+}
+
+QString messaggioMancante()
+{
+    return LibreriaDinamica::messaggioMancante(NomeLibreria);
+}
+
+} // namespace Xml

@@ -1,0 +1,43 @@
+#include "core/LibreriaDinamica.h"
+#include "core/LibreriaXml.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Funzione = int (*)(const char *);
+
+TEST(LibreriaDinamica, AMissingFileOrSymbolLeavesItIncompleteWithoutACrash)
+{
+    Funzione f = reinterpret_cast<Funzione>(1);
+    LibreriaDinamica assente("libcorvella_inesistente.so.7");
+    assente.prendi(f, "puts");
+    EXPECT_EQ(f, nullptr);
+    EXPECT_FALSE(assente.completa());
+    EXPECT_TRUE(LibreriaDinamica::messaggioMancante("libcorvella_inesistente.so.7")
+                    .startsWith(QStringLiteral("Libreria libcorvella_inesistente.so.7 non disponibile")));
+
+    LibreriaDinamica c("libc.so.6");
+    c.prendi(f, "puts");
+    EXPECT_NE(f, nullptr);
+    EXPECT_TRUE(c.completa());
+    Funzione manca = nullptr;
+    c.prendi(manca, "corvella_funzione_inesistente");
+    EXPECT_EQ(manca, nullptr);
+    EXPECT_FALSE(c.completa());
+}
+
+TEST(LibreriaDinamica, LibxmlIsFoundWithItsAllocator)
+{
+    const Xml::Funzioni *x = Xml::funzioni();
+    ASSERT_NE(x, nullptr);
+    // The free function is read through the library's variable, as its own callers do.
+    xmlDoc *d = x->xmlReadMemory("<a>b</a>", 8, nullptr, nullptr, XML_PARSE_NONET);
+    ASSERT_NE(d, nullptr);
+    xmlChar *t = x->xmlNodeGetContent(x->xmlDocGetRootElement(d));
+    EXPECT_STREQ(reinterpret_cast<const char *>(t), "b");
+    x->libera(t);
+    x->xmlFreeDoc(d);
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -195,7 +196,9 @@ void BM_ApriDatabase_Postgres(benchmark::State &state)
 // From the start of a new process (the program's libraries loaded, QApplication made) to "Pronto":
 // the benchmark runs itself as a child that starts on a ready sample company and says when the
 // status band reads "Pronto", with the nanoseconds its password check took and those from its
-// main() on: the rest before that is the process's own loading (libraries, relocations).
+// main() on: the rest before that is the process's own loading (libraries, relocations). The
+// child also says how many shared libraries it has mapped at "Pronto": the libraries a start
+// loads, whatever the machine's load.
 void BM_ProcessoFinoAPronto(benchmark::State &state)
 {
     Cartella cartella;
@@ -205,7 +208,7 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         (void) avvioFinoAPronto(state); // a first start prepares the program folder
         qApp->removeEventFilter(&r);
     }
-    qint64 totale = 0, password = 0, caricamento = 0;
+    qint64 totale = 0, password = 0, caricamento = 0, librerie = 0;
     for (auto _ : state) {
         QProcess figlio;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -215,7 +218,7 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         orologio.start();
         figlio.start(QCoreApplication::applicationFilePath(), {});
         QByteArray letto;
-        // The child's answer: a whole line "Pronto <ns> <ns>" (or "Errore ...").
+        // The child's answer: a whole line "Pronto <ns> <ns> <libraries>" (or "Errore ...").
         const auto risposta = [&letto]() -> QByteArray {
             const QList<QByteArray> righe = letto.split('\n');
             for (qsizetype i = 0; i + 1 < righe.size(); ++i)
@@ -235,11 +238,13 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
         totale += ns;
         password += campi.value(1).toLongLong();
         caricamento += ns - campi.value(2).toLongLong();
+        librerie += campi.value(3).toLongLong();
         state.SetIterationTime(double(ns) / 1e9);
     }
     parti(state, totale, password);
     state.counters["di_cui_caricamento_processo_ms"] = benchmark::Counter(double(caricamento) / 1e6,
                                                                           benchmark::Counter::kAvgIterations);
+    state.counters["librerie_caricate"] = benchmark::Counter(double(librerie), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -248,6 +253,25 @@ BENCHMARK(BM_AvvioFinoAPronto_PrimoAvvio)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(BM_ApriDatabase_Sqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_ApriDatabase_SqliteConPassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApriDatabase_Postgres)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The shared libraries mapped into this process.
+qsizetype librerieCaricate()
+{
+    QFile f(QStringLiteral("/proc/self/maps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> nomi;
+    const QList<QByteArray> righe = f.readAll().split('\n');
+    for (const QByteArray &r : righe) {
+        const qsizetype barra = r.indexOf('/');
+        if (barra < 0)
+            continue;
+        const QByteArray percorso = r.mid(barra);
+        if (percorso.endsWith(".so") || percorso.contains(".so."))
+            nomi.insert(percorso);
+    }
+    return nomi.size();
+}
 
 } // namespace
 
@@ -267,11 +291,13 @@ int main(int argc, char **argv)
         qApp->installEventFilter(&r);
         frmCorvella f;
         const bool ok = f.avvia() && f.testoBarraStato() == QLatin1String("Pronto");
+        const qint64 daMainNs = daMain.nsecsElapsed();
         std::fprintf(stdout,
-                     "%s %lld %lld\n",
+                     "%s %lld %lld %lld\n",
                      ok ? "Pronto" : "Errore",
                      static_cast<long long>(ProtezioneDb::tempoImpronte()),
-                     static_cast<long long>(daMain.nsecsElapsed()));
+                     static_cast<long long>(daMainNs),
+                     static_cast<long long>(librerieCaricate()));
         std::fflush(stdout);
         f.close();
         return ok ? 0 : 1;

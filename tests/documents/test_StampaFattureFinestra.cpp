@@ -1,4 +1,4 @@
-#include "ProvaDocumenti.h"
+#include "ProvaStampaFinestra.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -19,112 +19,17 @@
 
 namespace {
 
-// The destination window answered from the test; the printer writes a PDF file, or fails.
-class DestinazioniProva final : public FinestreStampa
-{
-public:
-    int destinazione = 4;
-    QString file;
-    bool stampanteGuasta = false;
-    int anteprime = 0;
-
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = destinazione;
-        s.fileNamePDF = file;
-        s.fileName = file;
-        s.emailDiretto = true;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override { ++anteprime; }
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-    bool stampa(const DocumentoStampa &d, const QString &, int da, int a, int copie) override
-    {
-        return !stampanteGuasta && StampaSuStampante(d, QString(), da, a, copie, {}, file);
-    }
-};
-
-class PostaProva final : public PostaStampa
-{
-public:
-    QList<MessaggioEmail> invii;
-    void inviaDirettamente(const MessaggioEmail &m) override { invii << m; }
-    void componi(const MessaggioEmail &m) override { invii << m; }
-};
-
-QString testoPdf(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
-
 // Invoices, accompanying invoices and credit notes typed into the real document window and
 // printed through the real print command on both sheets to every destination.
-class StampaFattureFinestraTest : public ProvaDocumenti
+class StampaFattureFinestraTest : public ProvaStampaFinestra
 {
 protected:
-    void SetUp() override
+    void preparaAzienda() override
     {
-        ProvaDocumenti::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         for (const char *t : {"Scadenziario", "Progressivi Scadenze", "Provvigioni Testate", "Provvigioni Righe"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = 'amministrazione@example.com', "
                               "\"IndModalitaCorrisp\" = 1"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        installaFinestreStampa(&destinazioni);
-        installaPostaStampa(&posta);
-        ASSERT_TRUE(cartellaFile.isValid());
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        installaFinestreStampa(nullptr);
-        installaPostaStampa(nullptr);
-        Sessione::corrente().database().chiudi();
-        ProvaDocumenti::TearDown();
-    }
-
-    // A document of the type with one row of 100.00 at 22 %, typed and left open.
-    frmDocumentiVendita *digitato(const char *tipo)
-    {
-        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QString::fromLatin1(tipo)}});
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        EXPECT_TRUE(w->inStatoDati());
-        scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
-        scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
-        auto *q = campo<QuantitaBox>(w, "txtQuantita");
-        q->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(q->casella(), QStringLiteral("1"));
-        auto *d = campo<TextBoxDate>(w, "txtDataEvasione");
-        if (d->isEnabled() && !d->data().isValid()) {
-            d->casella()->setFocus(Qt::OtherFocusReason);
-            QTest::keyClicks(d->casella(), QStringLiteral("01072025"));
-        }
-        auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
-        p->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(p->casella(), QStringLiteral("100"));
-        QTest::keyClick(p->casella(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w->documento().righe().size(), 1);
-        return w;
     }
 
     // The print command's tool, as the user clicks it; the due-dates window that follows a
@@ -160,10 +65,6 @@ protected:
                                           QStringLiteral("Numero"),
                                           double(numero))));
     }
-
-    DestinazioniProva destinazioni;
-    PostaProva posta;
-    QTemporaryDir cartellaFile;
 };
 
 struct CasoStampa

@@ -1,4 +1,4 @@
-#include "ProvaDocumenti.h"
+#include "ProvaStampaFinestra.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -23,53 +23,13 @@
 
 namespace {
 
-// The destination window answered from the test: the preview keeps the document it is shown,
-// the printer and the PDF write a file.
-class DestinazioniLayout final : public FinestreStampa
-{
-public:
-    int destinazione = 4;
-    QString file;
-    int scelte = 0;
-    std::optional<DocumentoStampa> anteprimaMostrata;
-
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        ++scelte;
-        s.destinazione = destinazione;
-        s.fileNamePDF = file;
-        s.fileName = file;
-        s.emailDiretto = true;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &s, QObject *) override { anteprimaMostrata = s.documento(); }
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-    bool stampa(const DocumentoStampa &d, const QString &, int da, int a, int copie) override
-    {
-        return StampaSuStampante(d, QString(), da, a, copie, {}, file);
-    }
-};
-
-class PostaLayout final : public PostaStampa
-{
-public:
-    QList<MessaggioEmail> invii;
-    void inviaDirettamente(const MessaggioEmail &m) override { invii << m; }
-    void componi(const MessaggioEmail &m) override { invii << m; }
-};
-
 // DDT, supplier orders, commitments, quotes and offers typed into the real document window and
 // printed on layouts of the user's, through the window's print command and the offer window.
-class StampaParametricaAltriDocumentiTest : public ProvaDocumenti
+class StampaParametricaAltriDocumentiTest : public ProvaStampaFinestra
 {
 protected:
-    void SetUp() override
+    void preparaAzienda() override
     {
-        ProvaDocumenti::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         for (const char *t :
              {"Scadenziario", "Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
@@ -77,27 +37,6 @@ protected:
                               "\"IndModalitaCorrisp\" = 1"));
         esegui(QStringLiteral("UPDATE \"Anagrafica Fornitori\" SET \"E-mail\" = 'vendite@example.com', "
                               "\"IndModalitaCorrisp\" = 1"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        installaFinestreStampa(&destinazioni);
-        installaPostaStampa(&posta);
-        ASSERT_TRUE(cartellaFile.isValid());
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        installaFinestreStampa(nullptr);
-        installaPostaStampa(nullptr);
-        Sessione::corrente().database().chiudi();
-        ProvaDocumenti::TearDown();
     }
 
     // A layout of A4 size, 20 body lines from 80 mm: beside each name a fixed "@name" text.
@@ -143,36 +82,7 @@ protected:
     // A document of the type with one row of ART1, typed and left open.
     frmDocumentiVendita *digitato(const char *tipo, const QString &controparte)
     {
-        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QString::fromLatin1(tipo)}});
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        EXPECT_TRUE(w->inStatoDati());
-        scrivi(w, "txtCodiceCliente", controparte);
-        auto *prevista = campo<TextBoxDate>(w, "txtDataDDT");
-        if (QLatin1String(tipo) != QLatin1String("DDT") && prevista->isEnabled()) {
-            prevista->casella()->setFocus(Qt::OtherFocusReason);
-            QTest::keyClicks(prevista->casella(), QStringLiteral("30062025"));
-            QTest::keyClick(prevista->casella(), Qt::Key_Tab);
-        }
-        scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
-        auto *q = campo<QuantitaBox>(w, "txtQuantita");
-        q->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(q->casella(), QStringLiteral("3"));
-        auto *d = campo<TextBoxDate>(w, "txtDataEvasione");
-        if (d->isEnabled() && !d->data().isValid()) {
-            d->casella()->setFocus(Qt::OtherFocusReason);
-            QTest::keyClicks(d->casella(), QStringLiteral("01072025"));
-        }
-        auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
-        p->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(p->casella(), QStringLiteral("10"));
-        QTest::keyClick(p->casella(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w->documento().righe().size(), 1);
-        return w;
+        return ProvaStampaFinestra::digitato(tipo, {controparte, QStringLiteral("3"), QStringLiteral("10"), true, true});
     }
 
     void stampa(frmDocumentiVendita *w)
@@ -186,28 +96,18 @@ protected:
     // as one): the value trimmed, empty when nothing was printed beside the name.
     QMap<QString, QString> consegnati()
     {
-        if (destinazioni.destinazione == 1) {
-            if (!destinazioni.anteprimaMostrata)
-                return {};
-            destinazioni.file = cartellaFile.filePath(QStringLiteral("anteprima.pdf"));
-            EXPECT_TRUE(RendererStampa::scriviPdf(*destinazioni.anteprimaMostrata, destinazioni.file));
-        }
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), destinazioni.file, QStringLiteral("-")});
-        p.waitForFinished(20000);
+        const QString file = fileConsegnato();
+        if (file.isEmpty())
+            return {};
         QMap<QString, QString> m;
         static const QRegularExpression re(QStringLiteral(R"(^\s*@(\S+)(?:\s{2,}(.*))?$)"));
-        for (const QString &riga : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        for (const QString &riga : testoPdf(file, true).split(QLatin1Char('\n'))) {
             const auto r = re.match(riga);
             if (r.hasMatch())
                 m.insert(r.captured(1), r.captured(2).trimmed());
         }
         return m;
     }
-
-    DestinazioniLayout destinazioni;
-    PostaLayout posta;
-    QTemporaryDir cartellaFile;
 };
 
 struct CasoLayout

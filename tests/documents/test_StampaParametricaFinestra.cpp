@@ -1,4 +1,4 @@
-#include "ProvaDocumenti.h"
+#include "ProvaStampaFinestra.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -18,51 +18,14 @@
 
 namespace {
 
-// The destination window answered from the test; the printer writes a PDF file, or fails.
-class DestinazioniParametriche final : public FinestreStampa
-{
-public:
-    int destinazione = 4;
-    QString file;
-    bool stampanteGuasta = false;
-    int scelte = 0;
-
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        ++scelte;
-        s.destinazione = destinazione;
-        s.fileNamePDF = file;
-        s.fileName = file;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &, QObject *) override {}
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-    bool stampa(const DocumentoStampa &d, const QString &, int da, int a, int copie) override
-    {
-        return !stampanteGuasta && StampaSuStampante(d, QString(), da, a, copie, {}, file);
-    }
-};
-
-QString testoPdfParametrico(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
-
 // Invoices and credit notes typed into the real document window and printed by its print
 // command on a layout of the user's: the posting and the mark of the invoice print, once, only
 // after the pages were drawn and delivered.
-class StampaParametricaFinestraTest : public ProvaDocumenti
+class StampaParametricaFinestraTest : public ProvaStampaFinestra
 {
 protected:
-    void SetUp() override
+    void preparaAzienda() override
     {
-        ProvaDocumenti::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         for (const char *t : {"Scadenziario",
                               "Progressivi Scadenze",
                               "Provvigioni Testate",
@@ -72,24 +35,6 @@ protected:
                               "Stampe parametriche grafica"})
             esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
         esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Tipo foglio stampa fatture\" = 'X'"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        installaFinestreStampa(&destinazioni);
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        installaFinestreStampa(nullptr);
-        Sessione::corrente().database().chiudi();
-        ProvaDocumenti::TearDown();
     }
 
     // The layout "FATTURA_IMM": the number, the customer, the rows' descriptions, the total.
@@ -117,28 +62,13 @@ protected:
                                        {QStringLiteral("Dimensione"), 10.0}}));
     }
 
-    // A document of the type with one row of 100.00 at 22 %, typed and left open.
+    // A document of the type with one row of 100.00 at 22 %, typed and left open; no
+    // fulfilment date typed.
     frmDocumentiVendita *digitato(const char *tipo)
     {
-        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QString::fromLatin1(tipo)}});
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        EXPECT_TRUE(w->inStatoDati());
-        scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
-        scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
-        auto *q = campo<QuantitaBox>(w, "txtQuantita");
-        q->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(q->casella(), QStringLiteral("1"));
-        auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
-        p->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(p->casella(), QStringLiteral("100"));
-        QTest::keyClick(p->casella(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w->documento().righe().size(), 1);
-        return w;
+        DocumentoDigitato d;
+        d.dataEvasione = false;
+        return ProvaStampaFinestra::digitato(tipo, d);
     }
 
     void stampa(frmDocumentiVendita *w, bool scadenze)
@@ -177,8 +107,6 @@ protected:
                                           QStringLiteral("Numero"),
                                           double(numero))));
     }
-
-    DestinazioniParametriche destinazioni;
 };
 
 // An invoice and a credit note print on the layout to a PDF: its fields are there, the document
@@ -193,7 +121,7 @@ TEST_P(StampaParametricaFinestraTest, FatturaENotaSulLayoutRegistranoUnaVolta)
         destinazioni.file = cartella() + QStringLiteral("/") + QString::fromLatin1(tipo) + QStringLiteral(".pdf");
         stampa(w, true);
         ASSERT_TRUE(QFile::exists(destinazioni.file));
-        const QString testo = testoPdfParametrico(destinazioni.file);
+        const QString testo = testoPdf(destinazioni.file);
         EXPECT_TRUE(testo.contains(QStringLiteral("Ditta 000012"))) << testo.toStdString();
         EXPECT_TRUE(testo.contains(QStringLiteral("Articolo ART1"))) << testo.toStdString();
         // 100.00 less the customer's 5 % discount, plus 22 % VAT.

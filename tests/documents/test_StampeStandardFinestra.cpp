@@ -1,4 +1,4 @@
-#include "ProvaDocumenti.h"
+#include "ProvaStampaFinestra.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -23,110 +23,22 @@
 
 namespace {
 
-// The destination window answered from the test: the preview keeps the document it is shown,
-// the printer writes a PDF file.
-class DestinazioniStandard final : public FinestreStampa
-{
-public:
-    int destinazione = 4;
-    QString file;
-    std::optional<DocumentoStampa> anteprimaMostrata;
-
-    void sceltaDestinazione(SceltaDestinazione &s) override
-    {
-        s.destinazione = destinazione;
-        s.fileNamePDF = file;
-        s.fileName = file;
-        s.emailDiretto = true;
-        s.apriDocumento = false;
-    }
-    void sceltaStampante(SuperficieStampa &) override {}
-    void impostaPagina(SuperficieStampa &) override {}
-    void anteprima(SuperficieStampa &s, QObject *) override { anteprimaMostrata = s.documento(); }
-    QString gestioneFile(TipoGestioneFile, const QString &, QObject *) override { return {}; }
-    bool stampa(const DocumentoStampa &d, const QString &, int da, int a, int copie) override
-    {
-        return StampaSuStampante(d, QString(), da, a, copie, {}, file);
-    }
-};
-
-class PostaStandard final : public PostaStampa
-{
-public:
-    QList<MessaggioEmail> invii;
-    void inviaDirettamente(const MessaggioEmail &m) override { invii << m; }
-    void componi(const MessaggioEmail &m) override { invii << m; }
-};
-
 // DDT, supplier orders, commitments and quotes typed into the real document window and printed
 // through its print command on the standard layouts.
-class StampeStandardFinestraTest : public ProvaDocumenti
+class StampeStandardFinestraTest : public ProvaStampaFinestra
 {
 protected:
-    void SetUp() override
+    void preparaAzienda() override
     {
-        ProvaDocumenti::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         esegui(QStringLiteral("DELETE FROM \"Scadenziario\""));
         esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"E-mail\" = 'acquisti@example.com', "
                               "\"IndModalitaCorrisp\" = 1"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
-        installaFinestreStampa(&destinazioni);
-        installaPostaStampa(&posta);
-        ASSERT_TRUE(cartellaFile.isValid());
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        installaFinestreStampa(nullptr);
-        installaPostaStampa(nullptr);
-        Sessione::corrente().database().chiudi();
-        ProvaDocumenti::TearDown();
     }
 
     // A document of the type with one row of ART1, typed and left open.
     frmDocumentiVendita *digitato(const char *tipo, const QString &controparte)
     {
-        auto *w = apriFinestra<frmDocumentiVendita>({{QStringLiteral("DocVe"), QString::fromLatin1(tipo)}});
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        EXPECT_TRUE(w->inStatoDati());
-        scrivi(w, "txtCodiceCliente", controparte);
-        auto *prevista = campo<TextBoxDate>(w, "txtDataDDT");
-        if (QLatin1String(tipo) != QLatin1String("DDT") && prevista->isEnabled()) {
-            prevista->casella()->setFocus(Qt::OtherFocusReason);
-            QTest::keyClicks(prevista->casella(), QStringLiteral("30062025"));
-            QTest::keyClick(prevista->casella(), Qt::Key_Tab);
-        }
-        scrivi(w, "txtCodiceArticolo", QStringLiteral("ART1"));
-        auto *q = campo<QuantitaBox>(w, "txtQuantita");
-        q->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(q->casella(), QStringLiteral("3"));
-        auto *d = campo<TextBoxDate>(w, "txtDataEvasione");
-        if (d->isEnabled() && !d->data().isValid()) {
-            d->casella()->setFocus(Qt::OtherFocusReason);
-            QTest::keyClicks(d->casella(), QStringLiteral("01072025"));
-        }
-        auto *p = campo<PrezzoBox>(w, "txtPrezzoUnitario");
-        p->casella()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(p->casella(), QStringLiteral("10"));
-        QTest::keyClick(p->casella(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w->documento().righe().size(), 1);
-        return w;
+        return ProvaStampaFinestra::digitato(tipo, {controparte, QStringLiteral("3"), QStringLiteral("10"), true, true});
     }
 
     void stampa(frmDocumentiVendita *w)
@@ -139,20 +51,9 @@ protected:
     // The text of what was delivered: the PDF file, or the previewed document written as one.
     QString testoConsegnato()
     {
-        if (destinazioni.destinazione == 1) {
-            if (!destinazioni.anteprimaMostrata)
-                return {};
-            destinazioni.file = cartellaFile.filePath(QStringLiteral("anteprima.pdf"));
-            EXPECT_TRUE(RendererStampa::scriviPdf(*destinazioni.anteprimaMostrata, destinazioni.file));
-        }
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {destinazioni.file, QStringLiteral("-")});
-        return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+        const QString file = fileConsegnato();
+        return file.isEmpty() ? QString() : testoPdf(file);
     }
-
-    DestinazioniStandard destinazioni;
-    PostaStandard posta;
-    QTemporaryDir cartellaFile;
 };
 
 struct CasoStandard

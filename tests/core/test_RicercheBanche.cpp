@@ -53,22 +53,18 @@ void banche(DatabaseAzienda &db)
                    {QStringLiteral("Numero autorizzazione"), QStringLiteral("12345/2020")},
                    {QStringLiteral("Data autorizzazione"), QDateTime(QDate(2020, 3, 5), QTime(0, 0))},
                    {QStringLiteral("plafond"), 5000.0}});
-    const QString d = QStringLiteral("Destinazioni");
-    inserisciRiga(db,
-                  d,
-                  {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
-                   {QStringLiteral("Codice Anagrafico"), QStringLiteral("000001")},
-                   {QStringLiteral("Codice destinazione"), QStringLiteral("000002")},
-                   {QStringLiteral("Tipo record"), QStringLiteral("D")},
-                   {QStringLiteral("Descrizione destinazione"), QStringLiteral("Cantiere via Roma")},
-                   {QStringLiteral("Località"), QStringLiteral("Carpi")}});
-    inserisciRiga(db,
-                  d,
-                  {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
-                   {QStringLiteral("Codice Anagrafico"), QStringLiteral("000001")},
-                   {QStringLiteral("Codice destinazione"), QStringLiteral("000001")},
-                   {QStringLiteral("Tipo record"), QStringLiteral("D")},
-                   {QStringLiteral("Descrizione destinazione"), QStringLiteral("Magazzino")}});
+    // Two destinations of customer 000001, the second one first by code.
+    for (const auto &[codice, descrizione, localita] :
+         {std::tuple{"000002", "Cantiere via Roma", QVariant(QStringLiteral("Carpi"))},
+          std::tuple{"000001", "Magazzino", QVariant()}})
+        inserisciRiga(db,
+                      QStringLiteral("Destinazioni"),
+                      {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
+                       {QStringLiteral("Codice Anagrafico"), QStringLiteral("000001")},
+                       {QStringLiteral("Codice destinazione"), QString::fromLatin1(codice)},
+                       {QStringLiteral("Tipo record"), QStringLiteral("D")},
+                       {QStringLiteral("Descrizione destinazione"), QString::fromUtf8(descrizione)},
+                       {QStringLiteral("Località"), localita}});
     inserisciRiga(db,
                   QStringLiteral("Anagrafica Agenti"),
                   {{QStringLiteral("Codice Agente"), QStringLiteral("000003")},
@@ -127,6 +123,25 @@ void banche(DatabaseAzienda &db)
                    {QStringLiteral("Valore Ordinato"), QVariant()}});
 }
 
+// A lookup of a customer's bank, the agency in the caller's field (none: a null text).
+template<class F>
+std::function<QVariant(DatabaseAzienda &)> bancaCliente(F ricerca, const char *banca, const char *agenzia)
+{
+    return [=](DatabaseAzienda &d) {
+        QString a = agenzia ? QString::fromLatin1(agenzia) : QString();
+        return QVariant(ricerca(d, QString::fromLatin1(banca), a));
+    };
+}
+
+// The description of a destination of customer 000001.
+std::function<QVariant(DatabaseAzienda &)> destinazione(const char *codice)
+{
+    return [=](DatabaseAzienda &d) {
+        return QVariant(
+            GetDescrizioneDestinazione(d, QStringLiteral("C"), QStringLiteral("000001"), QString::fromLatin1(codice)));
+    };
+}
+
 TEST_P(RicercheBancheTest, BancheDestinazioniERegistri)
 {
     banche(db);
@@ -134,35 +149,14 @@ TEST_P(RicercheBancheTest, BancheDestinazioniERegistri)
         db,
         {
             {"banca: riga propria",
-             [](auto &d) {
-                 QString a;
-                 return QVariant(GetDescrizioneBancaCliente(d, QStringLiteral("00001"), a));
-             },
+             bancaCliente(GetDescrizioneBancaCliente, "00001", nullptr),
              QStringLiteral("BPER Banca")},
-            {"banca: agenzia",
-             [](auto &d) {
-                 QString a = QStringLiteral("00001");
-                 return QVariant(GetDescrizioneBancaCliente(d, QStringLiteral("00001"), a));
-             },
-             QStringLiteral("Carpi sede")},
+            {"banca: agenzia", bancaCliente(GetDescrizioneBancaCliente, "00001", "00001"), QStringLiteral("Carpi sede")},
             {"banca: riga propria con agenzia vuota",
-             [](auto &d) {
-                 QString a;
-                 return QVariant(GetDescrizioneBancaCliente(d, QStringLiteral("00003"), a));
-             },
+             bancaCliente(GetDescrizioneBancaCliente, "00003", nullptr),
              QStringLiteral("Intesa Sanpaolo")},
-            {"banca: esiste",
-             [](auto &d) {
-                 QString a;
-                 return QVariant(EsisteBancaCliente(d, QStringLiteral(" 00001"), a));
-             },
-             true},
-            {"banca: assente",
-             [](auto &d) {
-                 QString a = QStringLiteral("00009");
-                 return QVariant(EsisteBancaCliente(d, QStringLiteral("00001"), a));
-             },
-             false},
+            {"banca: esiste", bancaCliente(EsisteBancaCliente, " 00001", nullptr), true},
+            {"banca: assente", bancaCliente(EsisteBancaCliente, "00001", "00009"), false},
             {"BIC riga propria",
              [](auto &d) { return QVariant(GetBICBancaCliente(d, QStringLiteral("00001"), QString())); },
              QStringLiteral("BPMOIT22")},
@@ -183,22 +177,8 @@ TEST_P(RicercheBancheTest, BancheDestinazioniERegistri)
             {"destinazione di fornitore no",
              [](auto &d) { return QVariant(EsisteDestinazione(d, QStringLiteral("F"), QStringLiteral("000001"))); },
              false},
-            {"destinazione descrizione",
-             [](auto &d) {
-                 return QVariant(GetDescrizioneDestinazione(d,
-                                                            QStringLiteral("C"),
-                                                            QStringLiteral("000001"),
-                                                            QStringLiteral("000002")));
-             },
-             QStringLiteral("Cantiere via Roma")},
-            {"destinazione con spazi non trovata",
-             [](auto &d) {
-                 return QVariant(GetDescrizioneDestinazione(d,
-                                                            QStringLiteral("C"),
-                                                            QStringLiteral("000001"),
-                                                            QStringLiteral(" 000002 ")));
-             },
-             QString()},
+            {"destinazione descrizione", destinazione("000002"), QStringLiteral("Cantiere via Roma")},
+            {"destinazione con spazi non trovata", destinazione(" 000002 "), QString()},
             {"prima destinazione",
              [](auto &d) {
                  return QVariant(
@@ -332,50 +312,28 @@ TEST_P(RicercheBancheTest, ScriviBancaClienteUnaRigaPerChiave)
 {
     Sessione::corrente().IdPostazione = QStringLiteral("PC2");
     banche(db);
+    // A bank of ABI 03069 written as the bank window writes it, for the agency in `agenzia`.
+    const auto scrivi =
+        [this](const char *banca, QString &agenzia, const char *descrizione, const QString &cab, const QString &bic) {
+            return ScriviBancaCliente(db,
+                                      QString::fromLatin1(banca),
+                                      agenzia,
+                                      QString::fromUtf8(descrizione),
+                                      QStringLiteral("03069"),
+                                      cab,
+                                      bic,
+                                      QString(),
+                                      QString(),
+                                      3);
+        };
     QString a;
-    ASSERT_TRUE(ScriviBancaCliente(db,
-                                   QStringLiteral("03069"),
-                                   a,
-                                   QStringLiteral("Banca dell'Adr."),
-                                   QStringLiteral("03069"),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   3));
+    ASSERT_TRUE(scrivi("03069", a, "Banca dell'Adr.", QString(), QString()));
     EXPECT_EQ(a, QStringLiteral(" "));
     QString b = QStringLiteral("12900");
-    ASSERT_TRUE(ScriviBancaCliente(db,
-                                   QStringLiteral("03069"),
-                                   b,
-                                   QStringLiteral("Modena"),
-                                   QStringLiteral("03069"),
-                                   QStringLiteral("12900"),
-                                   QStringLiteral("BCITITMM"),
-                                   QString(),
-                                   QString(),
-                                   3));
-    ASSERT_TRUE(ScriviBancaCliente(db,
-                                   QStringLiteral("03069"),
-                                   b,
-                                   QStringLiteral("Modena centro"),
-                                   QStringLiteral("03069"),
-                                   QStringLiteral("12900"),
-                                   QStringLiteral("BCITITMM"),
-                                   QString(),
-                                   QString(),
-                                   3));
+    ASSERT_TRUE(scrivi("03069", b, "Modena", QStringLiteral("12900"), QStringLiteral("BCITITMM")));
+    ASSERT_TRUE(scrivi("03069", b, "Modena centro", QStringLiteral("12900"), QStringLiteral("BCITITMM")));
     QString vuota;
-    ASSERT_TRUE(ScriviBancaCliente(db,
-                                   QStringLiteral("00003"),
-                                   vuota,
-                                   QStringLiteral("Intesa SP Spa"),
-                                   QStringLiteral("03069"),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   3));
+    ASSERT_TRUE(scrivi("00003", vuota, "Intesa SP Spa", QString(), QString()));
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Banche Clienti\""), {}));
     ASSERT_TRUE(q.next());

@@ -34,6 +34,30 @@ protected:
         l[1] = {inglese, QStringLiteral("second line")};
         return l;
     }
+    // Item A1 saved as the item window saves it: its fields, price rows and languages at once.
+    AnagraficaBase::Esito salvaA1(AnagraficaArticoli &a,
+                                  const QList<Prezzo> &prezzi,
+                                  const QString &inglese,
+                                  qint32 token,
+                                  const QString &descrizione = QStringLiteral("Vite 4x20"))
+    {
+        return a.salvaArticolo(QStringLiteral("A1"), campi(descrizione), prezzi, lingue(inglese), token);
+    }
+    // One price row of list 01.
+    static QList<Prezzo> listino01(const char *prezzo) { return {{"01", "", "", "", prezzo, "", ""}}; }
+    // Rows of A1 in a table.
+    int righeA1(const QString &tabella) { return righe(tabella, QStringLiteral("\"Codice Articolo\" = 'A1'")); }
+    QString descrizioneSalvata()
+    {
+        return valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString();
+    }
+    // The user was told another window changed the record.
+    bool avvisatoVariato()
+    {
+        return avvisi.testi()
+            .join(QLatin1Char('|'))
+            .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza."));
+    }
     QString prezzo(const QString &articolo, const QString &listino)
     {
         return valore(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ? AND "
@@ -56,11 +80,10 @@ TEST_P(Articoli, SalvaArticoloPrezziELingueInsieme)
         // A list held twice is written once, with its last row.
         {"01", "Ingrosso", "", "", "13,00", "5,00", "2,00"},
     };
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), prezzi, lingue(QStringLiteral("Screw")), t),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, prezzi, QStringLiteral("Screw"), t), AnagraficaBase::Esito::Salvato);
 
-    EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 2);
+    EXPECT_EQ(righeA1(QStringLiteral("Anagrafica Articoli")), 1);
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 2);
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 13.0);
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("05")).toDouble(), 3.125);
     // The price rows carry the item's group, subgroup and description.
@@ -69,7 +92,7 @@ TEST_P(Articoli, SalvaArticoloPrezziELingueInsieme)
                   .toString(),
               QStringLiteral("01/A/Vite 4x20"));
     // Always nine language rows, empty ones included.
-    EXPECT_EQ(righe(QStringLiteral("Descrizioni Lingua Articoli"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 9);
+    EXPECT_EQ(righeA1(QStringLiteral("Descrizioni Lingua Articoli")), 9);
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione1\" FROM \"Descrizioni Lingua Articoli\" WHERE \"Codice "
                                     "Articolo\" = 'A1' AND \"Progressivo\" = 2"))
                   .toString(),
@@ -91,11 +114,10 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}, {"02", "", "", "", "2,00", "", ""}},
-                              lingue(QStringLiteral("x")),
-                              t),
+    ASSERT_EQ(salvaA1(a,
+                      {{"01", "", "", "", "1,00", "", ""}, {"02", "", "", "", "2,00", "", ""}},
+                      QStringLiteral("x"),
+                      t),
               AnagraficaBase::Esito::Salvato);
     // Rows beyond a gap in the numbering, and rows of lists since removed, are the item's too.
     eseguiOk(QStringLiteral("INSERT INTO \"Descrizioni Lingua Articoli\" (\"Codice Articolo\", \"Progressivo\", "
@@ -107,21 +129,15 @@ TEST_P(Articoli, RisalvataggioRiscriveTutteLeRigheDellArticolo)
     // The window holds them once it has loaded them.
     ASSERT_EQ(a.prezzi(QStringLiteral("A1"), t).size(), 3);
 
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"02", "", "", "", "4,00", "", ""}},
-                              lingue(QStringLiteral("y")),
-                              t),
-              AnagraficaBase::Esito::Salvato);
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
+    ASSERT_EQ(salvaA1(a, {{"02", "", "", "", "4,00", "", ""}}, QStringLiteral("y"), t), AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 1);
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("02")).toDouble(), 4.0);
-    EXPECT_EQ(righe(QStringLiteral("Descrizioni Lingua Articoli"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 9);
+    EXPECT_EQ(righeA1(QStringLiteral("Descrizioni Lingua Articoli")), 9);
     // Another item's rows are untouched.
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("B2"), QStringLiteral("01")).toDouble(), 5.0);
     // An empty grid leaves the item with no prices.
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"), campi(), {}, lingue(QStringLiteral("y")), t),
-              AnagraficaBase::Esito::Salvato);
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
+    ASSERT_EQ(salvaA1(a, {}, QStringLiteral("y"), t), AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 0);
 }
 
 // Another window stamped the item since: the user is asked before anything is written, and a
@@ -131,27 +147,14 @@ TEST_P(Articoli, SovrascritturaRifiutataNonToccaNulla)
     AnagraficaArticoli a(db);
     const qint32 mia = NuovoTokenFinestra(db);
     const qint32 altra = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}},
-                              lingue(QStringLiteral("old")),
-                              mia),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, listino01("1,00"), QStringLiteral("old"), mia), AnagraficaBase::Esito::Salvato);
     ASSERT_TRUE(a.carica(QStringLiteral("A1"), altra));
 
     avvisi.rispondi(Avvisi::Risposta::No);
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(QStringLiteral("Nuova")),
-                              {},
-                              lingue(QStringLiteral("new")),
-                              mia),
-              AnagraficaBase::Esito::Rinunciato);
-    EXPECT_TRUE(avvisi.testi()
-                    .join(QLatin1Char('|'))
-                    .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
-              QStringLiteral("Vite 4x20"));
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
+    EXPECT_EQ(salvaA1(a, {}, QStringLiteral("new"), mia, QStringLiteral("Nuova")), AnagraficaBase::Esito::Rinunciato);
+    EXPECT_TRUE(avvisatoVariato());
+    EXPECT_EQ(descrizioneSalvata(), QStringLiteral("Vite 4x20"));
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 1);
     EXPECT_EQ(valore(QStringLiteral(
                          "SELECT \"Descrizione1\" FROM \"Descrizioni Lingua Articoli\" WHERE \"Progressivo\" = 2"))
                   .toString(),
@@ -160,16 +163,10 @@ TEST_P(Articoli, SovrascritturaRifiutataNonToccaNulla)
     // "Yes" overwrites, asked once.
     avvisi.azzera();
     avvisi.rispondi(Avvisi::Risposta::Si);
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(QStringLiteral("Nuova")),
-                              {},
-                              lingue(QStringLiteral("new")),
-                              mia),
-              AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(salvaA1(a, {}, QStringLiteral("new"), mia, QStringLiteral("Nuova")), AnagraficaBase::Esito::Salvato);
     EXPECT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
-              QStringLiteral("Nuova"));
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
+    EXPECT_EQ(descrizioneSalvata(), QStringLiteral("Nuova"));
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 0);
 }
 
 // Two workstations on one item: the other one saves its prices, from the item window or from
@@ -179,12 +176,7 @@ TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
 {
     AnagraficaArticoli a(db);
     const qint32 mia = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}},
-                              lingue(QStringLiteral("x")),
-                              mia),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, listino01("1,00"), QStringLiteral("x"), mia), AnagraficaBase::Esito::Salvato);
     DatabaseAzienda b;
     ASSERT_TRUE(b.apri(parametri()));
     for (const bool finestraPrezzi : {false, true}) {
@@ -205,25 +197,13 @@ TEST_P(Articoli, PrezziSalvatiDaUnAltraPostazioneNonSiPerdono)
             AnagraficaArticoli o(b);
             ASSERT_TRUE(o.carica(QStringLiteral("A1"), altra));
             ASSERT_EQ(o.prezzi(QStringLiteral("A1"), altra).size(), 1);
-            ASSERT_EQ(o.salvaArticolo(QStringLiteral("A1"),
-                                      campi(),
-                                      {{"01", "", "", "", "7,00", "", ""}},
-                                      lingue(QStringLiteral("x")),
-                                      altra),
-                      AnagraficaBase::Esito::Salvato);
+            ASSERT_EQ(salvaA1(o, listino01("7,00"), QStringLiteral("x"), altra), AnagraficaBase::Esito::Salvato);
         }
         ASSERT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
 
         avvisi.rispondi(Avvisi::Risposta::No);
-        EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                                  campi(),
-                                  {{"01", "", "", "", "2,00", "", ""}},
-                                  lingue(QStringLiteral("x")),
-                                  mia),
-                  AnagraficaBase::Esito::Rinunciato);
-        EXPECT_TRUE(avvisi.testi()
-                        .join(QLatin1Char('|'))
-                        .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+        EXPECT_EQ(salvaA1(a, listino01("2,00"), QStringLiteral("x"), mia), AnagraficaBase::Esito::Rinunciato);
+        EXPECT_TRUE(avvisatoVariato());
         EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
     }
 }
@@ -235,12 +215,7 @@ TEST_P(Articoli, PrezziScrittiDuranteIlSalvataggioNonSiPerdono)
 {
     AnagraficaArticoli a(db);
     const qint32 mia = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}},
-                              lingue(QStringLiteral("x")),
-                              mia),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, listino01("1,00"), QStringLiteral("x"), mia), AnagraficaBase::Esito::Salvato);
     PrezziArticolo p(db);
     auto righe = p.carica(QStringLiteral("A1"), mia);
     ASSERT_TRUE(righe && righe->size() == 1);
@@ -274,9 +249,7 @@ TEST_P(Articoli, PrezziScrittiDuranteIlSalvataggioNonSiPerdono)
     ASSERT_TRUE(inCorso && confermata);
     EXPECT_EQ(esito, PrezziArticolo::Esito::Rinunciato);
     EXPECT_EQ(avvisi.voci.size(), 1);
-    EXPECT_TRUE(avvisi.testi()
-                    .join(QLatin1Char('|'))
-                    .contains(QStringLiteral("Il record è stato variato da un altro utente/istanza.")));
+    EXPECT_TRUE(avvisatoVariato());
     EXPECT_DOUBLE_EQ(prezzo(QStringLiteral("A1"), QStringLiteral("01")).toDouble(), 7.0);
 
     avvisi.azzera();
@@ -299,35 +272,19 @@ TEST_P(Articoli, ErroreNelleRigheAnnullaTuttoIlSalvataggio)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}},
-                              lingue(QStringLiteral("x")),
-                              t),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, listino01("1,00"), QStringLiteral("x"), t), AnagraficaBase::Esito::Salvato);
     eseguiOk(QStringLiteral("DROP TABLE \"Descrizioni Lingua Articoli\""));
-    EXPECT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(QStringLiteral("Cambiata")),
-                              {},
-                              lingue(QStringLiteral("y")),
-                              t),
-              AnagraficaBase::Esito::Errore);
+    EXPECT_EQ(salvaA1(a, {}, QStringLiteral("y"), t, QStringLiteral("Cambiata")), AnagraficaBase::Esito::Errore);
     EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("Errore non gestito.")));
-    EXPECT_EQ(valore(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")).toString(),
-              QStringLiteral("Vite 4x20"));
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 1);
+    EXPECT_EQ(descrizioneSalvata(), QStringLiteral("Vite 4x20"));
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 1);
 }
 
 TEST_P(Articoli, CancellazioneTogliePrezziECodiciMaNonLeLingue)
 {
     AnagraficaArticoli a(db);
     const qint32 t = NuovoTokenFinestra(db);
-    ASSERT_EQ(a.salvaArticolo(QStringLiteral("A1"),
-                              campi(),
-                              {{"01", "", "", "", "1,00", "", ""}},
-                              lingue(QStringLiteral("x")),
-                              t),
-              AnagraficaBase::Esito::Salvato);
+    ASSERT_EQ(salvaA1(a, listino01("1,00"), QStringLiteral("x"), t), AnagraficaBase::Esito::Salvato);
     for (int rigo : {0, 1, 5}) // a gap in the row numbers
         eseguiOk(QStringLiteral(
                      "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
@@ -335,9 +292,9 @@ TEST_P(Articoli, CancellazioneTogliePrezziECodiciMaNonLeLingue)
                  {rigo, QStringLiteral("800%1").arg(rigo)});
     ASSERT_TRUE(a.elimina(QStringLiteral("A1")));
     EXPECT_EQ(righe(QStringLiteral("Anagrafica Articoli")), 0);
-    EXPECT_EQ(righe(QStringLiteral("Prezzi Di Listino"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
-    EXPECT_EQ(righe(QStringLiteral("Codici Aggiuntivi"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 0);
-    EXPECT_EQ(righe(QStringLiteral("Descrizioni Lingua Articoli"), QStringLiteral("\"Codice Articolo\" = 'A1'")), 9);
+    EXPECT_EQ(righeA1(QStringLiteral("Prezzi Di Listino")), 0);
+    EXPECT_EQ(righeA1(QStringLiteral("Codici Aggiuntivi")), 0);
+    EXPECT_EQ(righeA1(QStringLiteral("Descrizioni Lingua Articoli")), 9);
 }
 
 TEST_P(Articoli, DescrizioniDeiCodiciCollegati)

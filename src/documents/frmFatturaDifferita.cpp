@@ -15,6 +15,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "documents/FatturazioneDifferita.h"
 #include "documents/frmSelezionaDDT.h"
+#include "documents/ui/CampiGenerazione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "rules/SerieDocumenti.h"
@@ -36,16 +37,6 @@ DatabaseAzienda &dbFattureDifferite()
     return Sessione::corrente().database();
 }
 
-QString ricercaCliente(clsRicerca &r, const QString &t)
-{
-    return r.F4CliFor(t, dbFattureDifferite().parametri(), QStringLiteral("C"));
-}
-
-QString ricercaCausale(clsRicerca &r, const QString &t)
-{
-    return r.F4CauMag(t, dbFattureDifferite().parametri(), {});
-}
-
 QString testoDataCampo(const TextBoxDate *d)
 {
     return TestoData(d->data());
@@ -60,18 +51,13 @@ frmFatturaDifferita::frmFatturaDifferita(QWidget *parent)
     , ui(std::make_unique<Ui::frmFatturaDifferita>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("tlbStandard"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Elabora"), "system-run-symbolic");
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Annulla"), "application-exit-symbolic");
-    layout()->setMenuBar(m_barra);
-    ImpostaScorciatoieMenu(m_barra);
-    connect(ok, &QAction::triggered, this, [this] {
+    const CampiGenerazione::Barra barra = CampiGenerazione::creaBarra(this, "tlbStandard", QStringLiteral("Annulla"));
+    m_barra = barra.barra;
+    connect(barra.ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
             Elabora();
     });
-    connect(esci, &QAction::triggered, this, &QWidget::close);
+    connect(barra.esci, &QAction::triggered, this, &QWidget::close);
     suInvio([this] { Elabora(); });
     suEsc([this] { close(); });
 
@@ -94,8 +80,9 @@ frmFatturaDifferita::frmFatturaDifferita(QWidget *parent)
 
     for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
         m_campi->aggiungi(c);
-        m_campi->validazione(c, [this, c] { return validaCliente(c); });
-        CollegaF4(*m_campi, c, ricercaCliente);
+        m_campi->validazione(c,
+                             [c] { return CampiGenerazione::validaCodiceCliFor(c, CampiGenerazione::ricercaCliente); });
+        CollegaF4(*m_campi, c, CampiGenerazione::ricercaCliente);
     }
     for (QLineEdit *c : {ui->txtDaNumDDT, ui->txtANumDDT, ui->txtNumeroDoc})
         m_campi->aggiungi(c, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
@@ -107,27 +94,30 @@ frmFatturaDifferita::frmFatturaDifferita(QWidget *parent)
         });
     }
     m_campi->aggiungi(ui->txtCodiceCausaleDDT);
-    m_campi->validazione(ui->txtCodiceCausaleDDT, [this] { return validaCausaleDDT(); });
-    CollegaF4(*m_campi, ui->txtCodiceCausaleDDT, ricercaCausale);
+    m_campi->validazione(ui->txtCodiceCausaleDDT, [this] {
+        return CampiGenerazione::validaCausaleDescritta(this,
+                                                        dbFattureDifferite(),
+                                                        ui->txtCodiceCausaleDDT,
+                                                        ui->txtDescrizioneCausaleDDT,
+                                                        CampiGenerazione::ricercaCausale,
+                                                        false);
+    });
+    CollegaF4(*m_campi, ui->txtCodiceCausaleDDT, CampiGenerazione::ricercaCausale);
     m_campi->aggiungi(ui->txtCodiceCausale);
     m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
-    CollegaF4(*m_campi, ui->txtCodiceCausale, ricercaCausale);
+    CollegaF4(*m_campi, ui->txtCodiceCausale, CampiGenerazione::ricercaCausale);
 
     m_campi->aggiungi(ui->txtSerieDoc);
-    m_campi->alFocus(ui->txtSerieDoc, [this] {
-        ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed());
-        if (ui->txtSerieDoc->text().isEmpty())
-            ui->txtSerieDoc->setText(EspandiMascheraNumero(m_serieProposta, ui->txtDataDoc->Text()));
-    });
     m_campi->validazione(ui->txtSerieDoc, [this] {
         ui->txtSerieDoc->setText(ui->txtSerieDoc->text().toUpper());
         return true;
     });
-    connect(ui->txtSerieDoc, &QLineEdit::textChanged, this, [this] { ricalcolaNumero(); });
-    m_campi->alFocus(ui->txtNumeroDoc, [this] {
-        if (ui->txtNumeroDoc->text().trimmed().isEmpty())
-            ricalcolaNumero();
-    });
+    CampiGenerazione::collegaSerieNumero(*m_campi,
+                                         ui->txtSerieDoc,
+                                         ui->txtNumeroDoc,
+                                         ui->txtDataDoc,
+                                         m_serieProposta,
+                                         [this] { ricalcolaNumero(); });
     m_campi->validazione(ui->txtNumeroDoc, [this] {
         const qint64 n = ui->txtNumeroDoc->text().trimmed().toLongLong();
         ui->txtNumeroDoc->setText(
@@ -185,12 +175,11 @@ void frmFatturaDifferita::scriviImpostazioni()
 
 void frmFatturaDifferita::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(dbFattureDifferite(),
-                                              QStringLiteral("Tabella Azienda"),
-                                              {QStringLiteral("Codice causale fatture diff")});
-    if (!r)
+    const auto causale = CampiGenerazione::causalePredefinita(dbFattureDifferite(),
+                                                              QStringLiteral("Codice causale fatture diff"));
+    if (!causale)
         return;
-    ui->txtCodiceCausale->setText(r->VT(0));
+    ui->txtCodiceCausale->setText(*causale);
     (void) validaCausale();
 }
 
@@ -216,46 +205,13 @@ void frmFatturaDifferita::ricalcolaNumero()
     ui->txtNumeroDoc->setText(QString::number(Trova_numero_doc()));
 }
 
-bool frmFatturaDifferita::validaCliente(QLineEdit *campo)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(campo->text().trimmed()))
-        ApriRicercaDaCampo(campo, ricercaCliente, {});
-    const QString t = campo->text().trimmed();
-    if (!t.isEmpty() && !ContieneNonCifre(t))
-        campo->setText(QStringLiteral("%1").arg(t.toLongLong(), 6, 10, QLatin1Char('0')));
-    return true;
-}
-
-bool frmFatturaDifferita::validaCausaleDDT()
-{
-    QLineEdit *c = ui->txtCodiceCausaleDDT;
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(c->text().trimmed()))
-        ApriRicercaDaCampo(c, ricercaCausale, {});
-    c->setText(FormattaCodice3CifreBis(c->text().trimmed()));
-    if (c->text().isEmpty()) {
-        ui->txtDescrizioneCausaleDDT->clear();
-        return true;
-    }
-    if (!EsisteCausaleMagazzino(dbFattureDifferite(), c->text())) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."), windowTitle());
-        return false;
-    }
-    ui->txtDescrizioneCausaleDDT->setText(GetDescrizioneCausale(dbFattureDifferite(), c->text()));
-    return true;
-}
-
 bool frmFatturaDifferita::validaCausale()
 {
     QLineEdit *c = ui->txtCodiceCausale;
     if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
     if (ContieneNonCifre(c->text().trimmed()))
-        ApriRicercaDaCampo(c, ricercaCausale, {});
+        ApriRicercaDaCampo(c, CampiGenerazione::ricercaCausale, {});
     c->setText(FormattaCodice3CifreBis(c->text().trimmed()));
     if (c->text().isEmpty())
         return true;

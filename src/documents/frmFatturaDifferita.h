@@ -40,8 +40,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool validaCliente(QLineEdit *campo);
-    bool validaCausaleDDT();
     bool validaCausale();
     void ricalcolaNumero();
     void scriviImpostazioni();

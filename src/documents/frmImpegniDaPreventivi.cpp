@@ -35,16 +35,6 @@ DatabaseAzienda &dbImpegni()
     return Sessione::corrente().database();
 }
 
-QString ricercaClientePreventivi(clsRicerca &r, const QString &t)
-{
-    return r.F4CliFor(t, dbImpegni().parametri(), QStringLiteral("C"));
-}
-
-QString ricercaCausalePreventivi(clsRicerca &r, const QString &t)
-{
-    return r.F4CauMag(t, dbImpegni().parametri(), {});
-}
-
 const TipoDocumento &tipoImpegno()
 {
     return *TrovaTipoDocumento(QStringLiteral("IMPEGNO"));
@@ -59,18 +49,13 @@ frmImpegniDaPreventivi::frmImpegniDaPreventivi(QWidget *parent)
     , ui(std::make_unique<Ui::frmImpegniDaPreventivi>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Elabora"), "system-run-symbolic");
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Esci"), "application-exit-symbolic");
-    layout()->setMenuBar(m_barra);
-    ImpostaScorciatoieMenu(m_barra);
-    connect(ok, &QAction::triggered, this, [this] {
+    const CampiGenerazione::Barra barra = CampiGenerazione::creaBarra(this, "acbControlli", QStringLiteral("Esci"));
+    m_barra = barra.barra;
+    connect(barra.ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
             Elabora();
     });
-    connect(esci, &QAction::triggered, this, [this] {
+    connect(barra.esci, &QAction::triggered, this, [this] {
         Sessione::corrente().consegna.ModoGenerazione = 0;
         close();
     });
@@ -95,32 +80,29 @@ frmImpegniDaPreventivi::frmImpegniDaPreventivi(QWidget *parent)
     });
     for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
         m_campi->aggiungi(c);
-        m_campi->validazione(c, [this, c] { return validaCliente(c); });
-        CollegaF4(*m_campi, c, ricercaClientePreventivi);
+        m_campi->validazione(c,
+                             [c] { return CampiGenerazione::validaCodiceCliFor(c, CampiGenerazione::ricercaCliente); });
+        CollegaF4(*m_campi, c, CampiGenerazione::ricercaCliente);
     }
     CollegaEtichettaF4(ui->lblDaCodCli, ui->txtDaCodCli);
     CollegaEtichettaF4(ui->lblACodCli, ui->txtACodCli);
     m_campi->aggiungi(ui->cmbStatoRighe);
     m_campi->aggiungi(ui->txtCodiceCausale);
     m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
-    CollegaF4(*m_campi, ui->txtCodiceCausale, ricercaCausalePreventivi);
+    CollegaF4(*m_campi, ui->txtCodiceCausale, CampiGenerazione::ricercaCausale);
     CollegaEtichettaF4(ui->lblCodiceCausale, ui->txtCodiceCausale);
     m_campi->aggiungi(ui->txtSerieDoc);
-    m_campi->alFocus(ui->txtSerieDoc, [this] {
-        ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed());
-        if (ui->txtSerieDoc->text().isEmpty())
-            ui->txtSerieDoc->setText(EspandiMascheraNumero(m_serieProposta, ui->txtDataDoc->Text()));
-    });
     m_campi->validazione(ui->txtSerieDoc, [this] {
         ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed().toUpper());
         return true;
     });
-    connect(ui->txtSerieDoc, &QLineEdit::textChanged, this, [this] { ricalcolaNumero(); });
     m_campi->aggiungi(ui->txtNumeroDoc, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->alFocus(ui->txtNumeroDoc, [this] {
-        if (ui->txtNumeroDoc->text().trimmed().isEmpty())
-            ricalcolaNumero();
-    });
+    CampiGenerazione::collegaSerieNumero(*m_campi,
+                                         ui->txtSerieDoc,
+                                         ui->txtNumeroDoc,
+                                         ui->txtDataDoc,
+                                         m_serieProposta,
+                                         [this] { ricalcolaNumero(); });
     m_campi->validazione(ui->txtNumeroDoc, [this] {
         const auto n = NumeroDocumentoLibero(dbImpegni(),
                                              tipoImpegno(),
@@ -176,12 +158,10 @@ void frmImpegniDaPreventivi::scriviImpostazioni()
 
 void frmImpegniDaPreventivi::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(dbImpegni(),
-                                              QStringLiteral("Tabella Azienda"),
-                                              {QStringLiteral("Codice causale impegni")});
-    if (!r)
+    const auto causale = CampiGenerazione::causalePredefinita(dbImpegni(), QStringLiteral("Codice causale impegni"));
+    if (!causale)
         return;
-    ui->txtCodiceCausale->setText(r->VT(0));
+    ui->txtCodiceCausale->setText(*causale);
     (void) validaCausale();
 }
 
@@ -215,18 +195,6 @@ void frmImpegniDaPreventivi::cercaPreventivo()
     ui->txtDaNumero->setText(d.KeyDoc.mid(0, 6).trimmed());
 }
 
-bool frmImpegniDaPreventivi::validaCliente(QLineEdit *campo)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(campo->text().trimmed()))
-        ApriRicercaDaCampo(campo, ricercaClientePreventivi, {});
-    const QString t = campo->text().trimmed();
-    if (!t.isEmpty() && !ContieneNonCifre(t))
-        campo->setText(QStringLiteral("%1").arg(t.toLongLong(), 6, 10, QLatin1Char('0')));
-    return true;
-}
-
 bool frmImpegniDaPreventivi::validaCausale()
 {
     return CampiGenerazione::validaCausale(this,
@@ -235,7 +203,7 @@ bool frmImpegniDaPreventivi::validaCausale()
                                             ui->txtDescrizioneCausale,
                                             ui->txtSerieDoc,
                                             ui->txtDataDoc},
-                                           ricercaCausalePreventivi,
+                                           CampiGenerazione::ricercaCausale,
                                            QStringLiteral("C"),
                                            m_serieProposta);
 }
@@ -288,21 +256,11 @@ void frmImpegniDaPreventivi::Elabora()
                      windowTitle());
         return;
     }
-    const int quanti = impegni.value_or(0);
-    if (quanti == 0) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Nessun preventivo da elaborare."), windowTitle());
-        ricalcolaNumero();
-        return;
-    }
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Possono essere generati n. ") + QString::number(quanti)
-                             + QStringLiteral(" impegni.\nProcede con la loro generazione?"),
-                         windowTitle(),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::Si)
-        != Avvisi::Risposta::Si) {
+    if (!CampiGenerazione::confermaGenerazione(this,
+                                               *impegni,
+                                               QStringLiteral("Nessun preventivo da elaborare."),
+                                               QStringLiteral("Possono essere generati n. ") + QString::number(*impegni)
+                                                   + QStringLiteral(" impegni.\nProcede con la loro generazione?"))) {
         ricalcolaNumero();
         return;
     }

@@ -36,7 +36,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool validaCliente(QLineEdit *campo);
     bool validaCausale();
     void cercaPreventivo();
     void ricalcolaNumero();

@@ -31,21 +31,6 @@ DatabaseAzienda &dbOrdini()
     return Sessione::corrente().database();
 }
 
-QString ricercaClienteOrdini(clsRicerca &r, const QString &t)
-{
-    return r.F4CliFor(t, dbOrdini().parametri(), QStringLiteral("C"));
-}
-
-QString ricercaFornitoreOrdini(clsRicerca &r, const QString &t)
-{
-    return r.F4CliFor(t, dbOrdini().parametri(), QStringLiteral("F"));
-}
-
-QString ricercaCausaleOrdini(clsRicerca &r, const QString &t)
-{
-    return r.F4CauMag(t, dbOrdini().parametri(), {});
-}
-
 const TipoDocumento &tipoOrdine()
 {
     return *TrovaTipoDocumento(QStringLiteral("ORDINE"));
@@ -60,31 +45,34 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
     , ui(std::make_unique<Ui::frmOrdiniDaImpegni>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *ok = aggiungiStrumento(m_barra, "mnuOk", QStringLiteral("&Elabora"), "system-run-symbolic");
-    QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("Esci"), "application-exit-symbolic");
-    layout()->setMenuBar(m_barra);
-    ImpostaScorciatoieMenu(m_barra);
-    connect(ok, &QAction::triggered, this, [this] {
+    const CampiGenerazione::Barra barra = CampiGenerazione::creaBarra(this, "acbControlli", QStringLiteral("Esci"));
+    m_barra = barra.barra;
+    connect(barra.ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
             Elabora();
     });
-    connect(esci, &QAction::triggered, this, [this] {
+    connect(barra.esci, &QAction::triggered, this, [this] {
         Sessione::corrente().consegna.ModoGenerazione = 0;
         close();
     });
     suEsc([this] { close(); });
 
     m_campi->aggiungi(ui->txtCodiceCausalePartenza);
-    m_campi->validazione(ui->txtCodiceCausalePartenza, [this] { return validaCausalePartenza(); });
-    CollegaF4(*m_campi, ui->txtCodiceCausalePartenza, ricercaCausaleOrdini);
+    m_campi->validazione(ui->txtCodiceCausalePartenza, [this] {
+        return CampiGenerazione::validaCausaleDescritta(this,
+                                                        dbOrdini(),
+                                                        ui->txtCodiceCausalePartenza,
+                                                        ui->txtDescrizioneCausalePartenza,
+                                                        CampiGenerazione::ricercaCausale,
+                                                        true);
+    });
+    CollegaF4(*m_campi, ui->txtCodiceCausalePartenza, CampiGenerazione::ricercaCausale);
     CollegaEtichettaF4(ui->lblCodiceCausalePartenza, ui->txtCodiceCausalePartenza);
     for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
         m_campi->aggiungi(c);
-        m_campi->validazione(c, [this, c] { return validaCodice(c, QStringLiteral("C")); });
-        CollegaF4(*m_campi, c, ricercaClienteOrdini);
+        m_campi->validazione(c,
+                             [c] { return CampiGenerazione::validaCodiceCliFor(c, CampiGenerazione::ricercaCliente); });
+        CollegaF4(*m_campi, c, CampiGenerazione::ricercaCliente);
     }
     CollegaEtichettaF4(ui->lblDaCodCli, ui->txtDaCodCli);
     CollegaEtichettaF4(ui->lblACodCli, ui->txtACodCli);
@@ -102,23 +90,19 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
     m_campi->aggiungi(ui->cmbStatoRighe);
     m_campi->aggiungi(ui->txtCodiceCausale);
     m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
-    CollegaF4(*m_campi, ui->txtCodiceCausale, ricercaCausaleOrdini);
+    CollegaF4(*m_campi, ui->txtCodiceCausale, CampiGenerazione::ricercaCausale);
     m_campi->aggiungi(ui->txtSerieDoc);
-    m_campi->alFocus(ui->txtSerieDoc, [this] {
-        ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed());
-        if (ui->txtSerieDoc->text().isEmpty())
-            ui->txtSerieDoc->setText(EspandiMascheraNumero(m_serieProposta, ui->txtDataDoc->Text()));
-    });
     m_campi->validazione(ui->txtSerieDoc, [this] {
         ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed().toUpper());
         return true;
     });
-    connect(ui->txtSerieDoc, &QLineEdit::textChanged, this, [this] { ricalcolaNumero(); });
     m_campi->aggiungi(ui->txtNumeroDoc, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->alFocus(ui->txtNumeroDoc, [this] {
-        if (ui->txtNumeroDoc->text().trimmed().isEmpty())
-            ricalcolaNumero();
-    });
+    CampiGenerazione::collegaSerieNumero(*m_campi,
+                                         ui->txtSerieDoc,
+                                         ui->txtNumeroDoc,
+                                         ui->txtDataDoc,
+                                         m_serieProposta,
+                                         [this] { ricalcolaNumero(); });
     m_campi->validazione(ui->txtNumeroDoc, [this] {
         const auto n = NumeroDocumentoLibero(dbOrdini(),
                                              tipoOrdine(),
@@ -137,9 +121,10 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
     }
     m_campi->aggiungi(ui->txtCliForStandard);
-    m_campi->validazione(ui->txtCliForStandard,
-                         [this] { return validaCodice(ui->txtCliForStandard, QStringLiteral("F")); });
-    CollegaF4(*m_campi, ui->txtCliForStandard, ricercaFornitoreOrdini);
+    m_campi->validazione(ui->txtCliForStandard, [this] {
+        return CampiGenerazione::validaCodiceCliFor(ui->txtCliForStandard, CampiGenerazione::ricercaFornitore);
+    });
+    CollegaF4(*m_campi, ui->txtCliForStandard, CampiGenerazione::ricercaFornitore);
     CollegaEtichettaF4(ui->lblCliForStandard, ui->txtCliForStandard);
     // F4 on the commitment's number or series: the commitment lookup fills both.
     altriTasti([this](QKeyEvent *e) {
@@ -166,12 +151,10 @@ QAction *frmOrdiniDaImpegni::strumento(const QString &nome) const
 
 void frmOrdiniDaImpegni::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(dbOrdini(),
-                                              QStringLiteral("Tabella Azienda"),
-                                              {QStringLiteral("Codice causale ordini")});
-    if (!r)
+    const auto causale = CampiGenerazione::causalePredefinita(dbOrdini(), QStringLiteral("Codice causale ordini"));
+    if (!causale)
         return;
-    ui->txtCodiceCausale->setText(r->VT(0));
+    ui->txtCodiceCausale->setText(*causale);
     (void) validaCausale();
 }
 
@@ -205,40 +188,6 @@ void frmOrdiniDaImpegni::cercaImpegno()
     ui->txtDaNumero->setText(d.KeyDoc.mid(0, 6).trimmed());
 }
 
-bool frmOrdiniDaImpegni::validaCodice(QLineEdit *campo, const QString &tipo)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(campo->text().trimmed()))
-        ApriRicercaDaCampo(campo, tipo == QLatin1String("F") ? ricercaFornitoreOrdini : ricercaClienteOrdini, {});
-    const QString t = campo->text().trimmed();
-    if (!t.isEmpty() && !ContieneNonCifre(t))
-        campo->setText(QStringLiteral("%1").arg(t.toLongLong(), 6, 10, QLatin1Char('0')));
-    return true;
-}
-
-bool frmOrdiniDaImpegni::validaCausalePartenza()
-{
-    QLineEdit *c = ui->txtCodiceCausalePartenza;
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (ContieneNonCifre(c->text().trimmed()))
-        ApriRicercaDaCampo(c, ricercaCausaleOrdini, {});
-    c->setText(FormattaCodice3CifreBis(c->text().trimmed()));
-    if (c->text().isEmpty()) {
-        ui->txtDescrizioneCausalePartenza->clear();
-        return true;
-    }
-    if (!EsisteCausaleMagazzino(dbOrdini(), c->text())) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."), windowTitle());
-        c->selectAll();
-        return false;
-    }
-    ui->txtDescrizioneCausalePartenza->setText(GetDescrizioneCausale(dbOrdini(), c->text()));
-    return true;
-}
-
 bool frmOrdiniDaImpegni::validaCausale()
 {
     return CampiGenerazione::validaCausale(this,
@@ -247,7 +196,7 @@ bool frmOrdiniDaImpegni::validaCausale()
                                             ui->txtDescrizioneCausale,
                                             ui->txtSerieDoc,
                                             ui->txtDataDoc},
-                                           ricercaCausaleOrdini,
+                                           CampiGenerazione::ricercaCausale,
                                            QStringLiteral("F"),
                                            m_serieProposta);
 }
@@ -307,21 +256,11 @@ void frmOrdiniDaImpegni::Elabora()
                      windowTitle());
         return;
     }
-    const int quanti = ordini.value_or(0);
-    if (quanti == 0) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Nessun impegno da elaborare."), windowTitle());
-        ricalcolaNumero();
-        return;
-    }
-    avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Possono essere generati n. ") + QString::number(quanti)
-                             + QStringLiteral(" ordni.\nProcede con la loro generazione?"),
-                         windowTitle(),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::Si)
-        != Avvisi::Risposta::Si) {
+    if (!CampiGenerazione::confermaGenerazione(this,
+                                               *ordini,
+                                               QStringLiteral("Nessun impegno da elaborare."),
+                                               QStringLiteral("Possono essere generati n. ") + QString::number(*ordini)
+                                                   + QStringLiteral(" ordni.\nProcede con la loro generazione?"))) {
         ricalcolaNumero();
         return;
     }

@@ -32,8 +32,6 @@ public:
     QAction *strumento(const QString &nome) const;
 
 private:
-    bool validaCodice(QLineEdit *campo, const QString &tipo);
-    bool validaCausalePartenza();
     bool validaCausale();
     void cercaImpegno();
     void ricalcolaNumero();

@@ -1,17 +1,134 @@
 #include "documents/ui/CampiGenerazione.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/ui/GestoreCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ui/ControlliForm.h"
+#include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/clsRicerca.h"
 #include "rules/SerieDocumenti.h"
 
+#include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QWidget>
 
 namespace CampiGenerazione {
+
+QString ricercaCliente(clsRicerca &r, const QString &testo)
+{
+    return r.F4CliFor(testo, Sessione::corrente().database().parametri(), QStringLiteral("C"));
+}
+
+QString ricercaFornitore(clsRicerca &r, const QString &testo)
+{
+    return r.F4CliFor(testo, Sessione::corrente().database().parametri(), QStringLiteral("F"));
+}
+
+QString ricercaCausale(clsRicerca &r, const QString &testo)
+{
+    return r.F4CauMag(testo, Sessione::corrente().database().parametri(), {});
+}
+
+Barra creaBarra(QDialog *finestra, const char *nome, const QString &testoEsci)
+{
+    Barra b;
+    b.barra = new QToolBar(finestra);
+    b.barra->setObjectName(QString::fromLatin1(nome));
+    b.barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b.ok = aggiungiStrumento(b.barra, "mnuOk", QStringLiteral("&Elabora"), "system-run-symbolic");
+    b.esci = aggiungiStrumento(b.barra, "mnuEsci", testoEsci, "application-exit-symbolic");
+    finestra->layout()->setMenuBar(b.barra);
+    ImpostaScorciatoieMenu(b.barra);
+    return b;
+}
+
+bool validaCodiceCliFor(QLineEdit *campo, const FunzioneRicerca &ricerca)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    if (ContieneNonCifre(campo->text().trimmed()))
+        ApriRicercaDaCampo(campo, ricerca, {});
+    const QString t = campo->text().trimmed();
+    if (!t.isEmpty() && !ContieneNonCifre(t))
+        campo->setText(QStringLiteral("%1").arg(t.toLongLong(), 6, 10, QLatin1Char('0')));
+    return true;
+}
+
+std::optional<QString> causalePredefinita(DatabaseAzienda &db, const QString &colonna)
+{
+    const auto r = RicercaChiave::primoRecord(db, QStringLiteral("Tabella Azienda"), {colonna});
+    if (!r)
+        return std::nullopt;
+    return r->VT(0);
+}
+
+bool validaCausaleDescritta(QWidget *finestra,
+                            DatabaseAzienda &db,
+                            QLineEdit *codice,
+                            QLineEdit *descrizione,
+                            const FunzioneRicerca &ricerca,
+                            bool selezionaSeIgnota)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    if (ContieneNonCifre(codice->text().trimmed()))
+        ApriRicercaDaCampo(codice, ricerca, {});
+    codice->setText(FormattaCodice3CifreBis(codice->text().trimmed()));
+    if (codice->text().isEmpty()) {
+        descrizione->clear();
+        return true;
+    }
+    if (!EsisteCausaleMagazzino(db, codice->text())) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."), finestra->windowTitle());
+        if (selezionaSeIgnota)
+            codice->selectAll();
+        return false;
+    }
+    descrizione->setText(GetDescrizioneCausale(db, codice->text()));
+    return true;
+}
+
+void collegaSerieNumero(GestoreCampi &campi,
+                        QLineEdit *serie,
+                        QLineEdit *numero,
+                        TextBoxDate *data,
+                        const QString &serieProposta,
+                        const std::function<void()> &ricalcolaNumero)
+{
+    campi.alFocus(serie, [serie, data, &serieProposta] {
+        serie->setText(serie->text().trimmed());
+        if (serie->text().isEmpty())
+            serie->setText(EspandiMascheraNumero(serieProposta, data->Text()));
+    });
+    QObject::connect(serie, &QLineEdit::textChanged, serie, ricalcolaNumero);
+    campi.alFocus(numero, [numero, ricalcolaNumero] {
+        if (numero->text().trimmed().isEmpty())
+            ricalcolaNumero();
+    });
+}
+
+bool confermaGenerazione(QWidget *finestra, int quanti, const QString &nessuno, const QString &domanda)
+{
+    avvisi().beep();
+    if (quanti == 0) {
+        mostraAvviso(nessuno, finestra->windowTitle());
+        return false;
+    }
+    return avvisi().domanda(domanda,
+                            finestra->windowTitle(),
+                            Avvisi::Pulsanti::SiNo,
+                            Avvisi::Icona::Domanda,
+                            Avvisi::Risposta::Si)
+           == Avvisi::Risposta::Si;
+}
 
 bool validaCausale(QWidget *finestra,
                    DatabaseAzienda &db,

@@ -4,8 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class DatabaseAzienda;
+class GestoreCampi;
+class QAction;
+class QDialog;
 class QLineEdit;
+class QToolBar;
 class QWidget;
 class TextBoxDate;
 
@@ -19,6 +26,46 @@ struct Causale
     QLineEdit *serie = nullptr;
     TextBoxDate *data = nullptr; // the new documents' date, for the series mask
 };
+
+// The lookups of the windows' code fields, on the session's company.
+QString ricercaCliente(clsRicerca &r, const QString &testo);
+QString ricercaFornitore(clsRicerca &r, const QString &testo);
+QString ricercaCausale(clsRicerca &r, const QString &testo);
+
+// The command bar: "&Elabora" (mnuOk) and the exit (mnuEsci) with its caption.
+struct Barra
+{
+    QToolBar *barra = nullptr;
+    QAction *ok = nullptr;
+    QAction *esci = nullptr;
+};
+Barra creaBarra(QDialog *finestra, const char *nome, const QString &testoEsci);
+
+// A customer or supplier code of the selection: a typed text opens `ricerca`; digits become six.
+bool validaCodiceCliFor(QLineEdit *campo, const FunzioneRicerca &ricerca);
+
+// The company's default reason from the "Tabella Azienda" column; nothing when the table has no row.
+std::optional<QString> causalePredefinita(DatabaseAzienda &db, const QString &colonna);
+
+// The stock reason of the documents to start from: only its existence and description matter.
+bool validaCausaleDescritta(QWidget *finestra,
+                            DatabaseAzienda &db,
+                            QLineEdit *codice,
+                            QLineEdit *descrizione,
+                            const FunzioneRicerca &ricerca,
+                            bool selezionaSeIgnota);
+
+// The series and number of the documents to make: an empty series takes the proposed one expanded on the date, a
+// changed series proposes its next number, and so does an empty number on entering it.
+void collegaSerieNumero(GestoreCampi &campi,
+                        QLineEdit *serie,
+                        QLineEdit *numero,
+                        TextBoxDate *data,
+                        const QString &serieProposta,
+                        const std::function<void()> &ricalcolaNumero);
+
+// After the selection: none found is told; otherwise the user confirms the run. False when nothing is to be made.
+bool confermaGenerazione(QWidget *finestra, int quanti, const QString &nessuno, const QString &domanda);
 
 // The stock reason of the documents to make: a typed text opens the lookup, the code becomes three digits, its
 // description and proposed series (expanded on the date) are set. An unknown reason is refused; a reason of another

@@ -70,8 +70,15 @@ frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
         e->installEventFilter(this);
     }
     ui->lblCodiceGruppo->installEventFilter(this);
-    m_campi->validazione(ui->txtCodiceGruppo, [this] { return validaGruppo(); });
-    m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return validaSottogruppo(); });
+    m_gruppo = {ui->txtCodiceGruppo,
+                ui->txtDescrizioneGruppo,
+                ui->txtCodiceSottogruppo,
+                ui->txtDescrizioneSottogruppo,
+                [](const QString &g, const QString &s) {
+                    return OrdiniPerArticolo::descrizioneGruppo(Sessione::corrente().database(), g, s);
+                }};
+    m_campi->validazione(ui->txtCodiceGruppo, [this] { return m_gruppo.validaGruppo(); });
+    m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return m_gruppo.validaSottogruppo(); });
     for (QRadioButton *o : {ui->optOrdini, ui->optImpegni, ui->optEntrambi})
         connect(o, &QAbstractButton::toggled, this, [this](bool on) {
             if (on)
@@ -105,83 +112,18 @@ void frmStampaOrdiniImpegniArticolo::cambiaTipo()
         nome->setText(CampiOrdiniImpegni::nomeControparte(t, codice->text().trimmed()));
 }
 
-bool frmStampaOrdiniImpegniArticolo::validaGruppo()
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString g = ui->txtCodiceGruppo->text().trimmed().toUpper();
-    ui->txtCodiceGruppo->setText(g);
-    if (g.isEmpty()) {
-        ui->txtDescrizioneGruppo->clear();
-        return true;
-    }
-    const auto d = OrdiniPerArticolo::descrizioneGruppo(Sessione::corrente().database(), g, QString());
-    if (!d) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice gruppo merceologico non in archivio."),
-                     QStringLiteral("STAMPA - Gruppo merceologico"));
-        ui->txtCodiceGruppo->selectAll();
-        return false;
-    }
-    ui->txtDescrizioneGruppo->setText(*d);
-    return true;
-}
-
-bool frmStampaOrdiniImpegniArticolo::validaSottogruppo()
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString s = ui->txtCodiceSottogruppo->text().trimmed().toUpper();
-    ui->txtCodiceSottogruppo->setText(s);
-    if (s.isEmpty()) {
-        ui->txtDescrizioneSottogruppo->clear();
-        return true;
-    }
-    const auto d = OrdiniPerArticolo::descrizioneGruppo(Sessione::corrente().database(), ui->txtCodiceGruppo->text(), s);
-    if (!d) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice sottogruppo merceologico non in archivio."),
-                     QStringLiteral("STAMPA - Sottogruppo merceologico"));
-        ui->txtCodiceSottogruppo->clear();
-        return false;
-    }
-    ui->txtDescrizioneSottogruppo->setText(*d);
-    return true;
-}
-
-void frmStampaOrdiniImpegniArticolo::f4Gruppo()
-{
-    ApriRicercaDaCampo(
-        ui->txtCodiceGruppo,
-        [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, Sessione::corrente().database().parametri()); },
-        [this] {
-            activateWindow();
-            const QString r = ui->txtCodiceGruppo->text();
-            ui->txtCodiceGruppo->setText(r.left(2).trimmed());
-            (void) validaGruppo();
-            const QString s = r.mid(3, 3).trimmed();
-            ui->txtCodiceSottogruppo->setText(s);
-            if (s.isEmpty())
-                ui->txtDescrizioneSottogruppo->clear();
-            else
-                (void) validaSottogruppo();
-            ui->txtCodiceGruppo->setFocus(Qt::OtherFocusReason);
-            ui->txtCodiceGruppo->selectAll();
-        });
-}
-
 bool frmStampaOrdiniImpegniArticolo::eventFilter(QObject *o, QEvent *e)
 {
     // F4 in the group or in the subgroup, or a click on its caption: the group lookup fills both.
     if (e->type() == QEvent::MouseButtonRelease && o == ui->lblCodiceGruppo) {
         ui->txtCodiceGruppo->setFocus(Qt::MouseFocusReason);
-        f4Gruppo();
+        m_gruppo.cerca(true);
         return true;
     }
     if (e->type() == QEvent::KeyPress && (o == ui->txtCodiceGruppo || o == ui->txtCodiceSottogruppo)) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F4 && !(k->modifiers() & Qt::ShiftModifier)) {
-            f4Gruppo();
+            m_gruppo.cerca(true);
             return true;
         }
     }

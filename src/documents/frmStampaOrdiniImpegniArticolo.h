@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ui/FinestraStampa.h"
+#include "lookup/ui/CampiGruppo.h"
 
 #include <memory>
 
@@ -28,9 +29,7 @@ protected:
 private:
     QString tipoDocumento() const;
     void cambiaTipo();
-    bool validaGruppo();
-    bool validaSottogruppo();
-    void f4Gruppo();
 
     std::unique_ptr<Ui::frmStampaOrdiniImpegniArticolo> ui;
+    CampiGruppo m_gruppo;
 };

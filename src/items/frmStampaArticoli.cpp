@@ -35,8 +35,16 @@ frmStampaArticoli::frmStampaArticoli(QWidget *parent)
     for (QLineEdit *e : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo})
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
     m_campi->aggiungi(ui->txtCodiceFornitore, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->validazione(ui->txtCodiceGruppo, [this] { return validaGruppo(); });
-    m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return validaSottogruppo(); });
+    m_gruppo = {ui->txtCodiceGruppo,
+                ui->txtDescrizioneGruppo,
+                ui->txtCodiceSottogruppo,
+                ui->txtDescrizioneSottogruppo,
+                [](const QString &g, const QString &s) {
+                    AnagraficaArticoli a(Sessione::corrente().database());
+                    return s.isEmpty() ? a.descrizioneGruppo(g) : a.descrizioneSottogruppo(g, s);
+                }};
+    m_campi->validazione(ui->txtCodiceGruppo, [this] { return m_gruppo.validaGruppo(); });
+    m_campi->validazione(ui->txtCodiceSottogruppo, [this] { return m_gruppo.validaSottogruppo(); });
     m_campi->validazione(ui->txtCodiceFornitore, [this] { return validaFornitore(); });
     CollegaF4(*m_campi, ui->txtCodiceFornitore, [](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t, Sessione::corrente().database().parametri(), QStringLiteral("F"));
@@ -53,52 +61,6 @@ frmStampaArticoli::frmStampaArticoli(QWidget *parent)
 }
 
 frmStampaArticoli::~frmStampaArticoli() = default;
-
-bool frmStampaArticoli::validaGruppo()
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString g = ui->txtCodiceGruppo->text().trimmed().toUpper();
-    ui->txtCodiceGruppo->setText(g);
-    if (g.isEmpty()) {
-        ui->txtDescrizioneGruppo->clear();
-        return true;
-    }
-    AnagraficaArticoli a(Sessione::corrente().database());
-    const auto d = a.descrizioneGruppo(g);
-    if (!d) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice gruppo merceologico non in archivio."),
-                     QStringLiteral("STAMPA - Gruppo merceologico"));
-        ui->txtCodiceGruppo->selectAll();
-        return false;
-    }
-    ui->txtDescrizioneGruppo->setText(*d);
-    return true;
-}
-
-bool frmStampaArticoli::validaSottogruppo()
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString s = ui->txtCodiceSottogruppo->text().trimmed().toUpper();
-    ui->txtCodiceSottogruppo->setText(s);
-    if (s.isEmpty()) {
-        ui->txtDescrizioneSottogruppo->clear();
-        return true;
-    }
-    AnagraficaArticoli a(Sessione::corrente().database());
-    const auto d = a.descrizioneSottogruppo(ui->txtCodiceGruppo->text(), s);
-    if (!d) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice sottogruppo merceologico non in archivio."),
-                     QStringLiteral("STAMPA - Sottogruppo merceologico"));
-        ui->txtCodiceSottogruppo->clear();
-        return false;
-    }
-    ui->txtDescrizioneSottogruppo->setText(*d);
-    return true;
-}
 
 bool frmStampaArticoli::validaFornitore()
 {
@@ -130,26 +92,6 @@ bool frmStampaArticoli::validaFornitore()
     }
     ui->txtRagioneSocialeFornitore->setText(*r);
     return true;
-}
-
-void frmStampaArticoli::f4Gruppo()
-{
-    ApriRicercaDaCampo(
-        ui->txtCodiceGruppo,
-        [](clsRicerca &r, const QString &t) { return r.F4Gruppi(t, Sessione::corrente().database().parametri()); },
-        [this] {
-            activateWindow();
-            const QString r = ui->txtCodiceGruppo->text();
-            ui->txtCodiceGruppo->setText(r.left(2).trimmed());
-            (void) validaGruppo();
-            const QString s = r.mid(3, 3).trimmed();
-            ui->txtCodiceSottogruppo->setText(s);
-            if (s.isEmpty())
-                ui->txtDescrizioneSottogruppo->clear();
-            else
-                (void) validaSottogruppo();
-            ui->txtCodiceGruppo->setFocus(Qt::OtherFocusReason);
-        });
 }
 
 void frmStampaArticoli::Stampa()
@@ -195,7 +137,7 @@ bool frmStampaArticoli::eventFilter(QObject *o, QEvent *e)
 {
     if ((o == ui->txtCodiceGruppo || o == ui->txtCodiceSottogruppo) && e->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F4) {
-        f4Gruppo();
+        m_gruppo.cerca(false);
         return true;
     }
     return QDialog::eventFilter(o, e);

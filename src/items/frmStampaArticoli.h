@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookup/ui/CampiGruppo.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -25,11 +27,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    bool validaGruppo();
-    bool validaSottogruppo();
     bool validaFornitore();
-    void f4Gruppo();
 
     std::unique_ptr<Ui::frmStampaArticoli> ui;
+    CampiGruppo m_gruppo;
     GestoreCampi *m_campi;
 };

@@ -9,6 +9,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "documents/DisegnoDocumento.h"
 #include "documents/LettureDocumento.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
@@ -32,28 +33,9 @@ bool notaCredito(const QString &docVe)
     return docVe == QLatin1String("NOTA CREDITO");
 }
 
-QString destra(const QString &t, int n)
-{
-    QString s = t.trimmed();
-    return AllineaTestoDestra(s, n);
-}
-
-QString sinistra(const QString &t, int n)
-{
-    QString s = t.trimmed();
-    return AllineaTestoSinistra(s, n);
-}
-
 QString codice3(double codice)
 {
     return QStringLiteral("%1").arg(qRound(codice), 3, 10, QLatin1Char('0'));
-}
-
-// "/" and the series; nothing for a blank series.
-QString partSerie(const QString &serie)
-{
-    const QString s = serie.trimmed();
-    return s.isEmpty() ? QString() : QStringLiteral("/") + s;
 }
 
 // A discount as plain text: decimal comma, no trailing zeros.
@@ -62,11 +44,11 @@ QString sconto(double v)
     return TestoNumero(v);
 }
 
-class Disegno
+class Disegno : DisegnoDocumento
 {
 public:
     Disegno(clsVelograf &v, const DatiStampaFattura &d)
-        : v(v)
+        : DisegnoDocumento(v)
         , d(d)
         , t(d.documento.testata)
         , acc(accompagnatoria(t.tipoDocumento))
@@ -102,22 +84,6 @@ public:
     }
 
 private:
-    void font(const QString &nome, double dimensione, bool grassetto)
-    {
-        v.setFontName(nome);
-        v.setFontSize(dimensione);
-        v.setFontBold(grassetto);
-    }
-
-    void testo(double x, double y, const QString &s)
-    {
-        if (s.isEmpty())
-            return;
-        v.setCurrentX(x);
-        v.setCurrentY(y);
-        v.DrawText(s);
-    }
-
     void linea(double x1, double y1, double x2, double y2) { v.DrawLine(x1, y1, x2, y2, qRgb(0, 0, 0)); }
     void scatola(double x1, double y1, double x2, double y2)
     {
@@ -127,12 +93,6 @@ private:
     {
         v.DrawLine(x1, y1, x2, y2, d.colore, QStringLiteral("BF"));
     }
-    void verticali(std::initializer_list<double> xs, double y1, double y2)
-    {
-        for (double x : xs)
-            linea(x, y1, x, y2);
-    }
-
     void cornice()
     {
         if (d.intestazione == 2 && !d.logo.isNull()) {
@@ -158,58 +118,58 @@ private:
         const double s = acc ? -38 : 0;
         if (!acc) {
             scatola(3, 79, 200, 254);
-            verticali({24, 45, 77, 110}, 55, 63);
-            verticali({55, 160}, 71, 79);
+            colonne({24, 45, 77, 110}, 55, 63);
+            colonne({55, 160}, 71, 79);
             piena(127, 55, 156, 63);
             piena(156, 55, 180, 63);
-            verticali({84, 164}, 63, 71);
+            colonne({84, 164}, 63, 71);
             piena(3, 79, 200, 82);
             scatola(3, 82, 200, 216);
             scatola(3, 262, 200, 268);
             scatola(3, 254, 200, 262);
             if (note)
                 linea(3, 203, 200, 203);
-            verticali({36, 95, 101, 127, 152, 170, 194}, 79, note ? 203 : 216);
+            colonne({36, 95, 101, 127, 152, 170, 194}, 79, note ? 203 : 216);
         } else {
             scatola(3, 79, 200, 216);
-            verticali({24, 45, 77, 110}, 55, 63);
-            verticali({55}, 71, 79);
+            colonne({24, 45, 77, 110}, 55, 63);
+            colonne({55}, 71, 79);
             piena(127, 55, 156, 63);
             piena(156, 55, 180, 63);
-            verticali({84, 164}, 63, 71);
-            verticali({160}, 71, 79);
+            colonne({84, 164}, 63, 71);
+            colonne({160}, 71, 79);
             piena(3, 79, 200, 82);
             scatola(3, 82, 200, 178);
             scatola(3, 224, 200, 232);
             scatola(3, 216, 200, 224);
             if (note)
                 linea(3, 165, 200, 165);
-            verticali({36, 95, 101, 127, 152, 170, 194}, 79, note ? 165 : 178);
+            colonne({36, 95, 101, 127, 152, 170, 194}, 79, note ? 165 : 178);
         }
-        verticali({36, 66, 110, 139, 168}, 216 + s, 224 + s);
+        colonne({36, 66, 110, 139, 168}, 216 + s, 224 + s);
         linea(3, 224 + s, 200, 224 + s);
         piena(91, 224 + s, 200, 227 + s);
-        verticali({91}, 224 + s, 254 + s);
-        verticali({102, 121, 148, 172}, 224 + s, 251 + s);
+        colonne({91}, 224 + s, 254 + s);
+        colonne({102, 121, 148, 172}, 224 + s, 251 + s);
         linea(91, 251 + s, 200, 251 + s);
-        verticali({30, 50, 78}, 254 + s, 262 + s);
+        colonne({30, 50, 78}, 254 + s, 262 + s);
         piena(101, 254 + s, 127, 262 + s);
-        verticali({149}, 254 + s, 262 + s);
+        colonne({149}, 254 + s, 262 + s);
         piena(172, 254 + s, 200, 262 + s);
         if (acc) {
-            verticali({52, 104, 136, 167}, 232, 240);
+            colonne({52, 104, 136, 167}, 232, 240);
             linea(3, 240, 200, 240);
             linea(3, 250, 200, 250);
             piena(115, 240, 200, 243);
-            verticali({115, 130}, 243, 250);
-            verticali({156}, 240, 261);
+            colonne({115, 130}, 243, 250);
+            colonne({156}, 240, 261);
             piena(156, 250, 200, 253);
             linea(3, 258, 35, 258);
-            verticali({35}, 250, 258);
+            colonne({35}, 250, 258);
             piena(3, 260, 200, 263);
             scatola(3, 232, 200, 272);
-            verticali({115, 156}, 260, 272);
-            verticali({130}, 263, 272);
+            colonne({115, 156}, 260, 272);
+            colonne({130}, 263, 272);
         }
         didascalie(s);
     }
@@ -292,7 +252,7 @@ private:
         didascalia(168, 232, false, QStringLiteral("Peso Netto"));
         didascalia(4, 250, false, QStringLiteral("Volume"));
         QString mezzo;
-        const QString flag = flagMezzo();
+        const QString flag = flagMezzo(t);
         if (flag == QLatin1String("0"))
             mezzo = QStringLiteral("Cedente");
         else if (flag == QLatin1String("1"))
@@ -309,13 +269,6 @@ private:
     }
 
     // The transport field as the window shows it: empty without a means and a code.
-    QString flagMezzo() const
-    {
-        if (t.codMezzo.trimmed().isEmpty() && t.mezzoTrasporto == 0)
-            return {};
-        return QString::number(qRound(t.mezzoTrasporto));
-    }
-
     void intestazione()
     {
         v.setFontBold(true);
@@ -361,7 +314,7 @@ private:
         }
         if (t.numeroDDT != 0) {
             font(QStringLiteral("Arial Narrow"), 8, true);
-            testo(4, 58, QString::number(t.numeroDDT) + partSerie(t.serieDDT));
+            testo(4, 58, QString::number(t.numeroDDT) + suffissoSerie(t.serieDDT));
             font(Courier, 9, true);
         }
         v.setFontSize(9);
@@ -369,7 +322,7 @@ private:
         testo(46, 58, t.partitaIva.trimmed());
         testo(78, 58, t.codiceFiscale.trimmed());
         v.setFontSize(10);
-        testo(128, 58, QString::number(t.numero) + partSerie(t.serie));
+        testo(128, 58, QString::number(t.numero) + suffissoSerie(t.serie));
         testo(157, 58, TestoData(t.data));
         v.setFontSize(9);
         testo(182, 58, QString::number(pagina));
@@ -395,12 +348,6 @@ private:
             valuta = QStringLiteral("00 EURO");
         testo(161, 74, valuta);
         font(Courier, 9, true);
-    }
-
-    static QString localita(const QString &cap, const QString &luogo, const QString &provincia)
-    {
-        return cap.trimmed() + QStringLiteral(" - ") + luogo
-               + (provincia.isEmpty() ? QStringLiteral(" ") : QLatin1Char('(') + provincia + QLatin1Char(')'));
     }
 
     // One body line: counted, a page break before it when the page is full.
@@ -441,16 +388,16 @@ private:
                 && !d.noCodiceArticolo)
                 testo(4, yy, r.articolo);
             testo(96, yy, r.unitaMisura.trimmed());
-            testo(99, yy, destra(FormattaQuantita(r.quantita), 14));
-            testo(126, yy, destra(FormattaImporto(r.prezzo, t.valuta, true), 13));
+            testo(99, yy, aDestra(FormattaQuantita(r.quantita), 14));
+            testo(126, yy, aDestra(FormattaImporto(r.prezzo, t.valuta, true), 13));
             QString sc;
             if (r.sconto1 != 0)
                 sc = sconto(r.sconto1);
             if (r.sconto2 != 0)
                 sc += QLatin1Char('+') + sconto(r.sconto2);
-            testo(153, yy, sinistra(sc, 9));
+            testo(153, yy, aSinistra(sc, 9));
             testo(194, yy, r.codiceIva.trimmed());
-            testo(164, yy, destra(importoRiga(r), 15));
+            testo(164, yy, aDestra(importoRiga(r), 15));
             if (!descrizione.isEmpty())
                 testo(37, yy, descrizione.first());
         });
@@ -489,7 +436,7 @@ private:
         }
         font(Courier, 9, true);
         const TotaliDocumento &tot = d.totali;
-        testo(10, 219 + o, destra(importo(tot.totaleMerce), 12));
+        testo(10, 219 + o, aDestra(importo(tot.totaleMerce), 12));
         QString sconti = t.scontoCliente == 0 ? QString() : FormattaNumero(t.scontoCliente);
         const auto aggiungiSconto = [&](double s) {
             if (s == 0)
@@ -501,10 +448,10 @@ private:
         aggiungiSconto(t.scontoCliente2);
         aggiungiSconto(t.scontoPagamento);
         testo(37, 219 + o, sconti);
-        testo(74, 219 + o, destra(importo(tot.nettoMerce), 12));
-        testo(111, 219 + o, destra(importo(t.speseTrasporto), 13));
-        testo(140, 219 + o, destra(importo(t.speseAccessorie), 12));
-        testo(169, 219 + o, destra(importo(t.speseIncasso), 13));
+        testo(74, 219 + o, aDestra(importo(tot.nettoMerce), 12));
+        testo(111, 219 + o, aDestra(importo(t.speseTrasporto), 13));
+        testo(140, 219 + o, aDestra(importo(t.speseAccessorie), 12));
+        testo(169, 219 + o, aDestra(importo(t.speseIncasso), 13));
 
         v.setFontSize(7);
         testo(4, 225 + o, d.esenzione);
@@ -522,24 +469,24 @@ private:
             const double yy = 229 + o + 4 * k;
             const QString cod = codice3(s.codice);
             const IvaStampaFattura info = d.iva.value(cod);
-            testo(92, yy, destra(cod, 3));
+            testo(92, yy, aDestra(cod, 3));
             if (!info.nota.isEmpty())
                 note += info.nota + QStringLiteral("\r\n");
             if (s.aliquota == 0) {
                 if (!d.codiceIvaBolli.isEmpty() && cod == codiceBolli) {
-                    testo(105, yy, destra(importo(Valuta::daDouble(s.spese) + bolli), 8));
-                    testo(122, yy, destra(importo(Valuta::daDouble(s.spese + s.imponibile3) + bolli), 12));
+                    testo(105, yy, aDestra(importo(Valuta::daDouble(s.spese) + bolli), 8));
+                    testo(122, yy, aDestra(importo(Valuta::daDouble(s.spese + s.imponibile3) + bolli), 12));
                     bolliMostrati = true;
                 } else {
-                    testo(105, yy, destra(importo(s.spese), 8));
-                    testo(122, yy, destra(importo(s.spese + s.imponibile3), 12));
+                    testo(105, yy, aDestra(importo(s.spese), 8));
+                    testo(122, yy, aDestra(importo(s.spese + s.imponibile3), 12));
                 }
                 testo(147, yy, info.descrizione);
             } else {
-                testo(105, yy, destra(importo(s.spese), 8));
-                testo(122, yy, destra(importo(s.spese + s.imponibile3), 12));
-                testo(147, yy, destra(TestoNumero(s.aliquota), 12));
-                testo(173, yy, destra(importo(s.iva), 12));
+                testo(105, yy, aDestra(importo(s.spese), 8));
+                testo(122, yy, aDestra(importo(s.spese + s.imponibile3), 12));
+                testo(147, yy, aDestra(TestoNumero(s.aliquota), 12));
+                testo(173, yy, aDestra(importo(s.iva), 12));
             }
             ++k;
         }
@@ -548,7 +495,7 @@ private:
         if (!bolliMostrati && !bolli.zero()) {
             const double yy = 229 + o + 4 * k;
             testo(92, yy, d.codiceIvaBolli);
-            testo(122, yy, destra(importo(bolli), 12));
+            testo(122, yy, aDestra(importo(bolli), 12));
             testo(147, yy, d.iva.value(codiceBolli).descrizione);
         }
         Valuta imponibile = bolli;
@@ -568,17 +515,17 @@ private:
             v.setFontSize(9);
         }
         const double yb = 257 + o;
-        testo(4, yb, destra(importo(imponibile), 10));
-        testo(30, yb, destra(importo(imposta), 10));
-        testo(51, yb, destra(importo(t.speseVarie), 13));
-        testo(79, yb, destra(importo(bolli), 10));
+        testo(4, yb, aDestra(importo(imponibile), 10));
+        testo(30, yb, aDestra(importo(imposta), 10));
+        testo(51, yb, aDestra(importo(t.speseVarie), 13));
+        testo(79, yb, aDestra(importo(bolli), 10));
         v.setFontSize(10);
-        testo(100, yb, destra(importo(tot.totaleDocumento), 12));
+        testo(100, yb, aDestra(importo(tot.totaleDocumento), 12));
         v.setFontSize(9);
-        testo(129, yb, destra(importo(tot.omaggi), 10));
-        testo(150, yb, destra(importo(t.acconto), 10));
+        testo(129, yb, aDestra(importo(tot.omaggi), 10));
+        testo(150, yb, aDestra(importo(t.acconto), 10));
         v.setFontSize(10);
-        testo(173, yb, destra(importo(tot.totaleDaPagare), 12));
+        testo(173, yb, aDestra(importo(tot.totaleDaPagare), 12));
 
         if (d.stampaControvalore && t.valuta.isEmpty() && d.cambioFissoLireEuro != 0) {
             const QLocale it(QLocale::Italian, QLocale::Italy);
@@ -588,7 +535,7 @@ private:
                 cv = it.toString(qRound64(daPagare * d.cambioFissoLireEuro));
             else if (d.valutaDiConto == QLatin1String("L"))
                 cv = it.toString(daPagare / d.cambioFissoLireEuro, 'f', 2);
-            testo(173, 265 + o, destra(cv, 12));
+            testo(173, 265 + o, aDestra(cv, 12));
         }
         font(Courier, 10, true);
         testo(4, acc ? 272 : 269 + o, d.testoLibero);
@@ -613,17 +560,17 @@ private:
 
     void trasporto()
     {
-        testo(5, 235, destra(t.codPorto, 2) + QLatin1Char(' ') + sinistra(t.desPorto, 20));
-        testo(53, 235, destra(t.codAspettoBeni, 2) + QLatin1Char(' ') + sinistra(t.desAspettoBeni, 20));
-        testo(104, 235, destra(FormattaQuantita(t.numeroColli, 3), 12));
-        testo(137, 235, destra(FormattaQuantita(t.pesoLordo, 3), 12));
-        testo(167, 235, destra(FormattaQuantita(t.pesoNetto, 3), 13));
-        testo(5, 253, destra(FormattaQuantita(t.volume, 3), 12));
-        const QString flag = flagMezzo();
+        testo(5, 235, aDestra(t.codPorto, 2) + QLatin1Char(' ') + aSinistra(t.desPorto, 20));
+        testo(53, 235, aDestra(t.codAspettoBeni, 2) + QLatin1Char(' ') + aSinistra(t.desAspettoBeni, 20));
+        testo(104, 235, aDestra(FormattaQuantita(t.numeroColli, 3), 12));
+        testo(137, 235, aDestra(FormattaQuantita(t.pesoLordo, 3), 12));
+        testo(167, 235, aDestra(FormattaQuantita(t.pesoNetto, 3), 13));
+        testo(5, 253, aDestra(FormattaQuantita(t.volume, 3), 12));
+        const QString flag = flagMezzo(t);
         const QString ora = t.oraPartenza.isValid() ? t.oraPartenza.toString(QStringLiteral("hh.mm")) : QString();
         double rigaData = 0;
         if (flag == QLatin1String("0") || flag == QLatin1String("1")) {
-            testo(110, 245, destra(ora, 10));
+            testo(110, 245, aDestra(ora, 10));
             rigaData = 245;
         } else if (flag == QLatin1String("2")) {
             const VettoreStampaFattura &vt = d.vettore;
@@ -635,16 +582,15 @@ private:
                 testo(70, 264, QStringLiteral("C.Fisc. ") + vt.codiceFiscale);
             if (!vt.iscrizioneAlbo.isEmpty())
                 testo(70, 268, QStringLiteral("N.Iscr.Albo ") + vt.iscrizioneAlbo);
-            testo(110, 266, destra(ora, 10));
+            testo(110, 266, aDestra(ora, 10));
             rigaData = 266;
         } else {
             return;
         }
-        testo(118, rigaData, destra(TestoData(t.dataPartenza), 20));
+        testo(118, rigaData, aDestra(TestoData(t.dataPartenza), 20));
         v.setFontSize(9);
     }
 
-    clsVelograf &v;
     const DatiStampaFattura &d;
     const TestataDocumento &t;
     const bool acc;

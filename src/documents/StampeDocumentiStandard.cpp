@@ -10,6 +10,7 @@
 #include "core/ricerche/RigaLetta.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "documents/DisegnoDocumento.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/LettureDocumento.h"
 #include "documents/ParametriDocumento.h"
@@ -21,24 +22,6 @@
 namespace {
 
 const QString CourierStandard = QStringLiteral("Courier New");
-
-QString aDestra(const QString &t, int n)
-{
-    QString s = t.trimmed();
-    return AllineaTestoDestra(s, n);
-}
-
-QString aSinistra(const QString &t, int n)
-{
-    QString s = t.trimmed();
-    return AllineaTestoSinistra(s, n);
-}
-
-QString suffissoSerie(const QString &serie)
-{
-    const QString s = serie.trimmed();
-    return s.isEmpty() ? QString() : QStringLiteral("/") + s;
-}
 
 QRgb coloreVb(qint64 c)
 {
@@ -72,11 +55,11 @@ struct Didascalia
     double dimensione = 8;
 };
 
-class DisegnoStandard
+class DisegnoStandard : DisegnoDocumento
 {
 public:
     DisegnoStandard(clsVelograf &v, const DatiStampaStandard &d)
-        : v(v)
+        : DisegnoDocumento(v)
         , d(d)
         , t(d.documento.testata)
         , ddt(d.modello == ModelloStampaStandard::Ddt)
@@ -110,22 +93,6 @@ public:
     }
 
 private:
-    void font(const QString &nome, double dimensione, bool grassetto)
-    {
-        v.setFontName(nome);
-        v.setFontSize(dimensione);
-        v.setFontBold(grassetto);
-    }
-
-    void testo(double x, double y, const QString &s)
-    {
-        if (s.isEmpty())
-            return;
-        v.setCurrentX(x);
-        v.setCurrentY(y);
-        v.DrawText(s);
-    }
-
     bool offerta() const { return d.docVe != QLatin1String("PREVENTIVO"); }
     bool impegno() const { return d.docVe == QLatin1String("IMPEGNO"); }
 
@@ -142,12 +109,6 @@ private:
             else
                 v.DrawLine(e.x1, e.y1, e.x2, e.y2, qRgb(0, 0, 0));
         }
-    }
-
-    void colonne(std::initializer_list<double> xs, double y1, double y2)
-    {
-        for (double x : xs)
-            v.DrawLine(x, y1, x, y2, qRgb(0, 0, 0));
     }
 
     void didascalie(const QList<Didascalia> &elenco)
@@ -212,7 +173,7 @@ private:
                 {"B", 3, 216, 200, 274},    {"", 115, 244, 115, 274},   {"B", 115, 256, 156, 265},
                 {"", 130, 247, 130, 274},   {"", 156, 244, 156, 274},   {"BF", 15, 249, 106, 271}});
         QString mezzo;
-        const QString flag = flagMezzo();
+        const QString flag = flagMezzo(t);
         if (flag == QLatin1String("0"))
             mezzo = QStringLiteral("Cedente");
         else if (flag == QLatin1String("1"))
@@ -397,13 +358,6 @@ private:
     // ---- Header data -------------------------------------------------------------------
 
     // The transport field as the window shows it: empty without a means and a code.
-    QString flagMezzo() const
-    {
-        if (t.codMezzo.trimmed().isEmpty() && t.mezzoTrasporto == 0)
-            return {};
-        return QString::number(qRound(t.mezzoTrasporto));
-    }
-
     QString azienda(const char *nome) const { return d.azienda.value(QLatin1String(nome)); }
     bool haAzienda(const char *nome) const { return d.azienda.contains(QLatin1String(nome)); }
 
@@ -442,12 +396,6 @@ private:
             testo(4, 32, QStringLiteral("Fax  ") + azienda("Fax"));
         if (quando("NOTE"))
             testo(4, 35, azienda("NOTE"));
-    }
-
-    static QString localita(const QString &cap, const QString &luogo, const QString &provincia)
-    {
-        return cap.trimmed() + QStringLiteral(" - ") + luogo
-               + (provincia.isEmpty() ? QStringLiteral(" ") : QLatin1Char('(') + provincia + QLatin1Char(')'));
     }
 
     void controparte()
@@ -741,7 +689,7 @@ private:
 
         const QString ora = t.oraPartenza.isValid() ? t.oraPartenza.toString(QStringLiteral("hh.mm")) : QString();
         double rigaRitiro = 229;
-        if (flagMezzo() != QLatin1String("2")) {
+        if (flagMezzo(t) != QLatin1String("2")) {
             v.setFontSize(8);
             if (!ora.isEmpty())
                 testo(108, 229, aDestra(ora, 10));
@@ -804,7 +752,7 @@ private:
         testo(110, 236 + o, aDestra(FormattaImporto(t.speseAccessorie, t.valuta), 12));
         testo(133, 236 + o, aDestra(FormattaImporto(t.speseIncasso, t.valuta), 13));
         testo(162, 236 + o, aDestra(t.codPorto, 2) + QLatin1Char(' ') + t.desPorto);
-        if (flagMezzo() == QLatin1String("2")) {
+        if (flagMezzo(t) == QLatin1String("2")) {
             testo(7, 246, t.codVettore.trimmed());
             testo(10, 250, t.ragVettore.trimmed());
             testo(10, 254, d.vettore.indirizzo.trimmed());
@@ -842,7 +790,6 @@ private:
         testo(4, 274, d.testoLibero);
     }
 
-    clsVelograf &v;
     const DatiStampaStandard &d;
     const TestataDocumento &t;
     const bool ddt, ordini, preventivi, prestampato;
@@ -1005,7 +952,7 @@ TestiEmailStandard TestiEmailStampaStandard(ModelloStampaStandard modello,
 {
     const QDate giorno = TestoInData(data);
     const QString breve = giorno.isValid() ? giorno.toString(QStringLiteral("dd/MM/yy")) : data;
-    const QString n = numero + suffissoSerie(serie);
+    const QString n = numero + DisegnoDocumento::suffissoSerie(serie);
     QString parola, articolo, intestato = QStringLiteral(", intestato a ");
     switch (modello) {
     case ModelloStampaStandard::Ddt:

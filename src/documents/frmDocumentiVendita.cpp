@@ -4,6 +4,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/FinestraMdi.h"
+#include "controls/ui/FinestraRighe.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
@@ -337,38 +338,17 @@ void frmDocumentiVendita::preparaCampi()
     ui->cmdCanc->setStatusTip(QStringLiteral(" Cancellare la riga selezionata"));
 
     // Changes typed by the user mark the document changed.
-    for (QWidget *w : controlliForm(this)) {
-        if (auto *t = qobject_cast<QLineEdit *>(w))
-            connect(t, &QLineEdit::textEdited, this, [this] { segnaModificato(); });
-        else if (auto *b = qobject_cast<BoxNumerico *>(w))
-            connect(b, &BoxNumerico::Change, this, [this] { segnaModificato(); });
-        else if (auto *d = qobject_cast<TextBoxDate *>(w))
-            connect(d, &TextBoxDate::Change, this, [this] { segnaModificato(); });
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            connect(c, &QComboBox::activated, this, [this] { segnaModificato(); });
-        else if (auto *k = qobject_cast<QCheckBox *>(w))
-            connect(k, &QCheckBox::clicked, this, [this] { segnaModificato(); });
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            connect(p, &QPlainTextEdit::textChanged, this, [this] { segnaModificato(); });
-    }
+    FinestraRighe::segnaModifiche(this, [this] { segnaModificato(); });
 
-    QTableView *g = ui->vsMovimenti;
-    g->setModel(m_modello);
-    g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
     // The lot, counter-account and free-field columns start almost closed: the user widens them.
-    g->horizontalHeader()->setMinimumSectionSize(2);
-    for (int c = 0; c < m_modello->columnCount(); ++c) {
-        const int l = LarghezzaColonnaRiga(ColonnaRiga(c));
-        g->setColumnHidden(c, l == 0);
-        if (l > 0)
-            g->setColumnWidth(c, daTwips(l));
-    }
-    g->horizontalHeader()->setStretchLastSection(false);
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { caricaRigaPerVariazione(i.row()); });
-    connect(g, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) { menuGriglia(p); });
+    FinestraRighe::preparaGriglia(
+        this,
+        ui->vsMovimenti,
+        m_modello,
+        [](int c) { return LarghezzaColonnaRiga(ColonnaRiga(c)); },
+        [this](int riga) { caricaRigaPerVariazione(riga); },
+        [this](const QPoint &p) { menuGriglia(p); });
+    ui->vsMovimenti->horizontalHeader()->setStretchLastSection(false);
 
     ui->lblLibero2->installEventFilter(this);
     ui->lblLibero3->installEventFilter(this);

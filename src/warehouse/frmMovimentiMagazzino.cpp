@@ -4,6 +4,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/FinestraMdi.h"
+#include "controls/ui/FinestraRighe.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
@@ -441,38 +442,23 @@ void frmMovimentiMagazzino::preparaCampi()
         altra->ApriMovimento(n);
     });
 
-    // Changes typed by the user mark the movement changed (the registration date does not).
-    for (QWidget *w : controlliForm(this)) {
-        if (w == ui->txtDataRegistrazione || w == ui->txtNumReg)
-            continue;
-        if (auto *t = qobject_cast<QLineEdit *>(w))
-            connect(t, &QLineEdit::textEdited, this, [this] { segnaModificato(); });
-        else if (auto *b = qobject_cast<BoxNumerico *>(w))
-            connect(b, &BoxNumerico::Change, this, [this] { segnaModificato(); });
-        else if (auto *d = qobject_cast<TextBoxDate *>(w))
-            connect(d, &TextBoxDate::Change, this, [this] { segnaModificato(); });
-        else if (auto *k = qobject_cast<QCheckBox *>(w))
-            connect(k, &QCheckBox::clicked, this, [this] { segnaModificato(); });
-    }
+    // Changes typed by the user mark the movement changed (the registration date does not, nor the unit list, which
+    // writes the unit field itself).
+    FinestraRighe::segnaModifiche(this,
+                                  [this] { segnaModificato(); },
+                                  {ui->txtDataRegistrazione, ui->txtNumReg, ui->lstUnitaMisura});
 
     QTableView *g = ui->vsMovimenti;
-    g->setModel(m_modello);
-    g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    g->horizontalHeader()->setMinimumSectionSize(2);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int c = 0; c < ModelloRigheMovimento::NumeroColonne; ++c) {
-        const int l = ModelloRigheMovimento::larghezza(c);
-        g->setColumnHidden(c, l == 0);
-        if (l > 0)
-            g->setColumnWidth(c, daTwips(l));
-    }
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { caricaRigaPerVariazione(i.row()); });
-    connect(g, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) { menuGriglia(p); });
+    FinestraRighe::preparaGriglia(
+        this,
+        g,
+        m_modello,
+        [](int c) { return ModelloRigheMovimento::larghezza(c); },
+        [this](int riga) { caricaRigaPerVariazione(riga); },
+        [this](const QPoint &p) { menuGriglia(p); });
     for (QLabel *l : {ui->lblNote, ui->lblLibero1, ui->lblLibero2, ui->lblLibero3})
         l->installEventFilter(this);
     preparaStrumentiRiga();

@@ -994,6 +994,19 @@ ArchivioDocumenti archivioDocumenti(const QString &tipo)
     return {"Fatture", "Ricerca fatture/note di credito", "Ricerca fatture/note credito", false};
 }
 
+// "(column op ?)" with its value, when a comparison was chosen and the value is usable.
+void confrontoSe(IstruzioneRicerca &i, const QString &colonna, const QString &op, bool valido, const QVariant &valore)
+{
+    if (!op.isEmpty() && valido)
+        i.condizione(QLatin1Char('(') + colonna + op + QLatin1Char(')'), {valore});
+}
+
+// "(column = ?)" when the filter holds a value.
+void ugualeSe(IstruzioneRicerca &i, const QString &colonna, const QString &valore)
+{
+    confrontoSe(i, colonna, QStringLiteral(" = ?"), !valore.isEmpty(), valore);
+}
+
 // The comparison of a list's flag, empty for none.
 QString confronto(const QString &flag)
 {
@@ -1041,19 +1054,15 @@ DefinizioneRicerca documenti(const FiltriDocumenti &f, const QString &tipoArchiv
     d.colonnaSort2 = d.colonnaCodice;
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Serie") + QStringLiteral(", ") + col("Numero"));
 
-    if (const QString op = confronto(f.FlagCauMagInt); !op.isEmpty() && !f.CauMagInt.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Causale Magazzino") + op + QLatin1Char(')'), {f.CauMagInt});
+    confrontoSe(i, col("Causale Magazzino"), confronto(f.FlagCauMagInt), !f.CauMagInt.isEmpty(), f.CauMagInt);
     bool ok = false;
     const qint64 n = f.NumeroDocInt.toLongLong(&ok);
-    if (const QString op = confronto(f.FlagNumeroDocInt); !op.isEmpty() && ok)
-        i.condizione(QLatin1Char('(') + col("Numero") + op + QLatin1Char(')'), {double(n)});
-    if (!f.SerieDocInt.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Serie") + QStringLiteral(" = ?)"), {f.SerieDocInt.trimmed()});
+    confrontoSe(i, col("Numero"), confronto(f.FlagNumeroDocInt), ok, double(n));
+    confrontoSe(i, col("Serie"), QStringLiteral(" = ?"), !f.SerieDocInt.isEmpty(), f.SerieDocInt.trimmed());
     const QDate data = QDate::fromString(f.DataDocInt, QStringLiteral("dd/MM/yyyy"));
-    if (const QString op = confronto(f.FlagDataDocInt); !op.isEmpty() && data.isValid())
-        i.condizione(QLatin1Char('(') + col("data") + op + QLatin1Char(')'), {data});
-    if (f.FlagControparteInt == QLatin1String("Ug") && !f.ControparteInt.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Codice Cliente") + QStringLiteral(" = ?)"), {f.ControparteInt});
+    confrontoSe(i, col("data"), confronto(f.FlagDataDocInt), data.isValid(), data);
+    if (f.FlagControparteInt == QLatin1String("Ug"))
+        ugualeSe(i, col("Codice Cliente"), f.ControparteInt);
     return d;
 }
 
@@ -1131,27 +1140,25 @@ DefinizioneRicerca movimenti(const FiltriMovimenti &f)
                      {QString::fromLatin1(tipi[f.FlagTipoMovimento - 1])});
     bool ok = false;
     const qint64 n = f.NumeroDocumento.toLongLong(&ok);
-    if (const QString op = confrontoIndice(f.FlagNumeroDocumento); !op.isEmpty() && ok)
-        i.condizione(QLatin1Char('(') + col("Numero") + op + QLatin1Char(')'), {double(n)});
-    if (!f.SerieDocumento.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Serie") + QStringLiteral(" = ?)"), {f.SerieDocumento});
-    if (const QString op = confrontoIndice(f.FlagDataDocumento); !op.isEmpty() && !f.DataDocumento.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Data Documento") + op + QLatin1Char(')'), {dataFiltro(f.DataDocumento)});
-    if (const QString op = confrontoIndice(f.FlagDataRegistrazione); !op.isEmpty() && !f.DataRegistrazione.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Data Registrazione") + op + QLatin1Char(')'),
-                     {dataFiltro(f.DataRegistrazione)});
-    const auto uguale = [&i, &col](const char *c, const QString &v) {
-        if (!v.isEmpty())
-            i.condizione(QLatin1Char('(') + col(c) + QStringLiteral(" = ?)"), {v});
-    };
-    uguale("Codice Articolo", f.CodiceArticolo);
+    confrontoSe(i, col("Numero"), confrontoIndice(f.FlagNumeroDocumento), ok, double(n));
+    ugualeSe(i, col("Serie"), f.SerieDocumento);
+    confrontoSe(i,
+                col("Data Documento"),
+                confrontoIndice(f.FlagDataDocumento),
+                !f.DataDocumento.isEmpty(),
+                dataFiltro(f.DataDocumento));
+    confrontoSe(i,
+                col("Data Registrazione"),
+                confrontoIndice(f.FlagDataRegistrazione),
+                !f.DataRegistrazione.isEmpty(),
+                dataFiltro(f.DataRegistrazione));
+    ugualeSe(i, col("Codice Articolo"), f.CodiceArticolo);
     if (f.FlagControparte == 1 || f.FlagControparte == 2)
-        i.condizione(QLatin1Char('(') + col("Tipo cli/for") + QStringLiteral(" = ?)"),
-                     {f.FlagControparte == 1 ? QStringLiteral("C") : QStringLiteral("F")});
-    uguale("Codice Cliente", f.Controparte);
-    uguale("Causale Magazzino", f.CausaleMagazzino);
-    uguale("Deposito", f.Deposito);
-    uguale("Lotto", f.Lotto);
+        ugualeSe(i, col("Tipo cli/for"), f.FlagControparte == 1 ? QStringLiteral("C") : QStringLiteral("F"));
+    ugualeSe(i, col("Codice Cliente"), f.Controparte);
+    ugualeSe(i, col("Causale Magazzino"), f.CausaleMagazzino);
+    ugualeSe(i, col("Deposito"), f.Deposito);
+    ugualeSe(i, col("Lotto"), f.Lotto);
     return d;
 }
 
@@ -1181,14 +1188,14 @@ DefinizioneRicerca odp(const FiltriODP &f)
     i.da(QStringLiteral("FROM ") + q(tab)).ordina(col("Numero ODP"));
     bool ok = false;
     const qint64 n = f.NumeroDocumento.toLongLong(&ok);
-    if (const QString op = confrontoIndice(f.FlagNumeroDocumento); !op.isEmpty() && ok)
-        i.condizione(QLatin1Char('(') + col("Numero ODP") + op + QLatin1Char(')'), {double(n)});
-    if (const QString op = confrontoIndice(f.FlagDataDocumento); !op.isEmpty() && !f.DataDocumento.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Data ODP") + op + QLatin1Char(')'), {dataFiltro(f.DataDocumento)});
-    if (!f.Commessa.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Commessa") + QStringLiteral(" = ?)"), {f.Commessa});
-    if (!f.CodiceArticolo.isEmpty())
-        i.condizione(QLatin1Char('(') + col("Codice padre") + QStringLiteral(" = ?)"), {f.CodiceArticolo});
+    confrontoSe(i, col("Numero ODP"), confrontoIndice(f.FlagNumeroDocumento), ok, double(n));
+    confrontoSe(i,
+                col("Data ODP"),
+                confrontoIndice(f.FlagDataDocumento),
+                !f.DataDocumento.isEmpty(),
+                dataFiltro(f.DataDocumento));
+    ugualeSe(i, col("Commessa"), f.Commessa);
+    ugualeSe(i, col("Codice padre"), f.CodiceArticolo);
     return d;
 }
 

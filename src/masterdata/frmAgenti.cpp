@@ -83,54 +83,12 @@ frmAgenti::frmAgenti(QWidget *parent)
          ui->txtDescrizioneSottozona,
          QStringLiteral("CODICE SOTTOZONA AGENTE non in archivio."));
 
-    Contatti c;
-    c.telefoni = {{ui->phoTelefono, ui->txtTelefono},
-                  {ui->phoTelefono2, ui->txtTelefono2},
-                  {ui->phoFax, ui->txtFax},
-                  {ui->phoFax2, ui->txtFax2},
-                  {ui->phoCellulare, ui->txtCellulare},
-                  {ui->phoCellulare2, ui->txtCellulare2}};
-    c.sito = ui->broSitoWeb;
-    c.web = ui->txtWeb;
-    c.utenteWeb = ui->txtUtenteWeb;
-    c.passwordWeb = ui->txtPasswordWeb;
-    c.mappa = ui->mapStandard;
-    c.indirizzo = ui->txtIndirizzo;
-    c.cap = ui->txtCap;
-    c.localita = ui->txtLocalità;
-    c.provincia = ui->txtProvincia;
-    c.descrizioneNazione = ui->txtDescrizioneNazione;
-    c.etichettaLocalita = ui->lblLocalità;
-    c.posta = ui->cmdEmail;
-    c.email = ui->txtEmail;
-    contatti(c);
+    contatti(contattiDelModulo(ui.get(), ui->txtDescrizioneNazione));
     ui->broSitoWeb->NomeScript = QStringLiteral("Script Autosubmit AG/");
 
     numerazione(ui->txtUltimoCodice, ui->cmdGenera);
-    personaFisica(ui->chkPersonaFisica,
-                  {ui->txtCognome,
-                   ui->txtNome,
-                   ui->txtLocalitàNascita,
-                   ui->txtProvinciaNascita,
-                   ui->txtCodiceNazioneNascita,
-                   ui->txtCodiceNazioneDomicilio},
-                  {ui->txtDataNascita,
-                   ui->lblCognome,
-                   ui->lblNome,
-                   ui->lblLocalitaNascita,
-                   ui->lblProvinciaNascita,
-                   ui->lblNazioneNascita,
-                   ui->lblDataNascita,
-                   ui->lblNazioneDomicilio,
-                   ui->lblSesso,
-                   ui->optM,
-                   ui->optF});
-    campi().validazione(ui->txtPI, [this] {
-        return confermaDoppione(
-            ui->txtPI->text(),
-            [this](const QString &v) { return agenti().esistePartitaIva(v); },
-            QStringLiteral("Attenzione la partita IVA è già esistente."));
-    });
+    personaFisicaDelModulo(ui.get(), {ui->lblProvinciaNascita});
+    partitaIvaDoppia(ui->txtPI, [this](const QString &v) { return agenti().esistePartitaIva(v); });
 
     didascalieSoggetto(QStringLiteral(" ") + didascalia().section(QStringLiteral("->"), -1).trimmed());
     Carica_Parametri_Predefiniti();

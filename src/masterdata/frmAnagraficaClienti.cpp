@@ -431,27 +431,7 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
         connect(link, &QAction::triggered, this, [this] { Collegamenti(); });
     }
 
-    Contatti contatto;
-    contatto.telefoni = {{ui->phoTelefono, ui->txtTelefono},
-                         {ui->phoTelefono2, ui->txtTelefono2},
-                         {ui->phoFax, ui->txtFax},
-                         {ui->phoFax2, ui->txtFax2},
-                         {ui->phoCellulare, ui->txtCellulare},
-                         {ui->phoCellulare2, ui->txtCellulare2}};
-    contatto.sito = ui->broSitoWeb;
-    contatto.web = ui->txtWeb;
-    contatto.utenteWeb = ui->txtUtenteWeb;
-    contatto.passwordWeb = ui->txtPasswordWeb;
-    contatto.mappa = ui->mapStandard;
-    contatto.indirizzo = ui->txtIndirizzo;
-    contatto.cap = ui->txtCap;
-    contatto.localita = ui->txtLocalità;
-    contatto.provincia = ui->txtProvincia;
-    contatto.descrizioneNazione = ui->txtDesNazione;
-    contatto.etichettaLocalita = ui->lblLocalità;
-    contatto.posta = ui->cmdEmail;
-    contatto.email = ui->txtEmail;
-    contatti(contatto);
+    contatti(contattiDelModulo(ui.get(), ui->txtDesNazione));
     // The e-invoice recipient-code query reads the party's fields when pressed.
     CommandWSFE &fe = *ui->cwsFE;
     fe.ComboboxTipoSoggetto = ui->cmbTipoSoggettoFE;
@@ -467,32 +447,11 @@ frmAnagraficaClienti::frmAnagraficaClienti(QWidget *parent)
     fe.TextboxContatto = ui->txtContatto;
     fe.TextboxCF = ui->txtCF;
     numerazione(ui->txtUltimoCodice, ui->cmdGenera);
-    personaFisica(ui->chkPersonaFisica,
-                  {ui->txtCognome,
-                   ui->txtNome,
-                   ui->txtLocalitàNascita,
-                   ui->txtProvinciaNascita,
-                   ui->txtCodiceNazioneNascita,
-                   ui->txtCodiceNazioneDomicilio},
-                  {ui->txtDataNascita,
-                   ui->lblCognome,
-                   ui->lblNome,
-                   ui->lblLocalitaNascita,
-                   ui->lblNazioneNascita,
-                   ui->lblDataNascita,
-                   ui->lblNazioneDomicilio,
-                   ui->lblSesso,
-                   ui->optM,
-                   ui->optF});
+    personaFisicaDelModulo(ui.get());
     connect(ui->cmdCalcolaBBAN, &QPushButton::clicked, this, [this] { calcolaBBAN(); });
     connect(ui->cmbTipoSoggettoFE, &QComboBox::currentIndexChanged, this, [this] { regolaTipoSoggettoFE(); });
     // Only a new party is warned of a number already used.
-    campi().validazione(ui->txtPI, [this] {
-        return confermaDoppione(
-            ui->txtPI->text(),
-            [this](const QString &v) { return anagrafica().esistePartitaIva(v); },
-            QStringLiteral("Attenzione la partita IVA è già esistente."));
-    });
+    partitaIvaDoppia(ui->txtPI, [this](const QString &v) { return anagrafica().esistePartitaIva(v); });
     campi().validazione(ui->txtCF, [this] {
         return confermaDoppione(
             ui->txtCF->text(),

@@ -319,6 +319,16 @@ bool frmAnagraficaSoggettoBase::Salva_Record()
     return true;
 }
 
+void frmAnagraficaSoggettoBase::partitaIvaDoppia(QLineEdit *partitaIva,
+                                                 const std::function<bool(const QString &)> &esiste)
+{
+    campi().validazione(partitaIva, [this, partitaIva, esiste] {
+        return confermaDoppione(partitaIva->text(),
+                                esiste,
+                                QStringLiteral("Attenzione la partita IVA è già esistente."));
+    });
+}
+
 bool frmAnagraficaSoggettoBase::confermaDoppione(const QString &valore,
                                                  const std::function<bool(const QString &)> &esiste,
                                                  const QString &testo)

@@ -76,9 +76,58 @@ protected:
         QLineEdit *email = nullptr;
     };
     void contatti(const Contatti &c);
+    // The contacts of a party's form, which names them alike in every kind of party.
+    template<class Modulo>
+    static Contatti contattiDelModulo(Modulo *ui, QLineEdit *descrizioneNazione)
+    {
+        Contatti c;
+        c.telefoni = {{ui->phoTelefono, ui->txtTelefono},
+                      {ui->phoTelefono2, ui->txtTelefono2},
+                      {ui->phoFax, ui->txtFax},
+                      {ui->phoFax2, ui->txtFax2},
+                      {ui->phoCellulare, ui->txtCellulare},
+                      {ui->phoCellulare2, ui->txtCellulare2}};
+        c.sito = ui->broSitoWeb;
+        c.web = ui->txtWeb;
+        c.utenteWeb = ui->txtUtenteWeb;
+        c.passwordWeb = ui->txtPasswordWeb;
+        c.mappa = ui->mapStandard;
+        c.indirizzo = ui->txtIndirizzo;
+        c.cap = ui->txtCap;
+        c.localita = ui->txtLocalità;
+        c.provincia = ui->txtProvincia;
+        c.descrizioneNazione = descrizioneNazione;
+        c.etichettaLocalita = ui->lblLocalità;
+        c.posta = ui->cmdEmail;
+        c.email = ui->txtEmail;
+        return c;
+    }
 
     // The personal data, usable only with the natural-person box ticked.
     void personaFisica(QCheckBox *casella, const QList<QLineEdit *> &campi, const QList<QWidget *> &altri);
+    // The same for the personal data a party's form names alike; `altri` adds the form's own.
+    template<class Modulo>
+    void personaFisicaDelModulo(Modulo *ui, const QList<QWidget *> &altri = {})
+    {
+        personaFisica(ui->chkPersonaFisica,
+                      {ui->txtCognome,
+                       ui->txtNome,
+                       ui->txtLocalitàNascita,
+                       ui->txtProvinciaNascita,
+                       ui->txtCodiceNazioneNascita,
+                       ui->txtCodiceNazioneDomicilio},
+                      QList<QWidget *>{ui->txtDataNascita,
+                                       ui->lblCognome,
+                                       ui->lblNome,
+                                       ui->lblLocalitaNascita,
+                                       ui->lblNazioneNascita,
+                                       ui->lblDataNascita,
+                                       ui->lblNazioneDomicilio,
+                                       ui->lblSesso,
+                                       ui->optM,
+                                       ui->optF}
+                          + altri);
+    }
     void regolaPersonaFisica();
     // The sex boxes: a stored value other than M or F ticks neither, and a save leaves it.
     static void mostraSesso(QAbstractButton *m, QAbstractButton *f, const QString &sesso);
@@ -93,6 +142,8 @@ protected:
     bool confermaDoppione(const QString &valore,
                           const std::function<bool(const QString &)> &esiste,
                           const QString &testo);
+    // The VAT number field with that warning.
+    void partitaIvaDoppia(QLineEdit *partitaIva, const std::function<bool(const QString &)> &esiste);
 
     // Key entry: the next-code button is usable again.
     void dopoStatoChiave() override;

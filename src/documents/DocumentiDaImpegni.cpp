@@ -7,6 +7,7 @@
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaDdt.h"
 #include "documents/PianiGenerazione.h"
+#include "documents/RiferimentiDocumento.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/SerieDocumenti.h"
 
@@ -14,10 +15,10 @@ namespace {
 
 const QString TabellaTestateImpegni = QStringLiteral("Impegni da Clienti");
 
+// A text that is no date is written trimmed.
 QString dataBreve(const QString &testo)
 {
-    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo.trimmed();
+    return DataBreveRiferimento(testo).value_or(testo.trimmed());
 }
 
 } // namespace
@@ -172,15 +173,8 @@ std::optional<QList<int>> numeriRiga(DatabaseAzienda &db, qint64 numero, const Q
 
 QString TestoRiferimentoImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(db,
-                                                     GetCausaleMagazzinoDocumento(db,
-                                                                                  TabellaTestateImpegni,
-                                                                                  numero.trimmed(),
-                                                                                  NormalizzaSerie(serie)))
-                       .trimmed();
-    if (nome.isEmpty())
-        nome = QStringLiteral("Impegno");
-    return nome + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie) + QStringLiteral(" del ")
+    return NomeRiferimentoDocumento(db, TabellaTestateImpegni, numero, serie, QStringLiteral("Impegno"))
+           + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie) + QStringLiteral(" del ")
            + dataBreve(data);
 }
 

@@ -9,6 +9,7 @@
 #include "core/ricerche/RicercheContabili.h"
 #include "documents/ColonneLette.h"
 #include "documents/DocumentoVendita.h"
+#include "documents/RiferimentiDocumento.h"
 #include "rules/SerieDocumenti.h"
 
 namespace {
@@ -216,26 +217,19 @@ bool aggiungiRiferimento(DocumentoVendita &fattura, const QString &testo)
     return fattura.inserisciRiga(r, -1, true);
 }
 
+// A text that is no date stays as read.
 QString dataBreveDdt(const QString &testo)
 {
-    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : testo;
+    return DataBreveRiferimento(testo).value_or(testo);
 }
 
 } // namespace
 
 QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(db,
-                                                     GetCausaleMagazzinoDocumento(db,
-                                                                                  TabellaDdt,
-                                                                                  numero.trimmed(),
-                                                                                  NormalizzaSerie(serie)))
-                       .trimmed();
-    if (nome.isEmpty())
-        nome = QStringLiteral("D.d.T.");
-    return QStringLiteral("Da ") + nome + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie)
-           + QStringLiteral(" del ") + dataBreveDdt(data);
+    return QStringLiteral("Da ") + NomeRiferimentoDocumento(db, TabellaDdt, numero, serie, QStringLiteral("D.d.T."))
+           + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie) + QStringLiteral(" del ")
+           + dataBreveDdt(data);
 }
 
 QStringList DividiInRighe(const QString &testo, int larghezza)

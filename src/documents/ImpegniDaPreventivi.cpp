@@ -12,16 +12,17 @@
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/TipiDocumento.h"
+#include "documents/RiferimentiDocumento.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
 #include "rules/SerieDocumenti.h"
 
 namespace impegni_da_preventivi {
 
+// A text that is no date is left out.
 QString dataBreve(const QString &testo)
 {
-    const QDate d = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString();
+    return DataBreveRiferimento(testo).value_or(QString());
 }
 
 bool riferimento(DocumentoVendita &doc, const QString &testo)
@@ -151,14 +152,11 @@ std::optional<int> PianificaImpegniDaPreventivi(DatabaseAzienda &db,
 
 QString TestoRiferimentoPreventivo(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
 {
-    QString nome = GetDesDocumentoRiferimentiCausale(db,
-                                                     GetCausaleMagazzinoDocumento(db,
-                                                                                  QStringLiteral("Preventivi"),
-                                                                                  numero.trimmed(),
-                                                                                  NormalizzaSerie(serie)))
-                       .trimmed();
-    if (nome.isEmpty())
-        nome = QStringLiteral("Prev.");
+    const QString nome = NomeRiferimentoDocumento(db,
+                                                  QStringLiteral("Preventivi"),
+                                                  numero,
+                                                  serie,
+                                                  QStringLiteral("Prev."));
     const QString giorno = impegni_da_preventivi::dataBreve(data);
     return nome + numero.trimmed() + FormattaSerieConBarra(serie)
            + (giorno.isEmpty() ? QString() : QStringLiteral(" del ") + giorno);

@@ -6,13 +6,16 @@
 #include <QDate>
 
 QString NomeRiferimentoDocumento(DatabaseAzienda &db,
-                             const QString &tabella,
-                             const QString &numero,
-                             const QString &serie,
-                             const QString &predefinito)
+                                 const QString &tabella,
+                                 const QString &numero,
+                                 const QString &serie,
+                                 const QString &predefinito)
 {
-    const QString nome = GetDesDocumentoRiferimentiCausale(
-                             db, GetCausaleMagazzinoDocumento(db, tabella, numero.trimmed(), NormalizzaSerie(serie)))
+    const QString nome = GetDesDocumentoRiferimentiCausale(db,
+                                                           GetCausaleMagazzinoDocumento(db,
+                                                                                        tabella,
+                                                                                        numero.trimmed(),
+                                                                                        NormalizzaSerie(serie)))
                              .trimmed();
     return nome.isEmpty() ? predefinito : nome;
 }

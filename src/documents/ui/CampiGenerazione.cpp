@@ -19,6 +19,23 @@
 #include <QToolBar>
 #include <QWidget>
 
+namespace {
+
+// A reason's code as typed: text opens the lookup, digits become three. False when it ends empty (its description
+// emptied too).
+bool codiceDigitato(QLineEdit *codice, QLineEdit *descrizione, const FunzioneRicerca &ricerca)
+{
+    if (ContieneNonCifre(codice->text().trimmed()))
+        ApriRicercaDaCampo(codice, ricerca, {});
+    codice->setText(FormattaCodice3CifreBis(codice->text().trimmed()));
+    if (!codice->text().isEmpty())
+        return true;
+    descrizione->clear();
+    return false;
+}
+
+} // namespace
+
 namespace CampiGenerazione {
 
 QString ricercaCliente(clsRicerca &r, const QString &testo)
@@ -76,15 +93,8 @@ bool validaCausaleDescritta(QWidget *finestra,
                             const FunzioneRicerca &ricerca,
                             bool selezionaSeIgnota)
 {
-    if (Sessione::corrente().consegna.RicercaInCorso)
+    if (Sessione::corrente().consegna.RicercaInCorso || !codiceDigitato(codice, descrizione, ricerca))
         return true;
-    if (ContieneNonCifre(codice->text().trimmed()))
-        ApriRicercaDaCampo(codice, ricerca, {});
-    codice->setText(FormattaCodice3CifreBis(codice->text().trimmed()));
-    if (codice->text().isEmpty()) {
-        descrizione->clear();
-        return true;
-    }
     if (!EsisteCausaleMagazzino(db, codice->text())) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."), finestra->windowTitle());
@@ -138,15 +148,8 @@ bool validaCausale(QWidget *finestra,
                    QString &serieProposta)
 {
     QLineEdit *codice = c.codice;
-    if (Sessione::corrente().consegna.RicercaInCorso)
+    if (Sessione::corrente().consegna.RicercaInCorso || !codiceDigitato(codice, c.descrizione, ricerca))
         return true;
-    if (ContieneNonCifre(codice->text().trimmed()))
-        ApriRicercaDaCampo(codice, ricerca, {});
-    codice->setText(FormattaCodice3CifreBis(codice->text().trimmed()));
-    if (codice->text().isEmpty()) {
-        c.descrizione->clear();
-        return true;
-    }
     const QString titolo = finestra->windowTitle() + QStringLiteral(" - Codice causale");
     if (!EsisteCausaleMagazzino(db, codice->text())) {
         avvisi().beep();

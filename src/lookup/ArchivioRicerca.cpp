@@ -127,17 +127,15 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
         p.modello = istr.valori().value(prima);
         p.valori = istr.valori();
         if (postgres) {
-            // The pattern's own narrowing gives way to the postings up to the bound.
+            // A row without a place could match unseen: then the statement alone.
+            if (!TrigrammiOrdinati::senzaPostingNienteCorrisponde(indice))
+                continue;
+            // The pattern's own narrowing gives way to the rows of the places found.
             p.sqlLimitata = QString(sql).replace(dove,
                                                  filtro.size(),
-                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroPerChiavi(indice)
+                                                 QLatin1Char('(') + TrigrammiOrdinati::filtroPerPosti(indice)
                                                      + QLatin1Char(')'))
                             + QStringLiteral(" LIMIT ? OFFSET ?");
-            p.sqlTrigramma = QString(sql).replace(dove,
-                                                  filtro.size(),
-                                                  QLatin1Char('(') + TrigrammiOrdinati::filtroPerTrigramma(indice)
-                                                      + QLatin1Char(')'))
-                             + QStringLiteral(" LIMIT ? OFFSET ?");
             p.valori.removeAt(prima);
             p.posizioneLimite = prima;
         } else {
@@ -156,15 +154,89 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
 
 namespace {
 
-// How many rows of the walked trigram are read to find the n-th match, and how many other
-// trigrams each of them is tested for: past that the whole statement costs less.
+// How many places of the walked trigram are read to find the n-th match: past that the whole
+// statement costs less. Up to that many other trigrams narrow each window of it.
 constexpr qint64 RigheCamminoMinime = 2000;
 constexpr qint64 RigheCamminoPerRiga = 20;
 constexpr int AltriTrigrammi = 8;
+// Pieces read at the first window, doubled at each next one up to the last figure.
+constexpr int PezziPrimaFinestra = 4;
+constexpr int PezziUltimaFinestra = 64;
 
 enum class Esito { Letta, NonDecisa, Errore };
 
-// PostgreSQL: the page from the postings of the pattern's rarest trigram, read in order.
+// PostgreSQL: the page from the places of the rows holding the pattern's rarest trigrams, read
+// in order of place (the order of the description) window by window.
+class CamminoPosti
+{
+public:
+    CamminoPosti(DatabaseAzienda &db, const PaginaOrdinata &p, const QString &primo, const QStringList &altri)
+        : m_db(db)
+        , m_p(p)
+        , m_primo(primo)
+        , m_altri(TrigrammiOrdinati::testoTesti(altri))
+        , m_quantiAltri(int(altri.size()))
+    {}
+
+    QList<qint64> candidati; // places holding every trigram walked, in order
+    bool finiti = false;     // no piece of the walked trigram is left
+    qint64 letti = 0;        // its places read
+
+    // The next window of pieces; false on a database error.
+    bool avanti()
+    {
+        Query pz(m_db);
+        if (!pz.prepara(TrigrammiOrdinati::pezziDopo(*m_p.indice)))
+            return false;
+        pz.aggiungi(m_primo).aggiungi(m_dopo).aggiungi(m_pezzi);
+        if (!pz.esegui())
+            return false;
+        QList<qint64> posti;
+        qint64 da = 0, a = 0;
+        int pezzi = 0;
+        while (pz.next()) {
+            if (pezzi++ == 0)
+                da = pz.valore(0).toLongLong();
+            m_dopo = pz.valore(0).toLongLong();
+            a = std::max(a, pz.valore(1).toLongLong());
+            posti += TrigrammiOrdinati::leggiPosti(pz.valore(2).toString());
+        }
+        finiti = pezzi < m_pezzi;
+        m_pezzi = std::min(m_pezzi * 2, PezziUltimaFinestra);
+        letti += posti.size();
+        if (!posti.isEmpty() && m_quantiAltri > 0) {
+            Query altri(m_db);
+            if (!altri.prepara(TrigrammiOrdinati::pezziTra(*m_p.indice)))
+                return false;
+            altri.aggiungi(m_altri).aggiungi(da).aggiungi(da).aggiungi(a);
+            if (!altri.esegui())
+                return false;
+            QList<QList<qint64>> per(m_quantiAltri);
+            while (altri.next()) {
+                const int k = altri.valore(0).toInt() - 1;
+                if (k >= 0 && k < m_quantiAltri)
+                    per[k] += TrigrammiOrdinati::leggiPosti(altri.valore(1).toString());
+            }
+            for (QList<qint64> &l : per) {
+                std::sort(l.begin(), l.end());
+                QList<qint64> comuni;
+                std::set_intersection(posti.cbegin(), posti.cend(), l.cbegin(), l.cend(), std::back_inserter(comuni));
+                posti = std::move(comuni);
+            }
+        }
+        candidati += posti;
+        return true;
+    }
+
+private:
+    DatabaseAzienda &m_db;
+    const PaginaOrdinata &m_p;
+    QString m_primo, m_altri;
+    int m_quantiAltri;
+    qint64 m_dopo = std::numeric_limits<qint64>::min();
+    int m_pezzi = PezziPrimaFinestra;
+};
+
 Esito paginaPerChiavi(DatabaseAzienda &db,
                       const PaginaOrdinata &p,
                       int rari,
@@ -190,39 +262,54 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
         return Esito::NonDecisa;
     // A trigram no row has: nothing matches.
     if (rarissimo == 0)
-        return TrigrammiOrdinati::senzaPostingNienteCorrisponde(*p.indice) ? Esito::Letta : Esito::NonDecisa;
-    // A rare one: its rows hold every match, few enough to read them all.
-    if (rarissimo < rari)
-        return leggi(db, p.sqlTrigramma, p.valoriLimitati({trigrammi.first()}), colonne, inizio, quante, righe)
-                   ? Esito::Letta
-                   : Esito::Errore;
-    const int altri = int(std::min<qsizetype>(trigrammi.size() - 1, AltriTrigrammi));
-    const QString sqlPosto = TrigrammiOrdinati::postoPerChiavi(*p.indice, altri);
+        return Esito::Letta;
+    CamminoPosti cammino(db, p, trigrammi.first(), trigrammi.mid(1, AltriTrigrammi));
+    const auto pagina = [&](const QList<qint64> &posti, QList<QVariantList> &trovate) {
+        return leggi(db,
+                     p.sqlLimitata,
+                     p.valoriLimitati({TrigrammiOrdinati::testoPosti(posti)}),
+                     colonne,
+                     inizio,
+                     quante,
+                     trovate);
+    };
+    // A rare one: its places hold every match, few enough to read them all.
+    if (rarissimo < rari) {
+        while (!cammino.finiti)
+            if (!cammino.avanti())
+                return Esito::Errore;
+        return pagina(cammino.candidati, righe) ? Esito::Letta : Esito::Errore;
+    }
     // A margin over the page for the matches the other conditions rule out (each costs a read
-    // of its row), then eight times as many.
+    // of its row), then eight times as many. Every match sorting before the n-th candidate has
+    // a place below the end of that candidate's block.
     const qint64 primo = (qint64(inizio) + quante) * 5 / 4 + 8;
     for (qint64 n = primo; n <= primo * 8; n *= 8) {
-        Query posto(db);
-        if (!posto.prepara(sqlPosto))
-            return Esito::Errore;
-        posto.aggiungi(trigrammi.first()).aggiungi(std::max(RigheCamminoMinime, n * RigheCamminoPerRiga));
-        for (int k = 1; k <= altri; ++k)
-            posto.aggiungi(trigrammi.at(k));
-        posto.aggiungi(n - 1);
-        if (!posto.esegui())
-            return Esito::Errore;
-        if (!posto.next())
-            return Esito::NonDecisa; // fewer candidates than that, or too far down the walk
+        const qint64 tetto = std::max(RigheCamminoMinime, n * RigheCamminoPerRiga);
+        while (!cammino.finiti && cammino.candidati.size() < n) {
+            if (cammino.letti > tetto)
+                return Esito::NonDecisa;
+            if (!cammino.avanti())
+                return Esito::Errore;
+        }
+        qsizetype quanti = cammino.candidati.size();
+        if (quanti >= n) {
+            const quint64 fine = ((quint64(cammino.candidati.at(n - 1)) >> FunzioniSqlite::BitsPosto) + 1)
+                                 << FunzioniSqlite::BitsPosto;
+            if (fine > quint64(std::numeric_limits<qint64>::max()))
+                return Esito::NonDecisa;
+            while (!cammino.finiti && quint64(cammino.candidati.last()) < fine)
+                if (!cammino.avanti())
+                    return Esito::Errore;
+            quanti = std::lower_bound(cammino.candidati.cbegin(), cammino.candidati.cend(), qint64(fine))
+                     - cammino.candidati.cbegin();
+        }
+        // Every candidate read to the end of the walk: the statement over them is the result.
+        const bool tutti = cammino.finiti && quanti == cammino.candidati.size();
         QList<QVariantList> trovate;
-        if (!leggi(db,
-                   p.sqlLimitata,
-                   p.valoriLimitati({trigrammi.first(), posto.valore(0), posto.valore(1)}),
-                   colonne,
-                   inizio,
-                   quante,
-                   trovate))
+        if (!pagina(cammino.candidati.first(quanti), trovate))
             return Esito::Errore;
-        if (trovate.size() == quante) {
+        if (trovate.size() == quante || tutti) {
             righe.append(std::move(trovate));
             return Esito::Letta;
         }

@@ -14,8 +14,8 @@ struct IndiceTrigrammi;
 // HAVING): the matches up to the n-th come before all others, so when the statement kept to
 // them fills the page, it is the page.
 // SQLite: the bound is a row number of the index (rounded up to the end of its block).
-// PostgreSQL (perChiavi): the bound is the order value and key of the n-th row of the
-// rarest trigram of the pattern that holds the others too, with that trigram.
+// PostgreSQL (perChiavi): the statement is kept to the rows of the places read from the
+// pattern's trigrams up to the end of the n-th candidate's block (an array of places).
 struct PaginaOrdinata
 {
     const IndiceTrigrammi *indice = nullptr;
@@ -23,7 +23,6 @@ struct PaginaOrdinata
     QString sqlPosto; // SQLite: the row number of the n-th match (values: modello, n from 0)
     QVariant modello;
     QString sqlLimitata;     // the page statement kept to matches up to a bound
-    QString sqlTrigramma;    // PostgreSQL: kept to the rows of one trigram (its value where the bound goes)
     QVariantList valori;     // its values without the bound, LIMIT and OFFSET
     int posizioneLimite = 0; // where the bound goes among them
 

@@ -21,6 +21,58 @@ namespace {
 class RicercheTest : public DbTest
 {
 protected:
+    // PostgreSQL: the ordered index holds exactly the items as they stand.
+    ::testing::AssertionResult postingCoerenti(const IndiceTrigrammi &i)
+    {
+        const QString attese = QStringLiteral(
+            "SELECT DISTINCT substr(s, g, 3), CAST(c AS text) FROM (SELECT lower(CAST((\"Codice Articolo\" || "
+            "\"Descrizione Articolo\" || \"Descrizione Articolo 2\") AS text)) AS s, \"Descrizione Articolo\" AS d, "
+            "\"Codice Articolo\" AS c FROM \"Anagrafica Articoli\") AS x, generate_series(1, length(s) - 2) AS g "
+            "WHERE d IS NOT NULL");
+        const QString luoghi = DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(i));
+        const QString posti = DialettoSql::id(TrigrammiOrdinati::nomePosti(i));
+        const QString presenti = QStringLiteral("SELECT p.\"trigramma\", CAST(l.\"chiave\" AS text) FROM %1 AS p "
+                                                "CROSS JOIN LATERAL unnest(p.\"posti\") AS u(x) JOIN %2 AS l ON "
+                                                "l.\"posto\" = u.x")
+                                     .arg(posti, luoghi);
+        Query q(db);
+        if (!q.esegui(
+                QStringLiteral(
+                    "SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 EXCEPT %1) AS b), "
+                    "(SELECT COUNT(*) FROM (%2) AS c), (SELECT COUNT(*) - COUNT(DISTINCT (x, y)) FROM (SELECT "
+                    "\"trigramma\" AS x, unnest(\"posti\") AS y FROM %3) AS d), (SELECT COUNT(*) FROM %3 WHERE \"n\" "
+                    "<> cardinality(\"posti\") OR \"n\" = 0 OR \"n\" > %4 OR \"inizio\" > \"posti\"[1] OR \"fine\" "
+                    "< \"posti\"[\"n\"] OR \"posti\" <> ARRAY(SELECT e FROM unnest(\"posti\") AS e ORDER BY e)), "
+                    "(SELECT COUNT(*) FROM %3 AS a JOIN %3 AS b ON a.\"trigramma\" = b.\"trigramma\" AND a.\"inizio\" "
+                    "< b.\"inizio\" AND a.\"fine\" >= b.\"inizio\")")
+                    .arg(attese, presenti, posti)
+                    .arg(TrigrammiOrdinati::PostiPerPezzo),
+                {})
+            || !q.next())
+            return ::testing::AssertionFailure() << db.ultimoErrore().descrizione.toStdString();
+        for (int k : {0, 1, 3, 4, 5})
+            if (q.valore(k).toInt() != 0)
+                return ::testing::AssertionFailure() << "column " << k << ": " << q.valore(k).toInt();
+        if (q.valore(2).toInt() < 100)
+            return ::testing::AssertionFailure() << "postings " << q.valore(2).toInt();
+        // Each item's place is in its description's block, as the program codes it.
+        Query b(db);
+        if (!b.esegui(QStringLiteral("SELECT a.\"Descrizione Articolo\", l.\"posto\" FROM \"Anagrafica Articoli\" "
+                                     "AS a LEFT JOIN %1 AS l ON l.\"chiave\" = a.\"Codice Articolo\"")
+                          .arg(luoghi),
+                      {}))
+            return ::testing::AssertionFailure() << db.ultimoErrore().descrizione.toStdString();
+        while (b.next()) {
+            if (b.valore(0).isNull() != b.valore(1).isNull())
+                return ::testing::AssertionFailure() << "place of " << b.valore(0).toString().toStdString();
+            const qint64 inizio = FunzioniSqlite::inizioBlocco(b.valore(0).toString().toLower());
+            const qint64 posto = b.valore(1).toLongLong();
+            if (!b.valore(1).isNull() && (posto < inizio || posto >= inizio + (qint64(1) << FunzioniSqlite::BitsPosto)))
+                return ::testing::AssertionFailure() << "block of " << b.valore(0).toString().toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     void SetUp() override
     {
         DbTest::SetUp();
@@ -524,15 +576,22 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
             codici << q.valore(0).toString();
         EXPECT_EQ(codici, QStringList({QStringLiteral("P03"), QStringLiteral("P02")}));
     } else {
-        // Kept to the postings of one trigram up to "perno" and its key: the items before it
-        // and itself; and the walk finds the second holding the other trigrams at "perno".
+        // Kept to the rows of some places: those of "Asta con perno" and "perno".
         const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
         ASSERT_TRUE(p.has_value());
         ASSERT_TRUE(p->perChiavi);
+        Query luoghi(db);
+        ASSERT_TRUE(luoghi.esegui(QStringLiteral("SELECT \"posto\" FROM %1 WHERE \"chiave\" IN ('P03', 'p02') ORDER "
+                                                 "BY \"posto\"")
+                                      .arg(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*p->indice))),
+                                  {}));
+        QList<qint64> posti;
+        while (luoghi.next())
+            posti << luoghi.valore(0).toLongLong();
+        ASSERT_EQ(posti.size(), 2);
         Query q(db);
-        ASSERT_TRUE(q.esegui(p->sqlLimitata,
-                             p->valoriLimitati({QStringLiteral("rno"), QStringLiteral("PERNO"), QStringLiteral("P02")})
-                                 + QVariantList{10, 0}));
+        ASSERT_TRUE(
+            q.esegui(p->sqlLimitata, p->valoriLimitati({TrigrammiOrdinati::testoPosti(posti)}) + QVariantList{10, 0}));
         QStringList codici;
         while (q.next())
             codici << q.valore(0).toString();
@@ -548,11 +607,6 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
         EXPECT_EQ(t.first(), QStringLiteral("rno"));
         t.sort();
         EXPECT_EQ(t, QStringList({QStringLiteral("ern"), QStringLiteral("per"), QStringLiteral("rno")}));
-        Query posto(db);
-        ASSERT_TRUE(posto.esegui(TrigrammiOrdinati::postoPerChiavi(*p->indice, 2),
-                                 {QStringLiteral("per"), 100, QStringLiteral("ern"), QStringLiteral("rno"), 3}));
-        ASSERT_TRUE(posto.next());
-        EXPECT_EQ(posto.valore(1).toString(), QStringLiteral("P02"));
     }
     // Sorted by the description column from the grid's header (the whole statement), the same.
     QList<QVariantList> prime;
@@ -582,28 +636,11 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     EXPECT_EQ(pagine(2), dopo);
     EXPECT_EQ(pagine(3), dopo);
     if (GetParam() == MotoreDb::Postgres) {
-        // The postings are exactly those of the items as they now stand.
+        // The postings are exactly those of the items as they now stand, each item's place in
+        // its description's block, each trigram's pieces sorted, counted and apart.
         const auto p = paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto());
         ASSERT_TRUE(p.has_value());
-        const QString attese = QStringLiteral(
-            "SELECT DISTINCT substr(s, g, 3), CAST(d AS text), CAST(c AS text) FROM (SELECT lower(CAST((\"Codice "
-            "Articolo\" "
-            "|| \"Descrizione Articolo\" || \"Descrizione Articolo 2\") AS text)) AS s, \"Descrizione Articolo\" AS d, "
-            "\"Codice Articolo\" AS c FROM \"Anagrafica Articoli\") AS x, generate_series(1, length(s) - 2) AS g "
-            "WHERE d IS NOT NULL");
-        const QString presenti = QStringLiteral(
-                                     "SELECT \"trigramma\", CAST(\"chiave\" AS text), CAST(\"riga\" AS text) FROM ")
-                                 + DialettoSql::id(TrigrammiOrdinati::nomePosti(*p->indice));
-        Query q(db);
-        ASSERT_TRUE(
-            q.esegui(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 "
-                                    "EXCEPT %1) AS b), (SELECT COUNT(*) FROM (%2) AS c)")
-                         .arg(attese, presenti),
-                     {}));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.valore(0).toInt(), 0);
-        EXPECT_EQ(q.valore(1).toInt(), 0);
-        EXPECT_GT(q.valore(2).toInt(), 100);
+        EXPECT_TRUE(postingCoerenti(*p->indice));
     } else {
         // Every item has one place, inside its description's block.
         Query q(db);
@@ -702,8 +739,11 @@ TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
         } else {
             ASSERT_TRUE(db.esegui(QStringLiteral("DROP INDEX \"%1\"").arg(i->nomeFisico())));
             if (!TrigrammiOrdinati::colonna(*i).isEmpty()) {
-                ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE \"%1\"; DROP TRIGGER \"%1_agg\" ON \"%2\"")
-                                          .arg(TrigrammiOrdinati::nomePosti(*i), art)));
+                ASSERT_TRUE(
+                    db.esegui(QStringLiteral("DROP TABLE \"%1\"; DROP TABLE \"%2\"; DROP TRIGGER \"%1_ins\" ON "
+                                             "\"%3\"; DROP TRIGGER \"%1_del\" ON \"%3\"; DROP TRIGGER \"%1_upd\" "
+                                             "ON \"%3\"")
+                                  .arg(TrigrammiOrdinati::nomePosti(*i), TrigrammiOrdinati::nomeLuoghi(*i), art)));
             }
         }
         EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *i));

@@ -972,6 +972,159 @@ QString DialettoPostgres::postazioniConnesse() const
                           "FROM pg_stat_activity WHERE datname = current_database() AND application_name = ?");
 }
 
+namespace {
+
+// The parts of a PostgreSQL ordered trigram index's statements.
+struct OrdinatoPostgres
+{
+    const IndiceTrigrammi &i;
+    QString tabella, ordine, chiave, posti, luoghi, blocco;
+    QStringList colonne; // the searched columns, the order column and the key, each once
+
+    explicit OrdinatoPostgres(const IndiceTrigrammi &indice)
+        : i(indice)
+        , tabella(DialettoSql::id(indice.tabella))
+        , ordine(DialettoSql::id(TrigrammiOrdinati::colonna(indice)))
+        , chiave(DialettoSql::id(TrigrammiOrdinati::chiave(indice)))
+        , posti(DialettoSql::id(TrigrammiOrdinati::nomePosti(indice)))
+        , luoghi(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(indice)))
+        , blocco(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(indice)))
+    {
+        for (const QString &c : indice.colonne)
+            colonne << DialettoSql::id(c);
+        for (const QString &c : {TrigrammiOrdinati::colonna(indice), TrigrammiOrdinati::chiave(indice)})
+            if (!indice.colonne.contains(c))
+                colonne << DialettoSql::id(c);
+    }
+
+    QString funzione(const char *suffisso) const
+    {
+        return DialettoSql::id(TrigrammiOrdinati::nomePosti(i) + QLatin1String(suffisso));
+    }
+
+    // A row as a source "r" with the table's columns (prefix "new.", "old.").
+    QString riga(const QString &prefisso) const
+    {
+        QStringList v;
+        for (const QString &c : colonne)
+            v << prefisso + c;
+        return QStringLiteral("(VALUES (%1)) AS \"r\"(%2)")
+            .arg(v.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
+    }
+
+    // The block of each text, the code's shares written in from the program's own table.
+    QString funzioneBlocco() const
+    {
+        QStringList confini;
+        for (const quint32 c : FunzioniSqlite::confiniSimboliBlocco())
+            confini << QString::number(c);
+        const int simboli = int(confini.size()) - 1;
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1(\"testo\" text) RETURNS int8 LANGUAGE plpgsql IMMUTABLE "
+                   "PARALLEL SAFE AS $corpo$ DECLARE \"s\" text := lower(\"testo\"); \"c\" int8[] := '{%2}'; "
+                   "\"tot\" int8 := \"c\"[%3]; \"basso\" int8 := 0; \"ampiezza\" int8 := %4; \"k\" int; \"da\" int8; "
+                   "\"a\" int8; \"j\" int := 1; \"lung\" int := COALESCE(length(\"s\"), 0); BEGIN "
+                   "WHILE \"ampiezza\" > 0 AND \"j\" <= \"lung\" LOOP "
+                   "\"k\" := least(ascii(substr(\"s\", \"j\", 1)) + 1, %5); "
+                   "\"da\" := \"ampiezza\" * \"c\"[\"k\" + 1] / \"tot\"; \"a\" := \"ampiezza\" * \"c\"[\"k\" + 2] / "
+                   "\"tot\"; "
+                   "\"basso\" := \"basso\" + \"da\"; \"ampiezza\" := \"a\" - \"da\"; "
+                   "EXIT WHEN \"k\" = %5; \"j\" := \"j\" + 1; END LOOP; "
+                   "RETURN \"basso\" * %6; END $corpo$")
+            .arg(blocco, confini.join(QLatin1Char(',')))
+            .arg(simboli + 1)
+            .arg(qint64(1) << (63 - FunzioniSqlite::BitsPosto))
+            .arg(simboli - 1)
+            .arg(qint64(1) << FunzioniSqlite::BitsPosto);
+    }
+
+    // Places and postings of the rows of a source "r" that have none.
+    QString aggiungi(const QString &fonte) const
+    {
+        const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
+        // The next number after the block's highest; a full block's rows go one by one into
+        // its first gap.
+        return QStringLiteral(
+                   "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM (SELECT \"k\", \"b\", "
+                   "\"q\", COALESCE((SELECT MAX(\"posto\") + 1 FROM %1 WHERE \"posto\" >= \"y\".\"b\" AND \"posto\" < "
+                   "\"y\".\"b\" + %2), \"y\".\"b\") AS \"m\" FROM (SELECT \"k\", \"b\", ROW_NUMBER() OVER (PARTITION "
+                   "BY "
+                   "\"b\" ORDER BY \"k\") AS \"q\" FROM (SELECT \"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" "
+                   "FROM %6 WHERE \"r\".%5 IS NOT NULL) AS \"x\") AS \"y\") AS \"z\" WHERE \"m\" + \"q\" - 1 < \"b\" + "
+                   "%2; "
+                   "FOR \"rr\" IN SELECT \"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE "
+                   "\"r\".%5 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%3) LOOP "
+                   "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS "
+                   "\"x\" WHERE \"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %2 - 1 AND NOT "
+                   "EXISTS (SELECT 1 FROM %1 AS \"y\" WHERE \"y\".\"posto\" = \"x\".\"posto\" + 1); END LOOP; ")
+                   .arg(luoghi)
+                   .arg(ampiezza)
+                   .arg(chiave, blocco, ordine, fonte)
+               // Each trigram's new places go into the piece they fall in (the first when below
+               // it), and each piece so touched is written anew, split in even parts past its size.
+               + QStringLiteral(
+                     "WITH \"nuovi\" AS (SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS "
+                     "\"p\" FROM (SELECT lower(CAST(%1 AS text)) AS \"s\", \"r\".%2 AS \"k\" FROM %3 WHERE \"r\".%4 "
+                     "IS NOT NULL) AS \"x\" JOIN %5 AS \"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL "
+                     "generate_series(1, length(\"x\".\"s\") - 2) AS \"g\"), "
+                     "\"bersagli\" AS (SELECT \"t\", \"p\", COALESCE((SELECT MAX(\"inizio\") FROM %6 WHERE "
+                     "\"trigramma\" = \"w\".\"t\" AND \"inizio\" <= \"w\".\"p\"), (SELECT MIN(\"inizio\") FROM %6 "
+                     "WHERE "
+                     "\"trigramma\" = \"w\".\"t\")) AS \"i\" FROM \"nuovi\" AS \"w\"), "
+                     "\"tolti\" AS (DELETE FROM %6 AS \"v\" USING (SELECT DISTINCT \"t\", \"i\" FROM \"bersagli\" "
+                     "WHERE \"i\" IS NOT NULL) AS \"d\" WHERE \"v\".\"trigramma\" = \"d\".\"t\" AND \"v\".\"inizio\" = "
+                     "\"d\".\"i\" RETURNING \"v\".\"trigramma\" AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" "
+                     "AS "
+                     "\"a\"), "
+                     "\"tutti\" AS (SELECT \"t\", \"i\", unnest(\"a\") AS \"p\" FROM \"tolti\" UNION ALL SELECT \"t\", "
+                     "\"i\", \"p\" FROM \"bersagli\"), "
+                     "\"numerati\" AS (SELECT \"t\", \"i\", \"p\", ROW_NUMBER() OVER (PARTITION BY \"t\", \"i\" ORDER "
+                     "BY \"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION BY \"t\", \"i\") AS \"c\" FROM \"tutti\") "
+                     "INSERT INTO %6 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", MIN(\"p\"), "
+                     "MAX(\"p\"), COUNT(*), array_agg(\"p\" ORDER BY \"p\") FROM \"numerati\" GROUP BY \"t\", \"i\", "
+                     "\"q\" * ((\"c\" + %7 - 1) / %7) / \"c\"; ")
+                     .arg(i.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi, posti)
+                     .arg(TrigrammiOrdinati::PostiPerPezzo);
+    }
+
+    // Places and postings of the rows of a source "r" taken away; a piece left empty goes.
+    QString togli(const QString &fonte) const
+    {
+        return QStringLiteral(
+                   "WITH \"via\" AS (DELETE FROM %1 AS \"l\" USING %2 WHERE \"l\".\"chiave\" = \"r\".%3 RETURNING "
+                   "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), "
+                   "\"tolti\" AS (SELECT DISTINCT substr(\"s\", \"g\", 3) AS \"t\", \"p\" FROM \"via\" CROSS JOIN "
+                   "LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), "
+                   "\"per\" AS (SELECT \"t\", \"i\", array_agg(\"p\") AS \"a\" FROM (SELECT \"t\", \"p\", (SELECT "
+                   "MAX(\"inizio\") FROM %5 WHERE \"trigramma\" = \"o\".\"t\" AND \"inizio\" <= \"o\".\"p\") AS \"i\" "
+                   "FROM \"tolti\" AS \"o\") AS \"w\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\"), "
+                   "\"vuoti\" AS (DELETE FROM %5 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" AND "
+                   "\"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"posti\" <@ \"per\".\"a\") "
+                   "UPDATE %5 AS \"v\" SET \"posti\" = ARRAY(SELECT \"e\" FROM unnest(\"v\".\"posti\") AS \"e\" WHERE "
+                   "\"e\" <> ALL (\"per\".\"a\") ORDER BY \"e\"), \"n\" = (SELECT COUNT(*) FROM "
+                   "unnest(\"v\".\"posti\") "
+                   "AS \"e\" WHERE \"e\" <> ALL (\"per\".\"a\")) FROM \"per\" WHERE \"v\".\"trigramma\" = "
+                   "\"per\".\"t\" "
+                   "AND \"v\".\"inizio\" = \"per\".\"i\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; ")
+            .arg(luoghi, fonte, chiave, i.espressione(QStringLiteral("\"r\".")), posti);
+    }
+
+    // One writer at a time: places are numbered and pieces split without a race.
+    QString blocca() const
+    {
+        return QStringLiteral("PERFORM pg_advisory_xact_lock(hashtext('corvella trigrammi'), hashtext('%1')); ")
+            .arg(DialettoPostgres::nomeFisico(TrigrammiOrdinati::nomePosti(i))
+                     .replace(QLatin1Char('\''), QLatin1String("''")));
+    }
+
+    QString corpo(const QString &testo) const
+    {
+        return QStringLiteral("DECLARE \"rr\" record; BEGIN %1RETURN NULL; END").arg(testo);
+    }
+};
+
+} // namespace
+
 QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
     // citext has no trigram operator class: the index is on the text, searched with ILIKE.
@@ -979,74 +1132,101 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
                     sql(QStringLiteral(
                             "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
                             .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
-    const QString ordine = TrigrammiOrdinati::colonna(i);
-    const QString chiave = TrigrammiOrdinati::chiave(i);
-    if (ordine.isEmpty() || chiave.isEmpty())
+    if (TrigrammiOrdinati::colonna(i).isEmpty() || TrigrammiOrdinati::chiave(i).isEmpty())
         return out;
-    // An ordered index: its postings, one row per trigram of the lowered text (as the search
-    // lowers it), kept by a trigger. A row whose order value is Null has none: it sorts last.
-    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
-    const QString funzione = id(TrigrammiOrdinati::nomePosti(i) + QStringLiteral("_agg"));
-    const QString trigrammi = QStringLiteral("FROM (SELECT lower(CAST(%1 AS text)) AS \"s\") AS \"x\", "
-                                             "generate_series(1, length(\"s\") - 2) AS \"g\"");
-    QStringList colonne;
-    for (const QString &c : i.colonne)
-        colonne << id(c);
-    for (const QString &c : {ordine, chiave})
-        if (!i.colonne.contains(c))
-            colonne << id(c);
-    // Rebuilt whole, as its table may be new: postings left from before would be stale.
-    out << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pt))
-        << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, "
-                              "\"riga\" citext NOT NULL, PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\"))")
-                   .arg(pt))
-        << sql(QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN "
-                   "IF TG_OP <> 'INSERT' THEN DELETE FROM %2 WHERE \"riga\" = old.%3 AND \"chiave\" = old.%4 "
-                   "AND \"trigramma\" = ANY (ARRAY(SELECT substr(\"s\", \"g\", 3) %5)); END IF; "
-                   "IF TG_OP <> 'DELETE' AND new.%4 IS NOT NULL THEN INSERT INTO %2 (\"trigramma\", \"chiave\", "
-                   "\"riga\") SELECT DISTINCT substr(\"s\", \"g\", 3), new.%4, new.%3 %6; END IF; "
-                   "RETURN NULL; END $corpo$")
-                   .arg(funzione,
-                        pt,
-                        id(chiave),
-                        id(ordine),
-                        trigrammi.arg(i.espressione(QStringLiteral("old."))),
-                        trigrammi.arg(i.espressione(QStringLiteral("new.")))))
-        << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(funzione, id(i.tabella)))
-        << sql(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW "
-                              "EXECUTE FUNCTION %1()")
-                   .arg(funzione, colonne.join(QStringLiteral(", ")), id(i.tabella)));
+    // An ordered index: places by key, and each trigram's places in pieces, kept by triggers:
+    // whole statements of inserted and deleted rows at once, changed rows one by one. A row whose
+    // order value is Null has no place: it sorts last and matches nothing.
+    const OrdinatoPostgres o(i);
+    // Rebuilt whole, as its tables may be new or of an older layout (one row per posting).
+    const QString vecchia = o.funzione("_agg");
+    out << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(vecchia, o.tabella))
+        << sql(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(vecchia));
+    for (const char *s : {"_ins", "_del", "_upd"})
+        out << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(o.funzione(s), o.tabella));
+    out << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.posti))
+        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.luoghi)) << sql(o.funzioneBlocco())
+        << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY, \"posto\" int8 NOT NULL UNIQUE)")
+                   .arg(o.luoghi))
+        << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 "
+                              "NOT NULL, \"n\" int4 NOT NULL, \"posti\" int8[] NOT NULL, PRIMARY KEY (\"trigramma\", "
+                              "\"inizio\"))")
+                   .arg(o.posti))
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+                   .arg(o.funzione("_ins"),
+                        o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"nuove\") THEN RETURN NULL; END IF; ")
+                                + o.blocca() + o.aggiungi(QStringLiteral("\"nuove\" AS \"r\"")))))
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+                   .arg(o.funzione("_del"),
+                        o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"vecchie\") THEN RETURN NULL; END IF; ")
+                                + o.blocca() + o.togli(QStringLiteral("\"vecchie\" AS \"r\"")))))
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+                   .arg(o.funzione("_upd"),
+                        o.corpo(o.blocca() + o.togli(o.riga(QStringLiteral("old.")))
+                                + o.aggiungi(o.riga(QStringLiteral("new."))))))
+        << sql(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 REFERENCING NEW TABLE AS \"nuove\" FOR EACH "
+                              "STATEMENT EXECUTE FUNCTION %1()")
+                   .arg(o.funzione("_ins"), o.tabella))
+        << sql(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS \"vecchie\" FOR EACH "
+                              "STATEMENT EXECUTE FUNCTION %1()")
+                   .arg(o.funzione("_del"), o.tabella))
+        // Only a change to what the index holds (the key, the order text, the searched text,
+        // as lowered) moves anything.
+        << sql(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (old.%4 IS DISTINCT "
+                              "FROM new.%4 OR lower(CAST(old.%5 AS text)) IS DISTINCT FROM lower(CAST(new.%5 AS "
+                              "text)) OR lower(CAST(%6 AS text)) IS DISTINCT FROM lower(CAST(%7 AS text))) EXECUTE "
+                              "FUNCTION %1()")
+                   .arg(o.funzione("_upd"),
+                        o.colonne.join(QStringLiteral(", ")),
+                        o.tabella,
+                        o.chiave,
+                        o.ordine,
+                        i.espressione(QStringLiteral("old.")),
+                        i.espressione(QStringLiteral("new."))));
     return out;
 }
 
 bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const
 {
     const bool ordinato = !TrigrammiOrdinati::colonna(i).isEmpty() && !TrigrammiOrdinati::chiave(i).isEmpty();
+    const QString posti = TrigrammiOrdinati::nomePosti(i);
     QSqlQuery q(db);
+    // An older layout of the ordered index (one row per posting) has no table of places.
     q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-                             "WHERE s.nspname = current_schema() AND c.relname IN (?, ?)) + (SELECT COUNT(*) FROM "
+                             "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
                              "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
-                             "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname = ?)"));
+                             "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
-    q.addBindValue(nomeFisico(ordinato ? TrigrammiOrdinati::nomePosti(i) : i.nomeFisico()));
-    q.addBindValue(nomeFisico(TrigrammiOrdinati::nomePosti(i) + QStringLiteral("_agg")));
-    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 3 : 1);
+    q.addBindValue(ordinato ? nomeFisico(posti) : QString());
+    q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
+    for (const char *s : {"_ins", "_del", "_upd"})
+        q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 6 : 1);
 }
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
 {
-    const QString ordine = TrigrammiOrdinati::colonna(i);
-    const QString chiave = TrigrammiOrdinati::chiave(i);
-    if (ordine.isEmpty() || chiave.isEmpty())
+    if (TrigrammiOrdinati::colonna(i).isEmpty() || TrigrammiOrdinati::chiave(i).isEmpty())
         return {};
-    const QString pt = id(TrigrammiOrdinati::nomePosti(i));
-    return {sql(QStringLiteral("DELETE FROM %1").arg(pt)),
+    const OrdinatoPostgres o(i);
+    // Set-based: places numbered within each block, each trigram's places cut in full pieces.
+    return {sql(QStringLiteral("DELETE FROM %1").arg(o.posti)),
+            sql(QStringLiteral("DELETE FROM %1").arg(o.luoghi)),
+            sql(QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
+                               "(PARTITION BY \"b\" ORDER BY \"k\") - 1 FROM (SELECT %2 AS \"k\", %3(CAST(%4 AS text)) "
+                               "AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
+                    .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
             sql(QStringLiteral(
-                    "INSERT INTO %1 (\"trigramma\", \"chiave\", \"riga\") SELECT DISTINCT substr(\"s\", "
-                    "\"g\", 3), \"o\", \"k\" FROM (SELECT lower(CAST(%2 AS text)) AS \"s\", %3 AS \"o\", %4 AS "
-                    "\"k\" FROM %5 WHERE %3 IS NOT NULL) AS \"x\", generate_series(1, length(\"s\") - 2) AS \"g\"")
-                    .arg(pt, i.espressione(QString()), id(ordine), id(chiave), id(i.tabella)))};
+                    "INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
+                    "MIN(\"p\"), MAX(\"p\"), COUNT(*), array_agg(\"p\" ORDER BY \"p\") FROM (SELECT \"t\", \"p\", "
+                    "(ROW_NUMBER() OVER (PARTITION BY \"t\" ORDER BY \"p\") - 1) / %2 AS \"q\" FROM (SELECT DISTINCT "
+                    "substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS \"p\" FROM (SELECT lower(CAST(%3 AS "
+                    "text)) AS \"s\", %4 AS \"k\" FROM %5 WHERE %6 IS NOT NULL) AS \"x\" JOIN %7 AS \"l\" ON "
+                    "\"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, length(\"x\".\"s\") - 2) AS "
+                    "\"g\") AS \"y\") AS \"z\" GROUP BY \"t\", \"q\"")
+                    .arg(o.posti)
+                    .arg(TrigrammiOrdinati::PostiPerPezzo)
+                    .arg(i.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi))};
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

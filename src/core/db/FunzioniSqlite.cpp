@@ -333,6 +333,12 @@ qint64 inizioBlocco(QStringView testo)
     });
 }
 
+QList<quint32> confiniSimboliBlocco()
+{
+    static const CodiceOrdine codice;
+    return QList<quint32>(std::begin(codice.inizio), std::end(codice.inizio));
+}
+
 int confronta(QStringView a, QStringView b)
 {
     // The ASCII head compared in place; the rest, from the first longer character, as UTF-8.

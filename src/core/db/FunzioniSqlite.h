@@ -36,6 +36,9 @@ QString interrogazioneTrigrammi(const QString &modello);
 // collation share a block; a Null text counts as empty.
 constexpr int BitsPosto = 19;
 qint64 inizioBlocco(QStringView testo);
+// The same code's cumulative shares (the end, code points 0-255, everything above: 259
+// bounds from 0 to the total), for the same numbers computed inside another engine.
+QList<quint32> confiniSimboliBlocco();
 
 // The two comparisons themselves (the collation's order, the pattern match with % and _).
 int confronta(QStringView a, QStringView b);

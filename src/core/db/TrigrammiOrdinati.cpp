@@ -39,59 +39,111 @@ QString posto(const IndiceTrigrammi &i)
         .arg(DialettoSql::id(i.nomeFisico()));
 }
 
+QString nomeLuoghi(const IndiceTrigrammi &i)
+{
+    return i.nomeFisico() + QStringLiteral("_luoghi");
+}
+
+QString nomeBlocco(const IndiceTrigrammi &i)
+{
+    return i.nomeFisico() + QStringLiteral("_blocco");
+}
+
 QString trigrammiDelModello(const IndiceTrigrammi &i)
 {
-    // Counting stops at RigheContate: enough to tell a rare trigram from a common one; in the
-    // primary key's order, so that the planner walks the key instead of gathering every row of
-    // a common trigram first. The
+    // Counted over the first pieces only: enough to tell a rare trigram from a common one. The
     // planner guesses a thousand rows for each set function; kept to a few dozen trigrams, its
     // estimate stays that of a short statement (a long one would be compiled first, which costs
     // more than the whole search).
-    return QStringLiteral("SELECT \"t\", (SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"trigramma\" = \"x\".\"t\" "
-                          "ORDER BY \"trigramma\", \"chiave\", \"riga\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT "
-                          "substr(\"r\", \"g\", 3) AS \"t\" FROM "
-                          "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
-                          "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
+    return QStringLiteral(
+               "SELECT \"t\", (SELECT COALESCE(SUM(\"n\"), 0) FROM (SELECT \"n\" FROM %1 WHERE \"trigramma\" "
+               "= \"x\".\"t\" ORDER BY \"inizio\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT "
+               "substr(\"r\", \"g\", 3) AS \"t\" FROM "
+               "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
+               "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
         .arg(DialettoSql::id(nomePosti(i)))
-        .arg(RigheContate);
-}
-
-QString postoPerChiavi(const IndiceTrigrammi &i, int altri)
-{
-    const QString p = DialettoSql::id(nomePosti(i));
-    QString s = QStringLiteral(
-                    "SELECT \"a\".\"chiave\", \"a\".\"riga\" FROM (SELECT \"chiave\", \"riga\" FROM %1 WHERE "
-                    "\"trigramma\" = ? ORDER BY \"chiave\", \"riga\" LIMIT ?) AS \"a\" WHERE TRUE")
-                    .arg(p);
-    for (int k = 0; k < altri; ++k)
-        s += QStringLiteral(
-                 " AND EXISTS (SELECT 1 FROM %1 AS \"b\" WHERE \"b\".\"trigramma\" = ? AND \"b\".\"chiave\" = "
-                 "\"a\".\"chiave\" AND \"b\".\"riga\" = \"a\".\"riga\")")
-                 .arg(p);
-    return s + QStringLiteral(" ORDER BY \"a\".\"chiave\", \"a\".\"riga\" LIMIT 1 OFFSET ?");
-}
-
-QString filtroPerTrigramma(const IndiceTrigrammi &i)
-{
-    return QStringLiteral("%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ?))")
-        .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomePosti(i)));
+        .arg(64);
 }
 
 bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i)
 {
-    // The searched text is Null where the order value is: such a row has no postings and
+    // The searched text is Null where the order value is: such a row has no place and
     // matches nothing.
     return i.colonne.contains(colonna(i)) && !i.nulliComeVuoti;
 }
 
-QString filtroPerChiavi(const IndiceTrigrammi &i)
+QString pezziDopo(const IndiceTrigrammi &i)
+{
+    return QStringLiteral("SELECT \"inizio\", \"fine\", \"posti\" FROM %1 WHERE \"trigramma\" = ? AND \"inizio\" > ? "
+                          "ORDER BY \"inizio\" LIMIT ?")
+        .arg(DialettoSql::id(nomePosti(i)));
+}
+
+QString pezziTra(const IndiceTrigrammi &i)
+{
+    // From the last piece starting at or before the lower end (it may reach past it).
+    return QStringLiteral(
+               "SELECT \"x\".\"k\", \"p\".\"posti\" FROM unnest(CAST(? AS text[])) WITH ORDINALITY AS \"x\"(\"t\", "
+               "\"k\") CROSS JOIN LATERAL (SELECT \"posti\" FROM %1 WHERE \"trigramma\" = \"x\".\"t\" AND \"inizio\" "
+               ">= COALESCE((SELECT MAX(\"inizio\") FROM %1 WHERE \"trigramma\" = \"x\".\"t\" AND \"inizio\" <= "
+               "CAST(? AS int8)), CAST(? AS int8)) AND \"inizio\" <= CAST(? AS int8)) AS \"p\"")
+        .arg(DialettoSql::id(nomePosti(i)));
+}
+
+QString filtroPerPosti(const IndiceTrigrammi &i)
 {
     // An array of keys: the table is read by its primary key, whatever the planner guesses of
     // how many there are.
-    return QStringLiteral(
-               "%1.%2 = ANY (ARRAY(SELECT \"riga\" FROM %3 WHERE \"trigramma\" = ? AND (\"chiave\", \"riga\") "
-               "<= (CAST(? AS citext), CAST(? AS citext))))")
-        .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomePosti(i)));
+    return QStringLiteral("%1.%2 = ANY (ARRAY(SELECT \"chiave\" FROM %3 WHERE \"posto\" = ANY (CAST(? AS int8[]))))")
+        .arg(DialettoSql::id(i.tabella), DialettoSql::id(chiave(i)), DialettoSql::id(nomeLuoghi(i)));
+}
+
+QString testoPosti(const QList<qint64> &posti)
+{
+    QString s;
+    s.reserve(posti.size() * 20 + 2);
+    s += QLatin1Char('{');
+    for (qsizetype k = 0; k < posti.size(); ++k) {
+        if (k > 0)
+            s += QLatin1Char(',');
+        s += QString::number(posti.at(k));
+    }
+    return s + QLatin1Char('}');
+}
+
+QString testoTesti(const QStringList &testi)
+{
+    // Each element quoted, its quotes and backslashes escaped: any text stands as it is.
+    QStringList parti;
+    for (QString t : testi)
+        parti << QLatin1Char('"')
+                     + t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                           .replace(QLatin1Char('"'), QStringLiteral("\\\""))
+                     + QLatin1Char('"');
+    return QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QList<qint64> leggiPosti(const QString &testo)
+{
+    QList<qint64> posti;
+    qint64 v = 0;
+    bool meno = false, cifre = false;
+    for (const QChar c : testo) {
+        if (c.isDigit()) {
+            v = v * 10 + (c.unicode() - u'0');
+            cifre = true;
+        } else if (c == QLatin1Char('-')) {
+            meno = true;
+        } else {
+            if (cifre)
+                posti << (meno ? -v : v);
+            v = 0;
+            meno = cifre = false;
+        }
+    }
+    if (cifre)
+        posti << (meno ? -v : v);
+    return posti;
 }
 
 } // namespace TrigrammiOrdinati

@@ -2,15 +2,18 @@
 
 #include "core/db/IndiciTrigrammi.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Trigram indexes whose matches come in the order of a column, so that the first page of a
 // search sorted by it is read from the first matches alone.
-// SQLite: each row gets the first free number of its block (FunzioniSqlite::inizioBlocco of
-// that column's text), kept in a table of places, and the FTS rows are numbered by it.
-// PostgreSQL: a table of postings, one row per trigram of each row's text with that column's
-// value and the row's key, whose primary key walks each trigram's rows in the column's order
-// (ties by key, as the lookups sort).
+// Each row gets a place: the first free number of its block (FunzioniSqlite::inizioBlocco of
+// that column's text), so that places go up with the column's order.
+// SQLite: the places are kept in a table, and the FTS rows are numbered by them.
+// PostgreSQL: a table of places by key, and the postings of each trigram grouped in pieces of
+// sorted places ("trigramma", "inizio" the piece's lowest place or below, "fine" its highest or
+// above, "n", "posti"), whose ranges never overlap within a trigram.
 namespace TrigrammiOrdinati {
 
 // The column whose order the index's row numbers follow; empty when they do not.
@@ -18,7 +21,7 @@ QString colonna(const IndiceTrigrammi &i);
 // The key column of the indexed table (its primary key's one column).
 QString chiave(const IndiceTrigrammi &i);
 // The table of places (SQLite: "riga" the rowid in the indexed table, "posto" the row number)
-// or of postings (PostgreSQL: "trigramma", "chiave" the order column's value, "riga" the key).
+// or of pieces of postings (PostgreSQL).
 QString nomePosti(const IndiceTrigrammi &i);
 
 // SQLite: the condition that narrows a search, kept to row numbers under a bound (values: the
@@ -27,20 +30,32 @@ QString nomePosti(const IndiceTrigrammi &i);
 QString filtroLimitato(const IndiceTrigrammi &i);
 QString posto(const IndiceTrigrammi &i);
 
-// PostgreSQL. The trigrams of a pattern's literal runs, lowered as the search lowers them, the
-// rarest first (columns: the trigram, its rows counted up to RigheContate; value: the pattern).
+// PostgreSQL. The table of places ("chiave" the key, "posto") and the function that gives a
+// text's block (the same numbers as FunzioniSqlite::inizioBlocco of the lowered text).
+QString nomeLuoghi(const IndiceTrigrammi &i);
+QString nomeBlocco(const IndiceTrigrammi &i);
+// A piece holds at most this many places: past it, it splits.
+constexpr int PostiPerPezzo = 232;
+
+// The trigrams of a pattern's literal runs, lowered as the search lowers them, the rarest
+// first (columns: the trigram, its places counted over its first pieces, enough to tell a rare
+// trigram from a common one; value: the pattern).
 constexpr int RigheContate = 500;
 QString trigrammiDelModello(const IndiceTrigrammi &i);
-// The condition that keeps a search to the rows of one trigram (value: the trigram).
-QString filtroPerTrigramma(const IndiceTrigrammi &i);
-// Whether a row without postings can match no pattern (its searched text is then Null).
+// Whether a row without places can match no pattern (its searched text is then Null).
 bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i);
-// The order value and key of the n-th row, in the column's order, among the first rows of one
-// trigram that hold all the others too (values: the trigram, how many of its rows to walk,
-// each other trigram, n counted from 0).
-QString postoPerChiavi(const IndiceTrigrammi &i, int altri);
-// The condition that keeps a search to the rows of one trigram up to an order value and key
-// (values: the trigram, the order value, the key).
-QString filtroPerChiavi(const IndiceTrigrammi &i);
+// The pieces of one trigram after a place, in order (columns: "inizio", "fine", "posti";
+// values: the trigram, the place after which, how many pieces).
+QString pezziDopo(const IndiceTrigrammi &i);
+// The places of several trigrams from one place to another (columns: the trigram's position in
+// the list from 1, "posti"; values: the trigrams as an array, from, from, to).
+QString pezziTra(const IndiceTrigrammi &i);
+// The condition that keeps a search to the rows of some places (value: the places as an array).
+QString filtroPerPosti(const IndiceTrigrammi &i);
+
+// Arrays as bound values: places ("{1,2}") and texts (each quoted), and places read back.
+QString testoPosti(const QList<qint64> &posti);
+QString testoTesti(const QStringList &testi);
+QList<qint64> leggiPosti(const QString &testo);
 
 } // namespace TrigrammiOrdinati

@@ -2,9 +2,13 @@
 // painted its first rows, on a company of 200,000 items (SQLite). And the first page of a
 // contains-search on 200,000 and 1,000,000 items, as the lookup reads it, by its whole statement
 // through the trigram index, and by the pattern alone as before the index, on both engines; the
-// first page with no filter; the disk the search structures take on PostgreSQL.
+// first page with no filter; the disk the search structures take on PostgreSQL, the time to
+// build the ordered index on an existing company and to write one item.
 #include "AziendaBench.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/IndiciTrigrammi.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "core/db/Query.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
@@ -52,6 +56,15 @@ protected:
     }
 };
 
+// The item search's ordered trigram index.
+const IndiceTrigrammi *indiceRicerca()
+{
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            return i;
+    qFatal("index");
+}
+
 // The company of a benchmark: SQLite, or PostgreSQL on the server CORVELLA_TEST_PG names.
 struct Azienda : AziendaBench
 {
@@ -74,7 +87,14 @@ struct Azienda : AziendaBench
                                    QStringLiteral("ottone"),
                                    QStringLiteral("brunito")};
         QRandomGenerator caso(42);
-        const bool ok = riempi(
+        // PostgreSQL: the ordered search index filled once after the load, as a company of an
+        // older layout gets it, rather than row by row through its trigger.
+        const IndiceTrigrammi *ordinato = motore == MotoreDb::Postgres ? indiceRicerca() : nullptr;
+        const QString sospeso = ordinato ? TrigrammiOrdinati::nomePosti(*ordinato) + QStringLiteral("_ins") : QString();
+        const QString art = q(QStringLiteral("Anagrafica Articoli"));
+        if (ordinato)
+            (void) db->esegui(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER %2").arg(art, q(sospeso)));
+        bool ok = riempi(
             *db,
             QStringLiteral("Anagrafica Articoli"),
             {QStringLiteral("Codice Articolo"),
@@ -95,6 +115,10 @@ struct Azienda : AziendaBench
                 return r;
             },
             0);
+        if (ordinato) {
+            (void) db->esegui(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %2").arg(art, q(sospeso)));
+            ok = ok && db->eseguiTutti(db->dialetto().riempiTrigrammi(*ordinato));
+        }
         if (ok) {
             analizza();
             // A settled archive, as the server's own vacuum leaves it after a large load.
@@ -323,6 +347,70 @@ void BM_DimensioniRicerca(benchmark::State &state)
     state.counters["rapporto"] = articoli > 0 ? ricerca / articoli : 0;
 }
 BENCHMARK(BM_DimensioniRicerca)->ArgName("migliaia")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// PostgreSQL: one item written as the item window saves it, each statement its own transaction
+// (the search index's triggers run in it): added, its description changed, removed; args:
+// thousands of items. Milliseconds per write.
+void BM_ScritturaArticolo(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    QElapsedTimer t;
+    qint64 aggiunta = 0, modifica = 0, tolta = 0;
+    int volte = 0;
+    for (auto _ : state) {
+        const QString codice = QStringLiteral("Z%1").arg(volte++, 8, 10, QLatin1Char('0'));
+        t.start();
+        if (!a->db->esegui(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                               .arg(q(art),
+                                    q(QStringLiteral("Codice Articolo")),
+                                    q(QStringLiteral("Descrizione Articolo")),
+                                    q(QStringLiteral("Descrizione Articolo 2"))),
+                           {codice, QStringLiteral("Vite M12 x 80 filettatura corta"), QStringLiteral("zincato")}))
+            qFatal("insert");
+        aggiunta += t.nsecsElapsed();
+        t.start();
+        if (!a->db->esegui(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                               .arg(q(art),
+                                    q(QStringLiteral("Descrizione Articolo")),
+                                    q(QStringLiteral("Codice Articolo"))),
+                           {QStringLiteral("Bullone M12 x 80 testa esagonale"), codice}))
+            qFatal("update");
+        modifica += t.nsecsElapsed();
+        t.start();
+        if (!a->db->esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                               .arg(q(art), q(QStringLiteral("Codice Articolo"))),
+                           {codice}))
+            qFatal("delete");
+        tolta += t.nsecsElapsed();
+    }
+    state.counters["aggiunta_ms"] = double(aggiunta) / 1e6 / volte;
+    state.counters["modifica_ms"] = double(modifica) / 1e6 / volte;
+    state.counters["tolta_ms"] = double(tolta) / 1e6 / volte;
+}
+BENCHMARK(BM_ScritturaArticolo)->ArgName("migliaia")->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// PostgreSQL: the ordered search index built anew on an existing company (its tables, triggers
+// and filling from the items), as opening a company of an older layout does; args: thousands.
+void BM_CostruzioneIndiceRicerca(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    const IndiceTrigrammi *indice = indiceRicerca();
+    const DialettoSql &d = a->db->dialetto();
+    for (auto _ : state)
+        if (!a->db->eseguiTutti(d.ddlTrigrammi(*indice)) || !a->db->eseguiTutti(d.riempiTrigrammi(*indice)))
+            qFatal("index build");
+    (void) a->db->esegui(QStringLiteral("VACUUM ANALYZE"));
+}
+BENCHMARK(BM_CostruzioneIndiceRicerca)->ArgName("migliaia")->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_F4Articoli_ParolaComune)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_F4Articoli_Tutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

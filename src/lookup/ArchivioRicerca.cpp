@@ -282,7 +282,8 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     }
     // A margin over the page for the matches the other conditions rule out (each costs a read
     // of its row), then eight times as many. Every match sorting before the n-th candidate has
-    // a place below the end of that candidate's block.
+    // a place below the end of that candidate's block (below its own place where the block is
+    // in order).
     const qint64 primo = (qint64(inizio) + quante) * 5 / 4 + 8;
     for (qint64 n = primo; n <= primo * 8; n *= 8) {
         const qint64 tetto = std::max(RigheCamminoMinime, n * RigheCamminoPerRiga);
@@ -294,15 +295,27 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
         }
         qsizetype quanti = cammino.candidati.size();
         if (quanti >= n) {
-            const quint64 fine = ((quint64(cammino.candidati.at(n - 1)) >> FunzioniSqlite::BitsPosto) + 1)
-                                 << FunzioniSqlite::BitsPosto;
-            if (fine > quint64(std::numeric_limits<qint64>::max()))
-                return Esito::NonDecisa;
-            while (!cammino.finiti && quint64(cammino.candidati.last()) < fine)
-                if (!cammino.avanti())
-                    return Esito::Errore;
-            quanti = std::lower_bound(cammino.candidati.cbegin(), cammino.candidati.cend(), qint64(fine))
-                     - cammino.candidati.cbegin();
+            // In a block whose places follow the order, the n-th candidate is the bound itself;
+            // else the end of its block.
+            const qint64 ennesimo = cammino.candidati.at(n - 1);
+            Query d(db);
+            if (!d.esegui(TrigrammiOrdinati::bloccoDisordinato(*p.indice),
+                          {(ennesimo >> FunzioniSqlite::BitsPosto) << FunzioniSqlite::BitsPosto})
+                || !d.next())
+                return Esito::Errore;
+            if (d.valore(0).toLongLong() == 0) {
+                quanti = n;
+            } else {
+                const quint64 fine = ((quint64(ennesimo) >> FunzioniSqlite::BitsPosto) + 1)
+                                     << FunzioniSqlite::BitsPosto;
+                if (fine > quint64(std::numeric_limits<qint64>::max()))
+                    return Esito::NonDecisa;
+                while (!cammino.finiti && quint64(cammino.candidati.last()) < fine)
+                    if (!cammino.avanti())
+                        return Esito::Errore;
+                quanti = std::lower_bound(cammino.candidati.cbegin(), cammino.candidati.cend(), qint64(fine))
+                         - cammino.candidati.cbegin();
+            }
         }
         // Every candidate read to the end of the walk: the statement over them is the result.
         const bool tutti = cammino.finiti && quanti == cammino.candidati.size();

@@ -14,7 +14,12 @@
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
 
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -53,8 +58,24 @@ protected:
         for (int k : {0, 1, 3, 4, 5})
             if (q.valore(k).toInt() != 0)
                 return ::testing::AssertionFailure() << "column " << k << ": " << q.valore(k).toInt();
-        if (q.valore(2).toInt() < 100)
-            return ::testing::AssertionFailure() << "postings " << q.valore(2).toInt();
+        if (q.valore(2).toInt() == 0)
+            return ::testing::AssertionFailure() << "no postings";
+        // Outside the blocks marked out of order, places follow the description, then the code.
+        Query o(db);
+        if (!o.esegui(QStringLiteral(
+                          "SELECT COUNT(*) FROM (SELECT l.\"posto\", a.\"Descrizione Articolo\" AS d, "
+                          "a.\"Codice Articolo\" AS c, LAG(a.\"Descrizione Articolo\") OVER w AS d0, "
+                          "LAG(a.\"Codice Articolo\") OVER w AS c0 FROM %1 AS l JOIN \"Anagrafica Articoli\" "
+                          "AS a ON a.\"Codice Articolo\" = l.\"chiave\" WINDOW w AS (PARTITION BY "
+                          "l.\"posto\" >> %3 ORDER BY l.\"posto\")) AS x WHERE (d0, c0) > (d, c) AND "
+                          "(\"posto\" >> %3) << %3 NOT IN (SELECT \"blocco\" FROM %2)")
+                          .arg(luoghi, DialettoSql::id(TrigrammiOrdinati::nomeDisordinati(i)))
+                          .arg(FunzioniSqlite::BitsPosto),
+                      {})
+            || !o.next())
+            return ::testing::AssertionFailure() << db.ultimoErrore().descrizione.toStdString();
+        if (o.valore(0).toInt() != 0)
+            return ::testing::AssertionFailure() << "places out of order: " << o.valore(0).toInt();
         // Each item's place is in its description's block, as the program codes it.
         Query b(db);
         if (!b.esegui(QStringLiteral("SELECT a.\"Descrizione Articolo\", l.\"posto\" FROM \"Anagrafica Articoli\" "
@@ -755,6 +776,199 @@ TEST_P(RicercheTest, AllineamentoCreaGliIndiciMancantiConLeRighePresenti)
         EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *i)) << i->nome.toStdString();
     EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {})),
               QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10")}));
+}
+
+// PostgreSQL: the database's own block of a text never goes down along the text column's order
+// (citext: lowered, by code point), texts equal but for case share one, and it is the number the
+// program gives the lowered text.
+TEST_P(RicercheTest, BloccoDelDatabaseSegueLOrdineDelTestoSenzaMaiuscole)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "PostgreSQL's block function";
+    const IndiceTrigrammi *indice = IndiciTrigrammi::per(
+        QStringLiteral("(\"Anagrafica Articoli\".\"Codice Articolo\" || \"Anagrafica Articoli\".\"Descrizione "
+                       "Articolo\" || \"Anagrafica Articoli\".\"Descrizione Articolo 2\")"));
+    ASSERT_NE(indice, nullptr);
+    QStringList testi;
+    for (const char *t : {"",
+                          " ",
+                          "'",
+                          "l'80%",
+                          "L'80% sconto",
+                          "0",
+                          "00",
+                          "10",
+                          "9",
+                          " 1",
+                          "-x",
+                          "/x",
+                          "a",
+                          "A",
+                          "aB",
+                          "ab",
+                          "Ab",
+                          "abc",
+                          "\u00E0ncora",
+                          "\u00C0NCORA",
+                          "ancora",
+                          "\u00E8lica",
+                          "\u00C9lite",
+                          "elica",
+                          "perno zincato 2",
+                          "perno zincato 10",
+                          "vite testa svasata piana m10 x 100 zincata a",
+                          "vite testa svasata piana m10 x 100 zincata b",
+                          "VITE TESTA SVASATA PIANA M10 X 100 ZINCATA B",
+                          "zz",
+                          "{",
+                          "~",
+                          "\u00FF",
+                          "\u00DF",
+                          "\u00B5",
+                          "\u00DEorn",
+                          "\u03A9mega",
+                          "\u03C9",
+                          "z\u03C9",
+                          "z\u65E5",
+                          "\u65E5\u672C"})
+        testi << QString::fromUtf8(t);
+    // And random texts over an alphabet of such characters.
+    const QString alfabeto = QString::fromUtf8(" '.09aAbzZ{\u00E0\u00C0\u00FF\u00DF\u03A9\u65E5");
+    QRandomGenerator caso(11);
+    for (int i = 0; i < 400; ++i) {
+        QString t;
+        for (int n = caso.bounded(12); n > 0; --n)
+            t += alfabeto.at(caso.bounded(int(alfabeto.size())));
+        testi << t;
+    }
+    ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TEMPORARY TABLE \"prova ordine\" (\"t\" citext)")));
+    for (const QString &t : testi)
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"prova ordine\" VALUES (?)"), {t}));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"t\", %1(CAST(\"t\" AS text)), lower(CAST(\"t\" AS text)) FROM "
+                                        "\"prova ordine\" ORDER BY \"t\"")
+                             .arg(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(*indice))),
+                         {}));
+    QString prima;
+    qint64 bloccoPrima = -1;
+    int n = 0;
+    while (q.next()) {
+        if (q.valore(0).isNull())
+            continue; // an empty text is bound as Null: it has no place
+        ++n;
+        const QString t = q.valore(0).toString();
+        const qint64 b = q.valore(1).toLongLong();
+        if (n > 1) {
+            if (t.toLower() == prima.toLower())
+                EXPECT_EQ(b, bloccoPrima) << prima.toStdString() << " = " << t.toStdString();
+            else
+                EXPECT_LE(bloccoPrima, b) << prima.toStdString() << " < " << t.toStdString();
+        }
+        prima = t;
+        bloccoPrima = b;
+    }
+    EXPECT_GT(n, 300);
+    // The program's own number for the same lowered text (the characters both fold alike).
+    for (const char *t : {"perno zincato 10", "L'80% sconto", "\u00C0NCORA", "\u00C9lite", "z\u03C9", "\u65E5"}) {
+        const QString testo = QString::fromUtf8(t);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT %1(?)").arg(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(*indice))),
+                             {testo}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toLongLong(), FunzioniSqlite::inizioBlocco(testo.toLower())) << t;
+    }
+}
+
+// PostgreSQL: a company whose ordered index has the older layout (one row per posting) gets
+// the new one when it opens, filled from the items it has.
+TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "PostgreSQL's layout";
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
+    ASSERT_NE(indice, nullptr);
+    const QString posti = TrigrammiOrdinati::nomePosti(*indice);
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral(
+            "DROP TRIGGER \"%1_ins\" ON \"%2\"; DROP TRIGGER \"%1_del\" ON \"%2\"; DROP TRIGGER \"%1_upd\" ON \"%2\"; "
+            "DROP TABLE \"%1\"; DROP TABLE \"%3\"; "
+            "CREATE TABLE \"%1\" (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, \"riga\" citext NOT NULL, "
+            "PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\")); "
+            "CREATE FUNCTION \"%1_agg\"() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN RETURN NULL; END $corpo$; "
+            "CREATE TRIGGER \"%1_agg\" AFTER INSERT OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION \"%1_agg\"()")
+            .arg(posti, art, TrigrammiOrdinati::nomeLuoghi(*indice))));
+    ASSERT_TRUE(inserisciRiga(db,
+                              art,
+                              {QStringLiteral("Codice Articolo"),
+                               QStringLiteral("Descrizione Articolo"),
+                               QStringLiteral("Descrizione Articolo 2")},
+                              {QStringLiteral("V01"), QStringLiteral("Vite perno"), QStringLiteral("x")}));
+    EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
+    EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = ?"),
+                         {DialettoPostgres::nomeFisico(posti + QStringLiteral("_agg"))}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toInt(), 0);
+    EXPECT_TRUE(postingCoerenti(*indice));
+    archivio.impostaTrigrammiRari(0);
+    EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {})),
+              QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10"), QStringLiteral("V01")}));
+}
+
+// PostgreSQL: two workstations adding items of the same block at once. The second waits for the
+// first's transaction; each item gets its own place, and no posting is lost.
+TEST_P(RicercheTest, DuePostazioniAggiungonoArticoliInsieme)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "two PostgreSQL connections";
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2")};
+    ASSERT_TRUE(db.iniziaTransazione());
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("C01"), QStringLiteral("Perno comune"), QStringLiteral("a")}));
+    std::atomic<bool> fatto{false};
+    bool riuscito = false;
+    std::thread altra([&] {
+        DatabaseAzienda seconda;
+        if (seconda.apri(parametri())) {
+            riuscito = seconda.iniziaTransazione()
+                       && inserisciRiga(seconda,
+                                        art,
+                                        a,
+                                        {QStringLiteral("C02"), QStringLiteral("PERNO COMUNE"), QStringLiteral("b")})
+                       && inserisciRiga(seconda,
+                                        art,
+                                        a,
+                                        {QStringLiteral("C03"), QStringLiteral("perno comune"), QStringLiteral("c")})
+                       && seconda.confermaTransazione();
+            seconda.chiudi();
+        }
+        fatto = true;
+    });
+    // The other waits while this transaction holds the index.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(fatto.load());
+    ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("C04"), QStringLiteral("Perno comune"), QStringLiteral("d")}));
+    ASSERT_TRUE(db.confermaTransazione());
+    altra.join();
+    EXPECT_TRUE(riuscito);
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
+    ASSERT_NE(indice, nullptr);
+    EXPECT_TRUE(postingCoerenti(*indice));
+    archivio.impostaTrigrammiRari(0);
+    EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("comune"); }), {})),
+              QStringList({QStringLiteral("C01"), QStringLiteral("C02"), QStringLiteral("C03"), QStringLiteral("C04")}));
 }
 
 // The item lookup with no filter reads its first page along an index in the order it sorts by

@@ -978,7 +978,7 @@ namespace {
 struct OrdinatoPostgres
 {
     const IndiceTrigrammi &i;
-    QString tabella, ordine, chiave, posti, luoghi, blocco;
+    QString tabella, ordine, chiave, posti, luoghi, blocco, disordinati;
     QStringList colonne; // the searched columns, the order column and the key, each once
 
     explicit OrdinatoPostgres(const IndiceTrigrammi &indice)
@@ -989,6 +989,7 @@ struct OrdinatoPostgres
         , posti(DialettoSql::id(TrigrammiOrdinati::nomePosti(indice)))
         , luoghi(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(indice)))
         , blocco(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(indice)))
+        , disordinati(DialettoSql::id(TrigrammiOrdinati::nomeDisordinati(indice)))
     {
         for (const QString &c : indice.colonne)
             colonne << DialettoSql::id(c);
@@ -1044,22 +1045,39 @@ struct OrdinatoPostgres
         const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
         // The next number after the block's highest; a full block's rows go one by one into
         // its first gap.
+        // The new rows of a block numbered in their order; the block stays in order when its
+        // highest place so far sorts before the first of them.
+        const QString numerate
+            = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", COALESCE((SELECT MAX(\"posto\") + 1 FROM %1 WHERE "
+                             "\"posto\" >= \"y\".\"b\" AND \"posto\" < \"y\".\"b\" + %2), \"y\".\"b\") AS \"m\" "
+                             "FROM (SELECT \"k\", \"o\", \"b\", ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY "
+                             "\"o\", \"k\") AS \"q\" FROM (SELECT \"r\".%3 AS \"k\", \"r\".%5 AS \"o\", "
+                             "%4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL) AS \"x\") AS "
+                             "\"y\"")
+                  .arg(luoghi)
+                  .arg(ampiezza)
+                  .arg(chiave, blocco, ordine, fonte);
         return QStringLiteral(
-                   "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM (SELECT \"k\", \"b\", "
-                   "\"q\", COALESCE((SELECT MAX(\"posto\") + 1 FROM %1 WHERE \"posto\" >= \"y\".\"b\" AND \"posto\" < "
-                   "\"y\".\"b\" + %2), \"y\".\"b\") AS \"m\" FROM (SELECT \"k\", \"b\", ROW_NUMBER() OVER (PARTITION "
-                   "BY "
-                   "\"b\" ORDER BY \"k\") AS \"q\" FROM (SELECT \"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" "
-                   "FROM %6 WHERE \"r\".%5 IS NOT NULL) AS \"x\") AS \"y\") AS \"z\" WHERE \"m\" + \"q\" - 1 < \"b\" + "
-                   "%2; "
-                   "FOR \"rr\" IN SELECT \"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE "
-                   "\"r\".%5 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%3) LOOP "
-                   "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS "
-                   "\"x\" WHERE \"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %2 - 1 AND NOT "
-                   "EXISTS (SELECT 1 FROM %1 AS \"y\" WHERE \"y\".\"posto\" = \"x\".\"posto\" + 1); END LOOP; ")
-                   .arg(luoghi)
-                   .arg(ampiezza)
-                   .arg(chiave, blocco, ordine, fonte)
+                   "INSERT INTO %1 (\"blocco\") SELECT DISTINCT \"b\" FROM (%2) AS \"z\" WHERE \"q\" = 1 AND \"m\" > "
+                   "\"b\" AND EXISTS (SELECT 1 FROM %3 AS \"l\" JOIN %4 AS \"t\" ON \"t\".%5 = \"l\".\"chiave\" WHERE "
+                   "\"l\".\"posto\" = \"z\".\"m\" - 1 AND (\"t\".%6, \"t\".%5) > (\"z\".\"o\", \"z\".\"k\")) ON "
+                   "CONFLICT "
+                   "DO NOTHING; ")
+                   .arg(disordinati, numerate, luoghi, tabella, chiave, ordine)
+               // The next numbers after the block's highest; a full block's rows go one by one
+               // into its first gap, out of order.
+               + QStringLiteral(
+                     "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM (%2) AS \"z\" WHERE "
+                     "\"m\" + \"q\" - 1 < \"b\" + %3; "
+                     "FOR \"rr\" IN SELECT \"r\".%4 AS \"k\", %5(CAST(\"r\".%6 AS text)) AS \"b\" FROM %7 WHERE "
+                     "\"r\".%6 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%4) LOOP "
+                     "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS "
+                     "\"x\" WHERE \"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %3 - 1 AND NOT "
+                     "EXISTS (SELECT 1 FROM %1 AS \"y\" WHERE \"y\".\"posto\" = \"x\".\"posto\" + 1); "
+                     "INSERT INTO %8 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
+                     .arg(luoghi, numerate)
+                     .arg(ampiezza)
+                     .arg(chiave, blocco, ordine, fonte, disordinati)
                // Each trigram's new places go into the piece they fall in (the first when below
                // it), and each piece so touched is written anew, split in even parts past its size.
                + QStringLiteral(
@@ -1145,7 +1163,9 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
     for (const char *s : {"_ins", "_del", "_upd"})
         out << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(o.funzione(s), o.tabella));
     out << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.posti))
-        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.luoghi)) << sql(o.funzioneBlocco())
+        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.luoghi))
+        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.disordinati)) << sql(o.funzioneBlocco())
+        << sql(QStringLiteral("CREATE TABLE %1 (\"blocco\" int8 PRIMARY KEY)").arg(o.disordinati))
         << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY, \"posto\" int8 NOT NULL UNIQUE)")
                    .arg(o.luoghi))
         << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 "
@@ -1192,16 +1212,18 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     const QString posti = TrigrammiOrdinati::nomePosti(i);
     QSqlQuery q(db);
     // An older layout of the ordered index (one row per posting) has no table of places.
-    q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-                             "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
-                             "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
-                             "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?))"));
+    q.prepare(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+                       "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?, ?)) + (SELECT COUNT(*) FROM "
+                       "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
+                       "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
+    q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeDisordinati(i)) : QString());
     for (const char *s : {"_ins", "_del", "_upd"})
         q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
-    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 6 : 1);
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 7 : 1);
 }
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
@@ -1212,9 +1234,10 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
     // Set-based: places numbered within each block, each trigram's places cut in full pieces.
     return {sql(QStringLiteral("DELETE FROM %1").arg(o.posti)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.luoghi)),
+            sql(QStringLiteral("DELETE FROM %1").arg(o.disordinati)),
             sql(QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
-                               "(PARTITION BY \"b\" ORDER BY \"k\") - 1 FROM (SELECT %2 AS \"k\", %3(CAST(%4 AS text)) "
-                               "AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
+                               "(PARTITION BY \"b\" ORDER BY \"o\", \"k\") - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
+                               "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
                     .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
             sql(QStringLiteral(
                     "INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "

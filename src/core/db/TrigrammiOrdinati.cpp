@@ -49,18 +49,30 @@ QString nomeBlocco(const IndiceTrigrammi &i)
     return i.nomeFisico() + QStringLiteral("_blocco");
 }
 
+QString nomeDisordinati(const IndiceTrigrammi &i)
+{
+    return i.nomeFisico() + QStringLiteral("_disordinati");
+}
+
+QString bloccoDisordinato(const IndiceTrigrammi &i)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"blocco\" = ?").arg(DialettoSql::id(nomeDisordinati(i)));
+}
+
 QString trigrammiDelModello(const IndiceTrigrammi &i)
 {
     // Counted over the first pieces only: enough to tell a rare trigram from a common one. The
-    // planner guesses a thousand rows for each set function; kept to a few dozen trigrams, its
-    // estimate stays that of a short statement (a long one would be compiled first, which costs
-    // more than the whole search).
+    // planner guesses a thousand rows for each set function; kept to a few hundred positions and
+    // a few dozen trigrams, its estimate stays that of a short statement (a long one would be
+    // compiled first, or get a large hash table, which costs more than the whole search). A
+    // trigram left out only narrows less.
     return QStringLiteral(
                "SELECT \"t\", (SELECT COALESCE(SUM(\"n\"), 0) FROM (SELECT \"n\" FROM %1 WHERE \"trigramma\" "
                "= \"x\".\"t\" ORDER BY \"inizio\" LIMIT %2) AS \"c\") FROM (SELECT DISTINCT "
-               "substr(\"r\", \"g\", 3) AS \"t\" FROM "
+               "substr(\"r\", \"g\", 3) AS \"t\" FROM (SELECT \"r\", \"g\" FROM "
                "regexp_split_to_table(lower(CAST(? AS text)), '[%_]') AS \"r\", "
-               "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 48) AS \"x\" ORDER BY 2, 1")
+               "generate_series(1, length(\"r\") - 2) AS \"g\" LIMIT 256) AS \"y\" LIMIT 48) AS \"x\" ORDER BY 2, "
+               "1")
         .arg(DialettoSql::id(nomePosti(i)))
         .arg(64);
 }

@@ -11,7 +11,8 @@
 // Each row gets a place: the first free number of its block (FunzioniSqlite::inizioBlocco of
 // that column's text), so that places go up with the column's order.
 // SQLite: the places are kept in a table, and the FTS rows are numbered by them.
-// PostgreSQL: a table of places by key, and the postings of each trigram grouped in pieces of
+// PostgreSQL: a table of places by key (numbered within a block in the column's order as far
+// as rows come in that order), and the postings of each trigram grouped in pieces of
 // sorted places ("trigramma", "inizio" the piece's lowest place or below, "fine" its highest or
 // above, "n", "posti"), whose ranges never overlap within a trigram.
 namespace TrigrammiOrdinati {
@@ -34,6 +35,10 @@ QString posto(const IndiceTrigrammi &i);
 // text's block (the same numbers as FunzioniSqlite::inizioBlocco of the lowered text).
 QString nomeLuoghi(const IndiceTrigrammi &i);
 QString nomeBlocco(const IndiceTrigrammi &i);
+// The blocks whose places do not follow the column's order ("blocco" its first number): the
+// places of every other block go up with the column's order, ties by key.
+QString nomeDisordinati(const IndiceTrigrammi &i);
+QString bloccoDisordinato(const IndiceTrigrammi &i); // (value: the block's first number)
 // A piece holds at most this many places: past it, it splits.
 constexpr int PostiPerPezzo = 232;
 

@@ -263,7 +263,9 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     // A trigram no row has: nothing matches.
     if (rarissimo == 0)
         return Esito::Letta;
-    CamminoPosti cammino(db, p, trigrammi.first(), trigrammi.mid(1, AltriTrigrammi));
+    // A rare one: its places hold every match, few enough for the statement to read them all.
+    const bool raro = rarissimo < rari;
+    CamminoPosti cammino(db, p, trigrammi.first(), raro ? QStringList() : trigrammi.mid(1, AltriTrigrammi));
     const auto pagina = [&](const QList<qint64> &posti, QList<QVariantList> &trovate) {
         return leggi(db,
                      p.sqlLimitata,
@@ -273,8 +275,7 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
                      quante,
                      trovate);
     };
-    // A rare one: its places hold every match, few enough to read them all.
-    if (rarissimo < rari) {
+    if (raro) {
         while (!cammino.finiti)
             if (!cammino.avanti())
                 return Esito::Errore;

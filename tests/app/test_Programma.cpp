@@ -64,4 +64,21 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
     EXPECT_GT(aperte, 0) << contesto;
 }
 
+// The libraries the program opens at their first use are not among those the loader maps with
+// the program itself, directly or through one of its libraries.
+TEST(Programma, LeLibrerieAperteAlPrimoUsoNonPartonoColProgramma)
+{
+    const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
+    ASSERT_FALSE(programma.isEmpty());
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {programma});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    ASSERT_EQ(ldd.exitCode(), 0);
+    const QByteArray mappate = ldd.readAllStandardOutput();
+    ASSERT_TRUE(mappate.contains("libcorvella_core.so")) << mappate.toStdString();
+    for (const char *libreria :
+         {"libqpdf.so", "libzip.so", "libxlsxwriter.so", "libxml2.so", "libxslt.so", "libpq.so", "libodbcinst.so"})
+        EXPECT_FALSE(mappate.contains(libreria)) << libreria;
+}
+
 } // namespace

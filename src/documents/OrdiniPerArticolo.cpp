@@ -35,30 +35,16 @@ QString righeDi(const QString &testate, const QString &tipo, const QString &cond
            + condizioni;
 }
 
-void intervalloDate(
-    const QString &colonna, const QDate &da, const QDate &a, QStringList &condizioni, QVariantList &valori)
-{
-    if (da.isValid() && a.isValid()) {
-        condizioni << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(colonna);
-        valori << da << a;
-    } else if (da.isValid()) {
-        condizioni << QStringLiteral("(%1 >= ?)").arg(colonna);
-        valori << da;
-    } else if (a.isValid()) {
-        condizioni << QStringLiteral("(%1 <= ?)").arg(colonna);
-        valori << a;
-    }
-}
-
 QString dove(const SelezioneOrdiniArticolo &s, QVariantList &valori)
 {
     QStringList c;
-    intervalloDate(QStringLiteral("h.\"Data\""), s.daDataOrdine, s.aDataOrdine, c, valori);
-    intervalloDate(QStringLiteral("m.\"Data Evasione\""), s.daDataEvasione, s.aDataEvasione, c, valori);
-    if (s.statoEvasione == QStringLiteral("E"))
-        c << QStringLiteral("(m.\"Quantità Evasa\" > 0)");
-    else if (s.statoEvasione == QStringLiteral("I"))
-        c << QStringLiteral("((m.\"Quantità\" - m.\"Quantità Evasa\") > 0)");
+    StampeOrdiniImpegni::condizioniDateEvasione(s.daDataOrdine,
+                                                s.aDataOrdine,
+                                                s.daDataEvasione,
+                                                s.aDataEvasione,
+                                                s.statoEvasione,
+                                                c,
+                                                valori);
     CondizioneIntervallo(QStringLiteral("m.\"Codice Cliente\""), s.daCliFor, s.aCliFor, c, valori);
     CondizioneIntervallo(QStringLiteral("m.\"Codice Articolo\""), s.daArticolo, s.aArticolo, c, valori);
     if (!s.gruppo.isEmpty()) {

@@ -11,12 +11,6 @@ namespace StampeOrdiniImpegni {
 
 namespace {
 
-QString testate(const SelezioneOrdiniCliFor &s)
-{
-    return s.tipoDocumento == QStringLiteral("I") ? QStringLiteral("Impegni da Clienti")
-                                                  : QStringLiteral("Ordini a Fornitori");
-}
-
 void intervalloDate(
     const QString &colonna, const QDate &da, const QDate &a, QStringList &condizioni, QVariantList &valori)
 {
@@ -32,16 +26,37 @@ void intervalloDate(
     }
 }
 
+} // namespace
+
+void condizioniDateEvasione(const QDate &daDataOrdine,
+                            const QDate &aDataOrdine,
+                            const QDate &daDataEvasione,
+                            const QDate &aDataEvasione,
+                            const QString &statoEvasione,
+                            QStringList &condizioni,
+                            QVariantList &valori)
+{
+    intervalloDate(QStringLiteral("h.\"Data\""), daDataOrdine, aDataOrdine, condizioni, valori);
+    intervalloDate(QStringLiteral("m.\"Data Evasione\""), daDataEvasione, aDataEvasione, condizioni, valori);
+    if (statoEvasione == QStringLiteral("E"))
+        condizioni << QStringLiteral("(m.\"Quantità Evasa\" > 0)");
+    else if (statoEvasione == QStringLiteral("I"))
+        condizioni << QStringLiteral("((m.\"Quantità\" - m.\"Quantità Evasa\") > 0)");
+}
+
+namespace {
+
+QString testate(const SelezioneOrdiniCliFor &s)
+{
+    return s.tipoDocumento == QStringLiteral("I") ? QStringLiteral("Impegni da Clienti")
+                                                  : QStringLiteral("Ordini a Fornitori");
+}
+
 // FROM and WHERE, common to the three prints.
 QString origine(const SelezioneOrdiniCliFor &s, QVariantList &valori)
 {
     QStringList c;
-    intervalloDate(QStringLiteral("h.\"Data\""), s.daDataOrdine, s.aDataOrdine, c, valori);
-    intervalloDate(QStringLiteral("m.\"Data Evasione\""), s.daDataEvasione, s.aDataEvasione, c, valori);
-    if (s.statoEvasione == QStringLiteral("E"))
-        c << QStringLiteral("(m.\"Quantità Evasa\" > 0)");
-    else if (s.statoEvasione == QStringLiteral("I"))
-        c << QStringLiteral("((m.\"Quantità\" - m.\"Quantità Evasa\") > 0)");
+    condizioniDateEvasione(s.daDataOrdine, s.aDataOrdine, s.daDataEvasione, s.aDataEvasione, s.statoEvasione, c, valori);
     CondizioneIntervallo(QStringLiteral("h.\"Codice Cliente\""), s.daCliFor, s.aCliFor, c, valori);
     c << QStringLiteral("(m.\"Codice Articolo\" <> '-D')");
     if (!s.numeroDocControparte.isEmpty()) {

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class DatabaseAzienda;
 class QObject;
@@ -30,6 +32,15 @@ inline const QString Portafoglio = QStringLiteral("PortafoglioOrdini");
 QString tipoDiStampa(const QString &statoEvasione);
 // "Elaborato presso: ", the installation's firm, the separator and its VAT number.
 QString elaboratoPresso(const QString &separatore);
+// The order and fulfilment dates ("h" the headers, "m" the rows) and the fulfilment state the order prints select
+// by, added to a WHERE clause's `condizioni` with their bound `valori`.
+void condizioniDateEvasione(const QDate &daDataOrdine,
+                            const QDate &aDataOrdine,
+                            const QDate &daDataEvasione,
+                            const QDate &aDataEvasione,
+                            const QString &statoEvasione,
+                            QStringList &condizioni,
+                            QVariantList &valori);
 
 IstruzioneReport sqlPerCliFor(const SelezioneOrdiniCliFor &s);
 IstruzioneReport sqlPerData(const SelezioneOrdiniCliFor &s);

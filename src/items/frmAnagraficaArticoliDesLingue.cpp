@@ -21,11 +21,9 @@ frmAnagraficaArticoliDesLingue::frmAnagraficaArticoliDesLingue(frmAnagraficaArti
     ImpostaLabelLingue();
     const int limite = Sessione::corrente().azienda.LunghezzaDesArticolo;
     for (int i = 0; i < AnagraficaArticoli::NumeroLingue; ++i) {
-        for (QLineEdit *e : {txtDes1(i), txtDes2(i)}) {
+        for (QLineEdit *e : {txtDes1(i), txtDes2(i)})
             if (limite > 0)
                 e->setMaxLength(limite);
-            e->setStatusTip(QStringLiteral("Descrizione 1 nella lingua %1").arg(i));
-        }
         txtDes1(i)->setToolTip(QStringLiteral("Inserire la descrizione dell'articolo"));
         txtDes2(i)->setToolTip(QString::fromUtf8("Inserire la 2° descrizione dell'articolo"));
         if (m_padre) {

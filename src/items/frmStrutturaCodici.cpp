@@ -54,14 +54,6 @@ frmStrutturaCodici::frmStrutturaCodici(QWidget *parent)
         descrizione(i)->setMaxLength(50);
         allineamento(i)->setMaxLength(1);
         riempimento(i)->setMaxLength(1);
-        lunghezza(i)->setStatusTip(QStringLiteral("Indicare il numero di caratteri per l'elemento ") + k);
-        valori(i)->setStatusTip(QStringLiteral("Indicare o selezionare i valori ammessi per l'elemento ") + k
-                                + QStringLiteral(" (#NOMETABELLA per indicare una tabella di attributi da popolare "
-                                                 "successivamente)."));
-        descrizione(i)->setStatusTip(QStringLiteral("Indicare la descrizione per l'elemento ") + k);
-        allineamento(i)->setStatusTip(QStringLiteral("Indicare l'allineamento per l'elemento ") + k
-                                      + QStringLiteral(", i valori consentiti sono D,S e campo vuoto."));
-        riempimento(i)->setStatusTip(QStringLiteral("Indicare i carattere di riempimento per l'elemento ") + k);
         if (i == 0) {
             // Element 1 is the structure itself.
             for (QWidget *w : std::initializer_list<QWidget *>{lunghezza(0),

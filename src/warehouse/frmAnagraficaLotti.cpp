@@ -46,9 +46,6 @@ frmAnagraficaLotti::frmAnagraficaLotti(QWidget *parent)
     didascalieLibere(QStringLiteral("Anagrafica Lotti: Libero "), etichette);
 
     // The item: the first part of the key, typed before the lot.
-    ui->txtCodiceArticolo->setStatusTip(
-        QStringLiteral(" CAMPO OBBL. - Digitare il codice dell'articolo. (Premere F4 per la lista dei codici) (Premere "
-                       "F3 per avere una ulteriore pagina)"));
     ui->txtCodiceArticolo->setMaxLength(motore().larghezza(QStringLiteral("Codice Articolo")));
     campi().aggiungi(ui->txtCodiceArticolo);
     CampoCodice articolo = CampiCodice::articolo(ui->txtDesArticolo)

@@ -156,10 +156,6 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
     });
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         QWidget *f = m_campi->campoAttivo();
-        if (e->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
         if (e->key() == Qt::Key_F4 && (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine)) {
             cercaOrdine();
             return true;

@@ -9,15 +9,15 @@
 #include "items/ui/CampiListini.h"
 
 frmAzzeraListini::frmAzzeraListini(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmAzzeraListini>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     m_listini = new CampiListini(this, *m_campi);
     m_listini->selezione();
     m_listini->listino(ui->txtListino, ui->txtDesListino);
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
+    suInvio([this] { Elabora(); });
     // No operation is chosen at opening: removing prices is asked for, never assumed.
     ui->stbStato->showMessage(QStringLiteral(" Pronto"));
 }

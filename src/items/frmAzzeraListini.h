@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,11 +8,10 @@ namespace Ui {
 class frmAzzeraListini;
 }
 class CampiListini;
-class GestoreCampi;
 
 // Resets the prices of one list for a selection of items (rows removed, both discounts or the
 // second one zeroed); closes itself once a batch has run.
-class frmAzzeraListini final : public QDialog
+class frmAzzeraListini final : public DialogoBase
 {
     Q_OBJECT
 
@@ -24,6 +23,5 @@ public:
 
 private:
     std::unique_ptr<Ui::frmAzzeraListini> ui;
-    GestoreCampi *m_campi;
     CampiListini *m_listini;
 };

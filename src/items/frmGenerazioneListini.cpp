@@ -9,9 +9,8 @@
 #include "items/ui/CampiListini.h"
 
 frmGenerazioneListini::frmGenerazioneListini(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmGenerazioneListini>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     m_listini = new CampiListini(this, *m_campi);
@@ -19,6 +18,7 @@ frmGenerazioneListini::frmGenerazioneListini(QWidget *parent)
     m_listini->listino(ui->txtDaListino, ui->txtDaDesListino);
     m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
+    suInvio([this] { Elabora(); });
     CampiListini::riempiRegole(ui->cmbAuDiPr,
                                7,
                                ui->txtVarPrezzo,

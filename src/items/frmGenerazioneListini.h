@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,11 +8,10 @@ namespace Ui {
 class frmGenerazioneListini;
 }
 class CampiListini;
-class GestoreCampi;
 
 // Generates or updates one price list from another list or from the items' costs, with a
 // variation, discount treatments and a rounding; closes itself once a batch has run.
-class frmGenerazioneListini final : public QDialog
+class frmGenerazioneListini final : public DialogoBase
 {
     Q_OBJECT
 
@@ -27,6 +26,5 @@ public:
 
 private:
     std::unique_ptr<Ui::frmGenerazioneListini> ui;
-    GestoreCampi *m_campi;
     CampiListini *m_listini;
 };

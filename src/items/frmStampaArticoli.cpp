@@ -17,9 +17,8 @@
 #include <QTimer>
 
 frmStampaArticoli::frmStampaArticoli(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaArticoli>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     for (QLineEdit *e : findChildren<QLineEdit *>())
@@ -49,7 +48,7 @@ frmStampaArticoli::frmStampaArticoli(QWidget *parent)
     CollegaF4(*m_campi, ui->txtCodiceFornitore, [](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t, Sessione::corrente().database().parametri(), QStringLiteral("F"));
     });
-    CollegaTastiStampa(this, *m_campi, [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
     // F4 in the group or subgroup: the group lookup fills both.
     for (QLineEdit *e : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo})
         e->installEventFilter(this);
@@ -140,5 +139,5 @@ bool frmStampaArticoli::eventFilter(QObject *o, QEvent *e)
         m_gruppo.cerca(false);
         return true;
     }
-    return QDialog::eventFilter(o, e);
+    return DialogoBase::eventFilter(o, e);
 }

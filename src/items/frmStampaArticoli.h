@@ -1,19 +1,17 @@
 #pragma once
 
+#include "controls/ui/DialogoBase.h"
 #include "lookup/ui/CampiGruppo.h"
-
-#include <QDialog>
 
 #include <memory>
 
 namespace Ui {
 class frmStampaArticoli;
 }
-class GestoreCampi;
 
 // The item list print: by group, subgroup, item range and supplier; accounting data, short or
 // full; by code or by description.
-class frmStampaArticoli final : public QDialog
+class frmStampaArticoli final : public DialogoBase
 {
     Q_OBJECT
 
@@ -31,5 +29,4 @@ private:
 
     std::unique_ptr<Ui::frmStampaArticoli> ui;
     CampiGruppo m_gruppo;
-    GestoreCampi *m_campi;
 };

@@ -8,9 +8,8 @@
 #include "printing/StampaArchivio.h"
 
 frmStampaCodAgg::frmStampaCodAgg(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaCodAgg>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     CollegaIntervalloArticoliStampa(this,
@@ -22,6 +21,7 @@ frmStampaCodAgg::frmStampaCodAgg(QWidget *parent)
                                     ui->mnuStampa,
                                     ui->mnuEsci,
                                     [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
 }
 
 frmStampaCodAgg::~frmStampaCodAgg() = default;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaCodAgg;
 }
-class GestoreCampi;
 
 // The additional codes of a range of items.
-class frmStampaCodAgg final : public QDialog
+class frmStampaCodAgg final : public DialogoBase
 {
     Q_OBJECT
 
@@ -22,5 +21,4 @@ public:
 
 private:
     std::unique_ptr<Ui::frmStampaCodAgg> ui;
-    GestoreCampi *m_campi;
 };

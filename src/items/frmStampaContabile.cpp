@@ -8,9 +8,8 @@
 #include "printing/StampaArchivio.h"
 
 frmStampaContabile::frmStampaContabile(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaContabile>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     CollegaIntervalloArticoliStampa(this,
@@ -22,6 +21,7 @@ frmStampaContabile::frmStampaContabile(QWidget *parent)
                                     ui->mnuStampa,
                                     ui->mnuEsci,
                                     [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
 }
 
 frmStampaContabile::~frmStampaContabile() = default;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaContabile;
 }
-class GestoreCampi;
 
 // The stock progressives print over a range of items.
-class frmStampaContabile final : public QDialog
+class frmStampaContabile final : public DialogoBase
 {
     Q_OBJECT
 
@@ -22,5 +21,4 @@ public:
 
 private:
     std::unique_ptr<Ui::frmStampaContabile> ui;
-    GestoreCampi *m_campi;
 };

@@ -15,10 +15,9 @@
 #include <QKeyEvent>
 
 frmStampaContratti::frmStampaContratti(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaContratti>())
     , m_contratti(std::make_unique<GestioneContratti>(Sessione::corrente().database()))
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     for (auto [codice, descrizione] :
@@ -30,7 +29,7 @@ frmStampaContratti::frmStampaContratti(QWidget *parent)
         });
         codice->installEventFilter(this);
     }
-    CollegaTastiStampa(this, *m_campi, [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
     connect(ui->mnuStampa, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Stampa();
@@ -50,7 +49,7 @@ bool frmStampaContratti::eventFilter(QObject *o, QEvent *e)
         (void) RegistroFinestre::eseguiComando(QStringLiteral("mnuGestioneContratti"));
         return true;
     }
-    return QDialog::eventFilter(o, e);
+    return DialogoBase::eventFilter(o, e);
 }
 
 bool frmStampaContratti::validaCodice(QLineEdit *codice, QLineEdit *descrizione)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,11 +8,10 @@ namespace Ui {
 class frmStampaContratti;
 }
 class GestioneContratti;
-class GestoreCampi;
 class QLineEdit;
 
 // The price contracts print: all contracts or a range of codes.
-class frmStampaContratti final : public QDialog
+class frmStampaContratti final : public DialogoBase
 {
     Q_OBJECT
 
@@ -30,5 +29,4 @@ private:
 
     std::unique_ptr<Ui::frmStampaContratti> ui;
     std::unique_ptr<GestioneContratti> m_contratti;
-    GestoreCampi *m_campi;
 };

@@ -28,9 +28,8 @@ DatabaseAzienda &dbStampaListini()
 } // namespace
 
 frmStampaListini::frmStampaListini(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaListini>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     m_listini = new CampiListini(this, *m_campi);
@@ -96,6 +95,7 @@ frmStampaListini::frmStampaListini(QWidget *parent)
         return r.F4Depositi(t, dbStampaListini().parametri());
     });
     m_listini->comandi(ui->mnuStampa, ui->mnuEsci, [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
     ui->optLisPerCodice->setChecked(true);
     Carica_Parametri_Predefiniti();
     if (ui->txtDeposito->text().isEmpty() && !m_depositoPredefinito.isEmpty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,12 +8,11 @@ namespace Ui {
 class frmStampaListini;
 }
 class CampiListini;
-class GestoreCampi;
 class QLineEdit;
 
 // The price-list print: a range of lists for a selection of items, by code, description or
 // merchandise group.
-class frmStampaListini final : public QDialog
+class frmStampaListini final : public DialogoBase
 {
     Q_OBJECT
 
@@ -34,7 +33,6 @@ private:
                       bool seiCifre);
 
     std::unique_ptr<Ui::frmStampaListini> ui;
-    GestoreCampi *m_campi;
     CampiListini *m_listini;
     QString m_depositoPredefinito;
 };

@@ -14,9 +14,8 @@
 #include "lookup/ui/clsRicerca.h"
 
 frmStampaUP::frmStampaUP(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaUP>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     const auto &parametri = Sessione::corrente().database().parametri();
@@ -37,7 +36,7 @@ frmStampaUP::frmStampaUP(QWidget *parent)
         });
     }
     m_campi->aggiungi(ui->cmbTipo, GestoreCampi::Aspetto::Campo);
-    CollegaTastiStampa(this, *m_campi, [this] { Stampa(); });
+    suInvio([this] { Stampa(); });
     connect(ui->mnuStampa, &QPushButton::clicked, this, [this] {
         if (m_campi->validaCampoAttivo())
             Stampa();

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
 namespace Ui {
 class frmStampaUP;
 }
-class GestoreCampi;
 class QLineEdit;
 
 // The last-prices print: party kind, item range and party range.
-class frmStampaUP final : public QDialog
+class frmStampaUP final : public DialogoBase
 {
     Q_OBJECT
 
@@ -32,5 +31,4 @@ private:
     QString tipo() const;
 
     std::unique_ptr<Ui::frmStampaUP> ui;
-    GestoreCampi *m_campi;
 };

@@ -9,9 +9,8 @@
 #include "items/ui/CampiListini.h"
 
 frmVariazioneListini::frmVariazioneListini(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmVariazioneListini>())
-    , m_campi(new GestoreCampi(this))
 {
     ui->setupUi(this);
     m_listini = new CampiListini(this, *m_campi);
@@ -19,6 +18,7 @@ frmVariazioneListini::frmVariazioneListini(QWidget *parent)
     m_listini->listino(ui->txtAListino, ui->txtADesListino);
     m_listini->selezione();
     m_listini->comandi(ui->mnuElabora, ui->mnuEsci, [this] { Elabora(); });
+    suInvio([this] { Elabora(); });
     // Only the value and percentage kinds vary lists in place.
     CampiListini::riempiRegole(ui->cmbAuDiPr,
                                4,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -8,11 +8,10 @@ namespace Ui {
 class frmVariazioneListini;
 }
 class CampiListini;
-class GestoreCampi;
 
 // Varies in place the prices of a range of lists for a selection of items; closes itself once
 // a batch has run.
-class frmVariazioneListini final : public QDialog
+class frmVariazioneListini final : public DialogoBase
 {
     Q_OBJECT
 
@@ -24,6 +23,5 @@ public:
 
 private:
     std::unique_ptr<Ui::frmVariazioneListini> ui;
-    GestoreCampi *m_campi;
     CampiListini *m_listini;
 };

@@ -62,12 +62,7 @@ frmFiltriDocVe::frmFiltriDocVe(clsRicerca &ricerca, const ParametriConnessione &
     campi().validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
     ui->txtCodiceCliente->installEventFilter(this);
     // The window sees Enter before its fields: a digits-only field would drop it.
-    campi().tastiFinestra([this](QKeyEvent *k) {
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
-            return false;
-        conferma();
-        return true;
-    });
+    tastiDopoIlControllo(false);
 
     const auto lista = [this](QComboBox *c, QList<QWidget *> campi, QWidget *fuoco) {
         connect(c, &QComboBox::currentIndexChanged, this, [this, c, campi, fuoco] { listaCambiata(c, campi, fuoco); });

@@ -77,16 +77,8 @@ frmFiltroMovimenti::frmFiltroMovimenti(clsRicerca &ricerca, const ParametriConne
         l->installEventFilter(this);
     }
     // The window sees Enter and Esc before its fields: a digits-only field would drop them.
-    campi().tastiFinestra([this](QKeyEvent *k) {
-        if (k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
-            return false;
-        conferma();
-        return true;
-    });
+    tastiDopoIlControllo(false);
+    suEsc([this] { reject(); });
 
     const auto lista = [this](QComboBox *c, QList<QWidget *> campi, QWidget *fuoco) {
         connect(c, &QComboBox::currentIndexChanged, this, [this, c, campi, fuoco] { listaCambiata(c, campi, fuoco); });
@@ -255,13 +247,4 @@ bool frmFiltroMovimenti::eventFilter(QObject *o, QEvent *e)
         }
     }
     return FinestraFiltro::eventFilter(o, e);
-}
-
-void frmFiltroMovimenti::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    FinestraFiltro::keyPressEvent(e);
 }

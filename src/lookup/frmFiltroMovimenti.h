@@ -37,7 +37,6 @@ public:
 protected:
     void conferma() override;
     bool eventFilter(QObject *o, QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void listaCambiata(QComboBox *lista, const QList<QWidget *> &campi, QWidget *fuoco);

@@ -38,16 +38,9 @@ frmFiltroODP::frmFiltroODP(clsRicerca &ricerca, const ParametriConnessione &Nome
     ui->txtCodiceArticolo->installEventFilter(this);
     ui->lblCodiceArticolo->setProperty("collegamento", true);
     ui->lblCodiceArticolo->installEventFilter(this);
-    campi().tastiFinestra([this](QKeyEvent *k) {
-        if (k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
-            return false;
-        conferma();
-        return true;
-    });
+    // The window sees Enter and Esc before its fields: a digits-only field would drop them.
+    tastiDopoIlControllo(false);
+    suEsc([this] { reject(); });
     connect(ui->cmbNumeroDocumento, &QComboBox::currentIndexChanged, this, [this] {
         listaCambiata(ui->cmbNumeroDocumento, ui->txtNumeroDocumento);
     });
@@ -131,13 +124,4 @@ bool frmFiltroODP::eventFilter(QObject *o, QEvent *e)
         return true;
     }
     return FinestraFiltro::eventFilter(o, e);
-}
-
-void frmFiltroODP::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    FinestraFiltro::keyPressEvent(e);
 }

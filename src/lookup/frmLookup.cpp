@@ -19,7 +19,7 @@ constexpr int TwipPerPixel = 15;
 } // namespace
 
 frmLookup::frmLookup(ArchivioRicerca &archivio, QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmLookup>())
     , m_archivio(archivio)
 {
@@ -27,11 +27,12 @@ frmLookup::frmLookup(ArchivioRicerca &archivio, QWidget *parent)
     resize(7635 / TwipPerPixel, 6765 / TwipPerPixel);
     ui->txtSQL->setBackgroundRole(QPalette::Button);
     ui->txtSQL->installEventFilter(this);
+    // Enter takes the row, Esc leaves, from the grid and the query text alike.
+    suInvio([this] { Esegui_Comando_Form(QStringLiteral("OK")); }, false);
     auto *griglia = ui->vsGriglia;
     griglia->verticalHeader()->setDefaultSectionSize(griglia->fontMetrics().height() + 6);
     // Columns are sized on the rows a user sees first, not on every row read.
     griglia->horizontalHeader()->setResizeContentsPrecision(40);
-    griglia->installEventFilter(this);
     m_modello = new ModelloRicerca(m_archivio, this);
     griglia->setModel(m_modello);
     MsgBar({});
@@ -179,28 +180,6 @@ bool frmLookup::eventFilter(QObject *o, QEvent *e)
             }
             return false;
         }
-        // Keys reach the window before its controls.
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Esegui_Comando_Form(QStringLiteral("OK"));
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            done(QDialog::Rejected);
-            return true;
-        }
     }
-    return QDialog::eventFilter(o, e);
-}
-
-void frmLookup::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Esegui_Comando_Form(QStringLiteral("OK"));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        done(QDialog::Rejected);
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    return DialogoBase::eventFilter(o, e);
 }

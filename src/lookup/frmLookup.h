@@ -2,7 +2,7 @@
 
 #include "lookup/IstruzioneRicerca.h"
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class frmLookup;
 // header, chosen with Enter, double click or OK; Esc closes without a choice; the filter tool
 // asks the lookup for its filter window again. Column widths are saved per workstation and
 // per lookup title.
-class frmLookup final : public QDialog
+class frmLookup final : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -43,7 +43,6 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QString nomeLarghezza(int colonna) const;

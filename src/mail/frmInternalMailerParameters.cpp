@@ -9,12 +9,13 @@
 #include <QKeyEvent>
 
 frmInternalMailerParameters::frmInternalMailerParameters(DatabaseAzienda &db, bool pec, QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmInternalMailerParameters>())
     , m_db(db)
     , m_pec(pec)
 {
     ui->setupUi(this);
+    tastiDopoIlControllo();
     if (pec) {
         setObjectName(QStringLiteral("frmInternalMailerParametersPEC"));
         setWindowTitle(QStringLiteral("Parametri Internal Mail Sender PEC"));
@@ -109,7 +110,7 @@ bool frmInternalMailerParameters::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    return QDialog::eventFilter(o, e);
+    return DialogoBase::eventFilter(o, e);
 }
 
 void frmInternalMailerParameters::closeEvent(QCloseEvent *e)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class DatabaseAzienda;
 class QCheckBox;
 
 // The mail settings of this workstation, for ordinary mail or (pec) for certified mail.
-class frmInternalMailerParameters : public QDialog
+class frmInternalMailerParameters : public DialogoBase
 {
     Q_OBJECT
 public:

@@ -42,7 +42,7 @@ std::function<QString(QWidget *, const QString &, int)> &frmMessaggioEmail::scel
 }
 
 frmMessaggioEmail::frmMessaggioEmail(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmMessaggioEmail>())
 {
     ui->setupUi(this);
@@ -56,6 +56,13 @@ frmMessaggioEmail::frmMessaggioEmail(QWidget *parent)
     ImpostaScorciatoieMenu(m_barra);
     connect(invia, &QAction::triggered, this, &frmMessaggioEmail::Elabora);
     connect(esci, &QAction::triggered, this, &QWidget::close);
+    // Enter sends, except in the text of the message, where it starts a new line.
+    tastiDopoIlControllo();
+    suInvio([this, invia] {
+        if (focusWidget() != ui->txtMessaggio)
+            invia->trigger();
+    });
+    suEsc([this] { close(); });
 
     connect(ui->txtOggetto, &QLineEdit::textChanged, this, [this](const QString &t) {
         setWindowTitle(t.isEmpty() ? QStringLiteral("Nuovo messaggio") : t);
@@ -279,20 +286,5 @@ bool frmMessaggioEmail::eventFilter(QObject *o, QEvent *e)
         ColoriCampo::impostaSfondo(t, ColoriCampo::evidenziato());
     else if (t && e->type() == QEvent::FocusOut)
         ColoriCampo::impostaSfondo(t, ColoriCampo::normale());
-    return QDialog::eventFilter(o, e);
-}
-
-void frmMessaggioEmail::keyPressEvent(QKeyEvent *e)
-{
-    // Enter sends, except in the text of the message, where it starts a new line.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() != ui->txtMessaggio) {
-        if (QAction *a = strumentoPerNome(m_barra, QStringLiteral("mnuInvia")))
-            a->trigger();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    return DialogoBase::eventFilter(o, e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ class QListWidget;
 // The mail composer: every e-mail of the program goes through InviaMessaggio, which picks the
 // mail path; the window itself collects recipients, subject, text and attachments and sends
 // one message to each recipient.
-class frmMessaggioEmail : public QDialog
+class frmMessaggioEmail : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -59,7 +59,6 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void aggiungiDestinatario();

@@ -36,7 +36,7 @@ QString seiCifre(const QString &t)
 } // namespace
 
 frmSelezioni::frmSelezioni(frmMessaggioEmail &Form_Padre, QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmSelezioni>())
     , m_padre(Form_Padre)
     , m_motore(Sessione::corrente().database())
@@ -54,6 +54,10 @@ frmSelezioni::frmSelezioni(frmMessaggioEmail &Form_Padre, QWidget *parent)
             Elabora();
     });
     connect(esci, &QAction::triggered, this, &QWidget::close);
+    // Enter checks the field it is typed in; the list is filled by Ok only.
+    tastiDopoIlControllo();
+    suInvio([this] { (void) convalidaFuoco(); });
+    suEsc([this] { close(); });
 
     const auto db = [] { return Sessione::corrente().database().parametri(); };
     const QString tipo = sorgente() == SelezioneDestinatari::Clienti     ? QStringLiteral("C")
@@ -298,18 +302,5 @@ bool frmSelezioni::eventFilter(QObject *o, QEvent *e)
         if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason && isVisible())
             (void) convalida(t);
     }
-    return QDialog::eventFilter(o, e);
-}
-
-void frmSelezioni::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        (void) convalidaFuoco();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    return DialogoBase::eventFilter(o, e);
 }

@@ -2,7 +2,7 @@
 
 #include "mail/SelezioneDestinatari.h"
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class frmMessaggioEmail;
 
 // Fills the composer's recipient list from customers, suppliers or other parties by the
 // filters typed; each selection adds its entries after the existing ones.
-class frmSelezioni : public QDialog
+class frmSelezioni : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     SelezioneDestinatari::Sorgente sorgente() const;

@@ -134,10 +134,6 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
             cerca(static_cast<QLineEdit *>(f), f == ui->txtCodAgente);
             return true;
         }
-        if (e->key() == Qt::Key_Escape && mod == Qt::NoModifier) {
-            strumento(QStringLiteral("mnuEsci"))->trigger();
-            return true;
-        }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier
             && !ui->txtCodAgente->isEnabled()) {
             if (ValidateControls())

@@ -79,10 +79,19 @@ frmVelografAnteprima::frmVelografAnteprima(QWidget *parent)
 }
 
 frmVelografAnteprima::frmVelografAnteprima(QWidget *parent, bool report)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , m_report(report)
 {
     preparaTemaIcone();
+    // The zoom and page boxes keep Enter for themselves.
+    tastiDopoIlControllo();
+    suInvio([this] { Stampa(); }, false);
+    suEsc([this] {
+        m_daScaricare = true;
+        done(QDialog::Rejected);
+        if (g_istanza == this && !isModal())
+            scarica();
+    });
 }
 
 void frmVelografAnteprima::collegaControlli(const Controlli &c)
@@ -330,24 +339,6 @@ void frmVelografAnteprima::closeEvent(QCloseEvent *e)
     done(QDialog::Rejected);
 }
 
-void frmVelografAnteprima::keyPressEvent(QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        m_daScaricare = true;
-        done(QDialog::Rejected);
-        if (g_istanza == this && !isModal())
-            scarica();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Stampa();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
-}
-
 bool frmVelografAnteprima::eventFilter(QObject *o, QEvent *e)
 {
     // Enter commits the box it is typed in; it does not print from there.
@@ -376,5 +367,5 @@ bool frmVelografAnteprima::eventFilter(QObject *o, QEvent *e)
         avvisi().beep();
         return true;
     }
-    return QDialog::eventFilter(o, e);
+    return DialogoBase::eventFilter(o, e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 #include <optional>
@@ -15,7 +15,7 @@ class VistaPagine;
 // "Anteprima di stampa": the one shared window that shows the drawn document, pages through
 // it, zooms and prints. Closing it with the close box or "Chiudi" only hides it, so the
 // document stays; Esc and the print object's release unload it.
-class frmVelografAnteprima : public QDialog
+class frmVelografAnteprima : public DialogoBase
 {
     Q_OBJECT
 
@@ -68,7 +68,6 @@ protected:
                           f.mnuChiudi});
     }
     void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -67,7 +67,7 @@ std::function<void(bool)> &frmVelografDestinazioneStampa::apriParametriMailer()
 }
 
 frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmVelografDestinazioneStampa>())
 {
     preparaTemaIcone();
@@ -127,25 +127,19 @@ frmVelografDestinazioneStampa::frmVelografDestinazioneStampa(QWidget *parent)
         chiudiCon(-2);
     });
     // Focus look and digits only in the copies box; its validation takes the number.
-    auto *campi = new GestoreCampi(this);
-    campi->aggiungi(txtCopie, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    campi->validazione(txtCopie, [this] {
+    m_campi->aggiungi(txtCopie, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
+    m_campi->validazione(txtCopie, [this] {
         leggiCopie();
         return true;
     });
     // Enter confirms and Esc cancels from any control, the copies box included.
-    campi->tastiFinestra([this](QKeyEvent *k) {
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    suInvio(
+        [this] {
             leggiCopie();
             Ok();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            chiudiCon(0);
-            return true;
-        }
-        return false;
-    });
+        },
+        false);
+    suEsc([this] { chiudiCon(0); });
     connect(vscCopie, &QScrollBar::valueChanged, this, [this](int v) {
         if (v > 0)
             txtCopie->setText(QString::number(v));
@@ -469,29 +463,13 @@ void frmVelografDestinazioneStampa::showEvent(QShowEvent *e)
             if (optTipoStampa[i]->isChecked())
                 cliccaOpzione(i);
     }
-    QDialog::showEvent(e);
-}
-
-void frmVelografDestinazioneStampa::keyPressEvent(QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        leggiCopie();
-        Ok();
-        return;
-    case Qt::Key_Escape:
-        chiudiCon(0);
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
+    DialogoBase::showEvent(e);
 }
 
 void frmVelografDestinazioneStampa::closeEvent(QCloseEvent *e)
 {
     leggiCopie();
-    QDialog::closeEvent(e);
+    DialogoBase::closeEvent(e);
 }
 
 bool frmVelografDestinazioneStampa::eventFilter(QObject *o, QEvent *e)
@@ -504,5 +482,5 @@ bool frmVelografDestinazioneStampa::eventFilter(QObject *o, QEvent *e)
             }
     if (o == vscCopie && e->type() == QEvent::FocusOut)
         leggiCopie();
-    return QDialog::eventFilter(o, e);
+    return DialogoBase::eventFilter(o, e);
 }

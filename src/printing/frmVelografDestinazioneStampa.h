@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class frmVelografDestinazioneStampa;
 // "Scelta destinazione di stampa": where a print goes, how many copies, how an e-mail is
 // sent and whether the generated file is opened; asks the file name of the file destinations.
 // It draws and sends nothing: the print object fills it, shows it and reads it back.
-class frmVelografDestinazioneStampa : public QDialog
+class frmVelografDestinazioneStampa : public DialogoBase
 {
     Q_OBJECT
 
@@ -108,7 +108,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

@@ -10,6 +10,7 @@
 #include "core/FunzioniCampo.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/ui/EscChiude.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -209,12 +210,9 @@ frmAzienda::frmAzienda(QWidget *parent)
                 (void) Ok();
             return true;
         }
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-            chiudi();
-            return true;
-        }
         return false;
     });
+    escChiude(this, [this] { chiudi(); });
     ui->lblNazione->installEventFilter(this);
 
     connect(salva, &QAction::triggered, this, [this] {

@@ -8,6 +8,7 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/EscChiude.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "printing/clsVelograf.h"
@@ -68,12 +69,9 @@ frmLogo::frmLogo(QWidget *parent)
                 Ok();
             return true;
         }
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-            chiudi();
-            return true;
-        }
         return false;
     });
+    escChiude(this, [this] { chiudi(); });
     connect(ui->chkAdatta, &QCheckBox::toggled, this, [this] { mostraImmagine(); });
     connect(ok, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())

@@ -15,6 +15,7 @@
 #include "core/Sessione.h"
 #include "core/db/Schema.h"
 #include "core/ricerche/RicercheContabili.h"
+#include "core/ui/EscChiude.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -295,6 +296,7 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         else
             close();
     });
+    escChiude(this, [esci] { esci->trigger(); });
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (!ora || !isAncestorOf(ora))
@@ -1140,10 +1142,6 @@ bool frmParAzienda::tastoFinestra(QKeyEvent *e)
     if (auto *box = qobject_cast<QLabel *>(focus);
         box && m_colori.contains(box) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         scegliColore(box);
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape && mod == Qt::NoModifier) {
-        strumento(QStringLiteral("mnuEsci"))->trigger();
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {

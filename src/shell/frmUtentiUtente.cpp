@@ -69,7 +69,7 @@ public:
 } // namespace
 
 frmUtentiUtente::frmUtentiUtente(DatabaseAzienda &db, QWidget *parent)
-    : QDialog(parent)
+    : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmUtentiUtente>())
     , m_db(db)
 {
@@ -78,6 +78,13 @@ frmUtentiUtente::frmUtentiUtente(DatabaseAzienda &db, QWidget *parent)
     m_pwd = ui->txtPwd;
     m_conferma = ui->txtConfermaPwd;
     m_voci = ui->vsVoci;
+    // A cell being edited keeps Esc and Enter for itself.
+    tastiDopoIlControllo();
+    suInvio([this] {
+        if (!cellaInModifica())
+            Ok();
+    });
+    suEsc([this] { close(); });
 
     // A dialog's command bar: Designer lays tool bars out in main windows only.
     m_barra = new QToolBar(this);
@@ -257,19 +264,6 @@ bool frmUtentiUtente::Salva_Record()
         m_modificato = false;
     avvisi().cursoreAttesa(false);
     return ok;
-}
-
-void frmUtentiUtente::keyPressEvent(QKeyEvent *e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !cellaInModifica()) {
-        Ok();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void frmUtentiUtente::closeEvent(QCloseEvent *e)

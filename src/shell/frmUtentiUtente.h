@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/ui/DialogoBase.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class frmUtentiUtente;
 // The user editor: name, password and its confirmation, and for the supervisor the grid of the
 // user's rights on every tool of the command bar. A stored password is never shown: for an
 // existing user the password fields start empty and, left empty, keep the password.
-class frmUtentiUtente : public QDialog
+class frmUtentiUtente : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -48,7 +48,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void impostaTutti(const QString &stato);

@@ -4,6 +4,12 @@
 
 #include "items/frmAzzeraListini.h"
 #include "items/frmGenerazioneListini.h"
+#include "items/frmStampaArticoli.h"
+#include "items/frmStampaCodAgg.h"
+#include "items/frmStampaContabile.h"
+#include "items/frmStampaContratti.h"
+#include "items/frmStampaListini.h"
+#include "items/frmStampaUP.h"
 #include "items/frmVariazioneListini.h"
 
 #include <QApplication>
@@ -12,7 +18,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +159,33 @@ TEST_P(FinestreElaborazioniListini, VariazioneConIValoriPredefiniti)
               QStringLiteral("Elaborazione completata con successo!\r\nPrezzi di listino variati n. 1."));
     EXPECT_EQ(avvisi.voci.at(1).icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(prezzo("01"), QStringLiteral("11|10|5"));
+}
+
+// Esc in the batch and print windows leaves from the field with the focus, running nothing.
+TEST_P(FinestreElaborazioniListini, EscEsceDaOgniFinestraSenzaEseguire)
+{
+    const std::vector<std::pair<const char *, std::function<QDialog *()>>> finestre{
+        {"azzera", [this] { return apri<frmAzzeraListini>(); }},
+        {"genera", [this] { return apri<frmGenerazioneListini>(); }},
+        {"varia", [this] { return apri<frmVariazioneListini>(); }},
+        {"stampa listini", [this] { return apri<frmStampaListini>(); }},
+        {"stampa articoli", [this] { return apri<frmStampaArticoli>(); }},
+        {"stampa codici aggiuntivi", [this] { return apri<frmStampaCodAgg>(); }},
+        {"stampa contabile", [this] { return apri<frmStampaContabile>(); }},
+        {"stampa contratti", [this] { return apri<frmStampaContratti>(); }},
+        {"stampa UP", [this] { return apri<frmStampaUP>(); }},
+    };
+    for (const auto &[nome, crea] : finestre) {
+        QDialog *w = crea();
+        QWidget *fuoco = w->focusWidget();
+        ASSERT_NE(fuoco, nullptr) << nome;
+        QTest::keyClick(fuoco, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << nome;
+        EXPECT_EQ(w->result(), QDialog::Rejected) << nome;
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << nome << ": " << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        avvisi.azzera();
+    }
+    EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreElaborazioniListini);

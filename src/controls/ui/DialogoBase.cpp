@@ -10,14 +10,18 @@ DialogoBase::DialogoBase(QWidget *parent)
     : QDialog(parent)
     , m_campi(new GestoreCampi(this))
 {
-    m_campi->tastiFinestra([this](QKeyEvent *e) { return tasto(e); });
+    m_campi->tastiFinestra([this](QKeyEvent *e) { return m_dopo ? m_altri && m_altri(e) : tasto(e); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (!ora || !isAncestorOf(ora))
             return;
         for (QWidget *w = ora; w && w != this; w = w->parentWidget())
             if (!w->statusTip().isEmpty()) {
-                MessaggioBarraStato(w->statusTip());
-                m_suggerito = true;
+                if (m_suggerisci) {
+                    m_suggerisci(w->statusTip());
+                } else {
+                    MessaggioBarraStato(w->statusTip());
+                    m_suggerito = true;
+                }
                 return;
             }
     });
@@ -43,7 +47,7 @@ bool DialogoBase::tasto(QKeyEvent *e)
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_invio) {
-        if (m_campi->validaCampoAttivo())
+        if (!m_verificaInvio || m_campi->validaCampoAttivo())
             m_invio();
         return true;
     }
@@ -52,7 +56,7 @@ bool DialogoBase::tasto(QKeyEvent *e)
 
 void DialogoBase::keyPressEvent(QKeyEvent *e)
 {
-    // Keys that reach the dialog itself (no control has the focus).
+    // Keys that reach the dialog itself (no control has the focus, or the control left them).
     if (!tasto(e))
         QDialog::keyPressEvent(e);
 }

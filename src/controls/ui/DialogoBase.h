@@ -20,12 +20,23 @@ protected:
     explicit DialogoBase(QWidget *parent = nullptr);
     ~DialogoBase() override;
 
-    // The action of Enter; without one Enter does what the dialog's controls do with it.
-    void suInvio(std::function<void()> f) { m_invio = std::move(f); }
+    // The action of Enter; without one Enter does what the dialog's controls do with it. With
+    // `verificaCampo` false the action runs without checking the field first (it checks itself).
+    void suInvio(std::function<void()> f, bool verificaCampo = true)
+    {
+        m_invio = std::move(f);
+        m_verificaInvio = verificaCampo;
+    }
     void suEsc(std::function<void()> f) { m_esc = std::move(f); }
     // The dialog's own keys (F4 on a code, Enter that only moves on), seen before Esc and Enter;
     // true when taken.
     void altriTasti(std::function<bool(QKeyEvent *)> f) { m_altri = std::move(f); }
+    // Esc and Enter only once the focused control has left them, as a plain dialog sees them: a
+    // dialog whose controls take these keys themselves (a cell being edited, a text taking Enter).
+    void tastiDopoIlControllo(bool dopo = true) { m_dopo = dopo; }
+    // Where the focused control's status text goes, in place of the program's status band (a
+    // dialog with a message line of its own).
+    void suggerimentiIn(std::function<void(const QString &)> f) { m_suggerisci = std::move(f); }
 
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
@@ -38,5 +49,8 @@ private:
     std::function<void()> m_invio;
     std::function<void()> m_esc;
     std::function<bool(QKeyEvent *)> m_altri;
+    std::function<void(const QString &)> m_suggerisci;
+    bool m_verificaInvio = true;
+    bool m_dopo = false;
     bool m_suggerito = false;
 };

@@ -285,20 +285,6 @@ void CampiListini::comandi(QPushButton *elabora, QPushButton *esci, std::functio
     elabora->setAutoDefault(false);
     esci->setAutoDefault(false);
     esci->setToolTip(QStringLiteral("Chiude il form"));
-    m_campi.tastiFinestra([this, azione](QKeyEvent *e) {
-        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
-            return false;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (m_campi.validaCampoAttivo())
-                azione();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            m_finestra->reject();
-            return true;
-        }
-        return false;
-    });
     connect(elabora, &QPushButton::clicked, m_finestra, [this, azione] {
         if (m_campi.validaCampoAttivo())
             azione();

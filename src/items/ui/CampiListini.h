@@ -19,8 +19,8 @@ class QStatusBar;
 
 // The fields the price-list batch windows share: item codes, merchandise group and subgroup,
 // supplier and list numbers, each with its lookup on F4, its check on leaving and its
-// description; the choice lists of the variation rules; Enter runs, Esc closes; and the run
-// itself under a progress window with a cancel button.
+// description; the choice lists of the variation rules; the two buttons; and the run itself
+// under a progress window with a cancel button. Enter and Esc are the dialog base's.
 class CampiListini : public QObject
 {
 public:
@@ -50,8 +50,7 @@ public:
     void gruppo(QLineEdit *gruppo, QLineEdit *descrizione, QLineEdit *sottogruppo, QLineEdit *desSottogruppo);
     void fornitore(QLineEdit *codice, QLineEdit *ragioneSociale);
     void listino(QLineEdit *numero, QLineEdit *descrizione);
-    // Enter (after the focused field's check) and the run button call `elabora`; Esc and the
-    // exit button close.
+    // The run button calls `azione` after the focused field's check; the exit button closes.
     void comandi(QPushButton *elabora, QPushButton *esci, std::function<void()> azione);
 
     // The variation choice lists: the first `variazioni` kinds, the treatments and the

@@ -39,24 +39,6 @@ void CollegaCodiceArticoloStampa(GestoreCampi &campi, QLineEdit *codice, QLineEd
     });
 }
 
-void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::function<void()> &stampa)
-{
-    campi.tastiFinestra([finestra, &campi, stampa](QKeyEvent *e) {
-        if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
-            return false;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (campi.validaCampoAttivo())
-                stampa();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            finestra->reject();
-            return true;
-        }
-        return false;
-    });
-}
-
 bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo)
 {
     const QString d = da->text().trimmed(), f = a->text().trimmed();
@@ -84,7 +66,6 @@ void CollegaIntervalloArticoliStampa(QDialog *finestra,
     esci->setAutoDefault(false);
     CollegaCodiceArticoloStampa(campi, daCodice, daDescrizione, true);
     CollegaCodiceArticoloStampa(campi, aCodice, aDescrizione, false);
-    CollegaTastiStampa(finestra, campi, azione);
     QObject::connect(stampa, &QPushButton::clicked, finestra, [&campi, azione] {
         if (campi.validaCampoAttivo())
             azione();

@@ -13,12 +13,11 @@ class QPushButton;
 
 // The item range of the item prints: F4 opens the item lookup, leaving a field converts a
 // barcode and shows the item's description (a code that is no item beeps, for the from-code,
-// and is kept as a bound); Enter prints, Esc closes.
+// and is kept as a bound). Enter and Esc are the dialog base's.
 void CollegaCodiceArticoloStampa(GestoreCampi &campi, QLineEdit *codice, QLineEdit *descrizione, bool beepSeManca);
-void CollegaTastiStampa(QDialog *finestra, GestoreCampi &campi, const std::function<void()> &stampa);
 // False, after telling the user, when the to-code comes before the from-code.
 bool IntervalloArticoliValido(QLineEdit *da, QLineEdit *a, const QString &titolo);
-// The whole wiring of an item-range print window: both code fields, the keys and the two buttons.
+// The whole wiring of an item-range print window: both code fields and the two buttons.
 void CollegaIntervalloArticoliStampa(QDialog *finestra,
                                      GestoreCampi &campi,
                                      QLineEdit *daCodice,

@@ -4,15 +4,18 @@
 #include "core/ui/ControlliForm.h"
 #include "lookup/ui/ControlliRicerca.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
 FinestraFiltro::FinestraFiltro(QWidget *parent)
-    : QDialog(parent)
-    , m_campi(new GestoreCampi(this))
+    : DialogoBase(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Keys the fields leave: conferma checks the fields itself where it needs them checked.
+    tastiDopoIlControllo();
+    suInvio([this] { conferma(); }, false);
+    suEsc([] {});
+    suggerimentiIn([this](const QString &testo) { messaggio(testo); });
 }
 
 void FinestraFiltro::suggerimento(QWidget *campo, const QString &testo)
@@ -33,15 +36,4 @@ void FinestraFiltro::completa()
     ImpostaControlliForm(this, 315);
     adjustSize();
     CentraForm(this);
-}
-
-void FinestraFiltro::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        conferma();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }

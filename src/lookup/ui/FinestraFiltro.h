@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QDialog>
-
-class GestoreCampi;
-class QKeyEvent;
+#include "controls/ui/DialogoBase.h"
 
 // The base of the lookups' filter windows: a fixed-size dialog whose fields show their hint in
 // the message line (lblMessaggi) when they take the focus; Enter confirms, Esc does nothing
 // (the window closes by OK or its close box only, which confirms nothing).
-class FinestraFiltro : public QDialog
+class FinestraFiltro : public DialogoBase
 {
     Q_OBJECT
 public:
@@ -22,9 +19,4 @@ protected:
     // The last step of the constructor: field heights and link-looking labels, size, centring.
     void completa();
     virtual void conferma() = 0;
-
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    GestoreCampi *m_campi;
 };

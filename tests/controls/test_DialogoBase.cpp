@@ -27,7 +27,8 @@ public:
         suggerito->setStatusTip(QStringLiteral(" Digitare il codice"));
         griglia = new QTableWidget(1, 1, this);
         griglia->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
-        for (QWidget *w : {static_cast<QWidget *>(rifiuta), static_cast<QWidget *>(suggerito), static_cast<QWidget *>(griglia)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(rifiuta), static_cast<QWidget *>(suggerito), static_cast<QWidget *>(griglia)})
             l->addWidget(w);
         m_campi->aggiungi(rifiuta);
         m_campi->validazione(rifiuta, [this] { return rifiuta->text() != QLatin1String("no"); });

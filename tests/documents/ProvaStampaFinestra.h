@@ -157,6 +157,25 @@ protected:
         return w;
     }
 
+    // The print command's tool, as the user clicks it.
+    void stampa(frmDocumentiVendita *w)
+    {
+        ASSERT_TRUE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
+        w->strumento(QStringLiteral("mnuStampa"))->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // After its print the form keeps the document (`tenuto`), or is cleared for the next one
+    // with the focus on the series.
+    void controllaModulo(frmDocumentiVendita *w, bool tenuto)
+    {
+        EXPECT_EQ(w->inStatoDati(), tenuto);
+        EXPECT_EQ(w->documento().righe().size(), tenuto ? 1 : 0);
+        if (!tenuto) {
+            EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
+        }
+    }
+
     // The file delivered: the one named, or the previewed document written as one (empty when
     // nothing was previewed).
     QString fileConsegnato()

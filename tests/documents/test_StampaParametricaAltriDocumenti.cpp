@@ -85,13 +85,6 @@ protected:
         return ProvaStampaFinestra::digitato(tipo, {controparte, QStringLiteral("3"), QStringLiteral("10"), true, true});
     }
 
-    void stampa(frmDocumentiVendita *w)
-    {
-        ASSERT_TRUE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
-        w->strumento(QStringLiteral("mnuStampa"))->trigger();
-        QCoreApplication::processEvents();
-    }
-
     // "@name value" lines of what was delivered (the PDF file, or the previewed document written
     // as one): the value trimmed, empty when nothing was printed beside the name.
     QMap<QString, QString> consegnati()
@@ -183,11 +176,7 @@ TEST_P(StampaParametricaAltriDocumentiTest, OgniTipoSulSuoLayoutEDestinazione)
         EXPECT_EQ(letti.value(QStringLiteral("TotaleQuantità")), QStringLiteral("3,000"));
         EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
 
-        EXPECT_EQ(w->inStatoDati(), c.tenuto);
-        EXPECT_EQ(w->documento().righe().size(), c.tenuto ? 1 : 0);
-        if (!c.tenuto) {
-            EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
-        }
+        controllaModulo(w, c.tenuto);
         delete w;
     }
 }

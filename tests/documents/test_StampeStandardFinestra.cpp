@@ -41,13 +41,6 @@ protected:
         return ProvaStampaFinestra::digitato(tipo, {controparte, QStringLiteral("3"), QStringLiteral("10"), true, true});
     }
 
-    void stampa(frmDocumentiVendita *w)
-    {
-        ASSERT_TRUE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
-        w->strumento(QStringLiteral("mnuStampa"))->trigger();
-        QCoreApplication::processEvents();
-    }
-
     // The text of what was delivered: the PDF file, or the previewed document written as one.
     QString testoConsegnato()
     {
@@ -138,11 +131,7 @@ TEST_P(StampeStandardFinestraTest, OgniTipoFoglioEDestinazione)
                   !bianco);
         avvisi.azzera();
 
-        EXPECT_EQ(w->inStatoDati(), c.tenuto);
-        EXPECT_EQ(w->documento().righe().size(), c.tenuto ? 1 : 0);
-        if (!c.tenuto) {
-            EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
-        }
+        controllaModulo(w, c.tenuto);
         delete w;
     }
 }

@@ -124,21 +124,19 @@ bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valo
     return false;
 }
 
-bool riempiArticoliBench(DatabaseAzienda &db, int n)
+bool riempiArticoliBench(DatabaseAzienda &db, int n, QString (*codice)(int))
 {
-    return riempi(db,
-                  QStringLiteral("Anagrafica Articoli"),
-                  {QStringLiteral("Codice Articolo"),
-                   QStringLiteral("Descrizione Articolo"),
-                   QStringLiteral("Unità di Misura"),
-                   QStringLiteral("Codice IVA")},
-                  n,
-                  [](int i) -> QVariantList {
-                      return {codiceArticoloBench(i),
-                              QStringLiteral("Articolo %1").arg(i),
-                              QStringLiteral("PZ"),
-                              QStringLiteral("022")};
-                  });
+    return riempi(
+        db,
+        QStringLiteral("Anagrafica Articoli"),
+        {QStringLiteral("Codice Articolo"),
+         QStringLiteral("Descrizione Articolo"),
+         QStringLiteral("Unità di Misura"),
+         QStringLiteral("Codice IVA")},
+        n,
+        [codice](int i) -> QVariantList {
+            return {codice(i), QStringLiteral("Articolo %1").arg(i), QStringLiteral("PZ"), QStringLiteral("022")};
+        });
 }
 
 bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli)
@@ -199,6 +197,14 @@ bool apriNellaSessione(const AziendaBench &a)
     s.consegna.RicercaInCorso = false;
     s.consegna.CaricamentoRecordInCorso = false;
     return true;
+}
+
+void impostaSessioneDocumenti()
+{
+    Sessione &s = Sessione::corrente();
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.DecimaliPrezziValutaConto = 2;
+    s.azienda.MovimentaPerLotti = false;
 }
 
 void chiudiSessioneBench()

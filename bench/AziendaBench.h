@@ -52,8 +52,10 @@ bool riempi(DatabaseAzienda &db,
 // A statement on the company, bound to `valori`; false after the reason on stderr.
 bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {});
 
-// Items 1..n of a bench company: code ART0001..., unit "PZ", VAT "022".
-bool riempiArticoliBench(DatabaseAzienda &db, int n);
+// The code of item i of the document company (ART0001...).
+QString codiceArticoloBench(int i);
+// Items 1..n of a bench company: code `codice(i)`, description "Articolo i", unit "PZ", VAT "022".
+bool riempiArticoliBench(DatabaseAzienda &db, int n, QString (*codice)(int) = codiceArticoloBench);
 
 // The company the document and movement benchmarks work in: the company row (invoice causal
 // "001", standard VAT "022", deposit "000001"), VAT "022" at 22 %, the causal "001" that unloads
@@ -63,8 +65,6 @@ bool preparaAziendaDocumenti(DatabaseAzienda &db, int articoli);
 // That company as the invoice prints find it: the firm named "Ditta Esempio Srl", the customer
 // with an address in Bologna.
 bool preparaAziendaStampe(DatabaseAzienda &db, int articoli);
-// The code of item i of that company.
-QString codiceArticoloBench(int i);
 
 // A statement prepared once by hand, forward only, for the raw rates the functions are
 // measured against.
@@ -122,6 +122,10 @@ A *aziendaUnaVolta(std::unique_ptr<A> &a, MotoreDb motore, const QString &nome, 
     a->pronta = true;
     return a.get();
 }
+
+// The session's company as the document benches work in it: amounts and prices with two
+// decimals, no lots.
+void impostaSessioneDocumenti();
 
 // The session's connection closed, before the companies' databases are dropped.
 void chiudiSessioneBench();

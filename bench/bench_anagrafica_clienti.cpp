@@ -30,56 +30,52 @@ std::unique_ptr<Azienda> g_aziende[2];
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (!a) {
-        a = std::make_unique<Azienda>();
-        if (!a->crea(motore, QStringLiteral("corvella_bench_clienti")))
-            return nullptr;
-        DatabaseAzienda &db = *a->db;
-        const bool ok = db.esegui(
-                            QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
-                                           "VALUES ('IT', 'Italia')"))
-                        && db.esegui(QStringLiteral(
-                            "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
-                            "VALUES ('001', 'Rimessa diretta')"))
-                        && riempi(db,
-                                  QStringLiteral("Anagrafica Clienti"),
-                                  {QStringLiteral("Codice Cliente"),
-                                   QStringLiteral("Ragione Sociale"),
-                                   QStringLiteral("Indirizzo"),
-                                   QStringLiteral("Località"),
-                                   QStringLiteral("Partita Iva"),
-                                   QStringLiteral("Codice Nazione"),
-                                   QStringLiteral("Codice Pagamento"),
-                                   QStringLiteral("Codice Zona")},
-                                  Clienti,
-                                  [](int i) -> QVariantList {
-                                      return {codiceCliente(i),
-                                              QStringLiteral("Cliente di prova %1 Srl").arg(i),
-                                              QStringLiteral("Via Roma %1").arg(i % 300),
-                                              QStringLiteral("Bologna"),
-                                              QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')),
-                                              QStringLiteral("IT"),
-                                              QStringLiteral("001"),
-                                              QStringLiteral("ND")};
-                                  });
-        if (!ok)
-            return nullptr;
-        a->analizza();
-        QRandomGenerator caso(20261214);
-        for (int i = 0; i < 50; ++i)
-            a->codici << codiceCliente(1 + int(caso.bounded(Clienti)));
-        a->pronta = true;
-    }
-    if (!a->pronta)
+    Azienda *azienda
+        = aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_clienti"), [](Azienda &a) {
+              DatabaseAzienda &db = *a.db;
+              const bool ok = db.esegui(QStringLiteral(
+                                  "INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\") "
+                                  "VALUES ('IT', 'Italia')"))
+                              && db.esegui(QStringLiteral(
+                                  "INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\") "
+                                  "VALUES ('001', 'Rimessa diretta')"))
+                              && riempi(db,
+                                        QStringLiteral("Anagrafica Clienti"),
+                                        {QStringLiteral("Codice Cliente"),
+                                         QStringLiteral("Ragione Sociale"),
+                                         QStringLiteral("Indirizzo"),
+                                         QStringLiteral("Località"),
+                                         QStringLiteral("Partita Iva"),
+                                         QStringLiteral("Codice Nazione"),
+                                         QStringLiteral("Codice Pagamento"),
+                                         QStringLiteral("Codice Zona")},
+                                        Clienti,
+                                        [](int i) -> QVariantList {
+                                            return {codiceCliente(i),
+                                                    QStringLiteral("Cliente di prova %1 Srl").arg(i),
+                                                    QStringLiteral("Via Roma %1").arg(i % 300),
+                                                    QStringLiteral("Bologna"),
+                                                    QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')),
+                                                    QStringLiteral("IT"),
+                                                    QStringLiteral("001"),
+                                                    QStringLiteral("ND")};
+                                        });
+              if (!ok)
+                  return false;
+              QRandomGenerator caso(20261214);
+              for (int i = 0; i < 50; ++i)
+                  a.codici << codiceCliente(1 + int(caso.bounded(Clienti)));
+              return true;
+          });
+    if (!azienda)
         return nullptr;
     // The session works on this company.
     Sessione &s = Sessione::corrente();
     s.database().chiudi();
-    if (!s.database().apri(a->parametri))
+    if (!s.database().apri(azienda->parametri))
         return nullptr;
     s.IdPostazione = QStringLiteral("BENCH");
-    return a.get();
+    return azienda;
 }
 
 void BM_AperturaClienteCaricato(benchmark::State &state)
@@ -127,8 +123,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

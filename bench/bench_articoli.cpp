@@ -41,76 +41,72 @@ bool g_sessioneAperta = false;
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (!a) {
-        a = std::make_unique<Azienda>();
-        if (!a->crea(motore, QStringLiteral("corvella_bench_art")))
-            return nullptr;
-        DatabaseAzienda &db = *a->db;
-        const bool ok = db.esegui(QStringLiteral(
-                            "INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
-                            "VALUES ('01', 'Ingrosso'), ('02', 'Dettaglio')"))
-                        && riempi(db,
-                                  QStringLiteral("Anagrafica Articoli"),
-                                  {QStringLiteral("Codice Articolo"),
-                                   QStringLiteral("Descrizione Articolo"),
-                                   QStringLiteral("Unità di Misura"),
-                                   QStringLiteral("Codice IVA"),
-                                   QStringLiteral("Codice Gruppo"),
-                                   QStringLiteral("Codice Fornitore 1")},
-                                  Articoli,
-                                  [](int i) -> QVariantList {
-                                      return {codiceArticolo(i),
-                                              QStringLiteral("Articolo di prova numero %1").arg(i),
-                                              QStringLiteral("NR"),
-                                              QStringLiteral("022"),
-                                              QStringLiteral("01"),
-                                              QStringLiteral("000001")};
-                                  })
-                        && riempi(db,
-                                  QStringLiteral("Prezzi Di Listino"),
-                                  {QStringLiteral("Codice Articolo"),
-                                   QStringLiteral("Numero Listino"),
-                                   QStringLiteral("prezzo"),
-                                   QStringLiteral("Sconto 1")},
-                                  Articoli * 2,
-                                  [](int i) -> QVariantList {
-                                      return {codiceArticolo((i + 1) / 2),
-                                              i % 2 ? QStringLiteral("01") : QStringLiteral("02"),
-                                              1.5 + i % 500,
-                                              5.0};
-                                  })
-                        && riempi(db,
-                                  QStringLiteral("Codici Aggiuntivi"),
-                                  {QStringLiteral("Codice Articolo"),
-                                   QStringLiteral("Numero rigo"),
-                                   QStringLiteral("Tipo Codice"),
-                                   QStringLiteral("Codice Aggiuntivo")},
-                                  Articoli,
-                                  [](int i) -> QVariantList {
-                                      return {codiceArticolo(i), 0, 5, barcode(i)};
-                                  });
-        if (!ok)
-            return nullptr;
-        a->analizza();
-        QRandomGenerator caso(20261214);
-        for (int i = 0; i < Campioni; ++i)
-            a->campioni << 1 + int(caso.bounded(Articoli));
-        a->pronta = true;
-    }
-    if (!a->pronta)
+    Azienda *azienda
+        = aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_art"), [](Azienda &a) {
+              DatabaseAzienda &db = *a.db;
+              const bool ok = db.esegui(QStringLiteral(
+                                  "INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
+                                  "VALUES ('01', 'Ingrosso'), ('02', 'Dettaglio')"))
+                              && riempi(db,
+                                        QStringLiteral("Anagrafica Articoli"),
+                                        {QStringLiteral("Codice Articolo"),
+                                         QStringLiteral("Descrizione Articolo"),
+                                         QStringLiteral("Unità di Misura"),
+                                         QStringLiteral("Codice IVA"),
+                                         QStringLiteral("Codice Gruppo"),
+                                         QStringLiteral("Codice Fornitore 1")},
+                                        Articoli,
+                                        [](int i) -> QVariantList {
+                                            return {codiceArticolo(i),
+                                                    QStringLiteral("Articolo di prova numero %1").arg(i),
+                                                    QStringLiteral("NR"),
+                                                    QStringLiteral("022"),
+                                                    QStringLiteral("01"),
+                                                    QStringLiteral("000001")};
+                                        })
+                              && riempi(db,
+                                        QStringLiteral("Prezzi Di Listino"),
+                                        {QStringLiteral("Codice Articolo"),
+                                         QStringLiteral("Numero Listino"),
+                                         QStringLiteral("prezzo"),
+                                         QStringLiteral("Sconto 1")},
+                                        Articoli * 2,
+                                        [](int i) -> QVariantList {
+                                            return {codiceArticolo((i + 1) / 2),
+                                                    i % 2 ? QStringLiteral("01") : QStringLiteral("02"),
+                                                    1.5 + i % 500,
+                                                    5.0};
+                                        })
+                              && riempi(db,
+                                        QStringLiteral("Codici Aggiuntivi"),
+                                        {QStringLiteral("Codice Articolo"),
+                                         QStringLiteral("Numero rigo"),
+                                         QStringLiteral("Tipo Codice"),
+                                         QStringLiteral("Codice Aggiuntivo")},
+                                        Articoli,
+                                        [](int i) -> QVariantList {
+                                            return {codiceArticolo(i), 0, 5, barcode(i)};
+                                        });
+              if (!ok)
+                  return false;
+              QRandomGenerator caso(20261214);
+              for (int i = 0; i < Campioni; ++i)
+                  a.campioni << 1 + int(caso.bounded(Articoli));
+              return true;
+          });
+    if (!azienda)
         return nullptr;
     // The windows work on the session's database.
     Sessione &s = Sessione::corrente();
     if (!g_sessioneAperta || g_aperta != motore) {
         s.database().chiudi();
-        if (!s.database().apri(a->parametri))
+        if (!s.database().apri(azienda->parametri))
             return nullptr;
         s.IdPostazione = QStringLiteral("BENCH");
         g_aperta = motore;
         g_sessioneAperta = true;
     }
-    return a.get();
+    return azienda;
 }
 
 // Opens the item window, types a code and moves to the description: the item is read,
@@ -180,10 +176,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegistraFinestreItems();
-    return eseguiBenchmark(argc, argv, [] {
-        // The session lets go of the company before its database is dropped.
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -39,11 +38,6 @@ QString codiceCliente(int i)
     return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-QString codiceArticolo(int i)
-{
-    return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 // DDT n (from 1) belongs to customer (n - 1) % Clienti + 1: each customer's DDT are spread.
 int clienteDdt(int n)
 {
@@ -51,49 +45,38 @@ int clienteDdt(int n)
 }
 
 std::unique_ptr<AziendaBench> g_aziende[2];
-std::map<std::string, double> g_tempi[2];
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
+MisureBench g_misure;
 
 AziendaBench *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_differite")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    s.IdPostazione = QStringLiteral("BENCH");
-    DatabaseAzienda &db = *a->db;
-    const QDate data(2026, 3, 5);
-    bool ok = esegui(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
-                                       "Standard\", \"Deposito\") VALUES ('006', '022', '000001')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
-                                       "VALUES ('022', 'Iva 22', 22)"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
-                                       "\"Tipo Pagamento\", \"Flag Inizio Scadenza\") VALUES ('001', 'Rimessa "
-                                       "diretta', 'RD', 'DF')"))
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_differite"), [](AziendaBench &a) {
+        impostaSessioneDocumenti();
+        Sessione::corrente().IdPostazione = QStringLiteral("BENCH");
+        DatabaseAzienda &db = *a.db;
+        const QDate data(2026, 3, 5);
+        bool ok
+            = eseguiSql(db, QStringLiteral("DELETE FROM \"Tabella Azienda\""))
+              && eseguiSql(db,
+                           QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Codice causale fatture\", \"Codice Iva "
+                                          "Standard\", \"Deposito\") VALUES ('006', '022', '000001')"))
+              && eseguiSql(db,
+                           QStringLiteral(
+                               "INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") "
+                               "VALUES ('022', 'Iva 22', 22)"))
+              && eseguiSql(db,
+                           QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
+                                          "\"Tipo Pagamento\", \"Flag Inizio Scadenza\") VALUES ('001', 'Rimessa "
+                                          "diretta', 'RD', 'DF')"))
               // The invoices' causal sells: the DDT moved the goods, the invoice the sold value.
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
-                                       "Causale\", \"controparte\", \"Funzionamento\", \"Valore Scarichi\") VALUES "
-                                       "('006', 'Fattura differita', 'C', 'N', '+')"))
-              && esegui(db,
-                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
-                                       "Causale\", \"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Tipo ddt\") "
-                                       "VALUES ('001', 'Vendita', 'C', 'N', '+', 1)"))
+              && eseguiSql(db,
+                           QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                          "Causale\", \"controparte\", \"Funzionamento\", \"Valore Scarichi\") VALUES "
+                                          "('006', 'Fattura differita', 'C', 'N', '+')"))
+              && eseguiSql(db,
+                           QStringLiteral(
+                               "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                               "Causale\", \"controparte\", \"Funzionamento\", \"Qta Scarichi\", \"Tipo ddt\") "
+                               "VALUES ('001', 'Vendita', 'C', 'N', '+', 1)"))
               && riempi(db,
                         QStringLiteral("Anagrafica Clienti"),
                         {QStringLiteral("Codice Cliente"),
@@ -104,19 +87,7 @@ AziendaBench *prepara(MotoreDb motore)
                         [](int i) -> QVariantList {
                             return {codiceCliente(i), QStringLiteral("Cliente %1").arg(i), QStringLiteral("001"), 0};
                         })
-              && riempi(db,
-                        QStringLiteral("Anagrafica Articoli"),
-                        {QStringLiteral("Codice Articolo"),
-                         QStringLiteral("Descrizione Articolo"),
-                         QStringLiteral("Unità di Misura"),
-                         QStringLiteral("Codice IVA")},
-                        Articoli,
-                        [](int i) -> QVariantList {
-                            return {codiceArticolo(i),
-                                    QStringLiteral("Articolo %1").arg(i),
-                                    QStringLiteral("PZ"),
-                                    QStringLiteral("022")};
-                        })
+              && riempiArticoliBench(db, Articoli)
               && riempi(db,
                         QStringLiteral("Documenti di trasporto"),
                         {QStringLiteral("Tipo documento"),
@@ -189,7 +160,7 @@ AziendaBench *prepara(MotoreDb motore)
                                     QStringLiteral("C"),
                                     codiceCliente(clienteDdt(n)),
                                     QStringLiteral("000001"),
-                                    codiceArticolo(articolo),
+                                    codiceArticoloBench(articolo),
                                     QStringLiteral("Articolo %1").arg(articolo),
                                     QStringLiteral("PZ"),
                                     quantita,
@@ -199,19 +170,12 @@ AziendaBench *prepara(MotoreDb motore)
                                     qint64(quantita * prezzo * 10000)};
                         })
               && ScriviRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QStringLiteral("1"));
-    if (!ok) {
-        fprintf(stderr, "set-up failed: %s\n", qPrintable(db.ultimoErrore().descrizione));
-        return nullptr;
-    }
-    a->analizza();
-    a->pronta = true;
-    return a.get();
-}
-
-void registra(benchmark::State &state, const char *nome, double ms)
-{
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][nome] = ms;
+        if (!ok) {
+            fprintf(stderr, "set-up failed: %s\n", qPrintable(db.ultimoErrore().descrizione));
+            return false;
+        }
+        return true;
+    });
 }
 
 // The plan a deferred-invoicing window writes: the customers' DDT in customer order, invoice k
@@ -267,8 +231,8 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
             fprintf(stderr, "%s\n", qPrintable(e.registro.mid(0, 10).join(u'\n')));
             return state.SkipWithError("not every invoice was saved");
         }
-        registra(state, "ms_piano", piano);
-        registra(state, "ms_totale", totale);
+        g_misure.registra(state, "ms_piano", piano);
+        g_misure.registra(state, "ms_totale", totale);
     }
 }
 
@@ -322,7 +286,7 @@ void BM_ScrittureGrezze(benchmark::State &state)
                     riga->addBindValue(numeroRiga++);
                     riga->addBindValue(double(c));
                     riga->addBindValue(data);
-                    riga->addBindValue(r < 0 ? QStringLiteral("-D") : codiceArticolo(r + 1));
+                    riga->addBindValue(r < 0 ? QStringLiteral("-D") : codiceArticoloBench(r + 1));
                     riga->addBindValue(QStringLiteral("Da D.d.T. n.%1 del 05/03/26").arg(ddt));
                     riga->addBindValue(r < 0 ? 0.0 : 2.0);
                     riga->addBindValue(r < 0 ? 0.0 : 3.5);
@@ -343,26 +307,24 @@ void BM_ScrittureGrezze(benchmark::State &state)
             if (!db.confermaTransazione())
                 return state.SkipWithError("no commit");
         }
-        registra(state, "ms_grezzo", t.nsecsElapsed() / 1e6);
+        g_misure.registra(state, "ms_grezzo", t.nsecsElapsed() / 1e6);
     }
 }
 
 void stampaRapporti()
 {
-    const char *motori[] = {"SQLite", "PostgreSQL"};
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (!t.count("ms_totale"))
+        if (!g_misure.misurata(m, "ms_totale"))
             continue;
-        const double grezzo = t.count("ms_grezzo") ? t.at("ms_grezzo") : 0;
+        const double grezzo = g_misure.valore(m, "ms_grezzo");
         printf("%s: %d DDT in %d invoices: %.0f ms (plan %.0f ms), raw writes %.0f ms, ratio %.1f\n",
-               motori[m],
+               nomeMotore(m),
                Ddt,
                Clienti,
-               t.at("ms_totale"),
-               t.at("ms_piano"),
+               g_misure.valore(m, "ms_totale"),
+               g_misure.valore(m, "ms_piano"),
                grezzo,
-               grezzo > 0 ? t.at("ms_totale") / grezzo : 0);
+               rapportoMisure(g_misure.valore(m, "ms_totale"), grezzo));
     }
 }
 
@@ -375,8 +337,6 @@ int main(int argc, char **argv)
 {
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

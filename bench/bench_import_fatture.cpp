@@ -6,7 +6,6 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "einvoice/ImportFattureMagazzino.h"
 
@@ -17,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -32,53 +30,25 @@ QString codiceArticolo(int i)
 }
 
 std::unique_ptr<AziendaBench> g_aziende[2];
-std::map<std::string, double> g_tempi[2];
-
-bool esegui(DatabaseAzienda &db, const QString &sql, const QVariantList &valori = {})
-{
-    Query q(db);
-    return q.esegui(sql, valori);
-}
+MisureBench g_misure;
 
 AziendaBench *preparaAzienda(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_import")))
-        return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
-    DatabaseAzienda &db = *a->db;
-    const bool ok = esegui(db,
-                           QStringLiteral(
-                               "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
-                               "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
-                               "Carichi\", \"Valore Carichi\") VALUES ('010', 'Carico', 'F', 'N', '+', '+')"))
-                    && esegui(db,
-                              QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", "
-                                             "\"Codice ISO\") VALUES ('901', 'Italia', 'IT')"))
-                    && riempi(db,
-                              QStringLiteral("Anagrafica Articoli"),
-                              {QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Descrizione Articolo"),
-                               QStringLiteral("Unità di Misura"),
-                               QStringLiteral("Codice IVA")},
-                              Linee,
-                              [](int i) -> QVariantList {
-                                  return {codiceArticolo(i),
-                                          QStringLiteral("Articolo %1").arg(i),
-                                          QStringLiteral("PZ"),
-                                          QStringLiteral("022")};
-                              });
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_import"), [](AziendaBench &a) {
+        impostaSessioneDocumenti();
+        DatabaseAzienda &db = *a.db;
+        const bool ok = eseguiSql(db,
+                                  QStringLiteral(
+                                      "INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", "
+                                      "\"Descrizione Causale\", \"controparte\", \"Funzionamento\", \"Qta "
+                                      "Carichi\", \"Valore Carichi\") VALUES ('010', 'Carico', 'F', 'N', '+', '+')"))
+                        && eseguiSql(db,
+                                     QStringLiteral(
+                                         "INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", "
+                                         "\"Codice ISO\") VALUES ('901', 'Italia', 'IT')"))
+                        && riempiArticoliBench(db, Linee, codiceArticolo);
+        return ok;
+    });
 }
 
 FatturaRicevuta fattura(int numero)
@@ -119,12 +89,6 @@ OpzioniImportMagazzino opzioni()
     return o;
 }
 
-void registra(benchmark::State &state, const char *nome, double ms)
-{
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][nome] = ms;
-}
-
 void BM_ImportFattura5000(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, preparaAzienda);
@@ -147,7 +111,7 @@ void BM_ImportFattura5000(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_import", ms / Giri);
+    g_misure.registra(state, "ms_import", ms / Giri);
 }
 
 // The same rows written by hand, in one transaction.
@@ -209,26 +173,21 @@ void BM_ImportGrezza5000(benchmark::State &state)
             ms += t.nsecsElapsed() / 1e6;
         }
     }
-    registra(state, "ms_grezza", ms / Giri);
+    g_misure.registra(state, "ms_grezza", ms / Giri);
 }
 
 void stampaRapporti()
 {
-    const char *motori[] = {"SQLite", "PostgreSQL"};
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (t.empty())
+        if (g_misure.vuota(m))
             continue;
-        const auto valore = [&](const char *n) {
-            const auto it = t.find(n);
-            return it == t.end() ? 0.0 : it->second;
-        };
+        const auto valore = [m](const char *n) { return g_misure.valore(m, n); };
         const double grezza = valore("ms_grezza");
         std::printf("%s: 5,000-line invoice imported %.1f ms; raw writes of the same rows %.1f ms: ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     valore("ms_import"),
                     grezza,
-                    grezza > 0 ? valore("ms_import") / grezza : 0.0);
+                    rapportoMisure(valore("ms_import"), grezza));
     }
 }
 
@@ -241,7 +200,6 @@ int main(int argc, char **argv)
 {
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        for (auto &a : g_aziende)
-            a.reset();
+        lasciaAziende(g_aziende);
     });
 }

@@ -28,39 +28,31 @@ std::unique_ptr<AziendaBench> g_aziende[2];
 
 AziendaBench *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<AziendaBench>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_listini")))
-        return nullptr;
-    DatabaseAzienda &db = *a->db;
-    const bool ok = riempi(db,
-                           QStringLiteral("Anagrafica Articoli"),
-                           {QStringLiteral("Codice Articolo"),
-                            QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Codice Gruppo")},
-                           Articoli,
-                           [](int i) -> QVariantList {
-                               return {codiceArticolo(i),
-                                       QStringLiteral("Articolo %1").arg(i),
-                                       QStringLiteral("%1").arg(i % 50, 2, 10, QLatin1Char('0'))};
-                           })
-                    && riempi(db,
-                              QStringLiteral("Prezzi Di Listino"),
-                              {QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Numero Listino"),
-                               QStringLiteral("prezzo"),
-                               QStringLiteral("Sconto 1")},
-                              Articoli,
-                              [](int i) -> QVariantList {
-                                  return {codiceArticolo(i), QStringLiteral("01"), 5.01 + i % 300, double(i % 10)};
-                              });
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_listini"), [](AziendaBench &a) {
+        DatabaseAzienda &db = *a.db;
+        const bool ok = riempi(db,
+                               QStringLiteral("Anagrafica Articoli"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Codice Gruppo")},
+                               Articoli,
+                               [](int i) -> QVariantList {
+                                   return {codiceArticolo(i),
+                                           QStringLiteral("Articolo %1").arg(i),
+                                           QStringLiteral("%1").arg(i % 50, 2, 10, QLatin1Char('0'))};
+                               })
+                        && riempi(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Numero Listino"),
+                                   QStringLiteral("prezzo"),
+                                   QStringLiteral("Sconto 1")},
+                                  Articoli,
+                                  [](int i) -> QVariantList {
+                                      return {codiceArticolo(i), QStringLiteral("01"), 5.01 + i % 300, double(i % 10)};
+                                  });
+        return ok;
+    });
 }
 
 bool svuotaListino(DatabaseAzienda &db)
@@ -148,8 +140,5 @@ BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

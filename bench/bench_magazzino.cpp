@@ -171,128 +171,120 @@ std::unique_ptr<Azienda> g_aziende[2];
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.IdPostazione = QStringLiteral("BENCH");
-    if (!a->crea(motore, QStringLiteral("corvella_bench_mag")))
-        return nullptr;
-    DatabaseAzienda &db = *a->db;
-    bool ok = db.eseguiTutti({QStringLiteral("DELETE FROM \"Causali di Magazzino\""),
-                              QStringLiteral("DELETE FROM \"Anagrafica Articoli\"")});
-    const QStringList op = {QStringLiteral("Qta Carichi"),
-                            QStringLiteral("Valore Carichi"),
-                            QStringLiteral("Qta Fisc Carichi"),
-                            QStringLiteral("Val Fisc Carichi"),
-                            QStringLiteral("Data Ultimo Acquisto"),
-                            QStringLiteral("Ultimo Costo Acquisto"),
-                            QStringLiteral("Qta Scarichi"),
-                            QStringLiteral("Valore Scarichi"),
-                            QStringLiteral("Data Ultima Vendita"),
-                            QStringLiteral("Qta altri Scarichi"),
-                            QStringLiteral("Qta Impegnato"),
-                            QStringLiteral("Valore Impegnato")};
-    const QList<QStringList> valori = {
-        {"+", "+", "+", "+", "=", "=", " ", " ", " ", " ", " ", " "},
-        {" ", " ", " ", " ", " ", " ", "+", "+", "=", " ", " ", " "},
-        {" ", " ", " ", " ", " ", " ", " ", " ", " ", "+", " ", " "},
-        {" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", "+", "+"},
-    };
-    QStringList colonne = {QStringLiteral("Codice Causale"), QStringLiteral("Descrizione Causale")};
-    colonne << op;
-    ok = ok
-         && riempi(
-             db,
-             QStringLiteral("Causali di Magazzino"),
-             colonne,
-             4,
-             [&](int i) {
-                 QVariantList v = {QString::fromLatin1(Causali[i]), QStringLiteral("Causale")};
-                 for (const auto &x : valori.at(i))
-                     v << x;
-                 return v;
-             },
-             0);
-    ok = ok
-         && riempi(
-             db,
-             QStringLiteral("Anagrafica Articoli"),
-             {QStringLiteral("Codice Articolo"),
-              QStringLiteral("Descrizione Articolo"),
-              QStringLiteral("Codice Fornitore 1"),
-              QStringLiteral("Costo Standard")},
-             Articoli,
-             [](int i) -> QVariantList {
-                 return {codiceArticolo(i),
-                         QStringLiteral("Articolo %1").arg(i),
-                         QStringLiteral("F00001"),
-                         1.5 + i % 100};
-             },
-             0);
-    ok = ok
-         && riempi(
-             db,
-             QStringLiteral("Storico LIFO"),
-             {QStringLiteral("Codice Articolo"),
-              QStringLiteral("Quantità LIFO anno 1"),
-              QStringLiteral("Quantità FIFO anno 1"),
-              QStringLiteral("Valore FIFO anno 1"),
-              QStringLiteral("Quantità LIFO anno 2"),
-              QStringLiteral("Quantità FIFO anno 2"),
-              QStringLiteral("Valore FIFO anno 2")},
-             Articoli / 2,
-             [](int i) -> QVariantList {
-                 return {codiceArticolo(i * 2), 30, 40, 4.5, 20, 25, 3.75};
-             },
-             0);
-    ok = ok
-         && riempi(
-             db,
-             QStringLiteral("Movimenti Magazzino"),
-             {QStringLiteral("Numero Movimento"),
-              QStringLiteral("Numero Riga"),
-              QStringLiteral("Tipo documento"),
-              QStringLiteral("Causale Magazzino"),
-              QStringLiteral("Deposito"),
-              QStringLiteral("Codice Articolo"),
-              QStringLiteral("Descrizione Articolo"),
-              QStringLiteral("Quantità"),
-              QStringLiteral("moltiplicatore"),
-              QStringLiteral("IMPORTO"),
-              QStringLiteral("Cambio"),
-              QStringLiteral("Codice Cliente"),
-              QStringLiteral("Data Registrazione"),
-              QStringLiteral("Serie"),
-              QStringLiteral("Lotto")},
-             RigheLedger,
-             [](int i) -> QVariantList {
-                 const RigaMagazzino r = rigaLedger(i);
-                 return {r.numeroMovimento,
-                         r.numeroRiga,
-                         QStringLiteral("M"),
-                         r.causale,
-                         r.deposito,
-                         r.articolo,
-                         r.descrizione,
-                         r.quantita,
-                         1,
-                         QVariant::fromValue(r.importo),
-                         1,
-                         r.controparte,
-                         r.dataRegistrazione,
-                         QStringLiteral(""),
-                         QStringLiteral("")};
-             },
-             0);
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_mag"), [](Azienda &a) {
+        Sessione &s = Sessione::corrente();
+        s.azienda.DecimaliImporti = 2;
+        s.azienda.DecimaliPrezziValutaConto = 2;
+        s.IdPostazione = QStringLiteral("BENCH");
+        DatabaseAzienda &db = *a.db;
+        bool ok = db.eseguiTutti({QStringLiteral("DELETE FROM \"Causali di Magazzino\""),
+                                  QStringLiteral("DELETE FROM \"Anagrafica Articoli\"")});
+        const QStringList op = {QStringLiteral("Qta Carichi"),
+                                QStringLiteral("Valore Carichi"),
+                                QStringLiteral("Qta Fisc Carichi"),
+                                QStringLiteral("Val Fisc Carichi"),
+                                QStringLiteral("Data Ultimo Acquisto"),
+                                QStringLiteral("Ultimo Costo Acquisto"),
+                                QStringLiteral("Qta Scarichi"),
+                                QStringLiteral("Valore Scarichi"),
+                                QStringLiteral("Data Ultima Vendita"),
+                                QStringLiteral("Qta altri Scarichi"),
+                                QStringLiteral("Qta Impegnato"),
+                                QStringLiteral("Valore Impegnato")};
+        const QList<QStringList> valori = {
+            {"+", "+", "+", "+", "=", "=", " ", " ", " ", " ", " ", " "},
+            {" ", " ", " ", " ", " ", " ", "+", "+", "=", " ", " ", " "},
+            {" ", " ", " ", " ", " ", " ", " ", " ", " ", "+", " ", " "},
+            {" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", "+", "+"},
+        };
+        QStringList colonne = {QStringLiteral("Codice Causale"), QStringLiteral("Descrizione Causale")};
+        colonne << op;
+        ok = ok
+             && riempi(
+                 db,
+                 QStringLiteral("Causali di Magazzino"),
+                 colonne,
+                 4,
+                 [&](int i) {
+                     QVariantList v = {QString::fromLatin1(Causali[i]), QStringLiteral("Causale")};
+                     for (const auto &x : valori.at(i))
+                         v << x;
+                     return v;
+                 },
+                 0);
+        ok = ok
+             && riempi(
+                 db,
+                 QStringLiteral("Anagrafica Articoli"),
+                 {QStringLiteral("Codice Articolo"),
+                  QStringLiteral("Descrizione Articolo"),
+                  QStringLiteral("Codice Fornitore 1"),
+                  QStringLiteral("Costo Standard")},
+                 Articoli,
+                 [](int i) -> QVariantList {
+                     return {codiceArticolo(i),
+                             QStringLiteral("Articolo %1").arg(i),
+                             QStringLiteral("F00001"),
+                             1.5 + i % 100};
+                 },
+                 0);
+        ok = ok
+             && riempi(
+                 db,
+                 QStringLiteral("Storico LIFO"),
+                 {QStringLiteral("Codice Articolo"),
+                  QStringLiteral("Quantità LIFO anno 1"),
+                  QStringLiteral("Quantità FIFO anno 1"),
+                  QStringLiteral("Valore FIFO anno 1"),
+                  QStringLiteral("Quantità LIFO anno 2"),
+                  QStringLiteral("Quantità FIFO anno 2"),
+                  QStringLiteral("Valore FIFO anno 2")},
+                 Articoli / 2,
+                 [](int i) -> QVariantList {
+                     return {codiceArticolo(i * 2), 30, 40, 4.5, 20, 25, 3.75};
+                 },
+                 0);
+        ok = ok
+             && riempi(
+                 db,
+                 QStringLiteral("Movimenti Magazzino"),
+                 {QStringLiteral("Numero Movimento"),
+                  QStringLiteral("Numero Riga"),
+                  QStringLiteral("Tipo documento"),
+                  QStringLiteral("Causale Magazzino"),
+                  QStringLiteral("Deposito"),
+                  QStringLiteral("Codice Articolo"),
+                  QStringLiteral("Descrizione Articolo"),
+                  QStringLiteral("Quantità"),
+                  QStringLiteral("moltiplicatore"),
+                  QStringLiteral("IMPORTO"),
+                  QStringLiteral("Cambio"),
+                  QStringLiteral("Codice Cliente"),
+                  QStringLiteral("Data Registrazione"),
+                  QStringLiteral("Serie"),
+                  QStringLiteral("Lotto")},
+                 RigheLedger,
+                 [](int i) -> QVariantList {
+                     const RigaMagazzino r = rigaLedger(i);
+                     return {r.numeroMovimento,
+                             r.numeroRiga,
+                             QStringLiteral("M"),
+                             r.causale,
+                             r.deposito,
+                             r.articolo,
+                             r.descrizione,
+                             r.quantita,
+                             1,
+                             QVariant::fromValue(r.importo),
+                             1,
+                             r.controparte,
+                             r.dataRegistrazione,
+                             QStringLiteral(""),
+                             QStringLiteral("")};
+                 },
+                 0);
+        return ok;
+    });
 }
 
 int righeApplicate(MotoreDb motore)
@@ -824,7 +816,6 @@ int main(int argc, char **argv)
     RapportoMotori rapporto;
     benchmark::RunSpecifiedBenchmarks(&rapporto);
     benchmark::Shutdown();
-    for (auto &a : g_aziende)
-        a.reset();
+    lasciaAziende(g_aziende);
     return 0;
 }

@@ -68,10 +68,7 @@ void prepara(MovimentoMagazzino &m, int righe)
 Azienda *preparaAzienda(MotoreDb motore)
 {
     return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_movimenti"), [](Azienda &a) {
-        Sessione &s = Sessione::corrente();
-        s.azienda.DecimaliImporti = 2;
-        s.azienda.DecimaliPrezziValutaConto = 2;
-        s.azienda.MovimentaPerLotti = false;
+        impostaSessioneDocumenti();
         DatabaseAzienda &db = *a.db;
         const bool ok = eseguiSql(db,
                                   QStringLiteral(

@@ -2,6 +2,8 @@
 // server on loopback, against a plain socket client that sends the same bytes to the same
 // server. The counter "rapporto" is the sender's time over the plain client's (1 is as fast as
 // the socket allows).
+#include "AziendaBench.h"
+
 #include "mail/clsInternalMailer.h"
 
 #include <QByteArray>
@@ -232,8 +234,5 @@ BENCHMARK(BM_InvioAllegato)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {});
 }

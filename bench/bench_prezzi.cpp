@@ -103,87 +103,81 @@ std::unique_ptr<Azienda> g_aziende[2];
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench_prezzi")))
-        return nullptr;
-    DatabaseAzienda &db = *a->db;
-    const bool ok = riempi(db,
-                           QStringLiteral("Anagrafica Articoli"),
-                           {QStringLiteral("Codice Articolo"),
-                            QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Codice Gruppo"),
-                            QStringLiteral("Codice Sottogruppo"),
-                            QStringLiteral("Codice linea"),
-                            QStringLiteral("Costo Standard"),
-                            QStringLiteral("Ricarico Standard")},
-                           Articoli,
-                           [](int i) -> QVariantList {
-                               return {codiceArticolo(i),
-                                       QStringLiteral("Articolo %1").arg(i),
-                                       gruppo(i),
-                                       sottogruppo(i),
-                                       linea(i),
-                                       1.5 + i % 100,
-                                       20.0};
-                           })
-                    && riempi(db,
-                              QStringLiteral("Prezzi Di Listino"),
-                              {QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Numero Listino"),
-                               QStringLiteral("prezzo")},
-                              Articoli,
-                              [](int i) -> QVariantList {
-                                  return {codiceArticolo(i), QStringLiteral("01"), 5.0 + i % 300};
-                              })
-                    && riempi(db,
-                              QStringLiteral("Anagrafica Clienti"),
-                              {QStringLiteral("Codice Cliente"),
-                               QStringLiteral("Ragione Sociale"),
-                               QStringLiteral("Codice Gruppo")},
-                              Clienti,
-                              [](int i) -> QVariantList {
-                                  return {codiceCliente(i), QStringLiteral("Cliente %1").arg(i), gruppoCliente(i)};
-                              })
-                    && riempi(db,
-                              QStringLiteral("Contratti Testate"),
-                              {QStringLiteral("Codice contratto"),
-                               QStringLiteral("Data inizio validità"),
-                               QStringLiteral("Data fine validità")},
-                              Contratti,
-                              [](int i) -> QVariantList {
-                                  // One contract in ten has expired.
-                                  return {QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
-                                          QDate(2020, 1, 1),
-                                          i % 10 == 0 ? QDate(2021, 12, 31) : QDate(2030, 12, 31)};
-                              })
-                    && riempi(db,
-                              QStringLiteral("Contratti Righe"),
-                              {QStringLiteral("Codice contratto"),
-                               QStringLiteral("Numero Riga"),
-                               QStringLiteral("Tipo contratto"),
-                               QStringLiteral("Indicatore Articolo"),
-                               QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Indicatore clifor"),
-                               QStringLiteral("Codice clifor gruppo"),
-                               QStringLiteral("Quantità"),
-                               QStringLiteral("Prezzo Unitario"),
-                               QStringLiteral("Sconto 1")},
-                              Contratti * 3,
-                              rigaContratto);
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    QRandomGenerator caso(20261213);
-    for (int i = 0; i < Righe; ++i) {
-        a->articoli << codiceArticolo(1 + int(caso.bounded(Articoli)));
-        a->clienti << codiceCliente(1 + int(caso.bounded(Clienti)));
-        a->quantita << double(1 + caso.bounded(1200));
-    }
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_prezzi"), [](Azienda &a) {
+        DatabaseAzienda &db = *a.db;
+        const bool ok = riempi(db,
+                               QStringLiteral("Anagrafica Articoli"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Codice Gruppo"),
+                                QStringLiteral("Codice Sottogruppo"),
+                                QStringLiteral("Codice linea"),
+                                QStringLiteral("Costo Standard"),
+                                QStringLiteral("Ricarico Standard")},
+                               Articoli,
+                               [](int i) -> QVariantList {
+                                   return {codiceArticolo(i),
+                                           QStringLiteral("Articolo %1").arg(i),
+                                           gruppo(i),
+                                           sottogruppo(i),
+                                           linea(i),
+                                           1.5 + i % 100,
+                                           20.0};
+                               })
+                        && riempi(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Numero Listino"),
+                                   QStringLiteral("prezzo")},
+                                  Articoli,
+                                  [](int i) -> QVariantList {
+                                      return {codiceArticolo(i), QStringLiteral("01"), 5.0 + i % 300};
+                                  })
+                        && riempi(db,
+                                  QStringLiteral("Anagrafica Clienti"),
+                                  {QStringLiteral("Codice Cliente"),
+                                   QStringLiteral("Ragione Sociale"),
+                                   QStringLiteral("Codice Gruppo")},
+                                  Clienti,
+                                  [](int i) -> QVariantList {
+                                      return {codiceCliente(i), QStringLiteral("Cliente %1").arg(i), gruppoCliente(i)};
+                                  })
+                        && riempi(db,
+                                  QStringLiteral("Contratti Testate"),
+                                  {QStringLiteral("Codice contratto"),
+                                   QStringLiteral("Data inizio validità"),
+                                   QStringLiteral("Data fine validità")},
+                                  Contratti,
+                                  [](int i) -> QVariantList {
+                                      // One contract in ten has expired.
+                                      return {QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
+                                              QDate(2020, 1, 1),
+                                              i % 10 == 0 ? QDate(2021, 12, 31) : QDate(2030, 12, 31)};
+                                  })
+                        && riempi(db,
+                                  QStringLiteral("Contratti Righe"),
+                                  {QStringLiteral("Codice contratto"),
+                                   QStringLiteral("Numero Riga"),
+                                   QStringLiteral("Tipo contratto"),
+                                   QStringLiteral("Indicatore Articolo"),
+                                   QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Indicatore clifor"),
+                                   QStringLiteral("Codice clifor gruppo"),
+                                   QStringLiteral("Quantità"),
+                                   QStringLiteral("Prezzo Unitario"),
+                                   QStringLiteral("Sconto 1")},
+                                  Contratti * 3,
+                                  rigaContratto);
+        if (!ok)
+            return false;
+        QRandomGenerator caso(20261213);
+        for (int i = 0; i < Righe; ++i) {
+            a.articoli << codiceArticolo(1 + int(caso.bounded(Articoli)));
+            a.clienti << codiceCliente(1 + int(caso.bounded(Clienti)));
+            a.quantita << double(1 + caso.bounded(1200));
+        }
+        return true;
+    });
 }
 
 // Each row: the contract search; without a contract, the list price of the document.
@@ -287,8 +281,5 @@ BENCHMARK(BM_LettureGrezze)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

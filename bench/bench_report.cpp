@@ -1,5 +1,7 @@
 // A report layout run on 10,000 rows (about 100 pages) and written to PDF, in pages per second:
 // the layout's page breaks, groups and sums, the drawing and the PDF writer.
+#include "AziendaBench.h"
+
 #include "printing/LayoutReport.h"
 #include "printing/ReportStampa.h"
 #include "printing/RendererStampa.h"
@@ -114,8 +116,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {});
 }

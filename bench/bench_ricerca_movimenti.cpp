@@ -169,8 +169,5 @@ BENCHMARK(BM_PrimaPaginaMovimentiGrezza)->Apply(argomenti);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

@@ -44,54 +44,48 @@ std::unique_ptr<Azienda> g_aziende[2];
 
 Azienda *prepara(MotoreDb motore)
 {
-    auto &a = g_aziende[int(motore)];
-    if (a)
-        return a->pronta ? a.get() : nullptr;
-    a = std::make_unique<Azienda>();
-    if (!a->crea(motore, QStringLiteral("corvella_bench")))
-        return nullptr;
-    const bool ok = riempi(*a->db,
-                           QStringLiteral("Anagrafica Articoli"),
-                           {QStringLiteral("Codice Articolo"),
-                            QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Unità di Misura"),
-                            QStringLiteral("Codice IVA"),
-                            QStringLiteral("Ultimo Costo Acquisto"),
-                            QStringLiteral("Flag su inventario")},
-                           Articoli,
-                           [](int i) -> QVariantList {
-                               return {codiceArticolo(i),
-                                       QStringLiteral("Articolo di prova numero %1").arg(i),
-                                       QStringLiteral("NR"),
-                                       QStringLiteral("022"),
-                                       0.5 + i % 1000,
-                                       QStringLiteral("1")};
-                           })
-                    && riempi(*a->db,
-                              QStringLiteral("Anagrafica Clienti"),
-                              {QStringLiteral("Codice Cliente"),
-                               QStringLiteral("Ragione Sociale"),
-                               QStringLiteral("E-mail"),
-                               QStringLiteral("Partita Iva"),
-                               QStringLiteral("Numero Listino")},
-                              Clienti,
-                              [](int i) -> QVariantList {
-                                  return {codiceCliente(i),
-                                          QStringLiteral("Cliente di prova %1 Srl").arg(i),
-                                          QStringLiteral("ordini%1@example.it").arg(i),
-                                          QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')),
-                                          QStringLiteral("01")};
-                              });
-    if (!ok)
-        return nullptr;
-    a->analizza();
-    QRandomGenerator caso(20261213);
-    for (int i = 0; i < Ricerche / 2; ++i) {
-        a->chiaviArticoli << codiceArticolo(1 + int(caso.bounded(Articoli)));
-        a->chiaviClienti << codiceCliente(1 + int(caso.bounded(Clienti)));
-    }
-    a->pronta = true;
-    return a.get();
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench"), [](Azienda &a) {
+        const bool ok = riempi(*a.db,
+                               QStringLiteral("Anagrafica Articoli"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Unità di Misura"),
+                                QStringLiteral("Codice IVA"),
+                                QStringLiteral("Ultimo Costo Acquisto"),
+                                QStringLiteral("Flag su inventario")},
+                               Articoli,
+                               [](int i) -> QVariantList {
+                                   return {codiceArticolo(i),
+                                           QStringLiteral("Articolo di prova numero %1").arg(i),
+                                           QStringLiteral("NR"),
+                                           QStringLiteral("022"),
+                                           0.5 + i % 1000,
+                                           QStringLiteral("1")};
+                               })
+                        && riempi(*a.db,
+                                  QStringLiteral("Anagrafica Clienti"),
+                                  {QStringLiteral("Codice Cliente"),
+                                   QStringLiteral("Ragione Sociale"),
+                                   QStringLiteral("E-mail"),
+                                   QStringLiteral("Partita Iva"),
+                                   QStringLiteral("Numero Listino")},
+                                  Clienti,
+                                  [](int i) -> QVariantList {
+                                      return {codiceCliente(i),
+                                              QStringLiteral("Cliente di prova %1 Srl").arg(i),
+                                              QStringLiteral("ordini%1@example.it").arg(i),
+                                              QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')),
+                                              QStringLiteral("01")};
+                                  });
+        if (!ok)
+            return false;
+        QRandomGenerator caso(20261213);
+        for (int i = 0; i < Ricerche / 2; ++i) {
+            a.chiaviArticoli << codiceArticolo(1 + int(caso.bounded(Articoli)));
+            a.chiaviClienti << codiceCliente(1 + int(caso.bounded(Clienti)));
+        }
+        return true;
+    });
 }
 
 // 100,000 attribute reads: per code, one of several item or customer attributes. Gives how
@@ -257,8 +251,5 @@ BENCHMARK(BM_RapportoSuGrezza)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] {
-        for (auto &a : g_aziende)
-            a.reset();
-    });
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
 }

@@ -8,7 +8,6 @@
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/Query.h"
 #include "core/Ambiente.h"
 #include "documents/DocumentiVenditaImpExp.h"
 
@@ -20,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -39,23 +37,14 @@ struct Coppia
 };
 
 std::unique_ptr<Coppia> g_coppie[2];
-std::map<std::string, double> g_tempi[2];
-
-bool esegui(DatabaseAzienda &db, const QString &sql)
-{
-    Query q(db);
-    if (q.esegui(sql, {}))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(db.ultimoErrore().descrizione));
-    return false;
-}
+MisureBench g_misure;
 
 bool preparaAzienda(DatabaseAzienda &db)
 {
     return preparaAziendaDocumenti(db, Articoli)
-           && esegui(db,
-                     QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
-                                    "\"Tipo Pagamento\") VALUES ('001', 'Rimessa diretta', 'RD')"));
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Pagamenti\" (\"Codice Pagamento\", \"Descrizione Pagamento\", "
+                                       "\"Tipo Pagamento\") VALUES ('001', 'Rimessa diretta', 'RD')"));
 }
 
 bool creaFile(const QString &percorso)
@@ -78,10 +67,7 @@ Coppia *prepara(MotoreDb motore)
     if (!c->origine.crea(motore, QStringLiteral("corvella_bench_scambio_da"))
         || !c->destinazione.crea(motore, QStringLiteral("corvella_bench_scambio_a")))
         return nullptr;
-    Sessione &s = Sessione::corrente();
-    s.azienda.DecimaliImporti = 2;
-    s.azienda.DecimaliPrezziValutaConto = 2;
-    s.azienda.MovimentaPerLotti = false;
+    impostaSessioneDocumenti();
     DatabaseAzienda &da = *c->origine.db;
     if (!preparaAzienda(da) || !preparaAzienda(*c->destinazione.db))
         return nullptr;
@@ -158,12 +144,6 @@ Coppia *prepara(MotoreDb motore)
     return c.get();
 }
 
-void registra(benchmark::State &state, const char *nome, double ms)
-{
-    state.counters[nome] = ms;
-    g_tempi[state.range(0)][nome] = ms;
-}
-
 OpzioniImpExp opzioni(const Coppia &c)
 {
     OpzioniImpExp o;
@@ -188,7 +168,7 @@ void BM_Export10000(benchmark::State &state)
             return state.SkipWithError("the export did not write every document");
         ms = t.nsecsElapsed() / 1e6;
     }
-    registra(state, "export", ms);
+    g_misure.registra(state, "export", ms);
 }
 
 // The export's writes by hand: each document's header and rows inserted into the exchange
@@ -255,7 +235,7 @@ void BM_ExportGrezzo10000(benchmark::State &state)
         }
         ms = t.nsecsElapsed() / 1e6;
     }
-    registra(state, "exportgrezzo", ms);
+    g_misure.registra(state, "exportgrezzo", ms);
 }
 
 void BM_Import10000(benchmark::State &state)
@@ -263,7 +243,7 @@ void BM_Import10000(benchmark::State &state)
     Coppia *c = aziendaOSalta(state, prepara);
     if (!c)
         return;
-    if (g_tempi[state.range(0)].count("export") == 0)
+    if (!g_misure.misurata(int(state.range(0)), "export"))
         return state.SkipWithError("the export did not run");
     double ms = 0;
     for (auto _ : state) {
@@ -276,7 +256,7 @@ void BM_Import10000(benchmark::State &state)
         }
         ms = t.nsecsElapsed() / 1e6;
     }
-    registra(state, "import", ms);
+    g_misure.registra(state, "import", ms);
 }
 
 // The import's writes by hand: each document's header and ledger rows inserted into the target
@@ -345,29 +325,24 @@ void BM_ImportGrezzo10000(benchmark::State &state)
         }
         ms = t.nsecsElapsed() / 1e6;
     }
-    registra(state, "importgrezzo", ms);
+    g_misure.registra(state, "importgrezzo", ms);
 }
 
 void stampaRapporti()
 {
-    const char *motori[] = {"SQLite", "PostgreSQL"};
     for (int m = 0; m < 2; ++m) {
-        const auto &t = g_tempi[m];
-        if (t.empty())
+        if (g_misure.vuota(m))
             continue;
-        const auto valore = [&](const char *n) {
-            const auto it = t.find(n);
-            return it == t.end() ? 0.0 : it->second;
-        };
-        const auto rapporto = [&](const char *a, const char *b) { return valore(b) > 0 ? valore(a) / valore(b) : 0; };
+        const auto valore = [m](const char *n) { return g_misure.valore(m, n); };
+        const auto rapporto = [&](const char *a, const char *b) { return rapportoMisure(valore(a), valore(b)); };
         std::printf("%s: export of %d documents %.0f ms, raw inserts %.0f ms: ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     Documenti,
                     valore("export"),
                     valore("exportgrezzo"),
                     rapporto("export", "exportgrezzo"));
         std::printf("%s: import of %d documents %.0f ms, raw inserts %.0f ms: ratio %.1f\n",
-                    motori[m],
+                    nomeMotore(m),
                     Documenti,
                     valore("import"),
                     valore("importgrezzo"),
@@ -389,8 +364,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
-        Sessione::corrente().database().chiudi();
-        for (auto &c : g_coppie)
-            c.reset();
+        lasciaAziende(g_coppie);
     });
 }

@@ -1,5 +1,7 @@
 // Drawing and writing a 100-page document: the print object's layout work, the PDF writer and
 // the compaction, in pages per second.
+#include "AziendaBench.h"
+
 #include "printing/FileStampa.h"
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
@@ -110,8 +112,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return eseguiBenchmark(argc, argv, [] {});
 }

@@ -75,10 +75,7 @@ std::unique_ptr<DocumentoVendita> fattura(DatabaseAzienda &db, int righe)
 Azienda *prepara(MotoreDb motore)
 {
     return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_stampa_fatture"), [](Azienda &a) {
-        Sessione &s = Sessione::corrente();
-        s.azienda.DecimaliImporti = 2;
-        s.azienda.DecimaliPrezziValutaConto = 2;
-        s.azienda.MovimentaPerLotti = false;
+        impostaSessioneDocumenti();
         DatabaseAzienda &db = *a.db;
         const bool ok = preparaAziendaStampe(db, 20)
                         && eseguiSql(db, QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Gestione provvigioni\" = 1"))

@@ -195,10 +195,7 @@ AziendaBench *prepara(MotoreDb motore)
                            motore,
                            QStringLiteral("corvella_bench_stampa_parametrica"),
                            [](AziendaBench &a) {
-                               Sessione &s = Sessione::corrente();
-                               s.azienda.DecimaliImporti = 2;
-                               s.azienda.DecimaliPrezziValutaConto = 2;
-                               s.azienda.MovimentaPerLotti = false;
+                               impostaSessioneDocumenti();
                                DatabaseAzienda &db = *a.db;
                                // The invoices here are only drawn: the sale's causal moves no stock.
                                return preparaAziendaStampe(db, 20)

@@ -144,13 +144,7 @@ bool riferimento(DocumentoVendita &doc, QList<RigaDocumento> *parziali, const QS
 {
     if (testo.trimmed().isEmpty())
         return true;
-    const QStringList righe = DividiInRighe(testo, 30);
-    RigaDocumento r;
-    r.articolo = QStringLiteral("-D");
-    r.descrizione = righe.value(0).trimmed();
-    r.descrizione2 = righe.value(1).trimmed();
-    r.moltiplicatore = 0;
-    return aggiungi(doc, parziali, r);
+    return aggiungi(doc, parziali, RigaRiferimento(testo));
 }
 
 // The stored row numbers of the commitment, in the order the document engine reads its rows.

@@ -208,13 +208,7 @@ void accumulaDdt(TestataDocumento &t, const TestataDocumento &d)
 
 bool aggiungiRiferimento(DocumentoVendita &fattura, const QString &testo)
 {
-    const QStringList righe = DividiInRighe(testo, 30);
-    RigaDocumento r;
-    r.articolo = QStringLiteral("-D");
-    r.descrizione = righe.value(0).trimmed();
-    r.descrizione2 = righe.value(1).trimmed();
-    r.moltiplicatore = 0;
-    return fattura.inserisciRiga(r, -1, true);
+    return fattura.inserisciRiga(RigaRiferimento(testo), -1, true);
 }
 
 // A text that is no date stays as read.

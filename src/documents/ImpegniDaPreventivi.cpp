@@ -29,13 +29,7 @@ bool riferimento(DocumentoVendita &doc, const QString &testo)
 {
     if (testo.trimmed().isEmpty())
         return true;
-    const QStringList righe = DividiInRighe(testo, 30);
-    RigaDocumento r;
-    r.articolo = QStringLiteral("-D");
-    r.descrizione = righe.value(0).trimmed();
-    r.descrizione2 = righe.value(1).trimmed();
-    r.moltiplicatore = 0;
-    return doc.inserisciRiga(r, -1, true);
+    return doc.inserisciRiga(RigaRiferimento(testo), -1, true);
 }
 
 struct RigaPreventivoLetta

@@ -1,6 +1,8 @@
 #include "documents/RiferimentiDocumento.h"
 
 #include "core/ricerche/RicercheContabili.h"
+#include "documents/Documento.h"
+#include "documents/FattureDaDdt.h"
 #include "rules/SerieDocumenti.h"
 
 #include <QDate>
@@ -26,4 +28,15 @@ std::optional<QString> DataBreveRiferimento(const QString &testo)
     if (!d.isValid())
         return std::nullopt;
     return d.toString(QStringLiteral("dd/MM/yy"));
+}
+
+RigaDocumento RigaRiferimento(const QString &testo)
+{
+    const QStringList righe = DividiInRighe(testo, 30);
+    RigaDocumento r;
+    r.articolo = QStringLiteral("-D");
+    r.descrizione = righe.value(0).trimmed();
+    r.descrizione2 = righe.value(1).trimmed();
+    r.moltiplicatore = 0;
+    return r;
 }

@@ -6,6 +6,7 @@
 #include "core/ricerche/RicercheContabili.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/FattureDaDdt.h"
+#include "documents/ImpegniDaPreventivi.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/RiferimentiDocumento.h"
 #include "rules/RicercheDocumenti.h"
@@ -174,17 +175,7 @@ QString TestoRiferimentoImpegno(DatabaseAzienda &db, const QString &numero, cons
 
 QString TestoRiferimentoControparteImpegno(DatabaseAzienda &db, const QString &numero, const QString &serie)
 {
-    const QString controparte
-        = GetNumeroDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), QStringLiteral("I")).trimmed();
-    if (controparte.isEmpty())
-        return {};
-    QString testo = QStringLiteral("V.Rif.") + controparte;
-    const QDate d = QDate::fromString(
-        GetDataDocControparteConPreventivi(db, numero.trimmed(), serie.trimmed(), QStringLiteral("I")).trimmed(),
-        QStringLiteral("dd/MM/yyyy"));
-    if (d.isValid())
-        testo += QStringLiteral(" del ") + d.toString(QStringLiteral("dd/MM/yy"));
-    return testo;
+    return TestoRiferimentoControparte(db, numero, serie, QStringLiteral("I"));
 }
 
 EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,

@@ -922,6 +922,75 @@ TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
               QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10"), QStringLiteral("V01")}));
 }
 
+// Pieces of postings past their size split, whether the rows come in one statement or one by
+// one, and pages read through them stay the head of the whole result.
+TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "PostgreSQL's pieces";
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2")};
+    const auto descrizione = [](int k) {
+        return QStringLiteral("Perno %1 lungo").arg((k * 7919) % 997, 3, 10, QLatin1Char('0'));
+    };
+    // One statement of many rows, then rows one at a time falling among them.
+    QStringList gruppi;
+    QVariantList valori;
+    for (int k = 0; k < 2 * TrigrammiOrdinati::PostiPerPezzo + 20; ++k) {
+        gruppi << QStringLiteral("(?, ?, ?)");
+        valori << QStringLiteral("M%1").arg(k, 4, 10, QLatin1Char('0')) << descrizione(k) << QStringLiteral("x");
+    }
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ").arg(q(art), q(a.at(0)), q(a.at(1)), q(a.at(2)))
+                      + gruppi.join(QStringLiteral(", ")),
+                  valori))
+        << db.ultimoErrore().descrizione.toStdString();
+    for (int k = 0; k < 60; ++k)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  art,
+                                  a,
+                                  {QStringLiteral("N%1").arg(k, 4, 10, QLatin1Char('0')),
+                                   descrizione(k + 5000),
+                                   QStringLiteral("y")}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE 'M00%'").arg(q(art), q(a.at(0)))));
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("UPDATE %1 SET %2 = 'Asta perno' WHERE %3 LIKE 'N001%'").arg(q(art), q(a.at(1)), q(a.at(0)))));
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
+    ASSERT_NE(indice, nullptr);
+    EXPECT_TRUE(postingCoerenti(*indice));
+    Query pezzi(db);
+    ASSERT_TRUE(pezzi.esegui(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"trigramma\" = 'rno'")
+                                 .arg(DialettoSql::id(TrigrammiOrdinati::nomePosti(*indice))),
+                             {}));
+    ASSERT_TRUE(pezzi.next());
+    EXPECT_GE(pezzi.valore(0).toInt(), 3);
+    const IstruzioneRicerca istr = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {})
+                                       .istruzione;
+    Query tutte(db);
+    ASSERT_TRUE(tutte.esegui(istr.sql({}, &archivio.database().dialetto()), istr.valori()));
+    QStringList attese;
+    while (tutte.next())
+        attese << tutte.valore(0).toString();
+    archivio.impostaTrigrammiRari(0);
+    for (int quante : {7, 100}) {
+        QStringList lette;
+        for (int inizio = 0; inizio <= attese.size(); inizio += quante) {
+            QList<QVariantList> righe;
+            ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
+            for (const auto &r : righe)
+                lette << r.at(0).toString();
+            if (righe.size() < quante)
+                break;
+        }
+        EXPECT_EQ(lette, attese) << quante;
+    }
+}
+
 // PostgreSQL: two workstations adding items of the same block at once. The second waits for the
 // first's transaction; each item gets its own place, and no posting is lost.
 TEST_P(RicercheTest, DuePostazioniAggiungonoArticoliInsieme)

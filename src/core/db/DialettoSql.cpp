@@ -1079,7 +1079,7 @@ struct OrdinatoPostgres
                      .arg(ampiezza)
                      .arg(chiave, blocco, ordine, fonte, disordinati)
                // Each trigram's new places go into the piece they fall in (the first when below
-               // it), and each piece so touched is written anew, split in even parts past its size.
+               // it); a piece they would take past its size is written anew, split in even parts.
                + QStringLiteral(
                      "WITH \"nuovi\" AS (SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS "
                      "\"p\" FROM (SELECT lower(CAST(%1 AS text)) AS \"s\", \"r\".%2 AS \"k\" FROM %3 WHERE \"r\".%4 "
@@ -1089,13 +1089,25 @@ struct OrdinatoPostgres
                      "\"trigramma\" = \"w\".\"t\" AND \"inizio\" <= \"w\".\"p\"), (SELECT MIN(\"inizio\") FROM %6 "
                      "WHERE "
                      "\"trigramma\" = \"w\".\"t\")) AS \"i\" FROM \"nuovi\" AS \"w\"), "
-                     "\"tolti\" AS (DELETE FROM %6 AS \"v\" USING (SELECT DISTINCT \"t\", \"i\" FROM \"bersagli\" "
-                     "WHERE \"i\" IS NOT NULL) AS \"d\" WHERE \"v\".\"trigramma\" = \"d\".\"t\" AND \"v\".\"inizio\" = "
-                     "\"d\".\"i\" RETURNING \"v\".\"trigramma\" AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" "
-                     "AS "
-                     "\"a\"), "
-                     "\"tutti\" AS (SELECT \"t\", \"i\", unnest(\"a\") AS \"p\" FROM \"tolti\" UNION ALL SELECT \"t\", "
-                     "\"i\", \"p\" FROM \"bersagli\"), "
+                     "\"per\" AS (SELECT \"t\", \"i\", array_agg(\"p\") AS \"a\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS "
+                     "\"mx\", COUNT(*) AS \"c\" FROM \"bersagli\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\"), "
+                     "\"cresciuti\" AS (UPDATE %6 AS \"v\" SET \"posti\" = ARRAY(SELECT \"e\" FROM "
+                     "unnest(\"v\".\"posti\" "
+                     "|| \"per\".\"a\") AS \"e\" ORDER BY \"e\"), \"n\" = \"v\".\"n\" + \"per\".\"c\", \"inizio\" = "
+                     "LEAST(\"v\".\"inizio\", \"per\".\"mn\"), \"fine\" = GREATEST(\"v\".\"fine\", \"per\".\"mx\") "
+                     "FROM "
+                     "\"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" AND \"v\".\"inizio\" = \"per\".\"i\" AND "
+                     "\"v\".\"n\" + \"per\".\"c\" <= %7), "
+                     "\"tolti\" AS (DELETE FROM %6 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" "
+                     "AND "
+                     "\"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + \"per\".\"c\" > %7 RETURNING "
+                     "\"v\".\"trigramma\" "
+                     "AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" AS \"a\"), "
+                     "\"tutti\" AS (SELECT \"t\", \"i\", unnest(\"a\") AS \"p\" FROM \"tolti\" UNION ALL SELECT "
+                     "\"b\".\"t\", \"b\".\"i\", \"b\".\"p\" FROM \"bersagli\" AS \"b\" WHERE \"b\".\"i\" IS NULL OR "
+                     "EXISTS "
+                     "(SELECT 1 FROM \"tolti\" AS \"o\" WHERE \"o\".\"t\" = \"b\".\"t\" AND \"o\".\"i\" = "
+                     "\"b\".\"i\")), "
                      "\"numerati\" AS (SELECT \"t\", \"i\", \"p\", ROW_NUMBER() OVER (PARTITION BY \"t\", \"i\" ORDER "
                      "BY \"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION BY \"t\", \"i\") AS \"c\" FROM \"tutti\") "
                      "INSERT INTO %6 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", MIN(\"p\"), "

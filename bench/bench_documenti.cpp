@@ -4,6 +4,7 @@
 // their ratio; on PostgreSQL the raw writes also as the save sends them, a table at a time.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
+#include "FinestraBench.h"
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
@@ -365,28 +366,22 @@ void BM_FinestraDocumento400(benchmark::State &state)
     {
         frmDocumentiVendita w;
         w.setProperty("DocVe", QStringLiteral("FATTURA"));
-        w.resize(1366, 768);
-        w.show();
-        // Offscreen, a shown window is not active by itself.
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents();
-        for (auto _ : state) {
-            for (int g = 0; g < Giri; ++g) {
-                QElapsedTimer t;
-                t.start();
-                w.ApriDocumento(a->documento400, QString());
-                w.repaint();
-                ms += t.nsecsElapsed() / 1e6;
+        ms = misuraFinestra(
+            state,
+            w,
+            Giri,
+            [&] { w.ApriDocumento(a->documento400, QString()); },
+            [&] {
                 righe = w.griglia()->model()->rowCount();
-                if (w.documento().righe().size() != RigheCaricate || righe < RigheCaricate)
-                    return state.SkipWithError("the document was not shown whole");
-            }
-        }
-        w.setModificato(false);
+                return w.documento().righe().size() == RigheCaricate && righe >= RigheCaricate;
+            },
+            "the document was not shown whole");
+        if (ms < 0)
+            return;
     }
     chiudiSessioneBench();
     state.counters["righe_griglia"] = righe;
-    g_misure.registra(state, "finestra", "ms_finestra", ms / Giri);
+    g_misure.registra(state, "finestra", "ms_finestra", ms);
 }
 
 void stampaRapporti()

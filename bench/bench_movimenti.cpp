@@ -4,6 +4,7 @@
 // same writes or reads through hand-prepared statements, and their ratio. SQLite always;
 // PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
+#include "FinestraBench.h"
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
@@ -244,29 +245,20 @@ void BM_FinestraMovimento400(benchmark::State &state)
     if (!apriNellaSessione(*a))
         return state.SkipWithError("the session did not open the company");
     double ms = 0;
-    int righe = 0;
     {
         frmMovimentiMagazzino w;
-        w.resize(1366, 768);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents();
-        for (auto _ : state) {
-            for (int g = 0; g < Giri; ++g) {
-                QElapsedTimer t;
-                t.start();
-                w.ApriMovimento(a->movimento400);
-                w.repaint();
-                ms += t.nsecsElapsed() / 1e6;
-                righe = w.griglia()->model()->rowCount();
-                if (righe != RigheCaricate)
-                    return state.SkipWithError("the movement was not shown whole");
-            }
-        }
-        w.setModificato(false);
+        ms = misuraFinestra(
+            state,
+            w,
+            Giri,
+            [&] { w.ApriMovimento(a->movimento400); },
+            [&] { return w.griglia()->model()->rowCount() == RigheCaricate; },
+            "the movement was not shown whole");
+        if (ms < 0)
+            return;
     }
     chiudiSessioneBench();
-    g_misure.registra(state, "finestra", "ms_finestra", ms / Giri);
+    g_misure.registra(state, "finestra", "ms_finestra", ms);
 }
 
 void stampaRapporti()

@@ -573,6 +573,38 @@ QList<frmCodiciIva *> finestreIvaAperte()
     return l;
 }
 
+// A calling window shown, with `codice` typed in its VAT-code field (the focus left there).
+FinestraChiamante *chiamanteConCodice(DatabaseAzienda &db, const QString &codice)
+{
+    auto *chiamante = new FinestraChiamante(db);
+    chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
+    mostra(chiamante);
+    chiamante->iva->setFocus();
+    QTest::keyClicks(chiamante->iva, codice);
+    return chiamante;
+}
+
+// The VAT window on the new code 61: taken by F3 from a calling window's field (`chiamante`
+// set), or opened on its own with the code typed and Tab.
+void apriSulCodice61(DatabaseAzienda &db,
+                     bool daChiamante,
+                     QPointer<FinestraChiamante> &chiamante,
+                     QPointer<frmCodiciIva> &w)
+{
+    if (daChiamante) {
+        chiamante = chiamanteConCodice(db, QStringLiteral("61"));
+        QTest::keyClick(chiamante->iva, Qt::Key_F3);
+        ASSERT_EQ(finestreIvaAperte().size(), 1);
+        w = finestreIvaAperte().constFirst();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    } else {
+        w = apriFinestra<frmCodiciIva>();
+        QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
+        QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
+    }
+}
+
 // The VAT codes window has one instance: F3 from another window's field takes the open one,
 // asks about its changed record, and starts it afresh on the typed code under the new link.
 TEST_P(FinestraIva, F3PrendeLIstanzaAperta)
@@ -583,11 +615,7 @@ TEST_P(FinestraIva, F3PrendeLIstanzaAperta)
     QTest::keyClick(codice, Qt::Key_Tab);
     QTest::keyClicks(campo(aperta, "txtDescrizioneIva"), QStringLiteral(" cambiata"));
 
-    auto *chiamante = new FinestraChiamante(db);
-    chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
-    mostra(chiamante);
-    chiamante->iva->setFocus();
-    QTest::keyClicks(chiamante->iva, QStringLiteral("5"));
+    auto *chiamante = chiamanteConCodice(db, QStringLiteral("5"));
     avvisi.rispondi(Avvisi::Risposta::No); // the open window's changes: not saved
     QTest::keyClick(chiamante->iva, Qt::Key_F3);
     QTest::qWait(50);
@@ -636,22 +664,7 @@ TEST_P(FinestraIva, StrumentiVerificanoIlCampoAttivo)
         avvisi.azzera();
         QPointer<FinestraChiamante> chiamante;
         QPointer<frmCodiciIva> w;
-        if (c.via == ControlT) {
-            chiamante = new FinestraChiamante(db);
-            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
-            mostra(chiamante);
-            chiamante->iva->setFocus();
-            QTest::keyClicks(chiamante->iva, QStringLiteral("61"));
-            QTest::keyClick(chiamante->iva, Qt::Key_F3);
-            ASSERT_EQ(finestreIvaAperte().size(), 1);
-            w = finestreIvaAperte().constFirst();
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        } else {
-            w = apriFinestra<frmCodiciIva>();
-            QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
-            QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
-        }
+        ASSERT_NO_FATAL_FAILURE(apriSulCodice61(db, c.via == ControlT, chiamante, w));
         QTest::keyClicks(campo(w, "txtDescrizioneIva"), QStringLiteral("Nuovo codice"));
         if (QString::fromLatin1(c.campo) == QLatin1String("txtCodIvaDetraibile"))
             QTest::mouseClick(campo<QRadioButton>(w, "optIndetraibilità1"), Qt::LeftButton);
@@ -716,22 +729,7 @@ TEST_P(FinestraIva, ValoreRifiutatoMaiSalvatoDaUnAltraFinestra)
         avvisi.azzera();
         QPointer<FinestraChiamante> chiamante;
         QPointer<frmCodiciIva> w;
-        if (c.via == Ritorno) {
-            chiamante = new FinestraChiamante(db);
-            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
-            mostra(chiamante);
-            chiamante->iva->setFocus();
-            QTest::keyClicks(chiamante->iva, QStringLiteral("61"));
-            QTest::keyClick(chiamante->iva, Qt::Key_F3);
-            ASSERT_EQ(finestreIvaAperte().size(), 1);
-            w = finestreIvaAperte().constFirst();
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        } else {
-            w = apriFinestra<frmCodiciIva>();
-            QTest::keyClicks(campo(w, "txtCodiceIva"), QStringLiteral("61"));
-            QTest::keyClick(campo(w, "txtCodiceIva"), Qt::Key_Tab);
-        }
+        ASSERT_NO_FATAL_FAILURE(apriSulCodice61(db, c.via == Ritorno, chiamante, w));
         auto *descrizione = campo(w, "txtDescrizioneIva");
         ASSERT_TRUE(descrizione->hasFocus());
         QTest::keyClicks(descrizione, QStringLiteral("Nuovo codice"));
@@ -759,11 +757,7 @@ TEST_P(FinestraIva, ValoreRifiutatoMaiSalvatoDaUnAltraFinestra)
             QTest::mouseClick(pulsante(w, "mnuEsci"), Qt::LeftButton);
             break;
         case PresaConF3:
-            chiamante = new FinestraChiamante(db);
-            chiamante->setAttribute(Qt::WA_DeleteOnClose, false);
-            mostra(chiamante);
-            chiamante->iva->setFocus();
-            QTest::keyClicks(chiamante->iva, QStringLiteral("5"));
+            chiamante = chiamanteConCodice(db, QStringLiteral("5"));
             avvisi.rispondi(Avvisi::Risposta::Si);
             QTest::keyClick(chiamante->iva, Qt::Key_F3);
             break;

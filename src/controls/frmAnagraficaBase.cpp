@@ -384,6 +384,19 @@ bool frmAnagraficaBase::richiesto(QLineEdit *campo, const QString &messaggio, co
     return false;
 }
 
+bool frmAnagraficaBase::verificaRichiesti(const QList<CampoRichiesto> &regole, const QString &titolo) const
+{
+    const auto casella = [this](const QString &nome) { return campo<QLineEdit>(nome); };
+    const CampoRichiesto *vuoto = PrimoCampoRichiestoVuoto(regole, [&casella](const QString &nome) {
+        const QLineEdit *c = casella(nome);
+        return c ? c->text() : QString();
+    });
+    if (!vuoto)
+        return true;
+    QLineEdit *c = casella(vuoto->campo);
+    return !c || richiesto(c, vuoto->messaggio, titolo.isEmpty() ? didascalia() : titolo);
+}
+
 bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &libero)
 {
     if (!m_motore->esiste(chiave()))

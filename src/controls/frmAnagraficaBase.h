@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "controls/CampiRichiesti.h"
 #include "controls/ui/CampoCodice.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"
@@ -127,6 +128,9 @@ protected:
         return richiesto(campo, messaggio, didascalia());
     }
     static bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo);
+    // The required fields, in the table's order: the first empty one is told as by richiesto;
+    // false when one is empty.
+    bool verificaRichiesti(const QList<CampoRichiesto> &regole, const QString &titolo = {}) const;
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
 

@@ -2,6 +2,7 @@
 #include "ui_frmPAContratti.h"
 
 #include "controls/AnagraficaBase.h"
+#include "einvoice/CampiRichiestiPA.h"
 #include "controls/ui/StatiForm.h"
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -29,6 +30,7 @@ RegoleRegistro regoleContratti()
             },
             fatto);
     };
+    r.richiesti = CampiRichiestiPA::contratti();
     return r;
 }
 
@@ -107,19 +109,4 @@ void frmPAContratti::nuovoRecord()
 void frmPAContratti::dopoCaricamento(const QVariantMap &)
 {
     ui->cmdGenera->setEnabled(false);
-}
-
-bool frmPAContratti::verificaObbligatori()
-{
-    if (!richiesto(ui->txtCodice, QStringLiteral("Il codice e' un campo obbligatorio.")))
-        return false;
-    const bool senzaRiferimenti = ui->txtNumeroDoc->text().trimmed().isEmpty()
-                                  && ui->txtCommessa->text().trimmed().isEmpty()
-                                  && ui->txtCUP->text().trimmed().isEmpty() && ui->txtCIG->text().trimmed().isEmpty();
-    if (!ui->txtDescrizione->text().trimmed().isEmpty() && senzaRiferimenti) {
-        return richiesto(ui->txtCIG,
-                         QStringLiteral("Indicare almeno un riferimento fra Numero Documento, Commessa, Codice CUP, "
-                                        "Codice CIG."));
-    }
-    return richiesto(ui->txtDescrizione, QStringLiteral("La descrizione e' un campo obbligatorio."));
 }

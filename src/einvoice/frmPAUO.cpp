@@ -2,6 +2,7 @@
 #include "ui_frmPAUO.h"
 
 #include "controls/AnagraficaBase.h"
+#include "einvoice/CampiRichiestiPA.h"
 #include "core/Sessione.h"
 #include "controls/ui/StatiForm.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -29,6 +30,7 @@ RegoleRegistro regoleUO()
             [](clsRicerca &c, const QString &t) { return c.F4PAUO(t, Sessione::corrente().database().parametri()); },
             fatto);
     };
+    r.richiesti = CampiRichiestiPA::uffici();
     return r;
 }
 
@@ -117,10 +119,4 @@ void frmPAUO::nuovoRecord()
 void frmPAUO::dopoCaricamento(const QVariantMap &)
 {
     nuovoRecord();
-}
-
-bool frmPAUO::verificaObbligatori()
-{
-    return richiesto(ui->txtCodice, QStringLiteral("Il codice e' un campo obbligatorio."))
-           && richiesto(ui->txtDenominazione, QStringLiteral("La denominazione e' un campo obbligatorio."));
 }

@@ -27,7 +27,6 @@ protected:
     void dopoStatoChiave() override;
     void nuovoRecord() override;
     void dopoCaricamento(const QVariantMap &riga) override;
-    bool verificaObbligatori() override;
 
 private:
     std::unique_ptr<Ui::frmPAUO> ui;

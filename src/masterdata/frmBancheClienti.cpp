@@ -197,10 +197,7 @@ void frmBancheClienti::mostraSpeciali(const QVariantMap &riga)
 
 bool frmBancheClienti::verificaObbligatori()
 {
-    return richiesto(ui->txtCodiceBanca, QStringLiteral("Il CODICE BANCA e' un campo obbligatorio."), Titolo)
-           && richiesto(ui->txtDescrizioneBanca,
-                        QStringLiteral("La DESCRIZIONE BANCA e' un campo obbligatorio."),
-                        Titolo);
+    return verificaRichiesti(regole().richiesti, Titolo);
 }
 
 bool frmBancheClienti::verificaCancellazione()

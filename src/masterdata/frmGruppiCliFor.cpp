@@ -31,9 +31,3 @@ QString frmGruppiCliFor::testoStatoDescrizione() const
 {
     return QStringLiteral(" Digitare la descrizione del gruppo cli/for");
 }
-
-bool frmGruppiCliFor::verificaObbligatori()
-{
-    return richiesto(ui->txtCodice, QStringLiteral("Il codice gruppo e' un campo obbligatorio."))
-           && richiesto(ui->txtDescrizione, QStringLiteral("La descrizione gruppo e' un campo obbligatorio."));
-}

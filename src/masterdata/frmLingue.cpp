@@ -31,9 +31,3 @@ QString frmLingue::testoStatoDescrizione() const
 {
     return QStringLiteral(" Digitare la descrizione della lingua");
 }
-
-bool frmLingue::verificaObbligatori()
-{
-    return richiesto(ui->txtCod, QStringLiteral("Il codice e' un campo obbligatorio."))
-           && richiesto(ui->txtDes, QStringLiteral("La Descrizione e' un campo obbligatorio."));
-}

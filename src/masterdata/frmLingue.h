@@ -21,7 +21,6 @@ public:
 protected:
     QString testoStatoChiave() const override;
     QString testoStatoDescrizione() const override;
-    bool verificaObbligatori() override;
 
 private:
     std::unique_ptr<Ui::frmLingue> ui;

@@ -60,9 +60,3 @@ void frmNazioni::mostraSpeciali(const QVariantMap &riga)
     const int area = riga.value(QStringLiteral("Area Nazione")).toInt();
     ui->cmbArea->setCurrentIndex(area >= 0 && area < ui->cmbArea->count() ? area : 0);
 }
-
-bool frmNazioni::verificaObbligatori()
-{
-    return richiesto(ui->txtCodiceNazione, QStringLiteral("Il codice nazione e' un campo obbligatorio."))
-           && richiesto(ui->txtDescrizioneNazione, QStringLiteral("La Descrizione Nazione e' un campo obbligatorio."));
-}

@@ -25,7 +25,6 @@ protected:
     QString testoStatoDescrizione() const override;
     void leggiSpeciali(QVariantMap &valori) const override;
     void mostraSpeciali(const QVariantMap &riga) override;
-    bool verificaObbligatori() override;
 
 private:
     std::unique_ptr<Ui::frmNazioni> ui;

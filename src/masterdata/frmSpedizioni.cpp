@@ -129,8 +129,3 @@ void frmSpedizioni::nuovoRecord()
     bloccaTipo();
     azzeraVariato();
 }
-
-bool frmSpedizioni::verificaObbligatori()
-{
-    return richiesto(ui->txtDes, QStringLiteral("La DESCRIZIONE e' un campo obbligatorio."));
-}

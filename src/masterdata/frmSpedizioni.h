@@ -30,7 +30,6 @@ protected:
     void dopoStatoChiave() override;
     void dopoCaricamento(const QVariantMap &riga) override;
     void nuovoRecord() override;
-    bool verificaObbligatori() override;
 
 private:
     QRadioButton *opzione(const QString &tipo) const;

@@ -136,12 +136,6 @@ void frmZoneSottozone::mostraSpeciali(const QVariantMap &riga)
         ->setText(riga.value(QStringLiteral("Descrizione")).toString().trimmed());
 }
 
-bool frmZoneSottozone::verificaObbligatori()
-{
-    return richiesto(ui->txtCodiceZona, QStringLiteral("Il codice zona e' un campo obbligatorio."))
-           && richiesto(ui->txtDescrizioneZona, QStringLiteral("La descrizione zona e' un campo obbligatorio."));
-}
-
 bool frmZoneSottozone::verificaCancellazione()
 {
     if (inSottozona() || !zone().haFigli(chiave()))

@@ -32,7 +32,6 @@ protected:
     void nuovoRecord() override;
     void leggiSpeciali(QVariantMap &valori) const override;
     void mostraSpeciali(const QVariantMap &riga) override;
-    bool verificaObbligatori() override;
     bool verificaCancellazione() override;
     void F4Chiave() override;
 

@@ -59,6 +59,13 @@ bool AnagraficaLotti::dopo_scrittura(const QVariantList &chiave, const QVariantM
     return IncrementaProgressivoLotto(db(), chiave.value(0).toString(), m_token);
 }
 
+QList<CampoRichiesto> AnagraficaLotti::richiesti()
+{
+    return {{QStringLiteral("txtCodiceArticolo"), QStringLiteral("Il codice articolo e' un campo obbligatorio.")},
+            {QStringLiteral("txtLotto"), QStringLiteral("Il codice del lotto e' un campo obbligatorio.")},
+            {QStringLiteral("txtDesLotto"), QStringLiteral("La descrizione del lotto e' un campo obbligatorio.")}};
+}
+
 std::optional<QString> AnagraficaLotti::salvaNuovoGenerato(const QString &lotto, const QVariantMap &valori, qint32 token)
 {
     QList<ScritturaChiave::Campo> campi;

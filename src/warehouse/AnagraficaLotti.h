@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "controls/CampiRichiesti.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -13,6 +14,9 @@ class AnagraficaLotti : public AnagraficaBase
 {
 public:
     explicit AnagraficaLotti(DatabaseAzienda &db);
+
+    // The fields a lot cannot be saved without, in the order they are checked.
+    static QList<CampoRichiesto> richiesti();
 
     void impostaArticolo(const QString &articolo) { impostaAltreChiavi({articolo.trimmed()}); }
     QString articolo() const { return altreChiavi().value(0).trimmed(); }

@@ -214,11 +214,7 @@ void frmAnagraficaLotti::GeneraLotto()
 
 bool frmAnagraficaLotti::verificaObbligatori()
 {
-    if (!richiesto(ui->txtCodiceArticolo, QStringLiteral("Il codice articolo e' un campo obbligatorio.")))
-        return false;
-    if (!richiesto(ui->txtLotto, QStringLiteral("Il codice del lotto e' un campo obbligatorio.")))
-        return false;
-    return richiesto(ui->txtDesLotto, QStringLiteral("La descrizione del lotto e' un campo obbligatorio."));
+    return verificaRichiesti(AnagraficaLotti::richiesti());
 }
 
 bool frmAnagraficaLotti::Salva_Record()

@@ -3,6 +3,7 @@
 #include "controls/ui/StatiForm.h"
 #include "core/Sessione.h"
 #include "core/db/Query.h"
+#include "masterdata/CampiRichiestiRegistri.h"
 #include "masterdata/frmAnagraficaClienti.h"
 #include "masterdata/frmBancheClienti.h"
 #include "masterdata/frmGruppiCliFor.h"
@@ -18,6 +19,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -406,6 +412,28 @@ TEST_P(FinestreRegistri, BancheEAgenzie)
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Non e' possibile cancellare una banca con agenzie codificate!"));
     EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("BANCHE CLIENTI - Cancellazione"));
     EXPECT_EQ(righe(QStringLiteral("Banche Clienti"), QStringLiteral("\"Codice banca\" = '00012'")), 3);
+}
+
+// Every field the registries' required rules name is a text box of the registry's window: a
+// misnamed one would let an empty field through.
+TEST_P(FinestreRegistri, CampiRichiestiNominanoCampiDellaFinestra)
+{
+    const std::vector<std::pair<Registri::Registro, std::function<QWidget *()>>> finestre{
+        {Registri::Gruppi, [] { return apriFinestra<frmGruppiCliFor>(); }},
+        {Registri::Lingue, [] { return apriFinestra<frmLingue>(); }},
+        {Registri::Nazioni, [] { return apriFinestra<frmNazioni>(); }},
+        {Registri::Spedizioni, [] { return apriFinestra<frmSpedizioni>(); }},
+        {Registri::Zone, [] { return apriFinestra<frmZoneSottozone>(); }},
+        {Registri::Banche, [] { return apriFinestra<frmBancheClienti>(); }},
+    };
+    for (const auto &[registro, crea] : finestre) {
+        std::unique_ptr<QWidget> w(crea());
+        const QList<CampoRichiesto> regole = Registri::richiesti(registro);
+        EXPECT_FALSE(regole.isEmpty()) << w->objectName().toStdString();
+        for (const CampoRichiesto &r : regole)
+            EXPECT_NE(w->findChild<QLineEdit *>(r.campo), nullptr)
+                << w->objectName().toStdString() << " " << r.campo.toStdString();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreRegistri);

@@ -39,3 +39,9 @@ bool frmRegistroBase::chiaveAccettabile(const QString &chiave) const
 {
     return m_regole.accettabile ? m_regole.accettabile(chiave) : !chiave.trimmed().isEmpty();
 }
+
+bool frmRegistroBase::verificaObbligatori()
+{
+    return m_regole.richiesti.isEmpty() ? frmAnagraficaBase::verificaObbligatori()
+                                        : verificaRichiesti(m_regole.richiesti);
+}

@@ -9,7 +9,7 @@
 class DatabaseAzienda;
 
 // What a small registry window takes from its registry: its engine, its code format, its
-// zero-code refusal, its F4 lookup and its print.
+// zero-code refusal, its F4 lookup, its required fields and its print.
 struct RegoleRegistro
 {
     std::function<std::unique_ptr<AnagraficaBase>()> motore;
@@ -18,6 +18,8 @@ struct RegoleRegistro
     // False for no code (numeric codes of value 0).
     std::function<bool(const QString &)> accettabile;
     CampoCodice::Ricerca cerca;
+    // The fields a record cannot be saved without; none, the key alone.
+    QList<CampoRichiesto> richiesti;
     // The registry's print; unset, the window has no print tool.
     std::function<void(DatabaseAzienda &db, QWidget *finestra)> stampa;
 };
@@ -39,6 +41,8 @@ protected:
     QString formattaChiave(const QString &testo) const override;
     bool verificaChiave(const QString &chiave) override;
     bool chiaveAccettabile(const QString &chiave) const override;
+    bool verificaObbligatori() override;
+    const RegoleRegistro &regole() const { return m_regole; }
 
 private:
     RegoleRegistro m_regole;

@@ -141,6 +141,7 @@ RegoleRegistro regole(Registro r, std::function<StampaRegistri::Stampa()> stampa
     g.formatta = [r](const QString &t) { return formattaCodice(r, t); };
     g.accettabile = [r](const QString &k) { return codiceAccettabile(r, k); };
     g.cerca = ricerca(r);
+    g.richiesti = richiesti(r);
     if (stampa)
         g.stampa = [stampa](DatabaseAzienda &db, QWidget *finestra) {
             (void) StampaRegistri::stampa(db, stampa(), finestra);

@@ -2,6 +2,7 @@
 
 #include "controls/ui/FinestraStampa.h"
 #include "controls/ui/frmRegistroBase.h"
+#include "masterdata/CampiRichiestiRegistri.h"
 #include "masterdata/StampaRegistri.h"
 
 #include <QString>
@@ -15,8 +16,6 @@ class QLineEdit;
 // keeps only its fields and its own rules.
 namespace Registri {
 
-enum Registro { Gruppi, Lingue, Nazioni, Spedizioni, Zone, Banche };
-
 using Ricerca = std::function<void(QLineEdit *campo, std::function<void()> fatto)>;
 
 // The engine over the registry's table (the key column of a two-part key is its last part).
@@ -29,8 +28,8 @@ bool codiceAccettabile(Registro r, const QString &codice);
 bool verificaCodice(Registro r, const QString &codice);
 // F4 on a code field: the registry's lookup (the shipping codes of one record type).
 Ricerca ricerca(Registro r, const QString &tipo = {});
-// The rules a registry window takes: the engine, code format, refusal and lookup above, and
-// the print when given.
+// The rules a registry window takes: the engine, code format, refusal and lookup above, the
+// required fields, and the print when given.
 RegoleRegistro regole(Registro r, std::function<StampaRegistri::Stampa()> stampa = {});
 // The zone and subzone of the print selections (the lookup of every zone).
 FinestraStampa::Zone zoneStampa();

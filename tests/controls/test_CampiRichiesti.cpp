@@ -18,7 +18,9 @@ TEST(CampiRichiesti, PrimoVuotoNellOrdineDellaTabella)
 {
     const QList<CampoRichiesto> regole{
         {QStringLiteral("a"), QStringLiteral("A")},
-        {QStringLiteral("b"), QStringLiteral("B"), [](const CampoRichiesto::Valore &v) { return v(QStringLiteral("c")) == QLatin1String("si"); }},
+        {QStringLiteral("b"),
+         QStringLiteral("B"),
+         [](const CampoRichiesto::Valore &v) { return v(QStringLiteral("c")) == QLatin1String("si"); }},
         {QStringLiteral("c"), QStringLiteral("C")},
     };
     struct Caso
@@ -28,15 +30,19 @@ TEST(CampiRichiesti, PrimoVuotoNellOrdineDellaTabella)
     };
     const QList<Caso> casi{
         {{}, QStringLiteral("a")},
-        {{{QStringLiteral("a"), QStringLiteral("  ")}, {QStringLiteral("c"), QStringLiteral("si")}}, QStringLiteral("a")},
+        {{{QStringLiteral("a"), QStringLiteral("  ")}, {QStringLiteral("c"), QStringLiteral("si")}},
+         QStringLiteral("a")},
         {{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("c"), QStringLiteral("si")}}, QStringLiteral("b")},
         {{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("c"), QStringLiteral("no")}}, QString()},
         {{{QStringLiteral("a"), QStringLiteral("x")}}, QStringLiteral("c")},
-        {{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("b"), QStringLiteral("y")}, {QStringLiteral("c"), QStringLiteral("si")}}, QString()},
+        {{{QStringLiteral("a"), QStringLiteral("x")},
+          {QStringLiteral("b"), QStringLiteral("y")},
+          {QStringLiteral("c"), QStringLiteral("si")}},
+         QString()},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(primoVuoto(regole, c.valori), c.atteso) << c.valori.value(QStringLiteral("a")).toStdString() << "/"
-                                                         << c.valori.value(QStringLiteral("c")).toStdString();
+                                                          << c.valori.value(QStringLiteral("c")).toStdString();
 }
 
 } // namespace

@@ -25,7 +25,8 @@ TEST(CampiRichiestiPA, ContrattoConDescrizioneChiedeUnRiferimento)
         v.insert(QString::fromLatin1(riferimento), QStringLiteral("R"));
         EXPECT_EQ(primoVuoto(regole, v), QString()) << riferimento;
     }
-    EXPECT_EQ(primoVuoto(regole, {{QStringLiteral("txtCodice"), QStringLiteral("C1")}}), QStringLiteral("txtDescrizione"));
+    EXPECT_EQ(primoVuoto(regole, {{QStringLiteral("txtCodice"), QStringLiteral("C1")}}),
+              QStringLiteral("txtDescrizione"));
     EXPECT_EQ(primoVuoto(regole, {}), QStringLiteral("txtCodice"));
 }
 

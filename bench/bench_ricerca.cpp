@@ -394,6 +394,49 @@ void BM_ScritturaArticolo(benchmark::State &state)
 }
 BENCHMARK(BM_ScritturaArticolo)->ArgName("migliaia")->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// PostgreSQL: 200 items added in one statement (as a load does) and removed again in one,
+// through the search index's triggers; args: thousands of items. Milliseconds per 200 items.
+void BM_ScritturaArticoliInBlocco(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    constexpr int Blocco = 200;
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    QElapsedTimer t;
+    qint64 aggiunta = 0, tolta = 0;
+    int volte = 0;
+    for (auto _ : state) {
+        const int da = (++volte) * Blocco;
+        t.start();
+        if (!riempi(
+                *a->db,
+                art,
+                {QStringLiteral("Codice Articolo"),
+                 QStringLiteral("Descrizione Articolo"),
+                 QStringLiteral("Descrizione Articolo 2")},
+                Blocco,
+                [](int i) {
+                    return QVariantList{QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')),
+                                        QStringLiteral("Staffa M%1 x %2 rinforzata").arg(i % 27 + 3).arg(i % 190 + 10),
+                                        QStringLiteral("inox")};
+                },
+                da))
+            qFatal("insert");
+        aggiunta += t.nsecsElapsed();
+        t.start();
+        if (!a->db->esegui(
+                QStringLiteral("DELETE FROM %1 WHERE %2 LIKE 'B%'").arg(q(art), q(QStringLiteral("Codice Articolo")))))
+            qFatal("delete");
+        tolta += t.nsecsElapsed();
+    }
+    state.counters["aggiunta_ms"] = double(aggiunta) / 1e6 / volte;
+    state.counters["tolta_ms"] = double(tolta) / 1e6 / volte;
+}
+BENCHMARK(BM_ScritturaArticoliInBlocco)->ArgName("migliaia")->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // PostgreSQL: the ordered search index built anew on an existing company (its tables, triggers
 // and filling from the items), as opening a company of an older layout does; args: thousands.
 void BM_CostruzioneIndiceRicerca(benchmark::State &state)

@@ -1,3 +1,4 @@
+#include "GrigliaRigheProva.h"
 #include "ProvaDocumenti.h"
 
 #include "controls/ui/BoxNumerico.h"
@@ -117,39 +118,6 @@ protected:
     {
         const QRect r = g->visualRect(g->model()->index(riga, 0));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    }
-
-    // The right button on the grid, then the menu entry chosen with the keys.
-    static void voceMenuGriglia(frmDocumentiVendita *w, int giu)
-    {
-        QWidget *vista = w->griglia()->viewport();
-        bool scelto = false;
-        QTimer::singleShot(0, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            EXPECT_EQ(menu->title(), QStringLiteral("Opzioni corpo documento"));
-            for (int i = 0; i < giu; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-            scelto = true;
-        });
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), vista->mapToGlobal(QPoint(10, 10)));
-        QApplication::sendEvent(vista, &e);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(scelto);
-    }
-
-    // The drop of the source window's grid on the destination's, as a drag ends.
-    static void rilascia(frmDocumentiVendita *sorgente, frmDocumentiVendita *destinazione)
-    {
-        DatiTrascinamentoRighe dati(sorgente);
-        QWidget *vista = destinazione->griglia()->viewport();
-        // The drag enters the grid first: a drop goes only to the widget that took the entry.
-        QDragEnterEvent entra(QPoint(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vista, &entra);
-        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vista, &e);
-        QCoreApplication::processEvents();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "GrigliaRigheProva.h"
 #include "ProvaDocumenti.h"
 
 #include "controls/ui/BoxNumerico.h"
@@ -87,38 +88,6 @@ protected:
             r << m->index(i, 0).data().toString() + QLatin1Char(' ') + m->index(i, 4).data().toString()
                      + QLatin1Char(' ') + m->index(i, 5).data().toString();
         return r;
-    }
-
-    // The right button on the grid, then the menu entry chosen with the keys.
-    static void voceMenuGriglia(frmMovimentiMagazzino *w, int giu)
-    {
-        QWidget *vista = w->griglia()->viewport();
-        bool scelto = false;
-        QTimer::singleShot(0, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            EXPECT_EQ(menu->title(), QStringLiteral("Opzioni corpo documento"));
-            for (int i = 0; i < giu; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-            scelto = true;
-        });
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), vista->mapToGlobal(QPoint(10, 10)));
-        QApplication::sendEvent(vista, &e);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(scelto);
-    }
-
-    // The drop of the source window's grid on the destination's, as a drag ends.
-    static void rilascia(QWidget *sorgente, frmMovimentiMagazzino *destinazione)
-    {
-        DatiTrascinamentoRighe dati(sorgente);
-        QWidget *vista = destinazione->griglia()->viewport();
-        QDragEnterEvent entra(QPoint(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vista, &entra);
-        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vista, &e);
-        QCoreApplication::processEvents();
     }
 };
 

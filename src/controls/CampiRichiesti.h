@@ -15,6 +15,9 @@ struct CampoRichiesto
     QString campo;
     QString messaggio;
     std::function<bool(const Valore &valore)> quando = {};
+    // The field holds the record's key: its value is the key as the window formats it, so an
+    // entry the format leaves empty counts as empty.
+    bool chiave = false;
 };
 
 // The first rule the fields break (a field empty once trimmed), in the table's order; nullptr

@@ -377,24 +377,38 @@ bool frmAnagraficaBase::richiesto(QLineEdit *campo, const QString &messaggio, co
 {
     if (!campo->text().trimmed().isEmpty())
         return true;
+    avvisaRichiesto(campo, messaggio, titolo);
+    return false;
+}
+
+void frmAnagraficaBase::avvisaRichiesto(QWidget *campo, const QString &messaggio, const QString &titolo)
+{
     avvisi().beep();
     mostraAvviso(messaggio, titolo);
     campo->setEnabled(true);
     campo->setFocus(Qt::OtherFocusReason);
-    return false;
 }
 
 bool frmAnagraficaBase::verificaRichiesti(const QList<CampoRichiesto> &regole, const QString &titolo) const
 {
     const auto casella = [this](const QString &nome) { return campo<QLineEdit>(nome); };
-    const CampoRichiesto *vuoto = PrimoCampoRichiestoVuoto(regole, [&casella](const QString &nome) {
+    QStringList chiavi;
+    for (const CampoRichiesto &r : regole)
+        if (r.chiave)
+            chiavi << r.campo;
+    const CampoRichiesto *vuoto = PrimoCampoRichiestoVuoto(regole, [&](const QString &nome) {
+        if (chiavi.contains(nome))
+            return chiave();
         const QLineEdit *c = casella(nome);
         return c ? c->text() : QString();
     });
     if (!vuoto)
         return true;
     QLineEdit *c = casella(vuoto->campo);
-    return !c || richiesto(c, vuoto->messaggio, titolo.isEmpty() ? didascalia() : titolo);
+    if (!c)
+        return true;
+    avvisaRichiesto(c, vuoto->messaggio, titolo.isEmpty() ? didascalia() : titolo);
+    return false;
 }
 
 bool frmAnagraficaBase::prendiCodiceLibero(const std::function<QString()> &libero)

@@ -128,6 +128,8 @@ protected:
         return richiesto(campo, messaggio, didascalia());
     }
     static bool richiesto(QLineEdit *campo, const QString &messaggio, const QString &titolo);
+    // The warning of an empty required field: beep, message, the field enabled and focused.
+    static void avvisaRichiesto(QWidget *campo, const QString &messaggio, const QString &titolo);
     // The required fields, in the table's order: the first empty one is told as by richiesto;
     // false when one is empty.
     bool verificaRichiesti(const QList<CampoRichiesto> &regole, const QString &titolo = {}) const;

@@ -58,3 +58,13 @@ bool AnagraficaListini::prima_di_salvare(const QString &, QVariantMap &valori)
     }
     return true;
 }
+
+QList<CampoRichiesto> AnagraficaListini::richiesti()
+{
+    return {{QStringLiteral("txtNumeroListino"),
+             QStringLiteral("Il numero di listino e' un campo obbligatorio."),
+             {},
+             true},
+            {QStringLiteral("txtDescrizioneListino"),
+             QStringLiteral("La descrizione listino e' un campo obbligatorio.")}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "controls/CampiRichiesti.h"
 
 #include <optional>
 
@@ -10,6 +11,8 @@
 class AnagraficaListini : public AnagraficaBase
 {
 public:
+    // The fields a record is not saved without (the key as the window formats it).
+    static QList<CampoRichiesto> richiesti();
     explicit AnagraficaListini(DatabaseAzienda &db);
 
     // The typed number as stored: digits padded to "00"; other text is left trimmed (the

@@ -79,3 +79,9 @@ bool GruppiMerceologici::haSottogruppi(const QString &gruppo)
                     {formattaCodice(gruppo)})
            && q.next();
 }
+
+QList<CampoRichiesto> GruppiMerceologici::richiesti()
+{
+    return {{QStringLiteral("txtCodiceGruppo"), QStringLiteral("Il CODICE GRUPPO e' un campo obbligatorio."), {}, true},
+            {QStringLiteral("txtDescrizioneGruppo"), QStringLiteral("La DESCRIZIONE GRUPPO e' un campo obbligatorio.")}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnagraficaBase.h"
+#include "controls/CampiRichiesti.h"
 
 #include <QString>
 
@@ -10,6 +11,8 @@
 class GruppiMerceologici : public AnagraficaBase
 {
 public:
+    // The fields a record is not saved without (the key as the window formats it).
+    static QList<CampoRichiesto> richiesti();
     explicit GruppiMerceologici(DatabaseAzienda &db);
 
     static QString formattaCodice(const QString &testo) { return testo.trimmed().toUpper(); }

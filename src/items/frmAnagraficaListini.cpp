@@ -127,22 +127,8 @@ bool frmAnagraficaListini::valutaEsiste(const QString &codice)
 
 bool frmAnagraficaListini::verificaObbligatori()
 {
-    QWidget *campo = nullptr;
-    QString messaggio;
-    if (chiave().isEmpty()) {
-        campo = ui->txtNumeroListino;
-        messaggio = QStringLiteral("Il numero di listino e' un campo obbligatorio.");
-    } else if (ui->txtDescrizioneListino->text().trimmed().isEmpty()) {
-        campo = ui->txtDescrizioneListino;
-        messaggio = QStringLiteral("La descrizione listino e' un campo obbligatorio.");
-    }
-    if (campo) {
-        avvisi().beep();
-        mostraAvviso(messaggio, didascalia());
-        campo->setEnabled(true);
-        campo->setFocus(Qt::OtherFocusReason);
+    if (!verificaRichiesti(AnagraficaListini::richiesti()))
         return false;
-    }
     const QString valuta = ui->txtCodiceValuta->text().trimmed();
     const QString conto = Sessione::corrente().azienda.CodiceValutaEuro.trimmed();
     if (!valuta.isEmpty() && valuta == conto) {

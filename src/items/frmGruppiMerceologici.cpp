@@ -179,21 +179,7 @@ void frmGruppiMerceologici::SetCampiGruppo()
 
 bool frmGruppiMerceologici::verificaObbligatori()
 {
-    QLineEdit *campo = nullptr;
-    QString messaggio;
-    if (chiave().isEmpty()) {
-        campo = ui->txtCodiceGruppo;
-        messaggio = QStringLiteral("Il CODICE GRUPPO e' un campo obbligatorio.");
-    } else if (ui->txtDescrizioneGruppo->text().trimmed().isEmpty()) {
-        campo = ui->txtDescrizioneGruppo;
-        messaggio = QStringLiteral("La DESCRIZIONE GRUPPO e' un campo obbligatorio.");
-    } else
-        return true;
-    avvisi().beep();
-    mostraAvviso(messaggio, didascalia());
-    campo->setEnabled(true);
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
+    return verificaRichiesti(GruppiMerceologici::richiesti());
 }
 
 bool frmGruppiMerceologici::Salva_Record()

@@ -51,21 +51,7 @@ QString frmLineeProdotto::testoStatoDescrizione() const
 
 bool frmLineeProdotto::verificaObbligatori()
 {
-    QWidget *campo = nullptr;
-    QString messaggio;
-    if (chiave().isEmpty()) {
-        campo = ui->txtCodice;
-        messaggio = QStringLiteral("Il codice linea e' un campo obbligatorio.");
-    } else if (ui->txtDescrizione->text().trimmed().isEmpty()) {
-        campo = ui->txtDescrizione;
-        messaggio = QStringLiteral("La descrizione linea e' un campo obbligatorio.");
-    } else
-        return true;
-    avvisi().beep();
-    mostraAvviso(messaggio, didascalia());
-    campo->setEnabled(true);
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
+    return verificaRichiesti(LineeProdotto::richiesti());
 }
 
 void frmLineeProdotto::Stampa()

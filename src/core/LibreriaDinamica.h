@@ -22,6 +22,21 @@ public:
     // Every symbol asked for was found.
     bool completa() const { return m_completa; }
 
+    // The library's table of functions, loaded at the first call: `prendiOgni(libreria, tabella)`
+    // takes each symbol into it. nullptr, then and after, when the file or a symbol is missing.
+    // One table per call site: the lambda's own type makes each instance.
+    template<typename Funzioni, typename PrendiOgni>
+    static const Funzioni *tabella(const char *nome, PrendiOgni prendiOgni)
+    {
+        static const Funzioni *const caricata = [&]() -> const Funzioni * {
+            static Funzioni f{};
+            LibreriaDinamica l(nome);
+            prendiOgni(l, f);
+            return l.completa() ? &f : nullptr;
+        }();
+        return caricata;
+    }
+
     // "Libreria <nome> non disponibile: installare il pacchetto che la contiene." for the
     // feature's own failure message.
     static QString messaggioMancante(const char *nome);

@@ -12,9 +12,7 @@ const char *const NomeLibreria = "libxml2.so.2";
 
 const Funzioni *funzioni()
 {
-    static const Funzioni *const caricate = []() -> const Funzioni * {
-        static Funzioni f{};
-        LibreriaDinamica l(NomeLibreria);
+    return LibreriaDinamica::tabella<Funzioni>(NomeLibreria, [](LibreriaDinamica &l, Funzioni &f) {
 #define PRENDI(n) l.prendi(f.n, #n)
         PRENDI(xmlDocDumpFormatMemoryEnc);
         PRENDI(xmlDocGetRootElement);
@@ -40,9 +38,7 @@ const Funzioni *funzioni()
         PRENDI(xmlSchemaValidateDoc);
         PRENDI(xmlSetExternalEntityLoader);
 #undef PRENDI
-        return l.completa() ? &f : nullptr;
-    }();
-    return caricate;
+    });
 }
 
 QString messaggioMancante()

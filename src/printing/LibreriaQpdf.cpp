@@ -6,9 +6,7 @@ namespace Qpdf {
 
 const Funzioni *funzioni()
 {
-    static const Funzioni *const caricate = []() -> const Funzioni * {
-        static Funzioni f{};
-        LibreriaDinamica l("libqpdf.so.29");
+    return LibreriaDinamica::tabella<Funzioni>("libqpdf.so.29", [](LibreriaDinamica &l, Funzioni &f) {
 #define PRENDI(n) l.prendi(f.n, #n)
         PRENDI(qpdf_cleanup);
         PRENDI(qpdf_get_error);
@@ -22,9 +20,7 @@ const Funzioni *funzioni()
         PRENDI(qpdf_silence_errors);
         PRENDI(qpdf_write);
 #undef PRENDI
-        return l.completa() ? &f : nullptr;
-    }();
-    return caricate;
+    });
 }
 
 } // namespace Qpdf

@@ -6,9 +6,7 @@ namespace Xlsx {
 
 const Funzioni *funzioni()
 {
-    static const Funzioni *const caricate = []() -> const Funzioni * {
-        static Funzioni f{};
-        LibreriaDinamica l("libxlsxwriter.so.4");
+    return LibreriaDinamica::tabella<Funzioni>("libxlsxwriter.so.4", [](LibreriaDinamica &l, Funzioni &f) {
 #define PRENDI(n) l.prendi(f.n, #n)
         PRENDI(format_set_bold);
         PRENDI(format_set_font_name);
@@ -27,9 +25,7 @@ const Funzioni *funzioni()
         PRENDI(worksheet_write_number);
         PRENDI(worksheet_write_string);
 #undef PRENDI
-        return l.completa() ? &f : nullptr;
-    }();
-    return caricate;
+    });
 }
 
 } // namespace Xlsx

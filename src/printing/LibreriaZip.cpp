@@ -6,9 +6,7 @@ namespace Zip {
 
 const Funzioni *funzioni()
 {
-    static const Funzioni *const caricate = []() -> const Funzioni * {
-        static Funzioni f{};
-        LibreriaDinamica l("libzip.so.4");
+    return LibreriaDinamica::tabella<Funzioni>("libzip.so.4", [](LibreriaDinamica &l, Funzioni &f) {
 #define PRENDI(n) l.prendi(f.n, #n)
         PRENDI(zip_close);
         PRENDI(zip_delete);
@@ -30,9 +28,7 @@ const Funzioni *funzioni()
         PRENDI(zip_stat_index);
         PRENDI(zip_stat_init);
 #undef PRENDI
-        return l.completa() ? &f : nullptr;
-    }();
-    return caricate;
+    });
 }
 
 } // namespace Zip

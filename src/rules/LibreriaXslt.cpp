@@ -12,9 +12,7 @@ const char *const NomeLibreria = "libxslt.so.1";
 
 const Funzioni *funzioni()
 {
-    static const Funzioni *const caricate = []() -> const Funzioni * {
-        static Funzioni f{};
-        LibreriaDinamica l(NomeLibreria);
+    return LibreriaDinamica::tabella<Funzioni>(NomeLibreria, [](LibreriaDinamica &l, Funzioni &f) {
 #define PRENDI(n) l.prendi(f.n, #n)
         PRENDI(xsltApplyStylesheetUser);
         PRENDI(xsltFreeSecurityPrefs);
@@ -29,9 +27,7 @@ const Funzioni *funzioni()
         PRENDI(xsltSetSecurityPrefs);
         PRENDI(xsltSetTransformErrorFunc);
 #undef PRENDI
-        return l.completa() ? &f : nullptr;
-    }();
-    return caricate;
+    });
 }
 
 QString messaggioMancante()

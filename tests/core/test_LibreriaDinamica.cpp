@@ -27,6 +27,44 @@ TEST(LibreriaDinamica, AMissingFileOrSymbolLeavesItIncompleteWithoutACrash)
     EXPECT_FALSE(c.completa());
 }
 
+struct TabellaProva
+{
+    Funzione puts;
+};
+
+// Each loader is its own function, as the libraries' are: the table belongs to its call site.
+const TabellaProva *daLibc(int &prese)
+{
+    return LibreriaDinamica::tabella<TabellaProva>("libc.so.6", [&](LibreriaDinamica &l, TabellaProva &t) {
+        ++prese;
+        l.prendi(t.puts, "puts");
+    });
+}
+
+const TabellaProva *daAssente(int &prese)
+{
+    return LibreriaDinamica::tabella<TabellaProva>("libcorvella_inesistente.so.7",
+                                                   [&](LibreriaDinamica &l, TabellaProva &t) {
+                                                       ++prese;
+                                                       l.prendi(t.puts, "puts");
+                                                   });
+}
+
+TEST(LibreriaDinamica, ATableIsLoadedOnceAndIsNothingWhenTheLibraryIsMissing)
+{
+    int prese = 0;
+    const TabellaProva *c = daLibc(prese);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->puts, nullptr);
+    EXPECT_EQ(daLibc(prese), c);
+    EXPECT_EQ(prese, 1);
+
+    int preseAssente = 0;
+    EXPECT_EQ(daAssente(preseAssente), nullptr);
+    EXPECT_EQ(daAssente(preseAssente), nullptr);
+    EXPECT_EQ(preseAssente, 1);
+}
+
 TEST(LibreriaDinamica, LibxmlIsFoundWithItsAllocator)
 {
     const Xml::Funzioni *x = Xml::funzioni();

@@ -318,7 +318,8 @@ BENCHMARK(BM_PrimaPaginaTutti)
     ->Iterations(10);
 
 // PostgreSQL: the disk the item table takes beside the disk of its search structures (the
-// trigram indexes and the tables of postings with their keys), in megabytes.
+// trigram indexes and the tables of postings with their keys), in megabytes, in all and part by
+// part (a table with its own indexes).
 void BM_DimensioniRicerca(benchmark::State &state)
 {
     Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
@@ -326,25 +327,36 @@ void BM_DimensioniRicerca(benchmark::State &state)
         state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
         return;
     }
+    const QString prefisso = QStringLiteral("anagrafica articoli__trigrammi_");
     double articoli = 0, ricerca = 0;
+    std::map<std::string, double> parti;
     for (auto _ : state) {
-        Query q(*a->db);
-        if (!q.esegui(
-                QStringLiteral(
-                    "SELECT pg_table_size(CAST('\"anagrafica articoli\"' AS regclass)), (SELECT COALESCE(SUM(CASE "
-                    "WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) ELSE pg_relation_size(c.oid) END), "
-                    "0) FROM pg_class AS c LEFT JOIN pg_index AS i ON i.indexrelid = c.oid WHERE lower(c.relname) "
-                    "LIKE 'anagrafica articoli!_!_trigrammi!_%' ESCAPE '!' AND (c.relkind = 'r' OR (c.relkind = "
-                    "'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS regclass))))"),
-                {})
-            || !q.next())
+        Query t(*a->db);
+        if (!t.esegui(QStringLiteral("SELECT pg_table_size(CAST('\"anagrafica articoli\"' AS regclass))"), {})
+            || !t.next())
             qFatal("sizes");
-        articoli = q.valore(0).toDouble() / 1e6;
-        ricerca = q.valore(1).toDouble() / 1e6;
+        articoli = t.valore(0).toDouble() / 1e6;
+        Query q(*a->db);
+        if (!q.esegui(QStringLiteral("SELECT c.relname, CASE WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) "
+                                     "ELSE pg_relation_size(c.oid) END FROM pg_class AS c LEFT JOIN pg_index AS i ON "
+                                     "i.indexrelid = c.oid WHERE lower(c.relname) LIKE ? ESCAPE '!' AND (c.relkind = "
+                                     "'r' OR (c.relkind = 'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS "
+                                     "regclass)))"),
+                      {QString(prefisso).replace(QLatin1Char('_'), QStringLiteral("!_")) + QLatin1Char('%')}))
+            qFatal("sizes");
+        ricerca = 0;
+        parti.clear();
+        while (q.next()) {
+            const double mb = q.valore(1).toDouble() / 1e6;
+            ricerca += mb;
+            parti[q.valore(0).toString().mid(prefisso.size()).toStdString() + "_mb"] = mb;
+        }
     }
     state.counters["tabella_articoli_mb"] = articoli;
     state.counters["strutture_ricerca_mb"] = ricerca;
     state.counters["rapporto"] = articoli > 0 ? ricerca / articoli : 0;
+    for (const auto &[nome, mb] : parti)
+        state.counters[nome] = mb;
 }
 BENCHMARK(BM_DimensioniRicerca)->ArgName("migliaia")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

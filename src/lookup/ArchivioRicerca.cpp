@@ -199,7 +199,7 @@ public:
                 da = pz.valore(0).toLongLong();
             m_dopo = pz.valore(0).toLongLong();
             a = std::max(a, pz.valore(1).toLongLong());
-            posti += TrigrammiOrdinati::leggiPosti(pz.valore(2).toString());
+            posti += TrigrammiOrdinati::leggiPosti(pz.valore(2).toString(), m_dopo);
         }
         finiti = pezzi < m_pezzi;
         m_pezzi = std::min(m_pezzi * 2, PezziUltimaFinestra);
@@ -215,7 +215,7 @@ public:
             while (altri.next()) {
                 const int k = altri.valore(0).toInt() - 1;
                 if (k >= 0 && k < m_quantiAltri)
-                    per[k] += TrigrammiOrdinati::leggiPosti(altri.valore(1).toString());
+                    per[k] += TrigrammiOrdinati::leggiPosti(altri.valore(2).toString(), altri.valore(1).toLongLong());
             }
             for (QList<qint64> &l : per) {
                 std::sort(l.begin(), l.end());

@@ -38,20 +38,22 @@ protected:
         const QString posti = DialettoSql::id(TrigrammiOrdinati::nomePosti(i));
         const QString presenti = QStringLiteral("SELECT p.\"trigramma\", CAST(l.\"chiave\" AS text) FROM %1 AS p "
                                                 "CROSS JOIN LATERAL unnest(p.\"posti\") AS u(x) JOIN %2 AS l ON "
-                                                "l.\"posto\" = u.x")
+                                                "l.\"posto\" = p.\"inizio\" + u.x")
                                      .arg(posti, luoghi);
         Query q(db);
         if (!q.esegui(
                 QStringLiteral(
                     "SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) AS a), (SELECT COUNT(*) FROM (%2 EXCEPT %1) AS b), "
                     "(SELECT COUNT(*) FROM (%2) AS c), (SELECT COUNT(*) - COUNT(DISTINCT (x, y)) FROM (SELECT "
-                    "\"trigramma\" AS x, unnest(\"posti\") AS y FROM %3) AS d), (SELECT COUNT(*) FROM %3 WHERE \"n\" "
-                    "<> cardinality(\"posti\") OR \"n\" = 0 OR \"n\" > %4 OR \"inizio\" > \"posti\"[1] OR \"fine\" "
-                    "< \"posti\"[\"n\"] OR \"posti\" <> ARRAY(SELECT e FROM unnest(\"posti\") AS e ORDER BY e)), "
+                    "\"trigramma\" AS x, \"inizio\" + unnest(\"posti\") AS y FROM %3) AS d), (SELECT COUNT(*) FROM "
+                    "%3 WHERE \"n\" <> cardinality(\"posti\") OR \"n\" = 0 OR \"n\" > %4 OR \"posti\"[1] < 0 OR "
+                    "\"fine\" < \"inizio\" + \"posti\"[\"n\"] OR \"inizio\" >> %5 <> \"fine\" >> %5 OR \"posti\" <> "
+                    "ARRAY(SELECT e FROM unnest(\"posti\") AS e ORDER BY e)), "
                     "(SELECT COUNT(*) FROM %3 AS a JOIN %3 AS b ON a.\"trigramma\" = b.\"trigramma\" AND a.\"inizio\" "
                     "< b.\"inizio\" AND a.\"fine\" >= b.\"inizio\")")
                     .arg(attese, presenti, posti)
-                    .arg(TrigrammiOrdinati::PostiPerPezzo),
+                    .arg(TrigrammiOrdinati::PostiPerPezzo)
+                    .arg(TrigrammiOrdinati::BitsFinestra),
                 {})
             || !q.next())
             return ::testing::AssertionFailure() << db.ultimoErrore().descrizione.toStdString();
@@ -878,8 +880,8 @@ TEST_P(RicercheTest, BloccoDelDatabaseSegueLOrdineDelTestoSenzaMaiuscole)
     }
 }
 
-// PostgreSQL: a company whose ordered index has the older layout (one row per posting) gets
-// the new one when it opens, filled from the items it has.
+// PostgreSQL: a company whose ordered index has an older layout (one row per posting; pieces of
+// whole places) gets the new one when it opens, filled from the items it has.
 TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
 {
     if (GetParam() != MotoreDb::Postgres)
@@ -891,35 +893,45 @@ TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
             indice = i;
     ASSERT_NE(indice, nullptr);
     const QString posti = TrigrammiOrdinati::nomePosti(*indice);
-    ASSERT_TRUE(db.esegui(
-        QStringLiteral(
-            "DROP TRIGGER \"%1_ins\" ON \"%2\"; DROP TRIGGER \"%1_del\" ON \"%2\"; DROP TRIGGER \"%1_upd\" ON \"%2\"; "
-            "DROP TABLE \"%1\"; DROP TABLE \"%3\"; "
-            "CREATE TABLE \"%1\" (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, \"riga\" citext NOT NULL, "
-            "PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\")); "
-            "CREATE FUNCTION \"%1_agg\"() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN RETURN NULL; END $corpo$; "
-            "CREATE TRIGGER \"%1_agg\" AFTER INSERT OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION \"%1_agg\"()")
-            .arg(posti, art, TrigrammiOrdinati::nomeLuoghi(*indice))));
-    ASSERT_TRUE(inserisciRiga(db,
-                              art,
-                              {QStringLiteral("Codice Articolo"),
-                               QStringLiteral("Descrizione Articolo"),
-                               QStringLiteral("Descrizione Articolo 2")},
-                              {QStringLiteral("V01"), QStringLiteral("Vite perno"), QStringLiteral("x")}));
-    EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *indice));
-    QStringList aggiunte;
-    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
-    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
-    EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *indice));
-    Query q(db);
-    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = ?"),
-                         {DialettoPostgres::nomeFisico(posti + QStringLiteral("_agg"))}));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.valore(0).toInt(), 0);
-    EXPECT_TRUE(postingCoerenti(*indice));
-    archivio.impostaTrigrammiRari(0);
-    EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {})),
-              QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10"), QStringLiteral("V01")}));
+    const char *const vecchie[] = {
+        "DROP TRIGGER \"%1_ins\" ON \"%2\"; DROP TRIGGER \"%1_del\" ON \"%2\"; DROP TRIGGER \"%1_upd\" ON \"%2\"; "
+        "DROP TABLE \"%1\"; DROP TABLE \"%3\"; "
+        "CREATE TABLE \"%1\" (\"trigramma\" text NOT NULL, \"chiave\" citext NOT NULL, \"riga\" citext NOT NULL, "
+        "PRIMARY KEY (\"trigramma\", \"chiave\", \"riga\")); "
+        "CREATE FUNCTION \"%1_agg\"() RETURNS trigger LANGUAGE plpgsql AS $corpo$ BEGIN RETURN NULL; END $corpo$; "
+        "CREATE TRIGGER \"%1_agg\" AFTER INSERT OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION \"%1_agg\"()",
+        // Pieces of whole places, their triggers left off.
+        "ALTER TABLE \"%2\" DISABLE TRIGGER \"%1_ins\"; ALTER TABLE \"%2\" DISABLE TRIGGER \"%1_del\"; DROP TABLE "
+        "\"%1\"; CREATE TABLE \"%1\" (\"trigramma\" text NOT "
+        "NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 NOT NULL, \"n\" int4 NOT NULL, \"posti\" int8[] NOT NULL, "
+        "PRIMARY KEY (\"trigramma\", \"inizio\"))",
+    };
+    for (const char *vecchia : vecchie) {
+        SCOPED_TRACE(vecchia);
+        ASSERT_TRUE(db.esegui(QString::fromUtf8(vecchia).arg(posti, art, TrigrammiOrdinati::nomeLuoghi(*indice))));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"Codice Articolo\" = 'V01'").arg(art)));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  art,
+                                  {QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Descrizione Articolo"),
+                                   QStringLiteral("Descrizione Articolo 2")},
+                                  {QStringLiteral("V01"), QStringLiteral("Vite perno"), QStringLiteral("x")}));
+        EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+        QStringList aggiunte;
+        ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+        EXPECT_TRUE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca")))
+            << aggiunte.join(u',').toStdString();
+        EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = ?"),
+                             {DialettoPostgres::nomeFisico(posti + QStringLiteral("_agg"))}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(0).toInt(), 0);
+        EXPECT_TRUE(postingCoerenti(*indice));
+        archivio.impostaTrigrammiRari(0);
+        EXPECT_EQ(righe(Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("vite"); }), {})),
+                  QStringList({QStringLiteral("DADO"), QStringLiteral("VITE10"), QStringLiteral("V01")}));
+    }
 }
 
 // Pieces of postings past their size split, whether the rows come in one statement or one by
@@ -957,6 +969,11 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE 'M00%'").arg(q(art), q(a.at(0)))));
     ASSERT_TRUE(db.esegui(
         QStringLiteral("UPDATE %1 SET %2 = 'Asta perno' WHERE %3 LIKE 'N001%'").arg(q(art), q(a.at(1)), q(a.at(0)))));
+    // Rows of far blocks one by one, each sorting before the last: their places fall below the
+    // pieces there are, in windows of their own or not.
+    for (const char *d : {"Zeta perno", "Tara perno", "Nodo perno", "Gola perno", "Cava perno", "Asta perno b"})
+        ASSERT_TRUE(
+            inserisciRiga(db, art, a, {QString::fromUtf8(d).left(6), QString::fromUtf8(d), QStringLiteral("z")}));
     const IndiceTrigrammi *indice = nullptr;
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
         if (!TrigrammiOrdinati::colonna(*i).isEmpty())

@@ -974,6 +974,17 @@ QString DialettoPostgres::postazioniConnesse() const
 
 namespace {
 
+// The first and the last number of the window of pieces a place (an int8 expression) falls in.
+QString inizioFinestra(const QString &posto)
+{
+    return QStringLiteral("(%1 - (%1 & %2))").arg(posto).arg((qint64(1) << TrigrammiOrdinati::BitsFinestra) - 1);
+}
+
+QString fineFinestra(const QString &posto)
+{
+    return QStringLiteral("(%1 | %2)").arg(posto).arg((qint64(1) << TrigrammiOrdinati::BitsFinestra) - 1);
+}
+
 // The parts of a PostgreSQL ordered trigram index's statements.
 struct OrdinatoPostgres
 {
@@ -1078,43 +1089,46 @@ struct OrdinatoPostgres
                      .arg(luoghi, numerate)
                      .arg(ampiezza)
                      .arg(chiave, blocco, ordine, fonte, disordinati)
-               // Each trigram's new places go into the piece they fall in (the first when below
-               // it); a piece they would take past its size is written anew, split in even parts.
+               // Each trigram's new places go into the piece of their window they fall in (the
+               // window's first when below it); a piece they would take past its size is written
+               // anew, split in even parts. Places are kept as their distance from the piece's start.
                + QStringLiteral(
                      "WITH \"nuovi\" AS (SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS "
                      "\"p\" FROM (SELECT lower(CAST(%1 AS text)) AS \"s\", \"r\".%2 AS \"k\" FROM %3 WHERE \"r\".%4 "
                      "IS NOT NULL) AS \"x\" JOIN %5 AS \"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL "
                      "generate_series(1, length(\"x\".\"s\") - 2) AS \"g\"), "
                      "\"bersagli\" AS (SELECT \"t\", \"p\", COALESCE((SELECT MAX(\"inizio\") FROM %6 WHERE "
-                     "\"trigramma\" = \"w\".\"t\" AND \"inizio\" <= \"w\".\"p\"), (SELECT MIN(\"inizio\") FROM %6 "
-                     "WHERE "
-                     "\"trigramma\" = \"w\".\"t\")) AS \"i\" FROM \"nuovi\" AS \"w\"), "
+                     "\"trigramma\" = \"w\".\"t\" AND \"inizio\" <= \"w\".\"p\" AND \"inizio\" >= %8), (SELECT "
+                     "MIN(\"inizio\") FROM %6 WHERE \"trigramma\" = \"w\".\"t\" AND \"inizio\" > \"w\".\"p\" AND "
+                     "\"inizio\" <= %9)) AS \"i\" FROM \"nuovi\" AS \"w\"), "
                      "\"per\" AS (SELECT \"t\", \"i\", array_agg(\"p\") AS \"a\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS "
                      "\"mx\", COUNT(*) AS \"c\" FROM \"bersagli\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\"), "
-                     "\"cresciuti\" AS (UPDATE %6 AS \"v\" SET \"posti\" = ARRAY(SELECT \"e\" FROM "
-                     "unnest(\"v\".\"posti\" "
-                     "|| \"per\".\"a\") AS \"e\" ORDER BY \"e\"), \"n\" = \"v\".\"n\" + \"per\".\"c\", \"inizio\" = "
-                     "LEAST(\"v\".\"inizio\", \"per\".\"mn\"), \"fine\" = GREATEST(\"v\".\"fine\", \"per\".\"mx\") "
-                     "FROM "
-                     "\"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" AND \"v\".\"inizio\" = \"per\".\"i\" AND "
-                     "\"v\".\"n\" + \"per\".\"c\" <= %7), "
+                     "\"cresciuti\" AS (UPDATE %6 AS \"v\" SET \"posti\" = ARRAY(SELECT CAST(\"e\" - "
+                     "LEAST(\"v\".\"inizio\", \"per\".\"mn\") AS int4) FROM (SELECT \"v\".\"inizio\" + \"o\" AS \"e\" "
+                     "FROM unnest(\"v\".\"posti\") AS \"o\" UNION ALL SELECT unnest(\"per\".\"a\")) AS \"z\" ORDER BY "
+                     "\"e\"), \"n\" = \"v\".\"n\" + \"per\".\"c\", \"inizio\" = LEAST(\"v\".\"inizio\", "
+                     "\"per\".\"mn\"), \"fine\" = GREATEST(\"v\".\"fine\", \"per\".\"mx\") FROM \"per\" WHERE "
+                     "\"v\".\"trigramma\" = \"per\".\"t\" AND \"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + "
+                     "\"per\".\"c\" <= %7), "
                      "\"tolti\" AS (DELETE FROM %6 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" "
-                     "AND "
-                     "\"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + \"per\".\"c\" > %7 RETURNING "
-                     "\"v\".\"trigramma\" "
-                     "AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" AS \"a\"), "
-                     "\"tutti\" AS (SELECT \"t\", \"i\", unnest(\"a\") AS \"p\" FROM \"tolti\" UNION ALL SELECT "
-                     "\"b\".\"t\", \"b\".\"i\", \"b\".\"p\" FROM \"bersagli\" AS \"b\" WHERE \"b\".\"i\" IS NULL OR "
-                     "EXISTS "
-                     "(SELECT 1 FROM \"tolti\" AS \"o\" WHERE \"o\".\"t\" = \"b\".\"t\" AND \"o\".\"i\" = "
-                     "\"b\".\"i\")), "
-                     "\"numerati\" AS (SELECT \"t\", \"i\", \"p\", ROW_NUMBER() OVER (PARTITION BY \"t\", \"i\" ORDER "
-                     "BY \"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION BY \"t\", \"i\") AS \"c\" FROM \"tutti\") "
-                     "INSERT INTO %6 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", MIN(\"p\"), "
-                     "MAX(\"p\"), COUNT(*), array_agg(\"p\" ORDER BY \"p\") FROM \"numerati\" GROUP BY \"t\", \"i\", "
-                     "\"q\" * ((\"c\" + %7 - 1) / %7) / \"c\"; ")
+                     "AND \"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + \"per\".\"c\" > %7 RETURNING "
+                     "\"v\".\"trigramma\" AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" AS \"a\"), "
+                     "\"tutti\" AS (SELECT \"t\", \"i\", \"i\" + \"o\" AS \"p\" FROM \"tolti\" CROSS JOIN LATERAL "
+                     "unnest(\"a\") AS \"o\" UNION ALL SELECT \"b\".\"t\", \"b\".\"i\", \"b\".\"p\" FROM \"bersagli\" "
+                     "AS \"b\" WHERE \"b\".\"i\" IS NULL OR EXISTS (SELECT 1 FROM \"tolti\" AS \"o\" WHERE \"o\".\"t\" "
+                     "= \"b\".\"t\" AND \"o\".\"i\" = \"b\".\"i\")), "
+                     "\"numerati\" AS (SELECT \"t\", \"i\", \"p\", \"p\" >> %10 AS \"f\", ROW_NUMBER() OVER "
+                     "(PARTITION BY \"t\", \"i\", \"p\" >> %10 ORDER BY \"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION "
+                     "BY \"t\", \"i\", \"p\" >> %10) AS \"c\" FROM \"tutti\") "
+                     "INSERT INTO %6 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", \"mn\", "
+                     "\"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS \"e\" ORDER BY "
+                     "\"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS \"c\", "
+                     "array_agg(\"p\") AS \"a\" FROM \"numerati\" GROUP BY \"t\", \"i\", \"f\", \"q\" * ((\"c\" + %7 - "
+                     "1) / %7) / \"c\") AS \"g\"; ")
                      .arg(i.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi, posti)
-                     .arg(TrigrammiOrdinati::PostiPerPezzo);
+                     .arg(TrigrammiOrdinati::PostiPerPezzo)
+                     .arg(inizioFinestra(QStringLiteral("\"w\".\"p\"")), fineFinestra(QStringLiteral("\"w\".\"p\"")))
+                     .arg(TrigrammiOrdinati::BitsFinestra);
     }
 
     // Places and postings of the rows of a source "r" taken away; a piece left empty goes.
@@ -1125,9 +1139,11 @@ struct OrdinatoPostgres
                    "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), "
                    "\"tolti\" AS (SELECT DISTINCT substr(\"s\", \"g\", 3) AS \"t\", \"p\" FROM \"via\" CROSS JOIN "
                    "LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), "
-                   "\"per\" AS (SELECT \"t\", \"i\", array_agg(\"p\") AS \"a\" FROM (SELECT \"t\", \"p\", (SELECT "
-                   "MAX(\"inizio\") FROM %5 WHERE \"trigramma\" = \"o\".\"t\" AND \"inizio\" <= \"o\".\"p\") AS \"i\" "
-                   "FROM \"tolti\" AS \"o\") AS \"w\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\"), "
+                   "\"per\" AS (SELECT \"t\", \"i\", array_agg(CAST(\"p\" - \"i\" AS int4)) AS \"a\" FROM (SELECT "
+                   "\"t\", "
+                   "\"p\", (SELECT MAX(\"inizio\") FROM %5 WHERE \"trigramma\" = \"o\".\"t\" AND \"inizio\" <= "
+                   "\"o\".\"p\" AND \"inizio\" >= %6) AS \"i\" FROM \"tolti\" AS \"o\") AS \"w\" WHERE \"i\" IS "
+                   "NOT NULL GROUP BY \"t\", \"i\"), "
                    "\"vuoti\" AS (DELETE FROM %5 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" AND "
                    "\"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"posti\" <@ \"per\".\"a\") "
                    "UPDATE %5 AS \"v\" SET \"posti\" = ARRAY(SELECT \"e\" FROM unnest(\"v\".\"posti\") AS \"e\" WHERE "
@@ -1136,7 +1152,12 @@ struct OrdinatoPostgres
                    "AS \"e\" WHERE \"e\" <> ALL (\"per\".\"a\")) FROM \"per\" WHERE \"v\".\"trigramma\" = "
                    "\"per\".\"t\" "
                    "AND \"v\".\"inizio\" = \"per\".\"i\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; ")
-            .arg(luoghi, fonte, chiave, i.espressione(QStringLiteral("\"r\".")), posti);
+            .arg(luoghi,
+                 fonte,
+                 chiave,
+                 i.espressione(QStringLiteral("\"r\".")),
+                 posti,
+                 inizioFinestra(QStringLiteral("\"o\".\"p\"")));
     }
 
     // One writer at a time: places are numbered and pieces split without a race.
@@ -1181,7 +1202,7 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY, \"posto\" int8 NOT NULL UNIQUE)")
                    .arg(o.luoghi))
         << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 "
-                              "NOT NULL, \"n\" int4 NOT NULL, \"posti\" int8[] NOT NULL, PRIMARY KEY (\"trigramma\", "
+                              "NOT NULL, \"n\" int4 NOT NULL, \"posti\" int4[] NOT NULL, PRIMARY KEY (\"trigramma\", "
                               "\"inizio\"))")
                    .arg(o.posti))
         << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
@@ -1223,19 +1244,24 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     const bool ordinato = !TrigrammiOrdinati::colonna(i).isEmpty() && !TrigrammiOrdinati::chiave(i).isEmpty();
     const QString posti = TrigrammiOrdinati::nomePosti(i);
     QSqlQuery q(db);
-    // An older layout of the ordered index (one row per posting) has no table of places.
-    q.prepare(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-                       "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?, ?)) + (SELECT COUNT(*) FROM "
-                       "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
-                       "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?))"));
+    // An older layout of the ordered index has no table of places (one row per posting), or
+    // holds whole places in its pieces rather than their distances from the piece's start.
+    q.prepare(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+        "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?, ?)) + (SELECT COUNT(*) FROM "
+        "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
+        "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
+        "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace s ON s.oid = c.relnamespace "
+        "WHERE s.nspname = current_schema() AND c.relname = ? AND a.attname = 'posti' AND a.atttypid = "
+        "CAST('int4[]' AS regtype))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeDisordinati(i)) : QString());
     for (const char *s : {"_ins", "_del", "_upd"})
         q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
-    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 7 : 1);
+    q.addBindValue(ordinato ? nomeFisico(posti) : QString());
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 8 : 1);
 }
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
@@ -1253,15 +1279,18 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
                     .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
             sql(QStringLiteral(
                     "INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
-                    "MIN(\"p\"), MAX(\"p\"), COUNT(*), array_agg(\"p\" ORDER BY \"p\") FROM (SELECT \"t\", \"p\", "
-                    "(ROW_NUMBER() OVER (PARTITION BY \"t\" ORDER BY \"p\") - 1) / %2 AS \"q\" FROM (SELECT DISTINCT "
-                    "substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS \"p\" FROM (SELECT lower(CAST(%3 AS "
-                    "text)) AS \"s\", %4 AS \"k\" FROM %5 WHERE %6 IS NOT NULL) AS \"x\" JOIN %7 AS \"l\" ON "
-                    "\"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, length(\"x\".\"s\") - 2) AS "
-                    "\"g\") AS \"y\") AS \"z\" GROUP BY \"t\", \"q\"")
+                    "\"mn\", \"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS \"e\" "
+                    "ORDER BY \"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS "
+                    "\"c\", array_agg(\"p\") AS \"a\" FROM (SELECT \"t\", \"p\", \"p\" >> %8 AS \"f\", "
+                    "(ROW_NUMBER() OVER (PARTITION BY \"t\", \"p\" >> %8 ORDER BY \"p\") - 1) / %2 AS \"q\" FROM "
+                    "(SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS \"p\" FROM (SELECT "
+                    "lower(CAST(%3 AS text)) AS \"s\", %4 AS \"k\" FROM %5 WHERE %6 IS NOT NULL) AS \"x\" JOIN %7 AS "
+                    "\"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, "
+                    "length(\"x\".\"s\") - 2) AS \"g\") AS \"y\") AS \"z\" GROUP BY \"t\", \"f\", \"q\") AS \"h\"")
                     .arg(o.posti)
                     .arg(TrigrammiOrdinati::PostiPerPezzo)
-                    .arg(i.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi))};
+                    .arg(i.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi)
+                    .arg(TrigrammiOrdinati::BitsFinestra))};
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

@@ -95,8 +95,10 @@ QString pezziTra(const IndiceTrigrammi &i)
 {
     // From the last piece starting at or before the lower end (it may reach past it).
     return QStringLiteral(
-               "SELECT \"x\".\"k\", \"p\".\"posti\" FROM unnest(CAST(? AS text[])) WITH ORDINALITY AS \"x\"(\"t\", "
-               "\"k\") CROSS JOIN LATERAL (SELECT \"posti\" FROM %1 WHERE \"trigramma\" = \"x\".\"t\" AND \"inizio\" "
+               "SELECT \"x\".\"k\", \"p\".\"inizio\", \"p\".\"posti\" FROM unnest(CAST(? AS text[])) WITH ORDINALITY "
+               "AS \"x\"(\"t\", "
+               "\"k\") CROSS JOIN LATERAL (SELECT \"inizio\", \"posti\" FROM %1 WHERE \"trigramma\" = \"x\".\"t\" AND "
+               "\"inizio\" "
                ">= COALESCE((SELECT MAX(\"inizio\") FROM %1 WHERE \"trigramma\" = \"x\".\"t\" AND \"inizio\" <= "
                "CAST(? AS int8)), CAST(? AS int8)) AND \"inizio\" <= CAST(? AS int8)) AS \"p\"")
         .arg(DialettoSql::id(nomePosti(i)));
@@ -135,7 +137,7 @@ QString testoTesti(const QStringList &testi)
     return QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QList<qint64> leggiPosti(const QString &testo)
+QList<qint64> leggiPosti(const QString &testo, qint64 base)
 {
     QList<qint64> posti;
     qint64 v = 0;
@@ -148,13 +150,13 @@ QList<qint64> leggiPosti(const QString &testo)
             meno = true;
         } else {
             if (cifre)
-                posti << (meno ? -v : v);
+                posti << base + (meno ? -v : v);
             v = 0;
             meno = cifre = false;
         }
     }
     if (cifre)
-        posti << (meno ? -v : v);
+        posti << base + (meno ? -v : v);
     return posti;
 }
 

@@ -14,7 +14,7 @@
 // PostgreSQL: a table of places by key (numbered within a block in the column's order as far
 // as rows come in that order), and the postings of each trigram grouped in pieces of
 // sorted places ("trigramma", "inizio" the piece's lowest place or below, "fine" its highest or
-// above, "n", "posti"), whose ranges never overlap within a trigram.
+// above, "n", "posti" each place less "inizio"), whose ranges never overlap within a trigram.
 namespace TrigrammiOrdinati {
 
 // The column whose order the index's row numbers follow; empty when they do not.
@@ -41,6 +41,9 @@ QString nomeDisordinati(const IndiceTrigrammi &i);
 QString bloccoDisordinato(const IndiceTrigrammi &i); // (value: the block's first number)
 // A piece holds at most this many places: past it, it splits.
 constexpr int PostiPerPezzo = 232;
+// A piece's places and its start lie in one window of 2^BitsFinestra numbers (aligned), so that
+// each place is held in four bytes as its distance from the start.
+constexpr int BitsFinestra = 31;
 
 // The trigrams of a pattern's literal runs, lowered as the search lowers them, the rarest
 // first (columns: the trigram, its places counted over its first pieces, enough to tell a rare
@@ -53,14 +56,15 @@ bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i);
 // values: the trigram, the place after which, how many pieces).
 QString pezziDopo(const IndiceTrigrammi &i);
 // The places of several trigrams from one place to another (columns: the trigram's position in
-// the list from 1, "posti"; values: the trigrams as an array, from, from, to).
+// the list from 1, "inizio", "posti"; values: the trigrams as an array, from, from, to).
 QString pezziTra(const IndiceTrigrammi &i);
 // The condition that keeps a search to the rows of some places (value: the places as an array).
 QString filtroPerPosti(const IndiceTrigrammi &i);
 
-// Arrays as bound values: places ("{1,2}") and texts (each quoted), and places read back.
+// Arrays as bound values: places ("{1,2}") and texts (each quoted), and places read back (each
+// plus base: a piece's are read with its start).
 QString testoPosti(const QList<qint64> &posti);
 QString testoTesti(const QStringList &testi);
-QList<qint64> leggiPosti(const QString &testo);
+QList<qint64> leggiPosti(const QString &testo, qint64 base = 0);
 
 } // namespace TrigrammiOrdinati

@@ -14,7 +14,6 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 #include <tuple>
@@ -84,17 +83,10 @@ frmStampaOrdiniImpegniArticolo::frmStampaOrdiniImpegniArticolo(QWidget *parent)
             if (on)
                 cambiaTipo();
         });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (ora && isAncestorOf(ora))
-            ui->lblStato->setText(ora->statusTip());
-    });
+    statoDelCampo(ui->lblStato);
 }
 
-frmStampaOrdiniImpegniArticolo::~frmStampaOrdiniImpegniArticolo()
-{
-    // The focus moves while the base is destroyed: the handler must not reach these members.
-    disconnect(qApp, nullptr, this, nullptr);
-}
+frmStampaOrdiniImpegniArticolo::~frmStampaOrdiniImpegniArticolo() = default;
 
 QString frmStampaOrdiniImpegniArticolo::tipoDocumento() const
 {
@@ -133,18 +125,7 @@ bool frmStampaOrdiniImpegniArticolo::eventFilter(QObject *o, QEvent *e)
 SelezioneOrdiniArticolo frmStampaOrdiniImpegniArticolo::selezione() const
 {
     SelezioneOrdiniArticolo s;
-    s.tipoDocumento = tipoDocumento();
-    s.statoEvasione = ui->optEvasi->isChecked()  ? QStringLiteral("E")
-                      : ui->Inevasi->isChecked() ? QStringLiteral("I")
-                                                 : QString();
-    s.daDataOrdine = ui->txtDaDataOr->data();
-    s.aDataOrdine = ui->txtADataOr->data();
-    s.daDataEvasione = ui->txtDaDataEv->data();
-    s.aDataEvasione = ui->txtADataEv->data();
-    s.daCliFor = ui->txtDaCodice->text().trimmed();
-    s.aCliFor = ui->txtACodice->text().trimmed();
-    s.daRagSoc = ui->txtdaRagSoc->text();
-    s.aRagSoc = ui->txtaRagSoc->text();
+    CampiOrdiniImpegni::selezioneComune(*ui, tipoDocumento(), s);
     s.daArticolo = ui->txtDaCodiceArticolo->text().trimmed();
     s.aArticolo = ui->txtACodiceArticolo->text().trimmed();
     s.daDescrizione = ui->txtDaDescrizioneArticolo->text();

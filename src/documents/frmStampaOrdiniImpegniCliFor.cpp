@@ -8,8 +8,6 @@
 #include "documents/StampeOrdiniImpegni.h"
 #include "documents/ui/CampiOrdiniImpegni.h"
 
-#include <QApplication>
-
 frmStampaOrdiniImpegniCliFor::frmStampaOrdiniImpegniCliFor(QWidget *parent)
     : FinestraStampa(parent)
     , ui(std::make_unique<Ui::frmStampaOrdiniImpegniCliFor>())
@@ -33,17 +31,10 @@ frmStampaOrdiniImpegniCliFor::frmStampaOrdiniImpegniCliFor(QWidget *parent)
             if (on)
                 CampiOrdiniImpegni::etichetteControparte(tipoDocumento(), ui->lblDaCliFor, ui->lblACliFor);
         });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (ora && isAncestorOf(ora))
-            ui->lblStato->setText(ora->statusTip());
-    });
+    statoDelCampo(ui->lblStato);
 }
 
-frmStampaOrdiniImpegniCliFor::~frmStampaOrdiniImpegniCliFor()
-{
-    // The focus moves while the base is destroyed: the handler must not reach these members.
-    disconnect(qApp, nullptr, this, nullptr);
-}
+frmStampaOrdiniImpegniCliFor::~frmStampaOrdiniImpegniCliFor() = default;
 
 QString frmStampaOrdiniImpegniCliFor::tipoDocumento() const
 {
@@ -53,18 +44,7 @@ QString frmStampaOrdiniImpegniCliFor::tipoDocumento() const
 SelezioneOrdiniCliFor frmStampaOrdiniImpegniCliFor::selezione() const
 {
     SelezioneOrdiniCliFor s;
-    s.tipoDocumento = tipoDocumento();
-    s.statoEvasione = ui->optEvasi->isChecked()  ? QStringLiteral("E")
-                      : ui->Inevasi->isChecked() ? QStringLiteral("I")
-                                                 : QString();
-    s.daDataOrdine = ui->txtDaDataOr->data();
-    s.aDataOrdine = ui->txtADataOr->data();
-    s.daDataEvasione = ui->txtDaDataEv->data();
-    s.aDataEvasione = ui->txtADataEv->data();
-    s.daCliFor = ui->txtDaCodice->text().trimmed();
-    s.aCliFor = ui->txtACodice->text().trimmed();
-    s.daRagSoc = ui->txtdaRagSoc->text();
-    s.aRagSoc = ui->txtaRagSoc->text();
+    CampiOrdiniImpegni::selezioneComune(*ui, tipoDocumento(), s);
     s.numeroDocControparte = ui->txtNumeroDocCon->text();
     return s;
 }

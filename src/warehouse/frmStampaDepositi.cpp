@@ -7,8 +7,6 @@
 #include "warehouse/Depositi.h"
 #include "warehouse/StampeMagazzino.h"
 
-#include <QApplication>
-
 frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     : FinestraStampa(parent)
     , ui(std::make_unique<Ui::frmStampaDepositi>())
@@ -28,19 +26,11 @@ frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     codiceArchivio(ui->txtDaDeposito, deposito);
     deposito.descrizione = ui->txtDesADeposito;
     codiceArchivio(ui->txtADeposito, deposito);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (ora && isAncestorOf(ora))
-            ui->lblStato->setText(ora->statusTip());
-    });
+    statoDelCampo(ui->lblStato);
     setWindowTitle(StampeMagazzino::TitoloDepositi);
 }
 
-frmStampaDepositi::~frmStampaDepositi()
-{
-    // Deleting a shown window moves the focus from inside the base destructor: the focus handler
-    // must not reach this window's members by then.
-    disconnect(qApp, nullptr, this, nullptr);
-}
+frmStampaDepositi::~frmStampaDepositi() = default;
 
 bool frmStampaDepositi::Stampa()
 {

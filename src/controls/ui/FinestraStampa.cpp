@@ -9,9 +9,11 @@
 #include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 
@@ -45,7 +47,20 @@ FinestraStampa::FinestraStampa(QWidget *parent)
     });
 }
 
-FinestraStampa::~FinestraStampa() = default;
+FinestraStampa::~FinestraStampa()
+{
+    // Deleting a shown window moves the focus from inside QWidget's destructor: the focus handler
+    // must be gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void FinestraStampa::statoDelCampo(QLabel *stato)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this, stato](QWidget *, QWidget *ora) {
+        if (ora && isAncestorOf(ora))
+            stato->setText(ora->statusTip());
+    });
+}
 
 void FinestraStampa::preparaStampa(bool invioStampa)
 {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class GestoreCampi;
+class QLabel;
 class QLineEdit;
 class QToolBar;
 
@@ -47,6 +48,8 @@ protected:
     // The zone ("CODICE ZONA non in archivio.") and its subzone; F4 on either looks up both.
     void zonaSottozona(
         QLineEdit *codiceZona, QLineEdit *zona, QLineEdit *codiceSottozona, QLineEdit *sottozona, Zone regole);
+    // `stato` shows the status tip of the field that takes the focus in this window.
+    void statoDelCampo(QLabel *stato);
 
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "warehouse/ui/FinestraImpostazioniBarcode.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class QRadioButton;
 
 // The choice of the default barcode reader with memory, kept in barcode.ini; the first
 // reader's button opens its own settings.
-class frmImpostaBCode final : public QDialog
+class frmImpostaBCode final : public FinestraImpostazioniBarcode
 {
     Q_OBJECT
 
@@ -20,12 +20,7 @@ public:
     ~frmImpostaBCode() override;
 
     void Localizza_Record();
-    void Salva();
-    [[nodiscard]] bool Salva_Record();
-    bool Modificato = false;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
+    [[nodiscard]] bool Salva_Record() override;
 
 private:
     QRadioButton *opzione(int i) const;

@@ -4,31 +4,16 @@
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/ui/ControlliForm.h"
-#include "core/ui/StrumentiFinestra.h"
 #include "warehouse/TerminaleBarcode.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QRegularExpressionValidator>
-#include <QToolBar>
 
 frmUniterminalB30::frmUniterminalB30(QWidget *parent)
-    : QDialog(parent)
+    : FinestraImpostazioniBarcode(parent)
     , ui(std::make_unique<Ui::frmUniterminalB30>())
 {
     ui->setupUi(this);
-    QAction *salva = aggiungiStrumento(ui->acbControlli,
-                                       "mnuSalva",
-                                       QStringLiteral("&Salva"),
-                                       "document-save",
-                                       QStyle::SP_DialogSaveButton);
-    QAction *esci = aggiungiStrumento(ui->acbControlli,
-                                      "mnuEsci",
-                                      QStringLiteral("&Esci"),
-                                      "application-exit",
-                                      QStyle::SP_DialogCloseButton);
-    connect(salva, &QAction::triggered, this, &frmUniterminalB30::Salva);
-    connect(esci, &QAction::triggered, this, &QDialog::close);
+    preparaBarra(ui->acbControlli);
     ui->txtIDterminale->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->txtIDterminale));
     ui->txtIDterminale->installEventFilter(this);
@@ -87,23 +72,4 @@ bool frmUniterminalB30::Salva_Record()
 {
     return ScriviImpostazioniUniterminal({scelta("optCom"), scelta("optBaud"), ui->txtIDterminale->text()},
                                          windowTitle());
-}
-
-void frmUniterminalB30::Salva()
-{
-    if (!Salva_Record()) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore in fase di salvataggio."), windowTitle());
-    }
-    Modificato = false;
-}
-
-void frmUniterminalB30::closeEvent(QCloseEvent *e)
-{
-    chiusuraConSalvataggio(e, Modificato, windowTitle(), [this] {
-        if (Salva_Record())
-            return true;
-        mostraAvviso(QStringLiteral("Errore in fase di salvataggio."), windowTitle());
-        return false;
-    });
 }

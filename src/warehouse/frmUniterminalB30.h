@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "warehouse/ui/FinestraImpostazioniBarcode.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class QRadioButton;
 
 // The barcode terminal's serial port, speed and identifier, and the command line built from
 // them, kept in barcode.ini.
-class frmUniterminalB30 final : public QDialog
+class frmUniterminalB30 final : public FinestraImpostazioniBarcode
 {
     Q_OBJECT
 
@@ -20,15 +20,12 @@ public:
     ~frmUniterminalB30() override;
 
     void Localizza_Record();
-    [[nodiscard]] bool Salva_Record();
-    bool Modificato = false;
+    [[nodiscard]] bool Salva_Record() override;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void Salva();
     QRadioButton *opzione(const char *nome, int i) const;
     int scelta(const char *nome) const;
     std::unique_ptr<Ui::frmUniterminalB30> ui;

@@ -20,6 +20,7 @@
 #include "documents/StampaParametricaDocumento.h"
 #include "documents/StampeDocumentiStandard.h"
 #include "documents/frmDocumentiGeneratiSelezione.h"
+#include "documents/ui/GrigliaColonne.h"
 #include "printing/StampaTesto.h"
 #include "printing/modStampeParametriche.h"
 #include "printing/clsVelograf.h"
@@ -46,14 +47,7 @@ DatabaseAzienda &dbLista()
     return Sessione::corrente().database();
 }
 
-struct ColonnaLista
-{
-    const char *titolo;
-    int twips;
-    bool sinistra;
-};
-
-const ColonnaLista ColonneLista[] = {
+const ColonnaGriglia ColonneLista[] = {
     {"Num.Doc.", 750, false},
     {"Serie", 650, false},
     {"Data.Doc.", 900, false},
@@ -87,26 +81,19 @@ void nuovaPaginaDocumento(clsVelograf &v)
 
 using documenti_generati_finestra::ColonneLista;
 
-class ModelloDocumentiGenerati final : public QAbstractTableModel
+class ModelloDocumentiGenerati final : public ModelloGriglia<RigaDocumentoGenerato>
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ModelloDocumentiGenerati(QObject *parent)
+        : ModelloGriglia(ColonneLista, parent)
+    {}
 
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_righe.size()); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(std::size(ColonneLista)); }
-    QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
-    {
-        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < columnCount())
-            return QString::fromUtf8(ColonneLista[s].titolo);
-        return {};
-    }
     QVariant data(const QModelIndex &i, int ruolo) const override
     {
         if (!i.isValid())
             return {};
         if (ruolo == Qt::TextAlignmentRole)
-            return QVariant::fromValue(ColonneLista[i.column()].sinistra ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignCenter);
+            return allineamento(i.column());
         if (ruolo != Qt::DisplayRole)
             return {};
         const RigaDocumentoGenerato &r = m_righe.at(i.row());
@@ -131,16 +118,6 @@ public:
             return {};
         }
     }
-    void carica(QList<RigaDocumentoGenerato> righe)
-    {
-        beginResetModel();
-        m_righe = std::move(righe);
-        endResetModel();
-    }
-    const QList<RigaDocumentoGenerato> &righe() const { return m_righe; }
-
-private:
-    QList<RigaDocumentoGenerato> m_righe;
 };
 
 frmDocumentiGenerati::frmDocumentiGenerati(QWidget *parent)
@@ -205,14 +182,7 @@ const QList<RigaDocumentoGenerato> &frmDocumentiGenerati::righe() const
 
 void frmDocumentiGenerati::Init_Griglie()
 {
-    QTableView *g = ui->vsMovimenti;
-    g->setModel(m_modello);
-    g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    // The layout's widths, never narrower than the column's caption.
-    for (int c = 0; c < m_modello->columnCount(); ++c)
-        g->setColumnWidth(c, qMax(daTwips(ColonneLista[c].twips), g->horizontalHeader()->sectionSizeHint(c)));
+    preparaGrigliaColonne(this, ui->vsMovimenti, m_modello, ColonneLista);
 }
 
 void frmDocumentiGenerati::imposta(const QString &docVe, std::function<void(qint64, const QString &)> apri)

@@ -10,6 +10,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "documents/PianiGenerazione.h"
+#include "documents/ui/GrigliaColonne.h"
 #include "rules/SerieDocumenti.h"
 
 #include <QAbstractTableModel>
@@ -28,14 +29,7 @@ DatabaseAzienda &dbSelezione()
     return Sessione::corrente().database();
 }
 
-struct ColonnaSelezione
-{
-    const char *titolo;
-    int twips;
-    bool sinistra;
-};
-
-const ColonnaSelezione Colonne[] = {
+const ColonnaGriglia Colonne[] = {
     {"Selezione", 750, false},
     {"N.Fat.Provv.", 1050, false},
     {"Ser.Fat.", 650, false},
@@ -58,20 +52,12 @@ const ColonnaSelezione Colonne[] = {
 using namespace selezione_ddt;
 
 // The plan's DDT, column 0 the tick.
-class ModelloSelezioneDDT final : public QAbstractTableModel
+class ModelloSelezioneDDT final : public ModelloGriglia<RigaSelezioneDDT>
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_righe.size()); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(std::size(Colonne)); }
-
-    QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
-    {
-        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < columnCount())
-            return QString::fromUtf8(Colonne[s].titolo);
-        return {};
-    }
+    explicit ModelloSelezioneDDT(QObject *parent)
+        : ModelloGriglia(Colonne, parent)
+    {}
 
     QVariant data(const QModelIndex &i, int ruolo) const override
     {
@@ -81,8 +67,7 @@ public:
         if (i.column() == 0)
             return ruolo == Qt::CheckStateRole ? QVariant(r.scelta ? Qt::Checked : Qt::Unchecked) : QVariant();
         if (ruolo == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Colonne[i.column()].sinistra ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                    : Qt::AlignCenter);
+            return allineamento(i.column());
         if (ruolo != Qt::DisplayRole)
             return {};
         switch (i.column()) {
@@ -119,22 +104,12 @@ public:
         }
     }
 
-    void carica(QList<RigaSelezioneDDT> righe)
-    {
-        beginResetModel();
-        m_righe = std::move(righe);
-        endResetModel();
-    }
     void imposta(int riga, bool scelta)
     {
         m_righe[riga].scelta = scelta;
         emit dataChanged(index(riga, 0), index(riga, 0), {Qt::CheckStateRole});
     }
     void inverti(int riga) { imposta(riga, !m_righe.at(riga).scelta); }
-    const QList<RigaSelezioneDDT> &righe() const { return m_righe; }
-
-private:
-    QList<RigaSelezioneDDT> m_righe;
 };
 
 frmSelezionaDDT::frmSelezionaDDT(QWidget *parent)
@@ -231,14 +206,7 @@ bool frmSelezionaDDT::eventFilter(QObject *o, QEvent *e)
 
 void frmSelezionaDDT::Init_Griglie()
 {
-    QTableView *g = ui->vsMovimenti;
-    g->setModel(m_modello);
-    g->setFont(QFont(QStringLiteral("Arial Narrow"), font().pointSize()));
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    // The layout's widths, never narrower than the column's caption.
-    for (int c = 0; c < m_modello->columnCount(); ++c)
-        g->setColumnWidth(c, qMax(daTwips(Colonne[c].twips), g->horizontalHeader()->sectionSizeHint(c)));
+    preparaGrigliaColonne(this, ui->vsMovimenti, m_modello, Colonne);
 }
 
 void frmSelezionaDDT::imposta(const QString &causale,

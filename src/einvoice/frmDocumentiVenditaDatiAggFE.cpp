@@ -24,6 +24,7 @@
 #include "documents/frmLogFattureXml.h"
 #include "einvoice/ParametriFE.h"
 #include "einvoice/frmParametriFE.h"
+#include "einvoice/ui/FinestraDatiAggiuntivi.h"
 #include "einvoice/ui/ModificaProgressivo.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
@@ -66,18 +67,12 @@ frmDocumentiVenditaDatiAggFE::frmDocumentiVenditaDatiAggFE(QWidget *parent)
                                  QStringLiteral("frmDocumentiVenditaDatiAggFE"),
                                  QStringLiteral("Dati aggiuntivi fattura elettronica"),
                                  contenuto);
-    QAction *esci = aggiungiEsci(m_barra, this);
-    esci->setText(QStringLiteral("&Al documento"));
-    esci->setToolTip(QStringLiteral("Chiude il form"));
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Genera file XML"), "document-save");
-    elabora->setToolTip(QStringLiteral("Salva i dati"));
+    const auto [esci, elabora] = aggiungiStrumentiDatiAggiuntivi(m_barra, this);
     QAction *controlla = aggiungiStrumento(m_barra,
                                            "mnuControlla",
                                            QStringLiteral("&Controlla file XML online"),
                                            "web-browser");
     QAction *opzioniFE = aggiungiStrumento(m_barra, "mnuOpzioni", QStringLiteral("&Opzioni"), "preferences-system");
-    m_barra->removeAction(esci);
-    m_barra->insertAction(elabora, esci);
     collegaStrumento(
         this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Elabora(); });
     connect(controlla, &QAction::triggered, this, [] {
@@ -260,26 +255,8 @@ void frmDocumentiVenditaDatiAggFE::Salva_Dati()
 
 void frmDocumentiVenditaDatiAggFE::ShowModal(QWidget *Caller, QWidget *Subcaller)
 {
-    if (!m_caller) {
-        m_caller = Caller;
-        if (Caller)
-            Caller->setEnabled(false);
-    } else {
-        avvisi().messaggio(windowTitle() + QStringLiteral(" already in use.\nPlease complete previous request."),
-                           QString(),
-                           Avvisi::Icona::Nessuna);
-    }
-    if (!m_subcaller && Subcaller) {
-        m_subcaller = Subcaller;
-        Subcaller->setEnabled(false);
-    }
-    MostraFinestraMDI(this, Caller);
     // Large enough for the whole first tab, within the program's window.
-    if (auto *cornice = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QSize area = cornice->mdiArea() ? cornice->mdiArea()->size() : QSize(920, 640);
-        cornice->resize(qMin(920, area.width()), qMin(640, area.height()));
-    }
-    PortaInPrimoPiano(this);
+    m_chiamanti.mostra(this, Caller, Subcaller, QSize(920, 640));
 }
 
 bool frmDocumentiVenditaDatiAggFE::Elabora()
@@ -393,12 +370,7 @@ void frmDocumentiVenditaDatiAggFE::closeEvent(QCloseEvent *e)
     (void) ScriviRiferimento(m_db, chiaveFepa("Utente WebService"), ui->txtUtenteWeb->text());
     (void) ScriviRiferimento(m_db, chiaveFepa("Password WebService"), ui->txtPasswordWeb->text());
     (void) ScriviRiferimento(m_db, chiaveFepa("PIN WebService"), ui->txtPINWeb->text());
-    if (m_subcaller)
-        m_subcaller->setEnabled(true);
-    if (m_caller) {
-        m_caller->setEnabled(true);
-        PortaInPrimoPiano(m_caller);
-    }
+    m_chiamanti.restituisci();
     QWidget::closeEvent(e);
 }
 

@@ -12,6 +12,7 @@
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmLogFattureXml.h"
 #include "einvoice/OrdineElettronico.h"
+#include "einvoice/ui/FinestraDatiAggiuntivi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,16 +59,10 @@ frmDocumentiVenditaDatiAggOE::frmDocumentiVenditaDatiAggOE(QWidget *parent)
                                  QStringLiteral("frmDocumentiVenditaDatiAggOE"),
                                  QStringLiteral("Dati aggiuntivi generazione ordine elettronico"),
                                  contenuto);
-    QAction *esci = aggiungiEsci(m_barra, this);
-    esci->setText(QStringLiteral("&Al documento"));
-    esci->setToolTip(QStringLiteral("Chiude il form"));
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Genera file XML"), "document-save");
-    elabora->setToolTip(QStringLiteral("Salva i dati"));
+    const auto [esci, elabora] = aggiungiStrumentiDatiAggiuntivi(m_barra, this);
     // The options tool has no action of its own here: shown, never enabled.
     QAction *opzioni = aggiungiStrumento(m_barra, "mnuOpzioni", QStringLiteral("&Opzioni"), "preferences-system");
     opzioni->setEnabled(false);
-    m_barra->removeAction(esci);
-    m_barra->insertAction(elabora, esci);
     collegaStrumento(
         this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { (void) Elabora(); });
     registraStrumenti(this, {esci, elabora, opzioni});
@@ -123,25 +118,7 @@ void frmDocumentiVenditaDatiAggOE::Salva_Dati()
 
 void frmDocumentiVenditaDatiAggOE::ShowModal(QWidget *Caller, QWidget *Subcaller)
 {
-    if (!m_caller) {
-        m_caller = Caller;
-        if (Caller)
-            Caller->setEnabled(false);
-    } else {
-        avvisi().messaggio(windowTitle() + QStringLiteral(" already in use.\nPlease complete previous request."),
-                           QString(),
-                           Avvisi::Icona::Nessuna);
-    }
-    if (!m_subcaller && Subcaller) {
-        m_subcaller = Subcaller;
-        Subcaller->setEnabled(false);
-    }
-    MostraFinestraMDI(this, Caller);
-    if (auto *cornice = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QSize area = cornice->mdiArea() ? cornice->mdiArea()->size() : QSize(860, 560);
-        cornice->resize(qMin(860, area.width()), qMin(560, area.height()));
-    }
-    PortaInPrimoPiano(this);
+    m_chiamanti.mostra(this, Caller, Subcaller, QSize(860, 560));
 }
 
 bool frmDocumentiVenditaDatiAggOE::Elabora()
@@ -211,11 +188,6 @@ void frmDocumentiVenditaDatiAggOE::closeEvent(QCloseEvent *e)
     Salva_Dati();
     if (objDocVendita)
         objDocVendita->setModificato(true);
-    if (m_subcaller)
-        m_subcaller->setEnabled(true);
-    if (m_caller) {
-        m_caller->setEnabled(true);
-        PortaInPrimoPiano(m_caller);
-    }
+    m_chiamanti.restituisci();
     QWidget::closeEvent(e);
 }

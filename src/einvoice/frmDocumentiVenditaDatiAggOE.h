@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/ui/FinestraDatiAggiuntiviFE.h"
+#include "einvoice/ui/FinestraDatiAggiuntivi.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -41,5 +41,5 @@ private:
     DatabaseAzienda &m_db;
     GestoreCampi *m_campi;
     QToolBar *m_barra;
-    QPointer<QWidget> m_caller, m_subcaller;
+    ChiamantiSospesi m_chiamanti;
 };

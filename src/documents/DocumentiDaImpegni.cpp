@@ -24,70 +24,75 @@ QString dataBreve(const QString &testo)
 
 } // namespace
 
+void CopiaControparteSorgente(TestataDocumento &t, const TestataDocumento &s)
+{
+    t.deposito = s.deposito;
+    t.tipoCliFor = s.tipoCliFor.left(1);
+    t.controparte = s.controparte;
+    t.ragioneSociale = s.ragioneSociale;
+    t.ragioneSociale2 = s.ragioneSociale2;
+    t.indirizzo = s.indirizzo;
+    t.cap = s.cap;
+    t.localita = s.localita;
+    t.provincia = s.provincia;
+    t.codiceRecapito = s.codiceRecapito;
+    t.indirizzoRecapito = s.indirizzoRecapito;
+    t.capRecapito = s.capRecapito;
+    t.localitaRecapito = s.localitaRecapito;
+    t.provinciaRecapito = s.provinciaRecapito;
+    t.partitaIva = s.partitaIva;
+    t.codiceFiscale = s.codiceFiscale;
+    t.codiceIvaCliente = s.codiceIvaCliente;
+    t.personaFisica = s.personaFisica;
+    t.codicePagamento = s.codicePagamento;
+    t.descrizionePagamento = s.descrizionePagamento;
+    t.codiceBanca = s.codiceBanca;
+    t.descrizioneBanca = s.descrizioneBanca;
+    t.codiceAgenzia = s.codiceAgenzia;
+    t.descrizioneAgenzia = s.descrizioneAgenzia;
+    t.codiceZona = s.codiceZona;
+    t.codiceSottozona = s.codiceSottozona;
+    t.descrizioneZona = s.descrizioneZona;
+    t.descrizioneSottozona = s.descrizioneSottozona;
+    t.agente = s.agente;
+    t.ragioneAgente = s.ragioneAgente;
+    t.subagente = s.subagente;
+    t.ragioneSubagente = s.ragioneSubagente;
+    t.scaglioneProvvigioni = s.scaglioneProvvigioni;
+    t.scaglioneSubagente = s.scaglioneSubagente;
+    t.commesso = s.commesso;
+    t.ragioneCommesso = s.ragioneCommesso;
+    t.listino = s.listino;
+    t.descrizioneListino = s.descrizioneListino;
+    t.scontoPagamento = s.scontoPagamento;
+    t.valuta = s.valuta;
+    t.descrizioneValuta = s.descrizioneValuta;
+    t.cambio = s.cambio == 0 ? 1 : s.cambio;
+    t.scontoCliente = s.scontoCliente;
+    t.scontoCliente2 = s.scontoCliente2;
+    t.addebitoBolli = s.addebitoBolli;
+    t.addebitoSpese = s.addebitoSpese;
+    t.scorporoIva = s.scorporoIva;
+    t.speseIncasso = s.speseIncasso;
+    t.bolli = s.bolli;
+    t.scadenze.clear();
+    t.annotazioni = s.annotazioni;
+    t.riferimenti = s.riferimenti;
+}
+
 // The header of the first commitment; its "Data DDT" (the expected fulfilment) is not the
 // document's. Transport data only where the document carries it.
 void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &i, bool trasporto)
 {
     TestataDocumento &t = doc.testata();
-    t.deposito = i.deposito;
-    t.tipoCliFor = i.tipoCliFor.left(1);
-    t.controparte = i.controparte;
-    t.ragioneSociale = i.ragioneSociale;
-    t.ragioneSociale2 = i.ragioneSociale2;
-    t.indirizzo = i.indirizzo;
-    t.cap = i.cap;
-    t.localita = i.localita;
-    t.provincia = i.provincia;
+    CopiaControparteSorgente(t, i);
     t.codiceDestinazione = i.codiceDestinazione;
     t.indirizzoDestinazione = i.indirizzoDestinazione;
     t.capDestinazione = i.capDestinazione;
     t.localitaDestinazione = i.localitaDestinazione;
     t.provinciaDestinazione = i.provinciaDestinazione;
-    t.codiceRecapito = i.codiceRecapito;
-    t.indirizzoRecapito = i.indirizzoRecapito;
-    t.capRecapito = i.capRecapito;
-    t.localitaRecapito = i.localitaRecapito;
-    t.provinciaRecapito = i.provinciaRecapito;
-    t.partitaIva = i.partitaIva;
-    t.codiceFiscale = i.codiceFiscale;
-    t.codiceIvaCliente = i.codiceIvaCliente;
-    t.personaFisica = i.personaFisica;
-    t.codicePagamento = i.codicePagamento;
-    t.descrizionePagamento = i.descrizionePagamento;
     t.dataDiversaInizio = i.dataDiversaInizio;
-    t.codiceBanca = i.codiceBanca;
-    t.descrizioneBanca = i.descrizioneBanca;
-    t.codiceAgenzia = i.codiceAgenzia;
-    t.descrizioneAgenzia = i.descrizioneAgenzia;
-    t.codiceZona = i.codiceZona;
-    t.codiceSottozona = i.codiceSottozona;
-    t.descrizioneZona = i.descrizioneZona;
-    t.descrizioneSottozona = i.descrizioneSottozona;
-    t.agente = i.agente;
-    t.ragioneAgente = i.ragioneAgente;
-    t.subagente = i.subagente;
-    t.ragioneSubagente = i.ragioneSubagente;
-    t.scaglioneProvvigioni = i.scaglioneProvvigioni;
-    t.scaglioneSubagente = i.scaglioneSubagente;
-    t.commesso = i.commesso;
-    t.ragioneCommesso = i.ragioneCommesso;
-    t.listino = i.listino;
-    t.descrizioneListino = i.descrizioneListino;
-    t.scontoPagamento = i.scontoPagamento;
-    t.valuta = i.valuta;
-    t.descrizioneValuta = i.descrizioneValuta;
-    t.cambio = i.cambio == 0 ? 1 : i.cambio;
-    t.scontoCliente = i.scontoCliente;
-    t.scontoCliente2 = i.scontoCliente2;
-    t.addebitoBolli = i.addebitoBolli;
-    t.addebitoSpese = i.addebitoSpese;
-    t.scorporoIva = i.scorporoIva;
-    t.speseIncasso = i.speseIncasso;
-    t.bolli = i.bolli;
-    t.scadenze.clear();
     t.omaggi = i.omaggi;
-    t.annotazioni = i.annotazioni;
-    t.riferimenti = i.riferimenti;
     if (trasporto) {
         t.codAspettoBeni = i.codAspettoBeni;
         t.desAspettoBeni = i.desAspettoBeni;

@@ -50,6 +50,10 @@ EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,
 // advances, write-off and withholdings. Shared with commitments made from quotes.
 void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &sorgente, bool trasporto);
 void AccumulaImportiSorgente(TestataDocumento &t, const TestataDocumento &sorgente);
+// The part of that header every generated document takes alike, invoices from DDT included: the
+// counterpart, its addresses but the destination, tax data, payment, bank, zone, agents, price
+// list, currency, discounts, charges and notes; no instalments.
+void CopiaControparteSorgente(TestataDocumento &t, const TestataDocumento &sorgente);
 
 // True for "DDT IMPEGNO" and "FATTURA IMPEGNO".
 bool IsModoEvasioneImpegni(const QString &docGe);

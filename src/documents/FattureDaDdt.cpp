@@ -8,6 +8,7 @@
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/RicercheContabili.h"
 #include "documents/ColonneLette.h"
+#include "documents/DocumentiDaImpegni.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/RiferimentiDocumento.h"
 #include "rules/SerieDocumenti.h"
@@ -111,15 +112,7 @@ void copiaTestata(DatabaseAzienda &db,
         t.serieDDT = riepilogativa ? QString() : ValoreSerie(serieDdt);
         t.dataDDT = riepilogativa ? QDate() : d.data;
     }
-    t.deposito = d.deposito;
-    t.tipoCliFor = d.tipoCliFor.left(1);
-    t.controparte = d.controparte;
-    t.ragioneSociale = d.ragioneSociale;
-    t.ragioneSociale2 = d.ragioneSociale2;
-    t.indirizzo = d.indirizzo;
-    t.cap = d.cap;
-    t.localita = d.localita;
-    t.provincia = d.provincia;
+    CopiaControparteSorgente(t, d);
     if (riepilogativa) {
         t.codiceDestinazione.clear();
         t.indirizzoDestinazione.clear();
@@ -133,47 +126,7 @@ void copiaTestata(DatabaseAzienda &db,
         t.localitaDestinazione = d.localitaDestinazione;
         t.provinciaDestinazione = d.provinciaDestinazione;
     }
-    t.codiceRecapito = d.codiceRecapito;
-    t.indirizzoRecapito = d.indirizzoRecapito;
-    t.capRecapito = d.capRecapito;
-    t.localitaRecapito = d.localitaRecapito;
-    t.provinciaRecapito = d.provinciaRecapito;
-    t.partitaIva = d.partitaIva;
-    t.codiceFiscale = d.codiceFiscale;
-    t.codiceIvaCliente = d.codiceIvaCliente;
-    t.personaFisica = d.personaFisica;
-    t.codicePagamento = d.codicePagamento;
-    t.descrizionePagamento = d.descrizionePagamento;
     t.dataDiversaInizio = isDataDiversa(db, d.codicePagamento) ? t.data : QDate();
-    t.codiceBanca = d.codiceBanca;
-    t.descrizioneBanca = d.descrizioneBanca;
-    t.codiceAgenzia = d.codiceAgenzia;
-    t.descrizioneAgenzia = d.descrizioneAgenzia;
-    t.codiceZona = d.codiceZona;
-    t.codiceSottozona = d.codiceSottozona;
-    t.descrizioneZona = d.descrizioneZona;
-    t.descrizioneSottozona = d.descrizioneSottozona;
-    t.agente = d.agente;
-    t.ragioneAgente = d.ragioneAgente;
-    t.subagente = d.subagente;
-    t.ragioneSubagente = d.ragioneSubagente;
-    t.scaglioneProvvigioni = d.scaglioneProvvigioni;
-    t.scaglioneSubagente = d.scaglioneSubagente;
-    t.commesso = d.commesso;
-    t.ragioneCommesso = d.ragioneCommesso;
-    t.listino = d.listino;
-    t.descrizioneListino = d.descrizioneListino;
-    t.valuta = d.valuta;
-    t.descrizioneValuta = d.descrizioneValuta;
-    t.cambio = d.cambio == 0 ? 1 : d.cambio;
-    t.scontoPagamento = d.scontoPagamento;
-    t.scontoCliente = d.scontoCliente;
-    t.scontoCliente2 = d.scontoCliente2;
-    t.addebitoBolli = d.addebitoBolli;
-    t.addebitoSpese = d.addebitoSpese;
-    t.scorporoIva = d.scorporoIva;
-    t.speseIncasso = d.speseIncasso;
-    t.bolli = d.bolli;
     if (copia == Copia::Righe) {
         t.speseTrasporto = d.speseTrasporto;
         t.speseAccessorie = d.speseAccessorie;
@@ -184,9 +137,6 @@ void copiaTestata(DatabaseAzienda &db,
         t.abbuono = d.abbuono;
         t.ritenute = d.ritenute;
     }
-    t.scadenze.clear();
-    t.annotazioni = d.annotazioni;
-    t.riferimenti = d.riferimenti;
     t.noteAggiuntive = fattura.parametri().noteAggiuntiveFatture;
 }
 

@@ -327,17 +327,7 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
             copiaTestata(db, fattura, d, r.numero, r.serie, Copia::Riepilogo);
         primo = false;
         // Every DDT, the first included, adds to the cleared invoice.
-        t.speseTrasporto += d.speseTrasporto;
-        t.speseAccessorie += d.speseAccessorie;
-        t.speseVarie += d.speseVarie;
-        t.omaggi += d.omaggi;
-        t.acconto += d.acconto;
-        t.acconto2 += d.acconto2;
-        t.abbuono += d.abbuono;
-        for (int i = 0; i < 2; ++i) {
-            t.ritenute[i].imponibile += d.ritenute[i].imponibile;
-            t.ritenute[i].importo += d.ritenute[i].importo;
-        }
+        accumulaDdt(t, d);
         sorgenti.append({r.numero, r.serie});
         if (!aggiungiRiferimento(fattura,
                                  TestoRiferimentoDdt(db,

@@ -212,7 +212,8 @@ void BM_PrimaPagina_ParolaComune(benchmark::State &state)
 }
 BENCHMARK(BM_PrimaPagina_ParolaComune)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-const char *const Parole[] = {"vite", "speciale", "introvabile"};
+// Common, rare, none, and common words that together are rare.
+const char *const Parole[] = {"vite", "speciale", "introvabile", "vite m29 x 19"};
 
 // The item lookup's contains-search as it was before the trigram index: the pattern alone.
 IstruzioneRicerca senzaIndice(const QString &parola)
@@ -252,7 +253,7 @@ int primaPaginaIntera(ArchivioRicerca &archivio, const IstruzioneRicerca &istr)
     return righe;
 }
 
-// args: thousands of items; the word (0 common, 1 rare, 2 none); how (0 the pattern alone, 1
+// args: thousands of items; the word (0 common, 1 rare, 2 none, 3 rare of common); how (0 the pattern alone, 1
 // the lookup as it reads its first page, 2 the lookup's whole statement through the trigram
 // index); the engine (0 SQLite, 1 PostgreSQL).
 void BM_PrimaPaginaContiene(benchmark::State &state)
@@ -285,7 +286,39 @@ void BM_PrimaPaginaContiene(benchmark::State &state)
 }
 BENCHMARK(BM_PrimaPaginaContiene)
     ->ArgNames({"migliaia", "parola", "indice", "motore"})
-    ->ArgsProduct({{200, 1000}, {0, 1, 2}, {0, 1, 2}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
+    ->ArgsProduct({{200, 1000}, {0, 1, 2, 3}, {0, 1, 2}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The first page of the lookup's contains-search sorted from the grid's header by another
+// column (1 the code, 3 the second description); args: thousands, the word as above, the
+// column, the engine.
+void BM_PrimaPaginaAltroOrdine(benchmark::State &state)
+{
+    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb(state.range(3)));
+    if (!a) {
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+        return;
+    }
+    ArchivioRicerca archivio;
+    if (!archivio.apri(a->parametri))
+        qFatal("open");
+    FiltriArticoli f;
+    f.Contiene = QString::fromUtf8(Parole[state.range(1)]);
+    const IstruzioneRicerca istr = Ricerche::articoli(f, {}).istruzione;
+    const QString ordine = QString::number(state.range(2));
+    int righe = 0;
+    for (auto _ : state) {
+        QList<QVariantList> lette;
+        if (!archivio.pagina(istr, ordine, 0, ModelloRicerca::PrimaPagina, lette))
+            qFatal("search");
+        righe = int(lette.size());
+    }
+    state.counters["righe_prima_pagina"] = righe;
+}
+BENCHMARK(BM_PrimaPaginaAltroOrdine)
+    ->ArgNames({"migliaia", "parola", "colonna", "motore"})
+    ->ArgsProduct({{200, 1000}, {0, 1, 2, 3}, {1, 3}, {int(MotoreDb::Sqlite), int(MotoreDb::Postgres)}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

@@ -291,6 +291,11 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
         while (!cammino.finiti && cammino.candidati.size() < n) {
             if (cammino.letti > tetto)
                 return Esito::NonDecisa;
+            // Candidates so sparse among the places read that the n-th lies past the bound, and
+            // the walked trigram has more places than that: no use reading on.
+            if (cammino.letti > 0 && rarissimo > tetto
+                && cammino.letti * n > tetto * std::max<qint64>(1, cammino.candidati.size()))
+                return Esito::NonDecisa;
             if (!cammino.avanti())
                 return Esito::Errore;
         }

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -147,4 +148,31 @@ A *aziendaOSalta(benchmark::State &state, A *(*prepara)(MotoreDb))
     if (!a)
         state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
     return a;
+}
+
+// The run skipped with the reason; false, for a timed round that stops there.
+inline bool saltaGiro(benchmark::State &state, const char *perche)
+{
+    state.SkipWithError(perche);
+    return false;
+}
+
+// The run's rounds timed: `giri` rounds in each of its iterations, their mean in milliseconds kept
+// as `nome`. The clock starts with each round; a round with an untimed set-up restarts it
+// (`cronometro.restart()`) where the timed part begins. A round that fails returns
+// saltaGiro(...): the run stops and keeps nothing.
+template<class Giro>
+void misuraGiri(benchmark::State &state, MisureBench &misure, const std::string &nome, int giri, Giro &&giro)
+{
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < giri; ++g) {
+            QElapsedTimer cronometro;
+            cronometro.start();
+            if (!giro(cronometro))
+                return;
+            ms += cronometro.nsecsElapsed() / 1e6;
+        }
+    }
+    misure.registra(state, nome, ms / giri);
 }

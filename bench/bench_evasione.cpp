@@ -91,25 +91,20 @@ void BM_ScaricoImpegno400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
-            TestataCaricoScarico t;
-            QList<RigaCaricoScarico> righe;
-            if (e.caricaOrdine(1, QString(), t, righe) != CaricoScaricoOrdImp::EsitoOrdine::Trovato)
-                return state.SkipWithError("the commitment was not read");
-            for (auto &r : righe)
-                r.quantita = 1;
-            t.causale = QStringLiteral("052");
-            QElapsedTimer c;
-            c.start();
-            if (!e.AggiornaQtaEvasa(t, righe))
-                return state.SkipWithError("the unload was not written");
-            ms += c.nsecsElapsed() / 1e6;
-        }
-    }
-    g_misure.registra(state, "ms_scarico", ms / Giri);
+    misuraGiri(state, g_misure, "ms_scarico", Giri, [&](QElapsedTimer &cronometro) {
+        CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
+        TestataCaricoScarico t;
+        QList<RigaCaricoScarico> righe;
+        if (e.caricaOrdine(1, QString(), t, righe) != CaricoScaricoOrdImp::EsitoOrdine::Trovato)
+            return saltaGiro(state, "the commitment was not read");
+        for (auto &r : righe)
+            r.quantita = 1;
+        t.causale = QStringLiteral("052");
+        cronometro.restart();
+        if (!e.AggiornaQtaEvasa(t, righe))
+            return saltaGiro(state, "the unload was not written");
+        return true;
+    });
 }
 
 // The same writes by hand: 800 rows inserted through one prepared statement, the progressive
@@ -120,52 +115,43 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            QElapsedTimer c;
-            c.start();
-            TransazioneAzienda tr(db);
-            const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
-            auto ins = preparaGrezza(db,
-                                     QStringLiteral(
-                                         "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
-                                         "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
-                                         "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
-                                         "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
-                                         "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
-            auto pro = preparaGrezza(db,
-                                     QStringLiteral(
-                                         "UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
-                                         "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
-                                         "COALESCE(\"Quantità Scarichi\", 0) + 1 WHERE \"Deposito\" = '000001' "
-                                         "AND \"Codice Articolo\" = ? AND \"Lotto\" = ''"));
-            auto eva = preparaGrezza(db,
-                                     QStringLiteral(
-                                         "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
-                                         "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
-                                         "AND \"Numero Riga\" = ?"));
-            for (int i = 0; i < Righe; ++i) {
-                for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}}) {
-                    ins->addBindValue(numero);
-                    ins->addBindValue(i);
-                    ins->addBindValue(QString::fromLatin1(causale));
-                    ins->addBindValue(codiceArticoloBench(1 + i));
-                    ins->addBindValue(i);
-                    if (!ins->exec())
-                        return state.SkipWithError("raw insert failed");
-                }
-                pro->addBindValue(codiceArticoloBench(1 + i));
-                eva->addBindValue(i);
-                if (!pro->exec() || !eva->exec())
-                    return state.SkipWithError("raw update failed");
+    misuraGiri(state, g_misure, "ms_grezzo", Giri, [&](QElapsedTimer &) {
+        TransazioneAzienda tr(db);
+        const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
+        auto ins = preparaGrezza(db,
+                                 QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
+                                                "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
+                                                "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
+                                                "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
+                                                "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
+        auto pro = preparaGrezza(db,
+                                 QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
+                                                "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
+                                                "COALESCE(\"Quantità Scarichi\", 0) + 1 WHERE \"Deposito\" = '000001' "
+                                                "AND \"Codice Articolo\" = ? AND \"Lotto\" = ''"));
+        auto eva = preparaGrezza(db,
+                                 QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                                "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
+                                                "AND \"Numero Riga\" = ?"));
+        for (int i = 0; i < Righe; ++i) {
+            for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}}) {
+                ins->addBindValue(numero);
+                ins->addBindValue(i);
+                ins->addBindValue(QString::fromLatin1(causale));
+                ins->addBindValue(codiceArticoloBench(1 + i));
+                ins->addBindValue(i);
+                if (!ins->exec())
+                    return saltaGiro(state, "raw insert failed");
             }
-            if (!tr.commit())
-                return state.SkipWithError("raw commit failed");
-            ms += c.nsecsElapsed() / 1e6;
+            pro->addBindValue(codiceArticoloBench(1 + i));
+            eva->addBindValue(i);
+            if (!pro->exec() || !eva->exec())
+                return saltaGiro(state, "raw update failed");
         }
-    }
-    g_misure.registra(state, "ms_grezzo", ms / Giri);
+        if (!tr.commit())
+            return saltaGiro(state, "raw commit failed");
+        return true;
+    });
 }
 
 void stampaRapporti()

@@ -150,31 +150,25 @@ void BM_LibroPerArticolo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            QElapsedTimer c;
-            c.start();
-            SelezioneOrdiniArticolo s;
-            s.tipoDocumento = QStringLiteral("E");
-            if (!OrdiniPerArticolo(db).elabora(QStringLiteral("BENCH"), s))
-                return state.SkipWithError("the book was not filled");
-            const IstruzioneReport sorgente = OrdiniPerArticolo::sorgenteStampa(QStringLiteral("BENCH"));
-            Query q(db);
-            if (!q.esegui(sorgente.sql, sorgente.valori))
-                return state.SkipWithError("the book was not read");
-            int n = 0;
-            double somma = 0;
-            while (q.next()) {
-                ++n;
-                somma += q.valore(20).toDouble();
-            }
-            benchmark::DoNotOptimize(somma);
-            g_righe[state.range(0)] = n;
-            ms += c.nsecsElapsed() / 1e6;
+    misuraGiri(state, g_misure, "ms_libro", Giri, [&](QElapsedTimer &) {
+        SelezioneOrdiniArticolo s;
+        s.tipoDocumento = QStringLiteral("E");
+        if (!OrdiniPerArticolo(db).elabora(QStringLiteral("BENCH"), s))
+            return saltaGiro(state, "the book was not filled");
+        const IstruzioneReport sorgente = OrdiniPerArticolo::sorgenteStampa(QStringLiteral("BENCH"));
+        Query q(db);
+        if (!q.esegui(sorgente.sql, sorgente.valori))
+            return saltaGiro(state, "the book was not read");
+        int n = 0;
+        double somma = 0;
+        while (q.next()) {
+            ++n;
+            somma += q.valore(20).toDouble();
         }
-    }
-    g_misure.registra(state, "ms_libro", ms / Giri);
+        benchmark::DoNotOptimize(somma);
+        g_righe[state.range(0)] = n;
+        return true;
+    });
 }
 
 // The same rows read by hand: one prepared join per kind, in the book's order.
@@ -184,37 +178,30 @@ void BM_LibroGrezzo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            QElapsedTimer c;
-            c.start();
-            double somma = 0;
-            for (const char *testate : {"Ordini a Fornitori", "Impegni da Clienti"}) {
-                auto q = preparaGrezza(
-                    db,
-                    QStringLiteral(
-                        "SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Descrizione Articolo\", "
-                        "h.\"Codice Cliente\", h.\"Ragione Sociale\", h.\"Data\", h.\"Numero\", h.\"Serie\", "
-                        "m.\"Numero Riga\", m.\"Data Evasione\", m.\"Quantità\", m.\"Quantità Evasa\", "
-                        "c.\"Quantità Giacenza Iniziale\", c.\"Quantità Carichi\", a.\"Scorta Minima\", "
-                        "a.\"Scorta Massima\" FROM \"%1\" h INNER JOIN \"Movimenti Magazzino\" m ON "
-                        "m.\"Numero Movimento\" = h.\"Numero Movimento\" LEFT JOIN \"Anagrafica Articoli\" a ON "
-                        "a.\"Codice Articolo\" = m.\"Codice Articolo\" LEFT JOIN \"Contabile Articoli\" c ON "
-                        "c.\"Lotto\" = m.\"Lotto\" AND c.\"Codice Articolo\" = m.\"Codice Articolo\" AND "
-                        "c.\"Deposito\" = m.\"Deposito\" WHERE m.\"Quantità\" - m.\"Quantità Evasa\" > 0 "
-                        "ORDER BY m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Data Evasione\"")
-                        .arg(QString::fromUtf8(testate)));
-                if (!q || !q->exec())
-                    return state.SkipWithError("raw read failed");
-                while (q->next())
-                    somma += q->value(11).toDouble() - q->value(12).toDouble();
-            }
-            benchmark::DoNotOptimize(somma);
-            ms += c.nsecsElapsed() / 1e6;
+    misuraGiri(state, g_misure, "ms_grezzo", Giri, [&](QElapsedTimer &) {
+        double somma = 0;
+        for (const char *testate : {"Ordini a Fornitori", "Impegni da Clienti"}) {
+            auto q = preparaGrezza(
+                db,
+                QStringLiteral("SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Descrizione Articolo\", "
+                               "h.\"Codice Cliente\", h.\"Ragione Sociale\", h.\"Data\", h.\"Numero\", h.\"Serie\", "
+                               "m.\"Numero Riga\", m.\"Data Evasione\", m.\"Quantità\", m.\"Quantità Evasa\", "
+                               "c.\"Quantità Giacenza Iniziale\", c.\"Quantità Carichi\", a.\"Scorta Minima\", "
+                               "a.\"Scorta Massima\" FROM \"%1\" h INNER JOIN \"Movimenti Magazzino\" m ON "
+                               "m.\"Numero Movimento\" = h.\"Numero Movimento\" LEFT JOIN \"Anagrafica Articoli\" a ON "
+                               "a.\"Codice Articolo\" = m.\"Codice Articolo\" LEFT JOIN \"Contabile Articoli\" c ON "
+                               "c.\"Lotto\" = m.\"Lotto\" AND c.\"Codice Articolo\" = m.\"Codice Articolo\" AND "
+                               "c.\"Deposito\" = m.\"Deposito\" WHERE m.\"Quantità\" - m.\"Quantità Evasa\" > 0 "
+                               "ORDER BY m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Data Evasione\"")
+                    .arg(QString::fromUtf8(testate)));
+            if (!q || !q->exec())
+                return saltaGiro(state, "raw read failed");
+            while (q->next())
+                somma += q->value(11).toDouble() - q->value(12).toDouble();
         }
-    }
-    g_misure.registra(state, "ms_grezzo", ms / Giri);
+        benchmark::DoNotOptimize(somma);
+        return true;
+    });
 }
 
 void stampaRapporti()

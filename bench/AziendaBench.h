@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What the benchmarks share: a company database made from the template, filled in blocks of
@@ -157,12 +158,11 @@ inline bool saltaGiro(benchmark::State &state, const char *perche)
     return false;
 }
 
-// The run's rounds timed: `giri` rounds in each of its iterations, their mean in milliseconds kept
-// as `nome`. The clock starts with each round; a round with an untimed set-up restarts it
-// (`cronometro.restart()`) where the timed part begins. A round that fails returns
-// saltaGiro(...): the run stops and keeps nothing.
+// The mean in milliseconds of the run's timed rounds, `giri` in each of its iterations. The clock
+// starts with each round; a round with an untimed set-up restarts it (`cronometro.restart()`)
+// where the timed part begins. A round that fails returns saltaGiro(...): the run stops, nullopt.
 template<class Giro>
-void misuraGiri(benchmark::State &state, MisureBench &misure, const std::string &nome, int giri, Giro &&giro)
+std::optional<double> mediaGiri(benchmark::State &state, int giri, Giro &&giro)
 {
     double ms = 0;
     for (auto _ : state) {
@@ -170,9 +170,9 @@ void misuraGiri(benchmark::State &state, MisureBench &misure, const std::string 
             QElapsedTimer cronometro;
             cronometro.start();
             if (!giro(cronometro))
-                return;
+                return std::nullopt;
             ms += cronometro.nsecsElapsed() / 1e6;
         }
     }
-    misure.registra(state, nome, ms / giri);
+    return ms / giri;
 }

@@ -166,40 +166,37 @@ void BM_SalvaGrezza100(benchmark::State &state)
     const int nMovR = righe.first().indexOf(QStringLiteral("Numero Movimento"));
     const int nNumR = righe.first().indexOf(QStringLiteral("Numero"));
     qint64 numero = 900000;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            ++numero;
-            QElapsedTimer t;
-            t.start();
-            TransazioneAzienda tr(db);
-            for (int i = 0; i < testata.count(); ++i)
-                insTestata->bindValue(i,
-                                      i == nNumero ? QVariant(double(numero))
-                                      : i == nMovT ? QVariant(qint32(numero))
-                                                   : testata.value(i));
-            bool ok = insTestata->exec();
-            for (const QSqlRecord &r : std::as_const(righe)) {
-                for (int i = 0; i < r.count(); ++i)
-                    insRiga->bindValue(i,
-                                       i == nMovR   ? QVariant(qint32(numero))
-                                       : i == nNumR ? QVariant(double(numero))
-                                                    : r.value(i));
-                ok = ok && insRiga->exec();
-                progressivi->bindValue(0, r.value(QStringLiteral("Quantità")));
-                progressivi->bindValue(1, r.value(QStringLiteral("Importo")));
-                progressivi->bindValue(2, r.value(QStringLiteral("Codice Articolo")));
-                progressivi->bindValue(3, r.value(QStringLiteral("Deposito")));
-                ok = ok && progressivi->exec();
-            }
-            contatore->bindValue(0, double(numero));
-            ok = ok && contatore->exec() && tr.commit();
-            if (!ok)
-                return state.SkipWithError("a raw write failed");
-            ms += t.nsecsElapsed() / 1e6;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        ++numero;
+        t.restart();
+        TransazioneAzienda tr(db);
+        for (int i = 0; i < testata.count(); ++i)
+            insTestata->bindValue(i,
+                                  i == nNumero ? QVariant(double(numero))
+                                  : i == nMovT ? QVariant(qint32(numero))
+                                               : testata.value(i));
+        bool ok = insTestata->exec();
+        for (const QSqlRecord &r : std::as_const(righe)) {
+            for (int i = 0; i < r.count(); ++i)
+                insRiga->bindValue(i,
+                                   i == nMovR   ? QVariant(qint32(numero))
+                                   : i == nNumR ? QVariant(double(numero))
+                                                : r.value(i));
+            ok = ok && insRiga->exec();
+            progressivi->bindValue(0, r.value(QStringLiteral("Quantità")));
+            progressivi->bindValue(1, r.value(QStringLiteral("Importo")));
+            progressivi->bindValue(2, r.value(QStringLiteral("Codice Articolo")));
+            progressivi->bindValue(3, r.value(QStringLiteral("Deposito")));
+            ok = ok && progressivi->exec();
         }
-    }
-    g_misure.registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+        contatore->bindValue(0, double(numero));
+        ok = ok && contatore->exec() && tr.commit();
+        if (!ok)
+            return saltaGiro(state, "a raw write failed");
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "salvagrezza", "ms_grezza", *ms);
 }
 
 // PostgreSQL: the same writes as the save sends them there: the header, then the ledger rows
@@ -250,45 +247,42 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
                                          QStringLiteral("Quantità Scarichi"),
                                          QStringLiteral("Valore Scarichi")};
     qint64 numero = 950000; // apart from the row-at-a-time run's numbers
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            ++numero;
-            QElapsedTimer t;
-            t.start();
-            TransazioneAzienda tr(db);
-            for (int i = 0; i < testata.count(); ++i)
-                insTestata->bindValue(i,
-                                      i == nNumero ? QVariant(double(numero))
-                                      : i == nMovT ? QVariant(qint32(numero))
-                                                   : testata.value(i));
-            bool ok = insTestata->exec();
-            QList<QVariantList> valori, movimenti;
-            for (const QSqlRecord &r : std::as_const(righe)) {
-                QVariantList v;
-                for (int i = 0; i < r.count(); ++i)
-                    v << (i == nMovR ? QVariant(qint32(numero)) : i == nNumR ? QVariant(double(numero)) : r.value(i));
-                valori << v;
-                movimenti << QVariantList{r.value(QStringLiteral("Deposito")),
-                                          r.value(QStringLiteral("Codice Articolo")),
-                                          QStringLiteral(""),
-                                          r.value(QStringLiteral("Quantità")),
-                                          r.value(QStringLiteral("Importo"))};
-            }
-            insRighe->bindValue(0, RigheJson(db, colonneRiga, valori));
-            progressivi->bindValue(0, RigheJson(db, colonneProgressivi, movimenti));
-            contatore->bindValue(0, double(numero));
-            ok = ok && insRighe->exec() && progressivi->exec() && contatore->exec() && tr.commit();
-            if (!ok) {
-                for (const auto *q : {insTestata.get(), insRighe.get(), progressivi.get(), contatore.get()})
-                    if (q->lastError().isValid())
-                        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-                return state.SkipWithError("a raw write failed");
-            }
-            ms += t.nsecsElapsed() / 1e6;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        ++numero;
+        t.restart();
+        TransazioneAzienda tr(db);
+        for (int i = 0; i < testata.count(); ++i)
+            insTestata->bindValue(i,
+                                  i == nNumero ? QVariant(double(numero))
+                                  : i == nMovT ? QVariant(qint32(numero))
+                                               : testata.value(i));
+        bool ok = insTestata->exec();
+        QList<QVariantList> valori, movimenti;
+        for (const QSqlRecord &r : std::as_const(righe)) {
+            QVariantList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << (i == nMovR ? QVariant(qint32(numero)) : i == nNumR ? QVariant(double(numero)) : r.value(i));
+            valori << v;
+            movimenti << QVariantList{r.value(QStringLiteral("Deposito")),
+                                      r.value(QStringLiteral("Codice Articolo")),
+                                      QStringLiteral(""),
+                                      r.value(QStringLiteral("Quantità")),
+                                      r.value(QStringLiteral("Importo"))};
         }
-    }
-    g_misure.registra(state, "salvagrezzablocchi", "ms_grezza", ms / Giri);
+        insRighe->bindValue(0, RigheJson(db, colonneRiga, valori));
+        progressivi->bindValue(0, RigheJson(db, colonneProgressivi, movimenti));
+        contatore->bindValue(0, double(numero));
+        ok = ok && insRighe->exec() && progressivi->exec() && contatore->exec() && tr.commit();
+        if (!ok) {
+            for (const auto *q : {insTestata.get(), insRighe.get(), progressivi.get(), contatore.get()})
+                if (q->lastError().isValid())
+                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+            return saltaGiro(state, "a raw write failed");
+        }
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "salvagrezzablocchi", "ms_grezza", *ms);
 }
 
 // The stored 400-row invoice loaded into the engine.
@@ -298,20 +292,17 @@ void BM_CaricaDocumento400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
-            d.caricaParametri();
-            QElapsedTimer t;
-            t.start();
-            if (d.carica(a->documento400, QString()) != DocumentoVendita::EsitoCaricamento::Caricato
-                || d.righe().size() != RigheCaricate)
-                return state.SkipWithError("the document was not loaded whole");
-            ms += t.nsecsElapsed() / 1e6;
-        }
-    }
-    g_misure.registra(state, "carica", "ms_carica", ms / Giri);
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
+        d.caricaParametri();
+        t.restart();
+        if (d.carica(a->documento400, QString()) != DocumentoVendita::EsitoCaricamento::Caricato
+            || d.righe().size() != RigheCaricate)
+            return saltaGiro(state, "the document was not loaded whole");
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "carica", "ms_carica", *ms);
 }
 
 // The same header and rows read by hand: every column of both, into values.
@@ -326,29 +317,25 @@ void BM_CaricaGrezza400(benchmark::State &state)
                                QStringLiteral(
                                    "SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND \"Serie\" = ? "
                                    "AND \"Tipo documento\" = 'F' ORDER BY \"Numero Riga\""));
-    double ms = 0;
     qint64 valori = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            QElapsedTimer t;
-            t.start();
-            for (QSqlQuery *q : {testata.get(), righe.get()}) {
-                q->bindValue(0, double(a->documento400));
-                q->bindValue(1, QStringLiteral(""));
-                if (!q->exec())
-                    return state.SkipWithError("a raw read failed");
-                while (q->next()) {
-                    const QSqlRecord r = q->record();
-                    for (int i = 0; i < r.count(); ++i)
-                        valori += r.value(i).isValid();
-                }
-                q->finish();
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        for (QSqlQuery *q : {testata.get(), righe.get()}) {
+            q->bindValue(0, double(a->documento400));
+            q->bindValue(1, QStringLiteral(""));
+            if (!q->exec())
+                return saltaGiro(state, "a raw read failed");
+            while (q->next()) {
+                const QSqlRecord r = q->record();
+                for (int i = 0; i < r.count(); ++i)
+                    valori += r.value(i).isValid();
             }
-            ms += t.nsecsElapsed() / 1e6;
+            q->finish();
         }
-    }
+        return true;
+    });
     benchmark::DoNotOptimize(valori);
-    g_misure.registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+    if (ms)
+        g_misure.registra(state, "caricagrezza", "ms_grezza", *ms);
 }
 
 // The stored 400-row invoice opened into the document window as a lookup opens it: the header

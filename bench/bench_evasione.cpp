@@ -91,7 +91,7 @@ void BM_ScaricoImpegno400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    misuraGiri(state, g_misure, "ms_scarico", Giri, [&](QElapsedTimer &cronometro) {
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
         CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
         TestataCaricoScarico t;
         QList<RigaCaricoScarico> righe;
@@ -105,6 +105,8 @@ void BM_ScaricoImpegno400(benchmark::State &state)
             return saltaGiro(state, "the unload was not written");
         return true;
     });
+    if (ms)
+        g_misure.registra(state, "ms_scarico", *ms);
 }
 
 // The same writes by hand: 800 rows inserted through one prepared statement, the progressive
@@ -115,7 +117,7 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    misuraGiri(state, g_misure, "ms_grezzo", Giri, [&](QElapsedTimer &) {
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
         auto ins = preparaGrezza(db,
@@ -152,6 +154,8 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
             return saltaGiro(state, "raw commit failed");
         return true;
     });
+    if (ms)
+        g_misure.registra(state, "ms_grezzo", *ms);
 }
 
 void stampaRapporti()

@@ -95,23 +95,20 @@ void BM_ImportFattura5000(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
     int numero = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            const FatturaRicevuta f = fattura(++numero);
-            ImportFattureMagazzino imp(db, opzioni());
-            EsitoImportMagazzino esito;
-            QElapsedTimer t;
-            t.start();
-            if (!imp.ImportFatturaPAPRMagazzino(f, esito)) {
-                std::fprintf(stderr, "%s\n", qPrintable(esito.registro.join(QLatin1Char('\n'))));
-                return state.SkipWithError("the invoice was not imported");
-            }
-            ms += t.nsecsElapsed() / 1e6;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        const FatturaRicevuta f = fattura(++numero);
+        ImportFattureMagazzino imp(db, opzioni());
+        EsitoImportMagazzino esito;
+        t.restart();
+        if (!imp.ImportFatturaPAPRMagazzino(f, esito)) {
+            std::fprintf(stderr, "%s\n", qPrintable(esito.registro.join(QLatin1Char('\n'))));
+            return saltaGiro(state, "the invoice was not imported");
         }
-    }
-    g_misure.registra(state, "ms_import", ms / Giri);
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "ms_import", *ms);
 }
 
 // The same rows written by hand, in one transaction.
@@ -137,43 +134,40 @@ void BM_ImportGrezza5000(benchmark::State &state)
     const FatturaRicevuta f = fattura(0);
     const QDate data(2026, 3, 2);
     qint32 numero = 900000;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            ++numero;
-            QElapsedTimer t;
-            t.start();
-            TransazioneAzienda tr(db);
-            bool ok = true;
-            int r = 0;
-            for (const LineaFatturaRicevuta &l : f.corpi.first().linee) {
-                const QString articolo = l.codici.first().valore;
-                const double importo = l.prezzoTotale.toDouble();
-                ins->bindValue(0, numero);
-                ins->bindValue(1, r++);
-                ins->bindValue(2, numero);
-                ins->bindValue(3, data);
-                ins->bindValue(4, data);
-                ins->bindValue(5, articolo);
-                ins->bindValue(6, l.descrizione);
-                ins->bindValue(7, l.quantita);
-                ins->bindValue(8, importo / l.quantita);
-                ins->bindValue(9, importo);
-                upd->bindValue(0, l.quantita);
-                upd->bindValue(1, importo);
-                upd->bindValue(2, articolo);
-                ok = ok && ins->exec() && upd->exec();
-            }
-            if (!ok || !tr.commit()) {
-                for (const auto *q : {ins.get(), upd.get()})
-                    if (q->lastError().isValid())
-                        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-                return state.SkipWithError("a raw write failed");
-            }
-            ms += t.nsecsElapsed() / 1e6;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        ++numero;
+        t.restart();
+        TransazioneAzienda tr(db);
+        bool ok = true;
+        int r = 0;
+        for (const LineaFatturaRicevuta &l : f.corpi.first().linee) {
+            const QString articolo = l.codici.first().valore;
+            const double importo = l.prezzoTotale.toDouble();
+            ins->bindValue(0, numero);
+            ins->bindValue(1, r++);
+            ins->bindValue(2, numero);
+            ins->bindValue(3, data);
+            ins->bindValue(4, data);
+            ins->bindValue(5, articolo);
+            ins->bindValue(6, l.descrizione);
+            ins->bindValue(7, l.quantita);
+            ins->bindValue(8, importo / l.quantita);
+            ins->bindValue(9, importo);
+            upd->bindValue(0, l.quantita);
+            upd->bindValue(1, importo);
+            upd->bindValue(2, articolo);
+            ok = ok && ins->exec() && upd->exec();
         }
-    }
-    g_misure.registra(state, "ms_grezza", ms / Giri);
+        if (!ok || !tr.commit()) {
+            for (const auto *q : {ins.get(), upd.get()})
+                if (q->lastError().isValid())
+                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+            return saltaGiro(state, "a raw write failed");
+        }
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "ms_grezza", *ms);
 }
 
 void stampaRapporti()

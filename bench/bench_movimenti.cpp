@@ -143,42 +143,39 @@ void BM_SalvaGrezza100(benchmark::State &state)
                                             "\"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?"));
     const int nMov = colonne.indexOf(QStringLiteral("Numero Movimento"));
     qint32 numero = 900000;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            ++numero;
-            QElapsedTimer t;
-            t.start();
-            TransazioneAzienda tr(db);
-            bool ok = true;
-            for (const RigaMagazzino &r : righe) {
-                const QVariantList v = r.valori();
-                for (int i = 0; i < v.size(); ++i) {
-                    const QVariant &x = v.at(i);
-                    // Amounts and flags go to the driver as numbers, as the engine's writer sends them.
-                    ins->bindValue(i,
-                                   i == nMov                               ? QVariant(numero)
-                                   : x.userType() == qMetaTypeId<Valuta>() ? QVariant(x.value<Valuta>().toDouble())
-                                   : x.typeId() == QMetaType::Bool         ? QVariant(x.toBool() ? 1 : 0)
-                                                                           : x);
-                }
-                upd->bindValue(0, r.quantita);
-                upd->bindValue(1, r.importo.toDouble());
-                upd->bindValue(2, r.deposito);
-                upd->bindValue(3, r.articolo);
-                upd->bindValue(4, QStringLiteral(""));
-                ok = ok && ins->exec() && upd->exec();
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        ++numero;
+        t.restart();
+        TransazioneAzienda tr(db);
+        bool ok = true;
+        for (const RigaMagazzino &r : righe) {
+            const QVariantList v = r.valori();
+            for (int i = 0; i < v.size(); ++i) {
+                const QVariant &x = v.at(i);
+                // Amounts and flags go to the driver as numbers, as the engine's writer sends them.
+                ins->bindValue(i,
+                               i == nMov                               ? QVariant(numero)
+                               : x.userType() == qMetaTypeId<Valuta>() ? QVariant(x.value<Valuta>().toDouble())
+                               : x.typeId() == QMetaType::Bool         ? QVariant(x.toBool() ? 1 : 0)
+                                                                       : x);
             }
-            if (!ok || !tr.commit()) {
-                for (const auto *q : {ins.get(), upd.get()})
-                    if (q->lastError().isValid())
-                        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-                return state.SkipWithError("a raw write failed");
-            }
-            ms += t.nsecsElapsed() / 1e6;
+            upd->bindValue(0, r.quantita);
+            upd->bindValue(1, r.importo.toDouble());
+            upd->bindValue(2, r.deposito);
+            upd->bindValue(3, r.articolo);
+            upd->bindValue(4, QStringLiteral(""));
+            ok = ok && ins->exec() && upd->exec();
         }
-    }
-    g_misure.registra(state, "salvagrezza", "ms_grezza", ms / Giri);
+        if (!ok || !tr.commit()) {
+            for (const auto *q : {ins.get(), upd.get()})
+                if (q->lastError().isValid())
+                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+            return saltaGiro(state, "a raw write failed");
+        }
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "salvagrezza", "ms_grezza", *ms);
 }
 
 // The stored 400-row movement loaded into the engine (its rows stamped for the window).
@@ -188,19 +185,16 @@ void BM_CaricaMovimento400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            MovimentoMagazzino m(db, 8);
-            QElapsedTimer t;
-            t.start();
-            if (m.carica(a->movimento400) != MovimentoMagazzino::EsitoCaricamento::Caricato
-                || m.righe().size() != RigheCaricate)
-                return state.SkipWithError("the movement was not loaded whole");
-            ms += t.nsecsElapsed() / 1e6;
-        }
-    }
-    g_misure.registra(state, "carica", "ms_carica", ms / Giri);
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
+        MovimentoMagazzino m(db, 8);
+        t.restart();
+        if (m.carica(a->movimento400) != MovimentoMagazzino::EsitoCaricamento::Caricato
+            || m.righe().size() != RigheCaricate)
+            return saltaGiro(state, "the movement was not loaded whole");
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "carica", "ms_carica", *ms);
 }
 
 // The same rows read by hand: every column, into values.
@@ -213,26 +207,22 @@ void BM_CaricaGrezza400(benchmark::State &state)
     auto righe = preparaGrezza(db,
                                QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
                                               "ORDER BY \"Numero Riga\""));
-    double ms = 0;
     qint64 valori = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < Giri; ++g) {
-            QElapsedTimer t;
-            t.start();
-            righe->bindValue(0, a->movimento400);
-            if (!righe->exec())
-                return state.SkipWithError("a raw read failed");
-            while (righe->next()) {
-                const QSqlRecord r = righe->record();
-                for (int i = 0; i < r.count(); ++i)
-                    valori += r.value(i).isValid();
-            }
-            righe->finish();
-            ms += t.nsecsElapsed() / 1e6;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        righe->bindValue(0, a->movimento400);
+        if (!righe->exec())
+            return saltaGiro(state, "a raw read failed");
+        while (righe->next()) {
+            const QSqlRecord r = righe->record();
+            for (int i = 0; i < r.count(); ++i)
+                valori += r.value(i).isValid();
         }
-    }
+        righe->finish();
+        return true;
+    });
     benchmark::DoNotOptimize(valori);
-    g_misure.registra(state, "caricagrezza", "ms_grezza", ms / Giri);
+    if (ms)
+        g_misure.registra(state, "caricagrezza", "ms_grezza", *ms);
 }
 
 // The stored 400-row movement opened into the movement window by its number: header shown,

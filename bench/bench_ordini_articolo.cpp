@@ -150,7 +150,7 @@ void BM_LibroPerArticolo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    misuraGiri(state, g_misure, "ms_libro", Giri, [&](QElapsedTimer &) {
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         SelezioneOrdiniArticolo s;
         s.tipoDocumento = QStringLiteral("E");
         if (!OrdiniPerArticolo(db).elabora(QStringLiteral("BENCH"), s))
@@ -169,6 +169,8 @@ void BM_LibroPerArticolo(benchmark::State &state)
         g_righe[state.range(0)] = n;
         return true;
     });
+    if (ms)
+        g_misure.registra(state, "ms_libro", *ms);
 }
 
 // The same rows read by hand: one prepared join per kind, in the book's order.
@@ -178,7 +180,7 @@ void BM_LibroGrezzo(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    misuraGiri(state, g_misure, "ms_grezzo", Giri, [&](QElapsedTimer &) {
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         double somma = 0;
         for (const char *testate : {"Ordini a Fornitori", "Impegni da Clienti"}) {
             auto q = preparaGrezza(
@@ -202,6 +204,8 @@ void BM_LibroGrezzo(benchmark::State &state)
         benchmark::DoNotOptimize(somma);
         return true;
     });
+    if (ms)
+        g_misure.registra(state, "ms_grezzo", *ms);
 }
 
 void stampaRapporti()

@@ -12,6 +12,7 @@
 #include "core/PasswordDatabase.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
+#include "core/db/Schema.h"
 #include "core/frmPasswordDB.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/ConversioneArchivi.h"
@@ -25,9 +26,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -42,10 +45,48 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <mutex>
+#include <thread>
+
 namespace {
 frmCorvella *g_istanza = nullptr;
 const QString CaptionCorvella = QStringLiteral("Corvella");
 const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da aprire");
+
+// Work the start needs a little later, done on another core while the window is built: Qt's
+// picture plugins, which Qt loads all at the first picture it reads (the tool bars' extension
+// buttons), and the program's table declarations (read with the company's parameters).
+class Preparazione
+{
+public:
+    static void avvia()
+    {
+        static std::once_flag una;
+        std::call_once(una, [] {
+            istanza().m_filo = std::thread([] {
+                QByteArray firma("\x89PNG\r\n\x1a\n", 8);
+                QBuffer dati(&firma);
+                dati.open(QIODevice::ReadOnly);
+                (void) QImageReader(&dati, "png").canRead();
+                (void) Schema::programma();
+            });
+        });
+    }
+    static void attendi()
+    {
+        if (istanza().m_filo.joinable())
+            istanza().m_filo.join();
+    }
+    ~Preparazione() { attendi(); }
+
+private:
+    static Preparazione &istanza()
+    {
+        static Preparazione p;
+        return p;
+    }
+    std::thread m_filo;
+};
 } // namespace
 
 frmCorvella::frmCorvella(QWidget *parent)
@@ -53,6 +94,7 @@ frmCorvella::frmCorvella(QWidget *parent)
     , ui(std::make_unique<Ui::frmCorvella>())
 {
     g_istanza = this;
+    Preparazione::avvia();
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
     m_mdi = ui->mdiCorvella;
@@ -64,6 +106,7 @@ frmCorvella::frmCorvella(QWidget *parent)
 
 frmCorvella::~frmCorvella()
 {
+    Preparazione::attendi();
     RegistroFinestre::impostaEsecutoreComandi({});
     RegistroFinestre::impostaStatoStrumenti({});
     if (g_istanza == this)

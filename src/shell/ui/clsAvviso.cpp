@@ -10,17 +10,22 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-clsAvviso::clsAvviso()
-    : m_finestra(std::make_unique<frmAvviso>())
-{}
+clsAvviso::clsAvviso() = default;
 
 clsAvviso::~clsAvviso() = default;
+
+frmAvviso *clsAvviso::finestra() const
+{
+    if (!m_finestra)
+        m_finestra = std::make_unique<frmAvviso>();
+    return m_finestra.get();
+}
 
 void clsAvviso::CaricaFileAvviso(const QString &nomeFile)
 {
     if (!EsisteFileApribile(nomeFile)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("File ") + nomeFile + QStringLiteral(" non trovato."), m_finestra->windowTitle());
+        mostraAvviso(QStringLiteral("File ") + nomeFile + QStringLiteral(" non trovato."), finestra()->windowTitle());
         return;
     }
     m_testo.clear();
@@ -43,13 +48,13 @@ void clsAvviso::mostraTesto()
 {
     QString t = m_testo;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_finestra->txtAvviso()->setPlainText(t);
+    finestra()->txtAvviso()->setPlainText(t);
 }
 
 bool clsAvviso::MostraAvviso(const QString &titolo, bool chiediProsegui, bool modale, int larghezza, int altezza)
 {
     avvisi().cursoreAttesa(false);
-    frmAvviso *f = m_finestra.get();
+    frmAvviso *f = finestra();
     f->setWindowTitle(titolo);
     // 15 twips to a pixel.
     if (larghezza > 0)

@@ -22,11 +22,12 @@ public:
 
     // The text as kept (line breaks CR LF).
     QString testo() const { return m_testo; }
-    frmAvviso *finestra() const { return m_finestra.get(); }
+    // Made at its first use: most sessions never show a notice.
+    frmAvviso *finestra() const;
 
 private:
     void mostraTesto();
 
-    std::unique_ptr<frmAvviso> m_finestra;
+    mutable std::unique_ptr<frmAvviso> m_finestra;
     QString m_testo;
 };

@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -55,7 +56,8 @@ const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da apri
 
 // Work the start needs a little later, done on another core while the window is built: Qt's
 // picture plugins, which Qt loads all at the first picture it reads (the tool bars' extension
-// buttons), and the program's table declarations (read with the company's parameters).
+// buttons), the SQLite driver (the company's opening) and the program's table declarations
+// (read with the company's parameters).
 class Preparazione
 {
 public:
@@ -68,6 +70,9 @@ public:
                 QBuffer dati(&firma);
                 dati.open(QIODevice::ReadOnly);
                 (void) QImageReader(&dati, "png").canRead();
+                const QString nome = QStringLiteral("corvella_preparazione");
+                (void) QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+                QSqlDatabase::removeDatabase(nome);
                 (void) Schema::programma();
             });
         });

@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QToolBar>
 
@@ -73,11 +72,7 @@ frmImpegniDaPreventivi::frmImpegniDaPreventivi(QWidget *parent)
     m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
     for (QLineEdit *c : {ui->txtDaNumero, ui->txtANumero})
         m_campi->aggiungi(c, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->aggiungi(ui->txtDaSerie);
-    m_campi->validazione(ui->txtDaSerie, [this] {
-        ui->txtDaSerie->setText(ui->txtDaSerie->text().trimmed().toUpper());
-        return true;
-    });
+    CampiGenerazione::aggiungiSerie(*m_campi, ui->txtDaSerie);
     for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
         m_campi->aggiungi(c);
         m_campi->validazione(c,
@@ -91,11 +86,7 @@ frmImpegniDaPreventivi::frmImpegniDaPreventivi(QWidget *parent)
     m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
     CollegaF4(*m_campi, ui->txtCodiceCausale, CampiGenerazione::ricercaCausale);
     CollegaEtichettaF4(ui->lblCodiceCausale, ui->txtCodiceCausale);
-    m_campi->aggiungi(ui->txtSerieDoc);
-    m_campi->validazione(ui->txtSerieDoc, [this] {
-        ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed().toUpper());
-        return true;
-    });
+    CampiGenerazione::aggiungiSerie(*m_campi, ui->txtSerieDoc);
     m_campi->aggiungi(ui->txtNumeroDoc, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     CampiGenerazione::collegaSerieNumero(*m_campi,
                                          ui->txtSerieDoc,
@@ -103,23 +94,9 @@ frmImpegniDaPreventivi::frmImpegniDaPreventivi(QWidget *parent)
                                          ui->txtDataDoc,
                                          m_serieProposta,
                                          [this] { ricalcolaNumero(); });
-    m_campi->validazione(ui->txtNumeroDoc, [this] {
-        const auto n = NumeroDocumentoLibero(dbImpegni(),
-                                             tipoImpegno(),
-                                             ui->txtNumeroDoc->text().trimmed().toLongLong(),
-                                             ui->txtSerieDoc->text().trimmed());
-        if (n)
-            ui->txtNumeroDoc->setText(QString::number(*n));
-        return true;
-    });
+    CampiGenerazione::collegaNumeroLibero(*m_campi, ui->txtNumeroDoc, ui->txtSerieDoc, tipoImpegno());
     m_campi->aggiungi(ui->chkPrezziNettoSconti);
-    // F4 on the quote's number or series: the quote lookup fills both.
-    altriTasti([this](QKeyEvent *e) {
-        if (e->key() != Qt::Key_F4 || !(ui->txtDaNumero->hasFocus() || ui->txtDaSerie->hasFocus()))
-            return false;
-        cercaPreventivo();
-        return true;
-    });
+    altriTasti(CampiGenerazione::tastoRicercaPartenza(ui->txtDaSerie, ui->txtDaNumero, QStringLiteral("P")));
 
     Sessione::corrente().consegna.ModoGenerazione = 0;
     Carica_Parametri_Predefiniti();
@@ -167,9 +144,7 @@ void frmImpegniDaPreventivi::Carica_Parametri_Predefiniti()
 
 void frmImpegniDaPreventivi::Init_Controlli()
 {
-    ui->cmbStatoRighe->clear();
-    ui->cmbStatoRighe->addItems({QStringLiteral("Righe confermate"), QStringLiteral("Tutte le righe")});
-    ui->cmbStatoRighe->setCurrentIndex(0);
+    CampiGenerazione::riempiStatoRighe(ui->cmbStatoRighe);
     ricalcolaNumero();
     ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
 }
@@ -182,17 +157,6 @@ qint64 frmImpegniDaPreventivi::Trova_numero_doc()
 void frmImpegniDaPreventivi::ricalcolaNumero()
 {
     ui->txtNumeroDoc->setText(QString::number(Trova_numero_doc()));
-}
-
-void frmImpegniDaPreventivi::cercaPreventivo()
-{
-    Sessione::corrente().consegna.RicercaInCorso = true;
-    const DocumentoScelto d = OggettoRicerca().F4DocVe(QString(), dbImpegni().parametri(), QStringLiteral("P"));
-    Sessione::corrente().consegna.RicercaInCorso = false;
-    if (!d.scelto())
-        return;
-    ui->txtDaSerie->setText(d.KeyDoc.mid(6, 6).trimmed());
-    ui->txtDaNumero->setText(d.KeyDoc.mid(0, 6).trimmed());
 }
 
 bool frmImpegniDaPreventivi::validaCausale()

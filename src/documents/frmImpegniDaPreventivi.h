@@ -37,7 +37,6 @@ protected:
 
 private:
     bool validaCausale();
-    void cercaPreventivo();
     void ricalcolaNumero();
     void scriviImpostazioni();
 

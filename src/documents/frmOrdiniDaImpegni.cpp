@@ -20,7 +20,6 @@
 #include "rules/SerieDocumenti.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QToolBar>
 
@@ -78,11 +77,7 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
     CollegaEtichettaF4(ui->lblACodCli, ui->txtACodCli);
     for (QLineEdit *c : {ui->txtDaNumero, ui->txtANumero})
         m_campi->aggiungi(c, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->aggiungi(ui->txtDaSerie);
-    m_campi->validazione(ui->txtDaSerie, [this] {
-        ui->txtDaSerie->setText(ui->txtDaSerie->text().trimmed().toUpper());
-        return true;
-    });
+    CampiGenerazione::aggiungiSerie(*m_campi, ui->txtDaSerie);
     for (TextBoxDate *d : {ui->txtDaData, ui->txtAData}) {
         m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
@@ -91,11 +86,7 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
     m_campi->aggiungi(ui->txtCodiceCausale);
     m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
     CollegaF4(*m_campi, ui->txtCodiceCausale, CampiGenerazione::ricercaCausale);
-    m_campi->aggiungi(ui->txtSerieDoc);
-    m_campi->validazione(ui->txtSerieDoc, [this] {
-        ui->txtSerieDoc->setText(ui->txtSerieDoc->text().trimmed().toUpper());
-        return true;
-    });
+    CampiGenerazione::aggiungiSerie(*m_campi, ui->txtSerieDoc);
     m_campi->aggiungi(ui->txtNumeroDoc, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
     CampiGenerazione::collegaSerieNumero(*m_campi,
                                          ui->txtSerieDoc,
@@ -103,15 +94,7 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
                                          ui->txtDataDoc,
                                          m_serieProposta,
                                          [this] { ricalcolaNumero(); });
-    m_campi->validazione(ui->txtNumeroDoc, [this] {
-        const auto n = NumeroDocumentoLibero(dbOrdini(),
-                                             tipoOrdine(),
-                                             ui->txtNumeroDoc->text().trimmed().toLongLong(),
-                                             ui->txtSerieDoc->text().trimmed());
-        if (n)
-            ui->txtNumeroDoc->setText(QString::number(*n));
-        return true;
-    });
+    CampiGenerazione::collegaNumeroLibero(*m_campi, ui->txtNumeroDoc, ui->txtSerieDoc, tipoOrdine());
     for (TextBoxDate *d : {ui->txtDataDoc, ui->txtDataEvasione}) {
         m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
         m_campi->alFocus(d, [d] {
@@ -126,13 +109,7 @@ frmOrdiniDaImpegni::frmOrdiniDaImpegni(QWidget *parent)
     });
     CollegaF4(*m_campi, ui->txtCliForStandard, CampiGenerazione::ricercaFornitore);
     CollegaEtichettaF4(ui->lblCliForStandard, ui->txtCliForStandard);
-    // F4 on the commitment's number or series: the commitment lookup fills both.
-    altriTasti([this](QKeyEvent *e) {
-        if (e->key() != Qt::Key_F4 || !(ui->txtDaNumero->hasFocus() || ui->txtDaSerie->hasFocus()))
-            return false;
-        cercaImpegno();
-        return true;
-    });
+    altriTasti(CampiGenerazione::tastoRicercaPartenza(ui->txtDaSerie, ui->txtDaNumero, QStringLiteral("I")));
 
     Sessione::corrente().consegna.ModoGenerazione = 0;
     Carica_Parametri_Predefiniti();
@@ -160,9 +137,7 @@ void frmOrdiniDaImpegni::Carica_Parametri_Predefiniti()
 
 void frmOrdiniDaImpegni::Init_Controlli()
 {
-    ui->cmbStatoRighe->clear();
-    ui->cmbStatoRighe->addItems({QStringLiteral("Righe confermate"), QStringLiteral("Tutte le righe")});
-    ui->cmbStatoRighe->setCurrentIndex(0);
+    CampiGenerazione::riempiStatoRighe(ui->cmbStatoRighe);
     ricalcolaNumero();
     ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
 }
@@ -175,17 +150,6 @@ qint64 frmOrdiniDaImpegni::Trova_numero_doc()
 void frmOrdiniDaImpegni::ricalcolaNumero()
 {
     ui->txtNumeroDoc->setText(QString::number(Trova_numero_doc()));
-}
-
-void frmOrdiniDaImpegni::cercaImpegno()
-{
-    Sessione::corrente().consegna.RicercaInCorso = true;
-    const DocumentoScelto d = OggettoRicerca().F4DocVe(QString(), dbOrdini().parametri(), QStringLiteral("I"));
-    Sessione::corrente().consegna.RicercaInCorso = false;
-    if (!d.scelto())
-        return;
-    ui->txtDaSerie->setText(d.KeyDoc.mid(6, 6).trimmed());
-    ui->txtDaNumero->setText(d.KeyDoc.mid(0, 6).trimmed());
 }
 
 bool frmOrdiniDaImpegni::validaCausale()

@@ -33,7 +33,6 @@ public:
 
 private:
     bool validaCausale();
-    void cercaImpegno();
     void ricalcolaNumero();
 
     std::unique_ptr<Ui::frmOrdiniDaImpegni> ui;

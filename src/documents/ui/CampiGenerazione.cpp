@@ -10,10 +10,14 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "documents/NumerazioneDocumenti.h"
+#include "documents/TipiDocumento.h"
 #include "lookup/ui/clsRicerca.h"
 #include "rules/SerieDocumenti.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
@@ -123,6 +127,51 @@ void collegaSerieNumero(GestoreCampi &campi,
         if (numero->text().trimmed().isEmpty())
             ricalcolaNumero();
     });
+}
+
+void aggiungiSerie(GestoreCampi &campi, QLineEdit *serie)
+{
+    campi.aggiungi(serie);
+    campi.validazione(serie, [serie] {
+        serie->setText(serie->text().trimmed().toUpper());
+        return true;
+    });
+}
+
+void collegaNumeroLibero(GestoreCampi &campi, QLineEdit *numero, QLineEdit *serie, const TipoDocumento &tipo)
+{
+    campi.validazione(numero, [numero, serie, &tipo] {
+        const auto n = NumeroDocumentoLibero(Sessione::corrente().database(),
+                                             tipo,
+                                             numero->text().trimmed().toLongLong(),
+                                             serie->text().trimmed());
+        if (n)
+            numero->setText(QString::number(*n));
+        return true;
+    });
+}
+
+std::function<bool(QKeyEvent *)> tastoRicercaPartenza(QLineEdit *serie, QLineEdit *numero, const QString &tipo)
+{
+    return [serie, numero, tipo](QKeyEvent *e) {
+        if (e->key() != Qt::Key_F4 || !(numero->hasFocus() || serie->hasFocus()))
+            return false;
+        Sessione::corrente().consegna.RicercaInCorso = true;
+        const DocumentoScelto d = OggettoRicerca().F4DocVe(QString(), Sessione::corrente().database().parametri(), tipo);
+        Sessione::corrente().consegna.RicercaInCorso = false;
+        if (d.scelto()) {
+            serie->setText(d.KeyDoc.mid(6, 6).trimmed());
+            numero->setText(d.KeyDoc.mid(0, 6).trimmed());
+        }
+        return true;
+    };
+}
+
+void riempiStatoRighe(QComboBox *stato)
+{
+    stato->clear();
+    stato->addItems({QStringLiteral("Righe confermate"), QStringLiteral("Tutte le righe")});
+    stato->setCurrentIndex(0);
 }
 
 bool confermaGenerazione(QWidget *finestra, int quanti, const QString &nessuno, const QString &domanda)

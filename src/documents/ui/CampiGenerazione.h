@@ -10,11 +10,14 @@
 class DatabaseAzienda;
 class GestoreCampi;
 class QAction;
+class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLineEdit;
 class QToolBar;
 class QWidget;
 class TextBoxDate;
+struct TipoDocumento;
 
 // The fields the windows that generate documents from other documents share.
 namespace CampiGenerazione {
@@ -63,6 +66,19 @@ void collegaSerieNumero(GestoreCampi &campi,
                         TextBoxDate *data,
                         const QString &serieProposta,
                         const std::function<void()> &ricalcolaNumero);
+
+// A series field: trimmed and in capitals on leaving it.
+void aggiungiSerie(GestoreCampi &campi, QLineEdit *serie);
+
+// The number of the documents to make, on leaving it: the first one at or above it the series leaves free.
+void collegaNumeroLibero(GestoreCampi &campi, QLineEdit *numero, QLineEdit *serie, const TipoDocumento &tipo);
+
+// The window's key handler: F4 on the series or number of the documents to start from opens the lookup of the sale
+// documents of kind `tipo`; the chosen one fills both.
+std::function<bool(QKeyEvent *)> tastoRicercaPartenza(QLineEdit *serie, QLineEdit *numero, const QString &tipo);
+
+// The rows to take: the confirmed ones (the first choice) or all.
+void riempiStatoRighe(QComboBox *stato);
 
 // After the selection: none found is told; otherwise the user confirms the run. False when nothing is to be made.
 bool confermaGenerazione(QWidget *finestra, int quanti, const QString &nessuno, const QString &domanda);

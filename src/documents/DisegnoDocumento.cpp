@@ -2,6 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "documents/Documento.h"
+#include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
 void DisegnoDocumento::font(const QString &nome, double dimensione, bool grassetto)
@@ -55,4 +56,17 @@ QString DisegnoDocumento::flagMezzo(const TestataDocumento &t)
     if (t.codMezzo.trimmed().isEmpty() && t.mezzoTrasporto == 0)
         return {};
     return QString::number(qRound(t.mezzoTrasporto));
+}
+
+int DisegnoDocumento::senzaMargini(clsVelograf &v, const std::function<int()> &disegna)
+{
+    SuperficieStampa &s = v.OggettoPrinter;
+    const double margini[] = {s.margineSinistro, s.margineSuperiore, s.margineDestro, s.margineInferiore};
+    s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 0;
+    const int pagine = disegna();
+    s.margineSinistro = margini[0];
+    s.margineSuperiore = margini[1];
+    s.margineDestro = margini[2];
+    s.margineInferiore = margini[3];
+    return pagine;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class clsVelograf;
@@ -21,6 +22,9 @@ public:
     static QString localita(const QString &cap, const QString &luogo, const QString &provincia);
     // The means of transport's number; nothing when the document names none.
     static QString flagMezzo(const TestataDocumento &t);
+    // Runs `disegna` with the print object's margins at zero, then puts them back: the layout places every text
+    // itself, and no margin may wrap or break it. What `disegna` returns (the pages).
+    static int senzaMargini(clsVelograf &v, const std::function<int()> &disegna);
 
 protected:
     explicit DisegnoDocumento(clsVelograf &v)

@@ -729,16 +729,7 @@ DatiStampaFattura LeggiDatiStampaFattura(DatabaseAzienda &db, const Documento &d
 
 int DisegnaFatturaStandard(clsVelograf &stampa, const DatiStampaFattura &dati)
 {
-    // The layout places every text itself: no margin may wrap or break it.
-    SuperficieStampa &s = stampa.OggettoPrinter;
-    const double margini[] = {s.margineSinistro, s.margineSuperiore, s.margineDestro, s.margineInferiore};
-    s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 0;
-    const int pagine = Disegno(stampa, dati).esegui();
-    s.margineSinistro = margini[0];
-    s.margineSuperiore = margini[1];
-    s.margineDestro = margini[2];
-    s.margineInferiore = margini[3];
-    return pagine;
+    return DisegnoDocumento::senzaMargini(stampa, [&] { return Disegno(stampa, dati).esegui(); });
 }
 
 int StampaFatturaStandard(DatabaseAzienda &db, const Documento &d, const TotaliDocumento &totali, clsVelograf &stampa)

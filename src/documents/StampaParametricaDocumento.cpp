@@ -14,6 +14,7 @@
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "documents/ComandoStampa.h"
+#include "documents/DisegnoDocumento.h"
 #include "documents/LettureDocumento.h"
 #include "documents/RitenuteDocumento.h"
 #include "documents/ScadenzeDocumento.h"
@@ -1342,15 +1343,7 @@ EsitoStampaParametrica DisegnaStampaParametrica(clsVelograf &stampa,
         e.fontNonSupportato = true;
         return e;
     }
-    // The layout places every text itself: no margin may wrap or break it.
-    SuperficieStampa &s = stampa.OggettoPrinter;
-    const double margini[] = {s.margineSinistro, s.margineSuperiore, s.margineDestro, s.margineInferiore};
-    s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 0;
-    e.pagine = Corpo(stampa, db, nomeStampa, campi).esegui();
-    s.margineSinistro = margini[0];
-    s.margineSuperiore = margini[1];
-    s.margineDestro = margini[2];
-    s.margineInferiore = margini[3];
+    e.pagine = DisegnoDocumento::senzaMargini(stampa, [&] { return Corpo(stampa, db, nomeStampa, campi).esegui(); });
     e.riuscita = true;
     return e;
 }

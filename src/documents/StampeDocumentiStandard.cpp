@@ -911,16 +911,7 @@ DatiStampaStandard LeggiDatiStampaStandard(DatabaseAzienda &db,
 
 int DisegnaStampaStandard(clsVelograf &stampa, const DatiStampaStandard &dati)
 {
-    // The layout places every text itself: no margin may wrap or break it.
-    SuperficieStampa &s = stampa.OggettoPrinter;
-    const double margini[] = {s.margineSinistro, s.margineSuperiore, s.margineDestro, s.margineInferiore};
-    s.margineSinistro = s.margineSuperiore = s.margineDestro = s.margineInferiore = 0;
-    const int pagine = DisegnoStandard(stampa, dati).esegui();
-    s.margineSinistro = margini[0];
-    s.margineSuperiore = margini[1];
-    s.margineDestro = margini[2];
-    s.margineInferiore = margini[3];
-    return pagine;
+    return DisegnoDocumento::senzaMargini(stampa, [&] { return DisegnoStandard(stampa, dati).esegui(); });
 }
 
 bool FoglioPrestampatoStandard(DatabaseAzienda &db, ModelloStampaStandard modello)

@@ -15,20 +15,14 @@
 #include <QFile>
 #include <QProgressDialog>
 
-// Invoices from periodic contracts: no selection window (the contracts' window has written the
-// plan), the driver with its progress bar, the completion message and the list of the invoices.
-static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
+// The driver behind a progress bar whose cancel stops after the document being saved.
+static EsitoGenerazione generaConBarra(QWidget &w, DatabaseAzienda &db, const QString &testo, OpzioniGenerazione o)
 {
-    const QString cartella = CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva);
-    QProgressDialog barra(QStringLiteral("Generazione fatture da contratti"), QStringLiteral("Annulla"), 0, 0, &w);
+    QProgressDialog barra(testo, QStringLiteral("Annulla"), 0, 0, &w);
     barra.setObjectName(QStringLiteral("prbGenerazione"));
     barra.setWindowTitle(w.windowTitle());
     barra.setWindowModality(Qt::WindowModal);
     barra.setMinimumDuration(0);
-    OpzioniGenerazione o;
-    o.docGe = ModoFatturaContratto;
-    o.docVe = w.DocVe();
-    o.cartellaPiani = cartella;
     o.progresso = [&barra](const ProgressoGenerazione &p) {
         barra.setMaximum(p.totale);
         barra.setValue(p.fatti);
@@ -40,6 +34,19 @@ static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
     const EsitoGenerazione esito = EseguiGenerazione(db, o);
     avvisi().cursoreAttesa(false);
     barra.reset();
+    return esito;
+}
+
+// Invoices from periodic contracts: no selection window (the contracts' window has written the
+// plan), the driver with its progress bar, the completion message and the list of the invoices.
+static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
+{
+    const QString cartella = CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva);
+    OpzioniGenerazione o;
+    o.docGe = ModoFatturaContratto;
+    o.docVe = w.DocVe();
+    o.cartellaPiani = cartella;
+    const EsitoGenerazione esito = generaConBarra(w, db, QStringLiteral("Generazione fatture da contratti"), o);
     // A plan that cannot be read stops the run without a word.
     if (!esito.pianoLetto)
         return;
@@ -76,31 +83,15 @@ static void impegniOrdini(frmDocumentiVendita &w, DatabaseAzienda &db, const QSt
         s.consegna.ModoGenerazione = 0;
         return;
     }
-    QProgressDialog barra(ordini ? QStringLiteral("Generazione ordini a fornitori")
-                                 : QStringLiteral("Generazione impegni da clienti"),
-                          QStringLiteral("Annulla"),
-                          0,
-                          0,
-                          &w);
-    barra.setObjectName(QStringLiteral("prbGenerazione"));
-    barra.setWindowTitle(w.windowTitle());
-    barra.setWindowModality(Qt::WindowModal);
-    barra.setMinimumDuration(0);
     OpzioniGenerazione o;
     o.docGe = docGe;
     o.docVe = w.DocVe();
     o.cartellaPiani = CartellaPiani(db, s.CodiceAziendaAttiva);
-    o.progresso = [&barra](const ProgressoGenerazione &p) {
-        barra.setMaximum(p.totale);
-        barra.setValue(p.fatti);
-        barra.setLabelText(p.testo);
-        QApplication::processEvents();
-        return !barra.wasCanceled();
-    };
-    avvisi().cursoreAttesa(true);
-    const EsitoGenerazione esito = EseguiGenerazione(db, o);
-    avvisi().cursoreAttesa(false);
-    barra.reset();
+    const EsitoGenerazione esito = generaConBarra(w,
+                                                  db,
+                                                  ordini ? QStringLiteral("Generazione ordini a fornitori")
+                                                         : QStringLiteral("Generazione impegni da clienti"),
+                                                  o);
     // An unreadable plan stops the run without a word.
     if (!esito.pianoLetto)
         return;
@@ -157,26 +148,11 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
         return;
     }
 
-    QProgressDialog barra(QStringLiteral("Generazione fatture differite"), QStringLiteral("Annulla"), 0, 0, this);
-    barra.setObjectName(QStringLiteral("prbGenerazione"));
-    barra.setWindowTitle(windowTitle());
-    barra.setWindowModality(Qt::WindowModal);
-    barra.setMinimumDuration(0);
     OpzioniGenerazione o;
     o.cartellaPiani = cartella;
     o.riepilogaPerQuantita = s.consegna.RiepilogaPerQuantita;
     o.prova = prova;
-    o.progresso = [&barra](const ProgressoGenerazione &p) {
-        barra.setMaximum(p.totale);
-        barra.setValue(p.fatti);
-        barra.setLabelText(p.testo);
-        QApplication::processEvents();
-        return !barra.wasCanceled();
-    };
-    avvisi().cursoreAttesa(true);
-    const EsitoGenerazione esito = EseguiGenerazione(m_db, o);
-    avvisi().cursoreAttesa(false);
-    barra.reset();
+    const EsitoGenerazione esito = generaConBarra(*this, m_db, QStringLiteral("Generazione fatture differite"), o);
     MostraCompletamentoGenerazione(esito);
     // A trial says nothing when it completes, but what it could not generate is still told.
     if (prova && !esito.fallimenti.isEmpty()) {

@@ -146,6 +146,15 @@ Azienda *azienda(int articoli = Articoli, MotoreDb motore = MotoreDb::Sqlite)
     return a->pronta ? a.get() : nullptr;
 }
 
+// The company for a bench, or nullptr with the bench marked skipped when its engine is not at hand.
+Azienda *aziendaOSalta(benchmark::State &state, int articoli, MotoreDb motore)
+{
+    Azienda *a = azienda(articoli, motore);
+    if (!a)
+        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    return a;
+}
+
 Azienda &aziendaSqlite()
 {
     Azienda *a = azienda();
@@ -260,11 +269,9 @@ void BM_PrimaPaginaContiene(benchmark::State &state)
 {
     const int articoli = int(state.range(0)) * 1000;
     const QString parola = QString::fromUtf8(Parole[state.range(1)]);
-    Azienda *a = azienda(articoli, MotoreDb(state.range(3)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, articoli, MotoreDb(state.range(3)));
+    if (!a)
         return;
-    }
     ArchivioRicerca archivio;
     if (!archivio.apri(a->parametri))
         qFatal("open");
@@ -295,11 +302,9 @@ BENCHMARK(BM_PrimaPaginaContiene)
 // column, the engine.
 void BM_PrimaPaginaAltroOrdine(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb(state.range(3)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb(state.range(3)));
+    if (!a)
         return;
-    }
     ArchivioRicerca archivio;
     if (!archivio.apri(a->parametri))
         qFatal("open");
@@ -326,11 +331,9 @@ BENCHMARK(BM_PrimaPaginaAltroOrdine)
 // reads it; args: thousands of items, the engine.
 void BM_PrimaPaginaTutti(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb(state.range(1)));
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb(state.range(1)));
+    if (!a)
         return;
-    }
     ArchivioRicerca archivio;
     if (!archivio.apri(a->parametri))
         qFatal("open");
@@ -355,11 +358,9 @@ BENCHMARK(BM_PrimaPaginaTutti)
 // part (a table with its own indexes).
 void BM_DimensioniRicerca(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a)
         return;
-    }
     const QString prefisso = QStringLiteral("anagrafica articoli__trigrammi_");
     double articoli = 0, ricerca = 0;
     std::map<std::string, double> parti;
@@ -398,11 +399,9 @@ BENCHMARK(BM_DimensioniRicerca)->ArgName("migliaia")->Arg(200)->Arg(1000)->Unit(
 // thousands of items. Milliseconds per write.
 void BM_ScritturaArticolo(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a)
         return;
-    }
     const QString art = QStringLiteral("Anagrafica Articoli");
     QElapsedTimer t;
     qint64 aggiunta = 0, modifica = 0, tolta = 0;
@@ -443,11 +442,9 @@ BENCHMARK(BM_ScritturaArticolo)->ArgName("migliaia")->Arg(200)->Unit(benchmark::
 // through the search index's triggers; args: thousands of items. Milliseconds per 200 items.
 void BM_ScritturaArticoliInBlocco(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a)
         return;
-    }
     constexpr int Blocco = 200;
     const QString art = QStringLiteral("Anagrafica Articoli");
     QElapsedTimer t;
@@ -486,11 +483,9 @@ BENCHMARK(BM_ScritturaArticoliInBlocco)->ArgName("migliaia")->Arg(200)->Unit(ben
 // and filling from the items), as opening a company of an older layout does; args: thousands.
 void BM_CostruzioneIndiceRicerca(benchmark::State &state)
 {
-    Azienda *a = azienda(int(state.range(0)) * 1000, MotoreDb::Postgres);
-    if (!a) {
-        state.SkipWithError("no database for this engine (PostgreSQL needs CORVELLA_TEST_PG)");
+    Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb::Postgres);
+    if (!a)
         return;
-    }
     const IndiceTrigrammi *indice = indiceRicerca();
     const DialettoSql &d = a->db->dialetto();
     for (auto _ : state)

@@ -26,6 +26,22 @@ namespace {
 class RicercheTest : public DbTest
 {
 protected:
+    // The item table's ordered index (the one kept in description order).
+    static const IndiceTrigrammi *indiceOrdinato(const QString &tabella)
+    {
+        const IndiceTrigrammi *indice = nullptr;
+        for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
+            if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+                indice = i;
+        return indice;
+    }
+    static QStringList codiceEDescrizioni()
+    {
+        return {QStringLiteral("Codice Articolo"),
+                QStringLiteral("Descrizione Articolo"),
+                QStringLiteral("Descrizione Articolo 2")};
+    }
+
     // PostgreSQL: the ordered index holds exactly the items as they stand.
     ::testing::AssertionResult postingCoerenti(const IndiceTrigrammi &i)
     {
@@ -465,9 +481,7 @@ TEST_P(RicercheTest, OgniRicercaElencaLeRigheAttese)
 // items as they are changed, removed and added.
 TEST_P(RicercheTest, RicercaPerTrigrammiTrovaQuelloCheTrovaIlModello)
 {
-    const QStringList a{QStringLiteral("Codice Articolo"),
-                        QStringLiteral("Descrizione Articolo"),
-                        QStringLiteral("Descrizione Articolo 2")};
+    const QStringList a = codiceEDescrizioni();
     const QString art = QStringLiteral("Anagrafica Articoli");
     ASSERT_TRUE(
         inserisciRiga(db,
@@ -887,10 +901,7 @@ TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
     if (GetParam() != MotoreDb::Postgres)
         GTEST_SKIP() << "PostgreSQL's layout";
     const QString art = QStringLiteral("Anagrafica Articoli");
-    const IndiceTrigrammi *indice = nullptr;
-    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
-        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
-            indice = i;
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
     ASSERT_NE(indice, nullptr);
     const QString posti = TrigrammiOrdinati::nomePosti(*indice);
     const char *const vecchie[] = {
@@ -941,9 +952,7 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     if (GetParam() != MotoreDb::Postgres)
         GTEST_SKIP() << "PostgreSQL's pieces";
     const QString art = QStringLiteral("Anagrafica Articoli");
-    const QStringList a{QStringLiteral("Codice Articolo"),
-                        QStringLiteral("Descrizione Articolo"),
-                        QStringLiteral("Descrizione Articolo 2")};
+    const QStringList a = codiceEDescrizioni();
     const auto descrizione = [](int k) {
         return QStringLiteral("Perno %1 lungo").arg((k * 7919) % 997, 3, 10, QLatin1Char('0'));
     };
@@ -974,10 +983,7 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     for (const char *d : {"Zeta perno", "Tara perno", "Nodo perno", "Gola perno", "Cava perno", "Asta perno b"})
         ASSERT_TRUE(
             inserisciRiga(db, art, a, {QString::fromUtf8(d).left(6), QString::fromUtf8(d), QStringLiteral("z")}));
-    const IndiceTrigrammi *indice = nullptr;
-    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
-        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
-            indice = i;
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
     ASSERT_NE(indice, nullptr);
     EXPECT_TRUE(postingCoerenti(*indice));
     Query pezzi(db);
@@ -1015,9 +1021,7 @@ TEST_P(RicercheTest, DuePostazioniAggiungonoArticoliInsieme)
     if (GetParam() != MotoreDb::Postgres)
         GTEST_SKIP() << "two PostgreSQL connections";
     const QString art = QStringLiteral("Anagrafica Articoli");
-    const QStringList a{QStringLiteral("Codice Articolo"),
-                        QStringLiteral("Descrizione Articolo"),
-                        QStringLiteral("Descrizione Articolo 2")};
+    const QStringList a = codiceEDescrizioni();
     ASSERT_TRUE(db.iniziaTransazione());
     ASSERT_TRUE(inserisciRiga(db, art, a, {QStringLiteral("C01"), QStringLiteral("Perno comune"), QStringLiteral("a")}));
     std::atomic<bool> fatto{false};
@@ -1046,10 +1050,7 @@ TEST_P(RicercheTest, DuePostazioniAggiungonoArticoliInsieme)
     ASSERT_TRUE(db.confermaTransazione());
     altra.join();
     EXPECT_TRUE(riuscito);
-    const IndiceTrigrammi *indice = nullptr;
-    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(art))
-        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
-            indice = i;
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
     ASSERT_NE(indice, nullptr);
     EXPECT_TRUE(postingCoerenti(*indice));
     archivio.impostaTrigrammiRari(0);

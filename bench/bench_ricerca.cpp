@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -355,14 +356,15 @@ BENCHMARK(BM_PrimaPaginaTutti)
 
 // PostgreSQL: the disk the item table takes beside the disk of its search structures (the
 // trigram indexes and the tables of postings with their keys), in megabytes, in all and part by
-// part (a table with its own indexes).
+// part (a table with its own indexes); apart, the ordered search's own tables (pieces, places,
+// out-of-order blocks) with their ratio to the item table, and the GIN trigram indexes.
 void BM_DimensioniRicerca(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, int(state.range(0)) * 1000, MotoreDb::Postgres);
     if (!a)
         return;
     const QString prefisso = QStringLiteral("anagrafica articoli__trigrammi_");
-    double articoli = 0, ricerca = 0;
+    double articoli = 0, ricerca = 0, ordinata = 0, gin = 0;
     std::map<std::string, double> parti;
     for (auto _ : state) {
         Query t(*a->db);
@@ -371,24 +373,32 @@ void BM_DimensioniRicerca(benchmark::State &state)
             qFatal("sizes");
         articoli = t.valore(0).toDouble() / 1e6;
         Query q(*a->db);
-        if (!q.esegui(QStringLiteral("SELECT c.relname, CASE WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) "
-                                     "ELSE pg_relation_size(c.oid) END FROM pg_class AS c LEFT JOIN pg_index AS i ON "
-                                     "i.indexrelid = c.oid WHERE lower(c.relname) LIKE ? ESCAPE '!' AND (c.relkind = "
-                                     "'r' OR (c.relkind = 'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS "
-                                     "regclass)))"),
+        if (!q.esegui(QStringLiteral(
+                          "SELECT c.relname, CASE WHEN c.relkind = 'r' THEN pg_total_relation_size(c.oid) "
+                          "ELSE pg_relation_size(c.oid) END, c.relkind = 'r', m.amname = 'gin' FROM pg_class "
+                          "AS c LEFT JOIN pg_am AS m ON m.oid = c.relam LEFT JOIN pg_index AS i ON i.indexrelid = "
+                          "c.oid WHERE lower(c.relname) LIKE ? ESCAPE '!' AND (c.relkind = 'r' OR (c.relkind "
+                          "= 'i' AND i.indrelid = CAST('\"anagrafica articoli\"' AS regclass)))"),
                       {QString(prefisso).replace(QLatin1Char('_'), QStringLiteral("!_")) + QLatin1Char('%')}))
             qFatal("sizes");
-        ricerca = 0;
+        ricerca = ordinata = gin = 0;
         parti.clear();
         while (q.next()) {
             const double mb = q.valore(1).toDouble() / 1e6;
             ricerca += mb;
+            if (q.valore(2).toBool())
+                ordinata += mb;
+            else if (q.valore(3).toBool())
+                gin += mb;
             parti[q.valore(0).toString().mid(prefisso.size()).toStdString() + "_mb"] = mb;
         }
     }
     state.counters["tabella_articoli_mb"] = articoli;
     state.counters["strutture_ricerca_mb"] = ricerca;
     state.counters["rapporto"] = articoli > 0 ? ricerca / articoli : 0;
+    state.counters["ordinata_mb"] = ordinata;
+    state.counters["ordinata_rapporto"] = articoli > 0 ? ordinata / articoli : 0;
+    state.counters["gin_mb"] = gin;
     for (const auto &[nome, mb] : parti)
         state.counters[nome] = mb;
 }
@@ -510,6 +520,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // CORVELLA_BENCH_TIENI keeps the companies for a look afterwards, the PostgreSQL ones too.
+    if (!qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI"))
+        std::_Exit(0);
     aziende().clear(); // PostgreSQL databases dropped while the application stands
     return 0;
 }

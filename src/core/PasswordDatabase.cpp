@@ -143,11 +143,14 @@ bool PresentePasswordInDB(const ParametriConnessione &p)
     return false;
 }
 
-bool VerificaPasswordDB(const ParametriConnessione &p)
+bool VerificaPasswordDB(const ParametriConnessione &p, DatabaseAzienda *aperto)
 {
     DatabaseAzienda db;
-    if (db.apri(p))
+    if (db.apri(p)) {
+        if (aperto)
+            aperto->adotta(db);
         return true;
+    }
     if (db.ultimoErrore().numero == ErroreDb::PasswordNonValida)
         return false;
     // Not the password's fault: the caller goes on and the opening reports its own error.

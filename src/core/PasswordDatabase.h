@@ -21,8 +21,9 @@ void ConfermaTransazioneIgnoraErrori();
 
 // True when the database does not open without a password.
 bool PresentePasswordInDB(const ParametriConnessione &p);
-// True when the database opens with p.password.
-bool VerificaPasswordDB(const ParametriConnessione &p);
+// True when the database opens with p.password. With `aperto`, a database that opened is
+// handed over to it open, so that the caller need not open it a second time.
+bool VerificaPasswordDB(const ParametriConnessione &p, DatabaseAzienda *aperto = nullptr);
 // Sets, changes or (SQLite) removes the password of a database nobody has open. SQLite: the
 // database is copied into a work file (<name>~.MDB) with the new password, which then replaces
 // the file in one step. PostgreSQL: the login's password is changed on the server.

@@ -322,7 +322,9 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
     VerificaVersioneArchivi(Ambiente::percorsoTemplate(), ConnessioneAziendaAttiva(), s.PathDatabaseAzienda);
 
-    if (!VerificaPasswordDB(ConnessioneAziendaAttiva())) {
+    // The connection the check opens becomes the session's: the company is opened once.
+    DatabaseAzienda verificato;
+    if (!VerificaPasswordDB(ConnessioneAziendaAttiva(), &verificato)) {
         avvisi().beep();
         const ParametriConnessione c = ConnessioneAziendaAttiva();
         const QString nome = c.motore == MotoreDb::Sqlite ? EstraiNomeFile(c.percorso) : c.database;
@@ -340,7 +342,9 @@ frmCorvella::EsitoApertura frmCorvella::apriAziendaAttiva(Chiamante chiamante)
     DatabaseAzienda &db = s.database();
     RilasciaPostazione();
     db.chiudi();
-    if (!db.apri(ConnessioneAziendaAttiva())) {
+    if (verificato.aperto())
+        db.adotta(verificato);
+    else if (!db.apri(ConnessioneAziendaAttiva())) {
         const ErroreDb e = db.ultimoErrore();
         avvisi().cursoreAttesa(false);
         avvisi().beep();

@@ -356,6 +356,28 @@ TEST_P(DatabaseAziendaTest, SecondConnectionSeesCommittedWork)
     EXPECT_EQ(q.intero(QStringLiteral("n")), 1);
 }
 
+// A connection handed over is the same connection (its temporary table goes with it) and
+// outlives the object that opened it; the receiver's own connection is closed first.
+TEST_P(DatabaseAziendaTest, AdoptedConnectionIsTheSameOneAndOutlivesItsOpener)
+{
+    DatabaseAzienda sessione;
+    ASSERT_TRUE(sessione.apri(parametri()));
+    ASSERT_TRUE(sessione.esegui(QStringLiteral("CREATE TEMP TABLE \"Della Vecchia\" (\"n\" INTEGER)")));
+    {
+        DatabaseAzienda verifica;
+        ASSERT_TRUE(verifica.apri(parametri()));
+        ASSERT_TRUE(verifica.esegui(QStringLiteral("CREATE TEMP TABLE \"Solo Qui\" (\"n\" INTEGER)")));
+        EXPECT_EQ(contaRighe(verifica, QStringLiteral("Prova Articoli")), 0);
+        sessione.adotta(verifica);
+        EXPECT_FALSE(verifica.aperto());
+    }
+    ASSERT_TRUE(sessione.aperto());
+    EXPECT_EQ(sessione.motore(), GetParam());
+    ASSERT_TRUE(sessione.esegui(QStringLiteral("INSERT INTO \"Solo Qui\" (\"n\") VALUES (?)"), {1}));
+    EXPECT_EQ(contaRighe(sessione, QStringLiteral("Solo Qui")), 1);
+    EXPECT_FALSE(sessione.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Della Vecchia\"")));
+}
+
 class AperturaSqliteTest : public testing::Test
 {
 protected:

@@ -389,6 +389,32 @@ TEST_P(AvvioSuMotore, PasswordCambiataAltroveLaChiede)
     EXPECT_TRUE(g.close());
 }
 
+// A company file that does not open: the check's message comes first, then the opening's own,
+// and the program ends.
+TEST_P(AvvioSuMotore, ArchivioCheNonSiApreDaIMessaggiInOrdineEChiude)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "a server database that exists also opens";
+    db.chiudi();
+    const QString file = parametri().percorso;
+    scriviFile(file, QByteArray(4096, 'x'));
+    const QString errore = QStringLiteral("3343 Formato di database non riconosciuto: ") + file;
+    avvisi.rispondi(Avvisi::Risposta::No); // the schema's realignment, if asked
+
+    frmCorvella f;
+    EXPECT_FALSE(f.avvia());
+    EXPECT_TRUE(f.terminato());
+    ASSERT_GE(avvisi.voci.size(), 2) << avvisi.testi().join(u'|').toStdString();
+    const auto verifica = avvisi.voci[avvisi.voci.size() - 2];
+    const auto apertura = avvisi.voci.last();
+    EXPECT_EQ(verifica.testo, QStringLiteral("Errore non gestito.\n") + errore);
+    EXPECT_EQ(verifica.titolo, QStringLiteral("Funzione VerificaPasswordDB"));
+    EXPECT_EQ(apertura.testo, QStringLiteral("Errore non gestito. \n") + errore);
+    EXPECT_EQ(apertura.titolo, QStringLiteral("Corvella"));
+    EXPECT_FALSE(Sessione::corrente().database().aperto());
+    EXPECT_EQ(leggiFile(file), QByteArray(4096, 'x'));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AvvioSuMotore);
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 // Rows written on the connection since it opened (SQLite), to tell whether a transaction wrote.
@@ -268,6 +270,21 @@ void DatabaseAzienda::chiudi()
     m_nomeConnessione.clear();
     m_livello = 0;
     m_soloAnnullamento = false;
+}
+
+void DatabaseAzienda::adotta(DatabaseAzienda &altro)
+{
+    if (&altro == this)
+        return;
+    chiudi();
+    altro.m_risorse.clear();
+    m_parametri = altro.m_parametri;
+    std::swap(m_dialetto, altro.m_dialetto);
+    m_nomeConnessione = std::exchange(altro.m_nomeConnessione, QString());
+    m_errore = std::exchange(altro.m_errore, ErroreDb());
+    m_livello = std::exchange(altro.m_livello, 0);
+    m_soloAnnullamento = std::exchange(altro.m_soloAnnullamento, false);
+    m_modificheInizio = std::exchange(altro.m_modificheInizio, 0);
 }
 
 bool DatabaseAzienda::esegui(const QString &sql, const QVariantList &valori)

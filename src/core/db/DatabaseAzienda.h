@@ -59,6 +59,9 @@ public:
     [[nodiscard]] bool apri(const ParametriConnessione &p);
     void chiudi();
     bool aperto() const;
+    // Takes over the other object's open connection, as it stands, closing its own first; the
+    // other is left closed. The connection's kept resources are dropped on the way.
+    void adotta(DatabaseAzienda &altro);
 
     const ParametriConnessione &parametri() const { return m_parametri; }
     MotoreDb motore() const { return m_parametri.motore; }

@@ -48,5 +48,21 @@ pkg_check_modules(CORVELLA_XML REQUIRED libxml-2.0)
 target_include_directories(corvella_core PUBLIC ${CORVELLA_XML_INCLUDE_DIRS})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/LibreriaDinamica.cpp ${CMAKE_SOURCE_DIR}/src/core/LibreriaXml.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# QtNetwork for the downloads over HTTPS (program update, public offices index).
-target_link_libraries(corvella_core PUBLIC Qt6::Network)
+# The network module: the only code on QtNetwork (downloads, the mailer's connections), opened
+# beside the program at the first network call (core/Rete.h), so that a start does not load
+# QtNetwork. Its sources are compiled into it alone, not into core.
+get_target_property(_sorgenti corvella_core SOURCES)
+list(FILTER _sorgenti EXCLUDE REGEX "/src/core/rete/[^/]*\\.cpp$")
+set_property(TARGET corvella_core PROPERTY SOURCES ${_sorgenti})
+list(FILTER motore EXCLUDE REGEX "/src/core/rete/[^/]*\\.cpp$")
+file(GLOB _rete CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/rete/*.cpp)
+add_library(corvella_rete MODULE ${_rete})
+target_include_directories(corvella_rete PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(corvella_rete PRIVATE Qt6::Core Qt6::Network)
+set_target_properties(corvella_rete PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                                               CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF)
+target_link_options(corvella_rete PRIVATE -Wl,--no-undefined)
+corvella_avvisi_compilatore(corvella_rete)
+add_dependencies(corvella_core corvella_rete)
+# Compiled on its own, so that core's unity batches stay as they were.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/Rete.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

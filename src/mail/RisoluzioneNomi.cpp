@@ -1,13 +1,22 @@
 #include "mail/RisoluzioneNomi.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUdpSocket>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace RisoluzioneNomi {
 
@@ -63,10 +72,27 @@ void raccogli()
     }
 }
 
-bool indirizzoServer(const QString &testo, QHostAddress &indirizzo, quint16 &porta)
+// A numeric address (IPv4 or IPv6, with its zone) with the port; no name is looked up.
+bool indirizzoNumerico(const QString &testo, quint16 porta, sockaddr_storage &indirizzo, socklen_t &lunghezza)
 {
-    porta = 53;
-    if (indirizzo.setAddress(testo))
+    addrinfo suggerimento{};
+    suggerimento.ai_family = AF_UNSPEC;
+    suggerimento.ai_socktype = SOCK_DGRAM;
+    suggerimento.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo *elenco = nullptr;
+    const QByteArray host = testo.toLatin1();
+    const QByteArray servizio = QByteArray::number(porta);
+    if (testo.isEmpty() || getaddrinfo(host.constData(), servizio.constData(), &suggerimento, &elenco) != 0 || !elenco)
+        return false;
+    lunghezza = elenco->ai_addrlen;
+    std::memcpy(&indirizzo, elenco->ai_addr, elenco->ai_addrlen);
+    freeaddrinfo(elenco);
+    return true;
+}
+
+bool indirizzoServer(const QString &testo, sockaddr_storage &indirizzo, socklen_t &lunghezza)
+{
+    if (indirizzoNumerico(testo, 53, indirizzo, lunghezza))
         return true;
     const qsizetype due = testo.lastIndexOf(QLatin1Char(':'));
     if (due > 0) {
@@ -75,13 +101,43 @@ bool indirizzoServer(const QString &testo, QHostAddress &indirizzo, quint16 &por
         QString host = testo.left(due);
         if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
             host = host.mid(1, host.size() - 2);
-        if (ok && p > 0 && p < 65536 && indirizzo.setAddress(host)) {
-            porta = static_cast<quint16>(p);
+        if (ok && p > 0 && p < 65536 && indirizzoNumerico(host, static_cast<quint16>(p), indirizzo, lunghezza))
             return true;
-        }
     }
-    const QString ip = GetIPAddress(testo);
-    return !ip.isEmpty() && indirizzo.setAddress(ip);
+    return indirizzoNumerico(GetIPAddress(testo), 53, indirizzo, lunghezza);
+}
+
+// One datagram to the server and its answer, waited for at most AttesaMs.
+enum class EsitoDomanda { Risposta, InvioFallito, NessunaRisposta };
+EsitoDomanda domandaUdp(const sockaddr_storage &server,
+                        socklen_t lunghezza,
+                        const QByteArray &domanda,
+                        QByteArray &risposta)
+{
+    const int fd = ::socket(server.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return EsitoDomanda::InvioFallito;
+    const auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    if (::sendto(fd,
+                 domanda.constData(),
+                 static_cast<size_t>(domanda.size()),
+                 0,
+                 reinterpret_cast<const sockaddr *>(&server),
+                 lunghezza)
+        <= 0)
+        return EsitoDomanda::InvioFallito;
+    const QDeadlineTimer scadenza(AttesaMs);
+    pollfd attesa{fd, POLLIN, 0};
+    int pronti;
+    do {
+        pronti = ::poll(&attesa, 1, static_cast<int>(scadenza.remainingTime()));
+    } while (pronti < 0 && errno == EINTR);
+    if (pronti <= 0 || !(attesa.revents & POLLIN))
+        return EsitoDomanda::NessunaRisposta;
+    risposta.resize(2048);
+    const ssize_t letti = ::recv(fd, risposta.data(), static_cast<size_t>(risposta.size()), 0);
+    risposta.truncate(letti < 0 ? 0 : letti);
+    return EsitoDomanda::Risposta;
 }
 
 // A name at pos; pos moves past it (past the first pointer when there is one).
@@ -128,27 +184,25 @@ RisultatoMx chiedi(const QString &dominio)
     RisultatoMx esito;
     esito.dominio = dominio;
     const StatoDns &s = stato();
-    QHostAddress indirizzo;
-    quint16 porta = 53;
-    if (!indirizzoServer(s.server.first(), indirizzo, porta))
+    sockaddr_storage indirizzo{};
+    socklen_t lunghezza = 0;
+    if (!indirizzoServer(s.server.first(), indirizzo, lunghezza))
         return esito;
-    QUdpSocket udp;
-    const QByteArray domanda = DomandaMx(dominio);
-    if (udp.writeDatagram(domanda, indirizzo, porta) <= 0) {
+    QByteArray risposta;
+    switch (domandaUdp(indirizzo, lunghezza, DomandaMx(dominio), risposta)) {
+    case EsitoDomanda::InvioFallito:
         esito.errore = QStringLiteral("Problem sending MX query");
         return esito;
+    case EsitoDomanda::NessunaRisposta:
+        esito.errore = QStringLiteral("Problem receiving MX query");
+        return esito;
+    case EsitoDomanda::Risposta:
+        break;
     }
-    if (!udp.waitForReadyRead(AttesaMs) || !udp.hasPendingDatagrams()) {
+    if (risposta.size() < 12) {
         esito.errore = QStringLiteral("Problem receiving MX query");
         return esito;
     }
-    QByteArray risposta(2048, '\0');
-    const qint64 letti = udp.readDatagram(risposta.data(), risposta.size());
-    if (letti < 12) {
-        esito.errore = QStringLiteral("Problem receiving MX query");
-        return esito;
-    }
-    risposta.truncate(letti);
     const quint16 risposte = numero16(risposta, 6);
     if (risposte > 0) {
         esito.elenco = LeggiRispostaMx(risposta);
@@ -279,30 +333,41 @@ quint32 IPToLong(const QString &testo)
 
 QString GetIPHost()
 {
-    return QHostInfo::localHostName();
+    return QSysInfo::machineHostName();
 }
 
+// The system's resolver, as every program of the machine asks it (hosts file, DNS).
 QString GetIPAddress(const QString &nome)
 {
     const QString n = nome.trimmed().isEmpty() ? GetIPHost() : nome.trimmed();
     if (n.isEmpty())
         return {};
-    const QHostInfo info = QHostInfo::fromName(n);
-    for (const QHostAddress &a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a.toString();
-    return {};
+    const QByteArray ace = QUrl::toAce(n);
+    if (ace.isEmpty())
+        return {};
+    addrinfo suggerimento{};
+    suggerimento.ai_family = AF_INET;
+    suggerimento.ai_socktype = SOCK_STREAM;
+    addrinfo *elenco = nullptr;
+    if (getaddrinfo(ace.constData(), nullptr, &suggerimento, &elenco) != 0 || !elenco)
+        return {};
+    char testo[INET_ADDRSTRLEN] = {};
+    const auto *v4 = reinterpret_cast<const sockaddr_in *>(elenco->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &v4->sin_addr, testo, sizeof testo) != nullptr;
+    freeaddrinfo(elenco);
+    return ok ? QString::fromLatin1(testo) : QString();
 }
 
 QString GetHostNameByIP(const QString &indirizzo)
 {
-    QHostAddress a;
-    if (!a.setAddress(indirizzo.trimmed()))
+    sockaddr_storage a{};
+    socklen_t lunghezza = 0;
+    if (!indirizzoNumerico(indirizzo.trimmed(), 0, a, lunghezza))
         return {};
-    const QHostInfo info = QHostInfo::fromName(a.toString());
-    if (info.error() != QHostInfo::NoError || info.hostName() == a.toString())
+    char nome[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<const sockaddr *>(&a), lunghezza, nome, sizeof nome, nullptr, 0, NI_NAMEREQD) != 0)
         return {};
-    return info.hostName();
+    return QString::fromLatin1(nome);
 }
 
 EsitoPing Ping(const QString &host)

@@ -1,5 +1,6 @@
 #include "mail/clsInternalMailer.h"
 
+#include "core/Rete.h"
 #include "mail/CodificaMail.h"
 #include "mail/RisoluzioneNomi.h"
 
@@ -9,11 +10,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSslSocket>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace {
@@ -49,19 +49,15 @@ bool soloAscii(const QString &t)
 
 clsInternalMailer::clsInternalMailer(QObject *parent)
     : QObject(parent)
-    , m_socket(new QSslSocket(this))
+    , m_socket(new PresaRete(this))
 {
-    connect(m_socket, &QSslSocket::connected, this, &clsInternalMailer::suConnesso);
-    connect(m_socket, &QSslSocket::encrypted, this, &clsInternalMailer::suCifrato);
-    connect(m_socket, &QSslSocket::disconnected, this, &clsInternalMailer::suChiuso);
-    connect(m_socket, &QSslSocket::errorOccurred, this, &clsInternalMailer::suErrore);
-    connect(m_socket, &QSslSocket::readyRead, this, &clsInternalMailer::suDati);
-    connect(m_socket, &QSslSocket::bytesWritten, this, &clsInternalMailer::suScritti);
-    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this](qint64) {});
-    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errori) {
-        QStringList testi;
-        for (const QSslError &e : errori)
-            testi << e.errorString();
+    connect(m_socket, &PresaRete::connected, this, &clsInternalMailer::suConnesso);
+    connect(m_socket, &PresaRete::encrypted, this, &clsInternalMailer::suCifrato);
+    connect(m_socket, &PresaRete::disconnected, this, &clsInternalMailer::suChiuso);
+    connect(m_socket, &PresaRete::errorOccurred, this, &clsInternalMailer::suErrore);
+    connect(m_socket, &PresaRete::readyRead, this, &clsInternalMailer::suDati);
+    connect(m_socket, &PresaRete::bytesWritten, this, &clsInternalMailer::suScritti);
+    connect(m_socket, &PresaRete::sslErrors, this, [this](const QStringList &testi) {
         AddError(QStringLiteral("TLS certificate not accepted, nothing was sent: ") + testi.join(QStringLiteral("; ")));
         m_daSollevare = true;
     });
@@ -69,7 +65,7 @@ clsInternalMailer::clsInternalMailer(QObject *parent)
 
 clsInternalMailer::~clsInternalMailer()
 {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+    if (m_socket->stato() != Rete::StatoPresa::Scollegata) {
         m_inChiusura = true;
         m_socket->abort();
     }
@@ -344,7 +340,7 @@ QString clsInternalMailer::MXQuery(const QString &dominio)
 
 bool clsInternalMailer::socketAperto() const
 {
-    return m_socket->state() != QAbstractSocket::UnconnectedState;
+    return m_socket->stato() != Rete::StatoPresa::Scollegata;
 }
 
 // A short wait that ends early at the socket's next event (a reply, a write, the close), so
@@ -353,11 +349,11 @@ void clsInternalMailer::pausa()
 {
     QEventLoop ciclo;
     QTimer::singleShot(10, &ciclo, &QEventLoop::quit);
-    connect(m_socket, &QSslSocket::readyRead, &ciclo, &QEventLoop::quit);
-    connect(m_socket, &QSslSocket::connected, &ciclo, &QEventLoop::quit);
-    connect(m_socket, &QSslSocket::disconnected, &ciclo, &QEventLoop::quit);
-    connect(m_socket, &QSslSocket::encrypted, &ciclo, &QEventLoop::quit);
-    connect(m_socket, &QSslSocket::errorOccurred, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &PresaRete::readyRead, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &PresaRete::connected, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &PresaRete::disconnected, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &PresaRete::encrypted, &ciclo, &QEventLoop::quit);
+    connect(m_socket, &PresaRete::errorOccurred, &ciclo, &QEventLoop::quit);
     ciclo.exec();
 }
 
@@ -409,7 +405,7 @@ void clsInternalMailer::chiudiConnessione()
         return;
     m_inChiusura = true;
     emit Status(QStringLiteral("Closing Connection..."));
-    if (m_connesso && m_socket->state() == QAbstractSocket::ConnectedState) {
+    if (m_connesso && m_socket->stato() == Rete::StatoPresa::Collegata) {
         m_positiva = false;
         const bool fallito = m_fallito;
         m_fallito = false;
@@ -468,7 +464,7 @@ bool clsInternalMailer::connettiPop3()
         // A quick server may finish the log-in and close before the wait looks.
         if (m_raggiunto)
             break;
-        if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        if (m_socket->stato() == Rete::StatoPresa::Scollegata) {
             if (m_sicurezza == Sicurezza::TlsImplicito)
                 m_socket->connectToHostEncrypted(m_hostPop3, static_cast<quint16>(m_portaPop3));
             else
@@ -526,7 +522,7 @@ bool clsInternalMailer::startTls()
 
 bool clsInternalMailer::connetti()
 {
-    if (m_connesso && m_socket->state() == QAbstractSocket::ConnectedState)
+    if (m_connesso && m_socket->stato() == Rete::StatoPresa::Collegata)
         return true;
     if (socketAperto()) {
         m_inChiusura = true;
@@ -554,7 +550,7 @@ bool clsInternalMailer::connetti()
     for (int i = 0; i < m_tentativi; ++i) {
         if (m_connesso)
             break;
-        if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        if (m_socket->stato() == Rete::StatoPresa::Scollegata) {
             if (m_sicurezza == Sicurezza::TlsImplicito)
                 m_socket->connectToHostEncrypted(m_host, static_cast<quint16>(m_porta));
             else
@@ -564,7 +560,7 @@ bool clsInternalMailer::connetti()
             break;
         if (m_fallito)
             return false;
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (m_socket->stato() != Rete::StatoPresa::Collegata) {
             m_inChiusura = true;
             m_socket->abort();
             m_inChiusura = false;
@@ -573,7 +569,7 @@ bool clsInternalMailer::connetti()
     attendi(m_positiva, m_timeoutConnessione, false);
     if (m_fallito)
         return false;
-    if (!(m_connesso && m_positiva && m_socket->state() == QAbstractSocket::ConnectedState)) {
+    if (!(m_connesso && m_positiva && m_socket->stato() == Rete::StatoPresa::Collegata)) {
         timeout();
         return false;
     }
@@ -646,7 +642,7 @@ void clsInternalMailer::suErrore()
 // stays under 100 until the server has taken the message.
 void clsInternalMailer::suScritti(qint64 byte)
 {
-    if (!m_inInvio || m_stima <= 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_inInvio || m_stima <= 0 || m_socket->stato() != Rete::StatoPresa::Collegata)
         return;
     m_byteInviati += byte;
     const int p = static_cast<int>(std::min<qint64>(99, std::llround(100.0 * m_byteInviati / m_stima)));
@@ -660,7 +656,7 @@ void clsInternalMailer::suScritti(qint64 byte)
 // the packets it came in.
 void clsInternalMailer::suDati()
 {
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_socket->stato() != Rete::StatoPresa::Collegata)
         return;
     m_ricevuto += m_socket->readAll();
     qsizetype fine;
@@ -819,7 +815,7 @@ void clsInternalMailer::incorpora()
 QByteArray clsInternalMailer::intestazioni(const QByteArray &separatore) const
 {
     const QDateTime adesso = QDateTime::currentDateTime();
-    QString dominio = QHostInfo::localHostName();
+    QString dominio = QSysInfo::machineHostName();
     if (dominio.isEmpty())
         dominio = m_host;
     QByteArray h;
@@ -873,7 +869,7 @@ QByteArray clsInternalMailer::intestazioni(const QByteArray &separatore) const
 // Lines starting with a dot get a second one: the server takes a lone dot as the end.
 bool clsInternalMailer::scriviDati(const QByteArray &righe)
 {
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (m_socket->stato() != Rete::StatoPresa::Collegata) {
         AddError(QStringLiteral("Socket not Open"));
         solleva();
         return false;
@@ -910,7 +906,7 @@ bool clsInternalMailer::attendiCoda()
         }
         if (m_fallito)
             return false;
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (m_socket->stato() != Rete::StatoPresa::Collegata) {
             AddError(QStringLiteral("Socket not Open"));
             solleva();
             return false;
@@ -924,10 +920,10 @@ bool clsInternalMailer::attendiCoda()
         QTimer scadenza;
         scadenza.setSingleShot(true);
         connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
-        connect(m_socket, &QSslSocket::bytesWritten, &ciclo, &QEventLoop::quit);
-        connect(m_socket, &QSslSocket::encryptedBytesWritten, &ciclo, &QEventLoop::quit);
-        connect(m_socket, &QSslSocket::disconnected, &ciclo, &QEventLoop::quit);
-        connect(m_socket, &QSslSocket::errorOccurred, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &PresaRete::bytesWritten, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &PresaRete::encryptedBytesWritten, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &PresaRete::disconnected, &ciclo, &QEventLoop::quit);
+        connect(m_socket, &PresaRete::errorOccurred, &ciclo, &QEventLoop::quit);
         scadenza.start(static_cast<int>(std::min<qint64>(resto, 1000)));
         ciclo.exec();
         if (m_socket->bytesToWrite() != ultimo) {
@@ -1014,7 +1010,7 @@ bool clsInternalMailer::Send()
     m_ultimoPercento = -1;
     m_inInvio = true;
     const auto fine = qScopeGuard([this] { m_inInvio = false; });
-    if (!(m_connesso && m_socket->state() == QAbstractSocket::ConnectedState) && !connetti())
+    if (!(m_connesso && m_socket->stato() == Rete::StatoPresa::Collegata) && !connetti())
         return false;
     if (m_daSollevare) {
         solleva();
@@ -1053,7 +1049,7 @@ bool clsInternalMailer::Send()
     if (m_codifica == 0 && !m_allegati.isEmpty() && !scriviDati("--" + sep + "--\r\n"))
         return false;
     m_positiva = false;
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (m_socket->stato() != Rete::StatoPresa::Collegata) {
         AddError(QStringLiteral("Socket not Open"));
         solleva();
         return false;

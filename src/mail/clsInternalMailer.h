@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
-class QSslSocket;
+class PresaRete;
 
 // The program's own mail sender: a caller fills the message and the server, then Connect
 // (optional), Send and Disconnect, and follows the work through the four signals. Problems
@@ -124,7 +124,7 @@ private:
     bool attendiCoda();
     void incorpora();
 
-    QSslSocket *m_socket = nullptr;
+    PresaRete *m_socket = nullptr;
 
     QStringList m_a, m_nomiA, m_cc, m_nomiCc, m_bcc;
     QString m_mittente, m_nomeMittente, m_rispondiA, m_oggetto, m_corpo;

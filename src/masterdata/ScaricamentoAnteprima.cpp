@@ -1,13 +1,11 @@
 #include "masterdata/ScaricamentoAnteprima.h"
 
+#include "core/Rete.h"
+
 #include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 ScaricamentoAnteprima::ScaricamentoAnteprima(QObject *parent)
     : QObject(parent)
-    , m_rete(new QNetworkAccessManager(this))
 {
     m_tempo.setSingleShot(true);
     connect(&m_tempo, &QTimer::timeout, this, [this] { fine(false); });
@@ -37,18 +35,16 @@ void ScaricamentoAnteprima::scarica(const QUrl &indirizzo)
             this, [this] { emit fallito(); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest richiesta(indirizzo);
-    richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_risposta = m_rete->get(richiesta);
-    connect(m_risposta, &QNetworkReply::readyRead, this, [this] {
+    m_risposta = new ScaricamentoRete(indirizzo, this);
+    connect(m_risposta, &ScaricamentoRete::readyRead, this, [this] {
         const QByteArray dati = m_risposta->readAll();
         m_ricevuti += dati.size();
         if (m_ricevuti > limiteByte || m_file->write(dati) != dati.size())
             fine(false);
     });
-    connect(m_risposta, &QNetworkReply::finished, this, [this] {
+    connect(m_risposta, &ScaricamentoRete::finished, this, [this] {
         if (m_risposta)
-            fine(m_risposta->error() == QNetworkReply::NoError);
+            fine(m_risposta->riuscito());
     });
     m_tempo.start(limiteMs);
 }
@@ -56,7 +52,7 @@ void ScaricamentoAnteprima::scarica(const QUrl &indirizzo)
 void ScaricamentoAnteprima::fine(bool ok)
 {
     m_tempo.stop();
-    if (QNetworkReply *r = m_risposta) {
+    if (ScaricamentoRete *r = m_risposta) {
         m_risposta = nullptr;
         r->disconnect(this);
         if (ok) {

@@ -8,8 +8,7 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class ScaricamentoRete;
 
 // Downloads the picture of a web address for a preview, without holding up the window: into a
 // temporary file of the system's temporary folder (never the program folder), given up after
@@ -37,8 +36,7 @@ signals:
 private:
     void fine(bool ok);
 
-    QNetworkAccessManager *m_rete;
-    QPointer<QNetworkReply> m_risposta;
+    QPointer<ScaricamentoRete> m_risposta;
     std::unique_ptr<QTemporaryFile> m_file;
     QTimer m_tempo;
     qint64 m_ricevuti = 0;

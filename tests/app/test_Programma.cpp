@@ -76,8 +76,14 @@ TEST(Programma, LeLibrerieAperteAlPrimoUsoNonPartonoColProgramma)
     ASSERT_EQ(ldd.exitCode(), 0);
     const QByteArray mappate = ldd.readAllStandardOutput();
     ASSERT_TRUE(mappate.contains("libcorvella_core.so")) << mappate.toStdString();
-    for (const char *libreria :
-         {"libqpdf.so", "libzip.so", "libxlsxwriter.so", "libxml2.so", "libxslt.so", "libpq.so", "libodbcinst.so"})
+    for (const char *libreria : {"libqpdf.so",
+                                 "libzip.so",
+                                 "libxlsxwriter.so",
+                                 "libxml2.so",
+                                 "libxslt.so",
+                                 "libpq.so",
+                                 "libodbcinst.so",
+                                 "libQt6Network.so"})
         EXPECT_FALSE(mappate.contains(libreria)) << libreria;
 }
 

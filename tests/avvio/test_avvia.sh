@@ -19,8 +19,9 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 comandi=$(ninja -C "$build" -t commands corvella)
 # What the program opens at run time: the template and the sample company, the SQLite extension
-# for outside tools, the lookup library.
-for atteso in '/Corvella.mdb' '/DIMARCHI.MDB' '-o bin/corvella_sqlite.so' '-o lib/libquiblon.so' '-o bin/corvella '; do
+# for outside tools, the network module, the lookup library.
+for atteso in '/Corvella.mdb' '/DIMARCHI.MDB' '-o bin/corvella_sqlite.so' '-o bin/corvella_rete.so' '-o lib/libquiblon.so' \
+  '-o bin/corvella '; do
   grep -qF -- "$atteso" <<<"$comandi" || sbaglia "building corvella does not build $atteso"
 done
 # Nothing of the tests or benchmarks.

@@ -1,5 +1,6 @@
 #include "core/LibreriaDinamica.h"
 #include "core/LibreriaXml.h"
+#include "core/Rete.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,22 @@ TEST(LibreriaDinamica, LibxmlIsFoundWithItsAllocator)
     EXPECT_STREQ(reinterpret_cast<const char *>(t), "b");
     x->libera(t);
     x->xmlFreeDoc(d);
+}
+
+// The network module is opened by its path; a missing file, or a library that is not the module,
+// gives the loader's message instead of a crash at the network call.
+TEST(LibreriaDinamica, TheNetworkModuleIsFoundAndAMissingOneIsTold)
+{
+    for (const char *file : {"/nessuna/cartella/corvella_rete.so", "libc.so.6"}) {
+        QString motivo;
+        EXPECT_EQ(Rete::caricaModulo(QString::fromLatin1(file), &motivo), nullptr) << file;
+        EXPECT_EQ(motivo,
+                  QStringLiteral("Libreria corvella_rete.so non disponibile: installare il pacchetto che la "
+                                 "contiene."))
+            << file;
+    }
+    QString motivo;
+    EXPECT_NE(Rete::modulo(&motivo), nullptr) << motivo.toStdString();
 }
 
 } // namespace

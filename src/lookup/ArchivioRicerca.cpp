@@ -102,18 +102,26 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
     const bool postgres = dialetto.motore() == MotoreDb::Postgres;
     if (dialetto.motore() != MotoreDb::Sqlite && !postgres)
         return std::nullopt;
-    const QString sql = istr.sql(ordinamento, &dialetto);
-    if (sql.contains(QLatin1String(" HAVING ")))
-        return std::nullopt;
-    const qsizetype ordine = sql.lastIndexOf(QLatin1String(" ORDER BY "));
     for (const IndiceTrigrammi &indice : IndiciTrigrammi::tutti()) {
         const QString colonna = TrigrammiOrdinati::colonna(indice);
         if (colonna.isEmpty() || (postgres && TrigrammiOrdinati::chiave(indice).isEmpty()))
             continue;
-        const QString filtro = QLatin1Char('(') + dialetto.filtroTrigrammi(indice) + QLatin1Char(')');
+        // The narrowing of the text whose pages the index gives in order, once in the statement
+        // (the index may narrow other texts too), marked where it stands.
+        const QString restrizione = IstruzioneRicerca::trigrammi(
+            TrigrammiOrdinati::testo(indice).espressione(q(indice.tabella) + QLatin1Char('.')));
+        const qsizetype k = istr.condizioni().indexOf(restrizione);
+        if (k < 0 || std::count_if(istr.condizioni().cbegin(), istr.condizioni().cend(), [&](const QString &c) {
+                         return c.contains(restrizione);
+                     }) != 1)
+            continue;
+        const QString filtro = QStringLiteral(u"(\uE000)");
+        const QString sql = istr.conCondizione(k, filtro).sql(ordinamento, &dialetto);
+        if (sql.contains(QLatin1String(" HAVING ")))
+            return std::nullopt;
+        const qsizetype ordine = sql.lastIndexOf(QLatin1String(" ORDER BY "));
         const qsizetype dove = sql.indexOf(filtro);
-        if (dove < 0 || sql.indexOf(filtro, dove + 1) >= 0
-            || sql.mid(ordine + 10) != qc(indice.tabella, colonna) + QStringLiteral(", 1"))
+        if (dove < 0 || sql.mid(ordine + 10) != qc(indice.tabella, colonna) + QStringLiteral(", 1"))
             continue;
         // Ties are broken by the first column: on PostgreSQL the postings break them by the key.
         if (postgres

@@ -115,8 +115,9 @@ IstruzioneRicerca &IstruzioneRicerca::contiene(const QString &espr, const QStrin
 {
     const QString m = modello(testo, true, true);
     condizione(like(espr, colonnaSemplice(espr)), {m});
-    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(trigrammiModello(m)))
-        condizione(t, {trigrammiModello(m)});
+    const QString mt = IndiciTrigrammi::modelloPer(espr, trigrammiModello(m));
+    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(mt))
+        condizione(t, {mt});
     return *this;
 }
 
@@ -124,9 +125,17 @@ IstruzioneRicerca &IstruzioneRicerca::iniziaCon(const QString &espr, const QStri
 {
     const QString m = modello(testo, false, true);
     condizione(like(espr, colonnaSemplice(espr)), {m});
-    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(trigrammiModello(m)))
-        condizione(t, {trigrammiModello(m)});
+    const QString mt = IndiciTrigrammi::modelloPer(espr, trigrammiModello(m));
+    if (const QString t = trigrammi(espr); !t.isEmpty() && IndiciTrigrammi::restringe(mt))
+        condizione(t, {mt});
     return *this;
+}
+
+IstruzioneRicerca IstruzioneRicerca::conCondizione(qsizetype k, const QString &sql) const
+{
+    IstruzioneRicerca i = *this;
+    i.m_condizioni[k] = sql;
+    return i;
 }
 
 QStringList IstruzioneRicerca::nomiColonne() const

@@ -67,6 +67,8 @@ public:
     FormatoColonna formato(int colonna) const { return m_colonne.value(colonna).formato; }
     const QVariantList &valori() const { return m_valori; }
     const QStringList &condizioni() const { return m_condizioni; }
+    // The same statement with condition k written otherwise (its values kept).
+    IstruzioneRicerca conCondizione(qsizetype k, const QString &sql) const;
 
     // The complete statement: the given ordering replaces the statement's own when not
     // empty ("3" sorts by the third column). The first column always ends the ordering, so

@@ -945,6 +945,75 @@ TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
     }
 }
 
+// A company with the earlier item search structures (the search's text indexed alone, the two
+// descriptions in an index of their own) gets one index over code and both descriptions when it
+// opens: the descriptions' own structures go, a second opening changes nothing, and each search
+// finds what its pattern finds, an item without a description included where its second one
+// matches.
+TEST_P(RicercheTest, RicercaEDescrizioniInUnSoloIndiceAllApertura)
+{
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
+    ASSERT_NE(indice, nullptr);
+    const QStringList descrizioni{QStringLiteral("Descrizione Articolo"), QStringLiteral("Descrizione Articolo 2")};
+    const IndiceTrigrammi vecchi[] = {{art, QStringLiteral("ricerca"), codiceEDescrizioni(), false, {}},
+                                      {art, QStringLiteral("descrizioni"), descrizioni, true, {}}};
+    for (const IndiceTrigrammi &v : vecchi) {
+        ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlTrigrammi(v))) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(db.eseguiTutti(db.dialetto().riempiTrigrammi(v)));
+        if (GetParam() == MotoreDb::Postgres) {
+            ASSERT_TRUE(db.esegui(QStringLiteral("COMMENT ON INDEX \"%1\" IS NULL").arg(v.nomeFisico())));
+        }
+    }
+    ASSERT_TRUE(inserisciRiga(db,
+                              art,
+                              codiceEDescrizioni(),
+                              {QStringLiteral("SOLO2"), QVariant(), QStringLiteral("Vite lunga")}));
+    EXPECT_FALSE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+    EXPECT_FALSE(db.dialetto().togliTrigrammi(db.connessione(), vecchi[1].nomeFisico()).isEmpty());
+
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_TRUE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
+    EXPECT_TRUE(db.dialetto().haTrigrammi(db.connessione(), *indice));
+    EXPECT_TRUE(db.dialetto().togliTrigrammi(db.connessione(), vecchi[1].nomeFisico()).isEmpty());
+    aggiunte.clear();
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_FALSE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
+    if (GetParam() == MotoreDb::Postgres) {
+        EXPECT_TRUE(postingCoerenti(*indice));
+    }
+
+    struct CasoUnito
+    {
+        const char *nome;
+        std::function<void(FiltriArticoli &)> filtro;
+        QStringList attese; // in any order: an item without a description sorts first or last by engine
+    };
+    const CasoUnito casi[] = {
+        {"Contiene", [](auto &f) { f.Contiene = QStringLiteral("vite"); }, {"DADO", "VITE10"}},
+        {"Descrizioni",
+         [](auto &f) { f.DescrizioneFin = QStringLiteral("vite"); },
+         {"DADO", "SOLO2", "VITE10", "VITE12"}},
+        {"SecondaDescrizione", [](auto &f) { f.DescrizioneFin = QStringLiteral("lunga"); }, {"SOLO2"}},
+        {"CodiceNonNelleDescrizioni", [](auto &f) { f.DescrizioneFin = QStringLiteral("solo2"); }, {}},
+        {"EntrambiIFiltri",
+         [](auto &f) {
+             f.Contiene = QStringLiteral("vite");
+             f.DescrizioneFin = QStringLiteral("zincato");
+         },
+         {"DADO"}},
+    };
+    archivio.impostaTrigrammiRari(0);
+    for (const CasoUnito &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QStringList trovate = righe(Ricerche::articoli(filtri(c.filtro), {}));
+        trovate.sort();
+        EXPECT_EQ(trovate, c.attese);
+    }
+    archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
+}
+
 // Pieces of postings past their size split, whether the rows come in one statement or one by
 // one, and pages read through them stay the head of the whole result.
 TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)

@@ -391,9 +391,13 @@ struct Allineamento
         return true;
     }
 
-    // Trigram indexes a database of an older version lacks, filled from its rows.
+    // Trigram indexes a database of an older version lacks, filled from its rows; those it has
+    // that are no longer kept go.
     bool allineaTrigrammi(const Tabella &t) const
     {
+        for (const QString &nome : IndiciTrigrammi::ritirati(t.nome))
+            if (!db.eseguiTutti(db.dialetto().togliTrigrammi(db.connessione(), nome)))
+                return false;
         for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome)) {
             if (db.dialetto().haTrigrammi(db.connessione(), *tri))
                 continue;

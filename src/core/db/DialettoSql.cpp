@@ -583,11 +583,15 @@ bool DialettoSqlite::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &
 {
     const QString ordine = TrigrammiOrdinati::colonna(i);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?)"));
+    // The insert trigger writes the indexed text: one of another text is made anew.
+    q.prepare(QStringLiteral("SELECT COUNT(*) + (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = "
+                             "? AND instr(sql, ?) > 0) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?)"));
+    q.addBindValue(i.nomeFisico() + QStringLiteral("_ins"));
+    q.addBindValue(i.espressione(QStringLiteral("new.")));
     for (const char *suffisso : {"", "_ins", "_del", "_upd"})
         q.addBindValue(i.nomeFisico() + QLatin1String(suffisso));
     q.addBindValue(ordine.isEmpty() ? i.nomeFisico() : TrigrammiOrdinati::nomePosti(i));
-    return q.exec() && q.next() && q.value(0).toInt() == (ordine.isEmpty() ? 4 : 5);
+    return q.exec() && q.next() && q.value(0).toInt() == (ordine.isEmpty() ? 5 : 6);
 }
 
 QStringList DialettoSqlite::riempiTrigrammi(const IndiceTrigrammi &i) const
@@ -620,6 +624,24 @@ QString DialettoSqlite::filtroTrigrammi(const IndiceTrigrammi &i) const
             .arg(id(i.tabella), id(TrigrammiOrdinati::nomePosti(i)), id(i.nomeFisico()));
     return QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH trigrammi_fts(?))")
         .arg(id(i.tabella), id(i.nomeFisico()));
+}
+
+QStringList DialettoSqlite::togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name IN (?, ?, ?, ?) AND type IN ('table', "
+                             "'trigger') ORDER BY type DESC"));
+    for (const char *suffisso : {"", "_ins", "_del", "_upd"})
+        q.addBindValue(nomeFisico + QLatin1String(suffisso));
+    QStringList out;
+    if (!q.exec())
+        return out;
+    // Triggers first: they name the table.
+    while (q.next())
+        out << (q.value(0).toString() == QLatin1String("trigger") ? QStringLiteral("DROP TRIGGER %1")
+                                                                  : QStringLiteral("DROP TABLE %1"))
+                   .arg(id(q.value(1).toString()));
+    return out;
 }
 
 // ---------------------------------------------------------------- PostgreSQL
@@ -989,11 +1011,13 @@ QString fineFinestra(const QString &posto)
 struct OrdinatoPostgres
 {
     const IndiceTrigrammi &i;
+    TestoTrigrammi testo; // the text the postings hold
     QString tabella, ordine, chiave, posti, luoghi, blocco, disordinati;
-    QStringList colonne; // the searched columns, the order column and the key, each once
+    QStringList colonne; // its columns, the order column and the key, each once
 
     explicit OrdinatoPostgres(const IndiceTrigrammi &indice)
         : i(indice)
+        , testo(TrigrammiOrdinati::testo(indice))
         , tabella(DialettoSql::id(indice.tabella))
         , ordine(DialettoSql::id(TrigrammiOrdinati::colonna(indice)))
         , chiave(DialettoSql::id(TrigrammiOrdinati::chiave(indice)))
@@ -1002,10 +1026,10 @@ struct OrdinatoPostgres
         , blocco(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(indice)))
         , disordinati(DialettoSql::id(TrigrammiOrdinati::nomeDisordinati(indice)))
     {
-        for (const QString &c : indice.colonne)
+        for (const QString &c : testo.colonne)
             colonne << DialettoSql::id(c);
         for (const QString &c : {TrigrammiOrdinati::colonna(indice), TrigrammiOrdinati::chiave(indice)})
-            if (!indice.colonne.contains(c))
+            if (!testo.colonne.contains(c))
                 colonne << DialettoSql::id(c);
     }
 
@@ -1125,7 +1149,7 @@ struct OrdinatoPostgres
                      "\"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS \"c\", "
                      "array_agg(\"p\") AS \"a\" FROM \"numerati\" GROUP BY \"t\", \"i\", \"f\", \"q\" * ((\"c\" + %7 - "
                      "1) / %7) / \"c\") AS \"g\"; ")
-                     .arg(i.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi, posti)
+                     .arg(testo.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi, posti)
                      .arg(TrigrammiOrdinati::PostiPerPezzo)
                      .arg(inizioFinestra(QStringLiteral("\"w\".\"p\"")), fineFinestra(QStringLiteral("\"w\".\"p\"")))
                      .arg(TrigrammiOrdinati::BitsFinestra);
@@ -1155,7 +1179,7 @@ struct OrdinatoPostgres
             .arg(luoghi,
                  fonte,
                  chiave,
-                 i.espressione(QStringLiteral("\"r\".")),
+                 testo.espressione(QStringLiteral("\"r\".")),
                  posti,
                  inizioFinestra(QStringLiteral("\"o\".\"p\"")));
     }
@@ -1178,11 +1202,16 @@ struct OrdinatoPostgres
 
 QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
 {
-    // citext has no trigram operator class: the index is on the text, searched with ILIKE.
+    // citext has no trigram operator class: the index is on the text, searched with ILIKE. Its
+    // comment is the indexed text, so that an index of another text under the same name is
+    // told apart and made anew.
     QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
-                    sql(QStringLiteral(
-                            "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
-                            .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString())))};
+                    sql(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(i.nomeFisico()))),
+                    sql(QStringLiteral("CREATE INDEX %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
+                            .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString()))),
+                    sql(QStringLiteral("COMMENT ON INDEX %1 IS '%2'")
+                            .arg(id(i.nomeFisico()),
+                                 QString(i.espressione(QString())).replace(QLatin1Char('\''), QStringLiteral("''"))))};
     if (TrigrammiOrdinati::colonna(i).isEmpty() || TrigrammiOrdinati::chiave(i).isEmpty())
         return out;
     // An ordered index: places by key, and each trigram's places in pieces, kept by triggers:
@@ -1234,8 +1263,8 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
                         o.tabella,
                         o.chiave,
                         o.ordine,
-                        i.espressione(QStringLiteral("old.")),
-                        i.espressione(QStringLiteral("new."))));
+                        o.testo.espressione(QStringLiteral("old.")),
+                        o.testo.espressione(QStringLiteral("new."))));
     return out;
 }
 
@@ -1245,16 +1274,19 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     const QString posti = TrigrammiOrdinati::nomePosti(i);
     QSqlQuery q(db);
     // An older layout of the ordered index has no table of places (one row per posting), or
-    // holds whole places in its pieces rather than their distances from the piece's start.
+    // holds whole places in its pieces rather than their distances from the piece's start. The
+    // GIN index counts when its comment is the text it should index.
     q.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-        "WHERE s.nspname = current_schema() AND c.relname IN (?, ?, ?, ?)) + (SELECT COUNT(*) FROM "
+        "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ?) "
+        "OR c.relname IN (?, ?, ?))) + (SELECT COUNT(*) FROM "
         "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
         "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
         "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND c.relname = ? AND a.attname = 'posti' AND a.atttypid = "
         "CAST('int4[]' AS regtype))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
+    q.addBindValue(i.espressione(QString()));
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeDisordinati(i)) : QString());
@@ -1289,8 +1321,19 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
                     "length(\"x\".\"s\") - 2) AS \"g\") AS \"y\") AS \"z\" GROUP BY \"t\", \"f\", \"q\") AS \"h\"")
                     .arg(o.posti)
                     .arg(TrigrammiOrdinati::PostiPerPezzo)
-                    .arg(i.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi)
+                    .arg(o.testo.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi)
                     .arg(TrigrammiOrdinati::BitsFinestra))};
+}
+
+QStringList DialettoPostgres::togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace WHERE "
+                             "s.nspname = current_schema() AND c.relname = ? AND c.relkind = 'i'"));
+    q.addBindValue(DialettoPostgres::nomeFisico(nomeFisico));
+    if (q.exec() && q.next() && q.value(0).toInt() > 0)
+        return {sql(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(nomeFisico)))};
+    return {};
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

@@ -99,6 +99,9 @@ public:
     virtual bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const = 0;
     virtual QStringList riempiTrigrammi(const IndiceTrigrammi &) const { return {}; }
     virtual QString filtroTrigrammi(const IndiceTrigrammi &i) const = 0;
+    // What takes away the objects of a trigram index a database still has under that name
+    // (IndiceTrigrammi::nomeFisico); empty when it has none.
+    virtual QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const = 0;
 
     // Brings the text columns of a database made by an older version to the current
     // case-insensitive comparison, in one transaction of its own; false, with the database
@@ -143,6 +146,7 @@ public:
     bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
+    QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
 
     static QString tipoDichiarato(const Colonna &c);
 };
@@ -180,6 +184,7 @@ public:
     bool haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi &i) const override;
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
+    QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
 
 private:
     static QString tipoPostgres(const Colonna &c);

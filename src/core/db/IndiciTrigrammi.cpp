@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-QString IndiceTrigrammi::espressione(const QString &prefisso) const
+QString TestoTrigrammi::espressione(const QString &prefisso) const
 {
     QStringList parti;
     for (const QString &c : colonne) {
@@ -20,23 +20,24 @@ const QList<IndiceTrigrammi> &tutti()
 {
     static const QList<IndiceTrigrammi> indici = [] {
         const QString art = QStringLiteral("Anagrafica Articoli");
+        const QString codice = QStringLiteral("Codice Articolo");
+        const QString descrizione = QStringLiteral("Descrizione Articolo");
+        const QString descrizione2 = QStringLiteral("Descrizione Articolo 2");
+        // The item search's text (Null when any part is) and the two descriptions (Null parts as
+        // empty) both lie within code, description and second description with Null parts as
+        // empty: one index for both.
         QList<IndiceTrigrammi> l{
             {art,
              QStringLiteral("ricerca"),
-             {QStringLiteral("Codice Articolo"),
-              QStringLiteral("Descrizione Articolo"),
-              QStringLiteral("Descrizione Articolo 2")},
-             false},
-            {art,
-             QStringLiteral("descrizioni"),
-             {QStringLiteral("Descrizione Articolo"), QStringLiteral("Descrizione Articolo 2")},
-             true},
-            {art, QStringLiteral("codice"), {QStringLiteral("Codice Articolo")}, false},
+             {codice, descrizione, descrizione2},
+             true,
+             {{{codice, descrizione, descrizione2}, false}, {{descrizione, descrizione2}, true}}},
+            {art, QStringLiteral("codice"), {codice}, false, {}},
         };
         for (const QString &t : {QStringLiteral("Anagrafica Clienti"), QStringLiteral("Anagrafica Fornitori")}) {
-            l.append({t, QStringLiteral("codice"), {QStringLiteral("Codice Cliente")}, false});
-            l.append({t, QStringLiteral("ragione"), {QStringLiteral("Ragione Sociale")}, false});
-            l.append({t, QStringLiteral("ragione2"), {QStringLiteral("Ragione Sociale 2")}, false});
+            l.append({t, QStringLiteral("codice"), {QStringLiteral("Codice Cliente")}, false, {}});
+            l.append({t, QStringLiteral("ragione"), {QStringLiteral("Ragione Sociale")}, false, {}});
+            l.append({t, QStringLiteral("ragione2"), {QStringLiteral("Ragione Sociale 2")}, false, {}});
         }
         return l;
     }();
@@ -56,11 +57,36 @@ const IndiceTrigrammi *per(const QString &espressione)
 {
     static const QHash<QString, const IndiceTrigrammi *> mappa = [] {
         QHash<QString, const IndiceTrigrammi *> m;
-        for (const auto &i : tutti())
-            m.insert(i.espressione(QLatin1Char('"') + i.tabella + QStringLiteral("\".")), &i);
+        for (const auto &i : tutti()) {
+            const QString prefisso = QLatin1Char('"') + i.tabella + QStringLiteral("\".");
+            m.insert(i.espressione(prefisso), &i);
+            for (const TestoTrigrammi &t : i.cercati)
+                m.insert(t.espressione(prefisso), &i);
+        }
         return m;
     }();
     return mappa.value(espressione, nullptr);
+}
+
+QString modelloPer(const QString &espressione, const QString &modelloSenzaEscape)
+{
+    const IndiceTrigrammi *i = per(espressione);
+    if (!i || i->espressione(QLatin1Char('"') + i->tabella + QStringLiteral("\".")) == espressione)
+        return modelloSenzaEscape;
+    QString m = modelloSenzaEscape;
+    if (!m.startsWith(QLatin1Char('%')))
+        m.prepend(QLatin1Char('%'));
+    if (!m.endsWith(QLatin1Char('%')))
+        m.append(QLatin1Char('%'));
+    return m;
+}
+
+QStringList ritirati(const QString &tabella)
+{
+    // The two descriptions had an index of their own.
+    if (tabella.compare(QStringLiteral("Anagrafica Articoli"), Qt::CaseInsensitive) == 0)
+        return {tabella + QStringLiteral("__trigrammi_descrizioni")};
+    return {};
 }
 
 QString modelloSenzaEscape(const QString &modello)

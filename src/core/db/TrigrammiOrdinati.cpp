@@ -13,6 +13,11 @@ QString colonna(const IndiceTrigrammi &i)
     return {};
 }
 
+TestoTrigrammi testo(const IndiceTrigrammi &i)
+{
+    return i.cercati.isEmpty() ? i.testo() : i.cercati.first();
+}
+
 QString chiave(const IndiceTrigrammi &i)
 {
     const Tabella *t = Schema::programma().tabella(i.tabella);
@@ -81,7 +86,8 @@ bool senzaPostingNienteCorrisponde(const IndiceTrigrammi &i)
 {
     // The searched text is Null where the order value is: such a row has no place and
     // matches nothing.
-    return i.colonne.contains(colonna(i)) && !i.nulliComeVuoti;
+    const TestoTrigrammi t = testo(i);
+    return t.colonne.contains(colonna(i)) && !t.nulliComeVuoti;
 }
 
 QString pezziDopo(const IndiceTrigrammi &i)

@@ -19,6 +19,9 @@ namespace TrigrammiOrdinati {
 
 // The column whose order the index's row numbers follow; empty when they do not.
 QString colonna(const IndiceTrigrammi &i);
+// The searched text whose pages come in that order (the first the index narrows besides its
+// own, else its own): on PostgreSQL the postings hold it, and only rows it can match.
+TestoTrigrammi testo(const IndiceTrigrammi &i);
 // The key column of the indexed table (its primary key's one column).
 QString chiave(const IndiceTrigrammi &i);
 // The table of places (SQLite: "riga" the rowid in the indexed table, "posto" the row number)

@@ -46,18 +46,66 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#ifdef __GLIBC__
+#    include <malloc.h>
+#endif
 
 namespace {
 frmCorvella *g_istanza = nullptr;
 const QString CaptionCorvella = QStringLiteral("Corvella");
 const QString TestoSceltaAzienda = QStringLiteral("Selezionare l'azienda da aprire");
 
-// Work the start needs a little later, done on another core while the window is built: Qt's
-// picture plugins, which Qt loads all at the first picture it reads (the tool bars' extension
-// buttons), the SQLite driver (the company's opening) and the program's table declarations
-// (read with the company's parameters).
+// The first write to a page the program has never used costs far more than the work done on it
+// (tens of microseconds on a virtual machine), and the start fills several megabytes of new
+// memory: the windows, the fonts, the database's schema, the main window's picture. That memory
+// is taken from malloc here in pieces, written on another core and given back, so that what the
+// start asks for next comes out of pages already in place. Blocks up to 16 MB come from the
+// program's heap and the heap keeps what is freed, so the window's picture is served from there
+// too and nothing goes back to the system in between.
+class RiservaMemoria
+{
+public:
+    static constexpr std::size_t Pezzo = 512 << 10;
+    static constexpr std::size_t Totale = 6 << 20;
+
+    void avvia()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        std::vector<char *> pezzi;
+        for (std::size_t n = 0; n < Totale; n += Pezzo)
+            if (char *p = static_cast<char *>(std::malloc(Pezzo)))
+                pezzi.push_back(p);
+        m_filo = std::thread([pezzi = std::move(pezzi)] {
+            // One piece at a time goes back, so the start finds the first ones soon.
+            for (char *p : pezzi) {
+                for (std::size_t i = 0; i < Pezzo; i += 4096)
+                    static_cast<volatile char *>(p)[i] = 0;
+                std::free(p);
+            }
+        });
+#endif
+    }
+    void attendi()
+    {
+        if (m_filo.joinable())
+            m_filo.join();
+    }
+
+private:
+    std::thread m_filo;
+};
+
+// Work the start needs a little later, done on another core while the window is built: the
+// memory above, Qt's picture plugins, which Qt loads all at the first picture it reads (the tool
+// bars' extension buttons), the SQLite driver (the company's opening) and the program's table
+// declarations (read with the company's parameters).
 class Preparazione
 {
 public:
@@ -65,6 +113,7 @@ public:
     {
         static std::once_flag una;
         std::call_once(una, [] {
+            istanza().m_memoria.avvia();
             istanza().m_filo = std::thread([] {
                 QByteArray firma("\x89PNG\r\n\x1a\n", 8);
                 QBuffer dati(&firma);
@@ -81,6 +130,7 @@ public:
     {
         if (istanza().m_filo.joinable())
             istanza().m_filo.join();
+        istanza().m_memoria.attendi();
     }
     ~Preparazione() { attendi(); }
 
@@ -91,6 +141,7 @@ private:
         return p;
     }
     std::thread m_filo;
+    RiservaMemoria m_memoria;
 };
 } // namespace
 

@@ -982,6 +982,14 @@ TEST_P(RicercheTest, RicercaEDescrizioniInUnSoloIndiceAllApertura)
     EXPECT_FALSE(aggiunte.contains(QStringLiteral("Anagrafica Articoli.ricerca"))) << aggiunte.join(u',').toStdString();
     if (GetParam() == MotoreDb::Postgres) {
         EXPECT_TRUE(postingCoerenti(*indice));
+        // Made anew over existing rows: analysed at once, or the planner guesses over its text
+        // until the table changes enough for the server to analyse it.
+        Query s(db);
+        ASSERT_TRUE(s.esegui(QStringLiteral("SELECT last_analyze IS NOT NULL FROM pg_stat_user_tables WHERE relid = "
+                                            "to_regclass(?)"),
+                             {QLatin1Char('"') + DialettoPostgres::nomeFisico(art) + QLatin1Char('"')}));
+        ASSERT_TRUE(s.next());
+        EXPECT_TRUE(s.valore(0).toBool());
     }
 
     struct CasoUnito

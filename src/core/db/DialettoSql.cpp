@@ -1298,8 +1298,11 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
 {
+    // An index made over existing rows has no statistics of its text until the table is analysed,
+    // and the server analyses only after enough rows change: until then the planner guesses.
+    const QString analizza = sql(QStringLiteral("ANALYZE %1").arg(id(i.tabella)));
     if (TrigrammiOrdinati::colonna(i).isEmpty() || TrigrammiOrdinati::chiave(i).isEmpty())
-        return {};
+        return {analizza};
     const OrdinatoPostgres o(i);
     // Set-based: places numbered within each block, each trigram's places cut in full pieces.
     return {sql(QStringLiteral("DELETE FROM %1").arg(o.posti)),
@@ -1322,7 +1325,8 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
                     .arg(o.posti)
                     .arg(TrigrammiOrdinati::PostiPerPezzo)
                     .arg(o.testo.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi)
-                    .arg(TrigrammiOrdinati::BitsFinestra))};
+                    .arg(TrigrammiOrdinati::BitsFinestra)),
+            analizza};
 }
 
 QStringList DialettoPostgres::togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const

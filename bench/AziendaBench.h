@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -156,6 +159,15 @@ inline bool saltaGiro(benchmark::State &state, const char *perche)
 {
     state.SkipWithError(perche);
     return false;
+}
+
+// A raw write round that failed: each statement's error on stderr, then the run skipped.
+inline bool scritturaGrezzaFallita(benchmark::State &state, std::initializer_list<const QSqlQuery *> istruzioni)
+{
+    for (const QSqlQuery *q : istruzioni)
+        if (q->lastError().isValid())
+            std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+    return saltaGiro(state, "a raw write failed");
 }
 
 // The mean in milliseconds of the run's timed rounds, `giri` in each of its iterations. The clock

@@ -35,6 +35,27 @@ constexpr int RigheSalvate = 100;
 constexpr int RigheCaricate = 400;
 constexpr int Giri = 20;
 
+// Where the model invoice's header and rows hold the document and movement numbers, and their
+// values under a new number (the raw runs save the model again and again).
+struct NumeriModello
+{
+    NumeriModello(const QSqlRecord &testata, const QSqlRecord &riga)
+        : numero(testata.indexOf(QStringLiteral("Numero")))
+        , movimento(testata.indexOf(QStringLiteral("Numero Movimento")))
+        , numeroRiga(riga.indexOf(QStringLiteral("Numero")))
+        , movimentoRiga(riga.indexOf(QStringLiteral("Numero Movimento")))
+    {}
+    QVariant testata(const QSqlRecord &t, int i, qint64 n) const
+    {
+        return i == numero ? QVariant(double(n)) : i == movimento ? QVariant(qint32(n)) : t.value(i);
+    }
+    QVariant riga(const QSqlRecord &r, int i, qint64 n) const
+    {
+        return i == movimentoRiga ? QVariant(qint32(n)) : i == numeroRiga ? QVariant(double(n)) : r.value(i);
+    }
+    int numero, movimento, numeroRiga, movimentoRiga;
+};
+
 struct Azienda : AziendaBench
 {
     qint64 documento400 = 0; // the stored document of 400 rows
@@ -161,27 +182,18 @@ void BM_SalvaGrezza100(benchmark::State &state)
                                          "Scarichi\" + ? WHERE \"Codice Articolo\" = ? AND \"Deposito\" = ?"));
     auto contatore = preparaGrezza(db,
                                    QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Numero Documento\" = ?"));
-    const int nNumero = testata.indexOf(QStringLiteral("Numero"));
-    const int nMovT = testata.indexOf(QStringLiteral("Numero Movimento"));
-    const int nMovR = righe.first().indexOf(QStringLiteral("Numero Movimento"));
-    const int nNumR = righe.first().indexOf(QStringLiteral("Numero"));
+    const NumeriModello numeri(testata, righe.first());
     qint64 numero = 900000;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
         ++numero;
         t.restart();
         TransazioneAzienda tr(db);
         for (int i = 0; i < testata.count(); ++i)
-            insTestata->bindValue(i,
-                                  i == nNumero ? QVariant(double(numero))
-                                  : i == nMovT ? QVariant(qint32(numero))
-                                               : testata.value(i));
+            insTestata->bindValue(i, numeri.testata(testata, i, numero));
         bool ok = insTestata->exec();
         for (const QSqlRecord &r : std::as_const(righe)) {
             for (int i = 0; i < r.count(); ++i)
-                insRiga->bindValue(i,
-                                   i == nMovR   ? QVariant(qint32(numero))
-                                   : i == nNumR ? QVariant(double(numero))
-                                                : r.value(i));
+                insRiga->bindValue(i, numeri.riga(r, i, numero));
             ok = ok && insRiga->exec();
             progressivi->bindValue(0, r.value(QStringLiteral("Quantità")));
             progressivi->bindValue(1, r.value(QStringLiteral("Importo")));
@@ -237,10 +249,7 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
                                        "Articoli\".\"Lotto\" = v.\"Lotto\""));
     auto contatore = preparaGrezza(db,
                                    QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Numero Documento\" = ?"));
-    const int nNumero = testata.indexOf(QStringLiteral("Numero"));
-    const int nMovT = testata.indexOf(QStringLiteral("Numero Movimento"));
-    const int nMovR = righe.first().indexOf(QStringLiteral("Numero Movimento"));
-    const int nNumR = righe.first().indexOf(QStringLiteral("Numero"));
+    const NumeriModello numeri(testata, righe.first());
     const QStringList colonneProgressivi{QStringLiteral("Deposito"),
                                          QStringLiteral("Codice Articolo"),
                                          QStringLiteral("Lotto"),
@@ -252,16 +261,13 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
         t.restart();
         TransazioneAzienda tr(db);
         for (int i = 0; i < testata.count(); ++i)
-            insTestata->bindValue(i,
-                                  i == nNumero ? QVariant(double(numero))
-                                  : i == nMovT ? QVariant(qint32(numero))
-                                               : testata.value(i));
+            insTestata->bindValue(i, numeri.testata(testata, i, numero));
         bool ok = insTestata->exec();
         QList<QVariantList> valori, movimenti;
         for (const QSqlRecord &r : std::as_const(righe)) {
             QVariantList v;
             for (int i = 0; i < r.count(); ++i)
-                v << (i == nMovR ? QVariant(qint32(numero)) : i == nNumR ? QVariant(double(numero)) : r.value(i));
+                v << numeri.riga(r, i, numero);
             valori << v;
             movimenti << QVariantList{r.value(QStringLiteral("Deposito")),
                                       r.value(QStringLiteral("Codice Articolo")),
@@ -273,12 +279,8 @@ void BM_SalvaGrezzaABlocchi100(benchmark::State &state)
         progressivi->bindValue(0, RigheJson(db, colonneProgressivi, movimenti));
         contatore->bindValue(0, double(numero));
         ok = ok && insRighe->exec() && progressivi->exec() && contatore->exec() && tr.commit();
-        if (!ok) {
-            for (const auto *q : {insTestata.get(), insRighe.get(), progressivi.get(), contatore.get()})
-                if (q->lastError().isValid())
-                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-            return saltaGiro(state, "a raw write failed");
-        }
+        if (!ok)
+            return scritturaGrezzaFallita(state, {insTestata.get(), insRighe.get(), progressivi.get(), contatore.get()});
         return true;
     });
     if (ms)

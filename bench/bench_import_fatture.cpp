@@ -158,12 +158,8 @@ void BM_ImportGrezza5000(benchmark::State &state)
             upd->bindValue(2, articolo);
             ok = ok && ins->exec() && upd->exec();
         }
-        if (!ok || !tr.commit()) {
-            for (const auto *q : {ins.get(), upd.get()})
-                if (q->lastError().isValid())
-                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-            return saltaGiro(state, "a raw write failed");
-        }
+        if (!ok || !tr.commit())
+            return scritturaGrezzaFallita(state, {ins.get(), upd.get()});
         return true;
     });
     if (ms)

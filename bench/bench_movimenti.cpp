@@ -166,12 +166,8 @@ void BM_SalvaGrezza100(benchmark::State &state)
             upd->bindValue(4, QStringLiteral(""));
             ok = ok && ins->exec() && upd->exec();
         }
-        if (!ok || !tr.commit()) {
-            for (const auto *q : {ins.get(), upd.get()})
-                if (q->lastError().isValid())
-                    std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-            return saltaGiro(state, "a raw write failed");
-        }
+        if (!ok || !tr.commit())
+            return scritturaGrezzaFallita(state, {ins.get(), upd.get()});
         return true;
     });
     if (ms)

@@ -338,8 +338,10 @@ bool frmCorvella::avvia()
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
 
     const int attiva = LeggiAziendaAttiva();
+    // Asked once: on PostgreSQL the answer is a server connection.
+    const bool esiste = attiva == AziendaLetta && EsisteDatabaseAzienda(ConnessioneAziendaAttiva());
     // While company management waits for a choice nothing is being connected.
-    if (attiva != AziendaLetta || !EsisteDatabaseAzienda(ConnessioneAziendaAttiva()))
+    if (!esiste)
         messaggioBarraStato(TestoSceltaAzienda);
     switch (attiva) {
     case AziendaErrore:
@@ -354,7 +356,7 @@ bool frmCorvella::avvia()
         apriGestioneAziende();
         break;
     default:
-        if (!EsisteDatabaseAzienda(ConnessioneAziendaAttiva()))
+        if (!esiste)
             apriGestioneAziende();
         else
             apriAziendaAttiva(Chiamante::Avvio);

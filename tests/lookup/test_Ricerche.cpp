@@ -895,7 +895,8 @@ TEST_P(RicercheTest, BloccoDelDatabaseSegueLOrdineDelTestoSenzaMaiuscole)
 }
 
 // PostgreSQL: a company whose ordered index has an older layout (one row per posting; pieces of
-// whole places) gets the new one when it opens, filled from the items it has.
+// whole places; a trigram index keeping the server's long list of new entries) gets the new one
+// when it opens, filled from the items it has.
 TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
 {
     if (GetParam() != MotoreDb::Postgres)
@@ -916,10 +917,14 @@ TEST_P(RicercheTest, IndiceOrdinatoDiVecchiaFormaRifattoAllApertura)
         "\"%1\"; CREATE TABLE \"%1\" (\"trigramma\" text NOT "
         "NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 NOT NULL, \"n\" int4 NOT NULL, \"posti\" int8[] NOT NULL, "
         "PRIMARY KEY (\"trigramma\", \"inizio\"))",
+        // The trigram index with the server's own list of new entries.
+        "ALTER INDEX \"%4\" RESET (gin_pending_list_limit)",
     };
     for (const char *vecchia : vecchie) {
         SCOPED_TRACE(vecchia);
-        ASSERT_TRUE(db.esegui(QString::fromUtf8(vecchia).arg(posti, art, TrigrammiOrdinati::nomeLuoghi(*indice))));
+        ASSERT_TRUE(db.esegui(QString::fromUtf8(vecchia)
+                                  .replace(QStringLiteral("%4"), indice->nomeFisico())
+                                  .arg(posti, art, TrigrammiOrdinati::nomeLuoghi(*indice))));
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"Codice Articolo\" = 'V01'").arg(art)));
         ASSERT_TRUE(inserisciRiga(db,
                                   art,

@@ -1007,6 +1007,12 @@ QString fineFinestra(const QString &posto)
     return QStringLiteral("(%1 | %2)").arg(posto).arg((qint64(1) << TrigrammiOrdinati::BitsFinestra) - 1);
 }
 
+// The list of new entries a trigram index keeps before it merges them, in kB (the least the
+// server takes). The list's pages stay in the index, free, once merged: with the server's 4 MB
+// they were 8 of the 28 MB of the item search's two indexes at 200,000 items. A short list costs
+// writes no more than noise, and each search reads it whole.
+constexpr int ListaAttesaGinKb = 64;
+
 // The parts of a PostgreSQL ordered trigram index's statements.
 struct OrdinatoPostgres
 {
@@ -1207,8 +1213,10 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
     // told apart and made anew.
     QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
                     sql(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(i.nomeFisico()))),
-                    sql(QStringLiteral("CREATE INDEX %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops)")
-                            .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString()))),
+                    sql(QStringLiteral("CREATE INDEX %1 ON %2 USING gin ((CAST(%3 AS text)) gin_trgm_ops) WITH "
+                                       "(gin_pending_list_limit = %4)")
+                            .arg(id(i.nomeFisico()), id(i.tabella), i.espressione(QString()))
+                            .arg(ListaAttesaGinKb)),
                     sql(QStringLiteral("COMMENT ON INDEX %1 IS '%2'")
                             .arg(id(i.nomeFisico()),
                                  QString(i.espressione(QString())).replace(QLatin1Char('\''), QStringLiteral("''"))))};
@@ -1228,7 +1236,10 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.luoghi))
         << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.disordinati)) << sql(o.funzioneBlocco())
         << sql(QStringLiteral("CREATE TABLE %1 (\"blocco\" int8 PRIMARY KEY)").arg(o.disordinati))
-        << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY, \"posto\" int8 NOT NULL UNIQUE)")
+        // Places are only added and taken away, never changed: their indexes are made packed
+        // when the index is filled over existing rows.
+        << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY WITH (fillfactor = 100), \"posto\" "
+                              "int8 NOT NULL UNIQUE WITH (fillfactor = 100))")
                    .arg(o.luoghi))
         << sql(QStringLiteral("CREATE TABLE %1 (\"trigramma\" text NOT NULL, \"inizio\" int8 NOT NULL, \"fine\" int8 "
                               "NOT NULL, \"n\" int4 NOT NULL, \"posti\" int4[] NOT NULL, PRIMARY KEY (\"trigramma\", "
@@ -1275,10 +1286,12 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     QSqlQuery q(db);
     // An older layout of the ordered index has no table of places (one row per posting), or
     // holds whole places in its pieces rather than their distances from the piece's start. The
-    // GIN index counts when its comment is the text it should index.
+    // GIN index counts when its comment is the text it should index and its list of new entries
+    // is the short one (made anew, it is also packed).
     q.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
-        "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ?) "
+        "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ? AND ? "
+        "= ANY (c.reloptions)) "
         "OR c.relname IN (?, ?, ?))) + (SELECT COUNT(*) FROM "
         "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
         "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
@@ -1287,6 +1300,7 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
         "CAST('int4[]' AS regtype))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(i.espressione(QString()));
+    q.addBindValue(QStringLiteral("gin_pending_list_limit=%1").arg(ListaAttesaGinKb));
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeDisordinati(i)) : QString());
@@ -1312,6 +1326,8 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
                                "(PARTITION BY \"b\" ORDER BY \"o\", \"k\") - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
                                "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
                     .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
+            // Filled in the order of places, the index by key came out a third empty.
+            sql(QStringLiteral("REINDEX TABLE %1").arg(o.luoghi)),
             sql(QStringLiteral(
                     "INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
                     "\"mn\", \"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS \"e\" "

@@ -5,6 +5,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "lookup/IstruzioneRicerca.h"
 #include "lookup/PaginaOrdinata.h"
@@ -155,6 +156,116 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
                             + QStringLiteral(" LIMIT ? OFFSET ?");
             p.posizioneLimite = prima + 1;
         }
+        return p;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Whether the table's declared indexes give its rows in the order of a column, ties by the key:
+// the key's own, or one on the column then the key, both ascending.
+bool indiceNellOrdine(const QString &tabella, const QString &colonna, const QString &chiave)
+{
+    if (colonna.compare(chiave, Qt::CaseInsensitive) == 0)
+        return true;
+    const Tabella *t = Schema::programma().tabella(tabella);
+    if (!t)
+        return false;
+    return std::any_of(t->indici.cbegin(), t->indici.cend(), [&](const Indice &i) {
+        return i.colonne.size() >= 2 && i.colonne.at(0).compare(colonna, Qt::CaseInsensitive) == 0
+               && i.colonne.at(1).compare(chiave, Qt::CaseInsensitive) == 0 && !i.discendente.value(0)
+               && !i.discendente.value(1);
+    });
+}
+
+} // namespace
+
+std::optional<PaginaLungoIndice> paginaLungoIndice(const IstruzioneRicerca &istr,
+                                                   const QString &ordinamento,
+                                                   const DialettoSql &dialetto)
+{
+    const bool postgres = dialetto.motore() == MotoreDb::Postgres;
+    if (dialetto.motore() != MotoreDb::Sqlite && !postgres)
+        return std::nullopt;
+    for (const IndiceTrigrammi &indice : IndiciTrigrammi::tutti()) {
+        const QString chiave = TrigrammiOrdinati::chiave(indice);
+        if (TrigrammiOrdinati::colonna(indice).isEmpty() || chiave.isEmpty())
+            continue;
+        const TestoTrigrammi testo = TrigrammiOrdinati::testo(indice);
+        // A row without a value in the column has no searched text (its parts joined with ||), so
+        // it never matches, wherever its engine sorts it.
+        if (testo.nulliComeVuoti)
+            continue;
+        const QString restrizione = IstruzioneRicerca::trigrammi(
+            testo.espressione(q(indice.tabella) + QLatin1Char('.')));
+        const qsizetype k = istr.condizioni().indexOf(restrizione);
+        if (k < 0 || std::count_if(istr.condizioni().cbegin(), istr.condizioni().cend(), [&](const QString &c) {
+                         return c.contains(restrizione);
+                     }) != 1)
+            continue;
+        const QString filtro = QStringLiteral(u"(\uE000)");
+        const QString limite = QStringLiteral(u"(\uE001)");
+        IstruzioneRicerca segnata = istr.conCondizione(k, filtro);
+        if (!postgres)
+            segnata.condizione(limite);
+        QString sql = segnata.sql(ordinamento, &dialetto);
+        if (sql.contains(QLatin1String(" HAVING ")))
+            return std::nullopt;
+        // Sorted by one column of the table (by name or by its place among the columns), ties by
+        // the key in the first column.
+        if (!sql.startsWith(QStringLiteral("SELECT ") + qc(indice.tabella, chiave) + QStringLiteral(" AS ") + q(chiave)
+                            + QLatin1Char(',')))
+            continue;
+        QString per = sql.mid(sql.lastIndexOf(QLatin1String(" ORDER BY ")) + 10);
+        if (!per.endsWith(QLatin1String(", 1")))
+            continue;
+        per.chop(3);
+        bool numero = false;
+        if (const int n = per.toInt(&numero); numero)
+            per = istr.sqlColonna(n - 1);
+        const auto c = std::find_if(testo.colonne.cbegin(), testo.colonne.cend(), [&](const QString &c) {
+            return per == qc(indice.tabella, c);
+        });
+        if (c == testo.colonne.cend() || !indiceNellOrdine(indice.tabella, *c, chiave))
+            continue;
+        const QString tabella = q(indice.tabella);
+        const QString lungo = c->compare(chiave, Qt::CaseInsensitive) == 0
+                                  ? qc(indice.tabella, chiave)
+                                  : qc(indice.tabella, *c) + QStringLiteral(", ") + qc(indice.tabella, chiave);
+        const qsizetype dove = sql.indexOf(filtro);
+        if (dove < 0)
+            continue;
+        PaginaLungoIndice p;
+        p.indice = &indice;
+        p.posizioneModello = segnaposti(QStringView(sql).left(dove));
+        p.modello = istr.valori().value(p.posizioneModello);
+        p.valori = istr.valori();
+        p.sqlIntera = istr.sqlPagina(ordinamento, &dialetto);
+        // The walk tests each row itself: the narrowing gives way, its value kept in its place.
+        sql.replace(dove, filtro.size(), QStringLiteral("(CAST(? AS text) IS NOT NULL)"));
+        if (postgres) {
+            // The planner cannot tell how far along the index the matches lie: the first rows are
+            // read in order by the statement itself.
+            const QString da = QStringLiteral(" FROM ") + tabella;
+            const qsizetype f = sql.indexOf(da);
+            if (f < 0 || (f + da.size() < sql.size() && sql.at(f + da.size()) != QLatin1Char(' ')))
+                continue;
+            p.posizioneLimite = segnaposti(QStringView(sql).left(f));
+            sql.replace(f,
+                        da.size(),
+                        QStringLiteral(" FROM (SELECT * FROM %1 ORDER BY %2 LIMIT ?) AS %1").arg(tabella, lungo));
+        } else {
+            const qsizetype l = sql.indexOf(limite);
+            p.posizioneLimite = segnaposti(QStringView(sql).left(l));
+            sql.replace(l,
+                        limite.size(),
+                        lungo.contains(QLatin1Char(',')) ? QLatin1Char('(') + lungo + QStringLiteral(") <= (?, ?)")
+                                                         : lungo + QStringLiteral(" <= ?"));
+            p.sqlLimite = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY %1 LIMIT 1 OFFSET ?")
+                              .arg(lungo, tabella, qc(indice.tabella, *c));
+        }
+        p.sqlLimitata = sql + QStringLiteral(" LIMIT ? OFFSET ?");
         return p;
     }
     return std::nullopt;
@@ -344,6 +455,142 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     return Esito::NonDecisa;
 }
 
+// Rows read along another column's index at most: past that the trigram index costs less.
+constexpr qint64 RigheLungoIndiceMassime = 8000;
+
+// The statement's first rows along the index, more of them while the matches found say the page
+// lies a little further.
+Esito camminoLungoIndice(DatabaseAzienda &db,
+                         const PaginaLungoIndice &p,
+                         qint64 minime,
+                         qint64 perRiga,
+                         int colonne,
+                         int inizio,
+                         int quante,
+                         QList<QVariantList> &righe)
+{
+    const qint64 cercate = qint64(inizio) + quante;
+    for (qint64 n = std::max(minime, cercate * perRiga); n <= RigheLungoIndiceMassime;) {
+        QVariantList limite;
+        if (p.sqlLimite.isEmpty()) {
+            limite << n;
+        } else {
+            Query l(db);
+            if (!l.esegui(p.sqlLimite, {n - 1}))
+                return Esito::Errore;
+            if (!l.next())
+                return Esito::NonDecisa; // fewer rows than that: the whole statement reads them all
+            for (int k = 0; k < l.qt().record().count(); ++k)
+                limite << l.valore(k);
+        }
+        QList<QVariantList> trovate;
+        if (!leggi(db, p.sqlLimitata, p.valoriLimitati(limite), colonne, inizio, quante, trovate))
+            return Esito::Errore;
+        if (trovate.size() == quante) {
+            righe.append(std::move(trovate));
+            return Esito::Letta;
+        }
+        // None past the page's start among these rows: too sparse to walk further.
+        if (trovate.isEmpty())
+            return Esito::NonDecisa;
+        // As many rows again as the matches found so far say the page needs, and a quarter more.
+        n = n * cercate / (inizio + trovate.size()) * 5 / 4 + 1;
+    }
+    return Esito::NonDecisa;
+}
+
+// A pattern without escape (a contains-search's) kept to the stretches of its literal runs that
+// hold some of its trigrams, in their order, between wildcards: every text the pattern matches
+// matches it too. Empty when no stretch is left.
+QString modelloDeiTrigrammi(const QString &modello, const QStringList &trigrammi)
+{
+    QString m(QLatin1Char('%'));
+    bool uno = false;
+    qsizetype inizio = 0;
+    for (qsizetype i = 0; i <= modello.size(); ++i) {
+        if (i < modello.size() && modello.at(i) != QLatin1Char('%') && modello.at(i) != QLatin1Char('_'))
+            continue;
+        const QString tratto = modello.mid(inizio, i - inizio);
+        const QString basso = tratto.toLower();
+        inizio = i + 1;
+        if (basso.size() != tratto.size())
+            continue;
+        QList<bool> tenuto(tratto.size(), false);
+        for (qsizetype g = 0; g + 3 <= basso.size(); ++g)
+            if (trigrammi.contains(basso.mid(g, 3)))
+                std::fill(tenuto.begin() + g, tenuto.begin() + g + 3, true);
+        for (qsizetype j = 0; j < tratto.size();) {
+            qsizetype fine = j;
+            while (fine < tratto.size() && tenuto.at(fine))
+                ++fine;
+            if (fine > j) {
+                m += tratto.mid(j, fine - j) + QLatin1Char('%');
+                uno = true;
+            }
+            j = fine + 1;
+        }
+    }
+    return uno ? m : QString();
+}
+
+// Trigrams the trigram index is asked for when a pattern common word by word is searched whole:
+// the rarest few narrow almost as much as all, for a fraction of the postings read.
+constexpr int TrigrammiRistretti = 3;
+
+Esito paginaLungoIndiceLetta(DatabaseAzienda &db,
+                             const PaginaLungoIndice &p,
+                             int rari,
+                             qint64 minime,
+                             qint64 perRiga,
+                             int colonne,
+                             int inizio,
+                             int quante,
+                             QList<QVariantList> &righe)
+{
+    // A rare pattern: the trigram index narrows the statement to few rows.
+    QStringList piuRari;
+    if (p.sqlLimite.isEmpty()) {
+        // PostgreSQL: its rarest trigram's places, counted over its first pieces.
+        if (!TrigrammiOrdinati::senzaPostingNienteCorrisponde(*p.indice))
+            return Esito::NonDecisa;
+        Query tq(db);
+        if (!tq.esegui(TrigrammiOrdinati::trigrammiDelModello(*p.indice), {p.modello}))
+            return Esito::Errore;
+        qint64 rarissimo = -1;
+        while (tq.next()) {
+            if (rarissimo < 0)
+                rarissimo = tq.valore(1).toLongLong();
+            if (piuRari.size() < TrigrammiRistretti)
+                piuRari << tq.valore(0).toString();
+        }
+        if (rarissimo < 0)
+            return Esito::NonDecisa;
+        if (rarissimo == 0)
+            return Esito::Letta; // a trigram no row has: nothing matches
+        if (rarissimo < rari)
+            return Esito::NonDecisa;
+    } else {
+        // SQLite: its matches in the index, counted up to the bound.
+        Query c(db);
+        if (!c.esegui(TrigrammiOrdinati::corrispondenzeFino(*p.indice), {p.modello, std::max(rari, 1)}) || !c.next())
+            return Esito::Errore;
+        const qint64 trovate = c.valore(0).toLongLong();
+        if (trovate == 0)
+            return Esito::Letta;
+        if (trovate < rari)
+            return Esito::NonDecisa;
+    }
+    const Esito e = camminoLungoIndice(db, p, minime, perRiga, colonne, inizio, quante, righe);
+    const QString ristretto = modelloDeiTrigrammi(p.modello.toString(), piuRari);
+    if (e != Esito::NonDecisa || ristretto.isEmpty())
+        return e;
+    // Each trigram common, the whole pattern rare: the statement, its trigram index asked for the
+    // rarest few (the search's own condition still decides).
+    QVariantList valori = p.valori;
+    valori[p.posizioneModello] = ristretto;
+    return leggi(db, p.sqlIntera, valori, colonne, inizio, quante, righe) ? Esito::Letta : Esito::Errore;
+}
+
 } // namespace
 
 bool ArchivioRicerca::pagina(
@@ -354,7 +601,25 @@ bool ArchivioRicerca::pagina(
     // out: then further, and in the end the whole statement, which may go by another index and
     // costs less where they rule out most.
     const auto ordinata = quante > 0 ? paginaOrdinata(istr, ordinamento, m_db.dialetto()) : std::nullopt;
-    if (ordinata && ordinata->perChiavi) {
+    const auto lungo = quante > 0 && !ordinata ? paginaLungoIndice(istr, ordinamento, m_db.dialetto()) : std::nullopt;
+    if (lungo) {
+        switch (paginaLungoIndiceLetta(m_db,
+                                       *lungo,
+                                       m_trigrammiRari,
+                                       m_righeCammino,
+                                       m_righeCamminoPerRiga,
+                                       istr.numeroColonne(),
+                                       inizio,
+                                       quante,
+                                       righe)) {
+        case Esito::Letta:
+            return true;
+        case Esito::Errore:
+            return false;
+        case Esito::NonDecisa:
+            break;
+        }
+    } else if (ordinata && ordinata->perChiavi) {
         switch (paginaPerChiavi(m_db, *ordinata, m_trigrammiRari, istr.numeroColonne(), inizio, quante, righe)) {
         case Esito::Letta:
             return true;

@@ -28,6 +28,16 @@ public:
     // PostgreSQL: a contains-search whose rarest trigram has fewer rows than this reads them
     // all instead of walking them in order (tests set 0 to walk a small archive).
     void impostaTrigrammiRari(int righe) { m_trigrammiRari = righe; }
+    // A search sorted by another indexed column first reads this many rows along its index, or
+    // perRiga for each row up to the page's end when more (a common pattern matches far more
+    // often than one row in perRiga; tests set a few to walk a small archive).
+    static constexpr qint64 RigheCammino = 2000;
+    static constexpr qint64 RigheCamminoPerRiga = 20;
+    void impostaCammino(qint64 minime, qint64 perRiga)
+    {
+        m_righeCammino = minime;
+        m_righeCamminoPerRiga = perRiga;
+    }
 
     // The description of a code in a table of the program (names fixed by the caller, the code
     // bound and trimmed); "" when not found.
@@ -47,4 +57,6 @@ public:
 private:
     DatabaseAzienda m_db;
     int m_trigrammiRari = TrigrammiOrdinati::RigheContate;
+    qint64 m_righeCammino = RigheCammino;
+    qint64 m_righeCamminoPerRiga = RigheCamminoPerRiga;
 };

@@ -64,6 +64,8 @@ public:
 
     int numeroColonne() const { return m_colonne.size(); }
     QStringList nomiColonne() const;
+    // The SQL of column i (0-based), as the statement selects it.
+    QString sqlColonna(int i) const { return m_colonne.value(i).sql; }
     FormatoColonna formato(int colonna) const { return m_colonne.value(colonna).formato; }
     const QVariantList &valori() const { return m_valori; }
     const QStringList &condizioni() const { return m_condizioni; }

@@ -39,3 +39,34 @@ struct PaginaOrdinata
 std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
                                              const QString &ordinamento,
                                              const DialettoSql &dialetto);
+
+// A contains-search sorted by a column that has an index of its own in that order (the column,
+// then the key; or the key alone), where a row without a value in that column cannot match:
+// the first rows along the index come before all others, so when the statement kept to them
+// fills the page, it is the page. A common pattern fills it within a few rows; a rare one goes
+// through the trigram index instead.
+// PostgreSQL: kept to the first n rows the index gives in order (value: n).
+// SQLite: kept to the rows up to the n-th one's column and key (values: those, from sqlLimite).
+struct PaginaLungoIndice
+{
+    const IndiceTrigrammi *indice = nullptr;
+    QVariant modello;         // the pattern the trigram index is asked for
+    QString sqlLimite;        // SQLite: the n-th row's column and key (value: n from 0)
+    QString sqlLimitata;      // the page statement kept to the first rows along the index
+    QVariantList valori;      // its values without the bound, LIMIT and OFFSET
+    int posizioneLimite = 0;  // where the bound goes among them
+    QString sqlIntera;        // the whole page statement (values: valori, LIMIT, OFFSET)
+    int posizioneModello = 0; // where the trigram index's pattern stands among valori
+
+    QVariantList valoriLimitati(const QVariantList &limite) const
+    {
+        QVariantList v = valori;
+        for (qsizetype k = 0; k < limite.size(); ++k)
+            v.insert(posizioneLimite + k, limite.at(k));
+        return v;
+    }
+};
+
+std::optional<PaginaLungoIndice> paginaLungoIndice(const IstruzioneRicerca &istr,
+                                                   const QString &ordinamento,
+                                                   const DialettoSql &dialetto);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -761,6 +762,77 @@ TEST_P(RicercheTest, PagineDallIndiceSonoLaTestaDelRisultato)
         }
         archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
     }
+}
+
+// Sorted by another column with an index in its order (the code, the second description; from the
+// grid's header or by name from the settings), pages read along the index are the statement's rows
+// in order: ties broken by code, second descriptions missing, in upper case or accented, obsolete
+// items, common and rare words, pages filled within the rows walked and past them.
+TEST_P(RicercheTest, PagineInAltroOrdineSonoQuelleDellIstruzione)
+{
+    const QStringList a{QStringLiteral("Codice Articolo"),
+                        QStringLiteral("Descrizione Articolo"),
+                        QStringLiteral("Descrizione Articolo 2"),
+                        QStringLiteral("Obsoleto")};
+    const char *const descrizioni[] = {"Perno", "perno 10", "Dado", "Àncora perno", "PERNO 12", "Rondella", "Perni"};
+    const char *const seconde[] = {"zincato", "ZINCATO", nullptr, "inox", "Ìnox", "ottone perno", "brunito"};
+    for (int k = 0; k < 90; ++k) {
+        const char *seconda = seconde[(k * 5) % 7];
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  a,
+                                  {QStringLiteral("K%1").arg((k * 37) % 90, 2, 10, QLatin1Char('0')),
+                                   QString::fromUtf8(descrizioni[k % 7]),
+                                   seconda ? QVariant(QString::fromUtf8(seconda)) : QVariant(),
+                                   k % 9 == 4 ? 1 : 0}));
+    }
+    struct Ordine
+    {
+        const char *colonna; // the settings' sort column
+        const char *griglia; // the grid header's
+    };
+    for (const Ordine ordine : {Ordine{"", "1"}, Ordine{"", "3"}, Ordine{"3", ""}}) {
+        for (const char *testo : {"perno", "zinc", "perno 1", "pern*inox", "nessuno"}) {
+            SCOPED_TRACE(std::string(ordine.colonna) + "/" + ordine.griglia + "/" + testo);
+            const IstruzioneRicerca istr = Ricerche::articoli(filtri([testo](auto &f) {
+                                                                  f.Contiene = QString::fromUtf8(testo);
+                                                              }),
+                                                              QString::fromUtf8(ordine.colonna))
+                                               .istruzione;
+            const QString griglia = QString::fromUtf8(ordine.griglia);
+            ASSERT_TRUE(paginaLungoIndice(istr, griglia, archivio.database().dialetto()).has_value());
+            Query q(db);
+            ASSERT_TRUE(q.esegui(istr.sql(griglia, &archivio.database().dialetto()), istr.valori()));
+            QStringList tutte;
+            while (q.next())
+                tutte << q.valore(0).toString();
+            // As the program decides, every pattern walked a few rows at a time, and one row for each.
+            for (const auto &[rari, minime, perRiga] :
+                 {std::tuple{TrigrammiOrdinati::RigheContate, 2000, 20}, std::tuple{0, 3, 2}, std::tuple{0, 1, 1}}) {
+                archivio.impostaTrigrammiRari(rari);
+                archivio.impostaCammino(minime, perRiga);
+                for (int quante : {1, 2, 5, 40}) {
+                    SCOPED_TRACE(quante);
+                    QStringList lette;
+                    for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
+                        QList<QVariantList> righe;
+                        ASSERT_TRUE(archivio.pagina(istr, griglia, inizio, quante, righe));
+                        for (const auto &r : righe)
+                            lette << r.at(0).toString();
+                        if (righe.size() < quante)
+                            break;
+                    }
+                    EXPECT_EQ(lette, tutte);
+                }
+            }
+            archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
+            archivio.impostaCammino(ArchivioRicerca::RigheCammino, ArchivioRicerca::RigheCamminoPerRiga);
+        }
+    }
+    // No index in the order of the unit of measure: the statement alone.
+    const IstruzioneRicerca perno
+        = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {}).istruzione;
+    EXPECT_FALSE(paginaLungoIndice(perno, QStringLiteral("4"), archivio.database().dialetto()).has_value());
 }
 
 // A company database of an older version gets its trigram indexes from the schema alignment,

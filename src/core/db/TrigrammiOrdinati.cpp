@@ -44,6 +44,12 @@ QString posto(const IndiceTrigrammi &i)
         .arg(DialettoSql::id(i.nomeFisico()));
 }
 
+QString corrispondenzeFino(const IndiceTrigrammi &i)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH trigrammi_fts(?) LIMIT ?)")
+        .arg(DialettoSql::id(i.nomeFisico()));
+}
+
 QString nomeLuoghi(const IndiceTrigrammi &i)
 {
     return i.nomeFisico() + QStringLiteral("_luoghi");

@@ -33,6 +33,8 @@ QString nomePosti(const IndiceTrigrammi &i);
 // the pattern, n counted from 0).
 QString filtroLimitato(const IndiceTrigrammi &i);
 QString posto(const IndiceTrigrammi &i);
+// SQLite: a pattern's matches in the index, counted up to a bound (values: the pattern, the bound).
+QString corrispondenzeFino(const IndiceTrigrammi &i);
 
 // PostgreSQL. The table of places ("chiave" the key, "posto") and the function that gives a
 // text's block (the same numbers as FunzioniSqlite::inizioBlocco of the lowered text).

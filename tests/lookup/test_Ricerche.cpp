@@ -791,11 +791,20 @@ TEST_P(RicercheTest, PagineInAltroOrdineSonoQuelleDellIstruzione)
         const char *colonna; // the settings' sort column
         const char *griglia; // the grid header's
     };
-    for (const Ordine ordine : {Ordine{"", "1"}, Ordine{"", "3"}, Ordine{"3", ""}}) {
+    // Also with the price list and the stock joined, grouped by item.
+    for (const auto &[ordine, giacenza] : {std::pair{Ordine{"", "1"}, false},
+                                           std::pair{Ordine{"", "3"}, false},
+                                           std::pair{Ordine{"3", ""}, false},
+                                           std::pair{Ordine{"", "3"}, true}}) {
         for (const char *testo : {"perno", "zinc", "perno 1", "pern*inox", "nessuno"}) {
-            SCOPED_TRACE(std::string(ordine.colonna) + "/" + ordine.griglia + "/" + testo);
-            const IstruzioneRicerca istr = Ricerche::articoli(filtri([testo](auto &f) {
+            SCOPED_TRACE(std::string(ordine.colonna) + "/" + ordine.griglia + "/" + testo + (giacenza ? "/+" : ""));
+            const bool conGiacenza = giacenza;
+            const IstruzioneRicerca istr = Ricerche::articoli(filtri([testo, conGiacenza](auto &f) {
                                                                   f.Contiene = QString::fromUtf8(testo);
+                                                                  if (conGiacenza) {
+                                                                      f.CodiceListino = QStringLiteral("01");
+                                                                      f.MostraGiacenza = 1;
+                                                                  }
                                                               }),
                                                               QString::fromUtf8(ordine.colonna))
                                                .istruzione;

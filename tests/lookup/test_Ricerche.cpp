@@ -27,6 +27,28 @@ namespace {
 class RicercheTest : public DbTest
 {
 protected:
+    // The first column of the rows read page after page, as the grid reads them, up to a short
+    // page or past the start "fino".
+    static QStringList primaColonnaPerPagine(ArchivioRicerca &archivio,
+                                             const IstruzioneRicerca &istr,
+                                             const QString &ordinamento,
+                                             int quante,
+                                             qsizetype fino)
+    {
+        QStringList lette;
+        for (int inizio = 0; inizio <= fino; inizio += quante) {
+            QList<QVariantList> righe;
+            if (!archivio.pagina(istr, ordinamento, inizio, quante, righe)) {
+                ADD_FAILURE() << "page at " << inizio;
+                break;
+            }
+            for (const auto &r : righe)
+                lette << r.at(0).toString();
+            if (righe.size() < quante)
+                break;
+        }
+        return lette;
+    }
     // The item table's ordered index (the one kept in description order).
     static const IndiceTrigrammi *indiceOrdinato(const QString &tabella)
     {
@@ -580,17 +602,7 @@ TEST_P(RicercheTest, PagineInOrdineDiDescrizioneDallIndice)
     EXPECT_TRUE(paginaOrdinata(perno.istruzione, {}, archivio.database().dialetto()).has_value());
     archivio.impostaTrigrammiRari(0); // walked in order on PostgreSQL, however few
     // Pages of two, then of three, as the grid would read them.
-    const auto pagine = [&](int quante) {
-        QStringList codici;
-        for (int inizio = 0;; inizio += quante) {
-            QList<QVariantList> righe;
-            EXPECT_TRUE(archivio.pagina(perno.istruzione, {}, inizio, quante, righe));
-            for (const auto &r : righe)
-                codici << r.at(0).toString();
-            if (righe.size() < quante || inizio > 40)
-                return codici;
-        }
-    };
+    const auto pagine = [&](int quante) { return primaColonnaPerPagine(archivio, perno.istruzione, {}, quante, 40); };
     const QStringList attese{QStringLiteral("P03"),
                              QStringLiteral("P02"),
                              QStringLiteral("P10"),
@@ -748,16 +760,7 @@ TEST_P(RicercheTest, PagineDallIndiceSonoLaTestaDelRisultato)
             archivio.impostaTrigrammiRari(rari);
             for (int quante : {1, 2, 5, 12, 40}) {
                 SCOPED_TRACE(quante);
-                QStringList lette;
-                for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
-                    QList<QVariantList> righe;
-                    ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
-                    for (const auto &r : righe)
-                        lette << r.at(0).toString();
-                    if (righe.size() < quante)
-                        break;
-                }
-                EXPECT_EQ(lette, tutte);
+                EXPECT_EQ(primaColonnaPerPagine(archivio, istr, {}, quante, tutte.size()), tutte);
             }
         }
         archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
@@ -822,16 +825,7 @@ TEST_P(RicercheTest, PagineInAltroOrdineSonoQuelleDellIstruzione)
                 archivio.impostaCammino(minime, perRiga);
                 for (int quante : {1, 2, 5, 40}) {
                     SCOPED_TRACE(quante);
-                    QStringList lette;
-                    for (int inizio = 0; inizio <= tutte.size(); inizio += quante) {
-                        QList<QVariantList> righe;
-                        ASSERT_TRUE(archivio.pagina(istr, griglia, inizio, quante, righe));
-                        for (const auto &r : righe)
-                            lette << r.at(0).toString();
-                        if (righe.size() < quante)
-                            break;
-                    }
-                    EXPECT_EQ(lette, tutte);
+                    EXPECT_EQ(primaColonnaPerPagine(archivio, istr, griglia, quante, tutte.size()), tutte);
                 }
             }
             archivio.impostaTrigrammiRari(TrigrammiOrdinati::RigheContate);
@@ -1164,16 +1158,7 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
         attese << tutte.valore(0).toString();
     archivio.impostaTrigrammiRari(0);
     for (int quante : {7, 100}) {
-        QStringList lette;
-        for (int inizio = 0; inizio <= attese.size(); inizio += quante) {
-            QList<QVariantList> righe;
-            ASSERT_TRUE(archivio.pagina(istr, {}, inizio, quante, righe));
-            for (const auto &r : righe)
-                lette << r.at(0).toString();
-            if (righe.size() < quante)
-                break;
-        }
-        EXPECT_EQ(lette, attese) << quante;
+        EXPECT_EQ(primaColonnaPerPagine(archivio, istr, {}, quante, attese.size()), attese) << quante;
     }
 }
 

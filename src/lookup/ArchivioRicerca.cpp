@@ -133,6 +133,7 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
         p.indice = &indice;
         p.perChiavi = postgres;
         const int prima = segnaposti(QStringView(sql).left(dove));
+        p.posizioneModello = prima;
         p.modello = istr.valori().value(prima);
         p.valori = istr.valori();
         if (postgres) {
@@ -273,10 +274,7 @@ std::optional<PaginaLungoIndice> paginaLungoIndice(const IstruzioneRicerca &istr
 
 namespace {
 
-// How many places of the walked trigram are read to find the n-th match: past that the whole
-// statement costs less. Up to that many other trigrams narrow each window of it.
-constexpr qint64 RigheCamminoMinime = 2000;
-constexpr qint64 RigheCamminoPerRiga = 20;
+// Up to that many other trigrams narrow each window of the walked one.
 constexpr int AltriTrigrammi = 8;
 // Pieces read at the first window, doubled at each next one up to the last figure.
 constexpr int PezziPrimaFinestra = 4;
@@ -356,13 +354,20 @@ private:
     int m_pezzi = PezziPrimaFinestra;
 };
 
+// Trigrams the trigram index is asked for when a pattern common word by word is searched whole:
+// the rarest few narrow almost as much as all, for a fraction of the postings read.
+constexpr int TrigrammiRistretti = 3;
+
 Esito paginaPerChiavi(DatabaseAzienda &db,
                       const PaginaOrdinata &p,
                       int rari,
+                      qint64 minime,
+                      qint64 perRiga,
                       int colonne,
                       int inizio,
                       int quante,
-                      QList<QVariantList> &righe)
+                      QList<QVariantList> &righe,
+                      QStringList &piuRari)
 {
     Query tq(db);
     if (!tq.prepara(TrigrammiOrdinati::trigrammiDelModello(*p.indice)))
@@ -382,6 +387,7 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     // A trigram no row has: nothing matches.
     if (rarissimo == 0)
         return Esito::Letta;
+    piuRari = trigrammi.first(std::min<qsizetype>(trigrammi.size(), TrigrammiRistretti));
     // A rare one: its places hold every match, few enough for the statement to read them all.
     const bool raro = rarissimo < rari;
     CamminoPosti cammino(db, p, trigrammi.first(), raro ? QStringList() : trigrammi.mid(1, AltriTrigrammi));
@@ -406,7 +412,9 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
     // in order).
     const qint64 primo = (qint64(inizio) + quante) * 5 / 4 + 8;
     for (qint64 n = primo; n <= primo * 8; n *= 8) {
-        const qint64 tetto = std::max(RigheCamminoMinime, n * RigheCamminoPerRiga);
+        // How many places of the walked trigram are read to find the n-th match: past that the
+        // whole statement costs less.
+        const qint64 tetto = std::max(minime, n * perRiga);
         while (!cammino.finiti && cammino.candidati.size() < n) {
             if (cammino.letti > tetto)
                 return Esito::NonDecisa;
@@ -533,10 +541,6 @@ QString modelloDeiTrigrammi(const QString &modello, const QStringList &trigrammi
     return uno ? m : QString();
 }
 
-// Trigrams the trigram index is asked for when a pattern common word by word is searched whole:
-// the rarest few narrow almost as much as all, for a fraction of the postings read.
-constexpr int TrigrammiRistretti = 3;
-
 Esito paginaLungoIndiceLetta(DatabaseAzienda &db,
                              const PaginaLungoIndice &p,
                              int rari,
@@ -620,13 +624,36 @@ bool ArchivioRicerca::pagina(
             break;
         }
     } else if (ordinata && ordinata->perChiavi) {
-        switch (paginaPerChiavi(m_db, *ordinata, m_trigrammiRari, istr.numeroColonne(), inizio, quante, righe)) {
+        QStringList piuRari;
+        switch (paginaPerChiavi(m_db,
+                                *ordinata,
+                                m_trigrammiRari,
+                                m_righeCammino,
+                                m_righeCamminoPerRiga,
+                                istr.numeroColonne(),
+                                inizio,
+                                quante,
+                                righe,
+                                piuRari)) {
         case Esito::Letta:
             return true;
         case Esito::Errore:
             return false;
         case Esito::NonDecisa:
             break;
+        }
+        // Each trigram common, the whole pattern rare: the statement, its trigram index asked for
+        // the rarest few (the search's own condition still decides).
+        if (const QString ristretto = modelloDeiTrigrammi(ordinata->modello.toString(), piuRari); !ristretto.isEmpty()) {
+            QVariantList valori = istr.valori();
+            valori[ordinata->posizioneModello] = ristretto;
+            return leggi(m_db,
+                         istr.sqlPagina(ordinamento, &m_db.dialetto()),
+                         valori,
+                         istr.numeroColonne(),
+                         inizio,
+                         quante,
+                         righe);
         }
     } else if (ordinata) {
         for (qint64 n = qint64(inizio) + quante; n <= (qint64(inizio) + quante) * 16; n *= 16) {

@@ -30,7 +30,8 @@ public:
     void impostaTrigrammiRari(int righe) { m_trigrammiRari = righe; }
     // A search sorted by another indexed column first reads this many rows along its index, or
     // perRiga for each row up to the page's end when more (a common pattern matches far more
-    // often than one row in perRiga; tests set a few to walk a small archive).
+    // often than one row in perRiga; tests set a few to walk a small archive). PostgreSQL's
+    // ordered index reads as many places of a pattern's trigram at most, the same way.
     static constexpr qint64 RigheCammino = 2000;
     static constexpr qint64 RigheCamminoPerRiga = 20;
     void impostaCammino(qint64 minime, qint64 perRiga)

@@ -22,9 +22,10 @@ struct PaginaOrdinata
     bool perChiavi = false;
     QString sqlPosto; // SQLite: the row number of the n-th match (values: modello, n from 0)
     QVariant modello;
-    QString sqlLimitata;     // the page statement kept to matches up to a bound
-    QVariantList valori;     // its values without the bound, LIMIT and OFFSET
-    int posizioneLimite = 0; // where the bound goes among them
+    QString sqlLimitata;      // the page statement kept to matches up to a bound
+    QVariantList valori;      // its values without the bound, LIMIT and OFFSET
+    int posizioneLimite = 0;  // where the bound goes among them
+    int posizioneModello = 0; // where the pattern stands among the statement's own values
 
     QVariantList valoriLimitati(const QVariantList &limite) const
     {

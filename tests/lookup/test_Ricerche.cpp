@@ -1160,6 +1160,21 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     for (int quante : {7, 100}) {
         EXPECT_EQ(primaColonnaPerPagine(archivio, istr, {}, quante, attese.size()), attese) << quante;
     }
+    // A walk that gives up at once: the statement, its trigram index asked for the rarest
+    // trigrams only (a pattern of common words, rare together, among them), gives the same pages.
+    archivio.impostaCammino(0, 0);
+    for (const char *parole : {"perno", "perno*lungo", "o 1*ungo", "a perno"}) {
+        const IstruzioneRicerca p
+            = Ricerche::articoli(filtri([&](auto &f) { f.Contiene = QString::fromUtf8(parole); }), {}).istruzione;
+        Query intera(db);
+        ASSERT_TRUE(intera.esegui(p.sql({}, &archivio.database().dialetto()), p.valori()));
+        QStringList righe;
+        while (intera.next())
+            righe << intera.valore(0).toString();
+        for (int quante : {7, 100})
+            EXPECT_EQ(primaColonnaPerPagine(archivio, p, {}, quante, righe.size()), righe) << parole << " " << quante;
+    }
+    archivio.impostaCammino(ArchivioRicerca::RigheCammino, ArchivioRicerca::RigheCamminoPerRiga);
 }
 
 // PostgreSQL: two workstations adding items of the same block at once. The second waits for the

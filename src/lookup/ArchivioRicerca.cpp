@@ -94,6 +94,19 @@ bool leggi(DatabaseAzienda &db,
     return true;
 }
 
+// Where the narrowing of a text by its trigram index stands among the statement's conditions,
+// provided it stands there once and no other condition holds it; -1 when not.
+qsizetype condizioneUnica(const IstruzioneRicerca &istr, const TestoTrigrammi &testo, const QString &tabella)
+{
+    const QString restrizione = IstruzioneRicerca::trigrammi(testo.espressione(q(tabella) + QLatin1Char('.')));
+    const qsizetype k = istr.condizioni().indexOf(restrizione);
+    if (k < 0 || std::count_if(istr.condizioni().cbegin(), istr.condizioni().cend(), [&](const QString &c) {
+                     return c.contains(restrizione);
+                 }) != 1)
+        return -1;
+    return k;
+}
+
 } // namespace
 
 std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
@@ -109,12 +122,8 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
             continue;
         // The narrowing of the text whose pages the index gives in order, once in the statement
         // (the index may narrow other texts too), marked where it stands.
-        const QString restrizione = IstruzioneRicerca::trigrammi(
-            TrigrammiOrdinati::testo(indice).espressione(q(indice.tabella) + QLatin1Char('.')));
-        const qsizetype k = istr.condizioni().indexOf(restrizione);
-        if (k < 0 || std::count_if(istr.condizioni().cbegin(), istr.condizioni().cend(), [&](const QString &c) {
-                         return c.contains(restrizione);
-                     }) != 1)
+        const qsizetype k = condizioneUnica(istr, TrigrammiOrdinati::testo(indice), indice.tabella);
+        if (k < 0)
             continue;
         const QString filtro = QStringLiteral(u"(\uE000)");
         const QString sql = istr.conCondizione(k, filtro).sql(ordinamento, &dialetto);
@@ -198,12 +207,8 @@ std::optional<PaginaLungoIndice> paginaLungoIndice(const IstruzioneRicerca &istr
         // it never matches, wherever its engine sorts it.
         if (testo.nulliComeVuoti)
             continue;
-        const QString restrizione = IstruzioneRicerca::trigrammi(
-            testo.espressione(q(indice.tabella) + QLatin1Char('.')));
-        const qsizetype k = istr.condizioni().indexOf(restrizione);
-        if (k < 0 || std::count_if(istr.condizioni().cbegin(), istr.condizioni().cend(), [&](const QString &c) {
-                         return c.contains(restrizione);
-                     }) != 1)
+        const qsizetype k = condizioneUnica(istr, testo, indice.tabella);
+        if (k < 0)
             continue;
         const QString filtro = QStringLiteral(u"(\uE000)");
         const QString limite = QStringLiteral(u"(\uE001)");
@@ -354,6 +359,26 @@ private:
     int m_pezzi = PezziPrimaFinestra;
 };
 
+// PostgreSQL: a pattern's trigrams, the rarest first, and the rarest one's places counted over its
+// first pieces (empty when the pattern has none).
+bool leggiTrigrammi(DatabaseAzienda &db,
+                    const IndiceTrigrammi &indice,
+                    const QVariant &modello,
+                    QStringList &trigrammi,
+                    qint64 &rarissimo)
+{
+    Query tq(db);
+    if (!tq.esegui(TrigrammiOrdinati::trigrammiDelModello(indice), {modello}))
+        return false;
+    rarissimo = 0;
+    while (tq.next()) {
+        if (trigrammi.isEmpty())
+            rarissimo = tq.valore(1).toLongLong();
+        trigrammi << tq.valore(0).toString();
+    }
+    return true;
+}
+
 // Trigrams the trigram index is asked for when a pattern common word by word is searched whole:
 // the rarest few narrow almost as much as all, for a fraction of the postings read.
 constexpr int TrigrammiRistretti = 3;
@@ -369,19 +394,10 @@ Esito paginaPerChiavi(DatabaseAzienda &db,
                       QList<QVariantList> &righe,
                       QStringList &piuRari)
 {
-    Query tq(db);
-    if (!tq.prepara(TrigrammiOrdinati::trigrammiDelModello(*p.indice)))
-        return Esito::Errore;
-    tq.aggiungi(p.modello);
-    if (!tq.esegui())
-        return Esito::Errore;
     QStringList trigrammi;
     qint64 rarissimo = 0;
-    while (tq.next()) {
-        if (trigrammi.isEmpty())
-            rarissimo = tq.valore(1).toLongLong();
-        trigrammi << tq.valore(0).toString();
-    }
+    if (!leggiTrigrammi(db, *p.indice, p.modello, trigrammi, rarissimo))
+        return Esito::Errore;
     if (trigrammi.isEmpty())
         return Esito::NonDecisa;
     // A trigram no row has: nothing matches.
@@ -557,18 +573,12 @@ Esito paginaLungoIndiceLetta(DatabaseAzienda &db,
         // PostgreSQL: its rarest trigram's places, counted over its first pieces.
         if (!TrigrammiOrdinati::senzaPostingNienteCorrisponde(*p.indice))
             return Esito::NonDecisa;
-        Query tq(db);
-        if (!tq.esegui(TrigrammiOrdinati::trigrammiDelModello(*p.indice), {p.modello}))
+        qint64 rarissimo = 0;
+        if (!leggiTrigrammi(db, *p.indice, p.modello, piuRari, rarissimo))
             return Esito::Errore;
-        qint64 rarissimo = -1;
-        while (tq.next()) {
-            if (rarissimo < 0)
-                rarissimo = tq.valore(1).toLongLong();
-            if (piuRari.size() < TrigrammiRistretti)
-                piuRari << tq.valore(0).toString();
-        }
-        if (rarissimo < 0)
+        if (piuRari.isEmpty())
             return Esito::NonDecisa;
+        piuRari = piuRari.first(std::min<qsizetype>(piuRari.size(), TrigrammiRistretti));
         if (rarissimo == 0)
             return Esito::Letta; // a trigram no row has: nothing matches
         if (rarissimo < rari)

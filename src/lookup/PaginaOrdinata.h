@@ -16,16 +16,12 @@ struct IndiceTrigrammi;
 // SQLite: the bound is a row number of the index (rounded up to the end of its block).
 // PostgreSQL (perChiavi): the statement is kept to the rows of the places read from the
 // pattern's trigrams up to the end of the n-th candidate's block (an array of places).
-struct PaginaOrdinata
+// A page statement kept to a bound, and where the bound's values go among its own.
+struct PaginaLimitata
 {
-    const IndiceTrigrammi *indice = nullptr;
-    bool perChiavi = false;
-    QString sqlPosto; // SQLite: the row number of the n-th match (values: modello, n from 0)
-    QVariant modello;
-    QString sqlLimitata;      // the page statement kept to matches up to a bound
-    QVariantList valori;      // its values without the bound, LIMIT and OFFSET
-    int posizioneLimite = 0;  // where the bound goes among them
-    int posizioneModello = 0; // where the pattern stands among the statement's own values
+    QString sqlLimitata;     // the page statement kept to a bound
+    QVariantList valori;     // its values without the bound, LIMIT and OFFSET
+    int posizioneLimite = 0; // where the bound goes among them
 
     QVariantList valoriLimitati(const QVariantList &limite) const
     {
@@ -35,6 +31,15 @@ struct PaginaOrdinata
         return v;
     }
     QVariantList valoriLimitati(qint64 limite) const { return valoriLimitati(QVariantList{limite}); }
+};
+
+struct PaginaOrdinata : PaginaLimitata
+{
+    const IndiceTrigrammi *indice = nullptr;
+    bool perChiavi = false;
+    QString sqlPosto; // SQLite: the row number of the n-th match (values: modello, n from 0)
+    QVariant modello;
+    int posizioneModello = 0; // where the pattern stands among the statement's own values
 };
 
 std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
@@ -48,24 +53,14 @@ std::optional<PaginaOrdinata> paginaOrdinata(const IstruzioneRicerca &istr,
 // through the trigram index instead.
 // PostgreSQL: kept to the first n rows the index gives in order (value: n).
 // SQLite: kept to the rows up to the n-th one's column and key (values: those, from sqlLimite).
-struct PaginaLungoIndice
+// The bound: the first rows along the index.
+struct PaginaLungoIndice : PaginaLimitata
 {
     const IndiceTrigrammi *indice = nullptr;
     QVariant modello;         // the pattern the trigram index is asked for
     QString sqlLimite;        // SQLite: the n-th row's column and key (value: n from 0)
-    QString sqlLimitata;      // the page statement kept to the first rows along the index
-    QVariantList valori;      // its values without the bound, LIMIT and OFFSET
-    int posizioneLimite = 0;  // where the bound goes among them
     QString sqlIntera;        // the whole page statement (values: valori, LIMIT, OFFSET)
     int posizioneModello = 0; // where the trigram index's pattern stands among valori
-
-    QVariantList valoriLimitati(const QVariantList &limite) const
-    {
-        QVariantList v = valori;
-        for (qsizetype k = 0; k < limite.size(); ++k)
-            v.insert(posizioneLimite + k, limite.at(k));
-        return v;
-    }
 };
 
 std::optional<PaginaLungoIndice> paginaLungoIndice(const IstruzioneRicerca &istr,

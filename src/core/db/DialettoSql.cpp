@@ -1009,8 +1009,9 @@ QString fineFinestra(const QString &posto)
 
 // The list of new entries a trigram index keeps before it merges them, in kB (the least the
 // server takes). The list's pages stay in the index, free, once merged: with the server's 4 MB
-// they were 8 of the 28 MB of the item search's two indexes at 200,000 items. A short list costs
-// writes no more than noise, and each search reads it whole.
+// they were 8 of the 28 MB of the item search's two indexes at 200,000 items. A short list moves
+// more of the merging into the writing statements (an item's save takes a millisecond or two
+// more), and each search reads it whole.
 constexpr int ListaAttesaGinKb = 64;
 
 // The parts of a PostgreSQL ordered trigram index's statements.

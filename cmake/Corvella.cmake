@@ -4,6 +4,7 @@
 # (tabelle/*.tab) of every folder are collected into core's resources.
 set(CORVELLA_CARTELLE "" CACHE INTERNAL "")
 set(CORVELLA_SCHEGGE_TEST 4 CACHE STRING "ctest entries each folder's test executable is split into")
+set(CORVELLA_CARTELLE_GRANDI documents shell einvoice)
 set(CORVELLA_TIMEOUT_PROVE 300 CACHE STRING "seconds a ctest entry may run (raise it on a loaded machine)")
 option(CORVELLA_UNITY "Compile each library's sources in batches (unity build)" ON)
 set(CORVELLA_UNITY_LOTTO 8 CACHE STRING "Sources per batch of the unity build")
@@ -132,11 +133,17 @@ function(corvella_cartella nome)
       # The agency's e-invoice schemas stay outside the program: tests read the reference copies
       # beside the checkout.
       get_filename_component(CORVELLA_DIR_SCHEMI_FATTURAPA ${CMAKE_SOURCE_DIR}/../shared/reference/einvoice/xsd ABSOLUTE)
-      foreach(i RANGE 1 ${CORVELLA_SCHEGGE_TEST})
+      # The largest folders are split twice as fine: one of their entries stays well inside the
+      # timeout on a loaded machine.
+      set(schegge ${CORVELLA_SCHEGGE_TEST})
+      if(nome IN_LIST CORVELLA_CARTELLE_GRANDI)
+        math(EXPR schegge "${schegge} * 2")
+      endif()
+      foreach(i RANGE 1 ${schegge})
         math(EXPR indice "${i} - 1")
         add_test(NAME ${nome}_${i} COMMAND ${exe} --gtest_brief=0)
         set_tests_properties(${nome}_${i} PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};CORVELLA_SCHEMI_FATTURAPA=${CORVELLA_DIR_SCHEMI_FATTURAPA};GTEST_TOTAL_SHARDS=${CORVELLA_SCHEGGE_TEST};GTEST_SHARD_INDEX=${indice}"
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};CORVELLA_SCHEMI_FATTURAPA=${CORVELLA_DIR_SCHEMI_FATTURAPA};GTEST_TOTAL_SHARDS=${schegge};GTEST_SHARD_INDEX=${indice}"
           TIMEOUT ${CORVELLA_TIMEOUT_PROVE})
       endforeach()
       add_dependencies(${exe} corvella_risorse)

@@ -165,6 +165,11 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
                                             v(r, QStringLiteral("CodiceUnivocoFE")).toString(),
                                             v(r, QStringLiteral("PEC")).toString());
     EXPECT_FALSE(fe.has_value()) << (fe ? fe->messaggio.toStdString() : std::string());
+    const QString regime = righe(QStringLiteral("Tabella Azienda Coge"), QStringLiteral("RegimeFiscaleFattPA"))
+                               .value(0)
+                               .value(QStringLiteral("regimefiscalefattpa"))
+                               .toString();
+    EXPECT_TRUE(regime.startsWith(QLatin1String("RF")) && regime != QLatin1String("RF00")) << regime.toStdString();
 
     auto colonna = [&](const QString &tabella, const QString &chiave, const QString &valore, const QString &col) {
         Query q(db);
@@ -184,14 +189,18 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
                       QStringLiteral("Descrizione valuta")),
               QStringLiteral("Lira italiana"));
     // Sales documents unload stock, returns put it back, commitments and orders go to their
-    // progressives, the year change loads the opening stock.
+    // progressives, the year change loads the opening stock. A deferred invoice follows DDTs that
+    // already unloaded, and a quote commits nothing.
     const struct
     {
         const char *causale, *colonna, *segno;
     } attese[] = {
         {"Codice causale fatture", "Qta Scarichi", "+"},
         {"Codice causale fatture acc", "Qta Scarichi", "+"},
-        {"Codice causale fatture diff", "Qta Scarichi", "+"},
+        {"Codice causale fatture diff", "Qta Scarichi", ""},
+        {"Codice causale fatture diff", "Qta Impegnato", ""},
+        {"Codice causale preventivi", "Qta Impegnato", ""},
+        {"Codice causale preventivi", "Qta Scarichi", ""},
         {"Codice causale DDT", "Qta Scarichi", "+"},
         {"Codice causale n/credito", "Qta Scarichi", "-"},
         {"Codice causale impegni", "Qta Impegnato", "+"},
@@ -202,7 +211,28 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
         {"Codice causale impegno comp", "Qta Impegnato", "+"},
     };
     for (const auto &a : attese)
-        EXPECT_EQ(effetto(a.causale, a.colonna), QString::fromLatin1(a.segno)) << a.causale;
+        EXPECT_EQ(effetto(a.causale, a.colonna), QString::fromLatin1(a.segno)) << a.causale << " " << a.colonna;
+    EXPECT_EQ(effetto("Codice causale fatture diff", "Tipo fattura"), QStringLiteral("15")) << "TD24";
+
+    // Commitments and supplier orders are fulfilled: their reason has its fulfilment reasons, the
+    // first of which takes the fulfilled quantity off the committed or ordered total.
+    const struct
+    {
+        const char *causale, *colonna;
+    } evase[] = {{"Codice causale impegni", "Qta Impegnato"}, {"Codice causale ordini", "Qta  Ordinato"}};
+    for (const auto &e : evase) {
+        const QString causale = v(r, QString::fromLatin1(e.causale)).toString();
+        const QString evasione = colonna(QStringLiteral("Causali evasione"),
+                                         QStringLiteral("Causale ord/imp"),
+                                         causale,
+                                         QStringLiteral("Causale evasione"));
+        EXPECT_EQ(colonna(QStringLiteral("Causali di Magazzino"),
+                          QStringLiteral("Codice Causale"),
+                          evasione,
+                          QString::fromLatin1(e.colonna)),
+                  QStringLiteral("-"))
+            << e.causale;
+    }
 
     nienteDetto(QStringLiteral("azienda"));
 }

@@ -3,6 +3,8 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "printing/StampaArchivio.h"
@@ -55,6 +57,46 @@ int CausaliEvasione::verificaObbligatori(const QStringList &causali, const QStri
         return i;
     }
     return -1;
+}
+
+QStringList CausaliEvasione::impostazioniMancanti(DatabaseAzienda &db, const QStringList &causali, const QString &modo)
+{
+    QStringList mancanti;
+    QStringList viste;
+    for (const QString &c : causali) {
+        const QString causale = c.trimmed();
+        if (causale.isEmpty() || viste.contains(causale))
+            continue;
+        viste << causale;
+        QStringList cosa;
+        Query q(db);
+        const bool letta = q.esegui(QStringLiteral(
+                                        "SELECT \"Causale evasione\", \"Causale bolla\", \"Causale fattura\" "
+                                        "FROM \"Causali evasione\" WHERE \"Causale ord/imp\" = ?"),
+                                    {causale})
+                           && q.next();
+        const auto manca = [&](int colonna) {
+            const QString v = letta ? q.valore(colonna).toString().trimmed() : QString();
+            return v.isEmpty() || !RicercaChiave::esiste(db, QStringLiteral("Causali di Magazzino"), {v});
+        };
+        if (manca(0))
+            cosa << QStringLiteral("la causale di evasione (una causale che diminuisce \"Qta Impegnato\" o \"Qta "
+                                   "Ordinato\")");
+        if (modo == QLatin1String("DDT IMPEGNO") && manca(1))
+            cosa << QStringLiteral("la causale bolla");
+        if (modo == QLatin1String("FATTURA IMPEGNO") && manca(2))
+            cosa << QStringLiteral("la causale fattura");
+        if (!cosa.isEmpty())
+            mancanti << QStringLiteral("- \"Causali evasione\", causale %1: indicare %2.")
+                            .arg(causale, cosa.join(QStringLiteral(" e ")));
+    }
+    return mancanti;
+}
+
+QString CausaliEvasione::testoMancanti(const QStringList &mancanti, const QString &conclusione)
+{
+    return QStringLiteral("Mancano delle impostazioni per evadere gli impegni e gli ordini:\n") + mancanti.join(u'\n')
+           + QStringLiteral("\n\n") + conclusione;
 }
 
 QString CausaliEvasione::sqlStampa()

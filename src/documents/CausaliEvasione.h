@@ -29,6 +29,14 @@ public:
     // The first empty of the four reasons (its index), told with its message; -1 when all are given.
     int verificaObbligatori(const QStringList &causali, const QString &titolo);
 
+    // What fulfilling documents of these order or commitment reasons lacks, all at once: one line
+    // per reason naming the registry and the reasons to fill there (the fulfilment reason, and
+    // the DDT reason for "DDT IMPEGNO" or the invoice reason for "FATTURA IMPEGNO"); a reason
+    // counts as missing when it is empty or no warehouse reason. Empty when nothing lacks.
+    static QStringList impostazioniMancanti(DatabaseAzienda &db, const QStringList &causali, const QString &modo);
+    // The message of those lines, ending with what was not done.
+    static QString testoMancanti(const QStringList &mancanti, const QString &conclusione);
+
     // The registry print: every row with the descriptions of its five reasons, by key.
     static QString sqlStampa();
     bool stampa(QObject *finestra);

@@ -5,6 +5,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "documents/CausaliEvasione.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicercheDocumenti.h"
@@ -195,20 +196,31 @@ bool AggiornaEvasioneImpegni(DatabaseAzienda &db,
     if (evase.isEmpty())
         return true;
 
-    // Each commitment's fulfilment reason, all of them known before anything is written.
-    QHash<QString, std::pair<QString, QString>> causali;
+    // Each commitment's fulfilment reason, all of them known before anything is written; every
+    // missing one is named in one message.
+    QHash<QString, QString> causaliImpegno;
     for (const RigaDocumento *r : std::as_const(evase)) {
         const QString chiave = chiaveImpegno(r->numeroOrigine, r->serieOrigine);
-        if (causali.contains(chiave))
-            continue;
-        const QString causaleImpegno = GetCausaleDocumentoOrdine(db,
-                                                                 QStringLiteral("IMPEGNO"),
-                                                                 QString::number(r->numeroOrigine),
-                                                                 ValoreSerie(r->serieOrigine));
-        const QString evasione = GetCausaleEvasione(db, causaleImpegno);
+        if (!causaliImpegno.contains(chiave))
+            causaliImpegno.insert(chiave,
+                                  GetCausaleDocumentoOrdine(db,
+                                                            QStringLiteral("IMPEGNO"),
+                                                            QString::number(r->numeroOrigine),
+                                                            ValoreSerie(r->serieOrigine)));
+    }
+    const QStringList mancanti = CausaliEvasione::impostazioniMancanti(db, causaliImpegno.values(), QString());
+    if (!mancanti.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(CausaliEvasione::testoMancanti(mancanti, QStringLiteral("Il documento non è stato salvato.")),
+                     titolo);
+        return false;
+    }
+    QHash<QString, std::pair<QString, QString>> causali;
+    for (auto i = causaliImpegno.cbegin(); i != causaliImpegno.cend(); ++i) {
+        const QString evasione = GetCausaleEvasione(db, i.value());
         if (evasione.trimmed().isEmpty())
             return false;
-        causali.insert(chiave, {evasione, GetDescrizioneCausale(db, evasione)});
+        causali.insert(i.key(), {evasione, GetDescrizioneCausale(db, evasione)});
     }
 
     const auto numero = GetNuovoNumeroMovimento(db);

@@ -414,15 +414,16 @@ private:
         testo(109, y + 4, localita(t.cap, t.localita, t.provincia));
         if (preventivi)
             return;
-        if (t.codiceRecapito.trimmed().isEmpty()) {
+        // The place of delivery is the destination, never the mailing address.
+        if (t.codiceDestinazione.trimmed().isEmpty()) {
             testo(109, 42, QStringLiteral(" idem"));
         } else {
             testo(109, 38, d.descrizioneDestinazione);
-            testo(109, 42, t.indirizzoRecapito.trimmed());
+            testo(109, 42, t.indirizzoDestinazione.trimmed());
             testo(109,
                   46,
-                  t.capRecapito + QStringLiteral(" - ") + t.localitaRecapito.trimmed() + QStringLiteral(" (")
-                      + t.provinciaRecapito + QLatin1Char(')'));
+                  t.capDestinazione + QStringLiteral(" - ") + t.localitaDestinazione.trimmed() + QStringLiteral(" (")
+                      + t.provinciaDestinazione + QLatin1Char(')'));
         }
     }
 
@@ -879,8 +880,8 @@ DatiStampaStandard LeggiDatiStampaStandard(DatabaseAzienda &db,
         d.stampaPrezzi = IsStampaPrezziInDDTCliFor(db, tipo, t.controparte.trimmed());
     if (d.secondaRigaRagioneSociale)
         d.ragioneSociale2 = GetRagioneSociale2CliFor(db, t.controparte.trimmed(), tipo);
-    if (!t.codiceRecapito.trimmed().isEmpty())
-        d.descrizioneDestinazione = DescrDestinazione(db, tipo, t.controparte, t.codiceRecapito);
+    if (!t.codiceDestinazione.trimmed().isEmpty())
+        d.descrizioneDestinazione = DescrDestinazione(db, tipo, t.controparte, t.codiceDestinazione);
     for (const RigaDocumento &r : d.documento.righe) {
         const QString c = r.codiceIva.trimmed();
         if (c.isEmpty() || !(c.startsWith(QLatin1Char('8')) || c.startsWith(QLatin1Char('9'))))

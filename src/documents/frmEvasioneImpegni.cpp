@@ -12,6 +12,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "documents/CausaliEvasione.h"
 #include "documents/DocumentiDaImpegni.h"
 #include "documents/SelezioneEvasioneImpegni.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -401,6 +402,18 @@ void frmEvasioneImpegni::Elabora()
                 return;
             }
         }
+    }
+    // A setting the generated document would need at its save is asked for now, all at once.
+    QStringList causaliImpegno;
+    for (const QStringList &i : std::as_const(impegni))
+        causaliImpegno << GetCausaleDocumentoOrdine(db, QStringLiteral("IMPEGNO"), i.at(0), i.at(1));
+    const QStringList mancanti = CausaliEvasione::impostazioniMancanti(db,
+                                                                       causaliImpegno,
+                                                                       causale.isEmpty() ? m_docGe : QString());
+    if (!mancanti.isEmpty()) {
+        rifiuta(CausaliEvasione::testoMancanti(mancanti, QStringLiteral("Nessun documento è stato preparato.")),
+                nullptr);
+        return;
     }
     const QString cartella = CartellaPiani(db, s.CodiceAziendaAttiva);
     auto blocco = std::make_unique<BloccoPiano>(cartella, TipoPiano::FatturaImpegno);

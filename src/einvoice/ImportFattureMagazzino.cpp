@@ -433,7 +433,7 @@ bool ImportFattureMagazzino::importaCorpo(const FatturaRicevuta &fattura,
                 // The item keeps the supplier's name as far as its column holds it.
                 a.ragioneSocialeFornitore1 = ragioneSociale.left(30);
                 a.codiceArticoloFornitore1 = articolo.left(20);
-                a.dataUltimoAcquisto1 = data.isValid() ? QVariant(TestoData(data)) : QVariant();
+                a.dataUltimoAcquisto1 = data.isValid() ? QVariant(data) : QVariant();
                 a.importoUltimoAcquisto1 = r.prezzoUnitario;
                 if (!ScriviDatiArticolo(m_db, a, m_opzioni.hWnd))
                     return guasto();

@@ -17,6 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -57,55 +60,99 @@ bool scriviLog(const QString &file, const QStringList &righe)
 LetturaConsegna LeggiFileConsegna(FormatoConsegna formato,
                                   const QByteArray &contenuto,
                                   int lunghezzaDescrizione,
-                                  int decimaliPrezzo)
+                                  int decimaliPrezzo,
+                                  int lunghezzaCodice,
+                                  const std::function<bool(int, int)> &avanzamento)
 {
     LetturaConsegna l;
     const QStringList righe = TestoAnsi::righe(contenuto);
     const QChar separatore = formato == FormatoConsegna::Edif ? QLatin1Char('|') : QLatin1Char(';');
     const int n = lunghezzaDescrizione > 0 ? lunghezzaDescrizione : 30;
+    const auto rifiuta = [&](int riga, const QString &perche) {
+        l.rigaErrore = riga;
+        l.errore
+            = QStringLiteral("Errore alla riga %1 del file: %2. Il file non è stato importato.").arg(riga).arg(perche);
+        l.record.clear();
+        return l;
+    };
+    // Outside text becomes a number only when it is one and fits its column: a quantity of
+    // "1e20" or an amount beyond the currency's range refuses the line instead of being stored.
+    const auto numero = [](const QString &testo, double massimo, double &valore) {
+        valore = 0;
+        if (testo.isEmpty())
+            return true;
+        const auto v = TestoInNumero(testo);
+        if (!v || !std::isfinite(*v) || std::abs(*v) > massimo)
+            return false;
+        valore = *v;
+        return true;
+    };
+    const auto nomeNumero = [](const char *campo, const QString &testo) {
+        return QStringLiteral("%1 '%2' non è un numero ammesso").arg(QString::fromUtf8(campo), testo);
+    };
     // Sonepar files open with their header row; Edif files have none.
+    l.record.reserve(righe.size());
     for (int i = formato == FormatoConsegna::Sonepar ? 1 : 0; i < righe.size(); ++i) {
-        QStringList campi = righe.at(i).split(separatore);
-        if (campi.size() < 2)
-            continue;
-        if (campi.size() <= ultimoCampo(formato)) {
-            l.rigaErrore = i + 1;
-            l.errore = QStringLiteral("Errore alla riga %1 del file: la riga ha %2 campi, ne servono almeno %3. "
-                                      "Il file non è stato importato.")
-                           .arg(i + 1)
-                           .arg(campi.size())
-                           .arg(ultimoCampo(formato) + 1);
+        if (avanzamento && (i % 1000) == 0 && !avanzamento(i, int(righe.size()))) {
+            l.annullata = true;
             l.record.clear();
             return l;
         }
+        QStringList campi = righe.at(i).split(separatore);
+        if (campi.size() < 2)
+            continue;
+        if (campi.size() <= ultimoCampo(formato))
+            return rifiuta(i + 1,
+                           QStringLiteral("la riga ha %1 campi, ne servono almeno %2")
+                               .arg(campi.size())
+                               .arg(ultimoCampo(formato) + 1));
         for (QString &c : campi)
             c = c.trimmed();
         RecordConsegna r;
         r.riga = i + 1;
         r.testo = righe.at(i);
-        QString descrizione;
+        QString descrizione, data, quantita, listino, importo;
         if (formato == FormatoConsegna::Edif) {
             r.codice = codiceEdif(campi.at(0), campi.at(10));
-            r.data = TestoInData(campi.at(3));
+            data = campi.at(3);
             r.numeroDocumento = campi.at(4).right(6);
             descrizione = campi.at(5);
             r.unita = campi.at(6).left(2);
-            r.quantita = NumNullToZero(campi.at(7));
-            r.prezzoListino = NumNullToZero(campi.at(8));
-            r.importo = NumNullToZero(campi.at(9));
+            quantita = campi.at(7);
+            listino = campi.at(8);
+            importo = campi.at(9);
         } else {
             r.numeroDocumento = campi.at(0).right(6);
-            r.data = TestoInData(campi.at(1));
+            data = campi.at(1);
             r.codice = codiceSonepar(campi.at(8));
             descrizione = campi.at(9);
-            r.quantita = NumNullToZero(campi.at(11));
-            r.importo = NumNullToZero(campi.at(12));
+            quantita = campi.at(11);
+            importo = campi.at(12);
             r.unita = campi.at(13).left(2);
         }
         r.codice = r.codice.trimmed().toUpper();
+        if (lunghezzaCodice > 0 && r.codice.size() > lunghezzaCodice)
+            return rifiuta(r.riga,
+                           QStringLiteral("il codice articolo '%1' ha %2 caratteri, i codici articolo dell'azienda "
+                                          "ne hanno al massimo %3")
+                               .arg(r.codice)
+                               .arg(r.codice.size())
+                               .arg(lunghezzaCodice));
+        r.data = TestoInData(data);
+        if (!data.isEmpty() && !r.data.isValid())
+            return rifiuta(r.riga, QStringLiteral("la data '%1' non è una data valida").arg(data));
+        if (!numero(quantita, MassimaQuantitaConsegna, r.quantita))
+            return rifiuta(r.riga, nomeNumero("la quantità", quantita));
+        if (!numero(listino, MassimoImportoConsegna, r.prezzoListino))
+            return rifiuta(r.riga, nomeNumero("il prezzo di listino", listino));
+        if (!numero(importo, MassimoImportoConsegna, r.importo))
+            return rifiuta(r.riga, nomeNumero("l'importo", importo));
         r.descrizione = descrizione.left(n).trimmed();
         r.descrizione2 = descrizione.mid(n, n).trimmed();
         r.prezzoUnitario = r.quantita == 0 ? 0 : ArrotondaDecimali(r.importo / r.quantita, decimaliPrezzo);
+        if (std::abs(r.prezzoUnitario) > MassimoImportoConsegna
+            || std::abs(r.prezzoUnitario * r.quantita) > MassimoImportoConsegna)
+            return rifiuta(r.riga, QStringLiteral("il prezzo unitario non è un importo ammesso"));
         l.record << r;
     }
     return l;
@@ -138,8 +185,20 @@ EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fallito(QStringLiteral("File non trovato."));
-    const LetturaConsegna lettura = LeggiFileConsegna(o.formato, f.readAll(), o.lunghezzaDescrizione, o.decimaliPrezzo);
+    // Reading is the first half of the progress, writing the items the second.
+    const auto lettura = LeggiFileConsegna(o.formato,
+                                           f.readAll(),
+                                           o.lunghezzaDescrizione,
+                                           o.decimaliPrezzo,
+                                           o.lunghezzaCodice,
+                                           [&](int fatte, int tutte) {
+                                               return !o.avanzamento || o.avanzamento(fatte, 2 * tutte);
+                                           });
     f.close();
+    if (lettura.annullata) {
+        e.annullato = true;
+        return e;
+    }
     if (lettura.rigaErrore > 0)
         return fallito(lettura.errore);
 
@@ -152,7 +211,18 @@ EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file
                                       "importato.")
                            .arg(db.ultimoErrore().descrizione));
     TransazioneAzienda tr(db);
-    for (RecordConsegna r : lettura.record) {
+    const int tutti = int(lettura.record.size());
+    QSet<QString> esistenti;
+    e.record.reserve(tutti);
+    for (int i = 0; i < tutti; ++i) {
+        RecordConsegna r = lettura.record.at(i);
+        // A cancel rolls the items and prices already written back with the transaction.
+        if (o.avanzamento && (i % 500) == 0 && !o.avanzamento(tutti + i, 2 * tutti)) {
+            e.record.clear();
+            e.creati.clear();
+            e.annullato = true;
+            return e;
+        }
         if (r.unita.isEmpty())
             r.unita = o.unita.left(2);
         const auto guasto = [&] {
@@ -160,7 +230,9 @@ EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file
                                .arg(r.riga)
                                .arg(db.ultimoErrore().descrizione));
         };
-        if (r.codice == QLatin1String("-M")) {
+        if (esistenti.contains(r.codice)) {
+            // Known or created by an earlier line.
+        } else if (r.codice == QLatin1String("-M")) {
             // The free row's item is the window's own, made with its defaults.
             if (!CreaArticoloSpecialeSeMancante(db, r.codice))
                 return guasto();
@@ -179,14 +251,14 @@ EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file
             a.importoUltimoAcquisto1 = r.prezzoUnitario;
             a.fornitore1 = o.fornitore;
             a.ragioneSocialeFornitore1 = ragioneSociale.left(30);
-            a.dataUltimoAcquisto1 = o.dataRegistrazione.isValid() ? QVariant(TestoData(o.dataRegistrazione))
-                                                                  : QVariant();
+            a.dataUltimoAcquisto1 = o.dataRegistrazione.isValid() ? QVariant(o.dataRegistrazione) : QVariant();
             if (!ScriviDatiArticolo(db, a, o.hWnd))
                 return guasto();
             e.creati << r.codice;
             log << QStringLiteral("- Creato il nuovo articolo con il codice '") + r.codice
                        + QStringLiteral("' con i dati minimi, verificare e completare i dati anagrafici.");
         }
+        esistenti.insert(r.codice);
         if (o.formato == FormatoConsegna::Edif && !o.listino.isEmpty() && r.codice != QLatin1String("-M")
             && !ScriviPrezzoListino(db, r.codice, o.listino, descrizioneListino, r.prezzoListino, 0, 0))
             return guasto();

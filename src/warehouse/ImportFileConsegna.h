@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseAzienda;
 
 // Suppliers' delivery files read into a warehouse movement: Edif ("|"-separated lines) and
@@ -34,14 +36,26 @@ struct RecordConsegna
 struct LetturaConsegna
 {
     QList<RecordConsegna> record;
-    int rigaErrore = 0; // the first broken line, 0 when none
+    int rigaErrore = 0; // the first line that cannot be taken, 0 when none
     QString errore;
+    bool annullata = false; // stopped by the user: no record
 };
 
+// What a line's numbers may hold: a quantity of the movement's quantity field (nine whole
+// digits), an amount of the currency columns.
+inline constexpr double MassimaQuantitaConsegna = 999999999.999;
+inline constexpr double MassimoImportoConsegna = 900000000000000.0;
+
+// The whole file is checked before any record is given: a line with too few fields, an item
+// code longer than the company's (`lunghezzaCodice`, 0 for no limit), a date field that is no
+// date, or a number that is none or does not fit its column refuses the file, naming the line.
+// `avanzamento` (lines read, lines in all) is called every thousand lines; false stops the read.
 LetturaConsegna LeggiFileConsegna(FormatoConsegna formato,
                                   const QByteArray &contenuto,
                                   int lunghezzaDescrizione,
-                                  int decimaliPrezzo);
+                                  int decimaliPrezzo,
+                                  int lunghezzaCodice = 0,
+                                  const std::function<bool(int, int)> &avanzamento = {});
 
 struct OpzioniImportConsegna
 {
@@ -57,13 +71,17 @@ struct OpzioniImportConsegna
     QDate dataRegistrazione;
     int lunghezzaDescrizione = 30;
     int decimaliPrezzo = 2;
+    int lunghezzaCodice = 0; // the company's item-code length; 0 for no limit
     qint32 hWnd = 0;
     QString titolo; // of the messages
+    // (steps done, steps in all) now and then; false cancels the import, nothing written.
+    std::function<bool(int, int)> avanzamento;
 };
 
 struct EsitoImportConsegna
 {
     bool riuscito = false;
+    bool annullato = false;       // cancelled by the user: nothing written, no message
     QList<RecordConsegna> record; // units completed with the default one
     QStringList creati;           // item codes created
     QString fileLog;

@@ -218,6 +218,33 @@ bool MovimentoMagazzino::rifiutaDocumento() const
     return true;
 }
 
+bool MovimentoMagazzino::righeScrivibili(const QList<RigaMagazzino> &scritte) const
+{
+    // A NUL (read from a terminal's file, say) is refused by the server as text: the row is named
+    // before anything is written, instead of one failure for the whole movement.
+    for (int i = 0; i < scritte.size(); ++i) {
+        const QStringList colonne = scritte.at(i).colonne();
+        const QVariantList valori = scritte.at(i).valori();
+        for (int k = 0; k < colonne.size() && k < valori.size(); ++k) {
+            if (valori.at(k).typeId() != QMetaType::QString || !valori.at(k).toString().contains(QChar(0)))
+                continue;
+            QString articolo = scritte.at(i).articolo;
+            articolo.replace(QChar(0), QLatin1Char('?'));
+            avvisi().beep();
+            avvisi().messaggio(QStringLiteral("Problemi durante la memorizzazione dei movimenti di magazzino.\n"
+                                              "La riga %1 (articolo \"%2\") contiene un carattere non ammesso "
+                                              "(NUL) nel campo \"%3\": correggere la riga. Il movimento non è stato "
+                                              "memorizzato.")
+                                   .arg(i + 1)
+                                   .arg(articolo.trimmed(), colonne.at(k)),
+                               TitoloMovimenti,
+                               Avvisi::Icona::Avviso);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MovimentoMagazzino::scriviUltimiPrezzi(const QList<RigaMagazzino> &scritte) const
 {
     const QString &tipo = m_testata.tipoCliFor;
@@ -297,6 +324,8 @@ bool MovimentoMagazzino::salva()
     if (rifiutaDocumento())
         return false;
     QList<RigaMagazzino> scritte = righeDaScrivere();
+    if (!righeScrivibili(scritte))
+        return false;
     const auto token = m_token ? std::optional<qint32>(m_token) : std::nullopt;
     std::optional<qint32> numero;
     const MarcheRighe marchePrima = m_marche;

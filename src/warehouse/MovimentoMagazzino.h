@@ -102,6 +102,7 @@ public:
 
 private:
     bool rifiutaDocumento() const;
+    bool righeScrivibili(const QList<RigaMagazzino> &scritte) const;
     bool scriviUltimiPrezzi(const QList<RigaMagazzino> &scritte) const;
     ScritturaMarcata::Esito salvaMarcato(QList<RigaMagazzino> &scritte, const std::function<bool()> &senzaErrori);
     bool marca();

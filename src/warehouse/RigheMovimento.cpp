@@ -5,6 +5,8 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/Impostazioni.h"
 #include "core/db/Query.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/LettoriCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -12,6 +14,10 @@
 #include "rules/DeterminaPrezzo.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/Sconti.h"
+#include "warehouse/ImportFileConsegna.h"
+#include "warehouse/TerminaleBarcode.h"
+
+#include <QHash>
 
 namespace {
 
@@ -257,4 +263,96 @@ EsitoControlloRiga ControllaPrezziEsistenzaRiga(DatabaseAzienda &db, const Contr
         }
     }
     return EsitoControlloRiga::Accettata;
+}
+
+QList<RigaMovimento> RigheMovimentoDaLetture(const ContestoRigaMovimento &c, const QList<LetturaArticolo> &letture)
+{
+    QList<RigaMovimento> righe;
+    righe.reserve(letture.size());
+    QHash<double, Valuta> prezzi;
+    for (const LetturaArticolo &l : letture) {
+        RigaMovimento r;
+        RigaMagazzino &m = r.riga;
+        m.articolo = l.codice.trimmed().toUpper();
+        m.descrizione = l.articolo.descrizione;
+        m.descrizione2 = l.articolo.descrizione2;
+        m.unitaMisura = l.articolo.unitaMisura.trimmed();
+        m.quantita = l.quantita;
+        m.moltiplicatore = 1;
+        auto p = prezzi.constFind(l.articolo.prezzo);
+        if (p == prezzi.constEnd())
+            p = prezzi.insert(l.articolo.prezzo, PrezzoMovimento(l.articolo.prezzo, c.codiceValuta));
+        r.prezzoRoro = r.prezzo = p->toDouble();
+        m.importo = ValoreRigaMovimento(c, m.quantita, *p, 0, 0);
+        righe.append(r);
+    }
+    return righe;
+}
+
+QList<RigaMovimento> RigheMovimentoDaConsegna(DatabaseAzienda &db,
+                                              const ContestoRigaMovimento &c,
+                                              const QList<RecordConsegna> &record,
+                                              const QString &codiceIva,
+                                              int decimaliImporti,
+                                              QList<int> *mancanti)
+{
+    struct Articolo
+    {
+        QString codice; // as stored; empty when no item has it
+        QString libero2, libero3;
+    };
+    const QString cliFor = c.tipoCliFor == QLatin1String("N") ? QString() : c.tipoCliFor;
+    const QString tipoCodici = c.tipoCliFor == QLatin1String("F")   ? QStringLiteral("2")
+                               : c.tipoCliFor == QLatin1String("C") ? QStringLiteral("3")
+                                                                    : QString();
+    const bool scorporo = !c.listino.isEmpty() && IsListinoIvaInclusa(db, c.listino);
+    QHash<QString, Articolo> articoli;
+    QList<RigaMovimento> righe;
+    righe.reserve(record.size());
+    for (const RecordConsegna &rc : record) {
+        const QString letto = rc.codice.trimmed().toUpper();
+        auto a = articoli.constFind(letto);
+        if (a == articoli.constEnd()) {
+            int indicatore = 0;
+            double valore = 0, quantita = 0;
+            Articolo nuovo;
+            const QString codice
+                = ConvertiCodiceAggiuntivoInArticolo(db, letto, indicatore, valore, quantita, tipoCodici, c.controparte)
+                      .trimmed()
+                      .toUpper();
+            const auto r = RicercaChiave::leggi(db,
+                                                QStringLiteral("Anagrafica Articoli"),
+                                                RicercaChiave::codice(codice),
+                                                {QStringLiteral("Codice Articolo")});
+            if (r) {
+                nuovo.codice = r->T(0).trimmed();
+                if (c.libero2 > 0)
+                    nuovo.libero2 = GetCampoLiberoDocumento(db, cliFor, c.controparte, nuovo.codice, c.libero2);
+                if (c.libero3 > 0)
+                    nuovo.libero3 = GetCampoLiberoDocumento(db, cliFor, c.controparte, nuovo.codice, c.libero3);
+            }
+            a = articoli.insert(letto, nuovo);
+        }
+        if (a->codice.isEmpty()) {
+            if (mancanti)
+                mancanti->append(rc.riga);
+            continue;
+        }
+        RigaMovimento r;
+        RigaMagazzino &m = r.riga;
+        m.articolo = a->codice;
+        m.descrizione = rc.descrizione;
+        m.descrizione2 = rc.descrizione2;
+        m.unitaMisura = rc.unita.left(2);
+        m.quantita = rc.quantita;
+        m.codiceIva = codiceIva;
+        m.scorporoIva = scorporo;
+        m.moltiplicatore = 1;
+        r.prezzoRoro = r.prezzo = rc.prezzoUnitario;
+        m.importo = Valuta::daDouble(ArrotondaDecimali(rc.prezzoUnitario * rc.quantita, decimaliImporti));
+        r.libero2 = a->libero2;
+        r.libero3 = a->libero3;
+        righe.append(r);
+    }
+    return righe;
 }

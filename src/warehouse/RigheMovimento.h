@@ -118,3 +118,23 @@ struct ControlloRigaMovimento
 };
 enum class EsitoControlloRiga { Accettata, Rifiutata, RifiutataSulValore };
 EsitoControlloRiga ControllaPrezziEsistenzaRiga(DatabaseAzienda &db, const ControlloRigaMovimento &c);
+
+struct LetturaArticolo;
+struct RecordConsegna;
+
+// The rows of a reading file, ready for the grid in one go: the item's first unit (multiplier
+// 1), the price proposed for the counterpart as the movement's currency shows it, the value
+// with the header's discounts; VAT code, discounts, lot and free fields left empty.
+QList<RigaMovimento> RigheMovimentoDaLetture(const ContestoRigaMovimento &c, const QList<LetturaArticolo> &letture);
+
+// The rows of a delivery file's records, whose items exist: each record's code through the
+// supplier's additional codes, its descriptions, unit, quantity and unit price as the file
+// gives them, the given VAT code, no discount, multiplier 1, value = price x quantity at the
+// amount decimals; the free fields the item gives. Each item is read once however often it
+// comes. A code no item has goes to `mancanti` (its line number) and gives no row.
+QList<RigaMovimento> RigheMovimentoDaConsegna(DatabaseAzienda &db,
+                                              const ContestoRigaMovimento &c,
+                                              const QList<RecordConsegna> &record,
+                                              const QString &codiceIva,
+                                              int decimaliImporti,
+                                              QList<int> *mancanti);

@@ -7,10 +7,12 @@
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "rules/DeterminaPrezzo.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -307,8 +309,7 @@ ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
                                         {QStringLiteral("Descrizione Articolo"),
                                          QStringLiteral("Descrizione Articolo 2"),
                                          QStringLiteral("Unità di Misura"),
-                                         QStringLiteral("Codice IVA"),
-                                         QStringLiteral("moltiplicatore")});
+                                         QStringLiteral("Codice IVA")});
     if (!r)
         return a;
     a.trovato = true;
@@ -316,8 +317,45 @@ ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
     a.descrizione2 = r->T(1);
     a.unitaMisura = r->T(2);
     a.codiceIva = r->T(3).trimmed();
-    a.moltiplicatore = r->N(4) == 0 ? 1 : r->N(4);
     if (const auto p = LeggiArticoloPrezzo(db, codice))
         a.prezzo = DeterminaPrezzo(db, *p, listino, prezzoProposto, tipoCliFor.left(1), codiceCliFor);
     return a;
+}
+
+EsitoLettureArticoli LettureInArticoli(DatabaseAzienda &db,
+                                       const QList<LetturaTerminale> &letture,
+                                       const QString &listino,
+                                       const QString &prezzoProposto,
+                                       const QString &tipoCliFor,
+                                       const QString &codiceCliFor,
+                                       const std::function<bool(int, int)> &avanzamento)
+{
+    EsitoLettureArticoli e;
+    const bool apice = LeggiRiferimento(db, QStringLiteral("Barcode converti apice in meno")) == QLatin1String("1");
+    QHash<QString, QString> codici;
+    QHash<QString, ArticoloLettura> articoli;
+    const int tutte = int(letture.size());
+    e.righe.reserve(tutte);
+    for (int i = 0; i < tutte; ++i) {
+        if (avanzamento && (i % 500) == 0 && !avanzamento(i, tutte)) {
+            e.righe.clear();
+            e.annullato = true;
+            return e;
+        }
+        QString letto = letture.at(i).codice;
+        if (apice)
+            letto.replace(QLatin1Char('\''), QLatin1Char('-'));
+        auto c = codici.constFind(letto);
+        if (c == codici.constEnd())
+            c = codici.insert(letto, GetArticoloDaCodiceAggiuntivo(db, letto, QString(), QString()).trimmed());
+        if (c->isEmpty())
+            continue;
+        auto a = articoli.constFind(*c);
+        if (a == articoli.constEnd())
+            a = articoli.insert(*c, LeggiArticoloLettura(db, *c, listino, prezzoProposto, tipoCliFor, codiceCliFor));
+        e.righe.append({*c, letture.at(i).quantita, *a});
+    }
+    if (avanzamento)
+        (void) avanzamento(tutte, tutte);
+    return e;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -109,9 +111,10 @@ struct EsitoScaricoTerminale
 EsitoScaricoTerminale ScaricaTerminaleBarcode(TerminalDownloader &terminale);
 
 class DatabaseAzienda;
-// What a reading puts into a row: the item's descriptions, unit, VAT code, multiplier and the
-// price proposed for the counterpart; an item the archive lacks gives "Articolo non codificato.",
-// unit "NR", price 0 and multiplier 1.
+// What a reading puts into a row: the item's descriptions, unit, VAT code and the price proposed
+// for the counterpart; an item the archive lacks gives "Articolo non codificato.", unit "NR" and
+// price 0. The row is in the item's first unit, so its multiplier is always 1, never the factor
+// of the second unit.
 struct ArticoloLettura
 {
     bool trovato = false;
@@ -128,3 +131,26 @@ ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
                                      const QString &prezzoProposto,
                                      const QString &tipoCliFor,
                                      const QString &codiceCliFor);
+
+// The readings of a file turned into items: each code through its additional codes (the
+// setting "Barcode converti apice in meno" read once), blank codes dropped, every item looked up
+// once however often it is read. `avanzamento` (readings done, readings in all) is called now
+// and then; false stops, with `annullato` and no row.
+struct LetturaArticolo
+{
+    QString codice;
+    double quantita = 0;
+    ArticoloLettura articolo;
+};
+struct EsitoLettureArticoli
+{
+    QList<LetturaArticolo> righe;
+    bool annullato = false;
+};
+EsitoLettureArticoli LettureInArticoli(DatabaseAzienda &db,
+                                       const QList<LetturaTerminale> &letture,
+                                       const QString &listino,
+                                       const QString &prezzoProposto,
+                                       const QString &tipoCliFor,
+                                       const QString &codiceCliFor,
+                                       const std::function<bool(int, int)> &avanzamento = {});

@@ -77,10 +77,8 @@ public:
     void CaricaDaFileAscii(const QString &file);
     void ImportaTxtEdif();
     void ImportaTxtSonepar();
-    void CaricaRecordConsegna(const QList<RecordConsegna> &record,
-                              const QString &fornitore,
-                              const QString &codiceIva,
-                              int decimaliPrezzo);
+    // The records of a delivery file: the header from the first, every row added at once.
+    void CaricaRecordConsegna(const QList<RecordConsegna> &record, const QString &fornitore, const QString &codiceIva);
     void GestisciPartite();
 
     bool txtCodiceArticolo_Validate();
@@ -165,6 +163,7 @@ private:
     void mostraRiga(const RigaMovimento &r);
     bool verificaRiga(const RigaMovimento &r, bool variazione);
     void dopoRighe(int selezionata);
+    void inserisciRighe(const QList<RigaMovimento> &nuove);
     int rigaSelezionata() const;
     void caricaRigaPerVariazione(int riga);
     void menuGriglia(const QPoint &pos);

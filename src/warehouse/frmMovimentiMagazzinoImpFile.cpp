@@ -19,6 +19,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "warehouse/frmMovimentiMagazzino.h"
+#include "warehouse/ui/BarraAvanzamento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,18 +187,22 @@ bool frmMovimentiMagazzinoImpFile::ImportaFile()
     o.suSchede = ui->chkSuSchede->isChecked();
     o.lunghezzaDescrizione = azienda.LunghezzaDesArticolo;
     o.decimaliPrezzo = azienda.DecimaliPrezziValutaConto;
+    o.lunghezzaCodice = azienda.LunghezzaCodiceArticolo;
     o.hWnd = qint32(winId() & 0x7fffffff);
     o.titolo = windowTitle();
     o.dataRegistrazione = dataRegistrazione;
     MsgBar(file, true);
-    avvisi().cursoreAttesa(true);
-    const EsitoImportConsegna e = ImportaFileConsegna(m_db, file, o);
-    avvisi().cursoreAttesa(false);
+    EsitoImportConsegna e;
+    {
+        BarraAvanzamento barra(this, QStringLiteral("Import del file in corso..."));
+        o.avanzamento = barra.avanzamento();
+        e = ImportaFileConsegna(m_db, file, o);
+    }
     MsgBar(QString(), false);
     if (!e.riuscito)
         return false;
     if (objFormPadre)
-        objFormPadre->CaricaRecordConsegna(e.record, o.fornitore, o.codiceIva, o.decimaliPrezzo);
+        objFormPadre->CaricaRecordConsegna(e.record, o.fornitore, o.codiceIva);
     if (!e.creati.isEmpty() && EsisteFileApribile(e.fileLog)) {
         if (apriLog)
             apriLog(e.fileLog);

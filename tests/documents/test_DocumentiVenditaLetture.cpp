@@ -45,25 +45,34 @@ protected:
     QStringList righeSalvate()
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Unita Misura\", "
-                                            "\"Quantità\", \"Codice IVA\" FROM \"Movimenti Magazzino\" WHERE \"Tipo "
-                                            "documento\" = 'D' ORDER BY \"Numero Riga\""),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral(
+                         "SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Unita Misura\", "
+                         "\"Quantità\", \"Codice IVA\", \"moltiplicatore\" FROM \"Movimenti Magazzino\" WHERE \"Tipo "
+                         "documento\" = 'D' ORDER BY \"Numero Riga\""),
+                     {}));
         QStringList r;
         while (q.next())
-            r << QStringLiteral("%1|%2|%3|%4|%5")
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6")
                      .arg(q.valore(0).toString().trimmed(), q.valore(1).toString(), q.valore(2).toString().trimmed())
                      .arg(q.valore(3).toDouble())
-                     .arg(q.valore(4).toString().trimmed());
+                     .arg(q.valore(4).toString().trimmed())
+                     .arg(q.valore(5).toDouble());
         return r;
     }
 };
 
 // Readings become rows with the item's VAT code (the standard one for a code the archive
-// lacks); a text becomes description rows of 30 characters; the
-// document saves them all.
+// lacks), in the item's first unit (multiplier 1, even for an item sold also by the box of 100);
+// a text becomes description rows of 30 characters; the document saves them all.
 TEST_P(LettureDocumento, TerminaleETestoInRigheDelDocumento)
 {
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Unità di Misura 2\" = 'CF', "
+                                            "\"moltiplicatore\" = 0.01 WHERE \"Codice Articolo\" = 'ART1'"),
+                             {}));
+    }
     ASSERT_TRUE(ScriviImpostazioniUniterminal({0, 0, QStringLiteral("3")}, QString()));
     const QString lungo = QStringLiteral("CODICEMOLTOLUNGODIPROVA12345");
     ImpostaScaricatoreTerminale(std::make_shared<ScaricatoreSimulato>(
@@ -92,11 +101,11 @@ TEST_P(LettureDocumento, TerminaleETestoInRigheDelDocumento)
     QCoreApplication::processEvents();
     // The code field keeps as much of the code as an item code holds; the save makes the item.
     EXPECT_EQ(righeSalvate(),
-              (QStringList{QStringLiteral("ART1|Articolo ART1|PZ|5|022"),
-                           QStringLiteral("CODICEMOLTOLU|Articolo non codificato.|NR|1|022"),
-                           QStringLiteral("-D|Merce consegnata al magazzino||0|"),
-                           QStringLiteral("-D|centrale di Bologna entro||0|"),
-                           QStringLiteral("-D|venerdi||0|")}))
+              (QStringList{QStringLiteral("ART1|Articolo ART1|PZ|5|022|1"),
+                           QStringLiteral("CODICEMOLTOLU|Articolo non codificato.|NR|1|022|1"),
+                           QStringLiteral("-D|Merce consegnata al magazzino||0||1"),
+                           QStringLiteral("-D|centrale di Bologna entro||0||1"),
+                           QStringLiteral("-D|venerdi||0||1")}))
         << righeSalvate().join(QLatin1Char('\n')).toStdString() << avvisi.testi().join(QLatin1Char('/')).toStdString();
 }
 

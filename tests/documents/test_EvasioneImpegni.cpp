@@ -105,16 +105,31 @@ TEST_P(EvasioneImpegniTest, SenzaEvasioneNonRegistraNulla)
     EXPECT_EQ(impegnato(QStringLiteral("ART1")), 10);
 }
 
-// The commitment's reason has no fulfilment reason: the lookup says so and nothing is saved.
+// Commitments whose reasons have no fulfilment reason: one message names every reason to fill
+// and where, says the document was not saved, and nothing is written.
 TEST_P(EvasioneImpegniTest, CausaleEvasioneMancanteNonSalvaNulla)
 {
     impegno(7, QString(), {{"ART1", 10}});
+    impegno(9, QString(), {{"ART2", 5}});
+    causale(QStringLiteral("007"), QStringLiteral("C"), {{"Qta Impegnato", "+"}});
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Causale Magazzino\" = '007' WHERE \"Numero\" = 9 "
+                          "AND \"Tipo documento\" = 'I'"));
+    esegui(QStringLiteral("UPDATE \"Impegni da Clienti\" SET \"Causale Magazzino\" = '007' WHERE \"Numero\" = 9"));
     esegui(QStringLiteral("DELETE FROM \"Causali evasione\""));
-    auto d = nuovoDdt({daImpegno(QStringLiteral("ART1"), 4, 7, QString(), 0)});
+    // 004's row names a fulfilment reason that is no warehouse reason.
+    esegui(QStringLiteral("INSERT INTO \"Causali evasione\" (\"Causale ord/imp\", \"Causale evasione\") VALUES "
+                          "('004', '099')"));
+    auto d = nuovoDdt(
+        {daImpegno(QStringLiteral("ART1"), 4, 7, QString(), 0), daImpegno(QStringLiteral("ART2"), 5, 9, QString(), 0)});
     const QStringList prima = istantanea();
     avvisi.azzera();
     EXPECT_FALSE(d->salva());
-    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Causale evasione 004 non trovata.")});
+    ASSERT_EQ(avvisi.testi().size(), 1) << avvisi.testi().join(u'|').toStdString();
+    const QString m = avvisi.testi().at(0);
+    for (const char *atteso : {"\"Causali evasione\", causale 004: indicare la causale di evasione",
+                               "\"Causali evasione\", causale 007: indicare la causale di evasione",
+                               "Il documento non è stato salvato."})
+        EXPECT_TRUE(m.contains(QString::fromUtf8(atteso))) << m.toStdString();
     EXPECT_EQ(istantanea(), prima);
 }
 

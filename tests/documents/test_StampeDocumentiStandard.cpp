@@ -164,6 +164,55 @@ TEST_P(StampeDocumentiStandardTest, DdtSuFoglioBiancoConDescrizioneSpezzataTraLe
             << i + 1;
 }
 
+// The place of delivery is the destination's own data: a document with a mailing address and no
+// destination prints " idem" (never the mailing address); one with a destination prints its
+// description, address and town, whatever the mailing address says. DDT and commitment alike.
+TEST_P(StampeDocumentiStandardTest, LuogoDiDestinazioneDallaDestinazioneNonDalRecapito)
+{
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("INSERT INTO \"Destinazioni\" (\"Tipo clifor\", \"Codice Anagrafico\", "
+                                            "\"Codice destinazione\", \"Tipo record\", \"Descrizione destinazione\") "
+                                            "VALUES ('C', '000012', '000003', 'D', 'Cantiere Nord')"),
+                             {}));
+    }
+    const struct
+    {
+        const char *tipo;
+        bool destinazione;
+    } casi[] = {{"DDT", false}, {"DDT", true}, {"IMPEGNO", false}, {"IMPEGNO", true}};
+    int n = 0;
+    for (const auto &c : casi) {
+        const QString tipo = QString::fromLatin1(c.tipo);
+        auto d = documentoDi(tipo, {QStringLiteral("Riga")});
+        TestataDocumento &t = d->testata();
+        t.codiceRecapito = QStringLiteral("000009");
+        t.indirizzoRecapito = QStringLiteral("Casella postale 77");
+        t.capRecapito = QStringLiteral("40100");
+        t.localitaRecapito = QStringLiteral("Recapitopoli");
+        t.provinciaRecapito = QStringLiteral("BO");
+        if (c.destinazione) {
+            t.codiceDestinazione = QStringLiteral("000003");
+            t.indirizzoDestinazione = QStringLiteral("Via dei Cantieri 5");
+            t.capDestinazione = QStringLiteral("41012");
+            t.localitaDestinazione = QStringLiteral("Carpi");
+            t.provinciaDestinazione = QStringLiteral("MO");
+        } else {
+            t.codiceDestinazione.clear();
+        }
+        SuperficieStampa s;
+        const QString pdf = cartella() + QStringLiteral("/destinazione%1.pdf").arg(++n);
+        ASSERT_GE(stampa(*d, tipo, s, pdf), 1) << c.tipo;
+        const auto p = pagine_stampa::parole(pdf, 1);
+        const std::string cosa = std::string(c.tipo) + (c.destinazione ? " con destinazione" : " senza");
+        EXPECT_FALSE(pagine_stampa::contiene(p, QStringLiteral("Recapitopoli"))) << cosa;
+        EXPECT_FALSE(pagine_stampa::contiene(p, QStringLiteral("postale"))) << cosa;
+        EXPECT_EQ(pagine_stampa::contiene(p, QStringLiteral("idem")), !c.destinazione) << cosa;
+        for (const char *parola : {"Cantiere", "Cantieri", "Carpi"})
+            EXPECT_EQ(pagine_stampa::contiene(p, QString::fromLatin1(parola)), c.destinazione) << cosa << " " << parola;
+    }
+}
+
 struct CasoModello
 {
     const char *nome;

@@ -147,6 +147,37 @@ TEST_P(FinestraEvasioneImpegni, PerNumeroRegistrataAlSalvataggioNonAllAbbandono)
     progressiviComeIlRicalcolo();
 }
 
+// A commitment whose reason has no fulfilment reasons: the dialog names every reason to fill and
+// where, and prepares no document; Esc then leaves it.
+TEST_P(FinestraEvasioneImpegni, SenzaCausaliEvasioneNessunDocumento)
+{
+    esegui(QStringLiteral("DELETE FROM \"Causali evasione\""));
+    quandoAppare(QStringLiteral("frmEvasioneImpegni"), [](QWidget *f) {
+        auto *n = campo(f, "txtNumeroDoc");
+        n->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(n, QStringLiteral("5"));
+        QTest::keyClick(n, Qt::Key_Tab);
+        campo(f, "txtNumeroDocGen")->setFocus(Qt::OtherFocusReason);
+        auto *d = campo<TextBoxDate>(f, "txtDataDocGen");
+        d->casella()->setFocus(Qt::OtherFocusReason);
+        d->casella()->selectAll();
+        QTest::keyClicks(d->casella(), QStringLiteral("02042025"));
+        QTest::keyClick(d->casella(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+    });
+    frmDocumentiVendita *w = apriDdtDaImpegni();
+    Q_UNUSED(w);
+    const QString m = avvisi.testi().join(u'|');
+    EXPECT_TRUE(m.contains(QStringLiteral("\"Causali evasione\", causale 004: indicare la causale di evasione")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("e la causale bolla."))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Nessun documento è stato preparato."))) << m.toStdString();
+    EXPECT_FALSE(avvisi.contiene(QStringLiteral("Elaborazione completata.")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 0);
+}
+
 // Commitments found by customer, both chosen, and taken row by row from the rows window: a
 // code typed in lower case, another quantity, a code that is not there.
 TEST_P(FinestraEvasioneImpegni, PerClienteConRigheScelteUnaAllaVolta)

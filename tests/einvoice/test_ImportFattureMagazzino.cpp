@@ -1,6 +1,7 @@
 #include "einvoice/ProvaImportMagazzino.h"
 
 #include "FirmaProva.h"
+#include "core/Formattazione.h"
 #include "core/db/ControlloIstruzioni.h"
 
 #include <QDir>
@@ -117,6 +118,15 @@ TEST_P(ImportMagazzino, FatturaOrdinariaCreaFornitoreArticoliECodici)
                                    "FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'abc-1'")),
               QStringList{QStringLiteral("Vite a testa piana in acciaio|inox lunghezza 40 mm|NR|022|0601|1|000035|"
                                          "SOCIETA' ALPHA SRL FORNITURE I|abc-1|2.5")});
+    {
+        // The invoice's date is the new item's last purchase, stored as a date.
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Data Ultimo Acquisto 1\" FROM \"Anagrafica Articoli\" WHERE "
+                                            "\"Codice Articolo\" = 'abc-1'"),
+                             {}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(TestoInData(q.valore(0)), QDate(2026, 3, 2));
+    }
     EXPECT_EQ(righe(QStringLiteral("SELECT \"Codice Articolo\", \"Tipo Codice\" FROM \"Codici Aggiuntivi\" "
                                    "WHERE \"Codice Aggiuntivo\" = '8001234567890'")),
               QStringList{QStringLiteral("abc-1|5")});

@@ -241,6 +241,88 @@ TEST_P(ImportFileConsegnaTest, GuastoAllaEnnesimaIstruzioneNonLasciaNulla)
     }
 }
 
+// A line that cannot be taken refuses the whole file with its number before anything is
+// written: a code longer than the company's item codes, a quantity or amount that is no number
+// or does not fit its column, a date field that is no date.
+TEST_P(ImportFileConsegnaTest, RigaNonAccettabileRifiutaIlFile)
+{
+    const struct
+    {
+        const char *nome, *riga, *perche;
+    } casi[] = {
+        {"codice lungo",
+         "QRT|x|y|12/03/2024|DDT1|Cavo|MT|1|0|1|ABCD EFGH IJ",
+         "il codice articolo 'QRT ABCD EFGH IJ' ha 16 caratteri, i codici articolo dell'azienda ne hanno al massimo "
+         "13"},
+        {"quantità esponenziale", "QRT|x|y|12/03/2024|DDT1|Cavo|MT|1e20|0|1|C1", "la quantità '1e20' non è un numero"},
+        {"quantità enorme", "QRT|x|y|12/03/2024|DDT1|Cavo|MT|10000000000|0|1|C1", "la quantità '10000000000'"},
+        {"importo enorme", "QRT|x|y|12/03/2024|DDT1|Cavo|MT|1|0|999999999999999|C1", "l'importo '999999999999999'"},
+        {"listino non numerico", "QRT|x|y|12/03/2024|DDT1|Cavo|MT|1|abc|1|C1", "il prezzo di listino 'abc'"},
+        {"prezzo unitario enorme", "QRT|x|y|12/03/2024|DDT1|Cavo|MT|0,0001|0|800000000000|C1", "il prezzo unitario"},
+        {"data impossibile", "QRT|x|y|99/99/9999|DDT1|Cavo|MT|1|0|1|C1", "la data '99/99/9999' non è una data"},
+    };
+    const QStringList prima = articoli();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        OpzioniImportConsegna o = opzioni(FormatoConsegna::Edif);
+        o.lunghezzaCodice = 13;
+        const QStringList righe{righeEdif.at(0), QString::fromUtf8(c.riga), righeEdif.at(4)};
+        const EsitoImportConsegna e = ImportaFileConsegna(db, file(conFineRiga(righe, "\r\n")), o);
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.record.isEmpty());
+        ASSERT_EQ(avvisi.testi().size(), 1);
+        EXPECT_TRUE(avvisi.testi().at(0).startsWith(QStringLiteral("Errore alla riga 2 del file: ")
+                                                    + QString::fromUtf8(c.perche)))
+            << avvisi.testi().at(0).toStdString();
+        EXPECT_TRUE(avvisi.testi().at(0).endsWith(QStringLiteral("Il file non è stato importato.")));
+        EXPECT_EQ(articoli(), prima);
+        EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Prezzi Di Listino\"")), QStringList{QStringLiteral("0")});
+    }
+    // Within the length, with an empty date field: taken.
+    OpzioniImportConsegna o = opzioni(FormatoConsegna::Edif);
+    o.lunghezzaCodice = 13;
+    const EsitoImportConsegna e
+        = ImportaFileConsegna(db, file(conFineRiga({QStringLiteral("QRT|x|y||DDT1|Cavo|MT|1|0|1|ABCD EFGH")}, "\n")), o);
+    ASSERT_TRUE(e.riuscito);
+    EXPECT_EQ(e.record.value(0).codice, QStringLiteral("QRT ABCD EFGH"));
+    EXPECT_FALSE(e.record.value(0).data.isValid());
+}
+
+// The items the import creates carry the registration date as their last purchase; a cancel
+// from the progress, while reading or while writing, leaves nothing written and says nothing.
+TEST_P(ImportFileConsegnaTest, DataDiAcquistoEAnnullamento)
+{
+    const QStringList prima = articoli();
+    for (int fermaAlla : {1, 2}) {
+        SCOPED_TRACE(fermaAlla);
+        OpzioniImportConsegna o = opzioni(FormatoConsegna::Edif);
+        int chiamate = 0;
+        o.avanzamento = [&](int, int) { return ++chiamate < fermaAlla; };
+        const EsitoImportConsegna e = ImportaFileConsegna(db, file(conFineRiga(righeEdif, "\n")), o);
+        EXPECT_FALSE(e.riuscito);
+        EXPECT_TRUE(e.annullato);
+        EXPECT_TRUE(e.record.isEmpty());
+        EXPECT_EQ(articoli(), prima);
+        EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
+    }
+    OpzioniImportConsegna o = opzioni(FormatoConsegna::Edif);
+    int chiamate = 0;
+    o.avanzamento = [&](int fatti, int tutti) {
+        EXPECT_LE(fatti, tutti);
+        ++chiamate;
+        return true;
+    };
+    ASSERT_TRUE(ImportaFileConsegna(db, file(conFineRiga(righeEdif, "\n")), o).riuscito);
+    EXPECT_GE(chiamate, 2);
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Data Ultimo Acquisto 1\" FROM \"Anagrafica Articoli\" WHERE "
+                                        "\"Codice Articolo\" = 'QRT INT 1'"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(TestoInData(q.valore(0)), QDate(2024, 3, 15));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImportFileConsegnaTest);
 
 // Item codes from the two layouts.

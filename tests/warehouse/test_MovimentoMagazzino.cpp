@@ -327,6 +327,30 @@ TEST_P(MovimentoTest, RigheDiDocumentoRifiutate)
     EXPECT_TRUE(avvisi.testi().value(0).startsWith(QStringLiteral("Documento con testata.")));
 }
 
+// A NUL inside a read code: the save names the row and writes nothing, new or stored movement.
+TEST_P(MovimentoTest, CarattereNulNominaLaRiga)
+{
+    const QStringList vuoto = istantanea();
+    MovimentoMagazzino m(db);
+    prepara(m);
+    m.righe()[2].riga.articolo = QStringLiteral("A2") + QChar(0) + QStringLiteral("X");
+    EXPECT_FALSE(m.salva());
+    EXPECT_EQ(istantanea(), vuoto);
+    ASSERT_EQ(avvisi.testi().size(), 1);
+    EXPECT_TRUE(avvisi.testi().at(0).contains(QStringLiteral("La riga 3 (articolo \"A2?X\")")))
+        << avvisi.testi().at(0).toStdString();
+
+    prepara(m);
+    ASSERT_TRUE(m.salva());
+    const QStringList salvato = istantanea();
+    m.righe()[0].riga.descrizione = QStringLiteral("Vite") + QChar(0);
+    avvisi.azzera();
+    EXPECT_FALSE(m.salva());
+    EXPECT_EQ(istantanea(), salvato);
+    ASSERT_EQ(avvisi.testi().size(), 1);
+    EXPECT_TRUE(avvisi.testi().at(0).contains(QStringLiteral("La riga 1 (articolo \"A1\")")));
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(MovimentoTest);

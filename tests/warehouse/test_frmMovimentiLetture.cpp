@@ -61,6 +61,9 @@ protected:
         esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES "
                               "('022', 'Iva 22', 22)"));
         ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("8001234567890"), QStringLiteral("A2"), 5, QString()));
+        // A2 is also sold by the box of 100: a row in its first unit still carries 1.
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Unità di Misura 2\" = 'CF', \"moltiplicatore\" = "
+                              "0.01 WHERE \"Codice Articolo\" = 'A2'"));
     }
 
     void TearDown() override
@@ -112,20 +115,23 @@ protected:
     QStringList righeSalvate()
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Unita Misura\", "
-                                            "\"Quantità\", \"Prezzo Unitario Roro\", \"IMPORTO\", \"Codice Cliente\", "
-                                            "\"Numero\" FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\""),
-                             {}));
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral(
+                         "SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Unita Misura\", "
+                         "\"Quantità\", \"Prezzo Unitario Roro\", \"IMPORTO\", \"Codice Cliente\", "
+                         "\"Numero\", \"moltiplicatore\" FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\""),
+                     {}));
         QStringList r;
         while (q.next())
-            r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                      .arg(q.valore(0).toString().trimmed(),
                           q.valore(1).toString().trimmed(),
                           q.valore(2).toString().trimmed())
                      .arg(q.valore(3).toDouble())
                      .arg(q.valore(4).toDouble())
                      .arg(Valuta::daDb(q.valore(5)).testo(2))
-                     .arg(q.valore(6).toString().trimmed(), q.valore(7).toString().trimmed());
+                     .arg(q.valore(6).toString().trimmed(), q.valore(7).toString().trimmed())
+                     .arg(q.valore(8).toDouble());
         return r;
     }
 };
@@ -149,9 +155,9 @@ TEST_P(LettureMovimenti, TerminaleInRigheDelMovimento)
     EXPECT_TRUE(terminale->ultimoComando.endsWith(QStringLiteral("PATH=") + Ambiente::cartellaProgramma()));
     w->strumento(QStringLiteral("mnuOk"))->trigger();
     EXPECT_EQ(righeSalvate(),
-              (QStringList{QStringLiteral("A2|Articolo A2|PZ|6|2.5|15.00|000001|0"),
-                           QStringLiteral("A1|Articolo A1|PZ|2|10|20.00|000001|0"),
-                           QStringLiteral("ZZ99|Articolo non codificato.|NR|1|0|0.00|000001|0")}))
+              (QStringList{QStringLiteral("A2|Articolo A2|PZ|6|2.5|15.00|000001|0|1"),
+                           QStringLiteral("A1|Articolo A1|PZ|2|10|20.00|000001|0|1"),
+                           QStringLiteral("ZZ99|Articolo non codificato.|NR|1|0|0.00|000001|0|1")}))
         << righeSalvate().join(QLatin1Char('\n')).toStdString();
 
     // A failed download adds nothing and says why.
@@ -203,8 +209,8 @@ TEST_P(LettureMovimenti, FileEdifNelMovimento)
     EXPECT_EQ(logAperti, QStringList{FileLogConsegna(FormatoConsegna::Edif)});
     w->strumento(QStringLiteral("mnuOk"))->trigger();
     EXPECT_EQ(righeSalvate(),
-              (QStringList{QStringLiteral("QRT C1|Cavo blu|MT|100|0.4|40.00|000007|1234"),
-                           QStringLiteral("QRT A1|Articolo uno|PZ|2|12.5|25.00|000007|1234")}))
+              (QStringList{QStringLiteral("QRT C1|Cavo blu|MT|100|0.4|40.00|000007|1234|1"),
+                           QStringLiteral("QRT A1|Articolo uno|PZ|2|12.5|25.00|000007|1234|1")}))
         << righeSalvate().join(QLatin1Char('\n')).toStdString();
 
     // A line cut short: the message names it, no row, no item.

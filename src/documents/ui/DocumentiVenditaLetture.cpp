@@ -10,7 +10,9 @@
 #include "core/ricerche/RicercheAzienda.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/TestoRigheDescrizione.h"
+#include "warehouse/RigheMovimento.h"
 #include "warehouse/TerminaleBarcode.h"
+#include "warehouse/ui/BarraAvanzamento.h"
 
 void frmDocumentiVendita::ImportaDaTerminaleBarcode()
 {
@@ -34,34 +36,49 @@ void frmDocumentiVendita::ImportaDaTerminaleBarcode()
 
 void frmDocumentiVendita::CaricaDaFileAscii(const QString &file)
 {
-    for (const LetturaTerminale &l : LeggiFileLetture(file)) {
-        leggiTestata();
-        const TestataDocumento &t = m_doc->documento().testata;
-        ui->txtCodiceArticolo->setText(l.codice);
-        ui->txtQuantita->setText(FormattaQuantita(l.quantita));
-        ConvertiBarcodeCampo(ui->txtCodiceArticolo);
-        const QString codice = ui->txtCodiceArticolo->text().trimmed();
-        if (codice.isEmpty())
-            continue;
-        const ArticoloLettura a
-            = LeggiArticoloLettura(m_db, codice, t.listino, m_doc->prezzoProposto(), t.tipoCliFor, t.controparte);
-        RigaDocumento r;
-        r.articolo = codice;
-        r.descrizione = a.descrizione;
-        r.descrizione2 = a.descrizione2;
-        r.unitaMisura = a.unitaMisura;
-        r.quantita = l.quantita;
-        r.prezzo = Valuta::daDouble(a.prezzo);
-        r.moltiplicatore = a.moltiplicatore;
-        // The counterpart's VAT code wins; a missing item falls back on the company's standard one.
-        r.codiceIva = t.codiceIvaCliente.trimmed();
-        if (r.codiceIva.isEmpty())
-            r.codiceIva = a.trovato ? a.codiceIva : GetCodiceIvaStandard(m_db).toString().trimmed();
-        r.dataEvasione = t.dataDDT.isValid() ? t.dataDDT : QDate::currentDate();
-        mostraRiga(r);
-        aggiornaImportoRiga(false);
-        cmdIns_Click();
+    leggiTestata();
+    const TestataDocumento &t = m_doc->documento().testata;
+    EsitoLettureArticoli e;
+    {
+        BarraAvanzamento barra(this, QStringLiteral("Lettura del file delle letture in corso..."));
+        e = LettureInArticoli(m_db,
+                              LeggiFileLetture(file),
+                              t.listino,
+                              m_doc->prezzoProposto(),
+                              t.tipoCliFor,
+                              t.controparte,
+                              barra.avanzamento());
     }
+    if (e.annullato || e.righe.isEmpty())
+        return;
+    // The counterpart's VAT code wins; a missing item falls back on the company's standard one.
+    const QString ivaCliente = t.codiceIvaCliente.trimmed();
+    const QString ivaStandard = GetCodiceIvaStandard(m_db).toString().trimmed();
+    const QDate evasione = t.dataDDT.isValid() ? t.dataDDT : QDate::currentDate();
+    // Every row goes in before the totals, the credit check and the grid, once.
+    int ultima = -1;
+    for (const LetturaArticolo &l : std::as_const(e.righe)) {
+        RigaDocumento r;
+        r.articolo = l.codice;
+        r.descrizione = l.articolo.descrizione;
+        r.descrizione2 = l.articolo.descrizione2;
+        r.unitaMisura = l.articolo.unitaMisura;
+        r.quantita = l.quantita;
+        r.prezzo = PrezzoMovimento(l.articolo.prezzo, t.valuta);
+        r.moltiplicatore = 1;
+        r.codiceIva = !ivaCliente.isEmpty() ? ivaCliente : l.articolo.trovato ? l.articolo.codiceIva : ivaStandard;
+        r.dataEvasione = evasione;
+        if (!m_doc->inserisciRiga(r, -1, true)) {
+            rifiutoRiga(r);
+            break;
+        }
+        ultima = int(m_doc->righe().size()) - 1;
+    }
+    if (ultima < 0)
+        return;
+    (void) m_doc->calcolaTotali();
+    VerificaFido();
+    dopoRighe(ultima);
 }
 
 bool frmDocumentiVendita::InserisciTestoACorpo(QString &testo)

@@ -11,6 +11,8 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "warehouse/RigheMovimento.h"
+#include "warehouse/ui/BarraAvanzamento.h"
 #include "warehouse/TerminaleBarcode.h"
 #include "warehouse/frmMovimentiMagazzinoImpFile.h"
 
@@ -34,36 +36,39 @@ void frmMovimentiMagazzino::ScaricaTerminaleBarcode()
 
 void frmMovimentiMagazzino::CaricaDaFileAscii(const QString &file)
 {
-    const QString valuta = ui->txtCodValuta->text().trimmed();
-    for (const LetturaTerminale &l : LeggiFileLetture(file)) {
-        ui->txtCodiceArticolo->setText(l.codice);
-        ConvertiBarcodeCampo(ui->txtCodiceArticolo);
-        const QString codice = ui->txtCodiceArticolo->text().trimmed();
-        if (codice.isEmpty())
-            continue;
-        const ArticoloLettura a = LeggiArticoloLettura(m_db,
-                                                       codice,
-                                                       ui->txtNumeroListino->text().trimmed(),
-                                                       m_causale.prezzoProposto,
-                                                       m_causale.controparte,
-                                                       ui->txtCodiceCliente->text().trimmed());
-        // Only what the reading gives: VAT code, discounts, lot and free fields stay empty.
-        RigaMovimento r;
-        r.riga.articolo = codice;
-        r.riga.descrizione = a.descrizione;
-        r.riga.descrizione2 = a.descrizione2;
-        r.riga.unitaMisura = a.unitaMisura;
-        r.riga.quantita = l.quantita;
-        r.riga.moltiplicatore = a.moltiplicatore;
-        r.prezzoRoro = a.prezzo;
-        mostraRiga(r);
-        m_mostrando = true;
-        ui->txtPrezzoUnitario->setText(FormattaImporto(Valuta::daDouble(a.prezzo), valuta, true));
-        ui->txtQuantità->setText(FormattaQuantita(l.quantita));
-        m_mostrando = false;
-        AggiornaValore();
-        cmdIns_Click();
+    const ContestoRigaMovimento c = contesto();
+    EsitoLettureArticoli e;
+    {
+        BarraAvanzamento barra(this, QStringLiteral("Lettura del file delle letture in corso..."));
+        e = LettureInArticoli(m_db,
+                              LeggiFileLetture(file),
+                              c.listino,
+                              c.prezzoProposto,
+                              c.tipoCliFor,
+                              c.controparte,
+                              barra.avanzamento());
     }
+    if (!e.annullato)
+        inserisciRighe(RigheMovimentoDaLetture(c, e.righe));
+}
+
+void frmMovimentiMagazzino::inserisciRighe(const QList<RigaMovimento> &nuove)
+{
+    m_rigaInVariazione = false;
+    if (nuove.isEmpty())
+        return;
+    // All at once, in front of an inner selected row or at the end, as one insert would.
+    auto &righe = m_mov->righe();
+    const int n = int(righe.size());
+    const int sel = rigaSelezionata();
+    const int posizione = sel >= 0 && sel < n - 1 ? sel : n;
+    QList<RigaMovimento> tutte;
+    tutte.reserve(n + nuove.size());
+    tutte.append(righe.mid(0, posizione));
+    tutte.append(nuove);
+    tutte.append(righe.mid(posizione));
+    righe = std::move(tutte);
+    dopoRighe(posizione + int(nuove.size()) - 1);
 }
 
 void frmMovimentiMagazzino::ImportaTxtEdif()
@@ -97,43 +102,37 @@ void frmMovimentiMagazzino::importaFileConsegna(FormatoConsegna formato)
 
 void frmMovimentiMagazzino::CaricaRecordConsegna(const QList<RecordConsegna> &record,
                                                  const QString &fornitore,
-                                                 const QString &codiceIva,
-                                                 int decimaliPrezzo)
+                                                 const QString &codiceIva)
 {
-    const QString valuta = ui->txtCodValuta->text().trimmed();
-    const int decimaliImporti = Sessione::corrente().azienda.DecimaliImporti;
-    bool primo = true;
-    for (const RecordConsegna &r : record) {
-        if (primo) {
-            primo = false;
-            ui->txtNumeroDocumento->setText(r.numeroDocumento);
-            if (r.data.isValid())
-                ui->txtDataDocumento->setText(TestoData(r.data));
-            ui->txtDeposito->setText(QStringLiteral("000001"));
-            (void) validaDeposito();
-            ui->txtCodiceCliente->setText(fornitore);
-            (void) validaControparte();
-        }
-        Fase_CaricaRighe = true;
-        ui->txtCodiceArticolo->setText(r.codice);
-        if (txtCodiceArticolo_Validate()) {
-            m_mostrando = true;
-            ui->txtDescrizioneArticolo->setText(r.descrizione);
-            ui->txtDescrizioneArticolo2->setText(r.descrizione2);
-            ui->txtUnitaMisura->setText(r.unita.left(2));
-            ui->txtQuantità->setText(FormattaQuantita(r.quantita));
-            ui->txtPrezzoUnitario->setText(FormattaNumero(r.prezzoUnitario, decimaliPrezzo));
-            ui->txtCodiceIva->setText(codiceIva);
-            ui->txt1Sconto->setText(QStringLiteral("0,00"));
-            ui->txt2Sconto->setText(QStringLiteral("0,00"));
-            ui->txtMoltiplicatore->setText(FormattaQuantita(1));
-            ui->txtLotto->clear();
-            ui->txtValore->setText(
-                FormattaImporto(Valuta::daDouble(ArrotondaDecimali(r.prezzoUnitario * r.quantita, decimaliImporti)),
-                                valuta));
-            m_mostrando = false;
-            cmdIns_Click();
-        }
-        Fase_CaricaRighe = false;
+    if (record.isEmpty())
+        return;
+    const RecordConsegna &primo = record.first();
+    ui->txtNumeroDocumento->setText(primo.numeroDocumento);
+    if (primo.data.isValid())
+        ui->txtDataDocumento->setText(TestoData(primo.data));
+    ui->txtDeposito->setText(QStringLiteral("000001"));
+    (void) validaDeposito();
+    ui->txtCodiceCliente->setText(fornitore);
+    (void) validaControparte();
+    QList<int> mancanti;
+    const QList<RigaMovimento> righe = RigheMovimentoDaConsegna(m_db,
+                                                                contesto(),
+                                                                record,
+                                                                codiceIva,
+                                                                Sessione::corrente().azienda.DecimaliImporti,
+                                                                &mancanti);
+    Fase_CaricaRighe = true;
+    inserisciRighe(righe);
+    Fase_CaricaRighe = false;
+    if (!mancanti.isEmpty()) {
+        QStringList numeri;
+        for (int m : std::as_const(mancanti).mid(0, 20))
+            numeri << QString::number(m);
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice articolo non in archivio alle righe del file %1%2: le righe non sono state "
+                                    "caricate.")
+                         .arg(numeri.join(QStringLiteral(", ")),
+                              mancanti.size() > numeri.size() ? QStringLiteral(" e altre") : QString()),
+                     didascalia() + QStringLiteral(" - Codice articolo"));
     }
 }

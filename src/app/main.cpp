@@ -9,6 +9,7 @@
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
+#include "receivables/ui/RegistrazioneFinestre.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
 #include "shell/ui/RegistrazioneFinestre.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     RegistraFinestreItems();
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
+    RegistraFinestreReceivables();
     RegistraFinestreDocuments();
     RegistraScrittoreFatturaPA();
     RegistraFinestreEinvoice();

@@ -104,7 +104,7 @@ public:
     int DisegnaDocumentoParametrico(clsVelograf &v, const QString &nome, const QString &docVe = {});
     void ConcludiStampaParametrica();
     int NumeroPagina = 0;
-    void ApriDocumento(qint64 numero, const QString &serie);
+    Q_INVOKABLE void ApriDocumento(qint64 numero, const QString &serie);
     void RefreshNuovo();
     void RefreshStampato();
     void LoadControlli();

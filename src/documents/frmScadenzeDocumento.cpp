@@ -14,7 +14,10 @@
 #include "core/ricerche/RicercheTabelle.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "receivables/RegistroScadenze.h"
+#include "receivables/frmEffetto.h"
 #include "rules/ProgressiviScadenze.h"
+#include "core/ui/Finestre.h"
 #include "warehouse/ScadenzeMovimento.h"
 
 #include <QAbstractTableModel>
@@ -26,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 
 // The instalments as the grid shows them; the rows stay typed values.
 class ModelloScadenzeDocumento final : public QAbstractTableModel
@@ -116,18 +120,14 @@ frmScadenzeDocumento::frmScadenzeDocumento(QWidget *parent)
         ui->vsScadenze->setColumnWidth(c, daTwips(larghezze[c]));
     for (QWidget *w : {static_cast<QWidget *>(ui->vsScadenze),
                        static_cast<QWidget *>(ui->cmdGeneraScadenze),
+                       static_cast<QWidget *>(ui->cmdIns),
+                       static_cast<QWidget *>(ui->cmdVar),
                        static_cast<QWidget *>(ui->cmdCanc)})
         m_campi->aggiungi(w, GestoreCampi::Aspetto::Proprio);
 
-    // A single instalment is entered and changed in the receivables' entry window, which this
-    // program does not have yet.
-    const QString attesa = QStringLiteral(" Inserimento e variazione della singola scadenza dalla gestione effetti "
-                                          "(non ancora disponibile).");
-    for (QPushButton *b : {ui->cmdIns, ui->cmdVar}) {
-        b->setEnabled(false);
-        b->setToolTip(attesa.trimmed());
-        b->setStatusTip(attesa);
-    }
+    connect(ui->cmdIns, &QPushButton::clicked, this, [this] { NuovaScadenza(); });
+    connect(ui->cmdVar, &QPushButton::clicked, this, [this] { VariaScadenza(); });
+    connect(ui->vsScadenze, &QTableView::doubleClicked, this, [this] { VariaScadenza(); });
     connect(ui->cmdGeneraScadenze, &QPushButton::clicked, this, [this] { GeneraScadenze(); });
     connect(ui->cmdCanc, &QPushButton::clicked, this, [this] { EliminaScadenze(); });
     connect(ui->mnuOk, &QAction::triggered, this, [this] {
@@ -285,8 +285,89 @@ void frmScadenzeDocumento::GeneraScadenze()
         seleziona(m.campo);
         return;
     }
-    (void) GeneraScadenzeTestata(db(), t, m_token);
+    const bool generate = GeneraScadenzeTestata(db(), t, m_token ? m_token : TokenFinestra(this, db()));
     CaricaScadenze(t.chiave());
+    // The manager that opened this window counts them at once.
+    if (generate && m_padre) {
+        RegistroScadenze registro(db());
+        for (const RigaScadenzaDocumento &r : std::as_const(m_modello->righe))
+            if (const auto s = registro.leggi(r.numero)) {
+                m_padre->InserisciRigo(*s);
+                m_padre->AggiornaTotali(QLatin1Char('+'), *s);
+            }
+    }
+}
+
+void frmScadenzeDocumento::NuovaScadenza()
+{
+    const TestataScadenzeDocumento t = testataDaiCampi();
+    if (t.codice.trimmed().isEmpty() || !t.data.isValid() || t.numero == 0) {
+        avvisi().beep();
+        return;
+    }
+    RegistroScadenze registro(db());
+    registro.titolo = windowTitle();
+    avvisi().cursoreAttesa(true);
+    const qint32 numero = registro.prendiNumero(TokenFinestra(this, db()));
+    if (numero == 0) {
+        avvisi().cursoreAttesa(false);
+        return;
+    }
+    frmEffetto w(this);
+    w.Form_PadreEffetto = this;
+    DatiNuovaScadenza d;
+    d.tipo = t.tipoCliFor;
+    d.codice = t.codice;
+    d.dataDocumento = t.data;
+    d.numeroDocumento = t.numero;
+    d.serie = t.serie;
+    d.importoDocumento = t.totale;
+    d.valuta = t.valuta;
+    d.cambio = t.cambio;
+    d.banca = t.banca;
+    d.agenzia = t.agenzia;
+    w.NuovaScadenzaDocumento(numero, d);
+    avvisi().cursoreAttesa(false);
+    w.exec();
+    w.Form_PadreEffetto = nullptr;
+}
+
+void frmScadenzeDocumento::VariaScadenza()
+{
+    const QModelIndex i = ui->vsScadenze->currentIndex();
+    if (!i.isValid() || i.row() >= m_modello->righe.size() || m_modello->righe.at(i.row()).numero == 0)
+        return;
+    frmEffetto w(this);
+    w.Form_PadreEffetto = this;
+    if (!w.CaricaPerVariazione(m_modello->righe.at(i.row()).numero)) {
+        avvisi().beep();
+        return;
+    }
+    w.exec();
+    w.Form_PadreEffetto = nullptr;
+}
+
+void frmScadenzeDocumento::ApriDaGestione(PadreEffetto *padre)
+{
+    m_padre = padre;
+    setTipoForm(1);
+}
+
+void frmScadenzeDocumento::InserisciRigo(const Scadenza &s)
+{
+    CaricaScadenze(testataDaiCampi().chiave());
+    for (int r = 0; r < m_modello->righe.size(); ++r)
+        if (m_modello->righe.at(r).numero == s.numero)
+            ui->vsScadenze->selectRow(r);
+    if (m_padre)
+        m_padre->InserisciRigo(s);
+}
+
+void frmScadenzeDocumento::AggiornaTotali(QChar segno, const Scadenza &s)
+{
+    AggiornaTotali();
+    if (m_padre)
+        m_padre->AggiornaTotali(segno, s);
 }
 
 void frmScadenzeDocumento::EliminaScadenze()
@@ -555,7 +636,7 @@ void frmScadenzeDocumento::statoChiave()
     abilita(chiave, true);
     for (QWidget *w : {ui->txtRagCliente, ui->txtPI, ui->txtDesValuta})
         w->setFocusPolicy(Qt::NoFocus);
-    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdCanc})
+    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdIns, ui->cmdVar, ui->cmdCanc})
         b->setEnabled(false);
     ui->mnuPulisci->setEnabled(false);
 }
@@ -579,7 +660,7 @@ bool frmScadenzeDocumento::completaChiave()
     for (QWidget *w : {ui->txtRagCliente, ui->txtPI, ui->txtDesValuta})
         ColoreControlloInattivo(w);
     abilita(campiChiave(ui.get()), false);
-    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdCanc})
+    for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdIns, ui->cmdVar, ui->cmdCanc})
         b->setEnabled(true);
     ui->mnuPulisci->setEnabled(true);
     CaricaScadenze(testataDaiCampi().chiave(), true);

@@ -2,6 +2,8 @@
 
 #include "controls/ui/DialogoBase.h"
 #include "documents/ScadenzePerDocumento.h"
+#include "receivables/ui/FinestraGenerazioneScadenze.h"
+#include "receivables/ui/PadreEffetto.h"
 #include "warehouse/ui/FinestraScadenzeMovimento.h"
 
 #include <memory>
@@ -15,7 +17,10 @@ class ModelloScadenzeDocumento;
 // from its payment terms while there are none, deleted when none of the chosen is processed, and
 // their totals against the document's. Rows are written and deleted at once; closing undoes
 // nothing.
-class frmScadenzeDocumento final : public DialogoBase, public FinestraScadenzeMovimento
+class frmScadenzeDocumento final : public DialogoBase,
+                                   public FinestraScadenzeMovimento,
+                                   public FinestraGenerazioneScadenze,
+                                   public PadreEffetto
 {
     Q_OBJECT
     Q_PROPERTY(int TipoForm READ TipoForm WRITE setTipoForm)
@@ -37,6 +42,13 @@ public:
     void CaricaDaMovimento(const ScadenzeMovimento &s) override;
     void CaricaScadenze(const ChiaveScadenzeDocumento &chiave, bool aggiornaTotaleDoc = false);
     void AggiornaTotali();
+    // A new instalment of the document, or the current one changed, in the instalment window.
+    void NuovaScadenza();
+    void VariaScadenza();
+    // From the due-date manager: key entry first, every instalment written passed on to it.
+    void ApriDaGestione(PadreEffetto *padre) override;
+    void InserisciRigo(const Scadenza &s) override;
+    void AggiornaTotali(QChar segno, const Scadenza &s) override;
     void GeneraScadenze();
     void EliminaScadenze();
     void Ok();
@@ -75,4 +87,5 @@ private:
     bool m_chiusuraVerificata = false;
     int m_tipoForm = 0;
     bool m_inChiave = false;
+    PadreEffetto *m_padre = nullptr;
 };

@@ -5,7 +5,11 @@
 #include "documents/RegistrazioneStampa.h"
 #include "documents/ScadenzePerDocumento.h"
 #include "documents/frmScadenzeDocumento.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "core/ui/ControlliForm.h"
+
+#include <QComboBox>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -134,8 +138,8 @@ TEST_P(FinestraScadenzeTest, ElencaERifiutaLeScadenzeElaborate)
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
     EXPECT_EQ(testo(w, "txtRagCliente"), QStringLiteral("Ditta 000012"));
     EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("txtCodCliente"))->isEnabled());
-    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("cmdIns"))->isEnabled());
-    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("cmdVar"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QWidget *>(QStringLiteral("cmdIns"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QWidget *>(QStringLiteral("cmdVar"))->isEnabled());
 
     premi(w, "cmdGeneraScadenze");
     EXPECT_TRUE(avvisi.contiene(QString::fromUtf8(MessaggioScadenzeNonVuote)));
@@ -212,6 +216,51 @@ TEST_P(FinestraScadenzeTest, EliminaGeneraEChiudeInQuadratura)
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+}
+
+// "Nuova" opens the instalment window on the document (counterpart, number, date, total
+// filled in) under the next number; "Varia" changes the current instalment; the list and the
+// totals follow each save.
+TEST_P(FinestraScadenzeTest, NuovaEVariaDallaFinestraEffetto)
+{
+    const auto d = registrato(Valuta());
+    QWidget *w = apri(*d);
+    ASSERT_EQ(celle(w).size(), 3);
+    scegli(w, 0, 2);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    premi(w, "cmdCanc");
+    ASSERT_TRUE(celle(w).isEmpty());
+
+    const auto digita = [](QWidget *f, const char *nome, const QString &t) {
+        QLineEdit *e = casellaDi(f->findChild<QWidget *>(QString::fromLatin1(nome)));
+        ASSERT_NE(e, nullptr) << nome;
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, t);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    quandoAppare(QStringLiteral("frmEffetto"), [&](QWidget *f) {
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("txtCodiceCliente"))->text(), QStringLiteral("000012"));
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("txtRagioneSociale"))->text(),
+                  QStringLiteral("Ditta 000012"));
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("txtNumeroProgressivo"))->text(), QStringLiteral("4"));
+        digita(f, "txtDataScadenza", QStringLiteral("30042024"));
+        digita(f, "txtImportoScadenza", QStringLiteral("110"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    premi(w, "cmdIns");
+    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Ric.Bancaria|30/04/2024|110,00|0,00")});
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
+
+    griglia(w)->setCurrentIndex(griglia(w)->model()->index(0, 0));
+    quandoAppare(QStringLiteral("frmEffetto"), [&](QWidget *f) {
+        digita(f, "txtImportoScadenza", QStringLiteral("100"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    premi(w, "cmdVar");
+    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Ric.Bancaria|30/04/2024|100,00|0,00")});
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("10,00"));
+    EXPECT_EQ(scadenze(), 1);
 }
 
 } // namespace

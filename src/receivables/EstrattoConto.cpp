@@ -1,0 +1,290 @@
+#include "receivables/EstrattoConto.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "rules/SerieDocumenti.h"
+
+#include <QHash>
+
+namespace {
+
+struct Documento
+{
+    QString tipo, codice, ragioneSociale;
+    qint64 numero = 0;
+    QString serie;
+    QDate data;
+    QString valuta;
+    Valuta importo;
+};
+
+struct Rata
+{
+    qint32 numero = 0;
+    QString tipoEffetto;
+    QDate scadenza, pagamento, presentazione;
+    Valuta importo, pagato;
+    bool insoluto = false, distinta = false;
+};
+
+const QString CondizioneRate = QStringLiteral(
+    "(\"Flag Unificata\" <> 2 OR \"Flag Unificata\" IS NULL) AND \"tipo\" = ? AND \"Codice Cliente\" = ? AND "
+    "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND ");
+
+bool rate(DatabaseAzienda &db, const Documento &d, QList<Rata> &out)
+{
+    out.clear();
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Numero Progressivo\", \"Tipo di Effetto\", \"Data Scadenza\", \"Data "
+                                 "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
+                                 "\"Insoluto\", \"Distinta\" FROM \"Scadenziario\" WHERE ")
+                      + CondizioneRate + CondizioneSerie(QStringLiteral("\"Serie\""), ValoreSerie(d.serie))
+                      + QStringLiteral(" ORDER BY \"Data Scadenza\", \"Insoluto\", \"Numero Progressivo\""),
+                  {d.tipo, d.codice, d.numero, QDateTime(d.data, QTime(0, 0)), ValoreSerie(d.serie)}))
+        return false;
+    while (q.next()) {
+        Rata r;
+        r.numero = qint32(q.intero(QStringLiteral("Numero Progressivo")));
+        r.tipoEffetto = q.testo(QStringLiteral("Tipo di Effetto"));
+        r.scadenza = q.data(QStringLiteral("Data Scadenza")).date();
+        r.pagamento = q.data(QStringLiteral("Data Pagamento")).date();
+        r.presentazione = q.data(QStringLiteral("Data presentazione")).date();
+        r.importo = q.valuta(QStringLiteral("Importo Scadenza"));
+        r.pagato = q.valuta(QStringLiteral("Importo Pagato"));
+        r.insoluto = q.flag(QStringLiteral("Insoluto"));
+        r.distinta = q.flag(QStringLiteral("Distinta"));
+        out << r;
+    }
+    return true;
+}
+
+Valuta pagato(const QList<Rata> &rr)
+{
+    Valuta p;
+    for (const Rata &r : rr)
+        p += r.pagato - (r.insoluto ? r.importo : Valuta());
+    return p;
+}
+
+QString descrizioneDocumento(const QString &tipo, Valuta importo)
+{
+    const bool negativo = importo < Valuta();
+    if (tipo == QLatin1String("FO"))
+        return negativo ? QStringLiteral("Fattura di acquisto") : QStringLiteral("Nota credito da fornitore");
+    return negativo ? QStringLiteral("Nota di credito emessa") : QStringLiteral("Fattura emessa");
+}
+
+} // namespace
+
+EstrattoConto::EstrattoConto(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+QString EstrattoConto::descrizioneTipoEffetto(const QString &codice)
+{
+    static const QHash<QString, QString> t{{QStringLiteral("TR"), QStringLiteral("Tratta")},
+                                           {QStringLiteral("RB"), QStringLiteral("Ricevuta bancaria")},
+                                           {QStringLiteral("AB"), QStringLiteral("Avviso bancario")},
+                                           {QStringLiteral("RD"), QStringLiteral("Rimessa diretta")},
+                                           {QStringLiteral("CO"), QStringLiteral("Contanti")},
+                                           {QStringLiteral("CE"), QStringLiteral("Cessioni")},
+                                           {QStringLiteral("BO"), QStringLiteral("Bonifico bancario")},
+                                           {QStringLiteral("CT"), QStringLiteral("Contrassegno")},
+                                           {QStringLiteral("AC"), QStringLiteral("Assegno circolare")},
+                                           {QStringLiteral("RI"), QStringLiteral("R.I.D.")},
+                                           {QStringLiteral("AS"), QStringLiteral("Assegno bancario")},
+                                           {QStringLiteral("CP"), QStringLiteral("Carta pagamento")},
+                                           {QStringLiteral("GR"), QStringLiteral("Giroconto")},
+                                           {QStringLiteral("TT"), QStringLiteral("Trattenute")},
+                                           {QStringLiteral("PA"), QStringLiteral("PagoPA")}};
+    return t.value(codice.trimmed());
+}
+
+Valuta EstrattoConto::pagatoPartita(
+    const QString &tipo, const QString &codice, qint64 numero, const QString &serie, const QDate &data)
+{
+    QList<Rata> rr;
+    Documento d;
+    d.tipo = tipo;
+    d.codice = codice;
+    d.numero = numero;
+    d.serie = serie;
+    d.data = data;
+    return rate(m_db, d, rr) ? pagato(rr) : Valuta();
+}
+
+bool EstrattoConto::elabora(
+    const QString &postazione, const SelezioneEstrattoConto &s, Valuta &totaleDocumenti, Valuta &saldo, bool &documenti)
+{
+    saldo = Valuta();
+    documenti = false;
+    const auto errore = [this] {
+        avvisi().cursoreAttesa(false);
+        erroreNonGestito(m_db.ultimoErrore(), titolo);
+        return false;
+    };
+    const QDate da = s.da.isValid() ? s.da : QDate(1980, 1, 1);
+    const QDate a = s.a.isValid() ? s.a : QDate(2050, 12, 31);
+    // The workstation's rows are replaced whole, or not at all.
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return errore();
+    Query canc(m_db);
+    if (!canc.esegui(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?"), {postazione}))
+        return errore();
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"tipo\", \"Codice Cliente\", \"Ragione Sociale\", \"Numero Documento\", "
+                                 "\"Serie\", \"Data Documento\", \"Codice Valuta\", \"Importo Documento\" FROM "
+                                 "\"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" "
+                                 ">= ? AND \"Data Documento\" <= ? GROUP BY \"tipo\", \"Codice Cliente\", \"Ragione "
+                                 "Sociale\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
+                                 "\"Importo Documento\" ORDER BY \"Data Documento\", \"Numero Documento\", \"Serie\""),
+                  {s.tipo, s.codice.trimmed(), QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
+        return errore();
+    QList<Documento> docs;
+    while (q.next()) {
+        Documento d;
+        d.tipo = q.valore(0).toString();
+        d.codice = q.valore(1).toString();
+        d.ragioneSociale = q.valore(2).toString();
+        d.numero = q.valore(3).toLongLong();
+        d.serie = q.valore(4).toString();
+        d.data = DialettoSql::dataDaDb(q.valore(5)).date();
+        d.valuta = q.valore(6).toString().trimmed();
+        d.importo = Valuta::daDb(q.valore(7));
+        docs << d;
+    }
+    documenti = !docs.isEmpty();
+    if (!documenti) {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Nessun dato da elaborare."), titolo);
+    }
+    QHash<QString, QString> simboli;
+    {
+        Query v(m_db);
+        if (!v.esegui(QStringLiteral("SELECT \"Codice Valuta\", \"Simbolo valuta\" FROM \"Valute\""), {}))
+            return errore();
+        while (v.next())
+            simboli.insert(v.valore(0).toString().trimmed(), v.valore(1).toString());
+    }
+    const QString simboloConto = Sessione::corrente().azienda.SimboloValutaConto;
+    const auto inserisci = [this, &postazione](const Documento &d, const QList<std::pair<const char *, QString>> &campi) {
+        QStringList nomi{QStringLiteral("\"ClientName\""),
+                         QStringLiteral("\"TipoCliFor\""),
+                         QStringLiteral("\"CodiceCliente\""),
+                         QStringLiteral("\"RagioneSociale\"")};
+        QVariantList valori{postazione, d.tipo, d.codice, d.ragioneSociale};
+        QStringList segni{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+        for (const auto &[c, v] : campi) {
+            nomi << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
+            valori << v;
+            segni << QStringLiteral("?");
+        }
+        Query ins(m_db);
+        return ins.esegui(QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (%1) VALUES (%2)")
+                              .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                          valori);
+    };
+    int partita = 1;
+    for (const Documento &d : std::as_const(docs)) {
+        QList<Rata> rr;
+        if (!rate(m_db, d, rr))
+            return errore();
+        const Valuta pagatoDoc = pagato(rr);
+        if (s.soloAperte && d.importo - pagatoDoc == Valuta())
+            continue;
+        if (!inserisci(d, {{"Descrizione", QStringLiteral(" Partita n. ") + QString::number(partita)}}))
+            return errore();
+        totaleDocumenti += d.importo;
+        saldo += d.importo;
+        const QString simbolo = (d.valuta.isEmpty() ? simboloConto : simboli.value(d.valuta)).left(5).leftJustified(5);
+        if (!inserisci(d,
+                       {{"Descrizione", QStringLiteral("    ") + descrizioneDocumento(d.tipo, d.importo)},
+                        {"TextNumeroDoc", QString::number(d.numero)},
+                        {"SerieDoc", d.serie},
+                        {"Note", QStringLiteral("del")},
+                        {"TextDataDoc", QLatin1Char(' ') + TestoData(d.data)},
+                        {"SimboloValuta", simbolo},
+                        {"TextImportoScadenza", FormattaImporto(d.importo)},
+                        {"TextImportoProgressivo", FormattaImporto(saldo)}}))
+            return errore();
+        for (const Rata &r : std::as_const(rr)) {
+            saldo -= r.pagato;
+            QString descrizione = QStringLiteral("       ") + descrizioneTipoEffetto(r.tipoEffetto);
+            // A replacement of an unpaid bill is owed again.
+            if (r.insoluto) {
+                descrizione += QStringLiteral(" da insol.");
+                saldo += r.importo;
+            }
+            if (!inserisci(d,
+                           {{"Descrizione", descrizione},
+                            {"TextNumeroDoc", QString::number(r.numero)},
+                            {"Note", QStringLiteral("scad. il")},
+                            {"TextDataDoc", TestoData(r.scadenza)},
+                            {"TextImportoScadenza", FormattaImporto(r.importo) + QStringLiteral("   ")},
+                            {"TextImportoPagato", FormattaImporto(r.pagato)},
+                            {"TextImportoProgressivo", FormattaImporto(saldo)},
+                            {"TextDataPagamento", TestoData(r.pagamento)}}))
+                return errore();
+            if (s.conEmissione && r.distinta
+                && !inserisci(d,
+                              {{"Descrizione", QStringLiteral("          Emissione effetti")},
+                               {"Note", QStringLiteral("del")},
+                               {"TextDataDoc", TestoData(r.presentazione)},
+                               {"TextImportoScadenza", FormattaImporto(r.importo) + QStringLiteral("      ")}}))
+                return errore();
+        }
+        if (!inserisci(d,
+                       {{"TextImportoScadenza", QStringLiteral(" Saldo partita")},
+                        {"TextImportoPagato", FormattaImporto(d.importo - pagatoDoc)}}))
+            return errore();
+        ++partita;
+    }
+    if (!tr.commit())
+        return errore();
+    return true;
+}
+
+bool EstrattoConto::righe(const QString &postazione, QList<RigaEstrattoConto> &righe)
+{
+    righe.clear();
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", "
+                                 "\"SimboloValuta\", \"TextImportoScadenza\", \"TextImportoPagato\", "
+                                 "\"TextImportoProgressivo\", \"TextDataPagamento\" FROM \"Elaborazione Estratto Conto\" "
+                                 "WHERE \"ClientName\" = ? ORDER BY \"ID\""),
+                  {postazione}))
+        return false;
+    while (q.next()) {
+        RigaEstrattoConto r;
+        r.descrizione = q.valore(0).toString();
+        r.numero = q.valore(1).toString();
+        r.serie = q.valore(2).toString();
+        r.note = q.valore(3).toString();
+        r.data = q.valore(4).toString();
+        r.simbolo = q.valore(5).toString();
+        r.importo = q.valore(6).toString();
+        r.pagato = q.valore(7).toString();
+        r.progressivo = q.valore(8).toString();
+        r.dataPagamento = q.valore(9).toString();
+        righe << r;
+    }
+    return !righe.isEmpty();
+}
+
+bool EstrattoConto::esisteFattura(qint64 numero, const QString &serie, const QDate &data)
+{
+    if (numero == 0 || !data.isValid())
+        return false;
+    Query q(m_db);
+    return q.esegui(QStringLiteral("SELECT 1 FROM \"Fatture\" WHERE \"Numero\" = ? AND \"Data\" = ? AND ")
+                        + CondizioneSerie(QStringLiteral("\"Serie\""), ValoreSerie(serie)),
+                    {numero, QDateTime(data, QTime(0, 0)), ValoreSerie(serie)})
+           && q.next();
+}

@@ -1,0 +1,15 @@
+#include "receivables/ui/RegistrazioneFinestre.h"
+
+#include "core/ui/RegistroFinestre.h"
+#include "receivables/frmEffetto.h"
+#include "receivables/frmEstrattoConto.h"
+#include "receivables/frmGestioneScadenze.h"
+#include "receivables/frmRischioCliente.h"
+
+void RegistraFinestreReceivables()
+{
+    RegistroFinestre::registra(QStringLiteral("frmEffetto"), [] { return new frmEffetto; });
+    RegistroFinestre::registra(QStringLiteral("frmEstrattoConto"), [] { return new frmEstrattoConto; });
+    RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new frmGestioneScadenze; });
+    RegistroFinestre::registra(QStringLiteral("frmRischioCliente"), [] { return new frmRischioCliente; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the receivables windows with the window registry.
+void RegistraFinestreReceivables();

@@ -135,15 +135,17 @@ bool EstrattoConto::elabora(
     if (!tr.valida())
         return errore();
     Query canc(m_db);
-    if (!canc.esegui(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?"), {postazione}))
+    if (!canc.esegui(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?"),
+                     {postazione}))
         return errore();
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"tipo\", \"Codice Cliente\", \"Ragione Sociale\", \"Numero Documento\", "
-                                 "\"Serie\", \"Data Documento\", \"Codice Valuta\", \"Importo Documento\" FROM "
-                                 "\"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" "
-                                 ">= ? AND \"Data Documento\" <= ? GROUP BY \"tipo\", \"Codice Cliente\", \"Ragione "
-                                 "Sociale\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
-                                 "\"Importo Documento\" ORDER BY \"Data Documento\", \"Numero Documento\", \"Serie\""),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"tipo\", \"Codice Cliente\", \"Ragione Sociale\", \"Numero Documento\", "
+                      "\"Serie\", \"Data Documento\", \"Codice Valuta\", \"Importo Documento\" FROM "
+                      "\"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" "
+                      ">= ? AND \"Data Documento\" <= ? GROUP BY \"tipo\", \"Codice Cliente\", \"Ragione "
+                      "Sociale\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
+                      "\"Importo Documento\" ORDER BY \"Data Documento\", \"Numero Documento\", \"Serie\""),
                   {s.tipo, s.codice.trimmed(), QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
         return errore();
     QList<Documento> docs;
@@ -174,7 +176,8 @@ bool EstrattoConto::elabora(
             simboli.insert(v.valore(0).toString().trimmed(), v.valore(1).toString());
     }
     const QString simboloConto = Sessione::corrente().azienda.SimboloValutaConto;
-    const auto inserisci = [this, &postazione](const Documento &d, const QList<std::pair<const char *, QString>> &campi) {
+    const auto inserisci = [this, &postazione](const Documento &d,
+                                               const QList<std::pair<const char *, QString>> &campi) {
         QStringList nomi{QStringLiteral("\"ClientName\""),
                          QStringLiteral("\"TipoCliFor\""),
                          QStringLiteral("\"CodiceCliente\""),
@@ -255,10 +258,11 @@ bool EstrattoConto::righe(const QString &postazione, QList<RigaEstrattoConto> &r
 {
     righe.clear();
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", "
-                                 "\"SimboloValuta\", \"TextImportoScadenza\", \"TextImportoPagato\", "
-                                 "\"TextImportoProgressivo\", \"TextDataPagamento\" FROM \"Elaborazione Estratto Conto\" "
-                                 "WHERE \"ClientName\" = ? ORDER BY \"ID\""),
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", "
+                      "\"SimboloValuta\", \"TextImportoScadenza\", \"TextImportoPagato\", "
+                      "\"TextImportoProgressivo\", \"TextDataPagamento\" FROM \"Elaborazione Estratto Conto\" "
+                      "WHERE \"ClientName\" = ? ORDER BY \"ID\""),
                   {postazione}))
         return false;
     while (q.next()) {

@@ -44,7 +44,8 @@ public:
     bool righe(const QString &postazione, QList<RigaEstrattoConto> &righe);
     // What was paid on a document: the payments of its instalments less the instalments that
     // replace unpaid ones.
-    Valuta pagatoPartita(const QString &tipo, const QString &codice, qint64 numero, const QString &serie, const QDate &data);
+    Valuta pagatoPartita(
+        const QString &tipo, const QString &codice, qint64 numero, const QString &serie, const QDate &data);
     // The kind of payment as an instalment line names it; empty for an unknown code.
     static QString descrizioneTipoEffetto(const QString &codice);
     // An issued invoice of that number, series and date.

@@ -151,7 +151,7 @@ QVariant ModelloScadenziario::data(const QModelIndex &i, int ruolo) const
         return {};
     if (ruolo == Qt::TextAlignmentRole) {
         const int c = i.column();
-        const Qt::Alignment a = c == 3 || c == 16         ? Qt::AlignLeft
+        const Qt::Alignment a = c == 3 || c == 16            ? Qt::AlignLeft
                                 : c == 6 || c == 7 || c == 8 ? Qt::AlignRight
                                                              : Qt::AlignHCenter;
         return int(a | Qt::AlignVCenter);

@@ -109,7 +109,7 @@ Scadenza daQuery(const Query &q)
     s.note = q.testo(QStringLiteral("NOTE"));
     s.distinta = q.flag(QStringLiteral("Distinta"));
     s.tipoPresentazione = q.nullo(QStringLiteral("Tipo presentazione")) ? QString()
-                                                                         : q.testo(QStringLiteral("Tipo presentazione"));
+                                                                        : q.testo(QStringLiteral("Tipo presentazione"));
     s.bancaPresentazione = q.testo(QStringLiteral("Codice Banca presentazione"));
     s.agenziaPresentazione = q.testo(QStringLiteral("Codice Agenzia presentazione"));
     s.dataPresentazione = q.data(QStringLiteral("Data presentazione")).date();
@@ -167,7 +167,8 @@ QList<ScritturaChiave::Campo> campi(const Scadenza &s)
             C{QStringLiteral("descrizione"), s.descrizione},
             C{QStringLiteral("NOTE"), s.note},
             C{QStringLiteral("Distinta"), s.distinta},
-            C{QStringLiteral("Tipo presentazione"), s.tipoPresentazione.isNull() ? QStringLiteral("") : s.tipoPresentazione},
+            C{QStringLiteral("Tipo presentazione"),
+              s.tipoPresentazione.isNull() ? QStringLiteral("") : s.tipoPresentazione},
             C{QStringLiteral("Codice Banca presentazione"), s.bancaPresentazione},
             C{QStringLiteral("Codice Agenzia presentazione"), s.agenziaPresentazione},
             C{QStringLiteral("Data presentazione"), data(s.dataPresentazione)},
@@ -346,7 +347,9 @@ QHash<QString, DatiValuta> RegistroScadenze::valute()
 
 bool RegistroScadenze::filtriApertura()
 {
-    const auto r = RicercaChiave::primoRecord(m_db, QStringLiteral("Tabella Azienda"), {QStringLiteral("Filtri apertura scadenzario")});
+    const auto r = RicercaChiave::primoRecord(m_db,
+                                              QStringLiteral("Tabella Azienda"),
+                                              {QStringLiteral("Filtri apertura scadenzario")});
     return r && r->V(0).toLongLong() != 0;
 }
 
@@ -423,7 +426,8 @@ RegistroScadenze::Mancanza RegistroScadenze::verifica(const Scadenza &s, const Q
     const bool oltre = s.importoScadenza < Valuta() ? s.importoPagato < s.importoScadenza
                                                     : s.importoPagato > s.importoScadenza;
     if (oltre)
-        return {QStringLiteral("L'importo pagato e' superiore all'importo da pagare!"), QStringLiteral("txtImportoPagato")};
+        return {QStringLiteral("L'importo pagato e' superiore all'importo da pagare!"),
+                QStringLiteral("txtImportoPagato")};
     if (IsEffettoBancario(s.tipoEffetto) && s.importoPagato != Valuta() && s.importoPagato != s.importoScadenza)
         return {QStringLiteral("Per i pagamenti bancari l'importo pagato deve essere uguale all'importo da pagare."),
                 QStringLiteral("txtImportoPagato")};
@@ -535,7 +539,9 @@ std::optional<ControparteScadenza> RegistroScadenze::controparte(const QString &
 
 bool RegistroScadenze::esisteRecapito(const QString &tipo, const QString &controparte, const QString &codice)
 {
-    return RicercaChiave::esiste(m_db, QStringLiteral("Destinazioni"), {letteraTipo(tipo), controparte.trimmed(), codice});
+    return RicercaChiave::esiste(m_db,
+                                 QStringLiteral("Destinazioni"),
+                                 {letteraTipo(tipo), controparte.trimmed(), codice});
 }
 
 QString RegistroScadenze::descrizioneRecapito(const QString &tipo, const QString &controparte, const QString &codice)
@@ -554,8 +560,10 @@ bool RegistroScadenze::esisteContrattoPA(const QString &codice)
 
 QString RegistroScadenze::codiceISONazioneControparte(const QString &tipo, const QString &codice)
 {
-    const auto r = RicercaChiave::leggi(
-        m_db, tabellaControparte(tipo), RicercaChiave::codice(codice), {QStringLiteral("Codice Nazione")});
+    const auto r = RicercaChiave::leggi(m_db,
+                                        tabellaControparte(tipo),
+                                        RicercaChiave::codice(codice),
+                                        {QStringLiteral("Codice Nazione")});
     if (!r || r->VT(0).trimmed().isEmpty())
         return {};
     return GetCodiceISONazione(m_db, r->VT(0).trimmed()).trimmed();
@@ -690,14 +698,12 @@ bool stessaTestata(const Scadenza &a, const Scadenza &b)
     return x == y;
 }
 
-const QString MessaggioTestata
-    = QStringLiteral("Le scadenze selezionate non hanno dati di testata comuni quindi non sono unificabili.");
+const QString MessaggioTestata = QStringLiteral(
+    "Le scadenze selezionate non hanno dati di testata comuni quindi non sono unificabili.");
 
 } // namespace
 
-QString RegistroScadenze::verificaUnificazione(const QList<qint32> &numeri,
-                                               QString &tipoEffetto,
-                                               QDate &ultimaScadenza)
+QString RegistroScadenze::verificaUnificazione(const QList<qint32> &numeri, QString &tipoEffetto, QDate &ultimaScadenza)
 {
     QList<Scadenza> righe;
     for (const qint32 n : numeri) {

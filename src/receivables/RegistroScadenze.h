@@ -95,7 +95,8 @@ public:
     // written meanwhile); a changed one is rewritten through the stamped writer, which asks when
     // another window changed it since it was loaded. `chiudiInsoluta`: the unpaid instalment this
     // new one replaces, closed in the same transaction. `prima` receives the row as it was.
-    Esito salva(Scadenza &s, bool nuova, qint32 token, qint32 chiudiInsoluta = 0, std::optional<Scadenza> *prima = nullptr);
+    Esito salva(
+        Scadenza &s, bool nuova, qint32 token, qint32 chiudiInsoluta = 0, std::optional<Scadenza> *prima = nullptr);
 
     std::optional<ControparteScadenza> controparte(const QString &tipo, const QString &codice);
     QString descrizioneRecapito(const QString &tipo, const QString &controparte, const QString &codice);

@@ -10,7 +10,7 @@
 // One instalment of the due-date register [Scadenziario], as its window loads and writes it.
 struct Scadenza
 {
-    qint32 numero = 0; // "Numero Progressivo"
+    qint32 numero = 0;                   // "Numero Progressivo"
     QString tipo = QStringLiteral("CL"); // "CL" receivable, "FO" payable
     QString codiceCliente, ragioneSociale, indirizzo, cap, localita, provincia, codiceRecapito;
     QString banca, descrizioneBanca, agenzia, descrizioneAgenzia, contoCorrente, iban, bban;

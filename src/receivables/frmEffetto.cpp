@@ -59,7 +59,8 @@ frmEffetto::frmEffetto(QWidget *parent)
     setObjectName(QStringLiteral("frmEffetto"));
     m_registro.titolo = windowTitle();
     ui->cmdCalcolaBBAN->setText(QStringLiteral("Calcola"));
-    for (QWidget *w : {ui->txtDesRec, ui->txtDesValuta, ui->txtDescrizioneBancaP, ui->txtNumeroProgressivo, ui->txtProtocollo})
+    for (QWidget *w :
+         {ui->txtDesRec, ui->txtDesValuta, ui->txtDescrizioneBancaP, ui->txtNumeroProgressivo, ui->txtProtocollo})
         ColoreControlloInattivo(w);
     Init_Combo();
     preparaCampi();
@@ -85,8 +86,9 @@ void frmEffetto::Init_Combo()
     ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbTipoPagamento->addItems(TipiEffettoScadenza());
     ui->cmbTipoPresentazione->addItems({QStringLiteral("Sconto"), QStringLiteral("Incasso"), QStringLiteral("S.B.F.")});
-    ui->cmbUnificazione->addItems(
-        {QStringLiteral("Scadenza normale"), QStringLiteral("Scadenza unificata"), QStringLiteral("Annullata da unificaz.")});
+    ui->cmbUnificazione->addItems({QStringLiteral("Scadenza normale"),
+                                   QStringLiteral("Scadenza unificata"),
+                                   QStringLiteral("Annullata da unificaz.")});
     for (QComboBox *c : {ui->cmbTipo, ui->cmbTipoPagamento, ui->cmbTipoPresentazione, ui->cmbUnificazione})
         c->setCurrentIndex(0);
 }
@@ -320,8 +322,8 @@ void frmEffetto::CaricaScadenza(const Scadenza &s)
     testo(ui->txtNumeroEffettoInsoluto, s.numeroInsoluto ? QString::number(s.numeroInsoluto) : QString());
     const QString tp = s.tipoPresentazione.trimmed();
     ui->cmbTipoPresentazione->setCurrentIndex(s.tipoPresentazione.isNull() || tp == QLatin1String("SB") ? 2
-                                              : tp == QLatin1String("IN")                              ? 1
-                                                                                                       : 0);
+                                              : tp == QLatin1String("IN")                               ? 1
+                                                                                                        : 0);
     ui->cmbUnificazione->setCurrentIndex(qBound(0, s.flagUnificata, 2));
     testo(ui->txtCodiceBancaP, s.bancaPresentazione);
     testo(ui->txtCodiceAgenziaP, s.agenziaPresentazione);
@@ -384,7 +386,8 @@ void frmEffetto::PreparaDuplicato(qint32 numero)
 {
     m_caricamento = true;
     ui->txtNumeroProgressivo->setText(QString::number(numero));
-    for (QCheckBox *c : {ui->chkInDistinta, ui->chkEffEmesso, ui->chkContabilizzato, ui->chkEffInsoluto, ui->chkScaSospesa})
+    for (QCheckBox *c :
+         {ui->chkInDistinta, ui->chkEffEmesso, ui->chkContabilizzato, ui->chkEffInsoluto, ui->chkScaSospesa})
         c->setChecked(false);
     ui->cmbUnificazione->setCurrentIndex(0);
     m_inDistinta = false;
@@ -629,7 +632,8 @@ bool frmEffetto::txtCodValuta_Validate()
     ui->txtCodValuta->setText(codice);
     if (!EsisteValuta(db(), codice)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice valuta non in archivio."), windowTitle() + QStringLiteral(" - Codice valuta"));
+        mostraAvviso(QStringLiteral("Codice valuta non in archivio."),
+                     windowTitle() + QStringLiteral(" - Codice valuta"));
         ui->txtCodValuta->selectAll();
         applicaDecimali(Sessione::corrente().azienda.DecimaliImporti);
         return false;
@@ -748,7 +752,11 @@ void frmEffetto::calcolaBBAN()
         return;
     }
     QString abi, cab;
-    (void) GetABICABBancaCliente(db(), ui->txtCodiceBanca->text().trimmed(), ui->txtCodiceAgenzia->text().trimmed(), abi, cab);
+    (void) GetABICABBancaCliente(db(),
+                                 ui->txtCodiceBanca->text().trimmed(),
+                                 ui->txtCodiceAgenzia->text().trimmed(),
+                                 abi,
+                                 cab);
     const QString conto = ui->txtContoCorrente->text().trimmed();
     if (abi.trimmed().isEmpty() || cab.trimmed().isEmpty() || conto.isEmpty()) {
         mostraInformazione(QStringLiteral("Per poter effettuare il calcolo dei codici IBAN e BBAN deveno essere "
@@ -774,14 +782,17 @@ void frmEffetto::calcolaBBAN()
 void frmEffetto::aggiornaDescrizioneBancaPresentazione()
 {
     const QString b = ui->txtCodiceBancaP->text().trimmed();
-    ui->txtDescrizioneBancaP->setText(b.isEmpty() ? QString()
-                                                  : GetDescrizioneBancaAzienda(db(), b, ui->txtCodiceAgenziaP->text().trimmed()));
+    ui->txtDescrizioneBancaP->setText(
+        b.isEmpty() ? QString() : GetDescrizioneBancaAzienda(db(), b, ui->txtCodiceAgenziaP->text().trimmed()));
 }
 
 void frmEffetto::SetStatoControlliPresentazione()
 {
     if (m_inDistinta) {
-        for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoPagamento, ui->cmbUnificazione, ui->chkInDistinta, ui->chkEffEmesso})
+        for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoPagamento,
+                                                           ui->cmbUnificazione,
+                                                           ui->chkInDistinta,
+                                                           ui->chkEffEmesso})
             w->setEnabled(false);
         return;
     }

@@ -44,8 +44,8 @@ public:
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 9; }
     QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
     {
-        static const char *const titoli[] = {
-            " Descrizione", " N.Doc.", "Serie", "", "Data", "Val.", "Importo", "Pagato", "Saldo progr."};
+        static const char *const titoli[]
+            = {" Descrizione", " N.Doc.", "Serie", "", "Data", "Val.", "Importo", "Pagato", "Saldo progr."};
         if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < 9)
             return QString::fromUtf8(titoli[s]);
         return QAbstractTableModel::headerData(s, o, ruolo);
@@ -56,12 +56,16 @@ public:
             return {};
         if (ruolo == Qt::TextAlignmentRole) {
             const int c = i.column();
-            return int((c == 0 || c == 2 ? Qt::AlignLeft : c == 4 ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+            return int((c == 0 || c == 2 ? Qt::AlignLeft
+                        : c == 4         ? Qt::AlignHCenter
+                                         : Qt::AlignRight)
+                       | Qt::AlignVCenter);
         }
         if (ruolo != Qt::DisplayRole)
             return {};
         const RigaEstrattoConto &r = righe.at(i.row());
-        const QString *c[] = {&r.descrizione, &r.numero, &r.serie, &r.note, &r.data, &r.simbolo, &r.importo, &r.pagato, &r.progressivo};
+        const QString *c[]
+            = {&r.descrizione, &r.numero, &r.serie, &r.note, &r.data, &r.simbolo, &r.importo, &r.pagato, &r.progressivo};
         return *c[i.column()];
     }
 };
@@ -76,10 +80,18 @@ frmEstrattoConto::frmEstrattoConto(QWidget *parent)
 {
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    m_barra = preparaFinestraMdi(this, QStringLiteral("frmEstrattoConto"), QStringLiteral("Visualizza estratto conto"), contenuto);
+    m_barra = preparaFinestraMdi(this,
+                                 QStringLiteral("frmEstrattoConto"),
+                                 QStringLiteral("Visualizza estratto conto"),
+                                 contenuto);
     m_motore.titolo = windowTitle();
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("Elabora"), "system-run", QStyle::SP_MediaPlay);
-    collegaStrumento(this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { Elabora(); });
+    QAction *elabora = aggiungiStrumento(m_barra,
+                                         "mnuElabora",
+                                         QStringLiteral("Elabora"),
+                                         "system-run",
+                                         QStyle::SP_MediaPlay);
+    collegaStrumento(
+        this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { Elabora(); });
     registraStrumenti(this, {elabora, aggiungiEsci(m_barra, this)});
     ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbStatoScadenze->addItems({QStringLiteral("Tutte"), QStringLiteral("Aperte")});
@@ -176,7 +188,8 @@ bool frmEstrattoConto::validaCodice()
                                           codice);
     if (!c) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE CLI/FOR non in archivio."), QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore"));
+        mostraAvviso(QStringLiteral("CODICE CLI/FOR non in archivio."),
+                     QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore"));
         ui->txtCodiceCliente->selectAll();
         return false;
     }
@@ -214,7 +227,9 @@ void frmEstrattoConto::CaricaEstrattoConto()
     }
     m_modello->imposta(righe);
     ui->txtSaldo->setText(FormattaImporto(
-        GetResiduoScadenzeCliFor(Sessione::corrente().database(), s.codice, s.tipo.left(1) == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"))));
+        GetResiduoScadenzeCliFor(Sessione::corrente().database(),
+                                 s.codice,
+                                 s.tipo.left(1) == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"))));
     ui->txtTotaleFatture->setText(FormattaImporto(totale).rightJustified(13));
     ui->txtSaldoSelezione->setText(FormattaImporto(saldo).rightJustified(13));
 }

@@ -48,15 +48,15 @@ frmGestioneScadenze::frmGestioneScadenze(QWidget *parent)
     m_registro.titolo = QStringLiteral("Scadenzario");
     creaStrumenti();
     ImpostaGriglia();
-    const QList<std::pair<QPushButton *, void (frmGestioneScadenze::*)()>> pulsanti{
-        {ui->cmdIns, &frmGestioneScadenze::Nuova},
-        {ui->cmdVar, &frmGestioneScadenze::Varia},
-        {ui->cmdDuplica, &frmGestioneScadenze::Duplica},
-        {ui->cmdCanc, &frmGestioneScadenze::Elimina},
-        {ui->cmdCopia, &frmGestioneScadenze::Copia},
-        {ui->cmdPagaScadenza, &frmGestioneScadenze::PagaScadenza},
-        {ui->cmdInsoluta, &frmGestioneScadenze::Insoluta},
-        {ui->cmdUnifica, &frmGestioneScadenze::Unifica}};
+    const QList<std::pair<QPushButton *, void (frmGestioneScadenze::*)()>>
+        pulsanti{{ui->cmdIns, &frmGestioneScadenze::Nuova},
+                 {ui->cmdVar, &frmGestioneScadenze::Varia},
+                 {ui->cmdDuplica, &frmGestioneScadenze::Duplica},
+                 {ui->cmdCanc, &frmGestioneScadenze::Elimina},
+                 {ui->cmdCopia, &frmGestioneScadenze::Copia},
+                 {ui->cmdPagaScadenza, &frmGestioneScadenze::PagaScadenza},
+                 {ui->cmdInsoluta, &frmGestioneScadenze::Insoluta},
+                 {ui->cmdUnifica, &frmGestioneScadenze::Unifica}};
     for (const auto &[b, f] : pulsanti)
         connect(b, &QPushButton::clicked, this, [this, f = f] { (this->*f)(); });
     connect(ui->vsScadenze, &QTableView::doubleClicked, this, [this] { Varia(); });
@@ -75,7 +75,11 @@ void frmGestioneScadenze::creaStrumenti()
         void (frmGestioneScadenze::*f)();
     };
     const Def def[] = {
-        {"mnuGeneraScadenze", "Genera scadenze", "document-new", QStyle::SP_FileIcon, &frmGestioneScadenze::GeneraScadenze},
+        {"mnuGeneraScadenze",
+         "Genera scadenze",
+         "document-new",
+         QStyle::SP_FileIcon,
+         &frmGestioneScadenze::GeneraScadenze},
         {"mnuTutte", "Tutte", "view-refresh", QStyle::SP_BrowserReload, &frmGestioneScadenze::Tutte},
         {"mnuFiltra", "Filtra", "edit-find", QStyle::SP_FileDialogContentsView, &frmGestioneScadenze::ImpostaFiltri},
     };
@@ -241,7 +245,7 @@ void frmGestioneScadenze::ImpostaFiltri()
     if (!FiltroCliFor.isEmpty() && !FiltroTipo.isEmpty()) {
         const auto c = m_registro.controparte(FiltroTipo, FiltroCliFor);
         titolo = (FiltroTipo == QLatin1String("FO") ? QStringLiteral("Lista delle scadenze del fornitore ")
-                                                     : QStringLiteral("Lista delle scadenze del cliente "))
+                                                    : QStringLiteral("Lista delle scadenze del cliente "))
                  + FiltroCliFor + QStringLiteral(" - ") + (c ? c->ragioneSociale.trimmed() : QString());
     } else if (FiltroTipo == QLatin1String("CL")) {
         titolo = QStringLiteral("Lista delle scadenze dei clienti");
@@ -473,8 +477,12 @@ void frmGestioneScadenze::Unifica()
     avvisi().cursoreAttesa(true);
     Scadenza unificata;
     QList<RegistroScadenze::Cambio> cambi;
-    const bool fatto = m_registro.unifica(
-        numeri, d.Tipo_di_Effetto, TestoInData(d.Data_Scadenza), TokenFinestra(this, dbScadenze()), unificata, cambi);
+    const bool fatto = m_registro.unifica(numeri,
+                                          d.Tipo_di_Effetto,
+                                          TestoInData(d.Data_Scadenza),
+                                          TokenFinestra(this, dbScadenze()),
+                                          unificata,
+                                          cambi);
     avvisi().cursoreAttesa(false);
     if (!fatto)
         return;

@@ -40,8 +40,16 @@ public:
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 10; }
     QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
     {
-        static const char *const titoli[] = {
-            "", "Tipo", "T", "Cod.Cli.", "Ragione Sociale", "Descrizione", "Num.Doc.", "Serie", "Data Doc.", " Totale Aperto"};
+        static const char *const titoli[] = {"",
+                                             "Tipo",
+                                             "T",
+                                             "Cod.Cli.",
+                                             "Ragione Sociale",
+                                             "Descrizione",
+                                             "Num.Doc.",
+                                             "Serie",
+                                             "Data Doc.",
+                                             " Totale Aperto"};
         if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < 10)
             return QString::fromUtf8(titoli[s]);
         return QAbstractTableModel::headerData(s, o, ruolo);
@@ -52,7 +60,9 @@ public:
             return {};
         if (ruolo == Qt::TextAlignmentRole) {
             const int c = i.column();
-            return int((c == 9 ? Qt::AlignRight : c == 1 || c == 4 || c == 5 ? Qt::AlignLeft : Qt::AlignHCenter)
+            return int((c == 9                       ? Qt::AlignRight
+                        : c == 1 || c == 4 || c == 5 ? Qt::AlignLeft
+                                                     : Qt::AlignHCenter)
                        | Qt::AlignVCenter);
         }
         if (ruolo != Qt::DisplayRole)
@@ -92,9 +102,20 @@ frmRischioCliente::frmRischioCliente(QWidget *parent)
 {
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
-    m_barra = preparaFinestraMdi(this, QStringLiteral("frmRischioCliente"), QStringLiteral("Rischio cliente"), contenuto);
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("Elabora"), "system-run", QStyle::SP_MediaPlay);
-    QAction *stampa = aggiungiStrumento(m_barra, "mnuStampa", QStringLiteral("Stampa"), "document-print", QStyle::SP_FileIcon);
+    m_barra = preparaFinestraMdi(this,
+                                 QStringLiteral("frmRischioCliente"),
+                                 QStringLiteral("Rischio cliente"),
+                                 contenuto);
+    QAction *elabora = aggiungiStrumento(m_barra,
+                                         "mnuElabora",
+                                         QStringLiteral("Elabora"),
+                                         "system-run",
+                                         QStyle::SP_MediaPlay);
+    QAction *stampa = aggiungiStrumento(m_barra,
+                                        "mnuStampa",
+                                        QStringLiteral("Stampa"),
+                                        "document-print",
+                                        QStyle::SP_FileIcon);
     const auto valida = [this] { return m_campi->validaCampoAttivo(); };
     collegaStrumento(this, elabora, valida, [this] { Elabora(); });
     collegaStrumento(this, stampa, valida, [this] { Stampa(); });
@@ -202,8 +223,10 @@ void frmRischioCliente::CaricaRischioCliente()
 
 void frmRischioCliente::AggiornaStatoRischio()
 {
-    const StatoRischio s = RischioClienteFinestra::stato(
-        ui->txtCliFor->text(), m_fido, m_rischio, Sessione::corrente().azienda.SimboloValutaConto);
+    const StatoRischio s = RischioClienteFinestra::stato(ui->txtCliFor->text(),
+                                                         m_fido,
+                                                         m_rischio,
+                                                         Sessione::corrente().azienda.SimboloValutaConto);
     ui->lblStatoFido->setText(s.testo);
     QPalette p = ui->lblStatoFido->palette();
     p.setColor(QPalette::WindowText,

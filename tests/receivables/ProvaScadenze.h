@@ -46,18 +46,23 @@ protected:
             return;
         Sessione::corrente().azienda.DecimaliImporti = 2;
         Sessione::corrente().azienda.SimboloValutaConto = QStringLiteral("EUR");
-        for (const char *t : {"Scadenziario", "Progressivi Scadenze", "Anagrafica Clienti", "Anagrafica Fornitori",
-                              "Banche Clienti", "Nazioni", "Valute", "Destinazioni"})
+        for (const char *t : {"Scadenziario",
+                              "Progressivi Scadenze",
+                              "Anagrafica Clienti",
+                              "Anagrafica Fornitori",
+                              "Banche Clienti",
+                              "Nazioni",
+                              "Valute",
+                              "Destinazioni"})
             ASSERT_TRUE(Query(db).esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Nazioni"),
                                   {{QStringLiteral("Codice Nazione"), QStringLiteral("001")},
                                    {QStringLiteral("Descrizione Nazione"), QStringLiteral("Italia")},
                                    {QStringLiteral("Codice ISO"), QStringLiteral("IT")}}));
-        for (const auto &[tabella, codice, nome] :
-             {std::tuple{"Anagrafica Clienti", "000001", "Rossi Srl"},
-              std::tuple{"Anagrafica Clienti", "000002", "Bianchi d'Italia Spa"},
-              std::tuple{"Anagrafica Fornitori", "000001", "Fornitore Uno"}})
+        for (const auto &[tabella, codice, nome] : {std::tuple{"Anagrafica Clienti", "000001", "Rossi Srl"},
+                                                    std::tuple{"Anagrafica Clienti", "000002", "Bianchi d'Italia Spa"},
+                                                    std::tuple{"Anagrafica Fornitori", "000001", "Fornitore Uno"}})
             ASSERT_TRUE(inserisciRiga(db,
                                       QString::fromUtf8(tabella),
                                       {{QStringLiteral("Codice Cliente"), QString::fromUtf8(codice)},
@@ -147,7 +152,8 @@ protected:
                                    {QStringLiteral("Serie"), s.serie},
                                    {QStringLiteral("Data Documento"), s.dataDocumento},
                                    {QStringLiteral("Importo Documento"), QVariant::fromValue(s.importoDocumento)},
-                                   {QStringLiteral("Data Scadenza"), s.dataScadenza.isValid() ? QVariant(s.dataScadenza) : QVariant()},
+                                   {QStringLiteral("Data Scadenza"),
+                                    s.dataScadenza.isValid() ? QVariant(s.dataScadenza) : QVariant()},
                                    {QStringLiteral("Importo Scadenza"), QVariant::fromValue(s.importoScadenza)},
                                    {QStringLiteral("Importo Pagato"), QVariant::fromValue(s.importoPagato)},
                                    {QStringLiteral("Codice banca"), s.banca},

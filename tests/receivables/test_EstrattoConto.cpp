@@ -15,8 +15,8 @@ protected:
         (void) e.righe(postazione, rr);
         QStringList out;
         for (const auto &r : std::as_const(rr))
-            out << QStringList{r.descrizione, r.numero, r.note, r.data, r.importo.trimmed(), r.pagato, r.progressivo}.join(
-                QLatin1Char('|'));
+            out << QStringList{r.descrizione, r.numero, r.note, r.data, r.importo.trimmed(), r.pagato, r.progressivo}
+                       .join(QLatin1Char('|'));
         return out;
     }
 };
@@ -47,9 +47,10 @@ TEST_P(EstrattoContoTest, SaldoConInsolutoSostituito)
     for (const Scadenza &s : {a, b, c, d, altro})
         scrivi(s);
     for (const Scadenza &s : {a, b})
-        ASSERT_TRUE(Query(db).esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Insoluto\" = ?, \"Numero Documento\" = "
-                                                    "11, \"Data Documento\" = ? WHERE \"Numero Progressivo\" = ?"),
-                                     {s.insoluto ? 1 : 0, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), s.numero}));
+        ASSERT_TRUE(
+            Query(db).esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Insoluto\" = ?, \"Numero Documento\" = "
+                                            "11, \"Data Documento\" = ? WHERE \"Numero Progressivo\" = ?"),
+                             {s.insoluto ? 1 : 0, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), s.numero}));
     EstrattoConto e(db);
     Valuta totale, saldo;
     bool documenti = false;
@@ -65,20 +66,20 @@ TEST_P(EstrattoContoTest, SaldoConInsolutoSostituito)
     // 130 of documents, 125 paid, 100 owed again by the replacement.
     EXPECT_EQ(saldo, euro(105));
     EXPECT_EQ(righe(),
-              (QStringList{
-                  QStringLiteral(" Partita n. 1||||||"),
-                  QStringLiteral("    Fattura emessa|11|del| 01/01/2025|100,00||100,00"),
-                  QStringLiteral("       Ricevuta bancaria|1|scad. il|31/01/2025|100,00|100,00|0,00"),
-                  QStringLiteral("       Ricevuta bancaria da insol.|2|scad. il|28/02/2025|100,00|0,00|100,00"),
-                  QStringLiteral("||||Saldo partita|100,00|"),
-                  QStringLiteral(" Partita n. 2||||||"),
-                  QStringLiteral("    Fattura emessa|12|del| 01/02/2025|50,00||150,00"),
-                  QStringLiteral("       Rimessa diretta|3|scad. il|31/03/2025|50,00|25,00|125,00"),
-                  QStringLiteral("||||Saldo partita|25,00|"),
-                  QStringLiteral(" Partita n. 3||||||"),
-                  QStringLiteral("    Nota di credito emessa|13|del| 01/03/2025|-20,00||105,00"),
-                  QStringLiteral("       Rimessa diretta|4|scad. il|30/04/2025|-20,00|0,00|105,00"),
-                  QStringLiteral("||||Saldo partita|-20,00|")}));
+              (QStringList{QStringLiteral(" Partita n. 1||||||"),
+                           QStringLiteral("    Fattura emessa|11|del| 01/01/2025|100,00||100,00"),
+                           QStringLiteral("       Ricevuta bancaria|1|scad. il|31/01/2025|100,00|100,00|0,00"),
+                           QStringLiteral(
+                               "       Ricevuta bancaria da insol.|2|scad. il|28/02/2025|100,00|0,00|100,00"),
+                           QStringLiteral("||||Saldo partita|100,00|"),
+                           QStringLiteral(" Partita n. 2||||||"),
+                           QStringLiteral("    Fattura emessa|12|del| 01/02/2025|50,00||150,00"),
+                           QStringLiteral("       Rimessa diretta|3|scad. il|31/03/2025|50,00|25,00|125,00"),
+                           QStringLiteral("||||Saldo partita|25,00|"),
+                           QStringLiteral(" Partita n. 3||||||"),
+                           QStringLiteral("    Nota di credito emessa|13|del| 01/03/2025|-20,00||105,00"),
+                           QStringLiteral("       Rimessa diretta|4|scad. il|30/04/2025|-20,00|0,00|105,00"),
+                           QStringLiteral("||||Saldo partita|-20,00|")}));
     EXPECT_EQ(e.pagatoPartita(QStringLiteral("CL"), QStringLiteral("000001"), 11, QStringLiteral("A"), QDate(2025, 1, 1)),
               Valuta());
     // Only open documents: all three still owe something; another workstation's rows stay.
@@ -123,7 +124,10 @@ TEST_P(StatoRischioTest, Testo)
 {
     const CasoStato &c = GetParam();
     Sessione::corrente().azienda.DecimaliImporti = 2;
-    const StatoRischio s = RischioClienteFinestra::stato(QString::fromLatin1(c.codice), c.fido, c.rischio, QStringLiteral("EUR"));
+    const StatoRischio s = RischioClienteFinestra::stato(QString::fromLatin1(c.codice),
+                                                         c.fido,
+                                                         c.rischio,
+                                                         QStringLiteral("EUR"));
     EXPECT_EQ(s.testo.toStdString(), c.testo);
     EXPECT_EQ(s.colore, c.colore);
 }
@@ -133,10 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
     StatoRischioTest,
     testing::Values(
         CasoStato{"SenzaCliente", "", 100, 50, "Stato rischio: cliente non specificato", StatoRischio::Colore::Nessuno},
-        CasoStato{"Superato", "000001", 100, 150.5, "Stato rischio: superato il fido di EUR 50,50", StatoRischio::Colore::Rosso},
-        CasoStato{"Disponibile", "000001", 100, 40, "Stato rischio: ancora disponibile un fido di EUR 60,00", StatoRischio::Colore::Verde},
-        CasoStato{"UgualeAlFido", "000001", 100, 100, "Stato rischio: ancora disponibile un fido di EUR 0,00", StatoRischio::Colore::Verde},
-        CasoStato{"FidoZero", "000001", 0, 0.01, "Stato rischio: superato il fido di EUR 0,01", StatoRischio::Colore::Rosso}),
+        CasoStato{"Superato",
+                  "000001",
+                  100,
+                  150.5,
+                  "Stato rischio: superato il fido di EUR 50,50",
+                  StatoRischio::Colore::Rosso},
+        CasoStato{"Disponibile",
+                  "000001",
+                  100,
+                  40,
+                  "Stato rischio: ancora disponibile un fido di EUR 60,00",
+                  StatoRischio::Colore::Verde},
+        CasoStato{"UgualeAlFido",
+                  "000001",
+                  100,
+                  100,
+                  "Stato rischio: ancora disponibile un fido di EUR 0,00",
+                  StatoRischio::Colore::Verde},
+        CasoStato{
+            "FidoZero", "000001", 0, 0.01, "Stato rischio: superato il fido di EUR 0,01", StatoRischio::Colore::Rosso}),
     [](const testing::TestParamInfo<CasoStato> &i) { return std::string(i.param.nome); });
 
 // The risk of a customer: its open instalments from the work table, the total matching the

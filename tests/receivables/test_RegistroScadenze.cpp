@@ -41,7 +41,8 @@ TEST_P(RegistroScadenzeTest, SalvataggioNuovaVariataEVariataDaAltri)
     ASSERT_EQ(n, 1);
     Scadenza s = scadenza(n, QStringLiteral("RB"), euro(120.5));
     s.serie = QStringLiteral("ABCDEF"); // the six characters a posted series may have
-    ASSERT_EQ(r.salva(s, true, 7), RegistroScadenze::Esito::Salvato) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    ASSERT_EQ(r.salva(s, true, 7), RegistroScadenze::Esito::Salvato)
+        << avvisi.testi().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(valore(n, QStringLiteral("Serie")).toString(), QStringLiteral("ABCDEF"));
     EXPECT_EQ(Valuta::daDb(valore(n, QStringLiteral("Importo Scadenza"))), euro(120.5));
     EXPECT_EQ(valore(n, QStringLiteral("Nostra Banca")).toString(), QString());
@@ -293,7 +294,10 @@ TEST_P(RegistroScadenzeTest, InsolutoSostituito)
     EXPECT_EQ(Valuta::daDb(valore(1, QStringLiteral("Importo Pagato"))), euro(250));
     EXPECT_EQ(valore(1, QStringLiteral("NOTE")).toString(), QStringLiteral("Scadenza insoluta"));
     EXPECT_EQ(valore(1, QStringLiteral("Distinta")).toInt(), 1);
-    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario"), QStringLiteral("\"Insoluto\" = 1 AND \"Numero effetto insoluto\" = 1")), 1);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Scadenziario"),
+                         QStringLiteral("\"Insoluto\" = 1 AND \"Numero effetto insoluto\" = 1")),
+              1);
     // The customer's balance: the unpaid bill closed, its replacement open.
     EXPECT_EQ(GetResiduoScadenzeCliFor(db, QStringLiteral("000001"), QStringLiteral("C")), euro(250));
 }
@@ -307,8 +311,9 @@ TEST_P(RegistroScadenzeTest, EliminazioneMultipla)
     c.emesso = true;
     scrivi(c);
     RegistroScadenze r(db);
-    EXPECT_EQ(r.bloccate({1, 3}), QStringLiteral("Almeno una scadenza risulta essere un effetto già emesso, impossibile "
-                                                 "continuare."));
+    EXPECT_EQ(r.bloccate({1, 3}),
+              QStringLiteral("Almeno una scadenza risulta essere un effetto già emesso, impossibile "
+                             "continuare."));
     QList<Scadenza> eliminate;
     EXPECT_FALSE(r.elimina({1, 3}, eliminate));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 3);
@@ -330,7 +335,9 @@ TEST_P(RegistroScadenzeTest, TotaliSuRegistroCasuale)
         const bool fornitore = g.bounded(4) == 0;
         const Valuta importo = Valuta::daGrezzo(qint64(g.bounded(1, 200000)) * 100) * (fornitore ? -1 : 1);
         const int quota = g.bounded(3);
-        const Valuta pagato = quota == 0 ? Valuta() : quota == 1 ? importo : Valuta::daGrezzo(importo.grezzo() / 200 * 100);
+        const Valuta pagato = quota == 0   ? Valuta()
+                              : quota == 1 ? importo
+                                           : Valuta::daGrezzo(importo.grezzo() / 200 * 100);
         const QString codice = QStringLiteral("00000%1").arg(g.bounded(1, 3));
         Scadenza s = scadenza(n, tipi.at(g.bounded(4)), importo, pagato, codice, oggi.addDays(g.bounded(-60, 60)));
         s.tipo = fornitore ? QStringLiteral("FO") : QStringLiteral("CL");

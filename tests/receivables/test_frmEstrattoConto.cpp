@@ -37,8 +37,10 @@ TEST_P(FinestreEstrattoTest, EstrattoDaTastiera)
 // own state, nothing left from the previous one.
 TEST_P(FinestreEstrattoTest, RischioDaTastiera)
 {
-    ASSERT_TRUE(Query(db).esegui(
-        QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Fido\" = 50 WHERE \"Codice Cliente\" = '000001'"), {}));
+    ASSERT_TRUE(
+        Query(db).esegui(QStringLiteral(
+                             "UPDATE \"Anagrafica Clienti\" SET \"Fido\" = 50 WHERE \"Codice Cliente\" = '000001'"),
+                         {}));
     scrivi(scadenza(1, QStringLiteral("RD"), euro(70), euro(10)));
     auto *w = apriFinestra<frmRischioCliente>();
     digitaCodice(campo(w, "txtCliFor"), QStringLiteral("1"));

@@ -121,7 +121,10 @@ TEST_P(FinestreScadenzeTest, VariazioneETipoSconosciuto)
     EXPECT_EQ(testo(g, "txtTotaleAttive"), QStringLiteral("140,00"));
     g->griglia()->setCurrentIndex(g->modello()->index(0, 0));
     quandoAppare(QStringLiteral("frmEffetto"), [&](QWidget *w) {
-        EXPECT_EQ(QApplication::focusWidget() ? campo<QWidget>(w, "txtImportoPagato")->isAncestorOf(QApplication::focusWidget()) : false, true);
+        EXPECT_EQ(QApplication::focusWidget()
+                      ? campo<QWidget>(w, "txtImportoPagato")->isAncestorOf(QApplication::focusWidget())
+                      : false,
+                  true);
         digita(w, "txtImportoPagato", QStringLiteral("30"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -202,7 +205,8 @@ TEST_P(FinestreScadenzeTest, PagaInsolutoEUnificaDallaGestione)
     premi(g, "cmdUnifica");
     EXPECT_EQ(valore(5, QStringLiteral("Flag Unificata")).toInt(), 1);
     EXPECT_EQ(Valuta::daDb(valore(5, QStringLiteral("Importo Scadenza"))), Valuta::daIntero(100));
-    EXPECT_EQ(celle(g, 14), (QStringList{QString(), QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral("x")}));
+    EXPECT_EQ(celle(g, 14),
+              (QStringList{QString(), QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral("x")}));
     EXPECT_EQ(g->totali(), fresco());
     EXPECT_EQ(testo(g, "txtTotaleAttive"), QStringLiteral("100,00"));
 }

@@ -1,11 +1,13 @@
 // The invoice print and its posting in bulk: 100 invoices of 20 rows drawn with the standard
 // layout into one print object and written as one PDF (pages per second), beside the print
-// engine's raw rate for pages of as many texts; 1,000 saved invoices posted as their first
+// engine's raw rate for the same pages drawn again operation by operation; 1,000 saved invoices posted as their first
 // print posts them (instalments and commissions), beside the raw inserts of the same rows.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
+#include "StampaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/DocumentoVendita.h"
@@ -41,6 +43,7 @@ struct Azienda : AziendaBench
 std::unique_ptr<Azienda> g_aziende[2];
 MisureBench g_valori;
 double g_pagineGrezze = 0; // pages per second of the print engine alone
+DocumentoStampa g_modello; // the invoices' pages as the last print drew them
 
 RigaDocumento riga(int i)
 {
@@ -110,8 +113,11 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
         fatture.push_back(fattura(db, RigheFattura));
     const QString pdf = a->cartella->filePath(QStringLiteral("fatture.pdf"));
     int pagine = 0;
-    double ms = 0;
+    double ms = 0, disegno = 0;
+    quint64 istruzioni = 0;
     for (auto _ : state) {
+        dimenticaTestiComposti();
+        const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
         clsVelograf v;
@@ -122,47 +128,40 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
             (void) StampaFatturaStandard(db, fatture[i]->documento(), fatture[i]->totali(), v);
         }
         pagine = v.Pages();
+        disegno = t.nsecsElapsed() / 1e6;
         if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
             return state.SkipWithError("PDF not written");
         ms = t.nsecsElapsed() / 1e6;
+        istruzioni = IstruzioniEseguite() - prima;
+        g_modello = v.OggettoPrinter.documento();
     }
+    // Every invoice on its page, each with its rows.
+    if (pagine != FatturePdf || testiDisegnati(g_modello) < qsizetype(FatturePdf) * RigheFattura)
+        return state.SkipWithError("invoices not drawn whole");
+    state.counters["istruzioni/fattura"] = double(istruzioni) / FatturePdf;
+    state.counters["ms_disegno"] = disegno;
+    state.counters["ms_pdf"] = ms - disegno;
     state.counters["pagine"] = pagine;
     state.counters["pagine/s"] = pagine * 1000.0 / ms;
     g_valori.metti(state, "pagine/s", pagine * 1000.0 / ms);
 }
 BENCHMARK(BM_StampaCentoFatturePdf)->Apply(suEntrambiIMotori);
 
-// The print engine alone: as many pages of 30 texts and 5 lines, written as one PDF.
+// The print engine alone: the invoices' own pages drawn again operation by operation, one PDF.
 void BM_StampaPagineGrezzePdf(benchmark::State &state)
 {
+    if (g_modello.vuoto())
+        return state.SkipWithError("run BM_StampaCentoFatturePdf first: no invoice pages");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("grezzo.pdf"));
     double ms = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        clsVelograf v;
-        v.StartDoc();
-        v.setScaleMode(6);
-        for (int p = 0; p < FatturePdf; ++p) {
-            if (p > 0)
-                v.NewPage();
-            v.setFontName(QStringLiteral("Courier New"));
-            v.setFontSize(9);
-            for (int r = 0; r < 30; ++r) {
-                v.setCurrentX(12);
-                v.setCurrentY(80 + 3 * r);
-                v.DrawText(QStringLiteral("ART%1 Articolo di prova con una descrizione      2,000    12,50").arg(r));
-            }
-            for (int l = 0; l < 5; ++l)
-                v.DrawLine(10, 20 + 50 * l, 200, 20 + 50 * l, qRgb(0, 0, 0), QStringLiteral("B"));
-        }
-        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+        ms = stampaGrezzaPdf(g_modello, pdf);
+        if (ms < 0)
             return state.SkipWithError("PDF not written");
-        ms = t.nsecsElapsed() / 1e6;
     }
-    state.counters["pagine/s"] = FatturePdf * 1000.0 / ms;
-    g_pagineGrezze = FatturePdf * 1000.0 / ms;
+    state.counters["pagine/s"] = g_modello.numeroPagine() * 1000.0 / ms;
+    g_pagineGrezze = g_modello.numeroPagine() * 1000.0 / ms;
 }
 BENCHMARK(BM_StampaPagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

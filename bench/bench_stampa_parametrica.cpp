@@ -1,10 +1,12 @@
 // The invoice print on a user-designed layout in bulk: 100 invoices of 20 rows, one page each,
 // drawn on a layout of 60 page fields, 12 row fields and 40 closing fields into one print object
-// and written as one PDF (pages per second), beside the print engine's raw rate for pages of as
-// many texts. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+// and written as one PDF (pages per second), beside the print engine's raw rate for the same
+// pages drawn again operation by operation. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
+#include "StampaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/StampaParametricaDocumento.h"
@@ -30,8 +32,8 @@ constexpr int RigheFattura = 20;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
 MisureBench g_valori;
-double g_grezze = 0; // pages per second of the print engine alone
-double g_testiPerPagina = 0;
+double g_grezze = 0;       // pages per second of the print engine alone
+DocumentoStampa g_modello; // the invoices' pages as the last print drew them
 
 RigaDocumento riga(int i)
 {
@@ -223,8 +225,11 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
         fatture.push_back(fattura(db, i + 1));
     const QString pdf = a->cartella->filePath(QStringLiteral("fatture.pdf"));
     int pagine = 0;
-    double ms = 0;
+    double ms = 0, disegno = 0;
+    quint64 istruzioni = 0;
     for (auto _ : state) {
+        dimenticaTestiComposti();
+        const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
         clsVelograf v;
@@ -241,52 +246,41 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
                 return state.SkipWithError("invoice not drawn");
         }
         pagine = v.Pages();
-        const DocumentoStampa &d = v.OggettoPrinter.documento();
-        qsizetype testi = 0;
-        for (const PaginaStampa &p : d.pagine)
-            testi += p.operazioni.size();
-        g_testiPerPagina = double(testi) / pagine;
-        if (!RendererStampa::scriviPdf(d, pdf))
+        disegno = t.nsecsElapsed() / 1e6;
+        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
             return state.SkipWithError("PDF not written");
         ms = t.nsecsElapsed() / 1e6;
+        istruzioni = IstruzioniEseguite() - prima;
+        g_modello = v.OggettoPrinter.documento();
     }
+    // One page per invoice, each with its rows' fields.
+    if (pagine != Fatture || testiDisegnati(g_modello) < qsizetype(Fatture) * RigheFattura * 3)
+        return state.SkipWithError("invoices not drawn whole");
+    state.counters["istruzioni/fattura"] = double(istruzioni) / Fatture;
+    state.counters["ms_disegno"] = disegno;
+    state.counters["ms_pdf"] = ms - disegno;
     state.counters["pagine"] = pagine;
     state.counters["pagine/s"] = pagine * 1000.0 / ms;
     g_valori.metti(state, "pagine/s", pagine * 1000.0 / ms);
 }
 BENCHMARK(BM_CentoFattureParametrichePdf)->Apply(suEntrambiIMotori);
 
-// The print engine alone: 100 pages of as many texts as an invoice page above, one PDF.
+// The print engine alone: the invoices' own pages drawn again operation by operation, one PDF.
 void BM_PagineGrezzePdf(benchmark::State &state)
 {
+    if (g_modello.vuoto())
+        return state.SkipWithError("run BM_CentoFattureParametrichePdf first: no invoice pages");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("grezzo.pdf"));
-    const int testi = g_testiPerPagina > 0 ? int(g_testiPerPagina) : 150;
     double ms = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        clsVelograf v;
-        v.StartDoc();
-        v.setScaleMode(6);
-        for (int p = 0; p < Fatture; ++p) {
-            if (p > 0)
-                v.NewPage();
-            v.setFontName(QStringLiteral("Courier New"));
-            v.setFontSize(8);
-            for (int r = 0; r < testi; ++r) {
-                v.setCurrentX(10 + 48 * (r % 4));
-                v.setCurrentY(10 + 1.8 * (r / 4));
-                v.DrawText(QStringLiteral("Testo %1 di prova").arg(r));
-            }
-        }
-        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+        ms = stampaGrezzaPdf(g_modello, pdf);
+        if (ms < 0)
             return state.SkipWithError("PDF not written");
-        ms = t.nsecsElapsed() / 1e6;
     }
-    state.counters["testi/pagina"] = testi;
-    state.counters["pagine/s"] = Fatture * 1000.0 / ms;
-    g_grezze = Fatture * 1000.0 / ms;
+    state.counters["testi/pagina"] = double(testiDisegnati(g_modello)) / g_modello.numeroPagine();
+    state.counters["pagine/s"] = g_modello.numeroPagine() * 1000.0 / ms;
+    g_grezze = g_modello.numeroPagine() * 1000.0 / ms;
 }
 BENCHMARK(BM_PagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -1,6 +1,8 @@
 #include "printing/RendererStampa.h"
 
+#include "printing/CompressionePdf.h"
 #include "printing/SuperficieStampa.h"
+#include "printing/TestiComposti.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -65,19 +67,17 @@ void RendererStampa::disegnaPagina(QPainter &p, const DocumentoStampa &d, int in
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    FontStampa fontAttuale;
-    bool fontImpostato = false;
     for (const OperazioneStampa &op : d.pagine[indice].operazioni) {
         switch (op.tipo) {
-        case TipoOperazione::Testo:
-            if (!fontImpostato || !(op.font == fontAttuale)) {
-                p.setFont(SuperficieStampa::fontQt(op.font));
-                fontAttuale = op.font;
-                fontImpostato = true;
-            }
+        case TipoOperazione::Testo: {
+            // The glyphs the surface laid out when it measured the line, drawn as they are.
+            const auto composto = testoComposto(op.font, op.testo);
             p.setPen(QColor::fromRgb(op.colore));
-            p.drawText(QPointF(op.area.left(), op.linea_base), op.testo);
+            const QPointF origine(op.area.left(), op.linea_base - composto->ascesa);
+            for (const QGlyphRun &glifi : composto->glifi)
+                p.drawGlyphRun(origine, glifi);
             break;
+        }
         case TipoOperazione::Linea:
             p.setPen(penna(op));
             p.drawLine(op.area.topLeft(), op.area.bottomRight());
@@ -106,6 +106,7 @@ bool RendererStampa::scriviPdf(const DocumentoStampa &d, const QString &percorso
 {
     if (d.vuoto())
         return false;
+    const CompressioneRapida rapida;
     QPdfWriter w(percorso);
     w.setCreator(QStringLiteral("Corvella"));
     if (!titolo.isEmpty())

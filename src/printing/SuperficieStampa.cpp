@@ -1,5 +1,7 @@
 #include "printing/SuperficieStampa.h"
 
+#include "printing/TestiComposti.h"
+
 #include <QFontMetricsF>
 #include <QPageSize>
 
@@ -109,7 +111,10 @@ const QFontMetricsF &SuperficieStampa::metriche() const
 
 double SuperficieStampa::larghezzaTesto(const QString &t) const
 {
-    return metriche().horizontalAdvance(t);
+    // A line is laid out once: its drawing reuses the glyphs measured here.
+    if (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\t')))
+        return metriche().horizontalAdvance(t);
+    return testoComposto(font, t)->larghezza;
 }
 
 double SuperficieStampa::altezzaRiga() const
@@ -126,7 +131,7 @@ QStringList SuperficieStampa::spezzaTesto(const QString &t, double larghezza) co
     testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     testo.replace(QLatin1Char('\t'), QLatin1String("    "));
     for (const QString &paragrafo : testo.split(QLatin1Char('\n'))) {
-        if (larghezza <= 0 || fm.horizontalAdvance(paragrafo) <= larghezza) {
+        if (larghezza <= 0 || larghezzaTesto(paragrafo) <= larghezza) {
             righe.append(paragrafo);
             continue;
         }
@@ -175,7 +180,7 @@ OperazioneStampa SuperficieStampa::operazioneTesto(const QString &riga,
                                                    double larghezzaUtile) const
 {
     const QFontMetricsF &fm = metriche();
-    const double w = fm.horizontalAdvance(riga);
+    const double w = larghezzaTesto(riga);
     double px = sx;
     if (allineamento == 1 && larghezzaUtile > 0)
         px = sx + (larghezzaUtile - w) / 2;

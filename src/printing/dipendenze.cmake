@@ -16,3 +16,6 @@ target_link_libraries(corvella_printing_ui PRIVATE Qt6::PrintSupport)
 # SQLite itself, for the authorizer that keeps a report's statement to reading.
 find_package(SQLite3 REQUIRED)
 target_link_libraries(corvella_printing PRIVATE SQLite::SQLite3)
+# zlib, for the level of the PDF writer's page streams (CompressionePdf.cpp).
+find_package(ZLIB REQUIRED)
+target_link_libraries(corvella_printing PRIVATE ZLIB::ZLIB)

@@ -10,6 +10,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
 #include <QImage>

@@ -1,5 +1,8 @@
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
+#include "printing/TestiComposti.h"
+
+#include <QFontMetricsF>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -113,5 +116,39 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPosizione{"SerifCorsivoDestra", "Times New Roman", 14, false, true, 2, "LiberationSerif-Italic"},
                     CasoPosizione{"StrettoCentro", "Arial Narrow", 9, false, false, 1, "LiberationSansNarrow"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// A line is laid out once for measuring and drawing: its width is the font's own advance of
+// the text (trailing blanks, accents and a sign the font lacks included), and the glyphs drawn
+// advance as far as the line was measured.
+TEST(TestiComposti, LarghezzaComeLaMisuraDelCarattere)
+{
+    const QStringList testi{QStringLiteral("Totale documento"),
+                            QStringLiteral("Quantità   "),
+                            QStringLiteral("   1.234,56"),
+                            QStringLiteral("Perché così: più €"),
+                            QStringLiteral("日本 ok"),
+                            QStringLiteral(" ")};
+    const QList<FontStampa> fonts{{QStringLiteral("Arial"), 10, false, false, false},
+                                  {QStringLiteral("Courier New"), 8, true, false, false},
+                                  {QStringLiteral("Times New Roman"), 12.5, false, true, true}};
+    for (const FontStampa &f : fonts)
+        for (const QString &t : testi) {
+            const auto c = testoComposto(f, t);
+            const double attesa = QFontMetricsF(SuperficieStampa::fontQt(f)).horizontalAdvance(t);
+            EXPECT_NEAR(c->larghezza, attesa, 1e-6) << f.nome.toStdString() << " " << t.toStdString();
+            double avanzamento = 0;
+            for (const QGlyphRun &g : c->glifi) {
+                const QList<quint32> indici = g.glyphIndexes();
+                const QList<QPointF> posizioni = g.positions();
+                if (indici.isEmpty())
+                    continue;
+                const QList<QPointF> ultimo = g.rawFont().advancesForGlyphIndexes({indici.last()});
+                avanzamento = std::max(avanzamento, posizioni.last().x() + ultimo.first().x());
+            }
+            EXPECT_NEAR(avanzamento, attesa, 0.5) << f.nome.toStdString() << " " << t.toStdString();
+            // The same line in the same font is the same layout.
+            EXPECT_EQ(testoComposto(f, t), c);
+        }
+}
 
 } // namespace

@@ -11,6 +11,13 @@ class DatabaseAzienda;
 // answers a default included, compares it before and after.
 quint64 IstruzioniFallite();
 
+// Statements sent to the database engine since the program started (each run of a prepared
+// statement, a COPY, and each transaction's begin and end): on a server every one is a round
+// trip, so the benches print them per document and the tests bound them.
+quint64 IstruzioniEseguite();
+// Counts one statement; called by every way a statement reaches the engine.
+void ContaIstruzione();
+
 // Tests only: asked before every statement a Query runs; true makes that statement fail as an
 // engine error would, so a test can fail any statement of a procedure. Never set by the program.
 using GuastoDiProva = std::function<bool(const QString &sql)>;

@@ -1,5 +1,7 @@
 #include "core/db/CopiaPostgres.h"
 
+#include "core/db/ControlloIstruzioni.h"
+
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
@@ -168,6 +170,7 @@ bool CopiaPostgres::chiudi()
         return false;
     if (m_righe == 0)
         return true;
+    ContaIstruzione();
     // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
     PGresult *r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
     const bool aperta = pq().PQresultStatus(r) == PGRES_COPY_IN;

@@ -1,5 +1,7 @@
 #include "core/db/DatabaseAzienda.h"
 
+#include "core/db/ControlloIstruzioni.h"
+
 #include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
@@ -306,6 +308,7 @@ bool DatabaseAzienda::iniziaTransazione()
     QSqlQuery q(connessione());
     const QString comando = m_livello == 0 ? m_dialetto->inizioTransazione()
                                            : QStringLiteral("SAVEPOINT livello%1").arg(m_livello);
+    ContaIstruzione();
     if (!q.exec(comando)) {
         registraErrore(q.lastError(), comando);
         return false;
@@ -328,6 +331,7 @@ bool DatabaseAzienda::confermaTransazione()
     if (m_livello == 0)
         return false;
     QSqlQuery q(connessione());
+    ContaIstruzione();
     if (m_livello > 1) {
         --m_livello;
         const QString c = QStringLiteral("RELEASE SAVEPOINT livello%1").arg(m_livello);
@@ -357,6 +361,7 @@ bool DatabaseAzienda::annullaTransazione()
     if (m_livello == 0)
         return false;
     QSqlQuery q(connessione());
+    ContaIstruzione();
     if (m_livello > 1) {
         --m_livello;
         return q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT livello%1").arg(m_livello))

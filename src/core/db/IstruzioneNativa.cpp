@@ -1,5 +1,7 @@
 #include "core/db/IstruzioneNativa.h"
 
+#include "core/db/ControlloIstruzioni.h"
+
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
@@ -206,6 +208,10 @@ bool IstruzioneNativa::passo()
                                                "stato salvato.")});
         return false;
     }
+    if (!m_avviata) {
+        m_avviata = true;
+        ContaIstruzione();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -229,6 +235,7 @@ void IstruzioneNativa::reset()
     sqlite3_clear_bindings(m_stmt);
     m_nul = false;
     m_fallita = false;
+    m_avviata = false;
 }
 
 int IstruzioneNativa::colonne() const

@@ -81,5 +81,6 @@ private:
     QString m_sql;
     bool m_nul = false;
     bool m_fallita = false;
+    bool m_avviata = false; // counted since the last reset
     bool m_registraErrori = true;
 };

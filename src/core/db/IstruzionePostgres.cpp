@@ -1,5 +1,7 @@
 #include "core/db/IstruzionePostgres.h"
 
+#include "core/db/ControlloIstruzioni.h"
+
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/LibreriaPq.h"
@@ -227,6 +229,7 @@ void IstruzionePostgres::bindValore(int i, const QVariant &valore)
 
 bool IstruzionePostgres::invia()
 {
+    ContaIstruzione();
     m_inviata = true;
     m_finita = false;
     m_interessate = 0;

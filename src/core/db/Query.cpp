@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 // A prepared statement kept with its connection, lent to one Query at a time.
@@ -192,6 +193,13 @@ GuastoDiProva &guastoDiProva()
     return g;
 }
 
+// Parallel reads run statements on threads of their own.
+std::atomic<quint64> &eseguite()
+{
+    static std::atomic<quint64> n{0};
+    return n;
+}
+
 bool guasto(DatabaseAzienda &db, const QString &sql)
 {
     if (!guastoDiProva() || !guastoDiProva()(sql))
@@ -202,6 +210,16 @@ bool guasto(DatabaseAzienda &db, const QString &sql)
 }
 
 } // namespace
+
+quint64 IstruzioniEseguite()
+{
+    return eseguite().load(std::memory_order_relaxed);
+}
+
+void ContaIstruzione()
+{
+    eseguite().fetch_add(1, std::memory_order_relaxed);
+}
 
 quint64 IstruzioniFallite()
 {
@@ -262,6 +280,7 @@ bool Query::esegui()
                                            "salvato.")});
         return false;
     }
+    eseguite().fetch_add(1, std::memory_order_relaxed);
     if (guasto(m_db, m_q.lastQuery())) {
         m_q.finish();
         return false;
@@ -286,6 +305,7 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
             DimenticaIstruzioniConservate(m_db);
         m_preparata = false;
         m_colonne.clear();
+        eseguite().fetch_add(1, std::memory_order_relaxed);
         if (guasto(m_db, sql))
             return false;
         if (!m_q.exec(m_db.dialetto().sql(sql))) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "printing/DocumentoStampa.h"
+#include "printing/RendererStampa.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/TestiComposti.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+// The print benches' floor: the pages a print drew, drawn again operation by operation on a
+// fresh surface (each text at its place in its font, each line and box) and written as one PDF
+// as the print writes it. Same content, none of the print's own reading and arranging; the
+// milliseconds taken, a negative value when the PDF is not written.
+inline double stampaGrezzaPdf(const DocumentoStampa &modello, const QString &pdf)
+{
+    dimenticaTestiComposti();
+    QElapsedTimer t;
+    t.start();
+    SuperficieStampa s;
+    s.paginaAutomatica = false;
+    s.avviaDocumento();
+    for (int i = 0; i < modello.numeroPagine(); ++i) {
+        if (i > 0)
+            s.nuovaPagina();
+        for (const OperazioneStampa &op : modello.pagine.at(i).operazioni) {
+            switch (op.tipo) {
+            case TipoOperazione::Testo:
+                s.font = op.font;
+                s.coloreTesto = op.colore;
+                s.x = op.area.left();
+                s.y = op.area.top();
+                s.margineSinistro = op.area.left();
+                s.testo(op.testo);
+                break;
+            case TipoOperazione::Linea:
+                s.colorePennello = op.colore;
+                s.spessoreLinea = op.spessore;
+                s.stileLinea = op.stile_linea;
+                s.linea(op.area.topLeft(), op.area.bottomRight());
+                break;
+            case TipoOperazione::Rettangolo:
+                s.colorePennello = op.colore;
+                s.spessoreLinea = op.spessore;
+                s.stileLinea = op.stile_linea;
+                s.stileRiempimento = op.stile_riempimento;
+                s.rettangolo(op.area.topLeft(), op.area.bottomRight());
+                break;
+            case TipoOperazione::Ellisse:
+                s.colorePennello = op.colore;
+                s.spessoreLinea = op.spessore;
+                s.cerchio(op.area.center(), op.area.width() / 2);
+                break;
+            case TipoOperazione::Immagine:
+                if (op.immagine >= 0 && op.immagine < modello.immagini.size())
+                    s.immagine(modello.immagini.at(op.immagine), op.area.topLeft(), op.area.width(), op.area.height());
+                break;
+            }
+        }
+    }
+    s.terminaDocumento();
+    if (!RendererStampa::scriviPdf(s.documento(), pdf))
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Texts drawn on a document's pages, to tell the floor drew what the print drew.
+inline qsizetype testiDisegnati(const DocumentoStampa &d)
+{
+    qsizetype n = 0;
+    for (const PaginaStampa &p : d.pagine)
+        for (const OperazioneStampa &op : p.operazioni)
+            n += op.tipo == TipoOperazione::Testo ? 1 : 0;
+    return n;
+}

@@ -6,6 +6,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -655,6 +656,14 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
         return EsitoCaricamento::Errore;
     }
     m_documento.righe.clear();
+    // The rows' items read in one set statement for the whole document (or run), not one per row.
+    std::optional<MemoriaLetture> memoria;
+    if (!MemoriaLetture::di(m_db))
+        memoria.emplace(m_db);
+    QStringList articoli;
+    for (const auto &r : std::as_const(*righe))
+        articoli << r.m.articolo;
+    PrecaricaPesiArticoli(m_db, articoli);
     for (int i = 0; i < righe->size(); ++i) {
         const RigaMagazzino &m = righe->at(i).m;
         const QVariantHash &a = righe->at(i).altri;

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cmath>
@@ -200,6 +201,37 @@ SoggettoFE fornitore(DatabaseAzienda &db, const QString &codice)
     return v;
 }
 
+// The items' additional code and, with `liberi`, their free fields 9 and 10, a few hundred items
+// a statement rather than one statement per item: by the code folded, as the database compares
+// codes. An item the answer lacks (or a failed statement) is read alone by the caller.
+QHash<QString, QStringList> codiciArticoli(DatabaseAzienda &db, const QStringList &articoli, bool liberi)
+{
+    QHash<QString, QStringList> letti;
+    const QString colonne = liberi ? QStringLiteral("\"codiceTipo1\", \"codiceValore1\", \"Libero9\", \"Libero10\"")
+                                   : QStringLiteral("\"codiceTipo1\", \"codiceValore1\"");
+    const int n = liberi ? 4 : 2;
+    constexpr qsizetype Blocco = 500;
+    for (qsizetype i = 0; i < articoli.size(); i += Blocco) {
+        const QStringList parte = articoli.mid(i, Blocco);
+        QVariantList valori;
+        for (const QString &c : parte)
+            valori << c;
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\", %1 FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                     "Articolo\" IN (%2)")
+                          .arg(colonne, QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      valori))
+            return letti;
+        while (q.next()) {
+            QStringList v;
+            for (int c = 1; c <= n; ++c)
+                v << q.valore(c).toString();
+            letti.insert(q.valore(0).toString().trimmed().toCaseFolded(), v);
+        }
+    }
+    return letti;
+}
+
 // What the e-invoice parameters add to the lines and to the header.
 void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFatturaPA &d)
 {
@@ -248,18 +280,35 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
     d.codiceSA = attiva(ChiaviFatturaPA::TipoCodiceSA);
     const bool campiLiberi = attiva(ChiaviFatturaPA::ArticoliCampiLiberi);
     const bool estese = attiva(ChiaviFatturaPA::DescrizioneAggiuntiva);
+    QStringList articoli;
+    for (const auto &r : doc.righe())
+        if (!r.descrittiva() && !r.articolo.trimmed().isEmpty())
+            articoli << r.articolo.trimmed();
+    articoli.removeDuplicates();
+    const QHash<QString, QStringList> letti = codiciArticoli(db, articoli, campiLiberi);
     for (const auto &r : doc.righe()) {
         const QString articolo = r.articolo.trimmed();
         if (r.descrittiva() || articolo.isEmpty() || d.codiciArticolo.contains(articolo))
             continue;
         QList<std::pair<QString, QString>> codici;
         QString tipo, valore;
-        if (GetCodiceTipoValoreArticolo(db, articolo, tipo, valore) && !tipo.trimmed().isEmpty()
-            && !valore.trimmed().isEmpty())
-            codici.append({tipo.trimmed(), valore.trimmed()});
         QStringList liberi;
-        if (campiLiberi && GetCampiLiberiArticolo(db, articolo, liberi) && !liberi.value(8).trimmed().isEmpty()
-            && !liberi.value(9).trimmed().isEmpty())
+        bool trovato = false, trovatiLiberi = false;
+        if (const auto it = letti.constFind(articolo.toCaseFolded()); it != letti.constEnd()) {
+            tipo = it->value(0);
+            valore = it->value(1);
+            trovato = true;
+            if (campiLiberi) {
+                liberi = QStringList(8) << it->value(2) << it->value(3);
+                trovatiLiberi = true;
+            }
+        } else {
+            trovato = GetCodiceTipoValoreArticolo(db, articolo, tipo, valore);
+            trovatiLiberi = campiLiberi && GetCampiLiberiArticolo(db, articolo, liberi);
+        }
+        if (trovato && !tipo.trimmed().isEmpty() && !valore.trimmed().isEmpty())
+            codici.append({tipo.trimmed(), valore.trimmed()});
+        if (trovatiLiberi && !liberi.value(8).trimmed().isEmpty() && !liberi.value(9).trimmed().isEmpty())
             codici.append({liberi.value(8).trimmed(), liberi.value(9).trimmed()});
         d.codiciArticolo.insert(articolo, codici);
         if (estese)

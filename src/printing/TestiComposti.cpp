@@ -22,13 +22,7 @@ struct Chiave
 
 size_t qHash(const Chiave &c, size_t seme = 0)
 {
-    return qHashMulti(seme,
-                      c.testo,
-                      c.font.nome,
-                      c.font.punti,
-                      c.font.grassetto,
-                      c.font.corsivo,
-                      c.font.sottolineato);
+    return qHashMulti(seme, c.testo, c.font.nome, c.font.punti, c.font.grassetto, c.font.corsivo, c.font.sottolineato);
 }
 
 struct Archivio

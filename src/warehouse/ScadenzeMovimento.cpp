@@ -4,6 +4,8 @@
 #include "rules/Sconti.h"
 #include "warehouse/MovimentoMagazzino.h"
 
+#include <QHash>
+
 std::optional<ScadenzeMovimento> ScadenzeDelMovimento(DatabaseAzienda &db,
                                                       const TestataMovimento &t,
                                                       const QList<RigaMovimento> &righe,
@@ -17,16 +19,25 @@ std::optional<ScadenzeMovimento> ScadenzeDelMovimento(DatabaseAzienda &db,
     for (const RigaMovimento &r : righe)
         totaleRighe += r.riga.importo;
     Valuta imponibile, iva;
+    // Each rate read once, however many rows carry it.
+    QHash<QString, double> aliquote;
+    const auto aliquota = [&](const QString &codice) {
+        auto it = aliquote.constFind(codice);
+        if (it == aliquote.constEnd())
+            it = aliquote.insert(codice, AliquotaIva(db, codice));
+        return *it;
+    };
     for (const RigaMovimento &r : righe) {
         const RigaMagazzino &m = r.riga;
         Valuta importo = m.importo;
         if (!totaleRighe.zero() && !t.spese.zero())
             importo += Valuta::daDouble(m.importo.toDouble() / totaleRighe.toDouble() * t.spese.toDouble());
-        importo = Valuta::daDouble(ScorporaIva(db, importo, m.codiceIva, m.scorporoIva));
+        if (m.scorporoIva && aliquota(m.codiceIva) != 0)
+            importo = Valuta::daDouble(importo.toDouble() / (1 + aliquota(m.codiceIva) / 100));
         double cambio = t.cambio;
         importo = DividiImportoPerCambio(importo, cambio);
         imponibile += importo;
-        iva += Valuta::daDouble(importo.toDouble() * AliquotaIva(db, m.codiceIva) / 100);
+        iva += Valuta::daDouble(importo.toDouble() * aliquota(m.codiceIva) / 100);
     }
     ScadenzeMovimento s;
     s.tipoCliFor = cliente ? QStringLiteral("CL") : QStringLiteral("FO");

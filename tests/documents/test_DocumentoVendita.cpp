@@ -153,6 +153,55 @@ TEST_P(DocumentoVenditaTest, SalvatoERicaricatoRestaUgualeConGliStessiTotali)
     progressiviComeIlRicalcolo();
 }
 
+// Loading a document asks the database the same number of statements whatever its rows: the
+// rows come in one statement and their items' weights in one set statement, each VAT code once.
+// The weights are those of each item, divided by the multiplier on the second unit.
+TEST_P(DocumentoVenditaTest, CaricamentoConIstruzioniCheNonCresconoConLeRighe)
+{
+    for (int i = 0; i < 40; ++i) {
+        const QString codice = QStringLiteral("PESO%1").arg(i, 2, 10, QLatin1Char('0'));
+        articolo(codice, QStringLiteral("022"));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Peso Netto\" = ?, \"Peso Lordo\" = ?, "
+                              "\"Unità di Misura 2\" = 'CF', \"Moltiplicatore\" = 4 WHERE \"Codice Articolo\" = ?"),
+               {double(i + 1), double(2 * i + 2), codice});
+    }
+    static const char *const iva[] = {"022", "010", "004"};
+    QMap<int, quint64> istruzioni;
+    for (const int righe : {4, 40}) {
+        SCOPED_TRACE(righe);
+        auto d = documento(QStringLiteral("FATTURA"));
+        ASSERT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().data = QDate(2025, 3, 1);
+        for (int i = 0; i < righe; ++i) {
+            RigaDocumento r = riga(QStringLiteral("PESO%1").arg(i, 2, 10, QLatin1Char('0')),
+                                   1,
+                                   10,
+                                   QString::fromLatin1(iva[i % 3]));
+            if (i % 2)
+                r.unitaMisura = QStringLiteral("CF");
+            ASSERT_TRUE(d->inserisciRiga(r)) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        }
+        ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+
+        DocumentoVendita l(db, QStringLiteral("FATTURA"), 8);
+        l.caricaParametri();
+        const quint64 prima = IstruzioniEseguite();
+        ASSERT_EQ(l.carica(d->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+        istruzioni[righe] = IstruzioniEseguite() - prima;
+        ASSERT_EQ(l.righe().size(), righe);
+        for (int i = 0; i < righe; ++i) {
+            // Item i weighs i + 1 net and 2i + 2 gross a piece; a "CF" holds four pieces' worth.
+            const double divisore = i % 2 ? 4 : 1;
+            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoNetto, (i + 1) / divisore) << i;
+            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoLordo, (2 * i + 2) / divisore) << i;
+        }
+    }
+    EXPECT_GT(istruzioni[4], 0u);
+    EXPECT_EQ(istruzioni[40], istruzioni[4]);
+}
+
 TEST_P(DocumentoVenditaTest, ModificaEdEliminazioneTengonoIProgressivi)
 {
     QRandomGenerator g(7);

@@ -1,9 +1,15 @@
 #include "core/ricerche/ArticoliCodiciUnita.h"
 
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/ScritturaChiave.h"
+
+#include <QSet>
+
+#include <functional>
 
 namespace {
 const QString TabellaAggiuntivi = QStringLiteral("Codici Aggiuntivi");
@@ -157,6 +163,74 @@ bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda &db,
     return false;
 }
 
+namespace {
+
+// What an item's weights are read from, kept per item while a MemoriaLetture is open: a run
+// that loads or generates documents reads each item once, not once per row.
+struct PesiArticolo
+{
+    QString unita2;
+    double moltiplicatore = 0, pesoNetto = 0, pesoLordo = 0, volume = 0;
+};
+
+const QString ColonnePesi = QStringLiteral(
+    "\"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", \"Volume\"");
+
+QString chiavePesi(const QString &articolo)
+{
+    return QStringLiteral("PesiArticolo\x01") + articolo.trimmed().toCaseFolded();
+}
+
+// `numero(0..3)`: the multiplier, the net and gross weights and the volume.
+PesiArticolo pesiDa(const std::function<double(int)> &numero, const QString &unita2)
+{
+    return {unita2, numero(0), numero(1), numero(2), numero(3)};
+}
+
+} // namespace
+
+void PrecaricaPesiArticoli(DatabaseAzienda &db, const QStringList &articoli)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    if (!memoria)
+        return;
+    QStringList mancanti;
+    QSet<QString> visti;
+    for (const QString &a : articoli) {
+        const QString chiave = chiavePesi(a);
+        if (a.trimmed().isEmpty() || visti.contains(chiave) || memoria->trova<PesiArticolo>(chiave))
+            continue;
+        visti.insert(chiave);
+        mancanti << a.trimmed();
+    }
+    // A few hundred codes a statement: well inside either engine's limit of bound values.
+    constexpr qsizetype Blocco = 500;
+    for (qsizetype i = 0; i < mancanti.size(); i += Blocco) {
+        const QStringList parte = mancanti.mid(i, Blocco);
+        QStringList segnaposti(parte.size(), QStringLiteral("?"));
+        QVariantList valori;
+        for (const QString &c : parte)
+            valori << c;
+        const quint64 fallite = IstruzioniFallite();
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\", %1 FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                     "Articolo\" IN (%2)")
+                          .arg(ColonnePesi, segnaposti.join(QLatin1Char(','))),
+                      valori))
+            return;
+        QList<std::pair<QString, PesiArticolo>> letti;
+        while (q.next()) {
+            const auto numero = [&q](int c) { return RigaLetta({q.valore(c + 2)}, {TipoColonna::Doppio}).N(0); };
+            letti.append({chiavePesi(q.valore(0).toString()), pesiDa(numero, q.valore(1).toString())});
+        }
+        // Kept only from a whole answer; a code the answer lacks is read alone when asked.
+        if (IstruzioniFallite() != fallite)
+            return;
+        for (auto &[chiave, pesi] : letti)
+            memoria->conserva(chiave, std::move(pesi));
+    }
+}
+
 bool GetPesiVolumeArticolo(DatabaseAzienda &db,
                            const QString &articolo,
                            const QString &unita,
@@ -164,22 +238,30 @@ bool GetPesiVolumeArticolo(DatabaseAzienda &db,
                            double &pesoLordo,
                            double &volume)
 {
-    const auto r = RicercaChiave::interroga(
-        db,
-        QStringLiteral(
-            "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\", \"Peso Netto\", \"Peso Lordo\", "
-            "\"Volume\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
-        {articolo},
-        TabellaArticoli);
     pesoNetto = pesoLordo = volume = 0;
-    if (!r)
-        return false;
-    const double m = r->N(2);
-    const double divisore = unita == r->VT(1) ? m : 1;
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    const QString chiave = memoria ? chiavePesi(articolo) : QString();
+    const PesiArticolo *conservati = memoria ? memoria->trova<PesiArticolo>(chiave) : nullptr;
+    PesiArticolo letti;
+    if (!conservati) {
+        const quint64 fallite = IstruzioniFallite();
+        const auto r = RicercaChiave::interroga(
+            db,
+            QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?").arg(ColonnePesi),
+            {articolo},
+            TabellaArticoli);
+        if (!r)
+            return false;
+        letti = pesiDa([&r](int c) { return r->N(c + 1); }, r->VT(0));
+        if (memoria && IstruzioniFallite() == fallite)
+            memoria->conserva(chiave, letti);
+    }
+    const PesiArticolo &p = conservati ? *conservati : letti;
+    const double divisore = unita == p.unita2 ? p.moltiplicatore : 1;
     if (divisore != 0) {
-        pesoNetto = r->N(3) / divisore;
-        pesoLordo = r->N(4) / divisore;
-        volume = r->N(5) / divisore;
+        pesoNetto = p.pesoNetto / divisore;
+        pesoLordo = p.pesoLordo / divisore;
+        volume = p.volume / divisore;
     }
     return true;
 }

@@ -39,4 +39,7 @@ bool GetPesiVolumeArticolo(DatabaseAzienda &db,
                            double &pesoNetto,
                            double &pesoLordo,
                            double &volume);
+// While a MemoriaLetture is open on the database: the weights of these items read in a few set
+// statements and kept, so that GetPesiVolumeArticolo asks the database no more for them.
+void PrecaricaPesiArticoli(DatabaseAzienda &db, const QStringList &articoli);
 bool EsisteStrutturaCodici(DatabaseAzienda &db);

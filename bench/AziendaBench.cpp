@@ -260,6 +260,15 @@ void suEntrambiIMotori(benchmark::internal::Benchmark *b)
         ->UseRealTime();
 }
 
+void suEntrambiIMotoriATreMisure(benchmark::internal::Benchmark *b, int piena)
+{
+    b->ArgNames({"motore", "misura"});
+    for (const MotoreDb m : {MotoreDb::Sqlite, MotoreDb::Postgres})
+        for (const int misura : {piena / 4, piena / 2, piena})
+            b->Args({int(m), misura});
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
 int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine)
 {
     // A benchmark of windows has made its QApplication already.

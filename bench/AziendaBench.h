@@ -108,6 +108,9 @@ const char *nomeMotore(int motore);
 
 // SQLite and PostgreSQL (argument "motore"), one timed run each, in milliseconds of wall time.
 void suEntrambiIMotori(benchmark::internal::Benchmark *b);
+// The same at a quarter, half and the whole of a batch of `piena` (argument "misura"), to show
+// that the time grows in line with the batch.
+void suEntrambiIMotoriATreMisure(benchmark::internal::Benchmark *b, int piena);
 
 // The benchmarks' main: runs them, then `fine` lets the companies go (their databases dropped)
 // while the application still stands (a QCoreApplication, unless the caller made its own).

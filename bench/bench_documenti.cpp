@@ -4,6 +4,8 @@
 // their ratio; on PostgreSQL the raw writes also as the save sends them, a table at a time.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
+
+#include "core/db/ControlloIstruzioni.h"
 #include "FinestraBench.h"
 
 #include "core/Sessione.h"
@@ -137,14 +139,17 @@ void BM_SalvaFattura100(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     double nuova = 0, risalvata = 0;
+    quint64 istruzioni = 0;
     for (auto _ : state) {
         for (int g = 0; g < Giri; ++g) {
             auto d = fattura(db, RigheSalvate);
+            const quint64 prima = IstruzioniEseguite();
             QElapsedTimer t;
             t.start();
             if (!d->salva())
                 return state.SkipWithError("the new invoice was not saved");
             nuova += t.nsecsElapsed() / 1e6;
+            istruzioni = IstruzioniEseguite() - prima;
             for (int i = 0; i < RigheSalvate; i += 10)
                 (void) d->sostituisciRiga(i, riga(i, 10 + g));
             t.restart();
@@ -153,6 +158,7 @@ void BM_SalvaFattura100(benchmark::State &state)
             risalvata += t.nsecsElapsed() / 1e6;
         }
     }
+    state.counters["istruzioni/documento"] = double(istruzioni);
     g_misure.registra(state, "salva", "ms_nuova", nuova / Giri);
     g_misure.registra(state, "salva", "ms_risalvata", risalvata / Giri);
 }
@@ -294,15 +300,19 @@ void BM_CaricaDocumento400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    quint64 istruzioni = 0;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &t) {
         DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
         d.caricaParametri();
+        const quint64 prima = IstruzioniEseguite();
         t.restart();
         if (d.carica(a->documento400, QString()) != DocumentoVendita::EsitoCaricamento::Caricato
             || d.righe().size() != RigheCaricate)
             return saltaGiro(state, "the document was not loaded whole");
+        istruzioni = IstruzioniEseguite() - prima;
         return true;
     });
+    state.counters["istruzioni/documento"] = double(istruzioni);
     if (ms)
         g_misure.registra(state, "carica", "ms_carica", *ms);
 }

@@ -1,6 +1,14 @@
 // The e-invoice writer: a 1,000-line invoice and 1,000 invoices in a row, written and validated
-// against the agency's schema, beside the validation alone of the same texts. The schemas are
-// not part of the program: CORVELLA_SCHEMI_FATTURAPA names their folder.
+// against the agency's schema, beside the validation alone of the same texts; and the program's
+// own road, a saved 1,000-line invoice loaded and written through GeneraFatturaPA, on SQLite and
+// on PostgreSQL when CORVELLA_TEST_PG names a server. The schemas are not part of the program:
+// CORVELLA_SCHEMI_FATTURAPA names their folder.
+#include "AziendaBench.h"
+
+#include "core/db/ControlloIstruzioni.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/FileXmlDocumento.h"
+#include "einvoice/GenerazioneFatturaPA.h"
 #include "einvoice/ScrittoreFatturaPA.h"
 
 #include <QFile>
@@ -148,6 +156,107 @@ void BM_ValidaSolo1000Fatture(benchmark::State &state)
 }
 BENCHMARK(BM_ValidaSolo1000Fatture)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+constexpr int RigheSalvata = 1000;
+
+struct AziendaFatturaPA : AziendaBench
+{
+    qint64 numero = 0; // the saved invoice
+};
+
+std::unique_ptr<AziendaFatturaPA> g_aziende[2];
+
+// The document company with what an e-invoice needs of the firm and the customer, and one saved
+// invoice of 1,000 rows of as many items.
+AziendaFatturaPA *preparaSalvata(MotoreDb motore)
+{
+    return aziendaUnaVolta(
+        g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_fatturapa"), [](AziendaFatturaPA &a) {
+            impostaSessioneDocumenti();
+            DatabaseAzienda &db = *a.db;
+            const bool ok
+                = preparaAziendaDocumenti(db, RigheSalvata)
+                  && eseguiSql(db,
+                               QStringLiteral(
+                                   "UPDATE \"Tabella Azienda\" SET \"Ragione Sociale\" = 'Ditta Dimostrativa "
+                                   "Srl', \"Partita Iva\" = '01234567890', \"Codice Fiscale\" = '01234567890', "
+                                   "\"Indirizzo\" = 'Via Roma 1', \"Citta\" = 'Milano', \"Provincia\" = 'MI', "
+                                   "\"Cap\" = '20100', \"Codice Nazione\" = '001'"))
+                  && eseguiSql(db,
+                               QStringLiteral("INSERT INTO \"Tabella Azienda Coge\" (\"IndPersonaFisica\", "
+                                              "\"RegimeFiscaleFattPA\") VALUES ('0', 'RF01')"))
+                  && eseguiSql(db,
+                               QStringLiteral("INSERT INTO \"Nazioni\" (\"Codice Nazione\", \"Descrizione Nazione\", "
+                                              "\"Codice ISO\", \"Area Nazione\") VALUES ('001', 'Italia', 'IT', 0)"))
+                  && eseguiSql(db,
+                               QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Partita Iva\" = '09876543210', "
+                                              "\"Indirizzo\" = 'Via Po 5', "
+                                              "\"Cap\" = '10100', \"Località\" = 'Torino', \"Provincia\" = 'TO', "
+                                              "\"Codice Nazione\" = '001', \"IndTipoSoggettoFE\" = 2, \"Codice Univoco "
+                                              "PA\" = 'ABC1234'"));
+            if (!ok)
+                return false;
+            DocumentoVendita d(db, QStringLiteral("FATTURA"), 7);
+            d.azzera();
+            (void) d.applicaCausale(QStringLiteral("001"));
+            (void) d.applicaControparte(QStringLiteral("000012"));
+            d.testata().data = QDate(2026, 3, 2);
+            for (int i = 0; i < RigheSalvata; ++i) {
+                RigaDocumento r;
+                r.articolo = codiceArticoloBench(i + 1);
+                r.descrizione = QStringLiteral("Articolo di prova numero %1 con una descrizione di media lunghezza")
+                                    .arg(i);
+                r.unitaMisura = QStringLiteral("PZ");
+                r.quantita = 1 + i % 7;
+                r.prezzo = Valuta::daDouble(1.25 + (i % 13));
+                r.codiceIva = QStringLiteral("022");
+                if (!d.inserisciRiga(r))
+                    return false;
+            }
+            if (!d.calcolaTotali() || d.carica(0, QString()) != DocumentoVendita::EsitoCaricamento::Nuovo || !d.salva())
+                return false;
+            a.numero = d.testata().numero;
+            return true;
+        });
+}
+
+// The saved 1,000-line invoice loaded and written as the document window writes it.
+void BM_GeneraFatturaPA1000RigheSalvata(benchmark::State &state)
+{
+    AziendaFatturaPA *a = aziendaOSalta(state, preparaSalvata);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const QString file = a->cartella->filePath(QStringLiteral("IT01234567890_00001.xml"));
+    quint64 istruzioni = 0;
+    for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
+        DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
+        d.caricaParametri();
+        if (d.carica(a->numero, QString()) != DocumentoVendita::EsitoCaricamento::Caricato)
+            return state.SkipWithError("invoice not loaded");
+        OpzioniFileXml o;
+        o.nomeFile = file;
+        const EsitoFileXml e = GeneraFatturaPA(db, d, o);
+        istruzioni = IstruzioniEseguite() - prima;
+        if (!e.scritto) {
+            fprintf(stderr, "%s\n", qPrintable(e.segnalazioni.mid(0, 10).join(u'\n')));
+            return state.SkipWithError("file not written");
+        }
+    }
+    // Every row on its line.
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return state.SkipWithError("file not read back");
+    const QByteArray xml = f.readAll();
+    if (xml.count("<DettaglioLinee>") < RigheSalvata)
+        return state.SkipWithError("lines missing from the file");
+    state.counters["istruzioni/fattura"] = double(istruzioni);
+}
+BENCHMARK(BM_GeneraFatturaPA1000RigheSalvata)->Apply(suEntrambiIMotori);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
+}

@@ -2,12 +2,14 @@
 // invoice per customer, ten DDT each) and invoiced definitively through the generation driver,
 // with the DDT marks, the document links and the stock effects of the invoices' causal. Beside
 // it, the raw time of the same writes through hand-prepared statements (headers, rows, marks and
-// links, one transaction per invoice). Goal: under 10 s on SQLite. PostgreSQL when
-// CORVELLA_TEST_PG names a server.
+// links, one transaction per invoice). Goal: under 10 s on SQLite. The run is timed at a quarter,
+// half and all of the customers, and its invoices checked row by row against the DDT they bill.
+// PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "documents/GenerazioneDocumenti.h"
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -178,14 +181,15 @@ AziendaBench *prepara(MotoreDb motore)
     });
 }
 
-// The plan a deferred-invoicing window writes: the customers' DDT in customer order, invoice k
-// for the k-th customer.
-bool scriviPianoMese(DatabaseAzienda &db, const QString &cartella)
+// The plan a deferred-invoicing window writes: the DDT of the first `clienti` customers in
+// customer order, invoice k for the k-th customer.
+bool scriviPianoMese(DatabaseAzienda &db, const QString &cartella, int clienti)
 {
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"data\", \"Codice Cliente\" FROM \"Documenti di "
-                                 "trasporto\" WHERE \"Emessa fattura\" = 0 ORDER BY \"Codice Cliente\", \"Numero\""),
-                  {}))
+                                 "trasporto\" WHERE \"Emessa fattura\" = 0 AND \"Codice Cliente\" <= ? ORDER BY "
+                                 "\"Codice Cliente\", \"Numero\""),
+                  {codiceCliente(clienti)}))
         return false;
     QList<QStringList> righe;
     QString cliente;
@@ -208,18 +212,87 @@ bool scriviPianoMese(DatabaseAzienda &db, const QString &cartella)
     return ScriviPiano(cartella, TipoPiano::FatturaDifferita, righe);
 }
 
+// A number the database answers to a statement with values.
+std::optional<double> valoreSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
+{
+    Query q(db);
+    if (!q.esegui(sql, valori) || !q.next())
+        return std::nullopt;
+    return q.valore(0).toDouble();
+}
+
+// The invoices an earlier run wrote taken away again, their DDT unmarked: each run bills the
+// same DDT.
+bool azzeraFatture(DatabaseAzienda &db)
+{
+    return eseguiSql(db,
+                     QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" IN (SELECT "
+                                    "\"Numero Movimento\" FROM \"Fatture\")"))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Fatture\""))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Collegamenti Documenti\""))
+           && eseguiSql(db, QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 0"));
+}
+
+// What a run of `clienti` customers must leave: one invoice each, the fifty item rows of its ten
+// DDT with their amounts, its total at least the rows with VAT, the ten DDT marked and linked to
+// it, and nothing of the other customers'. Empty when right, else what is wrong.
+QString verificaFatture(DatabaseAzienda &db, int clienti)
+{
+    const QString fino = codiceCliente(clienti);
+    const auto n = [&db](const QString &sql, const QVariantList &v = {}) { return valoreSql(db, sql, v).value_or(-1); };
+    const double fatture = n(QStringLiteral("SELECT COUNT(*) FROM \"Fatture\""));
+    if (fatture != clienti)
+        return QStringLiteral("%1 invoices, %2 expected").arg(fatture).arg(clienti);
+    const QString righeFatture = QStringLiteral(
+        "FROM \"Movimenti Magazzino\" m JOIN \"Fatture\" f ON m.\"Numero Movimento\" = f.\"Numero Movimento\" WHERE "
+        "m.\"Quantità\" <> 0");
+    const double righe = n(QStringLiteral("SELECT COUNT(*) ") + righeFatture);
+    if (righe != double(clienti) * DdtPerCliente * RigheDdt)
+        return QStringLiteral("%1 item rows, %2 expected").arg(righe).arg(clienti * DdtPerCliente * RigheDdt);
+    // Every row of the billed DDT comes into an invoice with its amount.
+    const double importi = n(QStringLiteral("SELECT SUM(m.\"IMPORTO\") ") + righeFatture);
+    const double importiDdt = n(QStringLiteral("SELECT SUM(\"IMPORTO\") FROM \"Movimenti Magazzino\" WHERE \"Tipo "
+                                               "documento\" = 'D' AND \"Codice Cliente\" <= ?"),
+                                {fino});
+    if (importi != importiDdt || importi <= 0)
+        return QStringLiteral("rows amount to %1, the DDT to %2").arg(importi).arg(importiDdt);
+    // Each invoice's total holds its rows with 22 % VAT (transport charges come on top).
+    const double corte = n(QStringLiteral("SELECT COUNT(*) FROM \"Fatture\" f WHERE f.\"Totale Documento\" < 1.22 * "
+                                          "(SELECT SUM(m.\"IMPORTO\") FROM \"Movimenti Magazzino\" m WHERE "
+                                          "m.\"Numero Movimento\" = f.\"Numero Movimento\") - 0.01"));
+    if (corte != 0)
+        return QStringLiteral("%1 invoices total less than their rows with VAT").arg(corte);
+    const double marcati = n(QStringLiteral("SELECT COUNT(*) FROM \"Documenti di trasporto\" WHERE \"Emessa "
+                                            "fattura\" <> 0"));
+    const double marcatiGiusti = n(QStringLiteral("SELECT COUNT(*) FROM \"Documenti di trasporto\" WHERE \"Emessa "
+                                                  "fattura\" <> 0 AND \"Codice Cliente\" <= ?"),
+                                   {fino});
+    if (marcati != double(clienti) * DdtPerCliente || marcatiGiusti != marcati)
+        return QStringLiteral("%1 DDT marked (%2 of the billed customers)").arg(marcati).arg(marcatiGiusti);
+    const double legami = n(QStringLiteral("SELECT COUNT(*) FROM \"Collegamenti Documenti\" c JOIN \"Documenti di "
+                                           "trasporto\" d ON d.\"Numero\" = c.\"NumeroPartenza\" WHERE "
+                                           "c.\"TipoDocPartenza\" = 'D' AND d.\"Emessa fattura\" <> 0"));
+    if (legami != double(clienti) * DdtPerCliente)
+        return QStringLiteral("%1 DDT linked, %2 expected").arg(legami).arg(clienti * DdtPerCliente);
+    return {};
+}
+
 void BM_FattureDifferite10000Ddt(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const int clienti = int(state.range(1));
     const QString cartella = a->cartella->path() + QStringLiteral("/piani");
     QDir().mkpath(cartella);
+    if (!azzeraFatture(db))
+        return state.SkipWithError("earlier invoices not taken away");
     for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
-        if (!scriviPianoMese(db, cartella))
+        if (!scriviPianoMese(db, cartella, clienti))
             return state.SkipWithError("the plan was not written");
         const double piano = t.nsecsElapsed() / 1e6;
         OpzioniGenerazione o;
@@ -227,12 +300,21 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
         o.token = 7;
         const EsitoGenerazione e = EseguiGenerazione(db, o);
         const double totale = t.nsecsElapsed() / 1e6;
-        if (e.salvati != Clienti) {
+        const quint64 istruzioni = IstruzioniEseguite() - prima;
+        if (e.salvati != clienti) {
             fprintf(stderr, "%s\n", qPrintable(e.registro.mid(0, 10).join(u'\n')));
             return state.SkipWithError("not every invoice was saved");
         }
-        g_misure.registra(state, "ms_piano", piano);
-        g_misure.registra(state, "ms_totale", totale);
+        if (const QString errore = verificaFatture(db, clienti); !errore.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(errore));
+            return state.SkipWithError("the invoices are not what their DDT bill");
+        }
+        state.counters["istruzioni/fattura"] = double(istruzioni) / clienti;
+        state.counters["ms/fattura"] = totale / clienti;
+        if (clienti == Clienti) {
+            g_misure.registra(state, "ms_piano", piano);
+            g_misure.registra(state, "ms_totale", totale);
+        }
     }
 }
 
@@ -330,7 +412,9 @@ void stampaRapporti()
 
 } // namespace
 
-BENCHMARK(BM_FattureDifferite10000Ddt)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_FattureDifferite10000Ddt)->Apply([](benchmark::internal::Benchmark *b) {
+    suEntrambiIMotoriATreMisure(b, Clienti);
+});
 BENCHMARK(BM_ScrittureGrezze)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)

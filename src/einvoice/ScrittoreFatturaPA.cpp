@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -136,6 +139,27 @@ std::optional<AltroDato> scontrino(const QString &riga)
     return a;
 }
 
+// A date of a reference row: "15/12/2026" as typed or "15/12/26" as the deferred invoices and the
+// contracts write it; a two-digit year takes the century that puts it nearest the document.
+QDate dataRiferimento(const QString &testo, const QDate &documento)
+{
+    static const QRegularExpression forma(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})$)"));
+    const auto m = forma.match(testo.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const int giorno = m.captured(1).toInt(), mese = m.captured(2).toInt(), anno = m.captured(3).toInt();
+    if (m.captured(3).size() == 4)
+        return QDate(anno, mese, giorno);
+    const QDate rif = documento.isValid() ? documento : QDate::currentDate();
+    QDate scelta;
+    for (const int secolo : {rif.year() / 100 * 100 - 100, rif.year() / 100 * 100, rif.year() / 100 * 100 + 100}) {
+        const QDate d(secolo + anno, mese, giorno);
+        if (d.isValid() && (!scelta.isValid() || std::llabs(d.daysTo(rif)) < std::llabs(scelta.daysTo(rif))))
+            scelta = d;
+    }
+    return scelta;
+}
+
 // A number with the given decimals, half away from zero.
 QString testoNumero(double v, int decimali)
 {
@@ -202,6 +226,9 @@ QStringList aPezzi(QString t, int n)
     return out;
 }
 
+// The schema's lexical rules on the values of the built file (defined below).
+void controllaFormatiSchema(const QString &xml, QStringList &errori);
+
 class Costruttore
 {
 public:
@@ -219,6 +246,7 @@ private:
     QString latino(const QString &elemento, const QString &t, int massimo);
     void scrivi(QXmlStreamWriter &w, const QString &elemento, const QString &t, int massimo, bool obbligatorio);
     void controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool azienda);
+    void controllaNatura(const QString &elemento, const SlotFE &s);
     void identificativi(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda);
     void soggetto(QXmlStreamWriter &w, const QString &ruolo, const SoggettoFE &s, bool azienda);
     const CodiceIvaFE *iva(const QString &codice) const;
@@ -259,6 +287,15 @@ QString Costruttore::latino(const QString &elemento, const QString &t, int massi
     QString r;
     r.reserve(t.size());
     for (const QChar c : t) {
+        // The euro sign and the typographic quotes, outside Latin-1, have a plain form.
+        if (c == QChar(0x20AC)) {
+            r += QLatin1Char('E');
+            continue;
+        }
+        if (c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x201C) || c == QChar(0x201D) || c == QChar(21)) {
+            r += QLatin1Char(' ');
+            continue;
+        }
         if (c.unicode() > 0xFF || (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))) {
             m_err << elemento + QStringLiteral(": carattere non ammesso \"") + QString(c)
                          + QStringLiteral("\" sostituito con \"?\" (avviso)");
@@ -297,6 +334,36 @@ const CodiceIvaFE *Costruttore::iva(const QString &codice) const
     if (it == m_dati.codiciIva.constEnd() && n >= 100)
         it = m_dati.codiciIva.constFind(QStringLiteral("%1").arg(n % 100, 3, 10, QLatin1Char('0')));
     return it != m_dati.codiciIva.constEnd() ? &*it : nullptr;
+}
+
+// The natures the exchange system takes on the document's date: the bare N2, N3 and N6 are
+// refused from 2021, the sub-codes before October 2020.
+void Costruttore::controllaNatura(const QString &elemento, const SlotFE &s)
+{
+    static const QStringList semplici = {QStringLiteral("N1"),
+                                         QStringLiteral("N2"),
+                                         QStringLiteral("N3"),
+                                         QStringLiteral("N4"),
+                                         QStringLiteral("N5"),
+                                         QStringLiteral("N6"),
+                                         QStringLiteral("N7")};
+    const QDate data = m_doc.testata.data;
+    if (!data.isValid())
+        return;
+    bool numero = false;
+    const int n = s.codice.toInt(&numero);
+    const QString codice = numero ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : s.codice;
+    if (data >= QDate(2021, 1, 1)
+        && (s.natura == QLatin1String("N2") || s.natura == QLatin1String("N3") || s.natura == QLatin1String("N6")))
+        errore(elemento,
+               QStringLiteral("Dal 1 gennaio 2021 per il codice IVA '%1' con aliquota 0 di natura '%2' occorre "
+                              "specificare il sottocodice natura specifico")
+                   .arg(codice, s.natura));
+    if (data < QDate(2020, 10, 1) && !semplici.contains(s.natura))
+        errore(elemento,
+               QStringLiteral("fino al 30/09/2020 per il codice IVA '%1' con aliquota 0 la natura IVA deve essere uno "
+                              "dei valori fra N1,N2,N3,N4,N5,N6,N7 (non va indicato il sottocodice)")
+                   .arg(codice));
 }
 
 void Costruttore::controllaSoggetto(const QString &ruolo, const SoggettoFE &s, bool azienda)
@@ -560,12 +627,8 @@ void Costruttore::riferimentiDaRighe()
             } else {
                 r.numero = testo.mid(dopo, spazio - dopo);
                 const int del = int(testo.indexOf(QLatin1String("DEL "), spazio, Qt::CaseInsensitive));
-                if (del >= 0) {
-                    const QString d = testo.mid(del + 4).section(QLatin1Char(' '), 0, 0);
-                    r.data = QDate::fromString(d, QStringLiteral("dd/MM/yyyy"));
-                    if (!r.data.isValid())
-                        r.data = QDate::fromString(d, QStringLiteral("d/M/yyyy"));
-                }
+                if (del >= 0)
+                    r.data = dataRiferimento(testo.mid(del + 4).section(QLatin1Char(' '), 0, 0), t.data);
             }
             if (r.numero.trimmed().isEmpty())
                 continue;
@@ -1106,6 +1169,11 @@ QString Costruttore::costruisci()
 
     const bool conTabella = preparaRiepilogo();
     riferimentiDaRighe();
+    if ((td == QLatin1String("TD24") || td == QLatin1String("TD25")) && m_ddt.isEmpty() && t.numeroDDT == 0)
+        errore(b + QStringLiteral("DatiGenerali/DatiDDT"),
+               QStringLiteral("Per il documento è stata indicata la tipologia '%1=Fattura differita' ma non sono "
+                              "stati riscontrati riferimenti validi ai DDT.")
+                   .arg(td));
     if (m_rsm && !m_ddt.isEmpty() && !m_dati.lineeDdt)
         errore(b + QStringLiteral("DatiGenerali/DatiDDT"),
                QStringLiteral(
@@ -1479,6 +1547,8 @@ QString Costruttore::costruisci()
                    QStringLiteral("Per il codice IVA '%1' con aliquota 0 non è stata specificata la natura di "
                                   "esenzione IVA per la fattura verso la P.A.")
                        .arg(s.codice));
+        if (s.aliquota == 0 && !s.natura.isEmpty())
+            controllaNatura(el + QStringLiteral("/Natura"), s);
         totaleRiepilogo += a.imponibile + a.imposta;
         w.writeStartElement(QStringLiteral("DatiRiepilogo"));
         w.writeTextElement(QStringLiteral("AliquotaIVA"), testoAliquota(s.aliquota));
@@ -1518,13 +1588,237 @@ QString Costruttore::costruisci()
                    QStringLiteral("%1 non corrisponde al riepilogo IVA (%2)")
                        .arg(testoCentesimi(totale), testoCentesimi(totaleRiepilogo)));
     }
-    xml.replace(QStringLiteral("@TOTALE@"), testoCentesimi(totale));
+    // Only the element's own placeholder: a row or a Causale may hold the same text, and no text
+    // can hold the element's tags (its "<" is escaped).
+    const QString segnaposto = QStringLiteral("<ImportoTotaleDocumento>@TOTALE@</ImportoTotaleDocumento>");
+    const qsizetype at = xml.indexOf(segnaposto);
+    if (at >= 0)
+        xml.replace(at,
+                    segnaposto.size(),
+                    QStringLiteral("<ImportoTotaleDocumento>%1</ImportoTotaleDocumento>").arg(testoCentesimi(totale)));
     QString aggiuntive;
     for (const QString &n : std::as_const(m_lineeAggiuntive))
         aggiuntive += QStringLiteral("<RiferimentoNumeroLinea>") + n.left(20)
                       + QStringLiteral("</RiferimentoNumeroLinea>");
     xml.replace(QStringLiteral("<!--LINEE-AGGIUNTIVE-->"), aggiuntive);
+    controllaFormatiSchema(xml, m_err);
     return xml;
+}
+
+// ---- the schema's lexical rules, checked without the schema ----
+
+// How the schema reads a value before its pattern: as written (xs:string), with tabs and line
+// breaks as blanks (xs:normalizedString), or with runs of blanks collapsed and trimmed (xs:token).
+enum class Spazi { Come, Normalizza, Comprimi };
+
+struct FormatoSchema
+{
+    QRegularExpression re; // anchored
+    QString descrizione;   // what the value must be, for the message
+    Spazi spazi = Spazi::Come;
+    bool data = false; // also a real day of the calendar
+};
+
+FormatoSchema formato(const QString &re, const QString &descrizione, Spazi spazi = Spazi::Come, bool data = false)
+{
+    return {QRegularExpression(QRegularExpression::anchoredPattern(re)), descrizione, spazi, data};
+}
+
+// Characters of the Basic Latin block, min to max of them.
+FormatoSchema base(int min, int max)
+{
+    return formato(QStringLiteral("[\\x{0}-\\x{7F}]{%1,%2}").arg(min).arg(max),
+                   QStringLiteral("da %1 a %2 caratteri senza lettere accentate né simboli").arg(min).arg(max),
+                   Spazi::Normalizza);
+}
+
+// Characters of Basic Latin and Latin-1, min to max of them.
+FormatoSchema latino1(int min, int max)
+{
+    return formato(QStringLiteral("[\\x{0}-\\x{FF}]{%1,%2}").arg(min).arg(max),
+                   QStringLiteral("da %1 a %2 caratteri latini").arg(min).arg(max),
+                   Spazi::Normalizza);
+}
+
+// The simple types of the elements the writer fills, by element name ("Parent/Element" where one
+// name has two types), as the agency's schema defines them.
+const QHash<QString, FormatoSchema> &formatiSchema()
+{
+    static const QHash<QString, FormatoSchema> f = [] {
+        QHash<QString, FormatoSchema> m;
+        const FormatoSchema lettere2 = formato(QStringLiteral("[A-Z]{2}"), QStringLiteral("due lettere maiuscole"));
+        const FormatoSchema cifre5 = formato(QStringLiteral("[0-9]{5}"), QStringLiteral("cinque cifre"));
+        const FormatoSchema importo2 = formato(QStringLiteral("-?[0-9]{1,11}\\.[0-9]{2}"),
+                                               QStringLiteral("un importo fino a 11 cifre intere e 2 decimali"));
+        const FormatoSchema importo8 = formato(QStringLiteral("-?[0-9]{1,11}\\.[0-9]{2,8}"),
+                                               QStringLiteral("un importo fino a 11 cifre intere e da 2 a 8 decimali"));
+        const FormatoSchema aliquota = formato(QStringLiteral("(100\\.00|[0-9]{1,2}\\.[0-9]{2})"),
+                                               QStringLiteral("una percentuale da 0.00 a 100.00"));
+        const FormatoSchema data = formato(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}"),
+                                           QStringLiteral("una data"),
+                                           Spazi::Come,
+                                           true);
+        const FormatoSchema linea = formato(QStringLiteral("[1-9][0-9]{0,3}"), QStringLiteral("un numero da 1 a 9999"));
+        for (const char *n : {"IdPaese", "Nazione", "Provincia", "Ufficio"})
+            m.insert(QString::fromLatin1(n), lettere2);
+        for (const char *n : {"CAP", "ABI", "CAB"})
+            m.insert(QString::fromLatin1(n), cifre5);
+        for (const char *n : {"ImportoTotaleDocumento",
+                              "ImponibileImporto",
+                              "Imposta",
+                              "ImportoPagamento",
+                              "ImportoRitenuta",
+                              "ImportoBollo",
+                              "CapitaleSociale",
+                              "ImportoContributoCassa",
+                              "ImponibileCassa",
+                              "SpeseAccessorie",
+                              "DatiGeneraliDocumento/Arrotondamento"})
+            m.insert(QString::fromLatin1(n), importo2);
+        for (const char *n :
+             {"PrezzoTotale", "PrezzoUnitario", "Importo", "RiferimentoNumero", "DatiRiepilogo/Arrotondamento"})
+            m.insert(QString::fromLatin1(n), importo8);
+        for (const char *n : {"AliquotaIVA", "AliquotaRitenuta", "Percentuale", "AlCassa"})
+            m.insert(QString::fromLatin1(n), aliquota);
+        for (const char *n : {"Data", "DataDDT", "DataScadenzaPagamento", "RiferimentoData", "DataInizioTrasporto"})
+            m.insert(QString::fromLatin1(n), data);
+        for (const char *n : {"NumeroLinea", "RiferimentoNumeroLinea", "NumeroColli"})
+            m.insert(QString::fromLatin1(n), linea);
+        m.insert(QStringLiteral("RiferimentoFase"),
+                 formato(QStringLiteral("[1-9][0-9]{0,2}"), QStringLiteral("un numero da 1 a 999")));
+        m.insert(QStringLiteral("Quantita"),
+                 formato(QStringLiteral("[0-9]{1,12}\\.[0-9]{2,8}"),
+                         QStringLiteral("una quantità positiva fino a 12 cifre intere e da 2 a 8 decimali")));
+        for (const char *n : {"PesoLordo", "PesoNetto"})
+            m.insert(QString::fromLatin1(n),
+                     formato(QStringLiteral("[0-9]{1,4}\\.[0-9]{1,2}"), QStringLiteral("un peso fino a 9999.99")));
+        m.insert(QStringLiteral("IdCodice"),
+                 formato(QStringLiteral("[\\s\\S]{1,28}"), QStringLiteral("da 1 a 28 caratteri")));
+        m.insert(QStringLiteral("CodiceValore"),
+                 formato(QStringLiteral("[\\s\\S]{1,35}"), QStringLiteral("da 1 a 35 caratteri"), Spazi::Normalizza));
+        m.insert(QStringLiteral("CodEORI"),
+                 formato(QStringLiteral("[\\s\\S]{13,17}"), QStringLiteral("da 13 a 17 caratteri")));
+        m.insert(QStringLiteral("CodiceFiscale"),
+                 formato(QStringLiteral("[A-Z0-9]{11,16}"), QStringLiteral("da 11 a 16 lettere maiuscole e cifre")));
+        m.insert(QStringLiteral("CodiceDestinatario"),
+                 formato(QStringLiteral("[A-Z0-9]{6,7}"), QStringLiteral("6 o 7 lettere maiuscole e cifre")));
+        m.insert(QStringLiteral("IBAN"),
+                 formato(QStringLiteral("[a-zA-Z]{2}[0-9]{2}[a-zA-Z0-9]{11,30}"), QStringLiteral("un codice IBAN")));
+        m.insert(QStringLiteral("BIC"),
+                 formato(QStringLiteral("[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?"), QStringLiteral("un codice BIC")));
+        // The e-mail of the contacts, and the certified address, whose pattern is the schema's own.
+        m.insert(QStringLiteral("Email"),
+                 formato(QStringLiteral("(?=[\\s\\S]{7,256}\\z)[^\\n\\r]+@[^\\n\\r]+[.]+[^\\n\\r]+"),
+                         QStringLiteral("un indirizzo e-mail")));
+        const QString parola = QStringLiteral("[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*");
+        m.insert(
+            QStringLiteral("PECDestinatario"),
+            formato(QStringLiteral(
+                        "(?=[\\s\\S]{0,256}\\z)(%1|\"(\\[\\]!#-[^-~ \\t]|(\\\\[\\t -~]))+\")@(%1|\\[[\\t -Z^-~]*\\])")
+                        .arg(parola),
+                    QStringLiteral("un indirizzo PEC"),
+                    Spazi::Comprimi));
+        static const char *const nature[] = {"N1",   "N2",   "N2.1", "N2.2", "N3",   "N3.1", "N3.2", "N3.3",
+                                             "N3.4", "N3.5", "N3.6", "N4",   "N5",   "N6",   "N6.1", "N6.2",
+                                             "N6.3", "N6.4", "N6.5", "N6.6", "N6.7", "N6.8", "N6.9", "N7"};
+        QStringList elenco;
+        for (const char *n : nature)
+            elenco << QRegularExpression::escape(QString::fromLatin1(n));
+        m.insert(QStringLiteral("Natura"),
+                 formato(elenco.join(QLatin1Char('|')),
+                         QStringLiteral("una natura IVA da N1 a N7 o un suo sottocodice")));
+        m.insert(QStringLiteral("Telefono"), base(5, 12));
+        m.insert(QStringLiteral("Fax"), base(5, 12));
+        m.insert(QStringLiteral("ProgressivoInvio"), base(1, 10));
+        m.insert(QStringLiteral("NumeroCivico"), base(1, 8));
+        for (const char *n :
+             {"Numero", "IdDocumento", "NumItem", "NumeroDDT", "NumeroREA", "RiferimentoAmministrazione"})
+            m.insert(QString::fromLatin1(n), base(1, 20));
+        for (const char *n : {"CodiceCUP", "CodiceCIG"})
+            m.insert(QString::fromLatin1(n), base(1, 15));
+        m.insert(QStringLiteral("CodiceTipo"), base(1, 35));
+        for (const char *n :
+             {"UnitaMisura", "TipoDato", "FormatoAttachment", "AlgoritmoCompressione", "UnitaMisuraPeso"})
+            m.insert(QString::fromLatin1(n), base(1, 10));
+        for (const char *n : {"Nome", "Cognome", "Indirizzo", "Comune", "RiferimentoTesto", "NomeAttachment"})
+            m.insert(QString::fromLatin1(n), latino1(1, 60));
+        for (const char *n : {"Denominazione", "MezzoTrasporto", "IstitutoFinanziario"})
+            m.insert(QString::fromLatin1(n), latino1(1, 80));
+        for (const char *n : {"CausaleTrasporto",
+                              "CodiceCommessaConvenzione",
+                              "RiferimentoNormativo",
+                              "DescrizioneAttachment",
+                              "DatiTrasporto/Descrizione"})
+            m.insert(QString::fromLatin1(n), latino1(1, 100));
+        for (const char *n : {"Causale", "Beneficiario"})
+            m.insert(QString::fromLatin1(n), latino1(1, 200));
+        m.insert(QStringLiteral("Descrizione"), latino1(1, 1000));
+        return m;
+    }();
+    return f;
+}
+
+// Every value of the built file against its type's rule; an element already reported is not
+// reported again.
+void controllaFormatiSchema(const QString &xml, QStringList &errori)
+{
+    static const QRegularExpression indice(QStringLiteral("\\[[0-9]+\\]"));
+    QSet<QString> segnalati;
+    for (const QString &e : std::as_const(errori))
+        segnalati.insert(e.section(QStringLiteral(": "), 0, 0).remove(indice));
+    const auto &formati = formatiSchema();
+    QXmlStreamReader r(xml);
+    QStringList percorso;
+    QString testo;
+    bool foglia = false;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            percorso << r.name().toString();
+            testo.clear();
+            foglia = true;
+            break;
+        case QXmlStreamReader::Characters:
+            testo += r.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            if (foglia && percorso.size() >= 2) {
+                const QString nome = percorso.last();
+                auto it = formati.constFind(percorso.at(percorso.size() - 2) + QLatin1Char('/') + nome);
+                if (it == formati.constEnd())
+                    it = formati.constFind(nome);
+                if (it != formati.constEnd()) {
+                    QString v = testo;
+                    if (it->spazi != Spazi::Come)
+                        v.replace(QLatin1Char('\t'), QLatin1Char(' '))
+                            .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+                    if (it->spazi == Spazi::Comprimi)
+                        v = v.simplified();
+                    bool ok = it->re.match(v).hasMatch();
+                    if (ok && it->data) {
+                        const QDate d = QDate::fromString(v, Qt::ISODate);
+                        ok = d.isValid()
+                             && (percorso.at(percorso.size() - 2) != QLatin1String("DatiGeneraliDocumento")
+                                 || d >= QDate(1970, 1, 1));
+                    }
+                    const QString elemento = percorso.mid(1).join(QLatin1Char('/'));
+                    if (!ok && !segnalati.contains(elemento)) {
+                        errori << elemento
+                                      + QStringLiteral(": valore \"%1\" non ammesso, deve essere %2")
+                                            .arg(testo, it->descrizione);
+                        segnalati.insert(elemento);
+                    }
+                }
+            }
+            percorso.removeLast();
+            foglia = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 bool bloccanti(const QStringList &errori)

@@ -1,5 +1,7 @@
 #include "einvoice/ProvaFatturaPA.h"
 
+#include "documents/GenerazioneDocumenti.h"
+#include "documents/PianiGenerazione.h"
 #include "documents/RitenuteDocumento.h"
 #include "einvoice/ArchivioSDI.h"
 
@@ -243,6 +245,65 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
         for (const auto &[elemento, testi] : c.attesi)
             EXPECT_EQ(valori(xml, QString::fromLatin1(elemento)), testi) << elemento;
     }
+}
+
+// A deferred invoice made by the generation from two DDT: the first DDT goes to the header, the
+// second is named by its reference row ("Da D.d.T. n.2 del 16/12/26"), whose date must reach
+// DataDDT; the file passes the schema.
+TEST_P(GenerazioneFatturaPATest, FatturaDifferitaDaiDdtDiventaFatturaElettronica)
+{
+    causale(QStringLiteral("006"), QStringLiteral("C"), {});
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Tipo ddt\" = 1 WHERE \"Codice Causale\" = '001'"));
+    for (const auto &[numero, giorno] : {std::pair{1, 15}, std::pair{2, 16}}) {
+        auto d = documento(QStringLiteral("DDT"));
+        ASSERT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().data = QDate(2026, 12, giorno);
+        d->testata().scontoCliente = 0;
+        ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), numero, 12.35)));
+        ASSERT_EQ(d->carica(numero, {}), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    }
+    const QString piani = cartella() + QStringLiteral("/piani");
+    QDir().mkpath(piani);
+    QList<QStringList> campi;
+    for (const auto &[numero, data] : {std::pair{"1", "15/12/2026"}, std::pair{"2", "16/12/2026"}})
+        campi << QStringList{QStringLiteral("7"),
+                             QString(),
+                             QStringLiteral("31/12/2026"),
+                             QString::fromLatin1(numero),
+                             QString(),
+                             QString::fromLatin1(data),
+                             QStringLiteral("006"),
+                             QStringLiteral("Fattura differita"),
+                             QStringLiteral("31/12/2026")};
+    ASSERT_TRUE(ScriviPiano(piani, TipoPiano::FatturaDifferita, campi));
+    OpzioniGenerazione o;
+    o.cartellaPiani = piani;
+    o.token = 9;
+    const EsitoGenerazione g = EseguiGenerazione(db, o);
+    ASSERT_EQ(g.salvati, 1) << g.registro.join(QLatin1Char('\n')).toStdString();
+
+    auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(f->carica(7, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    QStringList riferimenti;
+    for (const auto &r : f->righe())
+        if (r.descrittiva())
+            riferimenti << r.descrizione;
+    EXPECT_EQ(riferimenti,
+              (QStringList{QStringLiteral("Da D.d.T. n.1 del 15/12/26"), QStringLiteral("Da D.d.T. n.2 del 16/12/26")}));
+    const EsitoFileXml e = GeneraFatturaPA(db, *f, {});
+    ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
+    QFile file(e.nomeFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    if (conSchema())
+        xmllint(e.nomeFile);
+    EXPECT_EQ(valori(xml, QStringLiteral("TipoDocumento")), QStringList{QStringLiteral("TD24")});
+    EXPECT_EQ(valori(xml, QStringLiteral("NumeroDDT")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(valori(xml, QStringLiteral("DataDDT")),
+              (QStringList{QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}));
+    riconcilia(xml, f->totali().totaleDocumento);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneFatturaPATest);

@@ -254,14 +254,202 @@ TEST(ScrittoreFatturaPA, ControlliBloccantiNonScrivonoIlFile)
     }
 }
 
+// The nature of a zero-rate code as the exchange system takes it on the document's date, and a
+// deferred invoice that names no DDT: each refused with its message, the others written.
+TEST(ScrittoreFatturaPA, NatureSecondoLaDataEFatturaDifferitaSenzaDdt)
+{
+    const QString dal2021 = QStringLiteral("Dal 1 gennaio 2021 per il codice IVA '030' con aliquota 0 di natura "
+                                           "'%1' occorre specificare il sottocodice natura specifico");
+    const QString fino2020 = QStringLiteral("fino al 30/09/2020 per il codice IVA '030' con aliquota 0 la natura IVA "
+                                            "deve essere uno dei valori fra N1,N2,N3,N4,N5,N6,N7 (non va indicato il "
+                                            "sottocodice)");
+    struct Caso
+    {
+        QDate data;
+        const char *natura;
+        QString messaggio; // empty: written
+    };
+    const QList<Caso> casi = {
+        {QDate(2026, 3, 2), "N2", dal2021.arg(QStringLiteral("N2"))},
+        {QDate(2021, 1, 1), "N3", dal2021.arg(QStringLiteral("N3"))},
+        {QDate(2021, 1, 1), "N6", dal2021.arg(QStringLiteral("N6"))},
+        {QDate(2020, 12, 31), "N2", {}},
+        {QDate(2021, 1, 1), "N2.1", {}},
+        {QDate(2021, 1, 1), "N4", {}},
+        {QDate(2020, 9, 30), "N2.1", fino2020},
+        {QDate(2020, 10, 1), "N2.1", {}},
+        {QDate(2020, 9, 30), "N2", {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString() + " " + c.natura);
+        Documento d = fattura();
+        d.testata.data = c.data;
+        DatiFatturaPA x = dati();
+        x.codiciIva.insert(QStringLiteral("30"), {0, QString::fromLatin1(c.natura), QStringLiteral("Esente")});
+        d.righe << riga(QStringLiteral("ART3"), QStringLiteral("Esente"), 1, 10, QStringLiteral("30"));
+        const EsitoFatturaPA e = CreaFatturaPA(d, x);
+        const QString tutti = e.errori.join(QLatin1Char('\n'));
+        if (c.messaggio.isEmpty()) {
+            EXPECT_FALSE(e.xml.isEmpty()) << tutti.toStdString();
+            EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("Natura")).last(), QString::fromLatin1(c.natura));
+        } else {
+            EXPECT_TRUE(e.xml.isEmpty());
+            EXPECT_TRUE(tutti.contains(QStringLiteral("/Natura: ") + c.messaggio)) << tutti.toStdString();
+        }
+    }
+
+    // A deferred invoice (TD24) needs a DDT, in its header or in a reference row.
+    Documento d = fattura();
+    DatiFatturaPA x = dati();
+    x.tipoDocumento = QStringLiteral("TD24");
+    EsitoFatturaPA e = CreaFatturaPA(d, x);
+    EXPECT_TRUE(e.xml.isEmpty());
+    EXPECT_TRUE(
+        e.errori.contains(QStringLiteral("FatturaElettronicaBody/DatiGenerali/DatiDDT: Per il documento è stata "
+                                         "indicata la tipologia 'TD24=Fattura differita' ma non sono stati "
+                                         "riscontrati riferimenti validi ai DDT.")))
+        << e.errori.join(QLatin1Char('\n')).toStdString();
+    d.righe[2].descrizione = QStringLiteral("Da D.d.T. n.7 del 27/02/26");
+    e = CreaFatturaPA(d, x);
+    ASSERT_FALSE(e.xml.isEmpty()) << e.errori.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("DataDDT")), QStringList{QStringLiteral("2026-02-27")});
+    d.righe[2].descrizione.clear();
+    d.testata.numeroDDT = 7;
+    d.testata.dataDDT = QDate(2026, 2, 27);
+    EXPECT_FALSE(CreaFatturaPA(d, x).xml.isEmpty());
+}
+
+// Without a schema, the program's own checks refuse the values the schema's patterns refuse, field
+// by field (no file is written).
+TEST(ScrittoreFatturaPA, ControlliPropriComeLoSchema)
+{
+    struct Caso
+    {
+        const char *elemento;
+        std::function<void(Documento &, DatiFatturaPA &)> guasta;
+    };
+    const QList<Caso> casi = {
+        {"DatiTrasmissione/PECDestinatario",
+         [](Documento &, DatiFatturaPA &x) {
+             x.cessionario.tipoSoggetto = 3;
+             x.cessionario.pec = QStringLiteral("rossi.pec.example.it");
+         }},
+        {"DatiTrasmissione/PECDestinatario",
+         [](Documento &, DatiFatturaPA &x) {
+             x.cessionario.tipoSoggetto = 3;
+             x.cessionario.pec = QStringLiteral("rossi@pec@example.it");
+         }},
+        {"ContattiTrasmittente/Email",
+         [](Documento &, DatiFatturaPA &x) { x.emailTrasmittente = QStringLiteral("trasmittente@esempio"); }},
+        {"ContattiTrasmittente/Email",
+         [](Documento &, DatiFatturaPA &x) { x.emailTrasmittente = QStringLiteral("a@b.c"); }},
+        {"ContattiTrasmittente/Telefono",
+         [](Documento &, DatiFatturaPA &x) { x.telefonoTrasmittente = QStringLiteral("06 1234 à"); }},
+        {"CedentePrestatore/Contatti/Email",
+         [](Documento &, DatiFatturaPA &x) { x.cedente.email = QStringLiteral("a@b.c"); }},
+        {"CedentePrestatore/DatiAnagrafici/CodiceFiscale",
+         [](Documento &, DatiFatturaPA &x) { x.cedente.codiceFiscale = QStringLiteral("01234-567890"); }},
+        {"CessionarioCommittente/DatiAnagrafici/CodiceFiscale",
+         [](Documento &, DatiFatturaPA &x) { x.cessionario.codiceFiscale = QStringLiteral("RSSMRA80A01L219/"); }},
+        {"CedentePrestatore/IscrizioneREA/NumeroREA",
+         [](Documento &, DatiFatturaPA &x) {
+             x.cedente.iscrizioneRea = true;
+             x.cedente.ufficioRea = QStringLiteral("MI");
+             x.cedente.numeroRea = QStringLiteral("MI-12345ü");
+         }},
+        {"DatiGeneraliDocumento/Numero", [](Documento &d, DatiFatturaPA &) { d.testata.serie = QStringLiteral("À"); }},
+        {"DatiDDT/NumeroDDT",
+         [](Documento &d, DatiFatturaPA &) {
+             d.testata.numeroDDT = 4;
+             d.testata.serieDDT = QStringLiteral("é");
+             d.testata.dataDDT = QDate(2026, 3, 1);
+         }},
+        {"DatiOrdineAcquisto/CodiceCIG",
+         [](Documento &, DatiFatturaPA &x) {
+             RiferimentoPAFE r;
+             r.numero = QStringLiteral("12");
+             r.cig = QStringLiteral("CIGò");
+             x.riferimentiPA << r;
+         }},
+        {"DettaglioLinee/UnitaMisura",
+         [](Documento &d, DatiFatturaPA &) { d.righe[0].unitaMisura = QStringLiteral("m²"); }},
+        {"DettaglioLinee/CodiceArticolo/CodiceTipo",
+         [](Documento &, DatiFatturaPA &x) {
+             x.codiciArticolo.insert(QStringLiteral("ART1"),
+                                     {{QStringLiteral("EAN°"), QStringLiteral("8001234567890")}});
+         }},
+        {"DatiRiepilogo/Natura",
+         [](Documento &d, DatiFatturaPA &x) {
+             x.codiciIva.insert(QStringLiteral("E8"), {0, QStringLiteral("N8"), {}});
+             d.righe[1].codiceIva = QStringLiteral("E8");
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.elemento);
+        Documento d = fattura();
+        DatiFatturaPA x = dati();
+        c.guasta(d, x);
+        const EsitoFatturaPA e = CreaFatturaPA(d, x);
+        EXPECT_TRUE(e.xml.isEmpty());
+        EXPECT_TRUE(ErroriBloccanti(e.errori));
+        const QString tutti = e.errori.join(QLatin1Char('\n'));
+        EXPECT_TRUE(tutti.contains(QLatin1String(c.elemento))) << tutti.toStdString();
+    }
+}
+
+// Reference rows as the program writes them: two-digit years (deferred invoices, contracts) take
+// the century nearest the document's date.
+TEST(ScrittoreFatturaPA, DateDelleRigheDiRiferimento)
+{
+    struct Caso
+    {
+        QDate documento;
+        const char *riga;
+        QDate attesa;
+    };
+    const QList<Caso> casi = {
+        {QDate(2026, 12, 31), "Da D.d.T. n.1 del 15/12/26", QDate(2026, 12, 15)},
+        {QDate(2026, 12, 31), "Da D.d.T. n.1/B del 15/12/2026", QDate(2026, 12, 15)},
+        {QDate(2026, 12, 31), "Da D.d.T. n.1 del 5/1/2026", QDate(2026, 1, 5)},
+        {QDate(2100, 1, 10), "Da D.d.T. n.1 del 28/12/99", QDate(2099, 12, 28)},
+        {QDate(2099, 12, 31), "Da D.d.T. n.1 del 02/01/00", QDate(2100, 1, 2)},
+        {QDate(2026, 3, 2), "Da D.d.T. n.1 del 31/02/26", QDate()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.riga);
+        Documento d = fattura();
+        d.testata.data = c.documento;
+        d.righe[2].descrizione = QString::fromLatin1(c.riga);
+        const EsitoFatturaPA e = CreaFatturaPA(d, dati());
+        if (c.attesa.isValid()) {
+            ASSERT_FALSE(e.xml.isEmpty()) << e.errori.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("DataDDT")), QStringList{c.attesa.toString(Qt::ISODate)});
+        } else {
+            EXPECT_TRUE(e.errori.join(QLatin1Char('\n')).contains(QLatin1String("DataDDT obbligatorio")));
+        }
+    }
+    Documento d = fattura();
+    d.righe[2].descrizione = QStringLiteral("RIF.NS.FT. 12 del 15/01/26");
+    EXPECT_EQ(valori(CreaFatturaPA(d, dati()).xml.toUtf8(), QStringLiteral("Data")).last(),
+              QStringLiteral("2026-01-15"));
+}
+
 TEST(ScrittoreFatturaPA, CaratteriNonLatiniSostituitiEAnnotati)
 {
     Documento d = fattura();
     d.righe[0].descrizione = QStringLiteral("Vite \u2013 M6 \u20AC");
-    const EsitoFatturaPA e = CreaFatturaPA(d, dati());
+    d.righe[1].descrizione = QStringLiteral("\u201CDado\u201D \u2018M6\u2019 @TOTALE@");
+    DatiFatturaPA x = dati();
+    x.causali << QStringLiteral("Totale @TOTALE@");
+    const EsitoFatturaPA e = CreaFatturaPA(d, x);
     ASSERT_FALSE(e.xml.isEmpty());
-    EXPECT_EQ(e.errori.size(), 2);
-    EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("Descrizione")).first(), QStringLiteral("Vite ? M6 ?"));
+    // The dash alone has no plain form; the euro sign and the quotes have one.
+    EXPECT_EQ(e.errori.size(), 1) << e.errori.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("Descrizione")).mid(0, 2),
+              (QStringList{QStringLiteral("Vite ? M6 E"), QStringLiteral(" Dado   M6  @TOTALE@")}));
+    // The total goes to its element only.
+    EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("Causale")), QStringList{QStringLiteral("Totale @TOTALE@")});
+    EXPECT_EQ(valori(e.xml.toUtf8(), QStringLiteral("ImportoTotaleDocumento")), QStringList{QStringLiteral("7.06")});
     if (QFile::exists(schemaFatturaPA())) {
         QStringList err;
         EXPECT_TRUE(ValidaSchemaFatturaPA(e.xml.toUtf8(), schemaFatturaPA(), err))

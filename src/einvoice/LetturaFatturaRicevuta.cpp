@@ -9,11 +9,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <cstring>
 #include <limits>
@@ -88,22 +90,42 @@ struct LiberaBio
     void operator()(BIO *b) const { BIO_free(b); }
 };
 
-// The content of a CMS envelope (signed data or plain data, DER or BER); nothing when the bytes
-// are not such an envelope or it carries no content (a detached signature).
-bool contenutoCms(const QByteArray &busta, QByteArray &contenuto)
+enum class BustaCms {
+    NonCms,   // not a CMS envelope, or one with no content (a detached signature)
+    Firmata,  // signed content, the signature verified over it
+    Alterata, // signed content that the signature does not match, or no signature at all
+};
+
+// The content of a CMS envelope (DER or BER), given only when a signature verifies over it. The
+// signer's certificate and chain are not checked (the certificates of real files expire); the
+// signature is.
+BustaCms contenutoCms(const QByteArray &busta, QByteArray &contenuto)
 {
+    if (busta.size() > std::numeric_limits<int>::max())
+        return BustaCms::NonCms;
     std::unique_ptr<BIO, LiberaBio> bio(BIO_new_mem_buf(busta.constData(), int(busta.size())));
-    if (!bio || busta.size() > std::numeric_limits<int>::max())
-        return false;
+    if (!bio)
+        return BustaCms::NonCms;
     std::unique_ptr<CMS_ContentInfo, LiberaCms> cms(d2i_CMS_bio(bio.get(), nullptr));
     ERR_clear_error();
     if (!cms)
-        return false;
+        return BustaCms::NonCms;
     ASN1_OCTET_STRING **pos = CMS_get0_content(cms.get());
     if (!pos || !*pos)
-        return false;
-    contenuto = QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(*pos)), ASN1_STRING_length(*pos));
-    return true;
+        return BustaCms::NonCms;
+    if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        return BustaCms::Alterata;
+    std::unique_ptr<BIO, LiberaBio> out(BIO_new(BIO_s_mem()));
+    if (!out)
+        return BustaCms::Alterata;
+    const int ok = CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
+    ERR_clear_error();
+    if (ok != 1)
+        return BustaCms::Alterata;
+    char *dati = nullptr;
+    const long n = BIO_get_mem_data(out.get(), &dati);
+    contenuto = QByteArray(dati, int(n));
+    return BustaCms::Firmata;
 }
 
 // PEM: the Base64 between the BEGIN and END lines.
@@ -594,25 +616,59 @@ QString GetPathAttachmentTmp(const QString &cartellaRadice, const QString &fileX
     return QDir(cartellaRadice).filePath(nome);
 }
 
+namespace {
+
+// A name no other attachment of the invoice has taken (" (2)", " (3)" ... before the extension),
+// short enough for any file system.
+QString nomeUnico(const QString &nome, QSet<QString> &usati)
+{
+    const qsizetype punto = nome.lastIndexOf(QLatin1Char('.'));
+    QString radice = punto > 0 ? nome.left(punto) : nome;
+    QString estensione = punto > 0 ? nome.mid(punto) : QString();
+    constexpr int MassimoByte = 200; // under the 255 of a file name, with room for the counter
+    while (QFile::encodeName(radice + estensione).size() > MassimoByte) {
+        if (radice.size() > 1)
+            radice.chop(1);
+        else
+            estensione.chop(1);
+    }
+    for (int n = 1;; ++n) {
+        const QString candidato = n == 1 ? radice + estensione : radice + QStringLiteral(" (%1)").arg(n) + estensione;
+        if (!usati.contains(candidato.toLower())) {
+            usati.insert(candidato.toLower());
+            return candidato;
+        }
+    }
+}
+
+} // namespace
+
 bool SalvaAllegatiFatturaRicevuta(const FatturaRicevuta &fattura,
                                   const QString &cartellaRadice,
-                                  QStringList &percorsiSalvati)
+                                  QStringList &percorsiSalvati,
+                                  QStringList *nonSalvati)
 {
     const QString cartella = GetPathAttachmentTmp(cartellaRadice, fattura.fileXml);
+    const auto fallito = [&](const QString &nome) {
+        if (nonSalvati)
+            *nonSalvati << QStringLiteral("Impossibile salvare l'allegato '%1' nella cartella '%2'.")
+                               .arg(nome, QDir::toNativeSeparators(cartella));
+    };
     bool ok = true;
     bool creata = false;
+    QSet<QString> usati;
     for (const auto &c : fattura.corpi) {
         for (const auto &a : c.allegati) {
-            if (!creata && !QDir().mkpath(cartella))
-                return false;
-            creata = true;
-            const QString p = QDir(cartella).filePath(a.nomeFile());
-            if (QFileInfo(p).absolutePath() != QFileInfo(cartella).absoluteFilePath()) {
+            const QString nome = nomeUnico(a.nomeFile(), usati);
+            if (!creata && !QDir().mkpath(cartella)) {
+                fallito(nome);
                 ok = false;
                 continue;
             }
-            if (!scriviFile(p, a.contenuto)) {
-                qWarning("Allegato non salvato: %s", qPrintable(p));
+            creata = true;
+            const QString p = QDir(cartella).filePath(nome);
+            if (QFileInfo(p).absolutePath() != QFileInfo(cartella).absoluteFilePath() || !scriviFile(p, a.contenuto)) {
+                fallito(nome);
                 ok = false;
                 continue;
             }
@@ -657,10 +713,15 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
             registro << QStringLiteral("Busta in formato Base64 decodificata.");
         } else if (dati.contains("-----BEGIN") && decodificaPem(dati, interno)) {
             registro << QStringLiteral("Busta in formato PEM decodificata.");
-        } else if (contenutoCms(dati, interno)) {
+        } else if (const BustaCms busta = contenutoCms(dati, interno); busta != BustaCms::NonCms) {
+            if (busta == BustaCms::Alterata) {
+                registro << QStringLiteral("La firma della busta non corrisponde al contenuto: il file è stato "
+                                           "alterato dopo la firma.");
+                return errore(ErroreLetturaFattura::EstrazioneFallita, messaggioEstrazione(percorsoFile), registro);
+            }
             fattura.firmata = true;
-            registro << QStringLiteral("Contenuto estratto dalla busta firmata: il certificato del firmatario non "
-                                       "viene verificato.");
+            registro << QStringLiteral("Contenuto estratto dalla busta firmata e firma verificata: il certificato del "
+                                       "firmatario non viene verificato.");
         } else if (!clienteUsato && !opzioni.comandoClienteScambio.isEmpty() && QDir().mkpath(cartellaTemp)
                    && estraiConClient(opzioni.comandoClienteScambio, dati, cartellaTemp, interno)) {
             clienteUsato = true;

@@ -199,8 +199,11 @@ QString DataFatturaRicevuta(const QString &testo);
 // blank turned into "_".
 QString GetPathAttachmentTmp(const QString &cartellaRadice, const QString &fileXml);
 // Saves the attachments of every body into the invoice's attachment folder (created when
-// missing), each under AllegatoRicevuto::nomeFile, replacing a file of that name. Nothing is
-// written outside that folder. False when a file could not be written (the others are saved).
+// missing), each under AllegatoRicevuto::nomeFile, replacing a file of that name; attachments of
+// one name (or none) get " (2)", " (3)" ... before the extension, and a name too long for the
+// file system is shortened. Nothing is written outside that folder. False when a file could not
+// be written (the others are saved); nonSalvati then gets one message per file.
 [[nodiscard]] bool SalvaAllegatiFatturaRicevuta(const FatturaRicevuta &fattura,
                                                 const QString &cartellaRadice,
-                                                QStringList &percorsiSalvati);
+                                                QStringList &percorsiSalvati,
+                                                QStringList *nonSalvati = nullptr);

@@ -419,7 +419,11 @@ void frmImportFattureXML::VisualizzaFatturaXML(const QString &fileXml, const Fat
     }
     QStringList salvati;
     const QString radice = Ambiente::cartellaProgramma() + QStringLiteral("/Temp_Extract_Attachment");
-    (void) SalvaAllegatiFatturaRicevuta(conAllegati, radice, salvati);
+    QStringList nonSalvati;
+    if (!SalvaAllegatiFatturaRicevuta(conAllegati, radice, salvati, &nonSalvati)) {
+        avvisi().beep();
+        mostraAvviso(nonSalvati.join(QLatin1Char('\n')), windowTitle());
+    }
     if (!salvati.isEmpty())
         ApriDocumento(GetPathAttachmentTmp(radice, conAllegati.fileXml));
 }

@@ -227,6 +227,76 @@ TEST_F(LetturaRicevuta, BusteFirmateInOgniForma)
     }
 }
 
+// A signed envelope whose content was changed afterwards, keeping its length (a payment of 30.50
+// made 90.50), is refused with the extraction message and leaves nothing behind; so is one whose
+// signature was changed.
+TEST_F(LetturaRicevuta, BustaAlterataDopoLaFirmaRifiutata)
+{
+    SALTA_SENZA_ESEMPI_FATTURAPA();
+    auto &firma = FirmaProva::istanza();
+    ASSERT_TRUE(firma.pronta());
+    const QByteArray xml = leggiFileProva(esempioFatturaPA(QStringLiteral("IT01234567890_FPR02.xml")));
+    ASSERT_TRUE(xml.contains("<ImportoPagamento>30.50<"));
+    // The same bytes with one character changed at the first occurrence of `dove`, `scarto` on.
+    const auto altera = [](QByteArray b, const QByteArray &dove, int scarto, char nuovo) {
+        const qsizetype at = b.indexOf(dove);
+        EXPECT_GE(at, 0) << dove.toStdString();
+        if (at >= 0)
+            b[at + scarto] = nuovo;
+        return b;
+    };
+    const QByteArray der = firma.firma(xml, QStringLiteral("DER"));
+    const QByteArray ber = firma.firma(xml, QStringLiteral("DER"), true);
+    ASSERT_FALSE(der.isEmpty());
+    ASSERT_FALSE(ber.isEmpty());
+    const QByteArray pagamento = "<ImportoPagamento>30.50<";
+    const int cifra = int(QByteArray("<ImportoPagamento>").size());
+    struct Caso
+    {
+        const char *nome;
+        QByteArray busta;
+    };
+    const QByteArray derAlterata = altera(der, pagamento, cifra, '9');
+    const QList<Caso> casi{
+        {"der", derAlterata},
+        {"berIndefinita", altera(ber, pagamento, cifra, '9')},
+        {"base64", derAlterata.toBase64()},
+        {"denominazione", altera(der, "BETA GAMMA", 0, 'Z')},
+        // The last byte of the signature value, which closes the DER envelope.
+        {"firma",
+         [&] {
+             QByteArray b = der;
+             b[b.size() - 1] = char(b[b.size() - 1] ^ 0x01);
+             return b;
+         }()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList prima = contenuto();
+        const QString p = scrivi(QStringLiteral("IT01234567890_%1.xml.p7m").arg(QLatin1String(c.nome)), c.busta);
+        FatturaRicevuta f;
+        const auto e = LeggiFatturaRicevuta(p, f, opz);
+        EXPECT_EQ(e.errore, ErroreLetturaFattura::EstrazioneFallita);
+        EXPECT_EQ(e.messaggio,
+                  QStringLiteral("Impossibile estrarre il contenuto del file '%1', verificare che il file sia nel "
+                                 "formato corretto e che si disponga dei permessi di scrittura nella cartella che lo "
+                                 "contiene (necessari per l'operazione di estrazione), operazione interrotta.")
+                      .arg(p));
+        EXPECT_FALSE(f.firmata);
+        EXPECT_TRUE(f.corpi.isEmpty());
+        QStringList dopo = prima;
+        dopo << QFileInfo(p).fileName();
+        dopo.sort();
+        EXPECT_EQ(contenuto(), dopo);
+    }
+    // The envelopes they were made from read.
+    for (const QByteArray &b : {der, ber}) {
+        FatturaRicevuta f;
+        ASSERT_TRUE(LeggiFatturaRicevuta(scrivi(QStringLiteral("valida.xml.p7m"), b), f, opz).ok());
+        EXPECT_TRUE(f.firmata);
+    }
+}
+
 // Hostile and broken files: each is refused with its message or read as it should be, and
 // nothing is written but the one copy of a file that reads.
 TEST_F(LetturaRicevuta, FileOstiliEDanneggiati)
@@ -383,18 +453,25 @@ TEST_F(LetturaRicevuta, AllegatiSoloNellaLoroCartella)
         {"fattura", "ZIP", "PDF", "fattura.PDF.zip"},
         {"allegato2", "rar", ".PDF", "allegato2.PDF.rar"},
         {"doc.zip", "zip", "", "doc.zip"},
+        {"DOC.zip", "", "", "DOC.zip"},
     };
+    const QByteArray lungo = QByteArray(300, 'x') + ".pdf";
     QByteArray allegati;
+    // Each content names its attachment's index: none may overwrite another.
+    int indice = 0;
     for (const auto &c : casi)
         allegati += QByteArray("<Allegati><NomeAttachment>") + c.nome + "</NomeAttachment><AlgoritmoCompressione>"
                     + c.algoritmo + "</AlgoritmoCompressione><FormatoAttachment>" + c.formato
-                    + "</FormatoAttachment><Attachment>" + QByteArray(c.atteso).toBase64() + "</Attachment></Allegati>";
+                    + "</FormatoAttachment><Attachment>" + QByteArray::number(indice++).toBase64()
+                    + "</Attachment></Allegati>";
+    allegati += "<Allegati><NomeAttachment>" + lungo + "</NomeAttachment><Attachment>"
+                + QByteArray::number(indice++).toBase64() + "</Attachment></Allegati>";
     QByteArray xml = fatturaMinima("<FatturaElettronica>", "</FatturaElettronica>");
     xml.replace("</FatturaElettronicaBody>", allegati + "</FatturaElettronicaBody>");
     const QString p = scrivi(QStringLiteral("IT01 A.xml"), xml);
     FatturaRicevuta f;
     ASSERT_TRUE(LeggiFatturaRicevuta(p, f, opz).ok());
-    ASSERT_EQ(f.corpi[0].allegati.size(), casi.size());
+    ASSERT_EQ(f.corpi[0].allegati.size(), casi.size() + 1);
     for (qsizetype i = 0; i < casi.size(); ++i)
         EXPECT_EQ(f.corpi[0].allegati[i].nomeFile(), QString::fromLatin1(casi[i].atteso)) << casi[i].nome;
 
@@ -403,10 +480,36 @@ TEST_F(LetturaRicevuta, AllegatiSoloNellaLoroCartella)
     ASSERT_TRUE(SalvaAllegatiFatturaRicevuta(f, radice, salvati));
     const QString cartella = radice + QStringLiteral("/IT01_A_xml");
     EXPECT_EQ(GetPathAttachmentTmp(radice, p), cartella);
-    for (const QString &s : salvati)
-        EXPECT_EQ(QFileInfo(s).absolutePath(), cartella);
-    EXPECT_EQ(leggiFileProva(cartella + QStringLiteral("/fuori.txt")), QByteArray("fuori.txt"));
-    EXPECT_EQ(leggiFileProva(cartella + QStringLiteral("/fattura.PDF.zip")), QByteArray("fattura.PDF.zip"));
+    // Every attachment saved under a name of its own, in order; the long name shortened.
+    ASSERT_EQ(salvati.size(), casi.size() + 1);
+    QStringList nomi;
+    for (qsizetype i = 0; i < salvati.size(); ++i) {
+        EXPECT_EQ(QFileInfo(salvati[i]).absolutePath(), cartella);
+        EXPECT_EQ(leggiFileProva(salvati[i]), QByteArray::number(i)) << salvati[i].toStdString();
+        nomi << QFileInfo(salvati[i]).fileName();
+    }
+    EXPECT_EQ(nomi.mid(0, casi.size()),
+              (QStringList{QStringLiteral("fuori.txt"),
+                           QStringLiteral("fuori2.PDF"),
+                           QStringLiteral("passwd"),
+                           QStringLiteral("allegato"),
+                           QStringLiteral("allegato (2)"),
+                           QStringLiteral("fattura.PDF.zip"),
+                           QStringLiteral("allegato2.PDF.rar"),
+                           QStringLiteral("doc.zip"),
+                           QStringLiteral("DOC (2).zip")}));
+    EXPECT_EQ(nomi.last(), QString(196, QLatin1Char('x')) + QStringLiteral(".pdf"));
+
+    // A file that cannot be written is told, the others are saved.
+    QStringList nonSalvati;
+    salvati.clear();
+    ASSERT_TRUE(QFile::remove(cartella + QStringLiteral("/passwd")));
+    ASSERT_TRUE(QDir().mkpath(cartella + QStringLiteral("/passwd")));
+    EXPECT_FALSE(SalvaAllegatiFatturaRicevuta(f, radice, salvati, &nonSalvati));
+    EXPECT_EQ(salvati.size(), casi.size());
+    EXPECT_EQ(nonSalvati,
+              QStringList{QStringLiteral("Impossibile salvare l'allegato 'passwd' nella cartella '%1'.").arg(cartella)});
+    QDir(cartella + QStringLiteral("/passwd")).removeRecursively();
     QStringList tutti = contenuto();
     tutti.removeIf([](const QString &s) { return s.startsWith(QLatin1String("Temp_Extract_Attachment/IT01_A_xml/")); });
     EXPECT_EQ(tutti, QStringList{QStringLiteral("IT01 A.xml")});

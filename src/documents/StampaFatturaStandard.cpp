@@ -388,16 +388,21 @@ private:
                 && !d.noCodiceArticolo)
                 testo(4, yy, r.articolo);
             testo(96, yy, r.unitaMisura.trimmed());
-            testo(99, yy, aDestra(FormattaQuantita(r.quantita), 14));
-            testo(126, yy, aDestra(FormattaImporto(r.prezzo, t.valuta, true), 13));
-            QString sc;
-            if (r.sconto1 != 0)
-                sc = sconto(r.sconto1);
-            if (r.sconto2 != 0)
-                sc += QLatin1Char('+') + sconto(r.sconto2);
-            testo(153, yy, aSinistra(sc, 9));
+            // A descriptive row has no figures: its number columns stay empty, as in the grid.
+            const bool cifre = !r.descrittiva();
+            if (cifre) {
+                testo(99, yy, aDestra(FormattaQuantita(r.quantita), 14));
+                testo(126, yy, aDestra(FormattaImporto(r.prezzo, t.valuta, true), 13));
+                QString sc;
+                if (r.sconto1 != 0)
+                    sc = sconto(r.sconto1);
+                if (r.sconto2 != 0)
+                    sc += QLatin1Char('+') + sconto(r.sconto2);
+                testo(153, yy, aSinistra(sc, 9));
+            }
             testo(194, yy, r.codiceIva.trimmed());
-            testo(164, yy, aDestra(importoRiga(r), 15));
+            if (cifre)
+                testo(164, yy, aDestra(importoRiga(r), 15));
             if (!descrizione.isEmpty())
                 testo(37, yy, descrizione.first());
         });

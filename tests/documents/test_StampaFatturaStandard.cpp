@@ -116,6 +116,29 @@ TEST_P(StampaFatturaStandardTest, UnaPaginaAlleQuoteDelModulo)
     EXPECT_LT(differenza(anteprima(s.documento(), 0), rasterizza(pdf, 1)), 0.2);
 }
 
+// A descriptive row prints its text alone: no quantity, price or amount of zero.
+TEST_P(StampaFatturaStandardTest, RigaDescrittivaSenzaCifre)
+{
+    auto d = fattura(1);
+    RigaDocumento nota;
+    nota.articolo = QStringLiteral("-D");
+    nota.descrizione = QStringLiteral("Consegna");
+    ASSERT_TRUE(d->inserisciRiga(nota, -1, true));
+    ASSERT_TRUE(d->calcolaTotali());
+    SuperficieStampa s;
+    const QString pdf = cartella() + QStringLiteral("/descrittiva.pdf");
+    ASSERT_EQ(stampa(*d, s, pdf), 1);
+    QStringList rigaNota, rigaArticolo;
+    for (const Parola &w : parole(pdf, 1)) {
+        if (std::abs(w.y - 86) < 1)
+            rigaNota << w.testo;
+        if (std::abs(w.y - 83) < 1)
+            rigaArticolo << w.testo;
+    }
+    EXPECT_EQ(rigaNota, QStringList{QStringLiteral("Consegna")});
+    EXPECT_GE(rigaArticolo.size(), 5); // code, description, unit, figures, VAT code
+}
+
 TEST_P(StampaFatturaStandardTest, TrePagineConSegueEIntestazioneRipetuta)
 {
     auto &a = Sessione::corrente().azienda;

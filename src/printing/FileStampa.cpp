@@ -177,13 +177,9 @@ bool estraiFileFirmato(const QString &origine, const QString &destinazione)
         return false;
     }
     BIO *out = BIO_new(BIO_s_mem());
-    // The signer's certificate is not checked: the content is only shown.
-    const int ok = CMS_verify(cms,
-                              nullptr,
-                              nullptr,
-                              nullptr,
-                              out,
-                              CMS_NO_SIGNER_CERT_VERIFY | CMS_NO_ATTR_VERIFY | CMS_NO_CONTENT_VERIFY | CMS_BINARY);
+    // The signer's certificate is not checked (real certificates expire), the signature over the
+    // content is: an envelope altered after signing is not unwrapped.
+    const int ok = CMS_verify(cms, nullptr, nullptr, nullptr, out, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
     bool riuscito = false;
     if (ok == 1) {
         char *p = nullptr;

@@ -191,6 +191,21 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Impossibile estrarre il contenuto del file '") + falso));
     EXPECT_EQ(aperti.size(), 1);
+
+    // The envelope with its content changed after signing, of the same length: refused too.
+    QByteArray busta = leggiFile(p7m);
+    const qsizetype at = busta.indexOf("<Fattura>123<");
+    ASSERT_GE(at, 0);
+    busta[at + 9] = '9';
+    const QString alterato = percorso(QStringLiteral("firma/alterato.xml.p7m"));
+    scriviFile(alterato, busta);
+    f.scegliFileFirmato = [&alterato](const QString &) { return alterato; };
+    strumento("mnuDecodificaP7M");
+    ASSERT_EQ(avvisi.voci.size(), 2);
+    EXPECT_TRUE(
+        avvisi.voci[1].testo.startsWith(QStringLiteral("Impossibile estrarre il contenuto del file '") + alterato));
+    EXPECT_EQ(aperti.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Temp/alterato.xml"))));
 }
 
 TEST_F(GestioneTest, FileUtf16MostratoSenzaRiscrivereLOriginale)

@@ -411,7 +411,9 @@ QTime TestoInOra(const QString &testo)
 
 // ---- Numbers to text -----------------------------------------------------------------------
 
-QString FormattaImporto(Valuta importo, const QString &codiceValuta, bool prezzo)
+namespace {
+
+int decimaliImporto(const QString &codiceValuta, bool prezzo)
 {
     const ParametriFormato &p = parametriFormato();
     const Sessione &s = Sessione::corrente();
@@ -422,7 +424,14 @@ QString FormattaImporto(Valuta importo, const QString &codiceValuta, bool prezzo
             if (const auto d = p.decimaliValuta(codiceValuta))
                 decimali = *d;
     }
-    return FormattaMaschera(importo, MascheraDecimali(decimali < 0 ? 0 : decimali));
+    return decimali < 0 ? 0 : decimali;
+}
+
+} // namespace
+
+QString FormattaImporto(Valuta importo, const QString &codiceValuta, bool prezzo)
+{
+    return FormattaMaschera(importo, MascheraDecimali(decimaliImporto(codiceValuta, prezzo)));
 }
 
 QString FormattaNumero(double numero, int decimali)
@@ -479,6 +488,11 @@ double ArrotondaImporto(Valuta importo, const QString &codiceValuta)
     // Back through the displayed text, so the amount is exactly the one the user sees.
     const QString t = FormattaImporto(importo, codiceValuta, false);
     return TestoInNumero(t).value_or(0);
+}
+
+double ArrotondaImporto(double importo, const QString &codiceValuta)
+{
+    return ArrotondaMezzoSu(importo, decimaliImporto(codiceValuta, false));
 }
 
 double ArrotondaDecimali(double numero, int decimali)

@@ -85,6 +85,9 @@ QString ConvertiInNumero(const QVariant &valore);
 QString TestoNumero(double numero);
 
 double ArrotondaImporto(Valuta importo, const QString &codiceValuta = {});
+// The same for a value worked out in floating point: rounded once, from the value itself, never
+// through four decimals first (3.824975 gives 3.82, not 3.83 through 3.8250).
+double ArrotondaImporto(double importo, const QString &codiceValuta = {});
 double ArrotondaDecimali(double numero, int decimali);
 
 // ---- Codes ---------------------------------------------------------------------------------

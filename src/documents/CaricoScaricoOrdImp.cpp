@@ -152,7 +152,7 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
         r.quantita = std::max(0.0, m.quantita - m.quantitaEvasa);
         const Valuta netto = Valuta::daDouble(m.importo.toDouble() * sconti);
         const double valore = m.quantita == 0 ? 0 : netto.toDouble() / m.quantita * r.quantita;
-        r.valore = Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(valore), t.codiceValuta));
+        r.valore = Valuta::daDouble(ArrotondaImporto(valore, t.codiceValuta));
         r.moltiplicatore = m.moltiplicatore;
         r.tipoOI = m.tipoDocumento;
         r.numeroOI = m.numero;
@@ -235,7 +235,7 @@ QList<RigaMagazzino> CaricoScaricoOrdImp::righeMovimento(const TestataCaricoScar
         r.importo = g.valore;
         if (!totale.zero() && !t.spese.zero()) {
             const double quota = g.valore.toDouble() / totale.toDouble() * t.spese.toDouble();
-            r.importo += Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(quota), t.codiceValuta));
+            r.importo += Valuta::daDouble(ArrotondaImporto(quota, t.codiceValuta));
         }
         r.prezzoUnitario = r.quantita * r.moltiplicatore == 0 ? 0
                                                               : r.importo.toDouble() / r.quantita * r.moltiplicatore;

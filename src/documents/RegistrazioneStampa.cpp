@@ -465,9 +465,7 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
         c = t.cambio;
         bolli.minimoTratta = MoltiplicaImportoPerCambio(bolli.minimoTratta, c);
     }
-    double iva = 0;
-    for (const auto &s : tot.tabella)
-        iva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+    const Valuta iva = ImpostaTabellaIva(tot.tabella, t.valuta);
     const Valuta spese = t.speseTrasporto + tot.bolli + t.speseIncasso;
     const QString prima = termini->primaRata.trimmed();
     if ((prima == QLatin1String("IV") || prima == QLatin1String("SS")) && termini->rate <= 1)
@@ -478,7 +476,7 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
                                   m_cf.esclusioni,
                                   bolli,
                                   tot.totaleDaPagare,
-                                  Valuta::daDouble(iva),
+                                  iva,
                                   spese,
                                   decimali,
                                   inizio.isValid() ? inizio : QDate::currentDate());

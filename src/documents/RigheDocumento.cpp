@@ -11,6 +11,7 @@
 #include "documents/CausaleDocumento.h"
 #include "documents/ParametriDocumento.h"
 #include "documents/TipiDocumento.h"
+#include "documents/TotaliDocumento.h"
 #include "rules/ContrattiPrezzo.h"
 #include "rules/DeterminaPrezzo.h"
 #include "rules/EsistenzaMagazzino.h"
@@ -51,7 +52,7 @@ Valuta PrezzoDocumento(double prezzo, const QString &codiceValuta)
 void AggiornaImporto(RigaDocumento &r, const QString &codiceValuta)
 {
     const double importo = CalcolaImportoScontato(r.prezzo, r.quantita, r.sconto1, r.sconto2);
-    r.importo = Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(importo), codiceValuta));
+    r.importo = ImportoDocumento(importo, codiceValuta);
 }
 
 EsitoArticolo ProponiArticolo(DatabaseAzienda &db, const ContestoRiga &c, RigaDocumento &r)

@@ -96,20 +96,12 @@ QList<BloccoScadenza> BlocchiScadenze(const TestataDocumento &t,
     QList<BloccoScadenza> blocchi = acconti(t);
     if (!termini)
         return blocchi;
-    double iva = 0;
-    for (const auto &s : totali.tabella)
-        iva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+    const Valuta iva = ImpostaTabellaIva(totali.tabella, t.valuta);
     const Valuta spese = totali.bolli + t.speseTrasporto + t.speseIncasso;
     const QDate inizio = termini->inizio == QLatin1String("DD") && t.dataDiversaInizio.isValid() ? t.dataDiversaInizio
                                                                                                  : t.data;
-    const auto rate = CalcolaRate(*termini,
-                                  esclusioni,
-                                  ImportiBolli{},
-                                  totali.totaleDaPagare,
-                                  Valuta::daDouble(iva),
-                                  spese,
-                                  decimali,
-                                  inizio);
+    const auto rate
+        = CalcolaRate(*termini, esclusioni, ImportiBolli{}, totali.totaleDaPagare, iva, spese, decimali, inizio);
     for (const Rata &r : rate)
         blocchi << BloccoScadenza{termini->tipo, r.scadenza, r.importo};
     return blocchi;

@@ -429,7 +429,7 @@ private:
 
     double aliquota(const QString &codice) const { return d.iva.value(FormattaCodiceIva(codice)).aliquota; }
 
-    QString importo(double v) const { return FormattaImporto(Valuta::daDouble(v), t.valuta); }
+    QString importo(double v) const { return FormattaImporto(ImportoDocumento(v, t.valuta), t.valuta); }
     QString importo(Valuta v) const { return FormattaImporto(v, t.valuta); }
 
     void piede()
@@ -503,12 +503,11 @@ private:
             testo(122, yy, aDestra(importo(bolli), 12));
             testo(147, yy, d.iva.value(codiceBolli).descrizione);
         }
-        Valuta imponibile = bolli;
-        double imposta = 0;
-        for (const SlotIvaDocumento &s : tot.tabella) {
-            imponibile += Valuta::daDouble(s.spese + s.imponibile3);
-            imposta += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
-        }
+        double imponibileSlot = 0;
+        for (const SlotIvaDocumento &s : tot.tabella)
+            imponibileSlot += s.spese + s.imponibile3;
+        const Valuta imponibile = bolli + ImportoDocumento(imponibileSlot, t.valuta);
+        const Valuta imposta = ImpostaTabellaIva(tot.tabella, t.valuta);
         if (!tot.totaleSplitPayment.zero()) {
             v.setFontSize(7);
             const QString simbolo = t.valuta.isEmpty() && d.valutaDiConto == QLatin1String("E") ? QStringLiteral("EUR")

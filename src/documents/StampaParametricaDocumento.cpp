@@ -274,7 +274,7 @@ QString CampiStampaParametrica::importo(Valuta v) const
 
 QString CampiStampaParametrica::importo(double v) const
 {
-    return FormattaImporto(Valuta::daDouble(v), m_doc.testata.valuta);
+    return FormattaImporto(ImportoDocumento(v, m_doc.testata.valuta), m_doc.testata.valuta);
 }
 
 QString CampiStampaParametrica::prezzo(double v) const
@@ -756,12 +756,11 @@ CampiValori CampiStampaParametrica::chiusura() const
             aggiungiCampo(c, QStringLiteral("PercIva") + num, descrizione);
             aggiungiCampo(c, QStringLiteral("PercIvaDesEstesa") + num, estesa.isEmpty() ? descrizione : estesa);
         }
-        Valuta imponibile = bolli;
-        double imposta = 0;
-        for (const SlotIvaDocumento &s : tot.tabella) {
-            imponibile += Valuta::daDouble(s.spese + s.imponibile3);
-            imposta += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
-        }
+        double imponibileSlot = 0;
+        for (const SlotIvaDocumento &s : tot.tabella)
+            imponibileSlot += s.spese + s.imponibile3;
+        const Valuta imponibile = bolli + ImportoDocumento(imponibileSlot, t.valuta);
+        const Valuta imposta = ImpostaTabellaIva(tot.tabella, t.valuta);
         aggiungiCampo(c, QStringLiteral("TotaleImponibile"), importo(imponibile));
         aggiungiCampo(c, QStringLiteral("TotaleImposta"), aDestra(importo(imposta), 10));
         aggiungiCampo(c, QStringLiteral("SpeseVarie"), aDestra(importo(t.speseVarie), 13));

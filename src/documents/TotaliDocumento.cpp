@@ -49,7 +49,20 @@ Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta)
 
 Valuta ImportoDocumento(double importo, const QString &codiceValuta)
 {
-    return ImportoDocumento(Valuta::daDouble(importo), codiceValuta);
+    return Valuta::daDouble(ArrotondaImporto(importo, codiceValuta));
+}
+
+Valuta ImpostaSlotIva(const SlotIvaDocumento &slot, const QString &codiceValuta)
+{
+    return ImportoDocumento(slot.iva, codiceValuta);
+}
+
+Valuta ImpostaTabellaIva(const TabellaIva &tabella, const QString &codiceValuta)
+{
+    Valuta iva;
+    for (const auto &s : tabella)
+        iva += ImpostaSlotIva(s, codiceValuta);
+    return iva;
 }
 
 double CalcolaTotaleQuantita(const QList<RigaDocumento> &righe)
@@ -99,17 +112,17 @@ bool CalcolaTabellaIva(const QList<RigaDocumento> &righe, bool scorporoIva, cons
 
 Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c)
 {
-    Valuta totale;
+    double totale = 0;
     for (const auto &r : righe) {
         QString codice = r.codiceIva.trimmed();
-        if (codice.startsWith(QLatin1Char('8'))) {
-            const float aliquota = c.aliquota(codice);
-            totale += r.importo + Valuta::daDouble(numero(r.importo) * double(aliquota) / 100);
-        } else if (codice.startsWith(QLatin1Char('9'))) {
-            totale += r.importo;
-        }
+        const bool otto = codice.startsWith(QLatin1Char('8'));
+        if (!otto && !codice.startsWith(QLatin1Char('9')))
+            continue;
+        const double aliquota = double(c.aliquota(codice));
+        const double importo = numero(r.importo);
+        totale += otto ? importo * (1 + aliquota / 100) : importo;
     }
-    return Valuta::daDouble(numero(totale) * sconti(testata));
+    return ImportoDocumento(totale * sconti(testata), testata.valuta);
 }
 
 Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c)
@@ -142,9 +155,8 @@ Valuta CalcolaBolli(const TestataDocumento &t,
         return {};
     Valuta risultato;
     if (c.pagamento.trovato) {
-        double V = 0;
-        for (const auto &s : tabella)
-            V += s.iva;
+        // The VAT as the due-date text splits it, so both give the same instalments.
+        const Valuta V = ImpostaTabellaIva(tabella, t.valuta);
         const Valuta a = totaleDocumento - ImportoDocumento(t.acconto, t.valuta)
                          - ImportoDocumento(t.acconto2, t.valuta) - ImportoDocumento(t.omaggi, t.valuta)
                          - t.ritenute[0].importo - t.ritenute[1].importo - ImportoDocumento(t.abbuono, t.valuta);
@@ -175,7 +187,7 @@ Valuta CalcolaBolli(const TestataDocumento &t,
                 qint64(std::llround(std::pow(10.0, 4 - std::clamp(decimali, 0, 4)))));
         bolli.minimoTratta = convertito(c.importiFissi.valoreMinimoBolloTratta, t);
         const Valuta spese = t.speseTrasporto + t.speseIncasso;
-        for (const Rata &r : CalcolaRate(termini, {}, bolli, a, Valuta::daDouble(V), spese, decimali, t.data))
+        for (const Rata &r : CalcolaRate(termini, {}, bolli, a, V, spese, decimali, t.data))
             risultato += r.bollo;
     }
     return risultato + BolliPerEsenzioni(t, righe, c);
@@ -186,22 +198,26 @@ bool CalcolaTotaliDocumento(const TestataDocumento &t,
                             const ContestoTotali &c,
                             TotaliDocumento &out)
 {
+    // Every amount shown or stored is rounded once, from its exact value, to the currency's
+    // decimals: the slots stay unrounded, each slot's VAT is rounded by itself.
     TotaliDocumento r;
     r.tabella = out.tabella;
     const bool incassoSeparato = !c.codiceIvaSpeseIncasso.trimmed().isEmpty();
     const Valuta incasso = incassoSeparato ? t.speseIncasso : Valuta();
     const Valuta incassoRipartito = incassoSeparato ? Valuta() : t.speseIncasso;
-    double totaleIva = 0;
-    r.omaggi = ImportoDocumento(CalcolaOmaggi(t, righe, c), t.valuta);
+    Valuta totaleIva;
+    double merce = 0, netto = 0;
+    r.omaggi = CalcolaOmaggi(t, righe, c);
     for (auto &s : r.tabella) {
         s.imponibile2 = s.imponibile - s.imponibile / 100 * t.scontoCliente;
         s.imponibile2 = s.imponibile2 - s.imponibile2 / 100 * t.scontoCliente2;
         s.imponibile3 = s.imponibile2 - s.imponibile2 / 100 * t.scontoPagamento;
-        r.totaleMerce += Valuta::daDouble(s.imponibile);
-        r.nettoMerce += Valuta::daDouble(s.imponibile3);
+        merce += s.imponibile;
+        netto += s.imponibile3;
     }
+    r.totaleMerce = ImportoDocumento(merce, t.valuta);
     const Valuta daRipartire = t.speseTrasporto + t.speseAccessorie + incassoRipartito + t.speseVarie;
-    const double rapporto = r.nettoMerce.zero() ? 0 : numero(daRipartire) / numero(r.nettoMerce);
+    const double rapporto = Valuta::daDouble(netto).zero() ? 0 : numero(daRipartire) / netto;
     bool incassoPosto = false;
     for (auto &s : r.tabella) {
         s.spese = s.imponibile3 * rapporto;
@@ -213,8 +229,7 @@ bool CalcolaTotaliDocumento(const TestataDocumento &t,
                 s.codice = c.codiceIvaSpeseIncasso.trimmed().toDouble();
         }
         s.iva = (s.spese + s.imponibile3) * (s.aliquota / 100);
-        totaleIva += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
-        r.totaleImposta += ArrotondaImporto(Valuta::daDouble(s.iva), t.valuta);
+        totaleIva += ImpostaSlotIva(s, t.valuta);
         r.totaleImponibile += s.spese + s.imponibile3;
     }
     if (!incasso.zero() && !incassoPosto) {
@@ -236,32 +251,34 @@ bool CalcolaTotaliDocumento(const TestataDocumento &t,
         libero->imponibile = 0;
         libero->aliquota = c.aliquotaSpeseIncasso;
         libero->iva = (libero->spese + libero->imponibile) * libero->aliquota / 100;
-        totaleIva += libero->iva;
-        r.totaleImposta += ArrotondaImporto(Valuta::daDouble(libero->iva), t.valuta);
+        // Rounded like every other slot, so the total, the summary and the posting agree.
+        totaleIva += ImpostaSlotIva(*libero, t.valuta);
         r.totaleImponibile += libero->spese;
     }
+    r.totaleImposta = numero(totaleIva);
+    double iva = numero(totaleIva);
     if (righe.isEmpty())
-        totaleIva = (numero(t.speseTrasporto) + numero(t.speseIncasso) + numero(t.speseAccessorie)) * c.aliquotaStandard
-                    / 100;
-    Valuta totaleDocumento = Valuta::daDouble(
-        ((((totaleIva + numero(r.nettoMerce)) + numero(t.speseTrasporto)) + numero(t.speseIncasso))
-         + numero(t.speseAccessorie))
-        + numero(t.speseVarie));
+        iva = (numero(t.speseTrasporto) + numero(t.speseIncasso) + numero(t.speseAccessorie)) * c.aliquotaStandard
+              / 100;
+    const double totale = ((((iva + netto) + numero(t.speseTrasporto)) + numero(t.speseIncasso))
+                           + numero(t.speseAccessorie))
+                          + numero(t.speseVarie);
+    Valuta totaleDocumento = ImportoDocumento(totale, t.valuta);
     TestataDocumento conOmaggi = t;
     conOmaggi.omaggi = r.omaggi;
-    const Valuta bolli = CalcolaBolli(conOmaggi, righe, r.tabella, totaleDocumento, c);
-    totaleDocumento = Valuta::daDouble(numero(bolli) + numero(totaleDocumento));
+    const Valuta bolli = ImportoDocumento(CalcolaBolli(conOmaggi, righe, r.tabella, totaleDocumento, c), t.valuta);
+    totaleDocumento += bolli;
     Valuta split;
     for (const auto &s : r.tabella)
         if (!s.libero() && c.splitPayment(FormattaMaschera(s.codice, QStringLiteral("000"))))
-            split += Valuta::daDouble(s.iva);
+            split += ImpostaSlotIva(s, t.valuta);
     const Valuta daPagare = totaleDocumento - t.ritenute[0].importo - t.ritenute[1].importo
                             - ImportoDocumento(t.abbuono, t.valuta) - r.omaggi - ImportoDocumento(t.acconto, t.valuta)
                             - ImportoDocumento(t.acconto2, t.valuta) - split;
-    r.bolli = ImportoDocumento(bolli, t.valuta);
-    r.nettoMerce = ImportoDocumento(r.nettoMerce, t.valuta);
-    r.totaleDocumento = ImportoDocumento(totaleDocumento, t.valuta);
-    r.totaleSplitPayment = ImportoDocumento(split, t.valuta);
+    r.totaleSplitPayment = split;
+    r.bolli = bolli;
+    r.nettoMerce = ImportoDocumento(netto, t.valuta);
+    r.totaleDocumento = totaleDocumento;
     r.totaleDaPagare = ImportoDocumento(daPagare, t.valuta);
     r.totaleQuantita = CalcolaTotaleQuantita(righe);
     out = r;

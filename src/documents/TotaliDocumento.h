@@ -72,7 +72,8 @@ struct TotaliDocumento
                                  const ContestoTotali &c,
                                  TotaliDocumento &totali);
 
-// Gifts: rows of series "8" with their VAT, series "9" without, after the header discounts.
+// Gifts: rows of series "8" with their VAT, series "9" without, after the header discounts,
+// rounded once to the currency as the field shows them.
 Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
 // Stamp duty: bill stamps by instalment and the exempt-invoice stamp, in the document currency.
 Valuta CalcolaBolli(const TestataDocumento &testata,
@@ -84,9 +85,15 @@ Valuta CalcolaBolli(const TestataDocumento &testata,
 Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
 // The sum of the row quantities.
 double CalcolaTotaleQuantita(const QList<RigaDocumento> &righe);
-// An amount as the fields of a document in that currency show it.
+// An amount as the fields of a document in that currency show it: rounded once, from the value
+// given, to the currency's decimals, half away from zero (a floating value never passes through
+// four decimals first, which would round 3.824975 up to 3.83).
 Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta);
 Valuta ImportoDocumento(double importo, const QString &codiceValuta);
+// The VAT of a slot as the document shows, stores, posts and prints it, and the VAT of the whole
+// summary (the slots' VAT so rounded, added): every reader of a document's VAT goes through these.
+Valuta ImpostaSlotIva(const SlotIvaDocumento &slot, const QString &codiceValuta);
+Valuta ImpostaTabellaIva(const TabellaIva &tabella, const QString &codiceValuta);
 
 // What the computation needs of the company and the payment terms of the header.
 ContestoTotali LeggiContestoTotali(DatabaseAzienda &db,

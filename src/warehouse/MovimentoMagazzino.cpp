@@ -189,7 +189,7 @@ QList<RigaMagazzino> MovimentoMagazzino::righeDaScrivere() const
         r.unitaMisura = r.unitaMisura.trimmed();
         if (!totale.zero() && !t.spese.zero()) {
             const double quota = m.riga.importo.toDouble() / totale.toDouble() * t.spese.toDouble();
-            r.importo += Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(quota), t.codiceValuta));
+            r.importo += Valuta::daDouble(ArrotondaImporto(quota, t.codiceValuta));
         }
         const double moltiplicatore = r.moltiplicatore;
         r.prezzoUnitario = r.quantita * moltiplicatore == 0 ? 0 : r.importo.toDouble() * moltiplicatore / r.quantita;

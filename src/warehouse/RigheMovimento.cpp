@@ -126,7 +126,7 @@ Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valu
 {
     const double v
         = CalcolaImportoScontato(prezzo, quantita, s1, s2, c.scontoCliente, c.scontoCliente2, c.scontoPagamento);
-    return Valuta::daDouble(ArrotondaImporto(Valuta::daDouble(v), c.codiceValuta));
+    return Valuta::daDouble(ArrotondaImporto(v, c.codiceValuta));
 }
 
 PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &codice)

@@ -1,4 +1,5 @@
 #include "core/Sessione.h"
+#include "documents/RigheDocumento.h"
 #include "documents/TotaliDocumento.h"
 #include "support/AvvisiScriptati.h"
 
@@ -248,6 +249,74 @@ TEST_F(TotaliDocumentoTest, RateNoConResiduoSullaPrima)
     (void) calcola(t, {riga(QStringLiteral("008"), 100)});
     EXPECT_TRUE(
         avvisi.contiene(QStringLiteral("Calcolo delle scadenze incompleto, il pagamento deve avere almeno 2 rate!")));
+}
+
+// A slot's VAT whose third to fifth decimals sit just under half a cent is rounded once, down:
+// through four decimals first it would end a cent up, and so would the total.
+struct IvaSottoIlMezzoCentesimo
+{
+    const char *nome;
+    const char *codice;
+    double importo;
+    double sconto;
+    const char *iva;    // 3.824975 is 3.82, never 3.8250 then 3.83
+    const char *netto;  // the net goods as shown
+    const char *totale; // net goods (unrounded) plus the rounded VAT, rounded once
+};
+
+class IvaArrotondataUnaVolta : public TotaliDocumentoTest, public testing::WithParamInterface<IvaSottoIlMezzoCentesimo>
+{};
+
+TEST_P(IvaArrotondataUnaVolta, DalValoreEsattoAiCentesimi)
+{
+    const auto &k = GetParam();
+    TestataDocumento t;
+    t.scontoCliente = k.sconto;
+    const auto tot = calcola(t, {riga(QString::fromLatin1(k.codice), k.importo)});
+    const Valuta iva = Valuta::daTesto(QString::fromLatin1(k.iva)).value();
+    EXPECT_EQ(ImpostaSlotIva(tot.tabella[0], t.valuta), iva);
+    EXPECT_EQ(ImpostaTabellaIva(tot.tabella, t.valuta), iva);
+    EXPECT_DOUBLE_EQ(tot.totaleImposta, iva.toDouble());
+    EXPECT_EQ(tot.nettoMerce, Valuta::daTesto(QString::fromLatin1(k.netto)));
+    EXPECT_EQ(tot.totaleDocumento, Valuta::daTesto(QString::fromLatin1(k.totale)));
+    EXPECT_EQ(tot.totaleDaPagare, tot.totaleDocumento);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         IvaArrotondataUnaVolta,
+                         testing::Values(
+                             // 17.38625 x 22 % = 3.824975
+                             IvaSottoIlMezzoCentesimo{"Sconto12e5", "022", 19.87, 12.5, "3.82", "17.39", "21.21"},
+                             // 16.4318 x 22 % = 3.614996
+                             IvaSottoIlMezzoCentesimo{"Sconto3", "022", 16.94, 3, "3.61", "16.43", "20.04"},
+                             // 9.79545 x 22 % = 2.154999; 9.79545 + 2.15 = 11.94545
+                             IvaSottoIlMezzoCentesimo{"Sconto0e25", "022", 9.82, 0.25, "2.15", "9.80", "11.95"},
+                             // 23.949975 x 10 % = 2.3949975
+                             IvaSottoIlMezzoCentesimo{"Aliquota10", "010", 24.01, 0.25, "2.39", "23.95", "26.34"},
+                             // 14.1249 x 4 % = 0.564996
+                             IvaSottoIlMezzoCentesimo{"Aliquota4", "004", 14.34, 1.5, "0.56", "14.12", "14.68"}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+TEST(ImportoDocumento, ArrotondatoUnaVoltaMezzoInSu)
+{
+    Sessione &s = Sessione::corrente();
+    const int decimali = s.azienda.DecimaliImporti;
+    s.azienda.DecimaliImporti = 2;
+    // 7.99 less 4.95 % is 7.594495: 7.59, not 7.60 through 7.5945.
+    EXPECT_EQ(ImportoDocumento(7.99 * (1 - 4.95 / 100), QString()), Valuta::daTesto(QStringLiteral("7.59")));
+    EXPECT_EQ(ImportoDocumento(0.28498, QString()), Valuta::daTesto(QStringLiteral("0.28")));
+    // Ties go away from zero, on the decimal value the number stands for.
+    EXPECT_EQ(ImportoDocumento(1.005, QString()), Valuta::daTesto(QStringLiteral("1.01")));
+    EXPECT_EQ(ImportoDocumento(-2.675, QString()), Valuta::daTesto(QStringLiteral("-2.68")));
+    EXPECT_EQ(ImportoDocumento(0.145 * 3, QString()), Valuta::daTesto(QStringLiteral("0.44")));
+    // A row's amount, from price, quantity and discounts.
+    RigaDocumento r;
+    r.prezzo = Valuta::daTesto(QStringLiteral("7.99")).value();
+    r.quantita = 1;
+    r.sconto1 = 4.95;
+    AggiornaImporto(r, QString());
+    EXPECT_EQ(r.importo, Valuta::daTesto(QStringLiteral("7.59")));
+    s.azienda.DecimaliImporti = decimali;
 }
 
 TEST(TabellaIvaTesto, CinqueSlotDi42CaratteriConIlSegno)

@@ -112,6 +112,9 @@ bool CalcolaTabellaIva(const QList<RigaDocumento> &righe, bool scorporoIva, cons
 
 Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c)
 {
+    // A gift of series 8 leaves its VAT to the seller, one of series 9 charges it: with prices
+    // VAT included the row amount already holds that VAT, which is then not added again (series
+    // 8) or taken out (series 9).
     double totale = 0;
     for (const auto &r : righe) {
         QString codice = r.codiceIva.trimmed();
@@ -120,7 +123,10 @@ Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento>
             continue;
         const double aliquota = double(c.aliquota(codice));
         const double importo = numero(r.importo);
-        totale += otto ? importo * (1 + aliquota / 100) : importo;
+        if (testata.scorporoIva)
+            totale += otto ? importo : importo / (1 + aliquota / 100);
+        else
+            totale += otto ? importo * (1 + aliquota / 100) : importo;
     }
     return ImportoDocumento(totale * sconti(testata), testata.valuta);
 }
@@ -140,7 +146,8 @@ Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocume
         esente += numero(r.importo);
     }
     esente *= sconti(testata);
-    if (esente >= numero(convertito(c.importiFissi.importoMinimoFattura, testata)))
+    // Without an exempt amount there is no exempt invoice, whatever the minimum (0 included).
+    if (esente > 0 && esente >= numero(convertito(c.importiFissi.importoMinimoFattura, testata)))
         return convertito(c.importiFissi.bolloFatturaEsente, testata);
     return {};
 }

@@ -72,7 +72,8 @@ struct TotaliDocumento
                                  const ContestoTotali &c,
                                  TotaliDocumento &totali);
 
-// Gifts: rows of series "8" with their VAT, series "9" without, after the header discounts,
+// Gifts: rows of series "8" with their VAT, series "9" without (with prices VAT included, the
+// row amount of series 8, the row without its VAT for series 9), after the header discounts,
 // rounded once to the currency as the field shows them.
 Valuta CalcolaOmaggi(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
 // Stamp duty: bill stamps by instalment and the exempt-invoice stamp, in the document currency.
@@ -81,7 +82,7 @@ Valuta CalcolaBolli(const TestataDocumento &testata,
                     const TabellaIva &tabella,
                     Valuta totaleDocumento,
                     const ContestoTotali &c);
-// The exempt-invoice stamp alone (charged or not), 0 below the minimum.
+// The exempt-invoice stamp alone (charged or not), 0 below the minimum or without exempt rows.
 Valuta BolliPerEsenzioni(const TestataDocumento &testata, const QList<RigaDocumento> &righe, const ContestoTotali &c);
 // The sum of the row quantities.
 double CalcolaTotaleQuantita(const QList<RigaDocumento> &righe);

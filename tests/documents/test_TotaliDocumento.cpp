@@ -153,6 +153,46 @@ TEST_F(TotaliDocumentoTest, OmaggiDelleSerie8E9)
     EXPECT_EQ(CalcolaOmaggi(t, {riga(QStringLiteral("822"), 100)}, c), Valuta::daTesto(QStringLiteral("109.80")));
 }
 
+TEST_F(TotaliDocumentoTest, OmaggiConPrezziIvaInclusa)
+{
+    TestataDocumento t;
+    t.scorporoIva = true;
+    // 122.00 VAT included at 22 %: 100.00 taxable and 22.00 VAT, the whole of it given away.
+    auto tot = calcola(t, {riga(QStringLiteral("822"), 122)});
+    EXPECT_EQ(tot.totaleDocumento, Valuta::daIntero(122));
+    EXPECT_EQ(tot.omaggi, Valuta::daIntero(122));
+    EXPECT_EQ(tot.totaleDaPagare, Valuta());
+    // Series 9 charges the VAT: the 100.00 given away, the 22.00 to pay.
+    tot = calcola(t, {riga(QStringLiteral("922"), 122)});
+    EXPECT_EQ(tot.omaggi, Valuta::daIntero(100));
+    EXPECT_EQ(tot.totaleDaPagare, Valuta::daIntero(22));
+    // Beside a sold row, with a 10 % discount: 244.00 less 10 % is 219.60, half of it a gift.
+    t.scontoCliente = 10;
+    tot = calcola(t, {riga(QStringLiteral("022"), 122), riga(QStringLiteral("822"), 122)});
+    EXPECT_EQ(tot.totaleDocumento, Valuta::daTesto(QStringLiteral("219.60")));
+    EXPECT_EQ(tot.omaggi, Valuta::daTesto(QStringLiteral("109.80")));
+    EXPECT_EQ(tot.totaleDaPagare, Valuta::daTesto(QStringLiteral("109.80")));
+}
+
+TEST_F(TotaliDocumentoTest, BolloEsenteSoloConUnImportoEsente)
+{
+    esenti << QStringLiteral("015");
+    c.importiFissi.bolloFatturaEsente = Valuta::daIntero(2);
+    TestataDocumento t;
+    t.addebitoBolli = true;
+    // A minimum of 0: no exempt row, no stamp.
+    EXPECT_EQ(BolliPerEsenzioni(t, {riga(QStringLiteral("022"), 100)}, c), Valuta());
+    EXPECT_EQ(calcola(t, {riga(QStringLiteral("022"), 100)}).bolli, Valuta());
+    EXPECT_EQ(BolliPerEsenzioni(t, {}, c), Valuta());
+    // Any exempt amount reaches it.
+    EXPECT_EQ(BolliPerEsenzioni(t, {riga(QStringLiteral("015"), 0.01)}, c), Valuta::daIntero(2));
+    EXPECT_EQ(calcola(t, {riga(QStringLiteral("015"), 10)}).bolli, Valuta::daIntero(2));
+    // At the minimum exactly the stamp is due.
+    c.importiFissi.importoMinimoFattura = Valuta::daTesto(QStringLiteral("77.47")).value();
+    EXPECT_EQ(BolliPerEsenzioni(t, {riga(QStringLiteral("015"), 77.47)}, c), Valuta::daIntero(2));
+    EXPECT_EQ(BolliPerEsenzioni(t, {riga(QStringLiteral("015"), 77.46)}, c), Valuta());
+}
+
 TEST_F(TotaliDocumentoTest, ScorporoERitenuteEAcconti)
 {
     TestataDocumento t;

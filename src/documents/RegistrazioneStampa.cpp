@@ -52,6 +52,7 @@ private:
     bool corpo(EsitoRegistrazione &e);
     bool scadenzeBloccate(bool &bloccate, bool &presenti);
     bool eliminaPrecedenti();
+    QVariantList chiave(const QString &tipo, const QString &serie) const;
     bool riga(const QDate &scadenza,
               const QString &effetto,
               Valuta importo,
@@ -114,11 +115,20 @@ Anagrafica leggiAnagrafica(DatabaseAzienda &db, const TestataDocumento &t)
     return a;
 }
 
-// The rows of the document in the register, by its key.
-const QString CondizioneScadenze = QStringLiteral(
-    "\"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" = ? AND \"Numero Documento\" = ? AND %1");
-const QString CondizioneTestate = QStringLiteral(
-    "\"Tipo documento\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" = ? AND \"Numero Doc\" = ? AND %1");
+// The rows of the document in the register, by the document's own key: kind, number, series
+// and year. Neither the date within the year nor the counterpart is part of it, so the rows of a
+// first posting are found again after either changed.
+const QString CondizioneScadenze = QStringLiteral("\"tipo\" = ? AND \"Numero Documento\" = ? AND \"Data Documento\" "
+                                                  ">= ? AND \"Data Documento\" < ? AND %1");
+const QString CondizioneTestate = QStringLiteral("\"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data Documento\" "
+                                                 ">= ? AND \"Data Documento\" < ? AND %1");
+
+QVariantList Registrazione::chiave(const QString &tipo, const QString &serie) const
+{
+    // The year the rows were posted in: the document's, as its number belongs to it.
+    const int anno = (t.data.isValid() ? t.data : QDate::currentDate()).year();
+    return {tipo, double(t.numero), QDate(anno, 1, 1), QDate(anno + 1, 1, 1), serie};
+}
 
 bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
 {
@@ -133,7 +143,7 @@ bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
                                  "OR (COALESCE(\"Importo Pagato\", 0) <> 0 AND COALESCE(\"NOTE\", '') NOT LIKE "
                                  "'Rilevaz.%') THEN 1 ELSE 0 END) FROM \"Scadenziario\" WHERE ")
                       + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie)),
-                  {tipo, t.controparte.trimmed(), t.data, double(t.numero), serie})
+                  chiave(tipo, serie))
         || !q.next())
         return false;
     presenti = q.valore(0).toLongLong() > 0;
@@ -144,10 +154,9 @@ bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
                                  "r.\"Numero Provvigione\" WHERE ")
                       + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("h.\"Serie Doc\""), serie))
                             .replace(QStringLiteral("\"Tipo documento\""), QStringLiteral("h.\"Tipo documento\""))
-                            .replace(QStringLiteral("\"Codice Cliente\""), QStringLiteral("h.\"Codice Cliente\""))
                             .replace(QStringLiteral("\"Data Documento\""), QStringLiteral("h.\"Data Documento\""))
                             .replace(QStringLiteral("\"Numero Doc\""), QStringLiteral("h.\"Numero Doc\"")),
-                  {tipoProvvigione(), t.controparte.trimmed(), t.data, double(t.numero), serie})
+                  chiave(tipoProvvigione(), serie))
         || !p.next())
         return false;
     presenti = presenti || p.valore(0).toLongLong() > 0;
@@ -161,17 +170,16 @@ bool Registrazione::eliminaPrecedenti()
     const QString tipo = t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL");
     const QString testate = QStringLiteral("SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE ")
                             + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie));
-    const QVariantList chiave{tipoProvvigione(), t.controparte.trimmed(), t.data, double(t.numero), serie};
     Query r(m_db), h(m_db), s(m_db);
     return r.esegui(QStringLiteral("DELETE FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" IN (") + testate
                         + QLatin1Char(')'),
-                    chiave)
+                    chiave(tipoProvvigione(), serie))
            && h.esegui(QStringLiteral("DELETE FROM \"Provvigioni Testate\" WHERE ")
                            + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie)),
-                       chiave)
+                       chiave(tipoProvvigione(), serie))
            && s.esegui(QStringLiteral("DELETE FROM \"Scadenziario\" WHERE ")
                            + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie)),
-                       {tipo, t.controparte.trimmed(), t.data, double(t.numero), serie});
+                       chiave(tipo, serie));
 }
 
 bool Registrazione::riga(const QDate &scadenza,

@@ -193,6 +193,46 @@ TEST_P(RegistrazioneStampaTest, RistampaNonRegistraERegistrazioneRipetutaNonDupl
     EXPECT_EQ(stampata(*d), 1);
 }
 
+// A posting found again by the document's key (kind, number, series, year) after its date and
+// counterpart changed: one set of rows, the new values on them; another year's rows of the same
+// number are not the document's.
+TEST_P(RegistrazioneStampaTest, RiregistrazioneDopoCambiDiTestataSostituisceLeRighe)
+{
+    controparte(QStringLiteral("Anagrafica Clienti"), QStringLiteral("000013"));
+    auto d = salvato();
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Scadenziario"),
+                              {{QStringLiteral("Numero Progressivo"), 900},
+                               {QStringLiteral("tipo"), QStringLiteral("CL")},
+                               {QStringLiteral("Codice Cliente"), QStringLiteral("000012")},
+                               {QStringLiteral("Numero Documento"), double(d->testata().numero)},
+                               {QStringLiteral("Serie"), QString()},
+                               {QStringLiteral("Data Documento"), QDate(2023, 1, 15)},
+                               {QStringLiteral("Importo Scadenza"), Valuta::daIntero(5).perDb()}}));
+    ASSERT_TRUE(AggiornaScadenziario(db, *d).riuscita);
+    ASSERT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 1 + 4);
+
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    d->testata().data = QDate(2024, 2, 20);
+    ASSERT_EQ(d->applicaControparte(QStringLiteral("000013")).stato, EsitoControparte::Accettata);
+    d->testata().scontoCliente = 0;
+    d->testata().codicePagamento = QStringLiteral("RB3");
+    d->testata().agente = QStringLiteral("AG1");
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    const auto e = AggiornaScadenziario(db, *d);
+    ASSERT_TRUE(e.riuscita);
+    EXPECT_TRUE(e.registrata);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 1 + 4);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Scadenziario"),
+                         QStringLiteral("\"Codice Cliente\" = ? AND \"Data Documento\" = ?"),
+                         {QStringLiteral("000013"), QDate(2024, 2, 20)}),
+              4);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario"), QStringLiteral("\"Numero Progressivo\" = 900")), 1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe")), 4);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 1);
+}
+
 TEST_P(RegistrazioneStampaTest, NotaDiCreditoFineMeseEDocumentiNonRegistrati)
 {
     // A credit note on end-of-month terms: negated amounts and stamps, 29/02 of a leap year,

@@ -128,15 +128,20 @@ EsitoCausale ApplicaCausaleDocumento(DatabaseAzienda &db,
         testata.codCausaleTrasporto = c.codCausaleTrasporto;
         testata.desCausaleTrasporto = c.desCausaleTrasporto;
     }
-    if (c.tipoDdt == 0 || c.tipoDdt == 2)
-        testata.emessaFattura = 2;
-    else if (c.tipoDdt == 1)
-        testata.emessaFattura = 0;
+    StatoDdtDaCausale(c, testata);
     testata.tipoFattura = c.tipoFattura;
     if (c.prezzoProposto == QLatin1String("R"))
         e.testoRicaricoStandard = QStringLiteral("     Applic. autom. ric. std. art. sui prezzi di listino");
     avvisi().cursoreAttesa(false);
     return e;
+}
+
+void StatoDdtDaCausale(const CausaleDocumento &c, TestataDocumento &testata)
+{
+    if (c.tipoDdt == 0 || c.tipoDdt == 2)
+        testata.emessaFattura = 2;
+    else if (c.tipoDdt == 1)
+        testata.emessaFattura = 0;
 }
 
 // Read once per batch while a MemoriaLetture is open on the database.

@@ -34,6 +34,10 @@ struct CausaleDocumento
 // The causal by its trimmed code; nullopt when it is missing or could not be read.
 std::optional<CausaleDocumento> LeggiCausaleDocumento(DatabaseAzienda &db, const QString &codice);
 
+// The delivery-note state the causal's "Tipo ddt" gives: 0 and 2 "Da non fatturare", 1 "Da
+// fatturare"; any other value leaves the state as it is.
+void StatoDdtDaCausale(const CausaleDocumento &c, TestataDocumento &testata);
+
 // The message refusing the causal for the type, empty when it fits.
 QString RequisitoCausaleNonSoddisfatto(const TipoDocumento &tipo, const CausaleDocumento &c);
 

@@ -111,13 +111,16 @@ void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &i, bool
         t.volume = i.volume;
         t.dataPartenza = i.dataPartenza;
         t.oraPartenza = i.oraPartenza;
-        t.emessaFattura = i.emessaFattura;
         t.fatturaRiepilogativa = i.fatturaRiepilogativa;
     }
     for (int k = 0; k < 2; ++k) {
         t.ritenute[k].tipo = i.ritenute[k].tipo;
         t.ritenute[k].causale = i.ritenute[k].causale;
     }
+    // The invoicing state is the document's own causal's, never the source's: a commitment's
+    // "Da non fatturare" would keep its delivery notes out of every deferred invoice.
+    if (doc.causale())
+        StatoDdtDaCausale(*doc.causale(), t);
 }
 
 // Every commitment adds its expenses, advances, write-off and withholdings.

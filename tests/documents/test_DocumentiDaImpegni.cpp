@@ -1,5 +1,6 @@
 #include "ProvaEvasioneImpegni.h"
 
+#include "core/Formattazione.h"
 #include "documents/DocumentiDaImpegni.h"
 #include "documents/GenerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
@@ -115,6 +116,32 @@ TEST_P(DocumentiDaImpegniTest, RigheAperteRiferimentiETestataDelPrimo)
     EXPECT_EQ(evasa(5, QStringLiteral("A"), 0).toDouble(), 10);
     EXPECT_EQ(evasa(5, QStringLiteral("A"), 5).toDouble(), 2);
     EXPECT_EQ(evasa(6, QString(), 0).toDouble(), 4);
+}
+
+// The DDT's invoicing state is its own causal's, whatever state the commitments hold.
+TEST_P(DocumentiDaImpegniTest, StatoDelDdtDallaSuaCausale)
+{
+    esegui(QStringLiteral("UPDATE \"Impegni da Clienti\" SET \"Emessa fattura\" = 2"));
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Tipo ddt\" = 1 WHERE \"Codice Causale\" = '001'"));
+    auto d = documento(QStringLiteral("DDT"));
+    ASSERT_TRUE(genera(*d).pianoLetto);
+    EXPECT_EQ(d->documento().testata.emessaFattura, 0) << "Da fatturare";
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NumNullToZero(valoreDi(db,
+                                     QStringLiteral("Documenti di trasporto"),
+                                     QStringLiteral("Emessa fattura"),
+                                     QStringLiteral("Numero"),
+                                     31.0)),
+              0);
+
+    // A causal of "Tipo ddt" 0 keeps its DDT out of invoicing, whatever the commitment says.
+    esegui(QStringLiteral("DELETE FROM \"Documenti di trasporto\""));
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 0 WHERE \"Tipo documento\" = 'I'"));
+    esegui(QStringLiteral("UPDATE \"Impegni da Clienti\" SET \"Emessa fattura\" = 0"));
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Tipo ddt\" = 0 WHERE \"Codice Causale\" = '001'"));
+    auto n = documento(QStringLiteral("DDT"));
+    ASSERT_TRUE(genera(*n).pianoLetto);
+    EXPECT_EQ(n->documento().testata.emessaFattura, 2) << "Da non fatturare";
 }
 
 // Partial fulfilment: the reference rows and the rows wait outside the document.

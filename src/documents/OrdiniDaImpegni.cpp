@@ -113,6 +113,35 @@ bool PreparaGenerazioneDocumenti(DatabaseAzienda &db, const SelezioneOrdiniDaImp
                                   double(s.finestra)};
         }
     }
+    // A descriptive row goes to the order of the goods it describes: the goods row before it in
+    // its commitment, or the first one after it when it leads; a commitment with no goods left
+    // gives no row at all, so no supplier receives a customer's notes alone.
+    {
+        constexpr int Articolo = 0, Fornitore = 6, Ragione = 7, Movimento = 14;
+        const auto descrittiva = [](const QVariantList &r) {
+            return r.at(Articolo).toString().trimmed().compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0;
+        };
+        QList<QVariantList> tenute;
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            QVariantList r = righe.at(i);
+            if (descrittiva(r)) {
+                const QVariant movimento = r.at(Movimento);
+                qsizetype merce = -1;
+                for (qsizetype k = i - 1; k >= 0 && righe.at(k).at(Movimento) == movimento && merce < 0; --k)
+                    if (!descrittiva(righe.at(k)))
+                        merce = k;
+                for (qsizetype k = i + 1; k < righe.size() && righe.at(k).at(Movimento) == movimento && merce < 0; ++k)
+                    if (!descrittiva(righe.at(k)))
+                        merce = k;
+                if (merce < 0)
+                    continue;
+                r[Fornitore] = righe.at(merce).at(Fornitore);
+                r[Ragione] = righe.at(merce).at(Ragione);
+            }
+            tenute << r;
+        }
+        righe = tenute;
+    }
     for (const QVariantList &r : std::as_const(righe)) {
         Query q(db);
         if (!q.esegui(QStringLiteral("INSERT INTO %1 (\"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione "
@@ -217,26 +246,42 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
     }
 
     // One row per item, descriptions, unit and fulfilment date, in item order: summed here, where
-    // texts compare as the program compares them on either engine.
-    QList<RigaDocumento> daOrdinare;
+    // texts compare as the program compares them on either engine. Each descriptive row stays
+    // beside the goods row it describes: after it, or before it when it leads its commitment.
+    struct Gruppo
+    {
+        RigaDocumento merce;
+        QList<RigaDocumento> prima, dopo;
+    };
+    QList<Gruppo> gruppi;
+    const auto leggiRiga = [](const Query &q) {
+        RigaDocumento r;
+        r.articolo = q.testo(QStringLiteral("Codice Articolo")).trimmed();
+        r.descrizione = q.testo(QStringLiteral("Descrizione Articolo"));
+        r.descrizione2 = q.testo(QStringLiteral("Descrizione Articolo 2"));
+        r.unitaMisura = q.testo(QStringLiteral("Unita Misura"));
+        r.dataEvasione = q.data(QStringLiteral("DataEvasDocGen")).date();
+        r.quantita = q.numero(QStringLiteral("Quantità"));
+        return r;
+    };
+    const QString colonne = QStringLiteral("\"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
+                                           "\"Unita Misura\", \"DataEvasDocGen\", \"Quantità\", \"NumMovPart\", "
+                                           "\"RigaMovPart\"");
+    QHash<QPair<qint64, qint64>, qsizetype> gruppoDellaRiga;
     {
         Query q(db);
-        if (!q.esegui(QStringLiteral(
-                          "SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
-                          "\"Unita Misura\", \"DataEvasDocGen\", \"Quantità\" FROM %1 WHERE %2 ORDER BY "
-                          "\"Codice Articolo\", \"NumMovPart\", \"RigaMovPart\"")
-                          .arg(TabellaGenerazione, RigheFornitore),
+        if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY \"Codice Articolo\", \"NumMovPart\", "
+                                     "\"RigaMovPart\"")
+                          .arg(colonne, TabellaGenerazione, RigheFornitore),
                       chiave))
             return EsitoCaricamentoOrdine::Errore;
         QHash<QString, qsizetype> posti;
         while (q.next()) {
-            RigaDocumento r;
-            r.articolo = q.testo(QStringLiteral("Codice Articolo")).trimmed();
-            r.descrizione = q.testo(QStringLiteral("Descrizione Articolo"));
-            r.descrizione2 = q.testo(QStringLiteral("Descrizione Articolo 2"));
-            r.unitaMisura = q.testo(QStringLiteral("Unita Misura"));
-            r.dataEvasione = q.data(QStringLiteral("DataEvasDocGen")).date();
-            r.quantita = q.numero(QStringLiteral("Quantità"));
+            RigaDocumento r = leggiRiga(q);
+            if (r.descrittiva())
+                continue;
+            const QPair<qint64, qint64> sorgente{q.intero(QStringLiteral("NumMovPart")),
+                                                 q.intero(QStringLiteral("RigaMovPart"))};
             const QString chiaveRiga = QStringList{r.articolo,
                                                    r.descrizione.trimmed(),
                                                    r.descrizione2.trimmed(),
@@ -245,13 +290,51 @@ EsitoCaricamentoOrdine CaricaDaGenerazioneDocumenti(DatabaseAzienda &db,
                                            .join(QChar(0x1f))
                                            .toCaseFolded();
             if (const auto p = posti.constFind(chiaveRiga); p != posti.cend()) {
-                daOrdinare[*p].quantita += r.quantita;
+                gruppi[*p].merce.quantita += r.quantita;
+                gruppoDellaRiga.insert(sorgente, *p);
                 continue;
             }
-            posti.insert(chiaveRiga, daOrdinare.size());
-            daOrdinare.append(r);
+            posti.insert(chiaveRiga, gruppi.size());
+            gruppoDellaRiga.insert(sorgente, gruppi.size());
+            gruppi.append({r, {}, {}});
         }
     }
+    if (gruppi.isEmpty())
+        return EsitoCaricamentoOrdine::NessunaRiga;
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY \"NumMovPart\", \"RigaMovPart\"")
+                          .arg(colonne, TabellaGenerazione, RigheFornitore),
+                      chiave))
+            return EsitoCaricamentoOrdine::Errore;
+        qint64 movimento = -1;
+        qsizetype ultimo = -1;
+        QList<RigaDocumento> inAttesa; // leading the commitment, before its first goods
+        while (q.next()) {
+            const RigaDocumento r = leggiRiga(q);
+            const qint64 m = q.intero(QStringLiteral("NumMovPart"));
+            if (m != movimento) {
+                movimento = m;
+                ultimo = -1;
+                inAttesa.clear();
+            }
+            if (r.descrittiva()) {
+                if (ultimo >= 0)
+                    gruppi[ultimo].dopo << r;
+                else
+                    inAttesa << r;
+                continue;
+            }
+            ultimo = gruppoDellaRiga.value({m, q.intero(QStringLiteral("RigaMovPart"))}, -1);
+            if (ultimo >= 0) {
+                gruppi[ultimo].prima << inAttesa;
+                inAttesa.clear();
+            }
+        }
+    }
+    QList<RigaDocumento> daOrdinare;
+    for (const Gruppo &g : std::as_const(gruppi))
+        daOrdinare << g.prima << g.merce << g.dopo;
     for (RigaDocumento &r : daOrdinare) {
         r.statoRigo = QStringLiteral("C");
         r.provvigione = r.provvigioneSub = r.colli = r.quantitaEvasa = 0;

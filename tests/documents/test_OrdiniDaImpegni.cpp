@@ -1,5 +1,7 @@
 #include "ProvaImpegniOrdini.h"
 
+#include "documents/StampeOrdiniImpegni.h"
+
 // Supplier orders from customer commitments: the workstation's work rows, one order per
 // supplier with the rows of the items without a primary supplier in the standard supplier's
 // order, quantities summed per item and date and priced for the supplier, commitment rows
@@ -36,6 +38,9 @@ protected:
 TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvataggio)
 {
     preparaImpegni();
+    // A note leading the goods it describes; a commitment of notes alone.
+    documentoSorgente(QStringLiteral("IMPEGNO"), 3, {}, QStringLiteral("000012"), {{"-D", 0, 0}, {"ART4", 2, 12}});
+    documentoSorgente(QStringLiteral("IMPEGNO"), 4, {}, QStringLiteral("000012"), {{"-D", 0, 0}, {"-D", 0, 0}});
     // An order 2 of the series exists: the orders take 1, 3 and 4.
     documentoSorgente(QStringLiteral("PREVENTIVO"), 9, {}, QStringLiteral("000012"), {{"ART1", 1, 1}});
     {
@@ -57,8 +62,8 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
 
     ASSERT_TRUE(PreparaGenerazioneDocumenti(db, selezioneOrdini(), QStringLiteral("POSTO1")));
     ASSERT_TRUE(PreparaGenerazioneDocumenti(db, selezioneOrdini(), QStringLiteral("POSTO1"))); // replaced, not added
-    // Rows to confirm, suspended or processed are not selected.
-    EXPECT_EQ(contaRighe(db, QStringLiteral("Generazione documenti"), QStringLiteral("\"ClientName\" = 'POSTO1'")), 6);
+    // Rows to confirm, suspended or processed are not selected, nor notes without goods.
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Generazione documenti"), QStringLiteral("\"ClientName\" = 'POSTO1'")), 8);
     EXPECT_EQ(GetNumeroDocGenerabili(db, QStringLiteral("POSTO1")), 3);
 
     const EsitoGenerazione e = EseguiGenerazione(db, opzioni(ModoOrdineDaImpegno));
@@ -71,7 +76,8 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
         numeri << d.numero;
     EXPECT_EQ(numeri, (QList<qint64>{1, 3, 4}));
 
-    // Order 1: the standard supplier for the item without a primary supplier.
+    // Order 1: the standard supplier for the item without a primary supplier; the notes go with
+    // the goods they describe, so commitment 2/B, which orders nothing here, is not named.
     auto o = documento(QStringLiteral("ORDINE"));
     ASSERT_EQ(o->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
     EXPECT_EQ(o->testata().controparte, QStringLiteral("000034"));
@@ -79,8 +85,6 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
     EXPECT_EQ(o->testata().dataDDT, QDate(2025, 4, 30));
     EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 1),
               righe(QStringList{QStringLiteral("-D|Rif.Int. 1 del 05/03/2025|0|0|0+0|0"),
-                                QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
-                                QStringLiteral("-D|Articolo -D|0|0|0+0|0"),
                                 QStringLiteral("ART3|Articolo ART3|2|0|0+0|0")}));
     // Order 3: the primary supplier, one row per item, its last price.
     ASSERT_EQ(o->carica(3, {}), DocumentoVendita::EsitoCaricamento::Caricato);
@@ -93,7 +97,10 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
     EXPECT_EQ(o->testata().controparte, QStringLiteral("000035"));
     EXPECT_EQ(righeSalvate(QStringLiteral("ORDINE"), 4),
               righe(QStringList{QStringLiteral("-D|Rif.Int. 2/B del 05/03/2025|0|0|0+0|0"),
-                                QStringLiteral("ART4|Articolo ART4|3|0|0+0|0")}));
+                                QStringLiteral("-D|Rif.Int. 3 del 05/03/2025|0|0|0+0|0"),
+                                QStringLiteral("-D|Articolo -D|0|0|0+0|0"),
+                                QStringLiteral("ART4|Articolo ART4|5|0|0+0|0"),
+                                QStringLiteral("-D|Articolo -D|0|0|0+0|0")}));
     EXPECT_EQ(stati(QStringLiteral("I"), 1), (QStringList{"E", "E", "D", "E", "S"}));
     EXPECT_EQ(stati(QStringLiteral("I"), 2, QStringLiteral("B")), (QStringList{"E", "E", "E", "E"}));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Generazione documenti"), QStringLiteral("\"ClientName\" = 'POSTO2'")),
@@ -106,6 +113,25 @@ TEST_P(OrdiniDaImpegniTest, UnOrdinePerFornitoreConRigheSommateEMarcheAlSalvatag
     EXPECT_EQ(contaRighe(db, QStringLiteral("Ordini a Fornitori")), 4);
     ASSERT_TRUE(PreparaGenerazioneDocumenti(db, selezioneOrdini(), QStringLiteral("POSTO1")));
     EXPECT_EQ(GetNumeroDocGenerabili(db, QStringLiteral("POSTO1")), 0);
+}
+
+// Commitments of one row and of several give one line per item in the order book on either
+// engine: every writer stores an empty text alike.
+TEST_P(OrdiniDaImpegniTest, PortafoglioDiImpegniDiUnaRigaEDiPiuRighe)
+{
+    documentoSorgente(QStringLiteral("IMPEGNO"), 1, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    documentoSorgente(QStringLiteral("IMPEGNO"), 2, {}, QStringLiteral("000012"), {{"ART1", 2, 10}, {"ART2", 1, 4}});
+    SelezioneOrdiniCliFor s;
+    s.tipoDocumento = QStringLiteral("I");
+    s.statoEvasione.clear();
+    const IstruzioneReport p = StampeOrdiniImpegni::sqlPortafoglio(s);
+    Query q(db);
+    ASSERT_TRUE(q.esegui(p.sql, p.valori));
+    QStringList linee;
+    while (q.next())
+        linee << q.testo(QStringLiteral("Codice Articolo")) + u':'
+                     + QString::number(q.numero(QStringLiteral("SommaDiQuantità")));
+    EXPECT_EQ(linee, (QStringList{QStringLiteral("ART1:3"), QStringLiteral("ART2:1")}));
 }
 
 TEST_P(OrdiniDaImpegniTest, SelezioneConLimitiEValoriDigitatiLegati)

@@ -58,9 +58,18 @@ QVariant data(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
 
+// An empty text reads the same whichever form an older row holds.
 QString txt(const QVariant &v)
 {
-    return v.isNull() ? QString() : v.toString();
+    const QString s = v.isNull() ? QString() : v.toString();
+    return s.isEmpty() ? QString() : s;
+}
+
+// Every writer stores an empty text as '' on both engines: rows written one at a time and
+// rows written together must group as one (as the series always did).
+QVariant testo(const QString &s)
+{
+    return s.isEmpty() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
 }
 
 double num(const QVariant &v, double predefinito = 0)
@@ -83,43 +92,43 @@ QVariantList RigaMagazzino::valori() const
     QVariantList v = {numeroMovimento,
                       numeroRiga,
                       numero,
-                      serie.trimmed().isNull() ? QString(QLatin1String("")) : serie.trimmed(),
-                      tipoDocumento,
+                      testo(serie.trimmed()),
+                      testo(tipoDocumento),
                       storno,
-                      deposito,
+                      testo(deposito),
                       data(dataRegistrazione),
                       data(dataDocumento),
-                      causale,
-                      descrizioneCausale,
-                      tipoCliFor,
-                      controparte,
-                      ragioneSociale,
-                      codiceValuta,
+                      testo(causale),
+                      testo(descrizioneCausale),
+                      testo(tipoCliFor),
+                      testo(controparte),
+                      testo(ragioneSociale),
+                      testo(codiceValuta),
                       cambio == 0 ? 1.0 : cambio,
-                      note,
-                      libero1,
+                      testo(note),
+                      testo(libero1),
                       numeroMovimentoCollegato,
-                      articolo,
-                      descrizione,
-                      descrizione2,
-                      unitaMisura,
+                      testo(articolo),
+                      testo(descrizione),
+                      testo(descrizione2),
+                      testo(unitaMisura),
                       quantita,
                       moltiplicatore,
                       prezzoUnitario,
-                      codiceIva,
+                      testo(codiceIva),
                       QVariant::fromValue(importo),
                       scorporoIva,
                       sconto1,
                       sconto2,
-                      lotto,
-                      tipoOrim,
+                      testo(lotto),
+                      testo(tipoOrim),
                       numeroOrim,
-                      serieOrim,
+                      testo(serieOrim),
                       rigaOrim,
                       quantitaEvasa,
                       statoRigo.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(statoRigo)};
     for (auto it = altri.cbegin(); it != altri.cend(); ++it)
-        v << it.value();
+        v << (it.value().typeId() == QMetaType::QString ? testo(it.value().toString()) : it.value());
     return v;
 }
 

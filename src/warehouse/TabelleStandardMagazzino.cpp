@@ -144,10 +144,34 @@ bool CaricaCauMagAutofatture(DatabaseAzienda &db, bool avvisa)
     return tr.commit();
 }
 
+bool AllineaTestiVuotiMovimenti(DatabaseAzienda &db)
+{
+    const QString tabella = QStringLiteral("Movimenti Magazzino");
+    QStringList imposta, nulle;
+    for (const auto &c : db.colonne(tabella)) {
+        if ((c.tipo != TipoColonna::Testo && c.tipo != TipoColonna::Memo)
+            || c.nome.compare(QLatin1String("Stato rigo ordine"), Qt::CaseInsensitive) == 0
+            || c.nome.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString f = DialettoSql::id(c.nome);
+        imposta << f + QStringLiteral(" = COALESCE(") + f + QStringLiteral(", '')");
+        nulle << f + QStringLiteral(" IS NULL");
+    }
+    if (imposta.isEmpty())
+        return true;
+    Query q(db);
+    return q.esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(DialettoSql::id(tabella),
+                             imposta.join(QStringLiteral(", ")),
+                             nulle.join(QStringLiteral(" OR "))),
+                    {});
+}
+
 bool AllineaDatiMagazzino(DatabaseAzienda &db)
 {
     TransazioneAzienda tr(db);
-    return CaricaCauMagAutofatture(db, false) && VerificaDepositoSede(db) && AssegnaDepositoCausali(db) && tr.commit();
+    return CaricaCauMagAutofatture(db, false) && VerificaDepositoSede(db) && AssegnaDepositoCausali(db)
+           && AllineaTestiVuotiMovimenti(db) && tr.commit();
 }
 
 } // namespace TabelleStandardMagazzino

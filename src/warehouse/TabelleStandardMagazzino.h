@@ -22,7 +22,10 @@ const QStringList &codiciCausaliStandard();
 // `avvisa`, the user is told of each). False when the standard rows cannot be read or a
 // write failed.
 [[nodiscard]] bool CaricaCauMagAutofatture(DatabaseAzienda &db, bool avvisa);
-// The three above, in one transaction.
+// Ledger rows written before every writer stored an empty text as '' get '' for their Null
+// texts, so old and new rows group as one (the row state and the workstation mark keep Null).
+[[nodiscard]] bool AllineaTestiVuotiMovimenti(DatabaseAzienda &db);
+// The four above, in one transaction.
 [[nodiscard]] bool AllineaDatiMagazzino(DatabaseAzienda &db);
 
 } // namespace TabelleStandardMagazzino

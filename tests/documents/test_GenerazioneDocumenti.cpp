@@ -3,6 +3,7 @@
 #include "core/CopieTemporanee.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/FattureDaDdt.h"
+#include "warehouse/TabelleStandardMagazzino.h"
 
 namespace {
 
@@ -153,6 +154,37 @@ TEST_P(GenerazioneTest, RiepilogoSommaLeRighePerArticoloEIDatiDiTestata)
                          QStringLiteral("\"ClientName\" = 'ALTRO'")),
               1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Collegamenti Documenti"), QStringLiteral("\"TipoDocPartenza\" = 'D'")), 3);
+}
+
+// DDT of one row and of several (written row by row or all together on a server) sum into one
+// row per item on either engine: every writer stores an empty text alike, and the alignment
+// brings rows stored before (Null texts) into the same form.
+TEST_P(GenerazioneTest, RiepilogoDiDdtDiUnaRigaEDiPiuRighe)
+{
+    ddt(20, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    ddt(21, {}, QStringLiteral("000012"), {{"ART1", 2, 10}, {"ART2", 1, 4}});
+    ddt(22, {}, QStringLiteral("000012"), {{"ART2", 3, 4}});
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Tipo documento\" = 'D' AND \"Descrizione Articolo 2\" = ''")),
+              4);
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Descrizione Articolo 2\" = NULL, \"Lotto\" = NULL "
+                          "WHERE \"Numero\" = 22"));
+    ASSERT_TRUE(TabelleStandardMagazzino::AllineaTestiVuotiMovimenti(db));
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Descrizione Articolo 2\" IS NULL")),
+              0);
+    piano({{1, "", 20, ""}, {1, "", 21, ""}, {1, "", 22, ""}});
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni(true));
+    ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(f->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    QStringList righe;
+    for (const auto &r : f->righe())
+        if (!r.descrittiva())
+            righe << r.articolo + u':' + QString::number(r.quantita);
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("ART1:3"), QStringLiteral("ART2:4")}));
 }
 
 TEST_P(GenerazioneTest, CodiciEsclusiEClienteConFatturaRiepilogativa)

@@ -98,7 +98,11 @@ QByteArray codifica(const QString &testo)
 
 QStringList righe(const QByteArray &byte)
 {
-    const QString t = decodifica(byte);
+    return dividiRighe(decodifica(byte));
+}
+
+QStringList dividiRighe(const QString &t)
+{
     QStringList r;
     qsizetype inizio = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {

@@ -13,6 +13,8 @@ QByteArray codifica(const QString &testo);
 
 // The lines of an ANSI text (CR LF, LF or CR line ends); a final line end adds no empty line.
 QStringList righe(const QByteArray &byte);
+// The same lines of a text already decoded.
+QStringList dividiRighe(const QString &testo);
 // Lines joined with CR LF, each ended by CR LF.
 QByteArray unisciRighe(const QStringList &righe);
 

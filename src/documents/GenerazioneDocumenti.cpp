@@ -599,7 +599,7 @@ void MostraCompletamentoGenerazione(const EsitoGenerazione &esito)
     if (!esito.pianoLetto || esito.primoNumero == 0 || ProvaGenerazione::inCorso())
         return;
     avvisi().beep();
-    avvisi().messaggio(esito.testoCompletamento(), esito.titoloCompletamento, Avvisi::Icona::Avviso);
+    avvisi().messaggio(esito.testoCompletamento(), esito.titoloCompletamento, esito.iconaCompletamento());
 }
 
 ProvaGenerazione::ProvaGenerazione(DatabaseAzienda &db)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Avvisi.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -93,6 +95,11 @@ struct EsitoGenerazione
     // were skipped, their count and the failures follow.
     QString testoCompletamento() const;
     QString titoloCompletamento;
+    // Information when every document was made, a warning when some were not.
+    Avvisi::Icona iconaCompletamento() const
+    {
+        return saltati == 0 && fallimenti.isEmpty() ? Avvisi::Icona::Informazione : Avvisi::Icona::Avviso;
+    }
 };
 
 // Runs the plan of the mode on the database. No message box is shown.

@@ -558,10 +558,10 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
 
     if (!m_prova && (ScadenzeAgg > 0 || ProvvigioniAgg > 0)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Aggiunte n. ") + QString::number(ScadenzeAgg) + QStringLiteral(" scadenze.\n")
-                         + QStringLiteral("Aggiunte n. ") + QString::number(ProvvigioniAgg)
-                         + QStringLiteral(" provvigioni.\n\nElaborazione completata con successo."),
-                     QStringLiteral("Stampa fatture"));
+        mostraInformazione(QStringLiteral("Aggiunte n. ") + QString::number(ScadenzeAgg) + QStringLiteral(" scadenze.\n")
+                               + QStringLiteral("Aggiunte n. ") + QString::number(ProvvigioniAgg)
+                               + QStringLiteral(" provvigioni.\n\nElaborazione completata con successo."),
+                           QStringLiteral("Stampa fatture"));
     }
     if (!m_registroRaccolto.isEmpty()) {
         avvisi().beep();

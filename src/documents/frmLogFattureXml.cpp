@@ -2,7 +2,7 @@
 #include "ui_frmLogFattureXml.h"
 
 #include "core/Avvisi.h"
-#include "core/TestoAnsi.h"
+#include "core/TestoUtf8.h"
 #include "core/ui/ControlliForm.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ bool frmLogFattureXml::carica(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    ui->txtLog->setPlainText(TestoAnsi::righe(f.readAll()).join(QLatin1Char('\n')));
+    ui->txtLog->setPlainText(TestoUtf8::righe(f.readAll()).join(QLatin1Char('\n')));
     setWindowTitle(QFileInfo(file).fileName());
     return true;
 }

@@ -19,7 +19,7 @@ public:
     explicit frmLogFattureXml(QWidget *parent = nullptr);
     ~frmLogFattureXml() override;
 
-    // Reads the file (ANSI); false when it cannot be read.
+    // Reads the file (UTF-8); false when it cannot be read.
     bool carica(const QString &file);
     QString testo() const;
 

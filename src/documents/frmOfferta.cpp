@@ -45,6 +45,7 @@ frmOfferta::frmOfferta(QWidget *parent)
             accept();
     });
     suEsc([this] { accept(); });
+    ImpostaScorciatoieMenu(ui->acbControlli);
     CentraForm(this);
 }
 

@@ -6,7 +6,7 @@
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
-#include "core/TestoAnsi.h"
+#include "core/TestoUtf8.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -604,7 +604,7 @@ void ApriLogErroriFattureXML()
     QSaveFile f(FileLogFatturePA());
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(TestoAnsi::unisciRighe(
+    f.write(TestoUtf8::unisciRighe(
         {Regola,
          riquadro(
              QStringLiteral("ERRORI RISCONTRATI DURANTE LA FASE DI GENERAZIONE DEI FILE XML (FATTURA ELETTRONICHE)")),
@@ -623,7 +623,7 @@ void ScriviLogErroriFattureXML(const QString &titolo, const QStringList &righe)
     int n = 0;
     for (const auto &r : righe)
         testo << QStringLiteral("%1) %2").arg(++n).arg(r);
-    f.write(TestoAnsi::unisciRighe(testo));
+    f.write(TestoUtf8::unisciRighe(testo));
 }
 
 bool AllegaPdfStampa(DocumentoVendita &doc, const QString &zip, bool allega, QStringList &segnalazioni)

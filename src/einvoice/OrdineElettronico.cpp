@@ -2,7 +2,7 @@
 
 #include "core/Ambiente.h"
 #include "core/Impostazioni.h"
-#include "core/TestoAnsi.h"
+#include "core/TestoUtf8.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
 
@@ -72,7 +72,7 @@ void ApriLogErroriOrdiniXML()
     QSaveFile f(FileLogOrdiniXML());
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(TestoAnsi::unisciRighe({regola,
+    f.write(TestoUtf8::unisciRighe({regola,
                                     QStringLiteral("\u00A6 ")
                                         + titolo.leftJustified(int(regola.size()) - 3, QLatin1Char(' '))
                                         + QStringLiteral("\u00A6"),

@@ -6,6 +6,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "rules/LottiMagazzino.h"
 
 namespace {
 
@@ -208,6 +209,20 @@ QString ContabileArticoli::descrizioneDeposito(const QString &deposito, bool *tr
     *trovato = q.esegui(QStringLiteral("SELECT \"descrizione\" FROM \"Depositi\" WHERE \"Deposito\" = ?"), {deposito})
                && q.next();
     return *trovato ? q.valore(0).toString().trimmed() : QString();
+}
+
+bool ContabileArticoli::lottoConosciuto(const QString &articolo, const QString &lotto)
+{
+    const QString a = articolo.trimmed().toUpper();
+    const QString l = lotto.trimmed();
+    if (EsisteLotto(db(), a, l))
+        return true;
+    Query q(db());
+    return q.esegui(QStringLiteral(
+                        "SELECT 1 FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = ? AND \"Lotto\" = ? "
+                        "LIMIT 1"),
+                    {a, l})
+           && q.next();
 }
 
 QDate ContabileArticoli::inizioAnnoFiscale()

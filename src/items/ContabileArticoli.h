@@ -62,6 +62,9 @@ public:
     static Statistiche calcoli_articolo(const TotaliMagazzino &t);
 
     QString descrizioneDeposito(const QString &deposito, bool *trovato);
+    // A lot the window may show for the item: coded in the lots' archive, or already holding
+    // progressives of the item in some deposit.
+    bool lottoConosciuto(const QString &articolo, const QString &lotto);
     QDate inizioAnnoFiscale();
 
 private:

@@ -96,6 +96,7 @@ frmContabileArticoli::frmContabileArticoli(QWidget *parent)
     campi().aggiungi(ui->txtDeposito, GestoreCampi::Aspetto::SalvaValore, GestoreCampi::Filtro::SoloNumeri);
     campi().aggiungi(ui->txtLotto, GestoreCampi::Aspetto::Campo);
     campi().validazione(ui->txtDeposito, [this] { return validaDeposito(); });
+    campi().validazione(ui->txtLotto, [this] { return validaLotto(); });
     suTasto(ui->txtDeposito, Qt::Key_F4, [this] {
         LostFocus_Campo(ui->txtDeposito);
         ApriRicercaDaCampo(
@@ -239,10 +240,28 @@ bool frmContabileArticoli::validaDeposito()
 
 bool frmContabileArticoli::verificaChiave(const QString &)
 {
-    // The item need not exist: a code that is no item shows no description.
     ConvertiBarcodeCampo(campoChiave());
-    campoChiave()->setText(formattaChiave(campoChiave()->text()));
-    return true;
+    const QString k = formattaChiave(campoChiave()->text());
+    campoChiave()->setText(k);
+    // Progressives belong to an item of the archive: a code that is none would make a row of nothing.
+    if (EsisteArticolo(contabile().db(), k))
+        return true;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Codice articolo non in archivio."), didascalia());
+    SelezionaTestoControllo(campoChiave());
+    return false;
+}
+
+bool frmContabileArticoli::validaLotto()
+{
+    const QString lotto = ui->txtLotto->text().trimmed();
+    if (Sessione::corrente().consegna.RicercaInCorso || lotto.isEmpty() || chiave().isEmpty()
+        || contabile().lottoConosciuto(chiave(), lotto))
+        return true;
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Lotto/matricola non in archivio."), didascalia());
+    SelezionaTestoControllo(ui->txtLotto);
+    return false;
 }
 
 void frmContabileArticoli::mostraIntestazione()

@@ -43,6 +43,7 @@ protected:
 
 private:
     bool validaDeposito();
+    bool validaLotto();
     void mostraIntestazione();
     void bloccaChiavi(bool bloccate);
     RigaProgressivi rigaMostrata() const;

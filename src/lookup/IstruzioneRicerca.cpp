@@ -188,3 +188,25 @@ QString IstruzioneRicerca::sqlPagina(const QString &ordinamento, const DialettoS
 {
     return sql(ordinamento, dialetto) + QStringLiteral(" LIMIT ? OFFSET ?");
 }
+
+int IstruzioneRicerca::colonnaOrdine(const QString &ordinamento) const
+{
+    const auto primo = [](const QString &elenco) {
+        QString t = elenco.section(QLatin1Char(','), 0, 0).trimmed();
+        for (const QLatin1String verso : {QLatin1String(" ASC"), QLatin1String(" DESC")})
+            if (t.endsWith(verso, Qt::CaseInsensitive))
+                t.chop(verso.size());
+        return t.trimmed();
+    };
+    if (!ordinamento.trimmed().isEmpty()) {
+        bool ok = false;
+        const int n = primo(ordinamento).toInt(&ok);
+        return ok && n >= 1 && n <= m_colonne.size() ? n - 1 : 0;
+    }
+    const QString espr = primo(m_ordine);
+    for (int i = 0; i < m_colonne.size(); ++i)
+        if (m_colonne.at(i).sql.compare(espr, Qt::CaseInsensitive) == 0
+            || (!m_colonne.at(i).alias.isEmpty() && q(m_colonne.at(i).alias).compare(espr, Qt::CaseInsensitive) == 0))
+            return i;
+    return 0;
+}

@@ -79,6 +79,9 @@ public:
     QString sql(const QString &ordinamento = {}, const DialettoSql *dialetto = nullptr) const;
     // The same with LIMIT ? OFFSET ? appended (two further values to bind).
     QString sqlPagina(const QString &ordinamento = {}, const DialettoSql *dialetto = nullptr) const;
+    // The column (0-based) the rows are sorted by first: the given ordering's first position, or
+    // the column the statement's own ordering starts with; the first column when neither says.
+    int colonnaOrdine(const QString &ordinamento = {}) const;
 
 private:
     struct Col

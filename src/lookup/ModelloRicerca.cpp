@@ -2,6 +2,7 @@
 
 #include "core/Valuta.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "lookup/ArchivioRicerca.h"
 
 #include <QLocale>
@@ -154,4 +155,30 @@ void ModelloRicerca::fetchMore(const QModelIndex &parent)
     beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + nuove.size() - 1));
     m_righe.append(std::move(nuove));
     endInsertRows();
+}
+
+int ModelloRicerca::primaRigaCheIniziaCon(int colonna, const QString &inizio)
+{
+    if (inizio.isEmpty() || colonna < 0 || colonna >= m_nomi.size())
+        return -1;
+    // Only text sorts as it reads; a date or an amount is sought among the rows read.
+    const bool ordinata = m_istr.formato(colonna) == FormatoColonna::Grezzo && colonna == colonnaOrdine();
+    for (int riga = 0;; ++riga) {
+        if (riga >= m_righe.size()) {
+            if (!canFetchMore({}))
+                return -1;
+            const int prima = int(m_righe.size());
+            fetchMore({});
+            if (m_righe.size() == prima)
+                return -1;
+        }
+        const QString t = testo(riga, colonna).trimmed();
+        const int c = FunzioniSqlite::confronta(QStringView(t).left(inizio.size()), inizio);
+        if (c == 0)
+            return riga;
+        if (ordinata && c > 0)
+            return -1;
+        if (!ordinata && riga + 1 >= m_righe.size())
+            return -1;
+    }
 }

@@ -28,6 +28,13 @@ public:
     [[nodiscard]] bool ordinaPerColonna(int colonna);
     void svuota();
 
+    // The column the rows are sorted by.
+    int colonnaOrdine() const { return m_istr.colonnaOrdine(m_ordinamento); }
+    // The first row whose text in `colonna` begins with `inizio` (case and accents folded as the
+    // database sorts), reading further pages as far as the sorted rows can still hold one;
+    // -1 when none does.
+    int primaRigaCheIniziaCon(int colonna, const QString &inizio);
+
     // The stored text of a cell (what a lookup returns), unformatted.
     QString testo(int riga, int colonna) const;
     bool finito() const { return m_finito; }

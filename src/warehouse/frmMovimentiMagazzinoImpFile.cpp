@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QRegularExpressionValidator>
+#include <QToolBar>
 #include <QUrl>
 
 std::function<void(const QString &)> frmMovimentiMagazzinoImpFile::apriLog;
@@ -46,6 +47,11 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
         // The tool imports: the print base's printer picture would say otherwise.
         ok->setIcon(QIcon::fromTheme(QStringLiteral("system-run-symbolic")));
     }
+    // The keys follow the tool's new name: Ok on Control+O.
+    if (auto *barra = findChild<QToolBar *>())
+        ImpostaScorciatoieMenu(barra);
+    // Enter in a field is no click on the browse button: the file dialog opens from it alone.
+    ui->cmdSfoglia->setAutoDefault(false);
     const bool edif = formato == FormatoConsegna::Edif;
     setWindowTitle(QStringLiteral("Import file \"%1\"").arg(edif ? QStringLiteral("Edif") : QStringLiteral("Sonepar")));
     for (QWidget *w : {static_cast<QWidget *>(ui->lblListinoDest),

@@ -5,6 +5,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheArticoli.h"
+#include "core/ui/ControlliForm.h"
 #include "warehouse/frmNuovoLotto.h"
 #include "warehouse/SelezioneLotti.h"
 
@@ -49,6 +50,7 @@ frmRichiestaLotto::frmRichiestaLotto(QWidget *parent)
         lotto.clear();
         reject();
     });
+    ImpostaScorciatoieMenu(ui->acbControlli);
 }
 
 frmRichiestaLotto::~frmRichiestaLotto() = default;

@@ -460,6 +460,33 @@ TEST_F(ControlliNumerici, DataConCalendario)
     EXPECT_EQ(cambi.count(), 1);
 }
 
+// A click anywhere into an empty date mask, from another field, then the date typed: it fills the
+// mask from its first place. In a filled mask the click still places the cursor where it lands.
+TEST_F(ControlliNumerici, ClicNellaMascheraVuotaScriveDallInizio)
+{
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *prima = new QLineEdit(&w);
+    auto *data = new TextBoxDate(&w);
+    l->addWidget(prima);
+    l->addWidget(data);
+    w.resize(300, 80);
+    mostra(&w);
+    QLineEdit *casella = data->casella();
+    for (const double dove : {0.9, 0.5, 0.1}) {
+        SCOPED_TRACE(dove);
+        data->setText(QString());
+        prima->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(int(casella->width() * dove), casella->height() / 2));
+        ASSERT_TRUE(casella->hasFocus());
+        QTest::keyClicks(casella, QStringLiteral("22122026"));
+        EXPECT_EQ(data->Text(), QStringLiteral("22/12/2026"));
+    }
+    prima->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(int(casella->width() * 0.9), casella->height() / 2));
+    EXPECT_GT(casella->cursorPosition(), 5);
+}
+
 TEST_F(ControlliNumerici, VerificaDataSulCampo)
 {
     QWidget w;

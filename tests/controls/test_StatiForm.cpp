@@ -183,7 +183,9 @@ TEST(ControlliForm, SelezioneNonDuranteIlCaricamento)
     EXPECT_EQ(c->selectedText(), QStringLiteral("abc"));
 }
 
-// The shared keys of the standard table go to one tool; a deleting tool never gets one.
+// The shared keys of the standard table go to one tool, never to a deleting one; the tool left
+// out takes Control+Shift with its letter, and a tool outside the table the first free letter
+// of its caption: every tool has a key and no key means two tools.
 TEST(ControlliForm, ScorciatoieSenzaDoppioni)
 {
     QWidget w;
@@ -201,18 +203,27 @@ TEST(ControlliForm, ScorciatoieSenzaDoppioni)
     QAction *stampa = aggiungi("mnuStampa", "Stampa");
     QAction *salva = aggiungi("mnuSalva", "Salva");
     QAction *altro = aggiungi("mnuAltro", "&Altro");
+    QAction *lotto = aggiungi("mnuNuovoLotto", "&Nuovo lotto");
+    QAction *pagine = aggiungi("mnuPagine", "Pagine");
+    QAction *pausa = aggiungi("mnuPausa", "Pausa");
     ImpostaScorciatoieMenu(&barra);
-    EXPECT_TRUE(cancella->shortcut().isEmpty());
+    EXPECT_EQ(cancella->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
     EXPECT_EQ(esci->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_EQ(successivo->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
     EXPECT_EQ(successivo->text(), QStringLiteral("S&uccessivo"));
     EXPECT_EQ(pulisci->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
-    EXPECT_TRUE(elimina->shortcut().isEmpty());
+    EXPECT_EQ(elimina->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
     EXPECT_EQ(stampa->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_TRUE(salva->shortcut().isEmpty());
-    EXPECT_TRUE(altro->shortcut().isEmpty());
-    EXPECT_EQ(altro->text(), QStringLiteral("Altro"));
+    EXPECT_EQ(salva->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     EXPECT_EQ(cancella->text(), QStringLiteral("Canc&ella"));
+    // Outside the table: Control+A selects a field's text, so Control+Shift+A.
+    EXPECT_EQ(altro->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+    EXPECT_EQ(altro->text(), QStringLiteral("&Altro"));
+    EXPECT_EQ(lotto->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    // P taken by no tool here; the next "P" takes Control+Shift, the one after a further letter.
+    EXPECT_EQ(pagine->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_EQ(pagine->text(), QStringLiteral("&Pagine"));
+    EXPECT_EQ(pausa->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
 }
 
 class FinestraSalvataggio : public FinestraDati

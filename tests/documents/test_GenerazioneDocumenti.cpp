@@ -29,6 +29,7 @@ TEST_P(GenerazioneTest, FattureConRigheDeiDdtRiferimentiMarcheECollegamenti)
     EXPECT_EQ(e.primoNumero, 7);
     EXPECT_EQ(e.testoCompletamento(),
               QStringLiteral("Elaborazione completata con successo.\nGenerate n. 2 nuove fatture."));
+    EXPECT_EQ(e.iconaCompletamento(), Avvisi::Icona::Informazione);
     EXPECT_TRUE(progressi.contains(QStringLiteral("Elaborazione D.d.T. n. 3/B del 05/03/25")));
     EXPECT_EQ(verificaInvarianti(db), 3);
 
@@ -87,6 +88,7 @@ TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)
         << e.testoCompletamento().toStdString();
     EXPECT_TRUE(e.testoCompletamento().contains(QStringLiteral("Fattura n. 1: il D.d.T. n. 2 è già stato fatturato")));
     EXPECT_TRUE(e.testoCompletamento().contains(QStringLiteral("Fattura n. 2: il numero è già")));
+    EXPECT_EQ(e.iconaCompletamento(), Avvisi::Icona::Avviso);
 }
 
 TEST_P(GenerazioneTest, PianoMancanteOVuotoNonFaNulla)

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Commitments from quotes and supplier orders from commitments through the windows: the
@@ -86,8 +88,13 @@ TEST_P(GenerazioneImpegniOrdiniFinestreTest, ImpegniDaPreventiviAPrezziNettiRest
     frmDocumentiVendita *w = finestra(QStringLiteral("IMPEGNO"), QStringLiteral("IMPEGNO DA PREVENTIVO"));
     EXPECT_TRUE(
         avvisi.contiene(QStringLiteral("Possono essere generati n. 2 impegni.\nProcede con la loro generazione?")));
-    EXPECT_TRUE(avvisi.contiene(
-        QStringLiteral("Elaborazione completata con successo.\nGenerati n. 2 nuovi impegni da clienti.")));
+    const auto fatto = std::find_if(avvisi.voci.cbegin(), avvisi.voci.cend(), [](const auto &v) {
+        return v.testo
+               == QStringLiteral("Elaborazione completata con successo.\nGenerati n. 2 nuovi impegni da clienti.");
+    });
+    ASSERT_NE(fatto, avvisi.voci.cend()) << avvisi.testi().join(u'|').toStdString();
+    // A success says so with the information icon.
+    EXPECT_EQ(fatto->icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Impegni da Clienti")), 2);
     EXPECT_EQ(righeSalvate(QStringLiteral("IMPEGNO"), 1),
               righe({QStringLiteral("-D|Prev.1 del 05/03/25|0|0|0+0|0"),

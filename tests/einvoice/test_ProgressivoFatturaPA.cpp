@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <cstdio>
@@ -88,10 +89,14 @@ TEST_P(ProgressivoFatturaPA, DocumentoErratoNonScriveNienteENonConsumaIlProgress
         EXPECT_EQ(progressivoImpostato(), QStringLiteral("41"));
         EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
         EXPECT_EQ(d->testata().paProgInvio, 0);
-        // The log names the reason too.
+        // The log names the reason too, in UTF-8 as the program's other text files.
         QFile log(FileLogFatturePA());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(TestoAnsi::decodifica(log.readAll()).contains(c.motivo));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString testo = utf8(log.readAll());
+        EXPECT_FALSE(utf8.hasError());
+        EXPECT_TRUE(testo.contains(c.motivo)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("\u00A6 ERRORI RISCONTRATI"))) << testo.toStdString();
     }
 }
 

@@ -123,7 +123,7 @@ TEST_P(FinestraDatiAggFE, GeneraFileXmlConInvio)
     QTest::keyClick(sal, Qt::Key_Return);
     EXPECT_EQ(proposto, QDir(CartellaUscitaSDI(db)).absolutePath());
     QFile log(FileLogFatturePA());
-    const QString righeLog = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+    const QString righeLog = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString() << righeLog.toStdString();
     ASSERT_EQ(fileInviare().size(), 1);
     EXPECT_TRUE(fileInviare().first().endsWith(QStringLiteral("_00005.xml"))) << fileInviare().first().toStdString();

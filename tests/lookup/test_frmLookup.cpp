@@ -115,6 +115,60 @@ TEST_P(FinestraRicerca, ClicSullIntestazioneOrdinaPerQuellaColonna)
     EXPECT_EQ(r.F4Depositi({}, parametri()), QStringLiteral("12"));
 }
 
+// Letters typed in the grid move to the first row whose sorted column begins with them, without
+// regard to case, reading further pages when the row is past the first; a text no row begins
+// with beeps and leaves the current row.
+TEST_P(FinestraRicerca, DigitareNellaGrigliaPortaAllaPrimaRigaCheIniziaCosi)
+{
+    const QStringList col{QStringLiteral("Deposito"), QStringLiteral("Descrizione"), QStringLiteral("Proprietà merce")};
+    for (int i = 0; i < 250; ++i)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Depositi"),
+                                  col,
+                                  {QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Scaffale %1").arg(i),
+                                   1}));
+    ASSERT_TRUE(
+        inserisciRiga(db, QStringLiteral("Depositi"), col, {QStringLiteral("Z1"), QStringLiteral("Bancale"), 1}));
+
+    struct Caso
+    {
+        const char *nome;
+        int colonnaOrdine; // -1: the lookup's own order (the code)
+        QString digitato;
+        QString scelto;
+        int beep;
+    };
+    const QList<Caso> casi = {
+        {"code, one digit", -1, QStringLiteral("2"), QStringLiteral("21"), 0},
+        {"code, two keys in a row", -1, QStringLiteral("s1"), QStringLiteral("S100"), 0},
+        {"code, past the first page", -1, QStringLiteral("z"), QStringLiteral("Z1"), 0},
+        {"description, any case", 1, QStringLiteral("CONTO"), QStringLiteral("12"), 0},
+        {"description, on from the first letters", 1, QStringLiteral("mag"), QStringLiteral("01"), 0},
+        {"no row begins so", -1, QStringLiteral("x"), QStringLiteral("01"), 1},
+    };
+    clsRicerca r;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        quandoAppare(QStringLiteral("frmLookup"), [&c](QWidget *w) {
+            QTableView *g = grigliaLookup(w);
+            if (c.colonnaOrdine >= 0) {
+                QHeaderView *h = g->horizontalHeader();
+                QTest::mouseClick(h->viewport(),
+                                  Qt::LeftButton,
+                                  {},
+                                  QPoint(h->sectionViewportPosition(c.colonnaOrdine) + 5, h->height() / 2));
+            }
+            g->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(g, c.digitato);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+        EXPECT_EQ(r.F4Depositi({}, parametri()), c.scelto);
+        EXPECT_EQ(avvisi.beep_, c.beep);
+    }
+}
+
 TEST_P(FinestraRicerca, LarghezzeSalvateTornanoAllaProssimaApertura)
 {
     clsRicerca r;

@@ -322,7 +322,7 @@ TEST_P(FinestraIva, EscConCodiceErratoChiudeSenzaMessaggi)
 TEST_P(FinestraIva, TastoCondivisoNonCancellaMai)
 {
     QPointer<frmCodiciIva> w = apriFinestra<frmCodiciIva>();
-    EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->shortcut().isEmpty());
+    EXPECT_EQ(w->strumento(QStringLiteral("mnuCancella"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
     EXPECT_EQ(w->strumento(QStringLiteral("mnuEsci"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     auto *codice = campo(w, "txtCodiceIva");
     QTest::keyClicks(codice, QStringLiteral("4"));

@@ -8,6 +8,8 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +33,16 @@ void CasellaData::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     GotFocus_Campo(m_padre);
+}
+
+void CasellaData::mousePressEvent(QMouseEvent *e)
+{
+    QLineEdit::mousePressEvent(e);
+    // A click into an empty mask starts typing at its first place, wherever it landed: digits
+    // typed after a blank in the middle would make no date.
+    if (e->button() == Qt::LeftButton && !hasSelectedText()
+        && !text().contains(QRegularExpression(QStringLiteral("\\d"))))
+        setCursorPosition(0);
 }
 
 void CasellaData::focusOutEvent(QFocusEvent *e)

@@ -72,7 +72,7 @@ QStringList Tabella::nomiColonne() const
 namespace {
 
 // Reads "quoted names", words, numbers, 'texts' and punctuation from one line.
-struct Lettore
+struct LettoreDichiarazione
 {
     QString riga;
     qsizetype pos = 0;
@@ -164,7 +164,7 @@ std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine
         return std::nullopt;
     };
     for (int n = 0; n < righe.size(); ++n) {
-        Lettore l{righe.at(n).trimmed()};
+        LettoreDichiarazione l{righe.at(n).trimmed()};
         if (l.riga.isEmpty() || l.riga.startsWith(QLatin1Char('#')))
             continue;
         if (l.riga.startsWith(QLatin1String("TABLE "))) {

@@ -1,6 +1,7 @@
 #include "core/ui/AvvisiQt.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
@@ -49,6 +50,41 @@ QWidget *finestraCheChiede()
     return QApplication::activeWindow();
 }
 
+// A procedure's own name ("Metodo ImportFatturaXML") tells the user nothing: the box takes the
+// caption of the window that asks instead.
+QString titoloPerUtente(const QString &titolo, QWidget *chiede)
+{
+    if (!titolo.trimmed().isEmpty() && !titolo.startsWith(QLatin1String("Metodo ")))
+        return titolo;
+    if (chiede) {
+        const QString didascalia = chiede->windowTitle().trimmed();
+        if (!didascalia.isEmpty())
+            return didascalia;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+// A box as wide as its title, so the title bar shows it whole.
+void larghezzaTitolo(QMessageBox &box)
+{
+    auto *griglia = qobject_cast<QGridLayout *>(box.layout());
+    if (!griglia)
+        return;
+    // Room for the frame's icon and buttons beside the text.
+    const int larghezza = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    griglia->addItem(new QSpacerItem(larghezza, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                     griglia->rowCount(),
+                     0,
+                     1,
+                     griglia->columnCount());
+}
+
+void prepara(QMessageBox &box, const QString &titolo, QWidget *chiede)
+{
+    box.setWindowTitle(titoloPerUtente(titolo, chiede));
+    larghezzaTitolo(box);
+}
+
 // A message box opens over the middle of the window that asks, not of the screen or of the
 // main window around it.
 void centraSuChiede(QMessageBox &box, QWidget *chiede)
@@ -68,7 +104,9 @@ void AvvisiQt::messaggio(const QString &testo, const QString &titolo, Icona icon
     if (attesa)
         QApplication::restoreOverrideCursor();
     QMessageBox box(iconaQt(icona), titolo, testo, QMessageBox::Ok, QApplication::activeWindow());
-    centraSuChiede(box, finestraCheChiede());
+    QWidget *chiede = finestraCheChiede();
+    prepara(box, titolo, chiede);
+    centraSuChiede(box, chiede);
     box.exec();
     if (attesa)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -97,7 +135,9 @@ Avvisi::Risposta AvvisiQt::domanda(
     }
     QMessageBox box(iconaQt(icona), titolo, testo, b, QApplication::activeWindow());
     box.setDefaultButton(pulsanteQt(predefinita));
-    centraSuChiede(box, finestraCheChiede());
+    QWidget *chiede = finestraCheChiede();
+    prepara(box, titolo, chiede);
+    centraSuChiede(box, chiede);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Risposta::Ok;

@@ -24,7 +24,9 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QSet>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -453,7 +455,7 @@ void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
 
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti)
 {
-    // Which tool takes each key in this window.
+    // Which tool takes each key of the table in this window.
     QHash<QString, QAction *> padrone;
     QHash<QString, bool> padroneElimina;
     QHash<QString, int> padronePosizione;
@@ -477,22 +479,67 @@ void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti)
             padronePosizione.insert(tasto, pos);
         }
     }
+    // Every tool has a key, Control with its caption's letter: a table tool whose key another
+    // tool keeps takes Control+Shift with the same letter; any other tool the first of its
+    // letters (its own accelerator first) still free, never one of the editing keys.
+    QSet<QKeySequence> presi;
     for (QAction *a : strumenti) {
-        if (a->isSeparator())
+        const Scorciatoia *s = voce(a->objectName());
+        if (a->isSeparator() || !s)
             continue;
         QString didascalia = a->text();
         didascalia.remove(QLatin1Char('&'));
-        const Scorciatoia *s = voce(a->objectName());
-        if (!s) {
-            ImpostaScorciatoiaStrumento(a, {});
-            a->setText(didascalia);
-            continue;
-        }
         const QString tasto = QLatin1String(s->tasto);
-        ImpostaScorciatoiaStrumento(a, padrone.value(tasto) == a ? tasto : QString());
+        const QKeySequence k(padrone.value(tasto) == a
+                                 ? tasto
+                                 : QStringLiteral("Ctrl+Shift+") + QString::fromLatin1(s->lettera).toUpper());
+        ImpostaScorciatoiaStrumento(a, k.toString());
+        presi.insert(k);
         didascalia.replace(QLatin1String(s->lettera), QLatin1Char('&') + QLatin1String(s->lettera));
         a->setText(didascalia);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    const QString tastiModifica = QStringLiteral("ACVXYZ");
+    for (QAction *a : strumenti) {
+        if (a->isSeparator() || voce(a->objectName()) || qobject_cast<QWidgetAction *>(a))
+            continue;
+        const QString originale = a->text();
+        QString didascalia = originale;
+        didascalia.remove(QLatin1Char('&'));
+        if (didascalia.trimmed().isEmpty())
+            continue;
+        QList<qsizetype> posti;
+        // The letter after the caption's "&", counted in the caption without it.
+        const qsizetype segnato = originale.indexOf(QLatin1Char('&'));
+        if (segnato >= 0 && segnato < didascalia.size())
+            posti << segnato;
+        for (qsizetype i = 0; i < didascalia.size(); ++i)
+            posti << i;
+        bool fatto = false;
+        for (const qsizetype i : std::as_const(posti)) {
+            const QChar c = didascalia.at(i).toUpper();
+            if (c.unicode() > 127 || !c.isLetterOrNumber())
+                continue;
+            for (const QString &modo : {QStringLiteral("Ctrl+"), QStringLiteral("Ctrl+Shift+")}) {
+                if (modo.size() == 5 && tastiModifica.contains(c))
+                    continue;
+                const QKeySequence k(modo + c);
+                if (presi.contains(k))
+                    continue;
+                ImpostaScorciatoiaStrumento(a, k.toString());
+                presi.insert(k);
+                a->setText(didascalia.left(i) + QLatin1Char('&') + didascalia.mid(i));
+                a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                fatto = true;
+                break;
+            }
+            if (fatto)
+                break;
+        }
+        if (!fatto) {
+            ImpostaScorciatoiaStrumento(a, {});
+            a->setText(didascalia);
+        }
     }
 }
 

@@ -81,7 +81,9 @@ QString TestoOSpazio(const QString &valore);
 
 // Standard shortcuts and accelerator letters of the tools of a window's command bar. One key
 // never means two tools of the same window: a tool that deletes never takes a shared key, and
-// of the others the first in the table keeps it.
+// of the others the first in the table keeps it; the one left out takes Control+Shift with its
+// letter. A tool outside the table takes Control (else Control+Shift) with the first free
+// letter of its caption, its own accelerator first: every tool has a key.
 void ImpostaScorciatoieMenu(QToolBar *barra);
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti);
 void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia);

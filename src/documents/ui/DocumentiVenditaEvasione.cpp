@@ -79,7 +79,7 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     QString testo = QStringLiteral("Elaborazione completata.");
     if (!esito.fallimenti.isEmpty())
         testo += QLatin1Char('\n') + esito.fallimenti.join(QLatin1Char('\n'));
-    avvisi().messaggio(testo, esito.titoloCompletamento, Avvisi::Icona::Avviso);
+    avvisi().messaggio(testo, esito.titoloCompletamento, esito.iconaCompletamento());
     ui->txtDataDoc->setFocus(Qt::OtherFocusReason);
     SelezionaTestoControllo(ui->txtDataDoc);
     (void) validaCausale();

@@ -26,6 +26,7 @@ void FinestraImpostazioniBarcode::preparaBarra(QToolBar *barra)
                                       QStyle::SP_DialogCloseButton);
     connect(salva, &QAction::triggered, this, &FinestraImpostazioniBarcode::Salva);
     connect(esci, &QAction::triggered, this, &QDialog::close);
+    ImpostaScorciatoieMenu(barra);
 }
 
 void FinestraImpostazioniBarcode::Salva()

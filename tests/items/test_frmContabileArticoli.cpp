@@ -23,8 +23,9 @@ protected:
         eseguiOk(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Inizio anno fiscale\" = ?"), {QDate(2026, 1, 1)});
         eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
                                 "VALUES ('A1', 'Vite')"));
-        eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Lotti\" (\"Codice Articolo\", \"Lotto\", \"Descrizione lotto\") "
-                                "VALUES ('A1', 'L1', 'Primo')"));
+        eseguiOk(
+            QStringLiteral("INSERT INTO \"Anagrafica Lotti\" (\"Codice Articolo\", \"Lotto\", \"Descrizione lotto\") "
+                           "VALUES ('A1', 'L1', 'Primo')"));
         // A lot never coded, with progressives of its own: still shown.
         eseguiOk(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
                                 "\"Quantità Carichi\") VALUES ('000001', 'A1', 'VECCHIO', 3)"));
@@ -49,9 +50,17 @@ TEST_P(FinestraContabile, ArticoloELottoInesistentiRifiutati)
         const char *fuoco;
     };
     const QList<Caso> casi = {
-        {"item missing", QStringLiteral("NOPE"), {}, QStringLiteral("Codice articolo non in archivio."), "txtCodiceArticolo"},
+        {"item missing",
+         QStringLiteral("NOPE"),
+         {},
+         QStringLiteral("Codice articolo non in archivio."),
+         "txtCodiceArticolo"},
         {"item known", QStringLiteral("a1"), {}, {}, "txtLotto"},
-        {"lot missing", QStringLiteral("A1"), QStringLiteral("L9"), QStringLiteral("Lotto/matricola non in archivio."), "txtLotto"},
+        {"lot missing",
+         QStringLiteral("A1"),
+         QStringLiteral("L9"),
+         QStringLiteral("Lotto/matricola non in archivio."),
+         "txtLotto"},
         {"lot coded", QStringLiteral("A1"), QStringLiteral("L1"), {}, "txtDescrizioneArticolo"},
         {"lot with progressives", QStringLiteral("A1"), QStringLiteral("VECCHIO"), {}, "txtDescrizioneArticolo"},
     };

@@ -1,0 +1,198 @@
+// The sample company as shipped walks the road a newcomer tries, through the engines the windows
+// use: a quote, the commitment made from it and two DDTs fulfilling it, with no message on the
+// way and the stock right at each step.
+#include "core/ParametriAzienda.h"
+#include "core/Sessione.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/Query.h"
+#include "documents/CausaliEvasione.h"
+#include "documents/DocumentoVendita.h"
+#include "documents/GenerazioneDocumenti.h"
+#include "documents/ImpegniDaPreventivi.h"
+#include "documents/PianiGenerazione.h"
+#include "rules/EsistenzaMagazzino.h"
+#include "rules/RicercheDocumenti.h"
+#include "rules/RigheDocumenti.h"
+#include "support/DbTest.h"
+
+#include <QDir>
+
+namespace {
+
+class StradaAziendaEsempio : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString errore;
+        ASSERT_TRUE(CreazioneDatabase::caricaTsv(db, QStringLiteral(CORVELLA_ESEMPIO), &errore))
+            << errore.toStdString();
+        m_azienda = Sessione::corrente().azienda;
+        m_postazione = Sessione::corrente().IdPostazione;
+        apriSessione();
+        ASSERT_EQ(CaricaParametriAzienda(), EsitoCaricamento::Caricato);
+        piani = cartella() + QStringLiteral("/piani");
+        QDir().mkpath(piani);
+    }
+    void TearDown() override
+    {
+        Sessione::corrente().azienda = m_azienda;
+        Sessione::corrente().IdPostazione = m_postazione;
+        DbTest::TearDown();
+    }
+
+    DatabaseAzienda &sdb() { return Sessione::corrente().database(); }
+
+    // A column of the company record, as the windows propose it.
+    QString azienda(const char *colonna)
+    {
+        Query q(sdb());
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Tabella Azienda\"").arg(QString::fromUtf8(colonna)), {}));
+        return q.next() ? q.valore(0).toString().trimmed() : QString();
+    }
+
+    // The column of [Contabile Articoli] summed over deposits.
+    double progressivo(const char *colonna, const QString &articolo = QStringLiteral("CH1318"))
+    {
+        Query q(sdb());
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT SUM(\"%1\") FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = ?")
+                         .arg(QString::fromUtf8(colonna)),
+                     {articolo}));
+        return q.next() ? q.valore(0).toDouble() : 0;
+    }
+
+    void nienteDetto(const char *passo)
+    {
+        EXPECT_TRUE(avvisi.testi().isEmpty()) << passo << ": " << avvisi.testi().join(" | ").toStdString();
+        avvisi.azzera();
+    }
+
+    // A document typed as the window does: the type's default causal, the customer, the rows
+    // with the item's proposals and the typed quantity.
+    std::unique_ptr<DocumentoVendita> nuovo(const QString &tipo, const QDate &data)
+    {
+        auto d = std::make_unique<DocumentoVendita>(sdb(), tipo, 7);
+        d->azzera();
+        EXPECT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        d->testata().data = data;
+        EXPECT_EQ(d->applicaControparte(QStringLiteral("000001")).stato, EsitoControparte::Accettata);
+        return d;
+    }
+    void rigaArticolo(DocumentoVendita &d, const QString &articolo, double quantita)
+    {
+        RigaDocumento r;
+        r.articolo = articolo;
+        (void) d.proponiArticolo(r);
+        r.quantita = quantita;
+        if (!r.dataEvasione.isValid())
+            r.dataEvasione = d.testata().data.addDays(10);
+        EXPECT_TRUE(d.inserisciRiga(r)) << avvisi.testi().join(" | ").toStdString();
+    }
+
+    // A DDT from the commitment as its selection dialog plans it and the document window builds
+    // it: with partial fulfilment, the commitment's item row goes in with the typed quantity.
+    void ddtDaImpegno(qint64 numero, const QDate &data, double quantita)
+    {
+        const QString causaleImpegno = GetCausaleDocumentoOrdine(sdb(),
+                                                                 QStringLiteral("IMPEGNO"),
+                                                                 QStringLiteral("1"),
+                                                                 QString());
+        ASSERT_TRUE(
+            CausaliEvasione::impostazioniMancanti(sdb(), {causaleImpegno}, QStringLiteral("DDT IMPEGNO")).isEmpty());
+        const QString causale = GetCausaleCaricoEvasione(sdb(), QStringLiteral("DDT IMPEGNO"), causaleImpegno);
+        ASSERT_FALSE(causale.isEmpty());
+        ASSERT_TRUE(ScriviPiano(piani,
+                                TipoPiano::FatturaImpegno,
+                                {{QString::number(numero),
+                                  QString(),
+                                  data.toString(QStringLiteral("dd/MM/yyyy")),
+                                  QStringLiteral("1"),
+                                  QString(),
+                                  QStringLiteral("03/02/2026"),
+                                  causale,
+                                  QString(),
+                                  QStringLiteral("RIFERIMENTI INTERNI")}}));
+        auto d = std::make_unique<DocumentoVendita>(sdb(), QStringLiteral("DDT"), 7);
+        d->azzera();
+        QList<RigaDocumento> parziali;
+        OpzioniGenerazione o;
+        o.docGe = QStringLiteral("DDT IMPEGNO");
+        o.docVe = QStringLiteral("DDT");
+        o.cartellaPiani = piani;
+        o.documento = d.get();
+        o.righeParziali = &parziali;
+        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+        ASSERT_TRUE(e.pianoLetto);
+        ASSERT_TRUE(e.fallimenti.isEmpty()) << e.fallimenti.join(u'|').toStdString();
+        for (RigaDocumento r : parziali) {
+            if (!r.descrittiva())
+                r.quantita = quantita;
+            ASSERT_TRUE(d->inserisciRiga(r, -1, true)) << avvisi.testi().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(d->calcolaTotali());
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+        EXPECT_EQ(d->testata().numero, numero);
+    }
+
+    QString piani;
+
+private:
+    ImpostazioniAzienda m_azienda;
+    QString m_postazione;
+};
+
+TEST_P(StradaAziendaEsempio, DalPreventivoAiDueDdt)
+{
+    ASSERT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 0);
+
+    // Quote 1: 12 wrenches. A quote commits nothing.
+    {
+        auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
+        // The expected delivery the commitment will need.
+        d->testata().dataDDT = QDate(2026, 2, 12);
+        rigaArticolo(*d, QStringLiteral("CH1318"), 12);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    nienteDetto("preventivo");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+
+    // The commitment from the quote, as its selection window proposes it.
+    SelezioneImpegniDaPreventivi s;
+    s.tutteLeRighe = true;
+    s.causale = azienda("Codice causale impegni");
+    s.numero = 1;
+    s.dataImpegni = QStringLiteral("03/02/2026");
+    ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
+    {
+        OpzioniGenerazione o;
+        o.docGe = ModoImpegnoDaPreventivo;
+        o.docVe = QStringLiteral("IMPEGNO");
+        o.cartellaPiani = piani;
+        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    }
+    nienteDetto("impegno");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
+
+    // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
+    ddtDaImpegno(1, QDate(2026, 2, 5), 7);
+    nienteDetto("primo DDT");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
+    ddtDaImpegno(2, QDate(2026, 2, 10), 5);
+    nienteDetto("secondo DDT");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+
+    // Nothing committed is left, the 12 delivered are out of stock.
+    EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), -12);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);
+
+} // namespace

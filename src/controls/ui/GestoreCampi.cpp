@@ -214,6 +214,12 @@ void GestoreCampi::accettaValori()
             m_accettati.insert(it.key(), valoreDi(it.key()));
 }
 
+void GestoreCampi::accetta(QWidget *campo)
+{
+    if (campo && m_campi.value(campo).valida)
+        m_accettati.insert(campo, valoreDi(campo));
+}
+
 bool GestoreCampi::spostaFocus(QWidget *destinazione)
 {
     QWidget *attivo = campoAttivo();

@@ -63,6 +63,8 @@ public:
     bool valida(QWidget *campo);
     // The values now in the fields pass as checked (a record just shown or cleared).
     void accettaValori();
+    // The value now in one field passes as checked (the window's binder wrote it).
+    void accetta(QWidget *campo);
     // Moves the focus from the window's code, validating the field it leaves first.
     bool spostaFocus(QWidget *destinazione);
     QWidget *campoAttivo() const;

@@ -10,6 +10,8 @@
 #include "core/ricerche/RicercheTabelle.h"
 #include "documents/ColonneLette.h"
 #include "documents/Documento.h"
+#include "documents/ScadenzeDocumento.h"
+#include "documents/TotaliDocumento.h"
 
 #include <optional>
 
@@ -265,4 +267,28 @@ void CompletaControparteTestata(
     if (recapitoAbilitato)
         (void) ApplicaDestinazioneTestata(db, titolo, t, true);
     (void) ApplicaValutaTestata(db, titolo, t);
+}
+
+EsitoCodiceTestata ProponiPagamentoTestata(DatabaseAzienda &db, TestataDocumento &t)
+{
+    const QString codice = t.codicePagamento.trimmed();
+    if (codice.isEmpty()) {
+        t.codicePagamento.clear();
+        t.descrizionePagamento.clear();
+        t.scontoPagamento = 0;
+        t.speseIncasso = {};
+        t.dataDiversaInizio = {};
+        return EsitoCodiceTestata::Vuoto;
+    }
+    PagamentoDocumento p;
+    if (LeggiPagamentoDocumento(db, codice, p) != EsitoCodiceDocumento::Trovato)
+        return EsitoCodiceTestata::NonTrovato;
+    t.descrizionePagamento = p.descrizione;
+    double cambio = t.cambio;
+    t.speseIncasso = t.addebitoSpese ? ImportoDocumento(MoltiplicaImportoPerCambio(p.speseIncasso, cambio), t.valuta)
+                                     : Valuta();
+    t.scontoPagamento = p.sconto;
+    if (p.dataDiversa())
+        t.dataDiversaInizio = p.dataDiversaInizio;
+    return EsitoCodiceTestata::Trovato;
 }

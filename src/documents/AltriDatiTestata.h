@@ -52,3 +52,9 @@ void CompletaControparteTestata(DatabaseAzienda &db,
                                 TestataDocumento &t,
                                 bool destinazioneAbilitata,
                                 bool recapitoAbilitato);
+
+// What the payment terms of the header propose: description, payment discount, collection
+// expenses (charged only when the header charges them, at its rate, in its currency) and, for
+// terms that count from a date of their own, that date. An empty code empties them; a code not
+// found (or a failed read) changes nothing.
+EsitoCodiceTestata ProponiPagamentoTestata(DatabaseAzienda &db, TestataDocumento &t);

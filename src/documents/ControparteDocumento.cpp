@@ -186,6 +186,29 @@ EsitoControparte ApplicaControparteDocumento(DatabaseAzienda &db,
     return e;
 }
 
+EsitoControparte::Stato VerificaControparteDocumento(DatabaseAzienda &db,
+                                                     const QString &tipoCliFor,
+                                                     QString &codice,
+                                                     const QString &titolo)
+{
+    codice = FormattaCodice6Cifre(codice.trimmed());
+    if (codice.isEmpty())
+        return EsitoControparte::Vuota;
+    const bool fornitore = tipoCliFor == QLatin1String("F");
+    Query q(db);
+    if (q.esegui(QStringLiteral("SELECT \"Codice Cliente\" FROM \"%1\" WHERE \"Codice Cliente\" = ?")
+                     .arg(fornitore ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica Clienti")),
+                 {codice})
+        && q.next())
+        return EsitoControparte::Accettata;
+    avvisi().beep();
+    avvisi().messaggio(QStringLiteral("Codice ") + (fornitore ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"))
+                           + QStringLiteral(" non in archivio."),
+                       titolo,
+                       Avvisi::Icona::Avviso);
+    return EsitoControparte::NonTrovata;
+}
+
 QString TestoSuperamentoFido(Valuta fido, Valuta rischio, Valuta totaleDaPagare)
 {
     if (fido.zero() || !(fido < rischio + totaleDaPagare))

@@ -32,6 +32,13 @@ EsitoControparte ApplicaControparteDocumento(DatabaseAzienda &db,
                                              TestataDocumento &testata,
                                              bool destinazioneAbilitata = true,
                                              bool recapitoAbilitato = true);
+// The counterpart code checked alone, nothing copied: written as the master writes it (six
+// digits, empty for 0) into `codice`; a code missing from the master of `tipoCliFor` warns as
+// ApplicaControparteDocumento does.
+EsitoControparte::Stato VerificaControparteDocumento(DatabaseAzienda &db,
+                                                     const QString &tipoCliFor,
+                                                     QString &codice,
+                                                     const QString &titolo);
 // Empties every counterpart value of the header (a code emptied or a change of kind).
 void AzzeraControparteDocumento(const TipoDocumento &tipo, TestataDocumento &testata);
 

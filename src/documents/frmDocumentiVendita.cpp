@@ -6,6 +6,7 @@
 #include "controls/ui/FinestraMdi.h"
 #include "controls/ui/FinestraRighe.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
@@ -54,11 +55,6 @@ void mostraImporto(BoxNumerico *b, Valuta v, const QString &valuta)
     b->setText(v.zero() ? QString() : FormattaImporto(v, valuta));
 }
 
-QString numeroOVuoto(qint64 n)
-{
-    return n == 0 ? QString() : QString::number(n);
-}
-
 QString percentuale(double v)
 {
     return v == 0 ? QString() : FormattaNumero(v);
@@ -88,6 +84,7 @@ frmDocumentiVendita::frmDocumentiVendita(QWidget *parent)
     , ui(std::make_unique<Ui::frmDocumentiVendita>())
     , m_db(Sessione::corrente().database())
     , m_campi(new GestoreCampi(this))
+    , m_legame(nullptr)
 {
     auto *contenuto = new QWidget;
     ui->setupUi(contenuto);
@@ -229,7 +226,8 @@ void frmDocumentiVendita::preparaCampi()
     }
     m_campi->aggiungi(ui->txtNumeroDoc, A::Campo, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceCausale, A::SalvaValore, F::SoloNumeri);
-    m_campi->aggiungi(ui->txtCodiceCliente, A::SalvaValore, F::SoloNumeri);
+    // Letters in the counterpart code start its lookup from them.
+    m_campi->aggiungi(ui->txtCodiceCliente, A::SalvaValore);
     m_campi->aggiungi(ui->txtCodiceArticolo, A::SalvaValore);
     for (QLineEdit *p : {ui->txt1Sconto,
                          ui->txt2Sconto,
@@ -241,25 +239,22 @@ void frmDocumentiVendita::preparaCampi()
         m_campi->aggiungi(p, A::Decimali2);
 
     m_campi->alFocus(ui->txtSerie, [this] { txtSerie_GotFocus(); });
-    m_campi->validazione(ui->txtSerie, [this] {
-        ui->txtSerie->setText(ui->txtSerie->text().toUpper());
-        return true;
-    });
     m_campi->alFocus(ui->txtNumeroDoc, [this] { txtNumeroDoc_GotFocus(); });
-    m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
+    m_campi->alFocus(ui->txtCodiceCausale, [this] {
+        stato(QStringLiteral(" Codice della causale di magazzino per il  movimento mag.  (Premere F4 per la lista dei "
+                             "codici) (Premere F3 per inserire una nuova causale)"));
+    });
     m_campi->alFocus(ui->txtDataDoc, [this] { txtDataDoc_GotFocus(); });
-    m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
     m_campi->allUscita(ui->txtDataDoc, [this] { txtDataDoc_LostFocus(); });
-    m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
+    m_campi->alFocus(ui->txtCodiceCliente, [this] {
+        stato(QStringLiteral(" Digitare il codice del cliente.  (Premere F4 per la lista dei codici) (Premere F3 per "
+                             "inserire un nuovo cliente)"));
+    });
     m_campi->aggiungi(ui->txtDeposito, A::Campo, F::SoloNumeri);
-    m_campi->validazione(ui->txtDeposito, [this] { return validaDeposito(); });
     m_campi->alFocus(ui->txtDeposito, [this] {
         // An empty deposit proposes the company's.
-        if (ui->txtDeposito->text().trimmed().isEmpty() && !m_doc->parametri().deposito.trimmed().isEmpty()) {
-            m_mostrando = true;
-            ui->txtDeposito->setText(m_doc->parametri().deposito);
-            m_mostrando = false;
-        }
+        if (ui->txtDeposito->text().trimmed().isEmpty() && !m_doc->parametri().deposito.trimmed().isEmpty())
+            m_legame->imposta(QStringLiteral("txtDeposito"), m_doc->parametri().deposito);
         stato(QStringLiteral(" Digitare il deposito proposto."));
     });
     m_campi->alFocus(ui->txtCodiceIva, [this] {
@@ -268,11 +263,7 @@ void frmDocumentiVendita::preparaCampi()
     });
     m_campi->aggiungi(ui->txtCodiceIva, A::Campo, F::SoloNumeri);
     m_campi->validazione(ui->txtCodiceIva, [this] { return validaCodiceIva(); });
-    for (QWidget *d : {static_cast<QWidget *>(ui->txtDataDDT),
-                       static_cast<QWidget *>(ui->txtDataDocCon),
-                       static_cast<QWidget *>(ui->txtCompetenzaIVA),
-                       static_cast<QWidget *>(ui->txtDataEvasione)})
-        m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
+    m_campi->validazione(ui->txtDataEvasione, [this] { return VerificaDataCampo(ui->txtDataEvasione); });
     for (QWidget *w : {static_cast<QWidget *>(ui->txtSpeseDiTrasporto),
                        static_cast<QWidget *>(ui->txtSpeseDiIncasso),
                        static_cast<QWidget *>(ui->txtSpeseAccessorie),
@@ -292,10 +283,47 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->alFocus(ui->txtCodiceArticolo, [this] {
         nascondiListaUnita();
         m_codiceEntrata = ui->txtCodiceArticolo->text().trimmed();
-        stato(QStringLiteral(" Digitare il codice dell'articolo (F4 = Lista)"));
+        stato(QStringLiteral(" Digitare il codice dell'articolo da inserire. (F4 lista - F3 nuovo codice - F5 "
+                             "inserimento note agg.) -D Righi descrittivi -M Articoli fuori magazzino"));
     });
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return txtCodiceArticolo_Validate(); });
-    m_campi->alFocus(ui->txtQuantita, [this] { m_quantitaEntrata = MyCdbl(ui->txtQuantita->Text()); });
+    m_campi->alFocus(ui->txtQuantita, [this] {
+        m_quantitaEntrata = MyCdbl(ui->txtQuantita->Text());
+        stato(QStringLiteral(" Digitare la quantità venduta. (INVIO per aggiungere il rigo al corpo documento.)"));
+    });
+    // Status-bar help of the row and footer fields.
+    const QString caratteri = QString::number(Sessione::corrente().azienda.LunghezzaDesArticolo);
+    const std::pair<QWidget *, QString> aiuti[] = {
+        {ui->txtDescrizioneArticolo,
+         QStringLiteral(" Digitare la descrizione dell'articolo (primi ") + caratteri + QStringLiteral(" caratteri)")},
+        {ui->txtDescrizioneArticolo2,
+         QStringLiteral(" Digitare la descrizione dell'articolo (altri ") + caratteri + QStringLiteral(" caratteri)")},
+        {ui->txtUnitaMisura, QStringLiteral(" Digitare l'unità di misura (F4=Lista unità di misura codificate)")},
+        {ui->txtPrezzoUnitario,
+         QStringLiteral(" Digitare il prezzo unitario dell'articolo (F4 = Lista) (F5 = Lista prezzi modificabile)")},
+        {ui->txtImporto, QStringLiteral(" Digitare l'importo del rigo")},
+        {ui->txt1Sconto, QStringLiteral(" Primo sconto sul prezzo dell'articolo")},
+        {ui->txt2Sconto, QStringLiteral(" Secondo sconto sul prezzo dell'articolo")},
+        {ui->txtDataEvasione, QStringLiteral(" Digitare la data di evasione dell'articolo")},
+        {ui->txtPercProv0, QStringLiteral(" Percentuale provvigione agente")},
+        {ui->txtPercProv1, QStringLiteral(" Percentuale provvigione subagente")},
+        {ui->cmbStatoRigo, QStringLiteral(" Stato del rigo ordine/impegno.")},
+        {ui->txtLotto,
+         QStringLiteral(" Digitare il lotto o la matricola dell'articolo (F4=Lista, F3=Esegue programma)")},
+        {ui->txtScontoCliente, QStringLiteral("Digitare il primo sconto cliente")},
+        {ui->txtScontoCliente2, QStringLiteral("Digitare il secondo sconto cliente")},
+        {ui->txtScontoPagamento, QStringLiteral("Digitare lo sconto pagamento")},
+        {ui->txtSpeseDiTrasporto, QStringLiteral(" Digitare le spese di trasporto sostenute")},
+        {ui->txtSpeseDiIncasso, QStringLiteral(" Digitare le spese d'incasso sostenute")},
+        {ui->txtSpeseAccessorie, QStringLiteral(" Digitare le spese accessorie sostenute")},
+        {ui->txtSpeseVarie, QStringLiteral(" Digitare le spese NON IMPONIBILI sostenute")},
+        {ui->txtOmaggi, QStringLiteral(" Indicare gli eventuali omaggi.")},
+        {ui->txtAcconto2, QStringLiteral(" Digitare il secondo acconto versato dal cliente")},
+        {ui->txtAbbuono, QStringLiteral(" Digitare l'abbuono riconosciuto al cliente")},
+        {ui->txtCompetenzaIVA, QStringLiteral(" Digitare la data di competenza dell'IVA")},
+    };
+    for (const auto &[w, testo] : aiuti)
+        m_campi->alFocus(w, [this, testo] { stato(testo); });
     m_campi->allUscita(ui->txtQuantita,
                        [this] { aggiornaImportoRiga(MyCdbl(ui->txtQuantita->Text()) != m_quantitaEntrata); });
     for (QWidget *w : {static_cast<QWidget *>(ui->txtPrezzoUnitario),
@@ -309,11 +337,13 @@ void frmDocumentiVendita::preparaCampi()
     CollegaF4(*m_campi, ui->txtCodiceCausale, ricercaCheModifica([db](clsRicerca &r, const QString &t) {
         return r.F4CauMag(t, db());
     }));
-    CollegaF4(*m_campi, ui->txtCodiceCliente, ricercaCheModifica([this, db](clsRicerca &r, const QString &t) {
+    const auto cercaControparte = ricercaCheModifica([this, db](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t,
                           db(),
                           FlagControparte().trimmed() == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
-    }));
+    });
+    CollegaF4(*m_campi, ui->txtCodiceCliente, cercaControparte);
+    m_ricercheNonCifre.insert(ui->txtCodiceCliente, cercaControparte);
     CollegaF4(*m_campi, ui->txtCodiceArticolo, ricercaCheModifica([db](clsRicerca &r, const QString &t) {
         return r.F4Articoli(t, db());
     }));
@@ -337,8 +367,34 @@ void frmDocumentiVendita::preparaCampi()
     ui->cmdVar->setStatusTip(QStringLiteral(" Aggiornare la riga variata"));
     ui->cmdCanc->setStatusTip(QStringLiteral(" Cancellare la riga selezionata"));
 
-    // Changes typed by the user mark the document changed.
-    FinestraRighe::segnaModifiche(this, [this] { segnaModificato(); });
+    preparaTrasportoAgenti();
+    preparaPagamento();
+    preparaLegame();
+
+    // Changes typed by the user mark the document changed: the header's through its binder, the
+    // row strip's boxes while the user is in them (the window fills them too).
+    QList<QWidget *> esclusi;
+    for (QWidget *w : controlliForm(this)) {
+        if (!m_legame->nomeDi(w).isEmpty()) {
+            esclusi << w;
+        } else if (ui->fraCorpo->isAncestorOf(w)) {
+            if (auto *b = qobject_cast<BoxNumerico *>(w)) {
+                esclusi << w;
+                connect(b, &BoxNumerico::Change, this, [this, b] {
+                    if (b->casella()->hasFocus())
+                        segnaModificato();
+                });
+            } else if (auto *d = qobject_cast<TextBoxDate *>(w)) {
+                esclusi << w;
+                connect(d, &TextBoxDate::Change, this, [this, d] {
+                    if (d->casella()->hasFocus())
+                        segnaModificato();
+                });
+            }
+        }
+    }
+    FinestraRighe::segnaModifiche(
+        this, [this] { segnaModificato(); }, esclusi);
 
     // The lot, counter-account and free-field columns start almost closed: the user widens them.
     FinestraRighe::preparaGriglia(
@@ -352,14 +408,11 @@ void frmDocumentiVendita::preparaCampi()
 
     ui->lblLibero2->installEventFilter(this);
     ui->lblLibero3->installEventFilter(this);
-    preparaTrasportoAgenti();
-    preparaPagamento();
 }
 
 void frmDocumentiVendita::segnaModificato()
 {
-    if (!m_mostrando)
-        m_modificato = true;
+    m_modificato = true;
 }
 
 void frmDocumentiVendita::showEvent(QShowEvent *e)
@@ -522,163 +575,10 @@ void frmDocumentiVendita::RefreshStampato()
 
 // --- header <-> document ------------------------------------------------------------------
 
-void frmDocumentiVendita::leggiTestata()
-{
-    TestataDocumento &t = m_doc->testata();
-    t.serie = ui->txtSerie->text().trimmed().toUpper();
-    t.numero = ui->txtNumeroDoc->text().trimmed().toLongLong();
-    t.data = ui->txtDataDoc->data();
-    t.causale = ui->txtCodiceCausale->text().trimmed();
-    t.descrizioneCausale = ui->txtDescrizioneCausale->text();
-    t.deposito = ui->txtDeposito->text().trimmed();
-    t.causaleContabile = ui->txtCodCauContabile->text().trimmed();
-    t.controparte = ui->txtCodiceCliente->text().trimmed();
-    t.ragioneSociale = ui->txtRagioneSociale->text();
-    t.indirizzo = ui->txtIndirizzo->text();
-    t.cap = ui->txtCap->text();
-    t.localita = ui->txtLocalità->text();
-    t.provincia = ui->txtProvincia->text();
-    t.partitaIva = ui->txtPI->text();
-    t.codiceFiscale = ui->txtCF->text();
-    t.codiceDestinazione = ui->txtCodDest->text().trimmed();
-    t.indirizzoDestinazione = ui->txtIndirizzoDest->text();
-    t.codicePagamento = ui->txtCodicePagamento->text().trimmed();
-    t.dataDDT = ui->txtDataDDT->data();
-    t.numeroDDT = ui->txtNumeroDDT->text().trimmed().toLongLong();
-    t.serieDDT = ui->txtSerieDDT->text().trimmed();
-    t.dataDocControparte = ui->txtDataDocCon->data();
-    t.numeroDocControparte = ui->txtNumeroDocCon->text();
-    t.dataCompetenzaIva = ui->txtCompetenzaIVA->data();
-    t.scontoCliente = MyCdbl(ui->txtScontoCliente->text());
-    t.scontoCliente2 = MyCdbl(ui->txtScontoCliente2->text());
-    t.scontoPagamento = MyCdbl(ui->txtScontoPagamento->text());
-    t.addebitoSpese = ui->chkAddebitoSpese->isChecked();
-    t.addebitoBolli = ui->chkAddebitoBolli->isChecked();
-    t.scorporoIva = ui->chkScorporoIva->isChecked();
-    t.codAspettoBeni = ui->txtCodAspettoBeni->text().trimmed();
-    t.desAspettoBeni = ui->txtDesAspettoBeni->text();
-    t.codCausaleTrasporto = ui->txtCodCausale->text().trimmed();
-    t.desCausaleTrasporto = ui->txtDesCausale->text();
-    t.codPorto = ui->txtCodPorto->text().trimmed();
-    t.desPorto = ui->txtDesPorto->text();
-    t.codMezzo = ui->txtCodMezzo->text().trimmed();
-    t.desMezzo = ui->txtDesMezzo->text();
-    t.codVettore = ui->txtCodVettore->text().trimmed();
-    t.ragVettore = ui->txtRagVettore->text();
-    t.numeroColli = MyCdbl(ui->txtNumColli->text());
-    t.pesoLordo = MyCdbl(ui->txtPesoLordo->text());
-    t.pesoNetto = MyCdbl(ui->txtPesoNetto->text());
-    t.volume = MyCdbl(ui->txtVolume->text());
-    t.emessaFattura = qMax(0, ui->cmbStatoDoc->currentIndex());
-    t.fatturaRiepilogativa = ui->chkFattRiep->isChecked();
-    t.speseTrasporto = MyCcur(ui->txtSpeseDiTrasporto->Text());
-    t.speseIncasso = MyCcur(ui->txtSpeseDiIncasso->Text());
-    t.speseAccessorie = MyCcur(ui->txtSpeseAccessorie->Text());
-    t.speseVarie = MyCcur(ui->txtSpeseVarie->Text());
-    t.acconto = MyCcur(ui->txtAcconto->Text());
-    t.acconto2 = MyCcur(ui->txtAcconto2->Text());
-    t.abbuono = MyCcur(ui->txtAbbuono->Text());
-    t.annotazioni = ui->txtAnnota->text();
-    t.riferimenti = ui->txtRif->text();
-    t.noteAggiuntive = ui->txtNoteAggiuntive->toPlainText();
-    leggiAltriDati();
-    leggiTrasportoAgenti();
-    leggiTestataPagamento();
-}
-
-void frmDocumentiVendita::mostraCausale()
-{
-    const TestataDocumento &t = m_doc->documento().testata;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtCodiceCausale->setText(t.causale);
-    ui->txtDescrizioneCausale->setText(t.descrizioneCausale);
-    ui->txtDeposito->setText(t.deposito);
-    ui->txtDesDeposito->setText(m_desDeposito);
-    ui->txtCodCauContabile->setText(t.causaleContabile);
-    ui->txtDesCauContabile->setText(m_desCauContabile);
-    ui->txtCodCausale->setText(t.codCausaleTrasporto);
-    ui->txtDesCausale->setText(t.desCausaleTrasporto);
-    ui->cmbStatoDoc->setCurrentIndex(qBound(0, t.emessaFattura, 2));
-    ui->lblCliFo->setText(t.tipoCliFor.trimmed() == QLatin1String("F") ? QStringLiteral("Fornitore")
-                                                                       : QStringLiteral("Cliente"));
-    m_mostrando = prima;
-}
-
-void frmDocumentiVendita::mostraTestata(bool chiavi)
-{
-    const TestataDocumento &t = m_doc->documento().testata;
-    const QString valuta = t.valuta;
-    m_mostrando = true;
-    if (chiavi) {
-        ui->txtSerie->setText(t.serie);
-        ui->txtNumeroDoc->setText(numeroOVuoto(t.numero));
-        ui->txtDataDoc->setText(TestoData(t.data));
-    }
-    mostraCausale();
-    m_mostrando = true;
-    ui->txtCodiceCliente->setText(t.controparte);
-    ui->txtRagioneSociale->setText(t.ragioneSociale);
-    ui->txtIndirizzo->setText(t.indirizzo);
-    ui->txtCap->setText(t.cap);
-    ui->txtLocalità->setText(t.localita);
-    ui->txtProvincia->setText(t.provincia);
-    ui->txtPI->setText(t.partitaIva);
-    ui->txtCF->setText(t.codiceFiscale);
-    ui->txtCodDest->setText(t.codiceDestinazione);
-    ui->txtIndirizzoDest->setText(t.indirizzoDestinazione);
-    ui->txtCodicePagamento->setText(t.codicePagamento);
-    ui->txtDesPagamento->setText(t.descrizionePagamento);
-    ui->txtDataDDT->setText(TestoData(t.dataDDT));
-    ui->txtNumeroDDT->setText(numeroOVuoto(t.numeroDDT));
-    ui->txtSerieDDT->setText(t.serieDDT);
-    ui->txtDataDocCon->setText(TestoData(t.dataDocControparte));
-    ui->txtNumeroDocCon->setText(t.numeroDocControparte);
-    ui->txtCompetenzaIVA->setText(TestoData(t.dataCompetenzaIva));
-    ui->txtScontoCliente->setText(percentuale(t.scontoCliente));
-    ui->txtScontoCliente2->setText(percentuale(t.scontoCliente2));
-    ui->txtScontoPagamento->setText(percentuale(t.scontoPagamento));
-    ui->chkAddebitoSpese->setChecked(t.addebitoSpese);
-    ui->chkAddebitoBolli->setChecked(t.addebitoBolli);
-    ui->chkScorporoIva->setChecked(t.scorporoIva);
-    ui->txtCodAspettoBeni->setText(t.codAspettoBeni);
-    ui->txtDesAspettoBeni->setText(t.desAspettoBeni);
-    ui->txtCodPorto->setText(t.codPorto);
-    ui->txtDesPorto->setText(t.desPorto);
-    ui->txtCodMezzo->setText(t.codMezzo);
-    ui->txtDesMezzo->setText(t.desMezzo);
-    ui->txtCodVettore->setText(t.codVettore);
-    ui->txtRagVettore->setText(t.ragVettore);
-    ui->txtNumColli->setText(t.numeroColli == 0 ? QString() : FormattaNumero(t.numeroColli, 0));
-    ui->txtPesoLordo->setText(t.pesoLordo == 0 ? QString() : FormattaNumero(t.pesoLordo, 3));
-    ui->txtPesoNetto->setText(t.pesoNetto == 0 ? QString() : FormattaNumero(t.pesoNetto, 3));
-    ui->txtVolume->setText(t.volume == 0 ? QString() : FormattaNumero(t.volume, 3));
-    ui->chkFattRiep->setChecked(t.fatturaRiepilogativa);
-    const auto importo = [&valuta](BoxNumerico *b, Valuta v) { mostraImporto(b, v, valuta); };
-    importo(ui->txtSpeseDiTrasporto, t.speseTrasporto);
-    importo(ui->txtSpeseDiIncasso, t.speseIncasso);
-    importo(ui->txtSpeseAccessorie, t.speseAccessorie);
-    importo(ui->txtSpeseVarie, t.speseVarie);
-    importo(ui->txtAcconto, t.acconto);
-    importo(ui->txtAcconto2, t.acconto2);
-    importo(ui->txtAbbuono, t.abbuono);
-    ui->txtAnnota->setText(t.annotazioni);
-    ui->txtRif->setText(t.riferimenti);
-    ui->txtNoteAggiuntive->setPlainText(t.noteAggiuntive);
-    mostraAltriDati();
-    mostraTrasportoAgenti();
-    mostraTestataPagamento();
-    m_mostrando = false;
-    mostraFido();
-    mostraTotali();
-}
-
 void frmDocumentiVendita::mostraTotali()
 {
     const TotaliDocumento &tot = m_doc->totali();
     const QString valuta = m_doc->documento().testata.valuta;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     const auto importo = [&valuta](BoxNumerico *b, Valuta v) { mostraImporto(b, v, valuta); };
     importo(ui->txtBolli, tot.bolli);
     importo(ui->txtOmaggi, tot.omaggi);
@@ -687,13 +587,10 @@ void frmDocumentiVendita::mostraTotali()
     importo(ui->txtTotaleSplitPayment, tot.totaleSplitPayment);
     importo(ui->txtTotaleDaPagare, tot.totaleDaPagare);
     ui->txtTotaleQuantita->setText(tot.totaleQuantita == 0 ? QString() : FormattaQuantita(tot.totaleQuantita));
-    m_mostrando = prima;
 }
 
 void frmDocumentiVendita::azzeraTotaliMostrati()
 {
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     for (BoxNumerico *b : {static_cast<BoxNumerico *>(ui->txtBolli),
                            static_cast<BoxNumerico *>(ui->txtOmaggi),
                            static_cast<BoxNumerico *>(ui->txtNettoMerce),
@@ -703,48 +600,38 @@ void frmDocumentiVendita::azzeraTotaliMostrati()
         b->setText(QString());
     ui->txtTotaleQuantita->clear();
     fermaAvvisi();
-    m_mostrando = prima;
 }
 
 void frmDocumentiVendita::ricalcola()
 {
     if (!inStatoDati())
         return;
-    leggiTestata();
     if (m_doc->calcolaTotali())
         mostraTotali();
 }
 
+// The causal checked on a copy of the header (missing, or not fit for the type: refused after the
+// message); its proposals come with a change (the field table).
 bool frmDocumentiVendita::validaCausale()
 {
-    const QString codice = ui->txtCodiceCausale->text().trimmed();
-    if (codice == m_doc->documento().testata.causale.trimmed() && m_doc->causale())
-        return true;
-    leggiTestata();
-    const EsitoCausale e = m_doc->applicaCausale(codice);
-    if (e.stato == EsitoCausale::NonTrovata)
+    TestataDocumento copia = m_doc->documento().testata;
+    const EsitoCausale e = ApplicaCausaleDocumento(m_db, m_doc->tipo(), m_doc->parametri(), didascalia(), copia);
+    if (e.stato == EsitoCausale::NonTrovata || e.stato == EsitoCausale::NonAdatta)
         return false;
-    m_desDeposito = e.descrizioneDeposito;
-    m_desCauContabile = e.descrizioneCausaleContabile;
-    mostraCausale();
-    if (e.controparteAzzerata)
-        mostraTestata(false);
-    return e.stato != EsitoCausale::NonAdatta;
+    m_legame->normalizza(QStringLiteral("txtCodiceCausale"), copia.causale);
+    return true;
 }
 
 bool frmDocumentiVendita::validaDeposito()
 {
     const QString testo = ui->txtDeposito->text().trimmed();
-    m_mostrando = true;
     if (testo.isEmpty()) {
         ui->txtDesDeposito->clear();
         m_desDeposito.clear();
-        m_mostrando = false;
         return true;
     }
     const QString codice = FormattaCodice6CifreTesto(testo);
-    ui->txtDeposito->setText(codice);
-    m_mostrando = false;
+    m_legame->normalizza(QStringLiteral("txtDeposito"), codice);
     QString descrizione;
     switch (CercaDepositoDocumento(m_db, codice, descrizione)) {
     case EsitoDeposito::Trovato:
@@ -775,25 +662,23 @@ bool frmDocumentiVendita::validaCodiceIva()
         mostraAvviso(QStringLiteral("Codice iva inesistente."), didascalia() + QStringLiteral(" - Codice iva"));
         return false;
     }
-    m_mostrando = true;
     ui->txtCodiceIva->setText(codice);
-    m_mostrando = false;
     aggiornaImportoRiga(false);
     return true;
 }
 
+// The counterpart code checked: letters open the lookup with them, the code is written with six
+// digits and sought in the master of the causal's kind. What the master brings comes with a change.
 bool frmDocumentiVendita::validaControparte()
 {
-    const QString codice = ui->txtCodiceCliente->text().trimmed();
-    if (codice == m_doc->documento().testata.controparte)
+    if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
-    leggiTestata();
-    const EsitoControparte e = m_doc->applicaControparte(codice, ui->txtCodDest->isEnabled(), true);
-    if (e.stato == EsitoControparte::NonTrovata)
+    cercaNonCifre(ui->txtCodiceCliente);
+    QString codice = ui->txtCodiceCliente->text();
+    if (VerificaControparteDocumento(m_db, FlagControparte().trimmed(), codice, didascalia())
+        == EsitoControparte::NonTrovata)
         return false;
-    mostraTestata(false);
-    dopoControparteAgenti();
-    (void) applicaPagamento(false);
+    m_legame->normalizza(QStringLiteral("txtCodiceCliente"), codice);
     return true;
 }
 
@@ -825,9 +710,7 @@ void frmDocumentiVendita::txtSerie_GotFocus()
                          QStringLiteral("txtCodiceCausale"),
                          QStringLiteral("txtDataDoc")});
     stato(QStringLiteral(" Digitare la serie della numerazione del documento (F4 = Lista)"));
-    m_mostrando = true;
-    ui->txtSerie->setText(m_doc->serieProposta(ui->txtDataDoc->Text()));
-    m_mostrando = false;
+    m_legame->imposta(QStringLiteral("txtSerie"), m_doc->serieProposta(ui->txtDataDoc->Text()));
     azzeraTotaliMostrati();
     strumentiChiave();
     m_modificato = false;
@@ -838,9 +721,7 @@ void frmDocumentiVendita::txtNumeroDoc_GotFocus()
     const auto numero = m_doc->proponiNumero(ui->txtSerie->text().trimmed().toUpper());
     if (!numero)
         erroreNonGestito(m_db.ultimoErrore(), didascalia());
-    m_mostrando = true;
-    ui->txtNumeroDoc->setText(numero ? QString::number(*numero) : QString());
-    m_mostrando = false;
+    m_legame->imposta(QStringLiteral("txtNumeroDoc"), numero ? QString::number(*numero) : QString());
     stato(QStringLiteral(" Digitare il numero del documento (Premere F4 per la lista dei documenti) (Premere F3 per "
                          "avere una ulteriore pagina)"));
     ImpostaLayoutForm();
@@ -871,11 +752,8 @@ void frmDocumentiVendita::txtDataDoc_GotFocus()
                    QStringLiteral("txtDataDoc"));
         Localizza_Record();
     }
-    if (!ui->txtDataDoc->data().isValid()) {
-        m_mostrando = true;
-        ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
-        m_mostrando = false;
-    }
+    if (!ui->txtDataDoc->data().isValid())
+        m_legame->imposta(QStringLiteral("txtDataDoc"), TestoData(QDate::currentDate()));
     stato(QStringLiteral(" Digitare la data del documento"));
     txtDataDoc_LostFocus();
     // A document built from commitments is unsaved however its date is entered.
@@ -886,13 +764,11 @@ void frmDocumentiVendita::txtDataDoc_LostFocus()
 {
     if (!inStatoDati())
         return;
-    leggiTestata();
     ui->lblSequenzaNumerazione->setText(m_doc->avvisoSequenza());
 }
 
 void frmDocumentiVendita::Localizza_Record()
 {
-    leggiTestata();
     const TestataDocumento prima = m_doc->documento().testata;
     const auto esito = m_doc->carica(prima.numero, prima.serie);
     ColoraControlliInattivi(ui->txtNumeroDoc);
@@ -902,16 +778,12 @@ void frmDocumentiVendita::Localizza_Record()
     if (esito == DocumentoVendita::EsitoCaricamento::Caricato) {
         m_desDeposito = GetDescrizioneDeposito(m_db, m_doc->documento().testata.deposito);
         m_desCauContabile.clear();
-        mostraTestata(true);
-    } else {
-        // A new document keeps what was typed in the key fields.
-        m_mostrando = true;
-        ui->txtNoteAggiuntive->setPlainText(m_doc->documento().testata.noteAggiuntive);
-        m_mostrando = false;
     }
+    // A new document keeps what was typed in the key fields and takes the type's notes.
+    m_legame->carica();
     ImpostaLayoutForm();
     m_modello->aggiorna();
-    mostraTotali();
+    mostraDerivati();
     RefreshNuovo();
     RefreshStampato();
     if (m_stampato && m_doc->parametri().bloccaDocumentiStampati)
@@ -933,21 +805,15 @@ void frmDocumentiVendita::Azzera_Campi()
     m_stampato = false;
     m_desDeposito.clear();
     m_desCauContabile.clear();
-    m_mostrando = true;
-    ui->txtSerie->clear();
-    ui->txtNumeroDoc->clear();
-    ui->txtDataDoc->setText(QString());
-    ui->txtCodiceCausale->clear();
     ui->lblSequenzaNumerazione->clear();
-    ui->cmbStatoDoc->setCurrentIndex(0);
-    m_mostrando = false;
     // The defaults' causal came with the clear: its descriptions too.
     if (!m_doc->documento().testata.causale.trimmed().isEmpty()) {
         const EsitoCausale e = m_doc->applicaCausale(m_doc->documento().testata.causale);
         m_desDeposito = e.descrizioneDeposito;
         m_desCauContabile = e.descrizioneCausaleContabile;
     }
-    mostraTestata(false);
+    m_legame->carica();
+    mostraDerivati();
     azzeraTotaliMostrati();
     m_modello->aggiorna();
     Azzera_Campi_Inserimento();
@@ -969,14 +835,12 @@ bool frmDocumentiVendita::ValidateControls()
 
 bool frmDocumentiVendita::Salva_Record()
 {
-    leggiTestata();
     chiediMovimentoCollegato();
     if (!m_doc->salva())
         return false;
-    m_mostrando = true;
-    ui->txtNumeroDoc->setText(QString::number(m_doc->documento().testata.numero));
-    ui->txtScadenze->setText(m_doc->documento().testata.scadenze);
-    m_mostrando = false;
+    const TestataDocumento &t = m_doc->documento().testata;
+    m_legame->imposta(QStringLiteral("txtNumeroDoc"), QString::number(t.numero));
+    m_legame->imposta(QStringLiteral("txtScadenze"), t.scadenze);
     RefreshNuovo();
     m_modificato = false;
     return true;
@@ -1039,10 +903,8 @@ void frmDocumentiVendita::Ripristina()
 void frmDocumentiVendita::ApriDocumento(qint64 numero, const QString &serie)
 {
     Azzera_Campi();
-    m_mostrando = true;
-    ui->txtNumeroDoc->setText(QString::number(numero));
-    ui->txtSerie->setText(serie.trimmed());
-    m_mostrando = false;
+    m_legame->imposta(QStringLiteral("txtNumeroDoc"), QString::number(numero));
+    m_legame->imposta(QStringLiteral("txtSerie"), serie.trimmed());
     ColoraControlliInattivi(ui->txtNumeroDoc);
     ColoraControlliInattivi(ui->txtSerie);
     StatoForm::impostaTag(this, QString());
@@ -1171,10 +1033,8 @@ void frmDocumentiVendita::cercaDocumento(bool dallaSerie)
         txtSerie_GotFocus();
         return;
     }
-    m_mostrando = true;
-    ui->txtSerie->setText(scelto.Serie);
-    ui->txtNumeroDoc->setText(numero);
-    m_mostrando = false;
+    m_legame->imposta(QStringLiteral("txtSerie"), scelto.Serie);
+    m_legame->imposta(QStringLiteral("txtNumeroDoc"), numero);
     if (numero.isEmpty()) {
         ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
         txtNumeroDoc_GotFocus();
@@ -1282,8 +1142,6 @@ void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
     m_rigaInCorso = r;
     const QString valuta = m_doc->documento().testata.valuta;
     const bool vuoto = r.descrittiva();
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtCodiceArticolo->setText(r.articolo);
     ui->txtDescrizioneArticolo->setText(r.descrizione);
     ui->txtDescrizioneArticolo2->setText(r.descrizione2);
@@ -1305,7 +1163,6 @@ void frmDocumentiVendita::mostraRiga(const RigaDocumento &r)
     ui->cmbStatoRigo->setCurrentIndex(qBound(0, GetIndiceStatoRigo(r.statoRigo).toInt(), 3));
     ui->txtLibero2->setText(r.libero2);
     ui->txtLibero3->setText(r.libero3);
-    m_mostrando = prima;
     if (r.articolo.trimmed().isEmpty())
         nascondiListaUnita();
     AggiornaQuantita2UM();
@@ -1332,11 +1189,9 @@ void frmDocumentiVendita::Azzera_Campi_Inserimento()
     r.statoRigo = m_doc->parametri().statoDaConfermare && m_doc->tipo().righeConStato ? QStringLiteral("D")
                                                                                       : QStringLiteral(" ");
     mostraRiga(r);
-    m_mostrando = true;
     ui->txtQtaEvasa->clear();
     ui->txtEsistenza->clear();
     ui->txtDisponibilità->clear();
-    m_mostrando = false;
     m_codiceEntrata.clear();
     m_rigoCaricatoPerVariazione = false;
     if (inStatoDati())
@@ -1350,17 +1205,14 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
         return true;
     RigaDocumento r = rigaDaCampi();
     r.articolo = codice;
-    leggiTrasportoAgenti();
     const EsitoArticolo e = m_doc->proponiArticolo(r, provvigioniPerCliente());
     if (e.stato == EsitoArticolo::NonTrovato)
         return false;
     mostraRiga(r);
     proponiUnitaMisura(r, e.unitaMisura2, e.moltiplicatore2);
     m_codiceEntrata = r.articolo.trimmed();
-    m_mostrando = true;
     ui->txtEsistenza->setText(r.descrittiva() ? QString() : FormattaQuantita(e.esistenza));
     ui->txtDisponibilità->setText(r.descrittiva() ? QString() : FormattaQuantita(e.disponibilita));
-    m_mostrando = false;
     abilitaValoriRiga(!r.descrittiva());
     return true;
 }
@@ -1432,7 +1284,6 @@ void frmDocumentiVendita::cmdIns_Click()
         SelezionaTestoControllo(ui->txtCodiceArticolo);
         return;
     }
-    leggiTestata();
     const RigaDocumento r = rigaDaCampi();
     const int n = int(m_doc->righe().size());
     const int sel = rigaSelezionata();
@@ -1458,7 +1309,6 @@ void frmDocumentiVendita::cmdVar_Click()
         avvisi().beep();
         return;
     }
-    leggiTestata();
     const RigaDocumento r = rigaDaCampi();
     switch (VerificaVariazioneRiga(m_doc->tipo(), m_doc->righe().at(sel), r, didascalia())) {
     case RifiutoVariazioneRiga::Codice:
@@ -1489,7 +1339,6 @@ void frmDocumentiVendita::cmdCanc_Click()
         sel = n - 1;
     if (sel < 0)
         return;
-    leggiTestata();
     m_doc->eliminaRiga(sel);
     dopoRighe(qMin(sel, int(m_doc->righe().size()) - 1));
 }

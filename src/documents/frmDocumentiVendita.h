@@ -20,6 +20,7 @@ class frmDocumentiVendita;
 class DatabaseAzienda;
 class DocumentoVendita;
 class GestoreCampi;
+class LegameCampi;
 class GrigliaTrasferimento;
 class ModelloRigheDocumento;
 class frmDocumentiGenerati;
@@ -212,10 +213,15 @@ private:
     void ritenuteFatturaElettronica();
     void ritenutaECassaPrevidenza();
 
-    // Between the fields and the engine's typed document.
-    void leggiTestata();
-    void mostraTestata(bool chiavi);
-    void mostraCausale();
+    // The header's field table and what the window shows beside it (ui/DocumentiVenditaCampiTestata.cpp).
+    void preparaLegame();
+    void mostraDerivati();
+    void proponiControparte();
+    void proponiPagamento();
+    void fuocoSulCambio();
+    bool verificaCodice(QLineEdit *campo,
+                        const std::function<bool(TestataDocumento &)> &verifica,
+                        const std::function<QString(const TestataDocumento &)> &codice);
     void mostraTotali();
     void azzeraTotaliMostrati();
     void ricalcola();
@@ -231,13 +237,10 @@ private:
     void segnaModificato();
     // Payment terms, bank and due-date text (ui/DocumentiVenditaPagamento.cpp).
     void preparaPagamento();
-    bool applicaPagamento(bool soloSeVariato);
     bool validaBanca();
     bool validaAgenzia();
     bool tastoPagamento(QKeyEvent *e, QWidget *campo);
     QString ricercaBanca(clsRicerca &r, const QString &testo);
-    void leggiTestataPagamento();
-    void mostraTestataPagamento();
     void abilitaInizioScadenza(bool abilita);
     std::optional<QString> m_agenziaRicercata; // the agency the bank lookup answered with the bank
     void stato(const QString &testo);
@@ -245,31 +248,22 @@ private:
     // Other header fields: destination, mailing address, price list, currency and rate, the
     // counterpart's VAT code, language, accounting causal, zone, clerk (ui/DocumentiVenditaTestata.cpp).
     void preparaAltriDati();
-    void leggiAltriDati();
-    void mostraAltriDati();
     bool tastoAltriDati(QWidget *campo, QKeyEvent *e);
     bool etichettaAltriDati(QObject *etichetta);
     void lblTesto_Click();
     std::function<QString(clsRicerca &, const QString &)> ricercaCheModifica(
         std::function<QString(clsRicerca &, const QString &)> ricerca);
+    // F4 through the lookup and F3 of a coded header field; with `nonCifreCerca` a text with
+    // other characters than digits opens the lookup with it before the check.
     void codiceAltriDati(QLineEdit *campo,
                          std::function<QString(clsRicerca &, const QString &)> ricerca,
-                         std::function<bool()> valida,
                          std::function<void()> f3,
                          bool nonCifreCerca);
+    bool cercaNonCifre(QLineEdit *campo);
+    QHash<QWidget *, std::function<QString(clsRicerca &, const QString &)>> m_ricercheNonCifre;
     void decimaliValuta();
     void bloccoValutaListino();
     void sfondoCambio();
-    bool validaDestinazione(bool recapito);
-    bool validaListino();
-    bool validaValuta();
-    bool validaCambio();
-    bool validaCodiceIvaCliente();
-    bool validaLingua();
-    bool validaCauContabile();
-    bool validaZona();
-    bool validaSottozona();
-    bool validaCommesso();
     QHash<QWidget *, std::function<void()>> m_f3AltriDati;
     QHash<QObject *, QWidget *> m_etichetteF4;
     bool m_zonaDaRicerca = false;
@@ -278,16 +272,12 @@ private:
     void preparaTrasportoAgenti();
     void abilitaAgentiDaParametri();
     void azzeraTrasportoAgenti();
-    void leggiTrasportoAgenti();
-    void mostraTrasportoAgenti();
     bool validaCodiceTrasporto(QLineEdit *campo);
+    void proponiCodiceTrasporto(QLineEdit *campo);
     bool validaAgente(bool subagente);
-    void dopoControparteAgenti();
+    void proponiAgente(bool subagente);
     void cmbCalcoloProvv_Click();
     bool provvigioniPerCliente() const;
-    bool codiceMostrato(QLineEdit *campo) const;
-    QLineEdit *descrizioneCodice(QLineEdit *campo) const;
-    void ricordaCodiciMostrati();
     // Warnings, second unit, row transfer.
     void preparaAvvisiUnitaTrasferimento();
     void preparaUnitaMisura();
@@ -312,6 +302,7 @@ private:
     std::unique_ptr<DocumentoVendita> m_doc;
     ModelloRigheDocumento *m_modello;
     GestoreCampi *m_campi;
+    LegameCampi *m_legame;
     QToolBar *m_barra = nullptr;
     QString m_docGe;
     QPointer<frmDocumentiGenerati> m_documentiGenerati;
@@ -323,11 +314,8 @@ private:
     bool m_modificato = false;
     bool m_stampato = false;
     bool m_aperta = false;
-    bool m_mostrando = false; // fields filled by the window, not typed
     bool m_rigoCaricatoPerVariazione = false;
     PesiVolumi m_pesiVolumi; // the rows' totals, proposed on entering the header fields
-    // Transport and agent codes the window put there, with the description shown beside them.
-    QHash<QWidget *, std::pair<QString, QString>> m_codiciMostrati;
     QTimer *m_tmrAvvisiRischio = nullptr;
     QTimer *m_tmrAvvisi = nullptr;
     int m_tickAvvisiRischio = 0;

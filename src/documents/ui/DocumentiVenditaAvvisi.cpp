@@ -77,8 +77,6 @@ void frmDocumentiVendita::fermaAvvisi()
 
 void frmDocumentiVendita::mostraFido()
 {
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     if (m_doc->fidoLetto()) {
         ui->txtFido->setText(FormattaImporto(m_doc->fido()));
         ui->txtSaldo->setText(FormattaImporto(m_doc->rischio()));
@@ -86,7 +84,6 @@ void frmDocumentiVendita::mostraFido()
         ui->txtFido->clear();
         ui->txtSaldo->clear();
     }
-    m_mostrando = prima;
 }
 
 void frmDocumentiVendita::preparaAvvisiUnitaTrasferimento()

@@ -2,6 +2,7 @@
 #include "ui_frmDocumentiVendita.h"
 
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
@@ -61,7 +62,7 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     }
 
     // The document built, shown as a new one in the data state.
-    mostraTestata(true);
+    m_legame->carica();
     StatoDati3(this,
                {QStringLiteral("txtSerie"), QStringLiteral("txtNumeroDoc"), QStringLiteral("txtCodiceCausale")},
                QStringLiteral("txtDataDoc"));
@@ -69,7 +70,7 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     ColoraControlliInattivi(ui->txtSerie);
     ImpostaLayoutForm();
     m_modello->aggiorna();
-    mostraTotali();
+    mostraDerivati();
     RefreshNuovo();
     RefreshStampato();
     strumentiDopoCaricamento();

@@ -62,7 +62,6 @@ void frmDocumentiVendita::ApriDatiAggiuntiviFE()
     if (!Verifica_campi_obbligatori())
         return;
     Genera_Testo_Scadenze();
-    leggiTestata();
     QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDocumentiVenditaDatiAggFE"));
     auto *dati = dynamic_cast<FinestraDatiAggiuntiviFE *>(w);
     if (!dati) {

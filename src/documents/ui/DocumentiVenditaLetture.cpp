@@ -36,7 +36,6 @@ void frmDocumentiVendita::ImportaDaTerminaleBarcode()
 
 void frmDocumentiVendita::CaricaDaFileAscii(const QString &file)
 {
-    leggiTestata();
     const TestataDocumento &t = m_doc->documento().testata;
     EsitoLettureArticoli e;
     {

@@ -25,7 +25,6 @@ void frmDocumentiVendita::ApriDatiAggiuntiviOE()
     if (!Verifica_campi_obbligatori())
         return;
     Genera_Testo_Scadenze();
-    leggiTestata();
     QWidget *w = RegistroFinestre::crea(QStringLiteral("frmDocumentiVenditaDatiAggOE"));
     auto *dati = dynamic_cast<FinestraDatiAggiuntiviFE *>(w);
     if (!dati) {

@@ -3,6 +3,7 @@
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -51,7 +52,6 @@ void frmDocumentiVendita::preparaPagamento()
     codiceAltriDati(
         ui->txtCodicePagamento,
         ricercaPagamenti,
-        [this] { return txtCodicePagamento_Validate(); },
         [this] {
             avvisi().cursoreAttesa(true);
             ApriFinestraCollegata(QStringLiteral("frmPagamenti"),
@@ -65,15 +65,10 @@ void frmDocumentiVendita::preparaPagamento()
 
     m_campi->alFocus(ui->txtInizioScadenza, [this] {
         // An empty start date proposes today's.
-        if (!ui->txtInizioScadenza->data().isValid()) {
-            const bool prima = m_mostrando;
-            m_mostrando = true;
-            ui->txtInizioScadenza->setText(TestoData(QDate::currentDate()));
-            m_mostrando = prima;
-        }
+        if (!ui->txtInizioScadenza->data().isValid())
+            m_legame->imposta(QStringLiteral("txtInizioScadenza"), TestoData(QDate::currentDate()));
         stato(QStringLiteral("Indicare la data diversa di inizio calcolo delle scadenze"));
     });
-    m_campi->validazione(ui->txtInizioScadenza, [this] { return VerificaDataCampo(ui->txtInizioScadenza); });
 
     m_campi->aggiungi(ui->txtCodiceBanca, A::Campo, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceAgenzia, A::Campo, F::SoloNumeri);
@@ -92,19 +87,9 @@ void frmDocumentiVendita::preparaPagamento()
             avvisi().beep();
     };
     codiceAltriDati(
-        ui->txtCodiceBanca,
-        [this](clsRicerca &r, const QString &t) { return ricercaBanca(r, t); },
-        [this] { return validaBanca(); },
-        banche,
-        false);
-    m_campi->validazione(ui->txtCodiceAgenzia, [this] { return validaAgenzia(); });
+        ui->txtCodiceBanca, [this](clsRicerca &r, const QString &t) { return ricercaBanca(r, t); }, banche, false);
     m_f3AltriDati.insert(ui->txtCodiceAgenzia, banche);
 
-    // Charging the collection expenses takes them from the payment terms again.
-    connect(ui->chkAddebitoSpese, &QCheckBox::clicked, this, [this] {
-        if (inStatoDati())
-            (void) applicaPagamento(false);
-    });
     connect(ui->imgRiferimento, &QPushButton::clicked, this, [this] {
         if (inStatoDati() && ValidateControls())
             imgRiferimento_Click();
@@ -125,60 +110,14 @@ void frmDocumentiVendita::abilitaInizioScadenza(bool abilita)
     }
 }
 
-void frmDocumentiVendita::leggiTestataPagamento()
-{
-    TestataDocumento &t = m_doc->testata();
-    t.descrizionePagamento = ui->txtDesPagamento->text();
-    t.dataDiversaInizio = ui->txtInizioScadenza->data();
-    t.codiceBanca = ui->txtCodiceBanca->text().trimmed();
-    t.descrizioneBanca = ui->txtDescrizioneBanca->text();
-    t.codiceAgenzia = ui->txtCodiceAgenzia->text().trimmed();
-    t.descrizioneAgenzia = ui->txtDescrizioneAgenzia->text();
-}
-
-void frmDocumentiVendita::mostraTestataPagamento()
-{
-    const TestataDocumento &t = m_doc->documento().testata;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtInizioScadenza->setText(TestoData(t.dataDiversaInizio));
-    ui->txtCodiceBanca->setText(t.codiceBanca);
-    ui->txtDescrizioneBanca->setText(t.descrizioneBanca);
-    ui->txtCodiceAgenzia->setText(t.codiceAgenzia);
-    ui->txtDescrizioneAgenzia->setText(t.descrizioneAgenzia);
-    ui->txtScadenze->setText(t.scadenze);
-    m_mostrando = prima;
-    // A stored document enables the start date by its terms as they are now.
-    PagamentoDocumento p;
-    abilitaInizioScadenza(!t.codicePagamento.trimmed().isEmpty()
-                          && LeggiPagamentoDocumento(m_db, t.codicePagamento, p) == EsitoCodiceDocumento::Trovato
-                          && p.dataDiversa());
-}
-
+// The terms' code, checked: three digits, found in the archive.
 bool frmDocumentiVendita::txtCodicePagamento_Validate()
 {
     if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
-    return applicaPagamento(true);
-}
-
-bool frmDocumentiVendita::applicaPagamento(bool soloSeVariato)
-{
+    cercaNonCifre(ui->txtCodicePagamento);
     const QString codice = codiceACifre(ui->txtCodicePagamento->text(), 3);
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtCodicePagamento->setText(codice);
-    m_mostrando = prima;
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    if (codice.isEmpty()) {
-        t.codicePagamento.clear();
-        t.descrizionePagamento.clear();
-        t.scontoPagamento = 0;
-        t.speseIncasso = {};
-        t.dataDiversaInizio = {};
-        abilitaInizioScadenza(false);
-    } else {
+    if (!codice.isEmpty()) {
         PagamentoDocumento p;
         avvisi().cursoreAttesa(true);
         const EsitoCodiceDocumento esito = LeggiPagamentoDocumento(m_db, codice, p);
@@ -195,20 +134,8 @@ bool frmDocumentiVendita::applicaPagamento(bool soloSeVariato)
             mostraAvviso(QStringLiteral("Codice pagamento non in archivio."), didascalia());
             return false;
         }
-        if (soloSeVariato && CampoInvariato(ui->txtCodicePagamento))
-            return true;
-        t.codicePagamento = codice;
-        t.descrizionePagamento = p.descrizione;
-        double cambio = t.cambio;
-        t.speseIncasso = t.addebitoSpese
-                             ? ImportoDocumento(MoltiplicaImportoPerCambio(p.speseIncasso, cambio), t.valuta)
-                             : Valuta();
-        t.scontoPagamento = p.sconto;
-        if (p.dataDiversa())
-            t.dataDiversaInizio = p.dataDiversaInizio;
     }
-    mostraTestata(false);
-    ricalcola();
+    m_legame->normalizza(QStringLiteral("txtCodicePagamento"), codice);
     return true;
 }
 
@@ -217,40 +144,22 @@ bool frmDocumentiVendita::validaBanca()
     if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
     const QString codice = codiceACifre(ui->txtCodiceBanca->text(), 5);
-    m_mostrando = true;
-    ui->txtCodiceBanca->setText(codice);
-    QString descrizione;
-    if (codice.isEmpty()) {
-        ui->txtDescrizioneBanca->clear();
-        ui->txtCodiceAgenzia->clear();
-        ui->txtDescrizioneAgenzia->clear();
-        m_mostrando = false;
-        leggiTestataPagamento();
-        return true;
+    if (!codice.isEmpty()) {
+        QString descrizione;
+        avvisi().cursoreAttesa(true);
+        const EsitoCodiceDocumento esito = LeggiBancaDocumento(m_db, codice, QStringLiteral(" "), descrizione);
+        avvisi().cursoreAttesa(false);
+        if (esito == EsitoCodiceDocumento::Errore) {
+            erroreNonGestito(m_db.ultimoErrore().numero, didascalia());
+            return false;
+        }
+        if (esito == EsitoCodiceDocumento::NonTrovato) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Codice non in archivio."), didascalia());
+            return false;
+        }
     }
-    m_mostrando = false;
-    avvisi().cursoreAttesa(true);
-    const EsitoCodiceDocumento esito = LeggiBancaDocumento(m_db, codice, QStringLiteral(" "), descrizione);
-    avvisi().cursoreAttesa(false);
-    if (esito == EsitoCodiceDocumento::Errore) {
-        erroreNonGestito(m_db.ultimoErrore().numero, didascalia());
-        return false;
-    }
-    if (esito == EsitoCodiceDocumento::NonTrovato) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice non in archivio."), didascalia());
-        return false;
-    }
-    m_mostrando = true;
-    ui->txtDescrizioneBanca->setText(descrizione);
-    m_mostrando = false;
-    leggiTestataPagamento();
-    if (auto agenzia = std::exchange(m_agenziaRicercata, std::nullopt)) {
-        m_mostrando = true;
-        ui->txtCodiceAgenzia->setText(*agenzia);
-        m_mostrando = false;
-        (void) validaAgenzia();
-    }
+    m_legame->normalizza(QStringLiteral("txtCodiceBanca"), codice);
     return true;
 }
 
@@ -259,11 +168,8 @@ bool frmDocumentiVendita::validaAgenzia()
     if (Sessione::corrente().consegna.RicercaInCorso)
         return true;
     const QString codice = codiceACifre(ui->txtCodiceAgenzia->text(), 5);
-    m_mostrando = true;
-    ui->txtCodiceAgenzia->setText(codice);
-    m_mostrando = false;
-    QString descrizione;
     if (!codice.isEmpty()) {
+        QString descrizione;
         avvisi().cursoreAttesa(true);
         const EsitoCodiceDocumento esito = LeggiBancaDocumento(m_db,
                                                                ui->txtCodiceBanca->text().trimmed(),
@@ -277,16 +183,12 @@ bool frmDocumentiVendita::validaAgenzia()
         if (esito == EsitoCodiceDocumento::NonTrovato) {
             avvisi().beep();
             mostraAvviso(QStringLiteral("Codice agenzia non in archivio."), didascalia());
-            m_mostrando = true;
-            ui->txtCodiceAgenzia->clear();
-            m_mostrando = false;
+            // The refused agency goes: the user types another or none.
+            m_legame->normalizza(QStringLiteral("txtCodiceAgenzia"), QString());
             return false;
         }
     }
-    m_mostrando = true;
-    ui->txtDescrizioneAgenzia->setText(descrizione);
-    m_mostrando = false;
-    leggiTestataPagamento();
+    m_legame->normalizza(QStringLiteral("txtCodiceAgenzia"), codice);
     return true;
 }
 
@@ -316,15 +218,10 @@ bool frmDocumentiVendita::tastoPagamento(QKeyEvent *e, QWidget *campo)
 
 void frmDocumentiVendita::Genera_Testo_Scadenze()
 {
-    leggiTestata();
     if (m_doc->calcolaTotali())
         mostraTotali();
-    TestataDocumento &t = m_doc->testata();
-    t.scadenze = GeneraTestoScadenze(m_db, t, m_doc->totali(), didascalia());
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtScadenze->setText(t.scadenze);
-    m_mostrando = prima;
+    const TestataDocumento &t = m_doc->documento().testata;
+    m_legame->imposta(QStringLiteral("txtScadenze"), GeneraTestoScadenze(m_db, t, m_doc->totali(), didascalia()));
 }
 
 void frmDocumentiVendita::imgRiferimento_Click()
@@ -353,15 +250,11 @@ void frmDocumentiVendita::imgRiferimento_Click()
         return;
     const int lunghezza = std::max(1, Sessione::corrente().azienda.LunghezzaDesArticolo);
     Azzera_Campi_Inserimento();
-    m_mostrando = true;
     ui->txtCodiceArticolo->setText(QStringLiteral("-D"));
-    m_mostrando = false;
     if (!txtCodiceArticolo_Validate())
         return;
-    m_mostrando = true;
     ui->txtDescrizioneArticolo->setText(dialogo.stringaRiferimenti.left(lunghezza));
     ui->txtDescrizioneArticolo2->setText(dialogo.stringaRiferimenti.mid(lunghezza, lunghezza));
-    m_mostrando = false;
     cmdIns_Click();
     ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
 }

@@ -72,7 +72,6 @@ void frmDocumentiVendita::ritenuteFatturaElettronica()
 {
     if (!inStatoDati())
         return;
-    leggiTestata();
     const TestataDocumento &t = m_doc->documento().testata;
     frmDocumentiVenditaRitAccFE f(this);
     f.imposta(t.valuta, t.ritenute, [this] {
@@ -96,7 +95,6 @@ void frmDocumentiVendita::ritenutaECassaPrevidenza()
 {
     if (!inStatoDati())
         return;
-    leggiTestata();
     const QString valuta = m_doc->documento().testata.valuta;
     frmDocumentiVenditaRitAcc::Valori v;
     v.valuta = valuta;
@@ -131,7 +129,6 @@ void frmDocumentiVendita::ritenutaECassaPrevidenza()
 
 bool frmDocumentiVendita::Verifica_campi_obbligatori()
 {
-    leggiTestata();
     ContestoObbligatori c = LeggiContestoObbligatori(m_db, *m_doc);
     c.noPrompt = noPrompt;
     c.registro = RegistroElaborazione;

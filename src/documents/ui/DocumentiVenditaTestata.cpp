@@ -4,6 +4,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "core/Avvisi.h"
@@ -52,24 +53,17 @@ std::function<QString(clsRicerca &, const QString &)> frmDocumentiVendita::ricer
     };
 }
 
-// One coded field of the header: F4 through its lookup, then its check; F3 its master window; a
-// text with characters other than digits, where the field asks it, goes to the lookup instead.
+// One coded field of the header: F4 through its lookup, then its check (the field table's); F3 its
+// master window; a text with characters other than digits, where the field asks it, goes to the
+// lookup before the check.
 void frmDocumentiVendita::codiceAltriDati(QLineEdit *campo,
                                           std::function<QString(clsRicerca &, const QString &)> ricerca,
-                                          std::function<bool()> valida,
                                           std::function<void()> f3,
                                           bool nonCifreCerca)
 {
     const auto cerca = ricercaCheModifica(std::move(ricerca));
-    m_campi->validazione(campo, [this, campo, cerca, valida, nonCifreCerca] {
-        if (nonCifreCerca && ContieneNonCifre(campo->text().trimmed())) {
-            ApriRicercaDaCampo(campo, cerca, {});
-            // The lookup window had the focus: the window takes it back, with the answer checked.
-            window()->activateWindow();
-            return valida();
-        }
-        return valida();
-    });
+    if (nonCifreCerca)
+        m_ricercheNonCifre.insert(campo, cerca);
     CollegaF4(*m_campi, campo, cerca);
     if (f3)
         m_f3AltriDati.insert(campo, std::move(f3));
@@ -108,7 +102,6 @@ void frmDocumentiVendita::preparaAltriDati()
                 return recapito ? r.F4Sedi(controparte, parametriDb(), FlagControparte(), iniziale)
                                 : r.F4Destinazioni(controparte, parametriDb(), FlagControparte(), iniziale);
             },
-            [this, recapito] { return validaDestinazione(recapito); },
             comando("mnuDestinazioni"),
             true);
     }
@@ -124,7 +117,6 @@ void frmDocumentiVendita::preparaAltriDati()
     codiceAltriDati(
         ui->txtNumeroListino,
         [](clsRicerca &r, const QString &t) { return r.F4Listini(t, parametriDb(), QStringLiteral("L")); },
-        [this] { return validaListino(); },
         collegata(ui->txtNumeroListino, "frmAnagraficaListini", "txtDescrizioneListino", "txtNumeroListino"),
         true);
     stato(ui->txtNumeroListino,
@@ -135,13 +127,11 @@ void frmDocumentiVendita::preparaAltriDati()
     codiceAltriDati(
         ui->txtCodValuta,
         [](clsRicerca &r, const QString &t) { return r.F4Valute(t, parametriDb()); },
-        [this] { return validaValuta(); },
         collegata(ui->txtCodValuta, "frmValute", "txtDescrizione", "txtCodice"),
         true);
     stato(ui->txtCodValuta,
           QStringLiteral(" Indicare il codice valuta solo se diverso da €uro, (Premere F4 per la lista dei codici) "
                          "(Premere F3 per inserire una nuova valuta) "));
-    m_campi->validazione(ui->txtCambio, [this] { return validaCambio(); });
     m_campi->allUscita(ui->txtCambio, [this] { sfondoCambio(); });
     stato(ui->txtCambio, QStringLiteral(" Digitare il cambio"));
 
@@ -149,7 +139,6 @@ void frmDocumentiVendita::preparaAltriDati()
     codiceAltriDati(
         ui->txtCodiceIvaCliente,
         [](clsRicerca &r, const QString &t) { return r.F4CodIva(t, parametriDb()); },
-        [this] { return validaCodiceIvaCliente(); },
         collegata(ui->txtCodiceIvaCliente, "frmCodiciIva", "txtDescrizioneIva", "txtCodiceIva"),
         true);
     stato(ui->txtCodiceIvaCliente,
@@ -160,7 +149,6 @@ void frmDocumentiVendita::preparaAltriDati()
     codiceAltriDati(
         ui->txtLingua,
         [](clsRicerca &r, const QString &t) { return r.F4Lingue(t, parametriDb()); },
-        [this] { return validaLingua(); },
         collegata(ui->txtLingua, "frmLingue", "txtDes", "txtCod"),
         false);
     stato(ui->txtLingua, QStringLiteral(" Indicare la lingua per i documenti di vendita."));
@@ -172,7 +160,6 @@ void frmDocumentiVendita::preparaAltriDati()
             return archivioContabile() ? r.F4CausaliContabili(t, parametriDb())
                                        : r.F4CausaliContabiliColl(t, parametriDb());
         },
-        [this] { return validaCauContabile(); },
         [this] {
             if (archivioContabile()) {
                 avvisi().beep();
@@ -195,14 +182,12 @@ void frmDocumentiVendita::preparaAltriDati()
         [this](clsRicerca &r, const QString &t) {
             const QString k = r.F4Zone(t, parametriDb());
             if (!k.isEmpty()) {
-                m_mostrando = true;
+                // The lookup's subzone is the user's choice, checked with the zone.
                 ui->txtCodiceSottozona->setText(k.mid(3, 3).trimmed());
-                m_mostrando = false;
                 m_zonaDaRicerca = true;
             }
             return k.left(2).trimmed();
         },
-        [this] { return validaZona(); },
         comando("mnuZone"),
         false);
     m_campi->aggiungi(ui->txtCodiceSottozona, A::Campo);
@@ -212,14 +197,11 @@ void frmDocumentiVendita::preparaAltriDati()
             const QString k = r.F4Zone(ui->txtCodiceZona->text().trimmed(), parametriDb());
             if (k.isEmpty())
                 return t;
-            m_mostrando = true;
             ui->txtCodiceZona->setText(k.left(2).trimmed());
-            m_mostrando = false;
-            if (!validaZona())
+            if (!m_legame->verificaEAccetta(QStringLiteral("txtCodiceZona")))
                 return QString();
             return k.mid(3, 3).trimmed();
         },
-        [this] { return validaSottozona(); },
         comando("mnuZone"),
         false);
     stato(ui->txtCodiceZona,
@@ -234,26 +216,11 @@ void frmDocumentiVendita::preparaAltriDati()
     codiceAltriDati(
         ui->txtCodCommesso,
         [](clsRicerca &r, const QString &t) { return r.F4CliFor(t, parametriDb(), QString()); },
-        [this] { return validaCommesso(); },
         collegata(ui->txtCodCommesso, "frmAnagraficheComuni", "txtRagioneSociale", "txtCodiceAnagrafico"),
         true);
     stato(ui->txtCodCommesso,
           QStringLiteral(" Inserire il codice del commesso - (Premere F4 per la lista dei codici) (Premere F3 per "
                          "inserire un nuovo commesso)"));
-
-    // The decimal-entry fields are typed by the field manager, not by the box's own editing: a
-    // change while the field has the focus is the user's.
-    for (QLineEdit *p : {ui->txtScontoCliente,
-                         ui->txtScontoCliente2,
-                         ui->txtScontoPagamento,
-                         ui->txt1Sconto,
-                         ui->txt2Sconto,
-                         ui->txtPercProv0,
-                         ui->txtPercProv1})
-        connect(p, &QLineEdit::textChanged, this, [this, p] {
-            if (p->hasFocus())
-                segnaModificato();
-        });
 
     // Clicking a field's label acts as F4 in the field; the notes' label picks a standard note.
     const std::pair<QLabel *, QWidget *> etichette[] = {{ui->lblDestinazione, ui->txtCodDest},
@@ -325,67 +292,6 @@ void frmDocumentiVendita::lblTesto_Click()
     ui->txtNoteAggiuntive->setPlainText(GetTestoNotaAggiuntiva(m_db, codice));
 }
 
-void frmDocumentiVendita::leggiAltriDati()
-{
-    TestataDocumento &t = m_doc->testata();
-    t.capDestinazione = ui->txtCapDest->text();
-    t.localitaDestinazione = ui->txtLocalitàDest->text();
-    t.provinciaDestinazione = ui->txtProvinciaDest->text();
-    t.codiceRecapito = ui->txtCodRec->text().trimmed();
-    t.indirizzoRecapito = ui->txtIndirizzoRec->text();
-    t.capRecapito = ui->txtCapRec->text();
-    t.localitaRecapito = ui->txtLocalitàRec->text();
-    t.provinciaRecapito = ui->txtProvinciaRec->text();
-    t.listino = ui->txtNumeroListino->text().trimmed();
-    t.descrizioneListino = ui->txtDescrizioneListino->text();
-    t.valuta = ui->txtCodValuta->text().trimmed();
-    t.descrizioneValuta = ui->txtDesValuta->text();
-    t.cambio = CambioDaTesto(ui->txtCambio->Text());
-    t.codiceIvaCliente = ui->txtCodiceIvaCliente->text().trimmed();
-    t.lingua = double(ui->txtLingua->text().trimmed().toLongLong());
-    t.codiceZona = ui->txtCodiceZona->text().trimmed();
-    t.descrizioneZona = ui->txtDescrizioneZona->text();
-    t.codiceSottozona = ui->txtCodiceSottozona->text().trimmed();
-    t.descrizioneSottozona = ui->txtDescrizioneSottozona->text();
-    t.commesso = ui->txtCodCommesso->text().trimmed();
-    t.ragioneCommesso = ui->txtRagCommesso->text();
-}
-
-void frmDocumentiVendita::mostraAltriDati()
-{
-    const TestataDocumento &t = m_doc->documento().testata;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtCapDest->setText(t.capDestinazione);
-    ui->txtLocalitàDest->setText(t.localitaDestinazione);
-    ui->txtProvinciaDest->setText(t.provinciaDestinazione);
-    ui->txtCodRec->setText(t.codiceRecapito);
-    ui->txtIndirizzoRec->setText(t.indirizzoRecapito);
-    ui->txtCapRec->setText(t.capRecapito);
-    ui->txtLocalitàRec->setText(t.localitaRecapito);
-    ui->txtProvinciaRec->setText(t.provinciaRecapito);
-    ui->txtNumeroListino->setText(t.listino);
-    ui->txtDescrizioneListino->setText(t.descrizioneListino);
-    const QString valutaListino = t.listino.trimmed().isEmpty() ? QString() : GetValutaListino(m_db, t.listino);
-    ui->txtValListino->setText(valutaListino.isEmpty() ? QString() : GetSimboloValuta(m_db, valutaListino));
-    ui->txtCodValuta->setText(t.valuta);
-    ui->txtDesValuta->setText(t.descrizioneValuta);
-    ui->txtCambio->setText(FormattaCambio(t.cambio == 0 ? 1 : t.cambio));
-    ui->txtCodiceIvaCliente->setText(t.codiceIvaCliente);
-    ui->txtLingua->setText(QString::number(qint64(t.lingua)));
-    ui->txtDesLingua->setText(GetDescrizioneLingua(m_db, ui->txtLingua->text()));
-    ui->txtCodiceZona->setText(t.codiceZona);
-    ui->txtDescrizioneZona->setText(t.descrizioneZona);
-    ui->txtCodiceSottozona->setText(t.codiceSottozona);
-    ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
-    ui->txtCodCommesso->setText(t.commesso);
-    ui->txtRagCommesso->setText(t.ragioneCommesso);
-    m_mostrando = prima;
-    decimaliValuta();
-    sfondoCambio();
-    bloccoValutaListino();
-}
-
 // Amount and price boxes take the document currency's decimals, the company's without one.
 void frmDocumentiVendita::decimaliValuta()
 {
@@ -429,223 +335,8 @@ void frmDocumentiVendita::sfondoCambio()
 
 void frmDocumentiVendita::GestioneValuta(const QString &codiceValuta)
 {
-    ApplicaValutaListinoTestata(m_db, m_doc->testata(), codiceValuta);
-    const TestataDocumento &t = m_doc->documento().testata;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtCodValuta->setText(t.valuta);
-    ui->txtDesValuta->setText(t.descrizioneValuta);
-    ui->txtCambio->setText(FormattaCambio(t.cambio));
-    m_mostrando = prima;
-    if (inStatoDati())
-        for (QWidget *w : {static_cast<QWidget *>(ui->txtCodValuta), static_cast<QWidget *>(ui->lblValuta)}) {
-            if (t.valuta.isEmpty())
-                ColoraControlliAttivi(w);
-            else
-                ColoraControlliInattivi(w);
-        }
-    decimaliValuta();
-    sfondoCambio();
-    if (!t.valuta.isEmpty() && ui->txtCambio->isEnabled()) {
-        QPointer<BoxNumerico> cambio(ui->txtCambio);
-        QTimer::singleShot(0, this, [cambio] {
-            if (cambio && !cambio->hasFocus()) {
-                cambio->setFocus(Qt::OtherFocusReason);
-                SelezionaTestoControllo(cambio);
-            }
-        });
-    }
-}
-
-bool frmDocumentiVendita::validaDestinazione(bool recapito)
-{
-    QLineEdit *campo = recapito ? ui->txtCodRec : ui->txtCodDest;
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaDestinazioneTestata(m_db, didascalia(), t, recapito);
-    m_mostrando = true;
-    campo->setText(recapito ? t.codiceRecapito : t.codiceDestinazione);
-    if (e != EsitoCodiceTestata::NonTrovato) {
-        if (recapito) {
-            ui->txtIndirizzoRec->setText(t.indirizzoRecapito);
-            ui->txtCapRec->setText(t.capRecapito);
-            ui->txtLocalitàRec->setText(t.localitaRecapito);
-            ui->txtProvinciaRec->setText(t.provinciaRecapito);
-        } else {
-            ui->txtIndirizzoDest->setText(t.indirizzoDestinazione);
-            ui->txtCapDest->setText(t.capDestinazione);
-            ui->txtLocalitàDest->setText(t.localitaDestinazione);
-            ui->txtProvinciaDest->setText(t.provinciaDestinazione);
-        }
-    }
-    m_mostrando = false;
-    return e != EsitoCodiceTestata::NonTrovato;
-}
-
-bool frmDocumentiVendita::validaListino()
-{
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaListinoTestata(m_db, didascalia(), t);
-    m_mostrando = true;
-    ui->txtNumeroListino->setText(t.listino);
-    m_mostrando = false;
-    switch (e) {
-    case EsitoCodiceTestata::NonTrovato:
-        return false;
-    case EsitoCodiceTestata::Vuoto:
-        // The currency is freed and keeps its value.
-        m_mostrando = true;
-        ui->txtDescrizioneListino->clear();
-        ui->txtValListino->clear();
-        m_mostrando = false;
-        if (inStatoDati()) {
-            ColoraControlliAttivi(ui->txtCodValuta);
-            ColoraControlliAttivi(ui->lblValuta);
-        }
-        return true;
-    case EsitoCodiceTestata::Trovato:
-        break;
-    }
-    if (CampoInvariato(ui->txtNumeroListino))
-        return true;
-    const QString valutaListino = GetValutaListino(m_db, t.listino);
-    m_mostrando = true;
-    ui->txtDescrizioneListino->setText(t.descrizioneListino);
-    ui->txtValListino->setText(valutaListino.isEmpty() ? QString() : GetSimboloValuta(m_db, valutaListino));
-    m_mostrando = false;
-    GestioneValuta(valutaListino);
-    ricalcola();
-    return true;
-}
-
-bool frmDocumentiVendita::validaValuta()
-{
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    m_mostrando = true;
-    ui->txtCodValuta->setText(t.valuta.isEmpty() ? QString() : FormattaCodiceTesto(t.valuta, QStringLiteral("00")));
-    m_mostrando = false;
-    const bool invariato = !t.valuta.isEmpty() && CampoInvariato(ui->txtCodValuta);
-    const EsitoCodiceTestata e = ApplicaValutaTestata(m_db, didascalia(), t, invariato);
-    if (e == EsitoCodiceTestata::NonTrovato) {
-        t.valuta.clear();
-        decimaliValuta();
-        return false;
-    }
-    if (e == EsitoCodiceTestata::Trovato && invariato)
-        return true;
-    m_mostrando = true;
-    ui->txtDesValuta->setText(t.descrizioneValuta);
-    ui->txtCambio->setText(FormattaCambio(t.cambio));
-    m_mostrando = false;
-    sfondoCambio();
-    decimaliValuta();
-    ricalcola();
-    if (e == EsitoCodiceTestata::Trovato && ui->txtCambio->isEnabled()) {
-        QPointer<BoxNumerico> cambio(ui->txtCambio);
-        QTimer::singleShot(0, this, [cambio] {
-            if (cambio && !cambio->hasFocus()) {
-                cambio->setFocus(Qt::OtherFocusReason);
-                SelezionaTestoControllo(cambio);
-            }
-        });
-    }
-    return true;
-}
-
-bool frmDocumentiVendita::validaCambio()
-{
-    const double cambio = CambioDaTesto(ui->txtCambio->Text());
-    m_mostrando = true;
-    ui->txtCambio->setText(FormattaCambio(cambio));
-    m_mostrando = false;
-    // Fixed amounts follow the rate.
-    ricalcola();
-    return true;
-}
-
-bool frmDocumentiVendita::validaCodiceIvaCliente()
-{
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaCodiceIvaClienteTestata(m_db, didascalia(), t);
-    m_mostrando = true;
-    ui->txtCodiceIvaCliente->setText(t.codiceIvaCliente);
-    m_mostrando = false;
-    return e != EsitoCodiceTestata::NonTrovato;
-}
-
-bool frmDocumentiVendita::validaLingua()
-{
-    TestataDocumento &t = m_doc->testata();
-    const QString descrizione = ApplicaLinguaTestata(m_db, t, ui->txtLingua->text());
-    m_mostrando = true;
-    ui->txtLingua->setText(QString::number(qint64(t.lingua)));
-    ui->txtDesLingua->setText(descrizione);
-    m_mostrando = false;
-    return true;
-}
-
-bool frmDocumentiVendita::validaCauContabile()
-{
-    TestataDocumento &t = m_doc->testata();
-    t.causaleContabile = ui->txtCodCauContabile->text();
-    QString descrizione;
-    const EsitoCodiceTestata e = ApplicaCausaleContabileTestata(m_db, t, descrizione);
-    m_mostrando = true;
-    ui->txtCodCauContabile->setText(t.causaleContabile);
-    if (e != EsitoCodiceTestata::NonTrovato) {
-        m_desCauContabile = descrizione;
-        ui->txtDesCauContabile->setText(descrizione);
-    }
-    m_mostrando = false;
-    return e != EsitoCodiceTestata::NonTrovato;
-}
-
-bool frmDocumentiVendita::validaZona()
-{
-    const bool daRicerca = std::exchange(m_zonaDaRicerca, false);
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaZonaTestata(m_db, didascalia(), t);
-    m_mostrando = true;
-    ui->txtCodiceZona->setText(t.codiceZona);
-    if (e != EsitoCodiceTestata::NonTrovato) {
-        ui->txtDescrizioneZona->setText(t.descrizioneZona);
-        ui->txtCodiceSottozona->setText(t.codiceSottozona);
-        ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
-    }
-    m_mostrando = false;
-    if (e == EsitoCodiceTestata::NonTrovato)
-        return false;
-    // A zone chosen in the lookup brings its subzone, or none.
-    if (daRicerca && e == EsitoCodiceTestata::Trovato)
-        (void) validaSottozona();
-    return true;
-}
-
-bool frmDocumentiVendita::validaSottozona()
-{
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaSottozonaTestata(m_db, didascalia(), t);
-    m_mostrando = true;
-    ui->txtCodiceSottozona->setText(t.codiceSottozona);
-    ui->txtDescrizioneSottozona->setText(t.descrizioneSottozona);
-    m_mostrando = false;
-    return e != EsitoCodiceTestata::NonTrovato;
-}
-
-bool frmDocumentiVendita::validaCommesso()
-{
-    leggiTestata();
-    TestataDocumento &t = m_doc->testata();
-    const EsitoCodiceTestata e = ApplicaCommessoTestata(m_db, didascalia(), t);
-    m_mostrando = true;
-    ui->txtCodCommesso->setText(t.commesso);
-    if (e != EsitoCodiceTestata::NonTrovato)
-        ui->txtRagCommesso->setText(t.ragioneCommesso);
-    m_mostrando = false;
-    return e != EsitoCodiceTestata::NonTrovato;
+    m_legame->proponi(QStringLiteral("txtNumeroListino"), [this, codiceValuta] {
+        ApplicaValutaListinoTestata(m_db, m_doc->testata(), codiceValuta);
+        fuocoSulCambio();
+    });
 }

@@ -4,6 +4,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/VerificaDate.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -83,6 +84,8 @@ void soloScaglione(QLineEdit *campo)
     });
 }
 
+using TDoc = TestataDocumento;
+
 ParametriConnessione dbTrasporto()
 {
     return Sessione::corrente().database().parametri();
@@ -128,7 +131,6 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         QLineEdit *campo = c.campo;
         m_campi->aggiungi(campo, A::SalvaValore, F::SoloNumeri);
         m_campi->alFocus(campo, [this, testo = QString::fromUtf8(c.stato)] { stato(testo); });
-        m_campi->validazione(campo, [this, campo] { return validaCodiceTrasporto(campo); });
         if (c.tipo.isEmpty()) {
             CollegaF4(*m_campi, campo, ricercaCheModifica([](clsRicerca &r, const QString &t) {
                 return r.F4Vettori(t, dbTrasporto());
@@ -155,13 +157,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
     m_campi->alFocus(ui->txtNumColli, [this] {
         if (MyCdbl(ui->txtNumColli->text()) == 0) {
             Calcola_Pesi_Volumi();
-            ui->txtNumColli->setText(FormattaNumero(m_pesiVolumi.colli, 0));
+            m_legame->imposta(QStringLiteral("txtNumColli"), FormattaNumero(m_pesiVolumi.colli, 0));
         }
         stato(QStringLiteral(" Inserire il numero dei colli trasportati"));
-    });
-    m_campi->allUscita(ui->txtNumColli, [this] {
-        if (ui->txtNumColli->text().trimmed().isEmpty())
-            ui->txtNumColli->setText(QStringLiteral("0"));
     });
     const struct
     {
@@ -179,12 +177,11 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
         m_campi->alFocus(campo, [this, campo, totale = t.totale, testo = QString::fromUtf8(t.stato)] {
             if (MyCdbl(campo->text()) == 0) {
                 Calcola_Pesi_Volumi();
-                campo->setText(FormattaQuantita(m_pesiVolumi.*totale, 3));
+                m_legame->imposta(campo->objectName(), FormattaQuantita(m_pesiVolumi.*totale, 3));
                 campo->selectAll();
             }
             stato(testo);
         });
-        m_campi->allUscita(campo, [campo] { campo->setText(FormattaNumero(MyCdbl(campo->text()), 3)); });
     }
     // The referred DDT (the expected fulfilment date on orders, commitments and quotes) and the
     // counterpart's own document.
@@ -198,12 +195,6 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
     });
     m_campi->alFocus(ui->txtSerieDDT,
                      [this] { stato(QStringLiteral(" Digitare la serie del documento di trasporto di riferimento")); });
-    m_campi->validazione(ui->txtSerieDDT, [this] {
-        const QString serie = ui->txtSerieDDT->text().toUpper();
-        if (serie != ui->txtSerieDDT->text())
-            ui->txtSerieDDT->setText(serie);
-        return true;
-    });
     m_campi->alFocus(ui->txtDataDocCon, [this] { stato(QStringLiteral(" Data documento controparte")); });
     m_campi->alFocus(ui->txtNumeroDocCon, [this] { stato(QStringLiteral(" Numero documento controparte")); });
     m_campi->aggiungi(ui->txtColli, A::Campo, F::SoloNumeri);
@@ -215,25 +206,14 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
     // Departure date and time: today and now proposed into an empty field.
     m_campi->alFocus(ui->txtDataRif, [this] {
         if (!ui->txtDataRif->data().isValid())
-            ui->txtDataRif->setText(TestoData(QDate::currentDate()));
+            m_legame->imposta(QStringLiteral("txtDataRif"), TestoData(QDate::currentDate()));
         stato(QStringLiteral(" Data di partenza della merce"));
     });
-    m_campi->validazione(ui->txtDataRif, [this] { return VerificaDataCampo(ui->txtDataRif); });
     // The masked box shows "__.__" when empty; its text then is the bare separator.
     m_campi->alFocus(ui->txtOraRif, [this] {
         if (ui->txtOraRif->displayText() == VerificaDate::MascheraVuotaOra)
-            ui->txtOraRif->setText(QTime::currentTime().toString(QStringLiteral("hh.mm")));
+            m_legame->imposta(QStringLiteral("txtOraRif"), QTime::currentTime().toString(QStringLiteral("hh.mm")));
         stato(QStringLiteral(" Digitare l'ora di partenza"));
-    });
-    m_campi->validazione(ui->txtOraRif, [this] {
-        QString ora = ui->txtOraRif->displayText();
-        if (!VerificaDate::VerificaOra(ora)) {
-            avvisi().beep();
-            return false;
-        }
-        if (ora != VerificaDate::MascheraVuotaOra && ora != ui->txtOraRif->text())
-            ui->txtOraRif->setText(ora);
-        return true;
     });
 
     // Agents.
@@ -246,7 +226,6 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
                           " Codice dell'agente (Premere F4 per la lista dei codici) (Premere F3 per inserire un "
                           "nuovo agente)"));
         });
-        m_campi->validazione(campo, [this, sub] { return validaAgente(sub); });
         CollegaF4(*m_campi, campo, ricercaCheModifica([](clsRicerca &r, const QString &t) {
             return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
         }));
@@ -280,9 +259,9 @@ void frmDocumentiVendita::preparaTrasportoAgenti()
                                        "ammessi 0-9,N)")
                       : QStringLiteral(" Scaglione di provvigione del cliente da utilizzare (Valori ammessi 0-9,N)"));
         });
-        m_campi->allUscita(campo, [this] { leggiTrasportoAgenti(); });
     }
     connect(ui->cmbCalcoloProvv, &QComboBox::currentIndexChanged, this, [this] { cmbCalcoloProvv_Click(); });
+    connect(ui->cmbCalcoloProvv, &QComboBox::activated, this, [this] { segnaModificato(); });
 }
 
 void frmDocumentiVendita::abilitaAgentiDaParametri()
@@ -306,57 +285,13 @@ void frmDocumentiVendita::abilitaAgentiDaParametri()
 
 void frmDocumentiVendita::azzeraTrasportoAgenti()
 {
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     for (QWidget *w : {static_cast<QWidget *>(ui->txtCodSubagente),
                        static_cast<QWidget *>(ui->lblSubagente),
                        static_cast<QWidget *>(ui->txtScaglioneSubagente)})
         ColoraControlliInattivi(w);
     ui->cmbCalcoloProvv->setCurrentIndex(0);
     cmbCalcoloProvv_Click();
-    ui->txtScaglioneProvv->clear();
-    ui->txtScaglioneSubagente->clear();
-    ui->txtFlagMezzo->clear();
     m_pesiVolumi = {};
-    m_mostrando = prima;
-    leggiTrasportoAgenti();
-}
-
-void frmDocumentiVendita::leggiTrasportoAgenti()
-{
-    TestataDocumento &t = m_doc->testata();
-    t.agente = ui->txtCodAgente->text().trimmed();
-    t.ragioneAgente = ui->txtRagAgente->text();
-    t.subagente = ui->txtCodSubagente->text().trimmed();
-    t.ragioneSubagente = ui->txtRagSubagente->text();
-    t.scaglioneProvvigioni = ui->txtScaglioneProvv->text().trimmed();
-    t.scaglioneSubagente = ui->txtScaglioneSubagente->text().trimmed();
-    t.mezzoTrasporto = MyCdbl(ui->txtFlagMezzo->text());
-    t.dataPartenza = ui->txtDataRif->data();
-    QString ora = ui->txtOraRif->displayText();
-    t.oraPartenza = ora != VerificaDate::MascheraVuotaOra && VerificaDate::VerificaOra(ora)
-                        ? QTime::fromString(ora, QStringLiteral("hh.mm"))
-                        : QTime();
-}
-
-void frmDocumentiVendita::mostraTrasportoAgenti()
-{
-    const TestataDocumento &t = m_doc->documento().testata;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
-    ui->txtCodAgente->setText(t.agente);
-    ui->txtRagAgente->setText(t.ragioneAgente);
-    ui->txtCodSubagente->setText(t.subagente);
-    ui->txtRagSubagente->setText(t.ragioneSubagente);
-    ui->txtScaglioneProvv->setText(t.scaglioneProvvigioni);
-    ui->txtScaglioneSubagente->setText(t.scaglioneSubagente);
-    ui->txtFlagMezzo->setText(t.codMezzo.trimmed().isEmpty() && t.mezzoTrasporto == 0
-                                  ? QString()
-                                  : QString::number(qRound(t.mezzoTrasporto)));
-    ui->txtDataRif->setText(TestoData(t.dataPartenza));
-    ui->txtOraRif->setText(t.oraPartenza.isValid() ? t.oraPartenza.toString(QStringLiteral("hh.mm")) : QString());
-    m_mostrando = prima;
-    ricordaCodiciMostrati();
 }
 
 void frmDocumentiVendita::Calcola_Pesi_Volumi()
@@ -364,147 +299,136 @@ void frmDocumentiVendita::Calcola_Pesi_Volumi()
     m_pesiVolumi = CalcolaPesiVolumi(m_doc->righe());
 }
 
-bool frmDocumentiVendita::validaCodiceTrasporto(QLineEdit *campo)
+namespace {
+
+struct CampoTrasporto
 {
     CodiceTrasporto tipo = CodiceTrasporto::Vettore;
-    QLineEdit *descrizione = ui->txtRagVettore;
-    QString spedizione;
-    if (campo == ui->txtCodAspettoBeni) {
-        tipo = CodiceTrasporto::AspettoBeni;
-        descrizione = ui->txtDesAspettoBeni;
-        spedizione = QStringLiteral("A");
-    } else if (campo == ui->txtCodCausale) {
-        tipo = CodiceTrasporto::Causale;
-        descrizione = ui->txtDesCausale;
-        spedizione = QStringLiteral("C");
-    } else if (campo == ui->txtCodPorto) {
-        tipo = CodiceTrasporto::Porto;
-        descrizione = ui->txtDesPorto;
-        spedizione = QStringLiteral("P");
-    } else if (campo == ui->txtCodMezzo) {
-        tipo = CodiceTrasporto::Mezzo;
-        descrizione = ui->txtDesMezzo;
-        spedizione = QStringLiteral("M");
-    }
+    QString spedizione; // the [Spedizioni] kind; empty for the carrier
+};
+
+} // namespace
+
+static CampoTrasporto campoTrasporto(const Ui::frmDocumentiVendita &ui, const QLineEdit *campo)
+{
+    if (campo == ui.txtCodAspettoBeni)
+        return {CodiceTrasporto::AspettoBeni, QStringLiteral("A")};
+    if (campo == ui.txtCodCausale)
+        return {CodiceTrasporto::Causale, QStringLiteral("C")};
+    if (campo == ui.txtCodPorto)
+        return {CodiceTrasporto::Porto, QStringLiteral("P")};
+    if (campo == ui.txtCodMezzo)
+        return {CodiceTrasporto::Mezzo, QStringLiteral("M")};
+    return {};
+}
+
+// The code checked and written as the archive writes it; its description comes with a change.
+bool frmDocumentiVendita::validaCodiceTrasporto(QLineEdit *campo)
+{
+    const CampoTrasporto c = campoTrasporto(*ui, campo);
     // Letters (part of a description) open the lookup with them; its answer is checked here.
     if (ContieneNonCifre(campo->text().trimmed())) {
         ApriRicercaDaCampo(campo,
-                           ricercaCheModifica([spedizione](clsRicerca &r, const QString &t) {
+                           ricercaCheModifica([spedizione = c.spedizione](clsRicerca &r, const QString &t) {
                                return spedizione.isEmpty() ? r.F4Vettori(t, dbTrasporto())
                                                            : r.F4Spedizioni(t, dbTrasporto(), spedizione);
                            }),
                            {});
     }
-    // A code the window itself put there (the stored document's, the counterpart's, the
-    // causal's) or one unchanged since the field was entered is not sought again: the carrier's
-    // name stays as the user edited it.
-    if (codiceMostrato(campo) || (CampoInvariato(campo) && !descrizione->text().isEmpty()))
-        return true;
-    const EsitoCodice e = ValidaCodiceTrasporto(m_db, tipo, campo->text(), didascalia());
-    switch (e.stato) {
-    case EsitoCodice::Vuoto:
-        descrizione->clear();
-        if (tipo == CodiceTrasporto::Mezzo)
-            ui->txtFlagMezzo->clear();
-        break;
-    case EsitoCodice::Trovato:
-        if (campo->text() != e.codice)
-            campo->setText(e.codice);
-        descrizione->setText(e.descrizione);
-        if (tipo == CodiceTrasporto::Mezzo)
-            ui->txtFlagMezzo->setText(QString::number(qRound(e.mezzo)));
-        break;
-    case EsitoCodice::NonTrovato:
-    case EsitoCodice::Errore:
+    const EsitoCodice e = ValidaCodiceTrasporto(m_db, c.tipo, campo->text(), didascalia());
+    if (e.stato == EsitoCodice::NonTrovato || e.stato == EsitoCodice::Errore)
         return false;
-    }
-    m_codiciMostrati.insert(campo, {campo->text(), descrizioneCodice(campo)->text()});
-    leggiTestata();
+    if (e.stato == EsitoCodice::Trovato)
+        m_legame->normalizza(campo->objectName(), e.codice);
     return true;
+}
+
+void frmDocumentiVendita::proponiCodiceTrasporto(QLineEdit *campo)
+{
+    const CampoTrasporto c = campoTrasporto(*ui, campo);
+    TestataDocumento &t = m_doc->testata();
+    QString TDoc::*descrizione = nullptr;
+    QString TDoc::*codice = nullptr;
+    switch (c.tipo) {
+    case CodiceTrasporto::AspettoBeni:
+        codice = &TDoc::codAspettoBeni;
+        descrizione = &TDoc::desAspettoBeni;
+        break;
+    case CodiceTrasporto::Causale:
+        codice = &TDoc::codCausaleTrasporto;
+        descrizione = &TDoc::desCausaleTrasporto;
+        break;
+    case CodiceTrasporto::Porto:
+        codice = &TDoc::codPorto;
+        descrizione = &TDoc::desPorto;
+        break;
+    case CodiceTrasporto::Mezzo:
+        codice = &TDoc::codMezzo;
+        descrizione = &TDoc::desMezzo;
+        break;
+    case CodiceTrasporto::Vettore:
+        codice = &TDoc::codVettore;
+        descrizione = &TDoc::ragVettore;
+        break;
+    }
+    const EsitoCodice e = ValidaCodiceTrasporto(m_db, c.tipo, t.*codice, didascalia());
+    if (e.stato == EsitoCodice::Vuoto) {
+        (t.*descrizione).clear();
+        if (c.tipo == CodiceTrasporto::Mezzo)
+            t.mezzoTrasporto = 0;
+    } else if (e.stato == EsitoCodice::Trovato) {
+        t.*descrizione = e.descrizione;
+        if (c.tipo == CodiceTrasporto::Mezzo)
+            t.mezzoTrasporto = qRound(e.mezzo);
+    }
 }
 
 bool frmDocumentiVendita::validaAgente(bool subagente)
 {
     QLineEdit *campo = subagente ? ui->txtCodSubagente : ui->txtCodAgente;
-    QLineEdit *nome = subagente ? ui->txtRagSubagente : ui->txtRagAgente;
     if (ContieneNonCifre(campo->text().trimmed()))
         ApriRicercaDaCampo(campo,
                            ricercaCheModifica([](clsRicerca &r, const QString &t) {
                                return r.F4CliFor(t, dbTrasporto(), QStringLiteral("A"));
                            }),
                            {});
-    if (codiceMostrato(campo))
-        return true;
-    const bool invariato = CampoInvariato(campo);
     const EsitoCodice e = ValidaAgenteDocumento(m_db, subagente, campo->text(), didascalia());
     switch (e.stato) {
     case EsitoCodice::NonTrovato:
     case EsitoCodice::Errore:
         return false;
     case EsitoCodice::Vuoto:
-        campo->clear();
-        nome->clear();
-        if (subagente)
-            ui->txtScaglioneSubagente->setText(QStringLiteral("0"));
-        else
-            ui->cmbCalcoloProvv->setCurrentIndex(0);
+        m_legame->normalizza(campo->objectName(), QString());
         break;
     case EsitoCodice::Trovato:
-        if (campo->text() != e.codice)
-            campo->setText(e.codice);
-        if (invariato && !nome->text().isEmpty())
-            break;
-        nome->setText(e.descrizione);
-        if (subagente) {
-            if (ui->txtScaglioneSubagente->text().trimmed().isEmpty())
-                ui->txtScaglioneSubagente->setText(QStringLiteral("0"));
-        } else {
-            ui->cmbCalcoloProvv->setCurrentIndex(e.perArticolo ? 0 : 1);
-        }
+        m_legame->normalizza(campo->objectName(), e.codice);
         break;
     }
-    m_codiciMostrati.insert(campo, {campo->text(), descrizioneCodice(campo)->text()});
-    leggiTrasportoAgenti();
     return true;
 }
 
-// The counterpart brought its agent and subagent with their brackets: their names and the
-// agent's way of computing commissions follow.
-void frmDocumentiVendita::dopoControparteAgenti()
+// The agent's name and way of computing commissions, the subagent's name and bracket.
+void frmDocumentiVendita::proponiAgente(bool subagente)
 {
-    const ParametriDocumento &p = m_doc->parametri();
-    const auto valida = [this](bool sub) {
-        QLineEdit *campo = sub ? ui->txtCodSubagente : ui->txtCodAgente;
-        QLineEdit *nome = sub ? ui->txtRagSubagente : ui->txtRagAgente;
-        const EsitoCodice e = ValidaAgenteDocumento(m_db, sub, campo->text(), didascalia());
-        const bool prima = m_mostrando;
-        m_mostrando = true;
-        if (e.stato == EsitoCodice::Trovato) {
-            campo->setText(e.codice);
-            nome->setText(e.descrizione);
-            if (!sub)
-                ui->cmbCalcoloProvv->setCurrentIndex(e.perArticolo ? 0 : 1);
-            else if (ui->txtScaglioneSubagente->text().trimmed().isEmpty())
-                ui->txtScaglioneSubagente->setText(QStringLiteral("0"));
-        } else if (e.stato == EsitoCodice::Vuoto) {
-            nome->clear();
-            if (!sub)
-                ui->cmbCalcoloProvv->setCurrentIndex(0);
-        }
-        m_mostrando = prima;
-    };
-    if (ui->txtCodiceCliente->text().trimmed().isEmpty()) {
-        valida(false);
-        valida(true);
-        ui->cmbCalcoloProvv->setCurrentIndex(0);
-    } else {
-        if (p.gestioneProvvigioni)
-            valida(false);
-        if (p.gestioneProvvigioniSub)
-            valida(true);
+    TestataDocumento &t = m_doc->testata();
+    QString &codice = subagente ? t.subagente : t.agente;
+    QString &nome = subagente ? t.ragioneSubagente : t.ragioneAgente;
+    const EsitoCodice e = ValidaAgenteDocumento(m_db, subagente, codice, didascalia());
+    if (e.stato == EsitoCodice::Trovato) {
+        codice = e.codice;
+        nome = e.descrizione;
+        if (!subagente)
+            ui->cmbCalcoloProvv->setCurrentIndex(e.perArticolo ? 0 : 1);
+        else if (t.scaglioneSubagente.trimmed().isEmpty())
+            t.scaglioneSubagente = QStringLiteral("0");
+    } else if (e.stato == EsitoCodice::Vuoto) {
+        codice.clear();
+        nome.clear();
+        if (subagente)
+            t.scaglioneSubagente = QStringLiteral("0");
+        else
+            ui->cmbCalcoloProvv->setCurrentIndex(0);
     }
-    ricordaCodiciMostrati();
-    leggiTrasportoAgenti();
 }
 
 void frmDocumentiVendita::cmbCalcoloProvv_Click()
@@ -520,53 +444,9 @@ void frmDocumentiVendita::cmbCalcoloProvv_Click()
     applica(ui->txtScaglioneProvv);
     if (sub)
         applica(ui->txtScaglioneSubagente);
-    segnaModificato();
 }
 
 bool frmDocumentiVendita::provvigioniPerCliente() const
 {
     return ui->cmbCalcoloProvv->currentIndex() == 1;
-}
-
-// The code and the description beside it as the window last showed them (a code typed again
-// after another one was chosen is sought again).
-bool frmDocumentiVendita::codiceMostrato(QLineEdit *campo) const
-{
-    const QString testo = campo->text().trimmed();
-    const QString descrizione = descrizioneCodice(campo)->text();
-    if (m_codiciMostrati.contains(campo) && m_codiciMostrati.value(campo).first.trimmed() == testo
-        && m_codiciMostrati.value(campo).second == descrizione)
-        return true;
-    const auto &causale = m_doc->causale();
-    return campo == ui->txtCodCausale && causale && !testo.isEmpty() && causale->codCausaleTrasporto.trimmed() == testo
-           && causale->desCausaleTrasporto == descrizione;
-}
-
-QLineEdit *frmDocumentiVendita::descrizioneCodice(QLineEdit *campo) const
-{
-    if (campo == ui->txtCodAspettoBeni)
-        return ui->txtDesAspettoBeni;
-    if (campo == ui->txtCodCausale)
-        return ui->txtDesCausale;
-    if (campo == ui->txtCodPorto)
-        return ui->txtDesPorto;
-    if (campo == ui->txtCodMezzo)
-        return ui->txtDesMezzo;
-    if (campo == ui->txtCodVettore)
-        return ui->txtRagVettore;
-    if (campo == ui->txtCodAgente)
-        return ui->txtRagAgente;
-    return ui->txtRagSubagente;
-}
-
-void frmDocumentiVendita::ricordaCodiciMostrati()
-{
-    for (QLineEdit *c : {ui->txtCodAspettoBeni,
-                         ui->txtCodCausale,
-                         ui->txtCodPorto,
-                         ui->txtCodMezzo,
-                         ui->txtCodVettore,
-                         ui->txtCodAgente,
-                         ui->txtCodSubagente})
-        m_codiciMostrati.insert(c, {c->text(), descrizioneCodice(c)->text()});
 }

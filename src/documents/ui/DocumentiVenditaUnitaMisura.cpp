@@ -25,8 +25,9 @@ void frmDocumentiVendita::preparaUnitaMisura()
     lista->view()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lista->view()->setMinimumWidth(QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont))
                                        .horizontalAdvance(QString(74, QLatin1Char('0'))));
-    connect(lista, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!m_mostrando && i >= 0)
+    // The user's choice only: the window fills the list itself.
+    connect(lista, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0)
             lstUnitaMisura_Click();
     });
     ui->txtQuantità2UM->clear();
@@ -40,12 +41,9 @@ void frmDocumentiVendita::proponiUnitaMisura(const RigaDocumento &r, const QStri
         return;
     }
     const UnitaArticolo u{r.unitaMisura, unita2, moltiplicatore2};
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->lstUnitaMisura->clear();
     ui->lstUnitaMisura->addItems(LineeUnitaMisura(u, r.prezzo.toDouble(), r.pesoNetto, r.pesoLordo, r.volume));
     ui->lstUnitaMisura->setCurrentIndex(0);
-    m_mostrando = prima;
     ui->txtUnitaMisura->hide();
     ui->lstUnitaMisura->show();
 }
@@ -54,10 +52,7 @@ void frmDocumentiVendita::nascondiListaUnita()
 {
     if (ui->lstUnitaMisura->isHidden() && ui->lstUnitaMisura->count() == 0)
         return;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->lstUnitaMisura->clear();
-    m_mostrando = prima;
     ui->lstUnitaMisura->hide();
     ui->txtUnitaMisura->show();
 }
@@ -71,11 +66,8 @@ void frmDocumentiVendita::lstUnitaMisura_Click()
     m_rigaInCorso.pesoNetto = l.pesoNetto;
     m_rigaInCorso.pesoLordo = l.pesoLordo;
     m_rigaInCorso.volume = l.volume;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtUnitaMisura->setText(l.unita);
     ui->txtPrezzoUnitario->setText(FormattaImporto(Valuta::daDouble(l.prezzo), m_doc->documento().testata.valuta, true));
-    m_mostrando = prima;
     aggiornaImportoRiga(false);
     AggiornaQuantita2UM();
 }
@@ -88,9 +80,6 @@ void frmDocumentiVendita::AggiornaQuantita2UM()
         q = CalcolaQuantita2UM(LeggiUnitaArticolo(m_db, codice),
                                ui->txtUnitaMisura->text(),
                                MyCdbl(ui->txtQuantita->Text()));
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtQuantità2UM->setText(q.quantita);
     ui->lblQuantità2UM->setText(q.unita);
-    m_mostrando = prima;
 }

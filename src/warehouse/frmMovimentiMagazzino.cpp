@@ -6,6 +6,7 @@
 #include "controls/ui/FinestraMdi.h"
 #include "controls/ui/FinestraRighe.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
@@ -240,7 +241,6 @@ void frmMovimentiMagazzino::preparaCampi()
     // Key fields.
     m_campi->alFocus(ui->txtNumReg, [this] { txtNumReg_GotFocus(); });
     m_campi->alFocus(ui->txtDataRegistrazione, [this] { txtDataRegistrazione_GotFocus(); });
-    m_campi->validazione(ui->txtDataRegistrazione, [this] { return VerificaDataCampo(ui->txtDataRegistrazione); });
 
     // Header.
     m_campi->alFocus(ui->txtCodiceCausale, [this] {
@@ -250,39 +250,20 @@ void frmMovimentiMagazzino::preparaCampi()
         stato(QStringLiteral(" Codice della causale di magazzino del movimento - (Premere F4 per la lista dei "
                              "codici) (Premere F3 per inserire una nuova causale)"));
     });
-    m_campi->validazione(ui->txtCodiceCausale, [this] { return validaCausale(); });
     m_campi->alFocus(ui->txtDeposito, [this] {
         // An empty deposit proposes the reason's, else the company's.
         if (ui->txtDeposito->text().trimmed().isEmpty()) {
             const QString proposto = !m_causale.deposito.isEmpty() ? m_causale.deposito : m_predefiniti.deposito;
             if (!proposto.isEmpty())
-                mostra(ui->txtDeposito, proposto);
+                m_legame->imposta(QStringLiteral("txtDeposito"), proposto);
         }
         stato(QStringLiteral(" Digitare il deposito proposto."));
     });
-    m_campi->validazione(ui->txtDeposito, [this] { return validaDeposito(); });
     m_campi->alFocus(ui->txtSerie, [this] {
         if (ui->txtSerie->text().trimmed().isEmpty() && !m_causale.serieProposta.isEmpty())
-            mostra(ui->txtSerie, EspandiMascheraNumero(m_causale.serieProposta, ui->txtDataDocumento->Text()));
+            m_legame->imposta(QStringLiteral("txtSerie"),
+                              EspandiMascheraNumero(m_causale.serieProposta, ui->txtDataDocumento->Text()));
         stato(QStringLiteral(" Digitare la serie del documento"));
-    });
-    m_campi->validazione(ui->txtSerie, [this] {
-        mostra(ui->txtSerie, ui->txtSerie->text().toUpper());
-        return true;
-    });
-    m_campi->validazione(ui->txtDataDocumento, [this] { return validaDataDocumento(); });
-    m_campi->validazione(ui->txtCodiceCliente, [this] { return validaControparte(); });
-    m_campi->validazione(ui->txtCodCommesso, [this] { return validaCommesso(); });
-    m_campi->validazione(ui->txtCodValuta, [this] { return validaValuta(); });
-    m_campi->validazione(ui->txtNumeroListino, [this] { return validaListino(); });
-    m_campi->validazione(ui->txtScontoCliente, [this] {
-        return validaPercentuale(ui->txtScontoCliente, QStringLiteral(" - Sconto cliente"));
-    });
-    m_campi->validazione(ui->txtScontoCliente2, [this] {
-        return validaPercentuale(ui->txtScontoCliente2, QStringLiteral(" - Sconto cliente"));
-    });
-    m_campi->validazione(ui->txtScontoPagamento, [this] {
-        return validaPercentuale(ui->txtScontoPagamento, QStringLiteral(" - Sconto pagamento"));
     });
     connect(ui->chkStorno, &QCheckBox::toggled, this, [this](bool s) {
         ui->chkStorno->setText(s ? QStringLiteral("-") : QStringLiteral("+"));
@@ -305,7 +286,6 @@ void frmMovimentiMagazzino::preparaCampi()
         if (!inStatoDati() || ui->txtCodiceArticolo->text().trimmed().isEmpty() || !variato(ui->txtQuantità))
             return;
         const double q = MyCdbl(ui->txtQuantità->Text());
-        leggiTestata();
         if (const auto c = ContrattoRigaMovimento(m_db,
                                                   contesto(),
                                                   ui->txtCodiceArticolo->text(),
@@ -444,9 +424,6 @@ void frmMovimentiMagazzino::preparaCampi()
 
     // Changes typed by the user mark the movement changed (the registration date does not, nor the unit list, which
     // writes the unit field itself).
-    FinestraRighe::segnaModifiche(this,
-                                  [this] { segnaModificato(); },
-                                  {ui->txtDataRegistrazione, ui->txtNumReg, ui->lstUnitaMisura});
 
     QTableView *g = ui->vsMovimenti;
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -459,10 +436,18 @@ void frmMovimentiMagazzino::preparaCampi()
         [](int c) { return ModelloRigheMovimento::larghezza(c); },
         [this](int riga) { caricaRigaPerVariazione(riga); },
         [this](const QPoint &p) { menuGriglia(p); });
+    preparaLegame();
     for (QLabel *l : {ui->lblNote, ui->lblLibero1, ui->lblLibero2, ui->lblLibero3})
         l->installEventFilter(this);
     preparaStrumentiRiga();
     preparaTrasferimento();
+    // The header's fields mark the movement changed through their binder.
+    QList<QWidget *> esclusi{ui->lstUnitaMisura};
+    for (QWidget *w : controlliForm(this))
+        if (!m_legame->nomeDi(w).isEmpty())
+            esclusi << w;
+    FinestraRighe::segnaModifiche(
+        this, [this] { segnaModificato(); }, esclusi);
 }
 
 void frmMovimentiMagazzino::showEvent(QShowEvent *e)
@@ -546,7 +531,7 @@ void frmMovimentiMagazzino::txtNumReg_GotFocus()
     stato(QStringLiteral(" Digitare il numero di registrazione."));
     if (ui->txtNumReg->text().trimmed().toLongLong() <= 0) {
         const auto n = GetNuovoNumeroMovimento(m_db);
-        mostra(ui->txtNumReg, n ? QString::number(*n) : QString());
+        m_legame->imposta(QStringLiteral("txtNumReg"), n ? QString::number(*n) : QString());
     }
     if (!inStatoDati())
         strumentiChiave();
@@ -561,24 +546,18 @@ void frmMovimentiMagazzino::txtDataRegistrazione_GotFocus()
             erroreNonGestito(m_db.ultimoErrore(), didascalia());
             return;
         }
-        mostra(ui->txtNumReg, QString::number(*n));
+        m_legame->imposta(QStringLiteral("txtNumReg"), QString::number(*n));
         StatoDati(this, QStringLiteral("txtNumReg"), QStringLiteral("txtDataRegistrazione"));
         const bool trovato = Localizza_Record(*n);
-        if (!ui->txtDataRegistrazione->data().isValid()) {
-            m_mostrando = true;
-            ui->txtDataRegistrazione->setText(TestoData(QDate::currentDate()));
-            m_mostrando = false;
-        }
+        if (!ui->txtDataRegistrazione->data().isValid())
+            m_legame->imposta(QStringLiteral("txtDataRegistrazione"), TestoData(QDate::currentDate()));
         m_campi->accettaValori();
         if (trovato)
             QTimer::singleShot(0, this, [this] { ui->txtCodiceCausale->setFocus(Qt::OtherFocusReason); });
         return;
     }
-    if (!ui->txtDataRegistrazione->data().isValid()) {
-        m_mostrando = true;
-        ui->txtDataRegistrazione->setText(TestoData(QDate::currentDate()));
-        m_mostrando = false;
-    }
+    if (!ui->txtDataRegistrazione->data().isValid())
+        m_legame->imposta(QStringLiteral("txtDataRegistrazione"), TestoData(QDate::currentDate()));
 }
 
 bool frmMovimentiMagazzino::Localizza_Record(qint32 numero)
@@ -594,7 +573,9 @@ bool frmMovimentiMagazzino::Localizza_Record(qint32 numero)
         const auto p = LeggiParametriCausaleMovimento(m_db, m_mov->testata().causale);
         m_causale = p.value_or(ParametriCausaleMovimento());
     }
-    mostraTestata();
+    caricaAltriDati();
+    m_legame->carica();
+    RefreshDesDocumento();
     Setta_Operatività();
     m_modello->aggiorna();
     mostraTotali();
@@ -625,98 +606,6 @@ void frmMovimentiMagazzino::RefreshDesDocumento()
 
 // --- header <-> engine --------------------------------------------------------------------
 
-void frmMovimentiMagazzino::leggiTestata()
-{
-    TestataMovimento &t = m_mov->testata();
-    t.numero = ui->txtNumReg->text().trimmed().toInt();
-    t.storno = ui->chkStorno->isChecked();
-    t.deposito = ui->txtDeposito->text().trimmed();
-    t.dataRegistrazione = ui->txtDataRegistrazione->data();
-    t.dataDocumento = ui->txtDataDocumento->data();
-    t.causale = ui->txtCodiceCausale->text().trimmed();
-    t.descrizioneCausale = ui->txtDescrizioneCausale->text();
-    t.tipoCliFor = m_causale.controparte == QLatin1String("C") || m_causale.controparte == QLatin1String("F")
-                       ? m_causale.controparte
-                       : QString();
-    t.controparte = ui->txtCodiceCliente->text().trimmed();
-    t.ragioneSociale = ui->txtRagioneSociale->text();
-    t.codiceValuta = ui->txtCodValuta->text().trimmed();
-    t.cambio = MyCdbl(ui->txtCambio->Text());
-    if (t.cambio == 0)
-        t.cambio = 1;
-    t.commesso = ui->txtCodCommesso->text().trimmed();
-    t.numeroDocumento = ui->txtNumeroDocumento->text().trimmed().toLongLong();
-    t.serie = ui->txtSerie->text().trimmed();
-    t.tipoDocumento = ui->txtTipoDocumento->text().trimmed();
-    t.note = ui->txtNote->text();
-    t.libero1 = ui->txtLibero1->text();
-    t.numeroMovimentoCollegato = ui->txtNumRegColl->text().trimmed().toInt();
-    t.spese = MyCcur(ui->txtSpese->Text());
-}
-
-void frmMovimentiMagazzino::mostraTestata()
-{
-    const TestataMovimento &t = m_mov->testata();
-    m_mostrando = true;
-    ui->txtCodiceCausale->setText(t.causale);
-    ui->txtDescrizioneCausale->setText(t.descrizioneCausale);
-    ui->txtDeposito->setText(t.deposito);
-    ui->txtDesDeposito->setText(t.deposito.isEmpty() ? QString() : GetDescrizioneDeposito(m_db, t.deposito));
-    ui->lblCliFor->setText(t.tipoCliFor == QLatin1String("F")   ? QStringLiteral("Fornitore")
-                           : t.tipoCliFor == QLatin1String("C") ? QStringLiteral("Cliente")
-                                                                : QString());
-    ui->txtCodiceCliente->setText(t.controparte);
-    ui->txtRagioneSociale->setText(t.ragioneSociale);
-    for (QLineEdit *e : {ui->txtIndirizzo,
-                         ui->txtCap,
-                         ui->txtLocalità,
-                         ui->txtProvincia,
-                         ui->txtNumeroListino,
-                         ui->txtDescrizioneListino,
-                         ui->txtScontoCliente,
-                         ui->txtScontoCliente2,
-                         ui->txtScontoPagamento})
-        e->clear();
-    // The counterpart's record as it is now: address, price list and discounts for new rows
-    // (the rows keep the values they were stored with).
-    if (!t.controparte.isEmpty() && !t.tipoCliFor.isEmpty()) {
-        ControparteMovimento c;
-        if (LeggiControparteMovimento(m_db, t.tipoCliFor, t.controparte, c) == EsitoLettura::Trovato) {
-            ui->txtIndirizzo->setText(c.indirizzo);
-            ui->txtCap->setText(c.cap);
-            ui->txtLocalità->setText(c.localita);
-            ui->txtProvincia->setText(c.provincia);
-            if (m_causale.prezzoProposto == QLatin1String("P")) {
-                ui->txtNumeroListino->setText(c.listino);
-                ui->txtDescrizioneListino->setText(c.descrizioneListino);
-            }
-            ui->txtScontoCliente->setText(percentuale(c.sconto1));
-            ui->txtScontoCliente2->setText(percentuale(c.sconto2));
-        }
-    }
-    ui->txtCodValuta->setText(t.codiceValuta);
-    ui->txtDesValuta->setText(t.codiceValuta.isEmpty() ? QString() : GetDescrizioneValuta(m_db, t.codiceValuta));
-    ui->txtCambio->setText(FormattaCambio(t.cambio == 0 ? 1 : t.cambio));
-    ui->txtCodCommesso->setText(t.commesso);
-    QString commesso;
-    if (!t.commesso.isEmpty())
-        (void) LeggiAnagraficaComune(m_db, t.commesso, commesso);
-    ui->txtRagCommesso->setText(commesso);
-    ui->txtDataDocumento->setText(TestoData(t.dataDocumento));
-    if (t.dataRegistrazione.isValid())
-        ui->txtDataRegistrazione->setText(TestoData(t.dataRegistrazione));
-    ui->txtNumeroDocumento->setText(numeroOVuoto(t.numeroDocumento));
-    ui->txtSerie->setText(t.serie);
-    ui->txtTipoDocumento->setText(t.tipoDocumento);
-    ui->txtNote->setText(t.note);
-    ui->txtLibero1->setText(t.libero1);
-    ui->txtNumRegColl->setText(numeroOVuoto(t.numeroMovimentoCollegato));
-    ui->chkStorno->setChecked(t.storno);
-    ui->txtSpese->setText(QString());
-    m_mostrando = false;
-    RefreshDesDocumento();
-}
-
 void frmMovimentiMagazzino::mostraTotali()
 {
     Valuta totale;
@@ -740,17 +629,12 @@ void frmMovimentiMagazzino::Setta_Operatività()
     const QString codice = ui->txtCodiceCausale->text().trimmed();
     const auto p = LeggiParametriCausaleMovimento(m_db, codice);
     m_causale = p.value_or(ParametriCausaleMovimento());
-    if (!m_causale.trovata) {
-        mostra(ui->txtDescrizioneCausale, QString());
-    }
     const QString &k = m_causale.controparte;
     if (k == QLatin1String("C") || k == QLatin1String("F")) {
         ColoraControlliAttivi(ui->txtCodiceCliente);
         ColoraControlliAttivi(ui->lblCliFor);
         ui->lblCliFor->setText(k == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornitore"));
     } else if (k == QLatin1String("N")) {
-        mostra(ui->txtCodiceCliente, QString());
-        mostra(ui->txtRagioneSociale, QString());
         ColoraControlliInattivi(ui->txtCodiceCliente);
         ColoraControlliInattivi(ui->lblCliFor);
     }
@@ -758,8 +642,6 @@ void frmMovimentiMagazzino::Setta_Operatività()
         ColoraControlliAttivi(ui->txtNumeroListino);
         ColoraControlliAttivi(ui->lblListino);
     } else {
-        mostra(ui->txtNumeroListino, QString());
-        mostra(ui->txtDescrizioneListino, QString());
         ColoraControlliInattivi(ui->txtNumeroListino);
         ColoraControlliInattivi(ui->lblListino);
     }
@@ -770,8 +652,6 @@ void frmMovimentiMagazzino::Setta_Operatività()
             ColoraControlliAttivi(w);
         else
             ColoraControlliInattivi(w);
-    if (!m_causale.movimentoCollegato)
-        mostra(ui->txtNumRegColl, QString());
     const bool valuta = !ui->txtCodValuta->text().trimmed().isEmpty();
     if (valuta)
         ColoraControlliAttivi(ui->txtCambio);
@@ -779,6 +659,8 @@ void frmMovimentiMagazzino::Setta_Operatività()
         ColoraControlliInattivi(ui->txtCambio);
 }
 
+// The header's checks: each refuses, or writes the code as its archive does; what a code brings
+// comes with its change (the field table).
 bool frmMovimentiMagazzino::validaCausale()
 {
     QString codice = ui->txtCodiceCausale->text().trimmed();
@@ -789,7 +671,7 @@ bool frmMovimentiMagazzino::validaCausale()
         return false;
     }
     codice = FormattaCodice3Cifre(codice);
-    mostra(ui->txtCodiceCausale, codice);
+    m_legame->normalizza(QStringLiteral("txtCodiceCausale"), codice);
     const auto p = LeggiParametriCausaleMovimento(m_db, codice);
     if (!p) {
         erroreNonGestito(m_db.ultimoErrore(), didascalia());
@@ -801,20 +683,16 @@ bool frmMovimentiMagazzino::validaCausale()
                      QStringLiteral("MOVIMENTI DI MAGAZZINO - Codice causale"));
         return false;
     }
-    mostra(ui->txtDescrizioneCausale, p->descrizione);
-    Setta_Operatività();
     return true;
 }
 
 bool frmMovimentiMagazzino::validaDeposito()
 {
     const QString testo = ui->txtDeposito->text().trimmed();
-    if (testo.isEmpty()) {
-        mostra(ui->txtDesDeposito, QString());
+    if (testo.isEmpty())
         return true;
-    }
     const QString codice = FormattaCodice6CifreTesto(testo);
-    mostra(ui->txtDeposito, codice);
+    m_legame->normalizza(QStringLiteral("txtDeposito"), codice);
     const QString descrizione = GetDescrizioneDeposito(m_db, codice);
     if (m_db.ultimoErrore()) {
         mostraAvviso(QStringLiteral("Errore nell'accesso alla tabella DEPOSITI\nCodice errore = ")
@@ -828,28 +706,18 @@ bool frmMovimentiMagazzino::validaDeposito()
         mostraAvviso(QStringLiteral("Codice deposito non in archivio."), didascalia());
         return false;
     }
-    mostra(ui->txtDesDeposito, descrizione);
     return true;
 }
 
 bool frmMovimentiMagazzino::validaControparte()
 {
     QString codice = ui->txtCodiceCliente->text().trimmed();
-    const auto svuota = [this] {
-        for (QLineEdit *e : {ui->txtCodiceCliente,
-                             ui->txtRagioneSociale,
-                             ui->txtIndirizzo,
-                             ui->txtCap,
-                             ui->txtLocalità,
-                             ui->txtProvincia})
-            mostra(e, QString());
-    };
     if (codice.isEmpty() || FormattaCodice6CifreTesto(codice) == QLatin1String("000000")) {
-        svuota();
+        m_legame->normalizza(QStringLiteral("txtCodiceCliente"), QString());
         return true;
     }
     codice = FormattaCodice6CifreTesto(codice);
-    mostra(ui->txtCodiceCliente, codice);
+    m_legame->normalizza(QStringLiteral("txtCodiceCliente"), codice);
     const bool fornitore = m_causale.controparte == QLatin1String("F");
     ControparteMovimento c;
     switch (LeggiControparteMovimento(m_db, fornitore ? QStringLiteral("F") : QStringLiteral("C"), codice, c)) {
@@ -868,31 +736,16 @@ bool frmMovimentiMagazzino::validaControparte()
     case EsitoLettura::Trovato:
         break;
     }
-    m_mostrando = true;
-    ui->txtRagioneSociale->setText(c.ragioneSociale);
-    ui->txtIndirizzo->setText(c.indirizzo);
-    ui->txtCap->setText(c.cap);
-    ui->txtLocalità->setText(c.localita);
-    ui->txtProvincia->setText(c.provincia);
-    const bool listino = m_causale.prezzoProposto == QLatin1String("P");
-    ui->txtNumeroListino->setText(listino ? c.listino : QString());
-    ui->txtDescrizioneListino->setText(listino ? c.descrizioneListino : QString());
-    ui->txtScontoCliente->setText(percentuale(c.sconto1));
-    ui->txtScontoCliente2->setText(percentuale(c.sconto2));
-    ui->txtCodValuta->setText(c.codiceValuta);
-    m_mostrando = false;
-    return validaValuta();
+    return true;
 }
 
 bool frmMovimentiMagazzino::validaCommesso()
 {
     QString codice = ui->txtCodCommesso->text().trimmed();
-    if (codice.isEmpty()) {
-        mostra(ui->txtRagCommesso, QString());
+    if (codice.isEmpty())
         return true;
-    }
     codice = FormattaCodice6CifreTesto(codice);
-    mostra(ui->txtCodCommesso, codice);
+    m_legame->normalizza(QStringLiteral("txtCodCommesso"), codice);
     QString nome;
     switch (LeggiAnagraficaComune(m_db, codice, nome)) {
     case EsitoLettura::NonTrovato:
@@ -907,58 +760,39 @@ bool frmMovimentiMagazzino::validaCommesso()
     case EsitoLettura::Trovato:
         break;
     }
-    mostra(ui->txtRagCommesso, nome);
     return true;
 }
 
 bool frmMovimentiMagazzino::validaValuta()
 {
-    const auto &a = Sessione::corrente().azienda;
     QString codice = ui->txtCodValuta->text().trimmed();
-    if (codice.isEmpty()) {
-        mostra(ui->txtDesValuta, QString());
-        m_mostrando = true;
-        ui->txtCambio->setText(FormattaCambio(1));
-        m_mostrando = false;
-        ColoraControlliInattivi(ui->txtCambio);
-        ImpostaDecimaliValuta(this, a.DecimaliImporti);
+    if (codice.isEmpty())
         return true;
-    }
     codice = codice.rightJustified(2, QLatin1Char('0'));
-    mostra(ui->txtCodValuta, codice);
+    m_legame->normalizza(QStringLiteral("txtCodValuta"), codice);
     if (!EsisteValuta(m_db, codice)) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Codice valuta non in archivio."),
                      didascalia() + QStringLiteral(" - Codice valuta"));
-        ImpostaDecimaliValuta(this, a.DecimaliImporti);
+        ImpostaDecimaliValuta(this, Sessione::corrente().azienda.DecimaliImporti);
         return false;
     }
-    mostra(ui->txtDesValuta, GetDescrizioneValuta(m_db, codice));
-    const double cambio = GetCambioValuta(m_db, codice);
-    m_mostrando = true;
-    ui->txtCambio->setText(FormattaCambio(cambio == 0 ? 1 : cambio));
-    m_mostrando = false;
-    ColoraControlliAttivi(ui->txtCambio);
-    ImpostaDecimaliValuta(this, GetDecimaliValuta(m_db, codice));
     return true;
 }
 
 bool frmMovimentiMagazzino::validaListino()
 {
     QString numero = ui->txtNumeroListino->text().trimmed();
-    if (numero.isEmpty()) {
-        mostra(ui->txtDescrizioneListino, QString());
+    if (numero.isEmpty())
         return true;
-    }
     numero = numero.rightJustified(2, QLatin1Char('0'));
-    mostra(ui->txtNumeroListino, numero);
+    m_legame->normalizza(QStringLiteral("txtNumeroListino"), numero);
     if (!EsisteListino(m_db, numero)) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("CODICE LISTINO non in archivio."),
                      didascalia() + QStringLiteral(" - Codice listino"));
         return false;
     }
-    mostra(ui->txtDescrizioneListino, GetDescrizioneListino(m_db, numero));
     return true;
 }
 
@@ -984,7 +818,7 @@ bool frmMovimentiMagazzino::validaPercentuale(QLineEdit *campo, const QString &s
         mostraAvviso(QStringLiteral("Valore errato."), didascalia() + suffisso);
         return false;
     }
-    mostra(campo, percentuale(v));
+    m_legame->normalizza(campo->objectName(), percentuale(v));
     return true;
 }
 
@@ -1513,7 +1347,6 @@ bool frmMovimentiMagazzino::Verifica_campi_obbligatori()
 
 bool frmMovimentiMagazzino::Salva_Record()
 {
-    leggiTestata();
     // A new movement whose reason asks for a linked one: answered now, written with the save.
     if (m_mov->nuovo()) {
         const auto proposta = MovimentiCollegati::daMovimento(m_db, m_mov->testata(), m_mov->righe());
@@ -1524,15 +1357,13 @@ bool frmMovimentiMagazzino::Salva_Record()
     avvisi().cursoreAttesa(false);
     if (!ok)
         return false;
-    mostra(ui->txtNumReg, QString::number(m_mov->testata().numero));
+    m_legame->imposta(QStringLiteral("txtNumReg"), QString::number(m_mov->testata().numero));
     if (m_mov->testata().numeroMovimentoCollegato != 0)
-        mostra(ui->txtNumRegColl, QString::number(m_mov->testata().numeroMovimentoCollegato));
+        m_legame->imposta(QStringLiteral("txtNumRegColl"), QString::number(m_mov->testata().numeroMovimentoCollegato));
     (void) ScriviRiferimento(m_db,
                              QStringLiteral("Ultimo movimento magazzino movmag"),
                              QString::number(m_mov->testata().numero));
-    m_mostrando = true;
-    ui->txtSpese->setText(QString());
-    m_mostrando = false;
+    m_legame->imposta(QStringLiteral("txtSpese"), QString());
     RefreshNuovo();
     return true;
 }
@@ -1583,7 +1414,6 @@ void frmMovimentiMagazzino::Ok()
 
 void frmMovimentiMagazzino::Cancella()
 {
-    leggiTestata();
     const QString tipo = m_mov->testata().tipoDocumento;
     if (!tipo.isEmpty() && tipo != QLatin1String("M")) {
         avvisi().beep();
@@ -1633,7 +1463,7 @@ void frmMovimentiMagazzino::ApriMovimento(qint32 numero)
 {
     Azzera_Campi();
     StatoForm::impostaTag(this, QString());
-    mostra(ui->txtNumReg, QString::number(numero));
+    m_legame->imposta(QStringLiteral("txtNumReg"), QString::number(numero));
     ui->txtDataRegistrazione->setFocus(Qt::OtherFocusReason);
     if (!inStatoDati())
         txtDataRegistrazione_GotFocus();
@@ -1732,40 +1562,8 @@ void frmMovimentiMagazzino::Azzera_Campi()
 {
     m_mov->azzera();
     m_causale = ParametriCausaleMovimento();
-    m_mostrando = true;
-    for (QLineEdit *e : {ui->txtNumReg,
-                         ui->txtCodiceCausale,
-                         ui->txtDescrizioneCausale,
-                         ui->txtNumeroDocumento,
-                         ui->txtSerie,
-                         ui->txtCodiceCliente,
-                         ui->txtRagioneSociale,
-                         ui->txtIndirizzo,
-                         ui->txtCap,
-                         ui->txtLocalità,
-                         ui->txtProvincia,
-                         ui->txtCodCommesso,
-                         ui->txtRagCommesso,
-                         ui->txtDeposito,
-                         ui->txtDesDeposito,
-                         ui->txtNumeroListino,
-                         ui->txtDescrizioneListino,
-                         ui->txtNote,
-                         ui->txtLibero1,
-                         ui->txtScontoCliente,
-                         ui->txtScontoCliente2,
-                         ui->txtScontoPagamento,
-                         ui->txtCodValuta,
-                         ui->txtDesValuta,
-                         ui->txtNumRegColl})
-        e->clear();
-    ui->txtDataRegistrazione->setText(QString());
-    ui->txtDataDocumento->setText(QString());
-    ui->txtTipoDocumento->setText(QStringLiteral("M"));
-    ui->txtSpese->setText(QString());
-    ui->txtCambio->setText(FormattaCambio(1));
-    ui->chkStorno->setChecked(false);
-    m_mostrando = false;
+    m_altri = AltriDati();
+    m_legame->carica();
     RefreshDesDocumento();
     m_modello->aggiorna();
     mostraTotali();

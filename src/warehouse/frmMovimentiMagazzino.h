@@ -17,6 +17,7 @@ class frmMovimentiMagazzino;
 }
 class DatabaseAzienda;
 class GestoreCampi;
+class LegameCampi;
 class GrigliaTrasferimento;
 class ModelloRigheMovimento;
 class MovimentoMagazzino;
@@ -155,8 +156,12 @@ private:
     bool validaCodiceIva();
     bool validaLotto();
 
-    void leggiTestata();
-    void mostraTestata();
+    // The header's field table (ui/MovimentiMagazzinoTestata.cpp): the movement's header and what
+    // the counterpart's record gives the rows, bound to their fields.
+    void preparaLegame();
+    void caricaAltriDati();
+    void proponiControparte();
+    void proponiValuta();
     void mostraTotali();
     ContestoRigaMovimento contesto() const;
     RigaMovimento rigaDaCampi() const;
@@ -178,6 +183,15 @@ private:
     std::unique_ptr<MovimentoMagazzino> m_mov;
     ModelloRigheMovimento *m_modello;
     GestoreCampi *m_campi;
+    LegameCampi *m_legame = nullptr;
+    // Shown with the header, not stored with it: the counterpart's address, price list and
+    // discounts for new rows, the descriptions of currency, clerk and deposit.
+    struct AltriDati
+    {
+        QString indirizzo, cap, localita, provincia, listino, descrizioneListino;
+        double scontoCliente = 0, scontoCliente2 = 0, scontoPagamento = 0;
+        QString descrizioneValuta, ragioneCommesso, descrizioneDeposito;
+    } m_altri;
     QToolBar *m_barra = nullptr;
     ParametriCausaleMovimento m_causale;
     PredefinitiMovimento m_predefiniti;

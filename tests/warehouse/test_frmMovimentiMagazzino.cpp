@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "support/Righe.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
@@ -268,6 +269,48 @@ TEST_P(FinestraMovimenti, MovimentoSalvatoRiapertoVariatoCancellato)
     EXPECT_TRUE(importi().isEmpty());
     EXPECT_EQ(scarichi(QStringLiteral("A1")), 0);
     progressiviComeIlRicalcolo();
+}
+
+// A customer in dollars brings currency 02 and its rate 1.1; a rate typed over it, the field left
+// by a click, is the one stored by Ok, whatever the check before the save runs again.
+TEST_P(FinestraMovimenti, IlCambioDigitatoRestaAllOk)
+{
+    esegui(QStringLiteral("DELETE FROM \"Valute\""));
+    esegui(QStringLiteral("INSERT INTO \"Valute\" (\"Codice Valuta\", \"Descrizione valuta\", \"Numero decimali "
+                          "valuta\", \"Cambio\") VALUES ('02', 'Dollaro USA', 2, 1.1)"));
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", "
+                          "\"Codice Valuta\") VALUES ('000002', 'Ditta Due', '02')"));
+    frmMovimentiMagazzino *w = apri();
+    apriNumero(w, 1);
+    digita(w, "txtCodiceCausale", QStringLiteral("1"));
+    digita(w, "txtDeposito", QStringLiteral("1"));
+    digita(w, "txtCodiceCliente", QStringLiteral("2"));
+    EXPECT_EQ(campo(w, "txtCodValuta")->text(), QStringLiteral("02"));
+    EXPECT_EQ(campo(w, "txtDesValuta")->text(), QStringLiteral("Dollaro USA"));
+    EXPECT_DOUBLE_EQ(w->movimento().testata().cambio, 1.1);
+    QLineEdit *cambio = campo<BoxNumerico>(w, "txtCambio")->casella();
+    QTest::mouseClick(cambio, Qt::LeftButton);
+    ASSERT_TRUE(cambio->hasFocus());
+    cambio->selectAll();
+    QTest::keyClicks(cambio, QStringLiteral("1,2"));
+    QTest::mouseClick(campo(w, "txtCodiceArticolo"), Qt::LeftButton);
+    digita(w, "txtCodiceArticolo", QStringLiteral("A1"));
+    digita(w, "txtQuantità", QStringLiteral("1"), Qt::Key_Return);
+    ASSERT_EQ(w->griglia()->model()->rowCount(), 1) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    // The check before a command, twice: the header stays.
+    EXPECT_TRUE(w->ValidateControls());
+    EXPECT_TRUE(w->ValidateControls());
+    EXPECT_EQ(campo(w, "txtCodValuta")->text(), QStringLiteral("02"));
+    EXPECT_DOUBLE_EQ(w->movimento().testata().cambio, 1.2);
+    strumento(w, "mnuOk");
+    EXPECT_FALSE(w->inStatoDati()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    EXPECT_DOUBLE_EQ(valoreDi(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              QStringLiteral("Cambio"),
+                              QStringLiteral("Numero Movimento"),
+                              1.0)
+                         .toDouble(),
+                     1.2);
 }
 
 // Mandatory header fields refuse the save with the focus on the field; a number beyond the next

@@ -4,6 +4,8 @@
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "ui_frmMovimentiMagazzino.h"
 
+#include "controls/ui/LegameCampi.h"
+
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/GestoreCampi.h"
@@ -181,7 +183,6 @@ void frmMovimentiMagazzino::PrezzoF3()
         d.ModalitàFormFiglio();
         d.exec();
     }
-    leggiTestata();
     const PropostaArticolo p = ProponiArticoloMovimento(m_db, contesto(), codice);
     // Back in the field once the picker has closed (the window may not be active again by itself).
     window()->activateWindow();
@@ -274,8 +275,9 @@ bool frmMovimentiMagazzino::codiceTesseraFedelta()
     if (!codice.startsWith(QLatin1String("$F"), Qt::CaseInsensitive)
         || LeggiRiferimento(m_db, QStringLiteral("Sconto fedelta attivo")) != QLatin1String("1"))
         return false;
-    mostra(ui->txtCodiceCliente, codice.mid(2, 6));
-    (void) validaControparte();
+    // The card's customer is the user's choice, checked and proposed as if typed.
+    ui->txtCodiceCliente->setText(codice.mid(2, 6));
+    (void) m_legame->verificaEAccetta(QStringLiteral("txtCodiceCliente"));
     mostra(ui->txtCodiceArticolo, QString());
     m_codiceEntrata.clear();
     return true;

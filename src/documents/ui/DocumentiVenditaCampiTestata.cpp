@@ -344,9 +344,10 @@ void frmDocumentiVendita::preparaLegame()
     lega(ui->txtCodCauContabile, conFonti(campoCodice(t, &TDoc::causaleContabile), {causale}), [this] {
         TestataDocumento c = m_doc->documento().testata;
         QString descrizione;
-        if (ApplicaCausaleContabileTestata(m_db, c, descrizione) == EsitoCodiceTestata::NonTrovato)
-            return false;
+        const bool trovata = ApplicaCausaleContabileTestata(m_db, c, descrizione) != EsitoCodiceTestata::NonTrovato;
         m_legame->normalizza(QStringLiteral("txtCodCauContabile"), c.causaleContabile);
+        if (!trovata)
+            return false;
         m_desCauContabile = descrizione;
         ui->txtDesCauContabile->setText(descrizione);
         return true;

@@ -182,8 +182,11 @@ void frmDocumentiVendita::preparaAltriDati()
         [this](clsRicerca &r, const QString &t) {
             const QString k = r.F4Zone(t, parametriDb());
             if (!k.isEmpty()) {
-                // The lookup's subzone is the user's choice, checked with the zone.
+                // Zone and subzone chosen together: the subzone (or none) takes its description at
+                // once, even when the zone stays the same.
+                ui->txtCodiceZona->setText(k.left(2).trimmed());
                 ui->txtCodiceSottozona->setText(k.mid(3, 3).trimmed());
+                (void) m_legame->verificaEAccetta(QStringLiteral("txtCodiceSottozona"));
                 m_zonaDaRicerca = true;
             }
             return k.left(2).trimmed();

@@ -12,6 +12,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -142,6 +143,16 @@ frmEstrattoConto::frmEstrattoConto(QWidget *parent)
 }
 
 frmEstrattoConto::~frmEstrattoConto() = default;
+
+void frmEstrattoConto::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    // The whole form in view, without scroll bars, where the main area has room.
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+}
 
 const QList<RigaEstrattoConto> &frmEstrattoConto::righe() const
 {

@@ -29,6 +29,9 @@ public:
     void ApriFattura();
     const QList<RigaEstrattoConto> &righe() const;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void Init_Griglie();
     bool validaCodice();
@@ -40,4 +43,5 @@ private:
     GestoreCampi *m_campi;
     ModelloEstrattoConto *m_modello;
     QToolBar *m_barra = nullptr;
+    bool m_aperta = false;
 };

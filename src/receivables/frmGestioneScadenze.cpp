@@ -118,6 +118,7 @@ void frmGestioneScadenze::showEvent(QShowEvent *e)
     if (m_aperta)
         return;
     m_aperta = true;
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
     QTimer::singleShot(0, this, [this] {
         if (m_registro.filtriApertura()) {
             FiltroTipo.clear();

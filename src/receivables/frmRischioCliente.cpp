@@ -10,6 +10,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/Finestre.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -151,6 +152,16 @@ frmRischioCliente::frmRischioCliente(QWidget *parent)
 }
 
 frmRischioCliente::~frmRischioCliente() = default;
+
+void frmRischioCliente::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    // The whole form in view, without scroll bars, where the main area has room.
+    QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+}
 
 void frmRischioCliente::Init_Griglie()
 {

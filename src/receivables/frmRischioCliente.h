@@ -28,6 +28,9 @@ public:
     void AggiornaStatoRischio();
     void Stampa();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void Init_Griglie();
     bool validaCliente();
@@ -37,5 +40,6 @@ private:
     GestoreCampi *m_campi;
     ModelloRischio *m_modello;
     QToolBar *m_barra = nullptr;
+    bool m_aperta = false;
     double m_fido = 0, m_rischio = 0;
 };

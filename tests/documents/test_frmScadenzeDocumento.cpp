@@ -249,7 +249,7 @@ TEST_P(FinestraScadenzeTest, NuovaEVariaDallaFinestraEffetto)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     premi(w, "cmdIns");
-    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Ric.Bancaria|30/04/2024|110,00|0,00")});
+    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Rimessa diretta|30/04/2024|110,00|0,00")});
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
 
     griglia(w)->setCurrentIndex(griglia(w)->model()->index(0, 0));
@@ -258,7 +258,7 @@ TEST_P(FinestraScadenzeTest, NuovaEVariaDallaFinestraEffetto)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     premi(w, "cmdVar");
-    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Ric.Bancaria|30/04/2024|100,00|0,00")});
+    EXPECT_EQ(celle(w), QStringList{QStringLiteral("Rimessa diretta|30/04/2024|100,00|0,00")});
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("10,00"));
     EXPECT_EQ(scadenze(), 1);
 }

@@ -9,9 +9,21 @@ file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
 # compared whole (number, date, stamp) under a lock, since document saves move it without a stamp.
 set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
              items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp)
+# Where a transaction may declare a window's stamp its own (its unchanged stamp then survives the
+# database's stamp triggers): the writers of the window that holds the record. Anywhere else a
+# batch would write under a window's name and the window would not see it.
+set(_dichiaranti core/db/DatabaseAzienda.cpp core/RecordCondivisi.cpp core/ricerche/ScritturaMarcata.cpp
+                 core/ricerche/ScritturaChiave.cpp documents/DocumentoVendita.cpp documents/RegistrazioneStampa.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})
+  if(NOT rel IN_LIST _dichiaranti)
+    file(STRINGS ${f} dichiarate REGEX "dichiaraMarcaPropria[ \t]*\\(")
+    foreach(r ${dichiarate})
+      string(STRIP "${r}" r)
+      string(APPEND _errori "\n  src/${rel}: ${r}")
+    endforeach()
+  endif()
   if(rel IN_LIST _ammessi)
     continue()
   endif()

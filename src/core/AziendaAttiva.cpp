@@ -1,4 +1,5 @@
 #include "core/AziendaAttiva.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
@@ -206,7 +207,7 @@ void StoreAziendaAttiva()
 {
     const QByteArray dati = TestoAnsi::unisciRighe(
         {QStringLiteral("[Azienda Attiva]"), Sessione::corrente().CodiceAziendaAttiva});
-    QDir().mkpath(cartellaP());
+    CopieDatabase::creaCartella(cartellaP());
     if (!ScriviFileAtomico(PercorsoAziAtti(), dati))
         erroreNonGestito(QFileDevice::WriteError, QStringLiteral("Funzione StoreAziendaAttiva"));
 }
@@ -266,9 +267,11 @@ bool copiaSenzaSovrascrivere(const QString &origine, const QString &destinazione
 {
     const QString lavoro = destinazione + QStringLiteral(".nuovo");
     QFile::remove(lavoro);
-    if (!QFile::copy(origine, lavoro))
+    // A company file from its first byte (the resource is no company: its mode does not count).
+    if (!CopieDatabase::copiaFile(origine, lavoro) || !CopieDatabase::proteggiFileAzienda(lavoro)) {
+        QFile::remove(lavoro);
         return false;
-    QFile::setPermissions(lavoro, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    }
     bool ok = ::link(QFile::encodeName(lavoro).constData(), QFile::encodeName(destinazione).constData()) == 0;
     // A file system without hard links: a plain rename, the name checked just before.
     if (!ok && errno != EEXIST && !QFileInfo::exists(destinazione))

@@ -135,7 +135,7 @@ bool ApriCopiaTemporaneaArchivi()
     ParametriConnessione copia = azienda;
     bool ok = ruotaCopie(azienda, &e);
     if (ok && azienda.motore == MotoreDb::Sqlite) {
-        QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
+        CopieDatabase::creaCartella(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
         copia.percorso = PercorsoCopiaTemporanea(1);
         // A copy that failed never leaves the session on whatever an older one held.
         ok = CopieDatabase::copia(azienda, copia.percorso, &e);

@@ -1,4 +1,5 @@
 #include "core/PasswordDatabase.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/RecordCondivisi.h"
 
@@ -178,8 +179,7 @@ bool impostaSqlite(const ParametriConnessione &p, const QString &vecchia, const 
         DatabaseAzienda db;
         if (!db.apri(origine))
             return fallito(db.ultimoErrore());
-        Query q(db);
-        if (!q.esegui(QStringLiteral("VACUUM INTO ?"), {lavoro}))
+        if (!CopieDatabase::copiaInFile(db, lavoro))
             return fallito(db.ultimoErrore());
     }
     // A write-ahead log left after our close means another connection holds the database.
@@ -195,7 +195,7 @@ bool impostaSqlite(const ParametriConnessione &p, const QString &vecchia, const 
             return fallito(db.ultimoErrore());
         (void) db.esegui(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
-    QFile::setPermissions(lavoro, QFile(percorso).permissions());
+    CopieDatabase::proteggiFileAzienda(lavoro, percorso);
     if (std::rename(QFile::encodeName(lavoro).constData(), QFile::encodeName(percorso).constData()) != 0)
         return fallito({ErroreDb::ErroreGenerico, QStringLiteral("Impossibile sostituire ") + percorso});
     return true;

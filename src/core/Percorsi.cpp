@@ -1,4 +1,5 @@
 #include "core/Percorsi.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
@@ -44,7 +45,7 @@ void NormalizzaPercorso(QString &percorso)
 {
     percorso = TogliBarraFinalePercorso(percorso.trimmed());
     if (!percorso.isEmpty() && !QFileInfo(percorso).isDir())
-        QDir().mkpath(percorso);
+        CopieDatabase::creaCartella(percorso);
 }
 
 QString EstraiNomeFile(const QString &percorso)

@@ -6,6 +6,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/ErroreDb.h"
 #include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
 
 #include <QRandomGenerator>
 #include <QSysInfo>
@@ -58,12 +59,17 @@ QVariantList ValoriMarca(qint32 token)
 
 bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
-    Query q(db);
+    // The window's own stamp: a row it carries already (loaded again) keeps it.
+    TransazioneAzienda tr(db);
     QVariantList valori = ValoriMarca(token);
+    if (!tr.valida() || !db.dichiaraMarcaPropria(token, valori.at(1).toString()))
+        return false;
     valori += r.valori;
+    Query q(db);
     const bool ok = q.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2")
                                  .arg(db.dialetto().id(r.tabella), condizione(db, r)),
-                             valori);
+                             valori)
+                    && tr.commit();
     DBIdle(db);
     return ok;
 }

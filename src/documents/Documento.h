@@ -164,6 +164,9 @@ struct RigaDocumento
     bool flagSchede = false;                 // "S" on the ledger
     bool elaboratoScontrini = false;
     QString libero2, libero3;
+    // The stored row number this row was loaded with (-1 for a row added since): what other
+    // documents' rows that fulfil it point at, moved with it when rows above are added or removed.
+    int rigaLetta = -1;
 
     bool descrittiva() const { return articolo.trimmed().compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0; }
 };

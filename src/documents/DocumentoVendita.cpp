@@ -551,18 +551,30 @@ bool DocumentoVendita::inserisciRiga(RigaDocumento riga, int posizione, bool gen
     if (!riga.descrittiva()
         && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, generazione, titolo()))
         return false;
-    if (!riga.descrittiva())
-        AggiornaImporto(riga, m_documento.testata.valuta);
+    if (!riga.descrittiva() && !AggiornaImporto(riga, m_documento.testata.valuta))
+        return traboccata();
     riga.quantitaEvasa = 0;
     auto &righe = m_documento.righe;
+    const QList<RigaDocumento> prima = righe;
     if (posizione >= 0 && posizione < righe.size())
         righe.insert(posizione, riga);
     else
         righe.append(riga);
-    m_righeVariate = true;
-    if (!riga.descrittiva() && !generazione)
+    if (!riga.descrittiva() && !generazione && !calcolaTotali() && m_traboccato) {
+        // Totals beyond the currency's range: the row goes back out.
+        righe = prima;
         (void) calcolaTotali();
+        return false;
+    }
+    m_righeVariate = true;
     return true;
+}
+
+bool DocumentoVendita::traboccata() const
+{
+    avvisi().beep();
+    avvisi().messaggio(QStringLiteral("Errore di OVERFLOW!"), titolo(), Avvisi::Icona::Avviso);
+    return false;
 }
 
 bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
@@ -574,11 +586,17 @@ bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
     }
     if (!riga.descrittiva() && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, false, titolo()))
         return false;
-    if (!riga.descrittiva())
-        AggiornaImporto(riga, m_documento.testata.valuta);
+    if (!riga.descrittiva() && !AggiornaImporto(riga, m_documento.testata.valuta))
+        return traboccata();
+    const RigaDocumento prima = righe.at(posizione);
+    riga.rigaLetta = prima.rigaLetta; // the same row, changed
     righe[posizione] = riga;
+    if (!calcolaTotali() && m_traboccato) {
+        righe[posizione] = prima;
+        (void) calcolaTotali();
+        return false;
+    }
     m_righeVariate = true;
-    (void) calcolaTotali();
     return true;
 }
 
@@ -595,7 +613,7 @@ bool DocumentoVendita::calcolaTotali()
 {
     const ContestoTotali c = LeggiContestoTotali(m_db, m_parametri, m_documento.testata, titolo());
     TotaliDocumento t;
-    if (!CalcolaTotali(m_documento.testata, m_documento.righe, c, t))
+    if (!CalcolaTotali(m_documento.testata, m_documento.righe, c, t, &m_traboccato))
         return false;
     m_totali = t;
     auto &h = m_documento.testata;
@@ -617,15 +635,36 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
     t.numero = numero;
     t.serie = SerieDocumento(serie);
     const QString s = t.serie;
+    // The stamp goes on first and the reads follow in its transaction: a save that another
+    // workstation commits meanwhile is either read here or finds the stamp changed. A busy
+    // file is waited for by the transaction's start, as for any write.
+    std::optional<TransazioneAzienda> tr;
+    const auto fallito = [this, &tr] {
+        const ErroreDb errore = m_db.ultimoErrore();
+        tr.reset();
+        avvisi().cursoreAttesa(false);
+        MostraErroreArchivi(errore, titolo());
+        return EsitoCaricamento::Errore;
+    };
+    if (marca) {
+        tr.emplace(m_db);
+        if (!tr->valida()
+            || !MarcaRecord(m_db,
+                            ChiaveRecord{m_tipo->tabella,
+                                         {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                         {double(numero), s}},
+                            m_token))
+            return fallito();
+    }
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
                       .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {double(numero), s})) {
-        avvisi().cursoreAttesa(false);
-        erroreNonGestito(m_db.ultimoErrore(), titolo());
-        return EsitoCaricamento::Errore;
-    }
+                  {double(numero), s}))
+        return fallito();
     if (!q.next()) {
+        q.qt().finish();
+        if (tr && !tr->commit())
+            return fallito();
         if (m_tipo->parola == QLatin1String("DDT"))
             t.noteAggiuntive = m_parametri.noteAggiuntiveDDT;
         else if (m_tipo->fattura)
@@ -649,12 +688,10 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
         nuova.tipoCliFor = m_causale->controparte;
     t = nuova;
 
+    q.qt().finish();
     const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
-    if (!righe) {
-        avvisi().cursoreAttesa(false);
-        erroreNonGestito(m_db.ultimoErrore(), titolo());
-        return EsitoCaricamento::Errore;
-    }
+    if (!righe)
+        return fallito();
     m_documento.righe.clear();
     // The rows' items read in one set statement for the whole document (or run), not one per row.
     std::optional<MemoriaLetture> memoria;
@@ -672,6 +709,7 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
             t.numeroMovimentoCollegato = m.numeroMovimentoCollegato;
         }
         RigaDocumento r;
+        r.rigaLetta = m.numeroRiga;
         r.articolo = m.articolo;
         r.descrizione = m.descrizione;
         r.descrizione2 = m.descrizione2;
@@ -717,16 +755,13 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
         }
         m_documento.righe.append(r);
     }
-    if (marca) {
-        (void) MarcaRecord(m_db,
-                           ChiaveRecord{m_tipo->tabella,
-                                        {QStringLiteral("Numero"), QStringLiteral("Serie")},
-                                        {double(t.numero), SerieDocumento(t.serie)}},
-                           m_token);
-        (void) ScriviRiferimento(m_db,
-                                 QStringLiteral("Ultimo movimento magazzino docven"),
-                                 QString::number(t.numeroMovimento));
-    }
+    if (tr
+        && (!ScriviRiferimento(m_db,
+                               QStringLiteral("Ultimo movimento magazzino docven"),
+                               QString::number(t.numeroMovimento))
+            || !tr->commit()))
+        return fallito();
+    tr.reset();
     // A loaded document shows no credit until its counterpart is confirmed again.
     m_fido = m_rischio = {};
     m_fidoLetto = false;
@@ -760,6 +795,10 @@ bool DocumentoVendita::inserisciTestata()
     QStringList nomi, segni;
     QVariantList valori;
     for (const auto &[n, v] : colonne) {
+        if (const ErroreDb e = ScritturaChiave::verificaValore(m_tipo->tabella, n, v)) {
+            m_db.impostaErrore(e);
+            return false;
+        }
         nomi << DialettoSql::id(n);
         segni << QStringLiteral("?");
         valori << v;
@@ -997,7 +1036,7 @@ bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
                             QStringLiteral("Errore durante la movimentazione di storno del magazzino, impossibile "
                                            "continuare.")))
         return false;
-    if (!scriviRighe())
+    if (!scriviRighe() || !seguiRigheSpostate())
         return false;
     if (!AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
         return false;
@@ -1009,6 +1048,41 @@ bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
         return false;
     return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe)
            && scriviAllegati();
+}
+
+bool DocumentoVendita::seguiRigheSpostate()
+{
+    if (!m_tipo->origineDaSe)
+        return true;
+    const auto &t = m_documento.testata;
+    QList<std::pair<int, int>> spostate; // stored number -> the number written now
+    for (int i = 0; i < m_documento.righe.size(); ++i)
+        if (const int letta = m_documento.righe.at(i).rigaLetta; letta >= 0 && letta != i)
+            spostate.append({letta, i});
+    if (spostate.isEmpty())
+        return true;
+    // The rows of other documents that fulfil these rows follow them: first to a negative
+    // number, so that a row moved onto another's old number is never taken for it.
+    const QString s = SerieDocumento(t.serie);
+    const QString dove = QStringLiteral(
+                             "\"Tipo Orim\" = ? AND \"Numero Orim\" = ? AND %1 AND NOT (\"Tipo documento\" = ? "
+                             "AND \"Numero\" = ? AND %2)")
+                             .arg(CondizioneSerie(QStringLiteral("\"Serie Orim\""), s),
+                                  CondizioneSerie(QStringLiteral("\"Serie\""), s));
+    const QVariantList chiave{m_tipo->lettera, t.numero, s, m_tipo->lettera, t.numero, s};
+    for (const auto &[letta, nuova] : std::as_const(spostate)) {
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral(
+                          "UPDATE \"Movimenti Magazzino\" SET \"Riga Orim\" = ? WHERE %1 AND \"Riga Orim\" = ?")
+                          .arg(dove),
+                      QVariantList{-1 - nuova} + chiave + QVariantList{letta}))
+            return false;
+    }
+    Query q(m_db);
+    return q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Riga Orim\" = -1 - \"Riga Orim\" WHERE %1 AND "
+                                   "\"Riga Orim\" < 0")
+                        .arg(dove),
+                    chiave);
 }
 
 bool DocumentoVendita::salvaNuovoInTransazione()
@@ -1040,7 +1114,8 @@ ScritturaMarcata::Esito DocumentoVendita::salvaMarcato(const std::function<bool(
         campi << ScritturaMarcata::Campo{n, v};
     const qint32 movimentoScritto = t.numeroMovimento;
     ScritturaMarcata w(m_db, m_token);
-    w.riga(m_tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, chiave, campi);
+    // A stored document missing now was deleted elsewhere since it was loaded.
+    w.riga(m_tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, chiave, campi, true);
     // The rest goes in the writer's transaction, after the header it checked and wrote.
     w.poi([this, &w, &chiave, movimentoScritto, &senzaErrori] {
         const auto righePrecedenti = assegnaMovimento();
@@ -1081,7 +1156,9 @@ bool DocumentoVendita::salva()
             ok = false;
         } else if (m_nuovo) {
             TransazioneAzienda tr(m_db);
-            ok = tr.valida() && salvaNuovoInTransazione() && senzaErrori();
+            // The header written here is this window's: its own rows that go do not change its stamp.
+            ok = tr.valida() && m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione)
+                 && salvaNuovoInTransazione() && senzaErrori();
             // The linked movement answered before the transaction is written inside it.
             if (ok && collegato) {
                 // A number left as proposed follows the one the document has taken.
@@ -1105,11 +1182,13 @@ bool DocumentoVendita::salva()
         m_documento = prima;
         m_causale = causalePrima;
         if (!senzaErrori()) {
+            // The kind of failure in words where the number does not tell it (a full disk).
+            QString testo = QStringLiteral("Errore non gestito durante la fase di scrittura record. Codice:")
+                            + QString::number(errore.numero);
+            if (const QString s = errore.spiegazione(); !s.isEmpty())
+                testo += QLatin1Char('\n') + s;
             avvisi().beep();
-            avvisi().messaggio(QStringLiteral("Errore non gestito durante la fase di scrittura record. Codice:")
-                                   + QString::number(errore.numero),
-                               titolo(),
-                               Avvisi::Icona::Avviso);
+            avvisi().messaggio(testo, titolo(), Avvisi::Icona::Avviso);
         } else if (esito == ScritturaMarcata::Esito::Errore && errore) {
             // A value its column refuses: nothing was written.
             avvisi().beep();
@@ -1119,6 +1198,8 @@ bool DocumentoVendita::salva()
     }
     m_nuovo = false;
     m_righeVariate = false;
+    for (int i = 0; i < m_documento.righe.size(); ++i)
+        m_documento.righe[i].rigaLetta = i;
     const auto &t = m_documento.testata;
     emit NotificheDocumenti::istanza().documentoSalvato(t.tipoDocumento, t.numero, t.serie);
     return true;

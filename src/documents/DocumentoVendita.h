@@ -121,6 +121,7 @@ private:
     bool ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno);
     bool inserisciTestata();
     bool scriviRighe();
+    bool seguiRigheSpostate();
     bool scriviAllegati();
     void leggiAllegati();
 
@@ -137,5 +138,7 @@ private:
     Valuta m_fido, m_rischio;
     bool m_fidoLetto = false;
     bool m_evasioneImpegni = false;
+    bool m_traboccato = false; // the last totals were beyond the currency's range
+    bool traboccata() const;   // "Errore di OVERFLOW!", false
     std::optional<MovimentoCollegato> m_collegato;
 };

@@ -5,6 +5,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+#include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -370,6 +371,9 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
 {
     const TotaliDocumento &tot = m_doc.totali();
     // The mark is claimed first: a document marked meanwhile, here or elsewhere, posts nothing.
+    // Printed from the window that holds it, the document keeps that window's stamp.
+    if (!m_db.dichiaraMarcaPropria(m_doc.token(), Sessione::corrente().IdPostazione))
+        return false;
     Query marca(m_db);
     if (!marca.esegui(QStringLiteral("UPDATE \"%1\" SET \"Stampata\" = 1 WHERE \"Numero\" = ? AND %2 AND "
                                      "COALESCE(\"Stampata\", 0) = 0")

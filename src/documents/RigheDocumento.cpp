@@ -49,10 +49,16 @@ Valuta PrezzoDocumento(double prezzo, const QString &codiceValuta)
     return prezzoDocumento(prezzo, codiceValuta);
 }
 
-void AggiornaImporto(RigaDocumento &r, const QString &codiceValuta)
+bool AggiornaImporto(RigaDocumento &r, const QString &codiceValuta)
 {
     const double importo = CalcolaImportoScontato(r.prezzo, r.quantita, r.sconto1, r.sconto2);
+    // Beyond the currency's range the row has no amount: refused, never stored as 0.
+    if (!Valuta::daDoubleControllato(importo) || !Valuta::daDoubleControllato(ArrotondaImporto(importo, codiceValuta))) {
+        r.importo = {};
+        return false;
+    }
     r.importo = ImportoDocumento(importo, codiceValuta);
+    return true;
 }
 
 EsitoArticolo ProponiArticolo(DatabaseAzienda &db, const ContestoRiga &c, RigaDocumento &r)

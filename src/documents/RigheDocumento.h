@@ -46,7 +46,8 @@ EsitoArticolo ProponiArticolo(DatabaseAzienda &db, const ContestoRiga &c, RigaDo
 std::optional<QString> ApplicaContrattoRiga(DatabaseAzienda &db, const ContestoRiga &c, RigaDocumento &riga);
 
 // price x quantity x (1 - d1/100) x (1 - d2/100), rounded as the document currency shows it.
-void AggiornaImporto(RigaDocumento &riga, const QString &codiceValuta);
+// False, the amount 0, when it is beyond the currency's range: such a row is refused.
+bool AggiornaImporto(RigaDocumento &riga, const QString &codiceValuta);
 // A unit price as the document's currency writes and reads it back (its price decimals).
 Valuta PrezzoDocumento(double prezzo, const QString &codiceValuta);
 

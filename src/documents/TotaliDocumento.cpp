@@ -35,6 +35,18 @@ QString campoTabella(double v)
     return FormattaMaschera(v, QStringLiteral("0000000000.000"));
 }
 
+// Set by the conversions of one computation of the totals: an amount beyond the currency's
+// range, which must refuse the totals instead of becoming 0.
+thread_local bool g_fuoriIntervallo = false;
+
+Valuta importoControllato(double v)
+{
+    const auto c = Valuta::daDoubleControllato(v);
+    if (!c)
+        g_fuoriIntervallo = true;
+    return c.value_or(Valuta());
+}
+
 double sconti(const TestataDocumento &t)
 {
     return (1 - t.scontoCliente / 100) * (1 - t.scontoCliente2 / 100) * (1 - t.scontoPagamento / 100);
@@ -44,12 +56,14 @@ double sconti(const TestataDocumento &t)
 
 Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta)
 {
-    return Valuta::daDouble(ArrotondaImporto(importo, codiceValuta));
+    return importoControllato(ArrotondaImporto(importo, codiceValuta));
 }
 
 Valuta ImportoDocumento(double importo, const QString &codiceValuta)
 {
-    return Valuta::daDouble(ArrotondaImporto(importo, codiceValuta));
+    if (!Valuta::daDoubleControllato(importo))
+        return importoControllato(importo);
+    return importoControllato(ArrotondaImporto(importo, codiceValuta));
 }
 
 Valuta ImpostaSlotIva(const SlotIvaDocumento &slot, const QString &codiceValuta)
@@ -295,12 +309,30 @@ bool CalcolaTotaliDocumento(const TestataDocumento &t,
 bool CalcolaTotali(const TestataDocumento &testata,
                    const QList<RigaDocumento> &righe,
                    const ContestoTotali &c,
-                   TotaliDocumento &totali)
+                   TotaliDocumento &totali,
+                   bool *fuoriIntervallo)
 {
+    if (fuoriIntervallo)
+        *fuoriIntervallo = false;
+    // Sums of amounts stay well inside the range whatever VAT and expenses add: a document
+    // beyond it is refused whole, never stored with a total of 0.
+    double somma = std::fabs(numero(testata.speseTrasporto)) + std::fabs(numero(testata.speseIncasso))
+                   + std::fabs(numero(testata.speseAccessorie)) + std::fabs(numero(testata.speseVarie));
+    for (const auto &r : righe)
+        somma += std::fabs(numero(r.importo));
+    g_fuoriIntervallo = somma > LimiteSommaImporti;
     TotaliDocumento t;
-    if (!CalcolaTabellaIva(righe, testata.scorporoIva, c, t.tabella))
-        return false;
-    if (!CalcolaTotaliDocumento(testata, righe, c, t))
+    bool ok = !g_fuoriIntervallo && CalcolaTabellaIva(righe, testata.scorporoIva, c, t.tabella)
+              && CalcolaTotaliDocumento(testata, righe, c, t) && !g_fuoriIntervallo;
+    if (g_fuoriIntervallo) {
+        if (fuoriIntervallo)
+            *fuoriIntervallo = true;
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore di OVERFLOW!"), c.titolo, Avvisi::Icona::Avviso);
+        ok = false;
+    }
+    g_fuoriIntervallo = false;
+    if (!ok)
         return false;
     totali = t;
     return true;

@@ -66,11 +66,16 @@ struct TotaliDocumento
                                           const QList<RigaDocumento> &righe,
                                           const ContestoTotali &c,
                                           TotaliDocumento &totali);
-// Both steps; false when either refused (a sixth VAT code).
+// Both steps; false when either refused (a sixth VAT code), or after "Errore di OVERFLOW!" when
+// an amount or a sum of them is beyond the currency's range (`fuoriIntervallo` then true).
 [[nodiscard]] bool CalcolaTotali(const TestataDocumento &testata,
                                  const QList<RigaDocumento> &righe,
                                  const ContestoTotali &c,
-                                 TotaliDocumento &totali);
+                                 TotaliDocumento &totali,
+                                 bool *fuoriIntervallo = nullptr);
+// The largest sum of a document's amounts (rows and expenses, in absolute value) the totals
+// take: a quarter of the currency's range, so that VAT, stamps and sums never leave it.
+inline constexpr double LimiteSommaImporti = 9.2e18 / 10000 / 4;
 
 // Gifts: rows of series "8" with their VAT, series "9" without (with prices VAT included, the
 // row amount of series 8, the row without its VAT for series 9), after the header discounts,

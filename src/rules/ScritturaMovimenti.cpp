@@ -1,5 +1,7 @@
 #include "rules/ScritturaMovimenti.h"
 
+#include "core/ricerche/ScritturaChiave.h"
+
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/IstruzioneNativa.h"
@@ -78,6 +80,22 @@ bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
 
 bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 {
+    // Every text against its column first (width, NUL), with the field's own message: the same
+    // refusal on both engines, before anything is written.
+    for (const auto &r : righe) {
+        const QStringList colonne = r.colonne();
+        const QVariantList valori = r.valori();
+        for (int i = 0; i < colonne.size() && i < valori.size(); ++i) {
+            if (valori.at(i).typeId() != QMetaType::QString)
+                continue;
+            if (const ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
+                                                                   colonne.at(i),
+                                                                   valori.at(i))) {
+                db.impostaErrore(e);
+                return false;
+            }
+        }
+    }
     if (IstruzioneNativa::disponibile(db))
         return inserisciNative(db, righe);
     // One round trip per row is most of a save's time over a network.

@@ -1,4 +1,5 @@
 #include "shell/ConversioneArchivi.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
@@ -340,7 +341,7 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
             DatabaseAzienda originale;
             if (!originale.apri(database))
                 return fallisci(originale.ultimoErrore());
-            if (!originale.esegui(QStringLiteral("VACUUM INTO ?"), {copia}))
+            if (!CopieDatabase::copiaInFile(originale, copia))
                 return fallisci(originale.ultimoErrore());
         }
         ParametriConnessione pc = database;
@@ -351,7 +352,8 @@ bool EseguiAllineamentoArchivi(const QString &percorsoTemplate,
         if (!allineaAperto(lavoro, aumentaDecimali, copia, rapporto, forzati))
             return fallisci(lavoro.ultimoErrore());
         avvisi().barraStato(QStringLiteral("Compattamento finale degli archivi."));
-        if (!lavoro.esegui(QStringLiteral("VACUUM INTO ?"), {compatta}))
+        // Made with the mode of the database it replaces (the work copy has it).
+        if (!CopieDatabase::copiaInFile(lavoro, compatta))
             return fallisci(lavoro.ultimoErrore());
         lavoro.chiudi();
         avvisi().barraStato(QStringLiteral("Controllo integrità degli archivi."));

@@ -1,4 +1,5 @@
 #include "shell/GestioneAziende.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
@@ -260,14 +261,14 @@ bool CopiaDatabase(const ParametriConnessione &da, const ParametriConnessione &a
     if (da.motore == MotoreDb::Sqlite && a.motore == MotoreDb::Sqlite) {
         if (ePercorsoTemplate(da.percorso))
             return CreazioneDatabase::creaDaTemplate(a, da.percorso, errore);
-        QDir().mkpath(QFileInfo(a.percorso).absolutePath());
+        CopieDatabase::creaCartella(QFileInfo(a.percorso).absolutePath());
         const QString lavoro = a.percorso + QStringLiteral(".nuovo");
         QFile::remove(lavoro);
         DatabaseAzienda sorgente;
         if (!sorgente.apri(da))
             return fallito(errore, sorgente.ultimoErrore().descrizione);
         // A snapshot of the source with what its journal holds, whoever has it open.
-        if (!sorgente.esegui(QStringLiteral("VACUUM INTO ?"), {lavoro})) {
+        if (!CopieDatabase::copiaInFile(sorgente, lavoro)) {
             QFile::remove(lavoro);
             return fallito(errore, sorgente.ultimoErrore().descrizione);
         }

@@ -17,7 +17,7 @@ GestioneCopie::GestioneCopie(DatabaseAzienda &db, const ParametriConnessione &p,
     , m_p(p)
     , m_codice(codiceAzienda)
 {
-    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/COPIE_IN"));
+    CopieDatabase::creaCartella(Ambiente::cartellaProgramma() + QStringLiteral("/COPIE_IN"));
 }
 
 QString GestioneCopie::percorsoCopiaInterna() const

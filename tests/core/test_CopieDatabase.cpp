@@ -1,9 +1,15 @@
+#include "core/Ambiente.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopieDatabase.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,5 +83,78 @@ TEST_P(CopieDatabaseTest, UnRipristinoInterrottoTraIDueNomiLasciaLAzienda)
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CopieDatabaseTest);
+
+} // namespace
+
+namespace {
+
+QString modo(const QString &file)
+{
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QStringLiteral("nessuno");
+    return QString::number(st.st_mode & 0777, 8);
+}
+
+// Every file that holds a company is its owner's (0600), or its group's too (0660) in a folder
+// the group shares; a copy, a compaction or a restore never opens it wider than its source; the
+// program's folders are 0700, 0770 under a group-shared one.
+TEST_P(CopieDatabaseTest, FileDellAziendaLeggibiliSoloDalProprietario)
+{
+    if (GetParam() == MotoreDb::Postgres)
+        GTEST_SKIP() << "the company lives on the server: only its archive file is written";
+    constexpr auto Proprietario = "600";
+    constexpr auto Gruppo = "660";
+    const QString azienda = parametri().percorso;
+    db.chiudi();
+    ErroreDb e;
+    for (const bool condivisa : {false, true}) {
+        SCOPED_TRACE(condivisa ? "group folder" : "private folder");
+        const QString base = cartella() + (condivisa ? QStringLiteral("/gruppo") : QStringLiteral("/privata"));
+        ASSERT_TRUE(QDir().mkpath(base));
+        ASSERT_TRUE(QFile::setPermissions(base,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | (condivisa ? QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                                 | QFileDevice::ExeGroup
+                                                           : QFileDevice::Permissions())));
+        EXPECT_TRUE(CopieDatabase::creaCartella(base + QStringLiteral("/ARCHIVI/COPIE")));
+        EXPECT_EQ(modo(base + QStringLiteral("/ARCHIVI")), condivisa ? QStringLiteral("770") : QStringLiteral("700"));
+        EXPECT_EQ(modo(base + QStringLiteral("/ARCHIVI/COPIE")),
+                  condivisa ? QStringLiteral("770") : QStringLiteral("700"));
+
+        // A new company from the template.
+        ParametriConnessione nuova = parametri();
+        nuova.percorso = base + QStringLiteral("/ARCHIVI/NUOARCHI.MDB");
+        QString testo;
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(nuova, Ambiente::percorsoTemplate(), &testo))
+            << testo.toStdString();
+        EXPECT_EQ(modo(nuova.percorso), condivisa ? Gruppo : Proprietario);
+
+        // The company file 0644 by hand: copies stay within the folder's mode and the source's.
+        for (const bool aperta : {false, true}) {
+            SCOPED_TRACE(aperta ? "source 0644" : "source 0600");
+            ASSERT_TRUE(QFile::setPermissions(azienda,
+                                              aperta ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            const QString copia = base + QStringLiteral("/ARCHIVI/COPIE/copia.mdb");
+            QFile::remove(copia);
+            ASSERT_TRUE(CopieDatabase::copia(parametri(), copia, &e)) << e.descrizione.toStdString();
+            const QString atteso = !aperta ? Proprietario : condivisa ? QStringLiteral("640") : Proprietario;
+            EXPECT_EQ(modo(copia), atteso) << "copy";
+            // Restored over a 0600 company: the restored file is no wider than the copy.
+            ParametriConnessione ripristinata = parametri();
+            ripristinata.percorso = nuova.percorso;
+            ASSERT_TRUE(CopieDatabase::ripristina(ripristinata, copia, &e)) << e.descrizione.toStdString();
+            EXPECT_EQ(modo(nuova.percorso), atteso) << "restore";
+        }
+        // Compaction keeps a 0600 company 0600, the work file in a group folder included.
+        ASSERT_TRUE(QFile::setPermissions(azienda, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(CopieDatabase::compatta(parametri(), base + QStringLiteral("/TEMP.MDB"), &e))
+            << e.descrizione.toStdString();
+        EXPECT_EQ(modo(azienda), Proprietario) << "compaction";
+    }
+}
 
 } // namespace

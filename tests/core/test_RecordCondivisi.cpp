@@ -4,8 +4,10 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
+#include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ScritturaChiave.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -350,6 +352,162 @@ TEST(PosizioneFinestre, PrimaSecondaESpostata)
     EXPECT_EQ(LarghezzaAdattata(3000, {4000}), 3000);
     EXPECT_EQ(AltezzaAdattata(6000, {3000}, 400), 4100);
     EXPECT_EQ(AltezzaAdattata(3500, {3000}, 400), 3500);
+}
+
+} // namespace
+
+namespace {
+
+// A row for any declared table: every required or key column filled with a value of its type
+// that no sample row holds, the stamp of window 4242 of this workstation.
+QList<std::pair<QString, QVariant>> rigaMarcata(const Tabella &t)
+{
+    QStringList chiavi;
+    for (const auto &i : t.indici)
+        if (i.primario || i.univoco)
+            chiavi += i.colonne;
+    QList<std::pair<QString, QVariant>> valori;
+    for (const Colonna &c : t.colonne) {
+        if (c.nome.compare(QLatin1String("hWnd"), Qt::CaseInsensitive) == 0) {
+            valori.append({c.nome, 4242});
+            continue;
+        }
+        if (c.nome.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) == 0) {
+            valori.append({c.nome, QStringLiteral("PC01")});
+            continue;
+        }
+        if (c.tipo == TipoColonna::Contatore
+            || (!c.obbligatoria && c.tipo != TipoColonna::SiNo && !chiavi.contains(c.nome, Qt::CaseInsensitive)))
+            continue;
+        QVariant v;
+        switch (c.tipo) {
+        case TipoColonna::Testo:
+        case TipoColonna::Memo:
+            v = QStringLiteral("Z9Z9Z9Z9").left(c.dimensione > 0 ? c.dimensione : 8);
+            break;
+        case TipoColonna::Byte:
+            v = 251;
+            break;
+        case TipoColonna::DataOra:
+            v = QDateTime(QDate(2031, 7, 9), QTime(0, 0));
+            break;
+        case TipoColonna::SiNo:
+            v = 0;
+            break;
+        case TipoColonna::Binario:
+            v = QByteArray("z");
+            break;
+        default:
+            v = 9876;
+        }
+        valori.append({c.nome, v});
+    }
+    return valori;
+}
+
+// Every stamped table of the program has the stamp trigger on both engines: any UPDATE that
+// leaves a row's stamp as it was (a batch flag, a mark, even one that writes the same stamp
+// again) changes it, unless the transaction declared that stamp its own (the window holding
+// the row); a document row changed or deleted that way changes its header's stamp too.
+TEST_P(RecordCondivisiTest, OgniTabellaMarcataCambiaLaMarcaAOgniScritturaAltrui)
+{
+    const auto marca = [&](const QString &tabella) {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM %1 WHERE \"hWnd\" IN (4242, 0) "
+                                            "ORDER BY \"hWnd\" DESC")
+                                 .arg(DialettoSql::id(tabella)),
+                             {}));
+        return q.next()
+                   ? QString::number(q.intero(QStringLiteral("hWnd"))) + u'|' + q.testo(QStringLiteral("ClientName"))
+                   : QStringLiteral("nessuna");
+    };
+    int marcate = 0;
+    for (const Tabella &t : Schema::programma().tabelle()) {
+        if (!DialettoSql::marcata(t))
+            continue;
+        ++marcate;
+        SCOPED_TRACE(t.nome.toStdString());
+        EXPECT_TRUE(db.dialetto().haMarca(db.connessione(), t));
+        const QString tab = DialettoSql::id(t.nome);
+        TransazioneAzienda tr(db); // rolled back: the table stays as it was
+        ASSERT_TRUE(tr.valida());
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM %1 WHERE \"hWnd\" IN (4242, 0)").arg(tab)));
+        ASSERT_TRUE(inserisciRiga(db, t.nome, rigaMarcata(t))) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_EQ(marca(t.nome), QStringLiteral("4242|PC01"));
+        // Not declared: the same stamp written again, or none named, counts as another's write.
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral("UPDATE %1 SET \"hWnd\" = 4242, \"ClientName\" = 'PC01' WHERE \"hWnd\" = 4242").arg(tab)));
+        EXPECT_EQ(marca(t.nome), QStringLiteral("0|"));
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral("UPDATE %1 SET \"hWnd\" = 4242, \"ClientName\" = 'PC01' WHERE \"hWnd\" = 0").arg(tab)));
+        EXPECT_EQ(marca(t.nome), QStringLiteral("4242|PC01")) << "a changed stamp is written as it is";
+        // The window that holds the row writes it keeping its stamp.
+        ASSERT_TRUE(db.dichiaraMarcaPropria(4242, QStringLiteral("PC01")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = \"hWnd\" WHERE \"hWnd\" = 4242").arg(tab)));
+        EXPECT_EQ(marca(t.nome), QStringLiteral("4242|PC01"));
+        ASSERT_TRUE(db.dichiaraMarcaPropria(77, QStringLiteral("PC01")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = \"hWnd\" WHERE \"hWnd\" = 4242").arg(tab)));
+        EXPECT_EQ(marca(t.nome), QStringLiteral("0|")) << "another window's declaration does not cover it";
+    }
+    EXPECT_GT(marcate, 40);
+    EXPECT_EQ(db.livelloTransazione(), 0);
+    EXPECT_FALSE(db.dichiaraMarcaPropria(4242, QStringLiteral("PC01"))) << "only inside a transaction";
+}
+
+TEST_P(RecordCondivisiTest, RigaDiDocumentoCambiataDaAltriCambiaLaMarcaDellaTestata)
+{
+    for (const char *t : {"Documenti di trasporto", "Movimenti Magazzino"})
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t))));
+    const auto testata = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Documenti di trasporto\""), {}));
+        return q.next()
+                   ? QString::number(q.intero(QStringLiteral("hWnd"))) + u'|' + q.testo(QStringLiteral("ClientName"))
+                   : QStringLiteral("nessuna");
+    };
+    const auto restampa = [&] {
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"hWnd\" = 4242, \"ClientName\" = "
+                                             "'PC01'")));
+    };
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Documenti di trasporto"),
+                              {{QStringLiteral("Numero"), 12.0},
+                               {QStringLiteral("Serie"), QStringLiteral("B")},
+                               {QStringLiteral("hWnd"), 4242},
+                               {QStringLiteral("ClientName"), QStringLiteral("PC01")}}));
+    for (int riga = 0; riga < 2; ++riga)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{QStringLiteral("Numero Movimento"), 5},
+                                   {QStringLiteral("Numero Riga"), riga},
+                                   {QStringLiteral("Numero"), 12},
+                                   {QStringLiteral("Serie"), QStringLiteral("B")},
+                                   {QStringLiteral("Tipo documento"), QStringLiteral("D")}}));
+    // A row of another document type or number leaves the header alone.
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{QStringLiteral("Numero Movimento"), 6},
+                               {QStringLiteral("Numero Riga"), 0},
+                               {QStringLiteral("Numero"), 12},
+                               {QStringLiteral("Serie"), QStringLiteral("B")},
+                               {QStringLiteral("Tipo documento"), QStringLiteral("F")}}));
+    ASSERT_TRUE(db.esegui(QStringLiteral(
+        "UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE \"Numero Movimento\" = 6")));
+    EXPECT_EQ(testata(), QStringLiteral("4242|PC01"));
+
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE "
+                                         "\"Numero Movimento\" = 5 AND \"Numero Riga\" = 1")));
+    EXPECT_EQ(testata(), QStringLiteral("0|")) << "a batch mark on a row";
+    restampa();
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(db.dichiaraMarcaPropria(4242, QStringLiteral("PC01")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Riga\" = 1")));
+        ASSERT_TRUE(tr.commit());
+    }
+    EXPECT_EQ(testata(), QStringLiteral("4242|PC01")) << "the window's own save rewriting its rows";
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 5")));
+    EXPECT_EQ(testata(), QStringLiteral("0|")) << "a row deleted by another";
 }
 
 } // namespace

@@ -92,6 +92,39 @@ TEST_P(EvasioneImpegniTest, RegistrataAlSalvataggioRifattaEStornata)
     progressiviComeIlRicalcolo();
 }
 
+// A row added above a fulfilled commitment row: the fulfilment follows the row itself through the
+// commitment's save, and deleting the DDT later gives the quantity back to that row alone.
+TEST_P(EvasioneImpegniTest, RigaAggiuntaSopraUnaRigaEvasaLaSegue)
+{
+    impegno(5, QStringLiteral("A"), {{"ART1", 10}, {"ART2", 6}});
+    auto d = nuovoDdt({daImpegno(QStringLiteral("ART2"), 4, 5, QStringLiteral("A"), 1)});
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 1).toDouble(), 4);
+
+    DocumentoVendita finestra(db, QStringLiteral("IMPEGNO"), 12);
+    finestra.caricaParametri();
+    ASSERT_EQ(finestra.carica(5, QStringLiteral("A")), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_TRUE(finestra.inserisciRiga(riga(QStringLiteral("ART3"), 2, 10), 0));
+    ASSERT_TRUE(finestra.salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 0).toDouble(), 0);
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 2).toDouble(), 4) << "ART2 is row 2 now";
+    evaseComeIMovimenti();
+    // Saved again after another row went above it: still followed.
+    ASSERT_TRUE(finestra.inserisciRiga(riga(QStringLiteral("ART4"), 1, 10), 0));
+    ASSERT_TRUE(finestra.salva()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(5, QStringLiteral("A"), 3).toDouble(), 4);
+
+    DocumentoVendita ddt(db, QStringLiteral("DDT"), 8);
+    ddt.caricaParametri();
+    ASSERT_EQ(ddt.carica(d->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_TRUE(ddt.elimina());
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(evasa(5, QStringLiteral("A"), r).toDouble(), 0) << "row " << r;
+    EXPECT_EQ(impegnato(QStringLiteral("ART2")), 6);
+    evaseComeIMovimenti();
+    progressiviComeIlRicalcolo();
+}
+
 // A document whose rows name a commitment but that was not made to fulfil one (an invoice from
 // a DDT carries its references) records nothing.
 TEST_P(EvasioneImpegniTest, SenzaEvasioneNonRegistraNulla)

@@ -109,6 +109,87 @@ bool apriManutenzione(const ParametriConnessione &p, DatabaseAzienda &m, ErroreD
 
 } // namespace
 
+namespace {
+
+constexpr QFileDevice::Permissions SoloProprietario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ConGruppo = SoloProprietario | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+
+bool cartellaDelGruppo(const QString &cartella)
+{
+    return QFileInfo(cartella).permissions().testFlag(QFileDevice::WriteGroup);
+}
+
+} // namespace
+
+QFileDevice::Permissions permessiFileAzienda(const QString &file, const QString &origine)
+{
+    QFileDevice::Permissions p = cartellaDelGruppo(QFileInfo(file).absolutePath()) ? ConGruppo : SoloProprietario;
+    if (!origine.isEmpty() && QFileInfo::exists(origine))
+        p &= QFileInfo(origine).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return p;
+}
+
+bool proteggiFileAzienda(const QString &file, const QString &origine)
+{
+    return QFile::setPermissions(file, permessiFileAzienda(file, origine));
+}
+
+bool copiaInFile(DatabaseAzienda &db, const QString &file)
+{
+    // VACUUM INTO takes an empty file: made here with the mode before any page is written.
+    QFile f(file);
+    if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+        db.impostaErrore({ErroreDb::BloccatoDaAltroUtente, file + QStringLiteral(": ") + f.errorString()});
+        return false;
+    }
+    const bool protetto = f.setPermissions(
+        permessiFileAzienda(file,
+                            db.motore() == MotoreDb::Sqlite && !db.parametri().percorso.isEmpty()
+                                ? db.parametri().percorso
+                                : QString()));
+    f.close();
+    if (!protetto) {
+        QFile::remove(file);
+        db.impostaErrore({ErroreDb::BloccatoDaAltroUtente, file});
+        return false;
+    }
+    return db.esegui(QStringLiteral("VACUUM INTO ?"), {file});
+}
+
+bool copiaFile(const QString &da, const QString &a)
+{
+    QFile sorgente(da);
+    QFile dest(a);
+    if (!sorgente.open(QIODevice::ReadOnly) || !dest.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return false;
+    bool ok = dest.setPermissions(permessiFileAzienda(a, da));
+    QByteArray blocco;
+    while (ok && !(blocco = sorgente.read(1 << 20)).isEmpty())
+        ok = dest.write(blocco) == blocco.size();
+    ok = ok && sorgente.error() == QFileDevice::NoError && dest.flush();
+    dest.close();
+    if (!ok)
+        QFile::remove(a);
+    return ok;
+}
+
+bool creaCartella(const QString &cartella)
+{
+    const QFileInfo i(cartella);
+    if (i.isDir())
+        return true;
+    const QString padre = i.absolutePath();
+    if (!QFileInfo(padre).isDir() && !creaCartella(padre))
+        return false;
+    if (!QDir().mkdir(cartella))
+        return QFileInfo(cartella).isDir();
+    return QFile::setPermissions(cartella,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                     | (cartellaDelGruppo(padre)
+                                            ? QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            : QFileDevice::Permissions()));
+}
+
 QString testoConnessionePostgres(const ParametriConnessione &p, const QString &database)
 {
     QStringList parti;
@@ -127,12 +208,13 @@ bool copia(const ParametriConnessione &p, const QString &file, ErroreDb *errore)
 {
     const QString lavoro = file + QStringLiteral(".nuovo");
     rimuoviConGiornale(lavoro);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::remove(lavoro);
+    creaCartella(QFileInfo(file).absolutePath());
     if (p.motore == MotoreDb::Sqlite) {
         DatabaseAzienda db;
         if (!db.apri(p))
             return fallito(errore, db.ultimoErrore());
-        if (!db.esegui(QStringLiteral("VACUUM INTO ?"), {lavoro})) {
+        if (!copiaInFile(db, lavoro)) {
             QFile::remove(lavoro);
             return fallito(errore, db.ultimoErrore());
         }
@@ -148,6 +230,7 @@ bool copia(const ParametriConnessione &p, const QString &file, ErroreDb *errore)
             QFile::remove(lavoro);
             return fallito(errore, ErroreDb::ErroreGenerico, uscita);
         }
+        proteggiFileAzienda(lavoro);
     }
     if (!rinomina(lavoro, file)) {
         QFile::remove(lavoro);
@@ -178,7 +261,7 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
         const QString lavoro = p.percorso + QStringLiteral(".ripristino");
         rimuoviConGiornale(lavoro);
         QFile::remove(lavoro);
-        if (!QFile::copy(file, lavoro))
+        if (!copiaFile(file, lavoro))
             return fallito(errore, ErroreDb::BloccatoDaAltroUtente, lavoro);
         if (!verificaSqlite(p, lavoro, errore)) {
             rimuoviConGiornale(lavoro);
@@ -277,11 +360,13 @@ bool compatta(const ParametriConnessione &p, const QString &fileLavoro, ErroreDb
         return true;
     }
     rimuoviConGiornale(fileLavoro);
+    QFile::remove(fileLavoro);
     {
         DatabaseAzienda db;
         if (!db.apri(p))
             return fallito(errore, db.ultimoErrore());
-        if (!db.esegui(QStringLiteral("VACUUM INTO ?"), {fileLavoro})) {
+        // Made with the mode of the database it replaces, never more open.
+        if (!copiaInFile(db, fileLavoro)) {
             QFile::remove(fileLavoro);
             return fallito(errore, db.ultimoErrore());
         }
@@ -299,7 +384,7 @@ bool compatta(const ParametriConnessione &p, const QString &fileLavoro, ErroreDb
     // The work file may lie on another file system (the program folder): copy it beside first.
     const QString accanto = p.percorso + QStringLiteral(".compattato");
     QFile::remove(accanto);
-    if (!rinomina(fileLavoro, accanto) && !(QFile::copy(fileLavoro, accanto) && QFile::remove(fileLavoro))) {
+    if (!rinomina(fileLavoro, accanto) && !(copiaFile(fileLavoro, accanto) && QFile::remove(fileLavoro))) {
         QFile::remove(accanto);
         return fallito(errore, ErroreDb::BloccatoDaAltroUtente, accanto);
     }

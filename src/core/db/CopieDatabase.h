@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 
+#include <QFileDevice>
 #include <QString>
 
 // Whole-database copies of a company that nobody else writes to meanwhile. SQLite: a copy
@@ -23,6 +24,20 @@ namespace CopieDatabase {
 // Compacts a database: SQLite rewrites it into a work file renamed over it; PostgreSQL runs
 // VACUUM FULL. False, the database as it was, on failure.
 [[nodiscard]] bool compatta(const ParametriConnessione &p, const QString &fileLavoro, ErroreDb *errore);
+
+// Files that hold a company (the database, its copies, .BAK, trial-run and temporary copies,
+// archives) hold its secrets too: 0600, or 0660 where their folder is shared with its group
+// (as the company parameter files are); a copy is never more open than the file it copies
+// (`origine`). The mode such a file gets, and giving it to a file already written.
+QFileDevice::Permissions permessiFileAzienda(const QString &file, const QString &origine = {});
+bool proteggiFileAzienda(const QString &file, const QString &origine = {});
+// A copy of the open database through the engine (VACUUM INTO) into a new file made first with
+// that mode: never readable by others, not even while it is written.
+[[nodiscard]] bool copiaInFile(DatabaseAzienda &db, const QString &file);
+// A file copied into a new one made first with the mode of a copy of it.
+[[nodiscard]] bool copiaFile(const QString &da, const QString &a);
+// A program folder: 0700, or 0770 under a parent shared with its group; made with its parents.
+bool creaCartella(const QString &cartella);
 
 // The libpq connection text of a company database without its password (pg_dump, pg_restore).
 QString testoConnessionePostgres(const ParametriConnessione &p, const QString &database);

@@ -1,4 +1,5 @@
 #include "core/db/CreazioneDatabase.h"
+#include "core/db/CopieDatabase.h"
 
 #include "core/Avvisi.h"
 #include "core/db/DialettoSql.h"
@@ -214,14 +215,16 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
     if (dest.motore == MotoreDb::Sqlite) {
         if (QFileInfo::exists(dest.percorso))
             return segnala(errore, QStringLiteral("Il file esiste già: ") + dest.percorso);
-        QDir().mkpath(QFileInfo(dest.percorso).absolutePath());
+        CopieDatabase::creaCartella(QFileInfo(dest.percorso).absolutePath());
         const QString lavoro = dest.percorso + QStringLiteral(".nuovo");
         QFile::remove(lavoro);
-        if (!QFile::copy(percorsoTemplate, lavoro) || !QFile::rename(lavoro, dest.percorso)) {
+        // The company's mode from the first byte (the template is no company: its own mode
+        // does not count).
+        if (!CopieDatabase::copiaFile(percorsoTemplate, lavoro) || !CopieDatabase::proteggiFileAzienda(lavoro)
+            || !QFile::rename(lavoro, dest.percorso)) {
             QFile::remove(lavoro);
             return segnala(errore, QStringLiteral("Impossibile copiare il modello in ") + dest.percorso);
         }
-        QFile(dest.percorso).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         return true;
     }
 
@@ -408,6 +411,17 @@ struct Allineamento
         }
         return true;
     }
+
+    // The stamp trigger a database of an older version lacks.
+    bool allineaMarca(const Tabella &t) const
+    {
+        if (!DialettoSql::marcata(t) || db.dialetto().haMarca(db.connessione(), t))
+            return true;
+        if (!db.eseguiTutti(db.dialetto().ddlMarca(t)))
+            return false;
+        aggiunta(t.nome + QLatin1Char('.') + DialettoSql::nomeTriggerMarca(t.nome));
+        return true;
+    }
 };
 
 } // namespace
@@ -439,7 +453,8 @@ bool allineaSchema(DatabaseAzienda &db,
         // Each table in a savepoint of its own: one that fails is reported and the others go on.
         if (!db.iniziaTransazione())
             return false;
-        const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t) : a.creaTabella(t);
+        const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t) && a.allineaMarca(t)
+                               : a.creaTabella(t);
         if (ok) {
             if (!db.confermaTransazione())
                 return false;

@@ -265,6 +265,7 @@ void DatabaseAzienda::chiudi()
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("ROLLBACK"));
             }
+            finisciTransazione();
             db.close();
         }
     }
@@ -287,6 +288,7 @@ void DatabaseAzienda::adotta(DatabaseAzienda &altro)
     m_livello = std::exchange(altro.m_livello, 0);
     m_soloAnnullamento = std::exchange(altro.m_soloAnnullamento, false);
     m_modificheInizio = std::exchange(altro.m_modificheInizio, 0);
+    m_marcaPropria = std::exchange(altro.m_marcaPropria, QString());
 }
 
 bool DatabaseAzienda::esegui(const QString &sql, const QVariantList &valori)
@@ -321,6 +323,39 @@ bool DatabaseAzienda::iniziaTransazione()
     return true;
 }
 
+bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientName)
+{
+    if (m_livello == 0)
+        return false;
+    const QString marca = QString::number(hWnd) + QLatin1Char('|') + clientName;
+    if (marca == m_marcaPropria)
+        return true;
+    if (sqlite3 *s = FunzioniSqlite::connessione(connessione())) {
+        FunzioniSqlite::impostaMarcaPropria(s, marca.toUtf8());
+    } else {
+        // Local to the transaction: the server forgets it at the commit or rollback.
+        QSqlQuery q(connessione());
+        q.prepare(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"));
+        q.addBindValue(marca);
+        if (!q.exec()) {
+            registraErrore(q.lastError(), QStringLiteral("set_config"));
+            return false;
+        }
+    }
+    m_marcaPropria = marca;
+    return true;
+}
+
+void DatabaseAzienda::finisciTransazione()
+{
+    m_livello = 0;
+    if (m_marcaPropria.isEmpty())
+        return;
+    m_marcaPropria.clear();
+    if (sqlite3 *s = FunzioniSqlite::connessione(connessione()))
+        FunzioniSqlite::impostaMarcaPropria(s, {});
+}
+
 bool DatabaseAzienda::scrittoInTransazione() const
 {
     return m_livello > 0 && modificheSqlite(connessione()) != m_modificheInizio;
@@ -349,10 +384,10 @@ bool DatabaseAzienda::confermaTransazione()
         registraErrore(q.lastError(), QStringLiteral("COMMIT"));
         QSqlQuery r(connessione());
         r.exec(QStringLiteral("ROLLBACK"));
-        m_livello = 0;
+        finisciTransazione();
         return false;
     }
-    m_livello = 0;
+    finisciTransazione();
     return true;
 }
 
@@ -367,7 +402,7 @@ bool DatabaseAzienda::annullaTransazione()
         return q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT livello%1").arg(m_livello))
                && q.exec(QStringLiteral("RELEASE SAVEPOINT livello%1").arg(m_livello));
     }
-    m_livello = 0;
+    finisciTransazione();
     m_soloAnnullamento = false;
     return q.exec(QStringLiteral("ROLLBACK"));
 }

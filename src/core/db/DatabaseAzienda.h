@@ -85,6 +85,12 @@ public:
     [[nodiscard]] bool confermaTransazione();
     bool annullaTransazione();
     int livelloTransazione() const { return m_livello; }
+    // The window this transaction writes for, by its stamp, until the transaction ends. Every
+    // stamped table has a trigger: an UPDATE that leaves a row's stamp as it was keeps it only
+    // when it is this one (the window that holds the row writing its own record); any other
+    // such write changes the stamp, so that the window holding the row sees it at its save.
+    // False outside a transaction.
+    [[nodiscard]] bool dichiaraMarcaPropria(qint64 hWnd, const QString &clientName);
     // Whether rows were written since the outermost transaction began (SQLite; false elsewhere).
     bool scrittoInTransazione() const;
     // Used by TransazioneAzienda: a joined guard that ended uncommitted.
@@ -114,6 +120,8 @@ private:
     int m_livello = 0;
     bool m_soloAnnullamento = false;
     qint64 m_modificheInizio = 0; // SQLite's count of rows written, when the transaction began
+    QString m_marcaPropria;       // declared in the transaction open now
+    void finisciTransazione();
     std::map<QString, std::unique_ptr<RisorsaConnessione>> m_risorse;
 };
 

@@ -278,7 +278,96 @@ QStringList DialettoSqlite::ddlTabella(const Tabella &t) const
                             id(c.nome));
     for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome))
         out << ddlTrigrammi(*tri);
+    out << ddlMarca(t);
     return out;
+}
+
+namespace {
+
+// Document rows live in the stock ledger under their header's number and series, the header's
+// table told by the row's type letter: a row changed by a writer that does not hold the header
+// changes the header's stamp, the record its window checks.
+const QString TabellaRigheDocumenti = QStringLiteral("Movimenti Magazzino");
+const QList<std::pair<QString, QString>> &testateDocumenti()
+{
+    static const QList<std::pair<QString, QString>> t = {{QStringLiteral("F"), QStringLiteral("Fatture")},
+                                                         {QStringLiteral("D"), QStringLiteral("Documenti di trasporto")},
+                                                         {QStringLiteral("O"), QStringLiteral("Ordini a Fornitori")},
+                                                         {QStringLiteral("I"), QStringLiteral("Impegni da Clienti")},
+                                                         {QStringLiteral("P"), QStringLiteral("Preventivi")}};
+    return t;
+}
+
+bool righeDocumenti(const Tabella &t)
+{
+    return t.nome.compare(TabellaRigheDocumenti, Qt::CaseInsensitive) == 0;
+}
+
+// The header's own condition (its table, the row's letter): unless it is stamped by no window
+// already or by the one this transaction writes for; `propria` tests the latter on the header.
+QString marcaTestata(const QString &testata, const QString &lettera, const QString &propria)
+{
+    return QStringLiteral("UPDATE %1 SET \"hWnd\" = 0, \"ClientName\" = '' WHERE OLD.\"Tipo documento\" = '%2' AND "
+                          "\"Numero\" = OLD.\"Numero\" AND \"Serie\" = TRIM(COALESCE(OLD.\"Serie\", '')) AND NOT "
+                          "(COALESCE(\"hWnd\", 0) = 0 AND COALESCE(\"ClientName\", '') = '') AND NOT %3;")
+        .arg(DialettoSql::id(testata), lettera, propria);
+}
+
+} // namespace
+
+QStringList DialettoSqlite::ddlMarca(const Tabella &t) const
+{
+    if (!marcata(t))
+        return {};
+    // A row already stamped by no window (0 and the empty text) needs no second write.
+    QStringList out{QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(nomeTriggerMarca(t.nome))),
+                    QStringLiteral(
+                        "CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.\"hWnd\" IS OLD.\"hWnd\" AND "
+                        "NEW.\"ClientName\" IS OLD.\"ClientName\" AND NOT (IFNULL(NEW.\"hWnd\", 0) = 0 AND "
+                        "IFNULL(NEW.\"ClientName\", '') = '') AND corvella_marca_propria(NEW.\"hWnd\", "
+                        "NEW.\"ClientName\") = 0 BEGIN UPDATE %2 SET \"hWnd\" = 0, \"ClientName\" = '' WHERE "
+                        "rowid = NEW.rowid; END")
+                        .arg(id(nomeTriggerMarca(t.nome)), id(t.nome))};
+    if (righeDocumenti(t)) {
+        QString corpo;
+        for (const auto &[lettera, testata] : testateDocumenti())
+            corpo += marcaTestata(testata, lettera, QStringLiteral("corvella_marca_propria(\"hWnd\", \"ClientName\")"))
+                     + u' ';
+        for (const char *evento : {"UPDATE", "DELETE"}) {
+            const QString nome = nomeTriggerMarca(t.nome) + QStringLiteral("_testata_") + QLatin1String(evento);
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(nome))
+                << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END")
+                       .arg(id(nome), QLatin1String(evento), id(t.nome), corpo);
+        }
+    }
+    return out;
+}
+
+bool DialettoSqlite::haMarca(const QSqlDatabase &db, const Tabella &t) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"));
+    q.addBindValue(nomeTriggerMarca(t.nome));
+    q.addBindValue(righeDocumenti(t) ? nomeTriggerMarca(t.nome) + QStringLiteral("_testata_UPDATE") : QString());
+    q.addBindValue(righeDocumenti(t) ? nomeTriggerMarca(t.nome) + QStringLiteral("_testata_DELETE") : QString());
+    return q.exec() && q.next() && q.value(0).toInt() == (righeDocumenti(t) ? 3 : 1);
+}
+
+bool DialettoSql::marcata(const Tabella &t)
+{
+    if (!t.colonna(QStringLiteral("hWnd")) || !t.colonna(QStringLiteral("ClientName")))
+        return false;
+    // Work rows kept apart by the workstation's name: the name is their key, not a stamp.
+    for (const auto &i : t.indici)
+        for (const auto &c : i.colonne)
+            if (c.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) == 0)
+                return false;
+    return true;
+}
+
+QString DialettoSql::nomeTriggerMarca(const QString &tabella)
+{
+    return tabella + QStringLiteral("__marca");
 }
 
 QStringList DialettoSqlite::ddlAggiungiColonna(const Tabella &t, const Colonna &c) const
@@ -769,7 +858,65 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
         out << commenti.join(QStringLiteral("; ")); // one round trip
     for (const IndiceTrigrammi *tri : IndiciTrigrammi::dellaTabella(t.nome))
         out << ddlTrigrammi(*tri);
+    out << ddlMarca(t);
     return out;
+}
+
+QStringList DialettoPostgres::ddlMarca(const Tabella &t) const
+{
+    if (!marcata(t))
+        return {};
+    // One function for every table; the stamp this transaction declared its own is a setting
+    // local to the transaction.
+    QStringList
+        out{sql(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION corvella_marca_variata() RETURNS trigger LANGUAGE plpgsql AS $corpo$ "
+                "BEGIN IF NEW.\"hWnd\" IS NOT DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT "
+                "FROM OLD.\"ClientName\" AND NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, "
+                "'') = '') AND COALESCE(current_setting('corvella.marca_propria', true), '') <> "
+                "COALESCE(NEW.\"hWnd\", 0)::text || '|' || COALESCE(NEW.\"ClientName\"::text, '') THEN NEW.\"hWnd\" "
+                ":= 0; NEW.\"ClientName\" := ''; END IF; RETURN NEW; END $corpo$")),
+            sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(id(nomeTriggerMarca(t.nome)), id(t.nome))),
+            sql(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                               "corvella_marca_variata()")
+                    .arg(id(nomeTriggerMarca(t.nome)), id(t.nome)))};
+    if (righeDocumenti(t)) {
+        QString corpo;
+        for (const auto &[lettera, testata] : testateDocumenti())
+            corpo += marcaTestata(testata,
+                                  lettera,
+                                  QStringLiteral("COALESCE(current_setting('corvella.marca_propria', true), '') = "
+                                                 "COALESCE(\"hWnd\", 0)::text || '|' || COALESCE(\"ClientName\"::text, "
+                                                 "'')"))
+                     + u' ';
+        const QString nome = nomeTriggerMarca(t.nome) + QStringLiteral("_testata");
+        out << sql(
+            QStringLiteral("CREATE OR REPLACE FUNCTION corvella_marca_testata() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $corpo$ BEGIN %1 RETURN NULL; END $corpo$")
+                .arg(corpo))
+            << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(id(nome), id(t.nome)))
+            << sql(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                                  "corvella_marca_testata()")
+                       .arg(id(nome), id(t.nome)));
+    }
+    return out;
+}
+
+bool DialettoPostgres::haMarca(const QSqlDatabase &db, const Tabella &t) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace "
+                             "s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND c.relname = ? AND "
+                             "t.tgname = ?"));
+    q.addBindValue(nomeFisico(t.nome));
+    q.addBindValue(nomeFisico(nomeTriggerMarca(t.nome)));
+    if (!q.exec() || !q.next() || q.value(0).toInt() != 1)
+        return false;
+    if (!righeDocumenti(t))
+        return true;
+    q.addBindValue(nomeFisico(t.nome));
+    q.addBindValue(nomeFisico(nomeTriggerMarca(t.nome) + QStringLiteral("_testata")));
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
 }
 
 QString DialettoPostgres::notaTipo(const Colonna &c)

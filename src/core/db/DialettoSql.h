@@ -103,6 +103,16 @@ public:
     // (IndiceTrigrammi::nomeFisico); empty when it has none.
     virtual QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const = 0;
 
+    // Record stamps: a table whose rows carry one ("hWnd" and "ClientName", the workstation's
+    // name no key of its own) has a trigger that changes the stamp of a row an UPDATE leaves
+    // stamped as it was, unless the transaction declared that stamp its own
+    // (DatabaseAzienda::dichiaraMarcaPropria): a batch write is seen by the window holding the
+    // row, whatever statement made it.
+    static bool marcata(const Tabella &t);
+    static QString nomeTriggerMarca(const QString &tabella);
+    virtual QStringList ddlMarca(const Tabella &t) const = 0;
+    virtual bool haMarca(const QSqlDatabase &db, const Tabella &t) const = 0;
+
     // Brings the text columns of a database made by an older version to the current
     // case-insensitive comparison, in one transaction of its own; false, with the database
     // unchanged, when its rows do not allow it (two keys that differ only by accented case).
@@ -147,6 +157,8 @@ public:
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
+    QStringList ddlMarca(const Tabella &t) const override;
+    bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 
     static QString tipoDichiarato(const Colonna &c);
 };
@@ -185,6 +197,8 @@ public:
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
+    QStringList ddlMarca(const Tabella &t) const override;
+    bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 
 private:
     static QString tipoPostgres(const Colonna &c);

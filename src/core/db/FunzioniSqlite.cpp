@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
 
 #ifdef CORVELLA_ESTENSIONE_SQLITE
 #    include <sqlite3ext.h>
@@ -255,9 +258,40 @@ void trigrammiFts(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, q.constData(), int(q.size()), SQLITE_TRANSIENT);
 }
 
+// The stamp each connection's transaction writes for (see impostaMarcaPropria); the
+// extension's connections never declare one.
+std::mutex g_mutexMarche;
+std::map<sqlite3 *, std::string> &marcheProprie()
+{
+    static std::map<sqlite3 *, std::string> m;
+    return m;
+}
+
+void marcaPropria(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    // corvella_marca_propria(hWnd, ClientName): 1 when the row's stamp is the one the
+    // connection's transaction writes for.
+    std::string marca = std::to_string(sqlite3_value_type(argv[0]) == SQLITE_NULL ? 0 : sqlite3_value_int64(argv[0]));
+    marca += '|';
+    if (const auto *c = sqlite3_value_text(argv[1]))
+        marca.append(reinterpret_cast<const char *>(c), size_t(sqlite3_value_bytes(argv[1])));
+    std::lock_guard l(g_mutexMarche);
+    const auto it = marcheProprie().find(sqlite3_context_db_handle(ctx));
+    sqlite3_result_int(ctx, it != marcheProprie().end() && it->second == marca ? 1 : 0);
+}
+
 } // namespace
 
 namespace FunzioniSqlite {
+
+void impostaMarcaPropria(sqlite3 *s, const QByteArray &marca)
+{
+    std::lock_guard l(g_mutexMarche);
+    if (marca.isEmpty())
+        marcheProprie().erase(s);
+    else
+        marcheProprie()[s] = marca.toStdString();
+}
 
 QString interrogazioneTrigrammi(const QString &modello)
 {
@@ -318,6 +352,8 @@ bool registra(sqlite3 *s)
            && sqlite3_create_function(s, "like", 3, flag, nullptr, like, nullptr, nullptr) == SQLITE_OK
            && sqlite3_create_function(s, "trigrammi_fts", 1, flag, nullptr, trigrammiFts, nullptr, nullptr) == SQLITE_OK
            && sqlite3_create_function(s, "trigrammi_ordine", 1, flag, nullptr, trigrammiOrdine, nullptr, nullptr)
+                  == SQLITE_OK
+           && sqlite3_create_function(s, "corvella_marca_propria", 2, SQLITE_UTF8, nullptr, marcaPropria, nullptr, nullptr)
                   == SQLITE_OK;
 }
 

@@ -26,6 +26,11 @@ sqlite3 *connessione(const QSqlDatabase &db);
 // when neither is there.
 QString fileEstensione();
 
+// The stamp ("hWnd|ClientName") the connection's current transaction writes for, empty for
+// none: the stamp triggers keep a row's unchanged stamp only when it is this one (see
+// DatabaseAzienda::dichiaraMarcaPropria).
+void impostaMarcaPropria(sqlite3 *s, const QByteArray &marca);
+
 // The FTS5 query (phrases joined by AND) of a trigram index pattern (% any run, _ one character,
 // no escape): every literal run of three characters or more; empty when there is none.
 QString interrogazioneTrigrammi(const QString &modello);

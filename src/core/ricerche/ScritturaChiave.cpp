@@ -72,6 +72,12 @@ ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &
     const Colonna *c = t ? t->colonna(colonna) : nullptr;
     if (!c || v.isNull() || !v.isValid())
         return {};
+    // PostgreSQL cannot store a NUL and SQLite can: refused on both alike, naming the field.
+    if ((c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo) && v.typeId() == QMetaType::QString
+        && v.toString().contains(QChar(0)))
+        return {ErroreDb::ValoreNonValido,
+                QStringLiteral("Il campo \"%1\" contiene un carattere non ammesso (NUL): il dato non è stato salvato.")
+                    .arg(c->nome)};
     switch (c->tipo) {
     case TipoColonna::Testo: {
         const qsizetype n = perColonna(tabella, colonna, v).toString().size();
@@ -183,7 +189,7 @@ ScritturaChiave::Esito ScritturaChiave::scriviRiga(DatabaseAzienda &db,
 
     const DialettoSql &d = db.dialetto();
     TransazioneAzienda tr(db);
-    if (!tr.valida())
+    if (!tr.valida() || !db.dichiaraMarcaPropria(hWnd, Sessione::corrente().IdPostazione))
         return Esito::Errore;
 
     QStringList condizioni;

@@ -52,13 +52,15 @@ ScritturaMarcata::ScritturaMarcata(DatabaseAzienda &db, qint32 tokenFinestra)
 ScritturaMarcata &ScritturaMarcata::riga(const QString &tabella,
                                          const QStringList &colonneChiave,
                                          const QVariantList &chiave,
-                                         const QList<Campo> &campi)
+                                         const QList<Campo> &campi,
+                                         bool caricata)
 {
     Parte p;
     p.tabella = tabella;
     p.colonneChiave = colonneChiave;
     p.chiave = chiave;
     p.campi = campi;
+    p.caricata = caricata;
     m_parti << p;
     return *this;
 }
@@ -284,14 +286,14 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
                 if (!m)
                     return Esito::Errore;
                 p.letta = *m;
-                variato = variato || (m->esiste && RecordVariatoDaAltri(*m, m_token));
+                variato = variato || (m->esiste ? RecordVariatoDaAltri(*m, m_token) : p.caricata);
             }
         }
         if ((variato || chiedi) && ChiediSeNonSovrascrivere())
             return Esito::Rinunciato;
 
         TransazioneAzienda tr(m_db);
-        if (!tr.valida())
+        if (!tr.valida() || !m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione))
             return Esito::Errore;
         for (const ChiaveRecord &b : std::as_const(m_blocchi)) {
             if (m_db.dialetto().perAggiornamento().isEmpty())

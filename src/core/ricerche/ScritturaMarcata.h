@@ -47,11 +47,14 @@ public:
     ScritturaMarcata(DatabaseAzienda &db, qint32 tokenFinestra);
 
     // The row of the key (no key columns: the table's one row), added or rewritten; the key
-    // columns are written from `chiave` when it is added.
+    // columns are written from `chiave` when it is added. `caricata`: the window loaded the row,
+    // so a row missing at the save was deleted by another and counts as a change (asked,
+    // never added back silently).
     ScritturaMarcata &riga(const QString &tabella,
                            const QStringList &colonneChiave,
                            const QVariantList &chiave,
-                           const QList<Campo> &campi);
+                           const QList<Campo> &campi,
+                           bool caricata = false);
     // The rows of the key, replaced by `righe` (the key columns are added to each). `caricate`:
     // their stamps as the window loaded them (leggiMarche), updated after the save: a row
     // removed or added since counts as a change. A row that does not carry this window's stamp
@@ -109,6 +112,7 @@ private:
         QVariantList chiave;
         bool piuRighe = false;
         QList<Campo> campi;      // one row
+        bool caricata = false;   // one row the window loaded
         QStringList colonneRiga; // several rows
         QList<QList<Campo>> righe;
         MarcheRighe *caricate = nullptr;

@@ -837,8 +837,11 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
             bool presente = false;
             if (soloRimosse)
                 for (const auto &r : m_documento.righe)
-                    if (r.numeroOrigine == m.numero && ValoreSerie(r.serieOrigine) == ValoreSerie(m.serie)
-                        && r.rigaOrigine == m.numeroRiga) {
+                    // A document's own row is known by the number it was loaded with.
+                    if (m_tipo->origineDaSe
+                            ? r.rigaLetta == m.numeroRiga
+                            : r.numeroOrigine == m.numero && ValoreSerie(r.serieOrigine) == ValoreSerie(m.serie)
+                                  && r.rigaOrigine == m.numeroRiga) {
                         presente = true;
                         break;
                     }
@@ -1198,8 +1201,12 @@ bool DocumentoVendita::salva()
     }
     m_nuovo = false;
     m_righeVariate = false;
-    for (int i = 0; i < m_documento.righe.size(); ++i)
-        m_documento.righe[i].rigaLetta = i;
+    for (int i = 0; i < m_documento.righe.size(); ++i) {
+        RigaDocumento &r = m_documento.righe[i];
+        r.rigaLetta = i;
+        if (m_tipo->origineDaSe) // as a load of what was written would give
+            r.rigaOrigine = i;
+    }
     const auto &t = m_documento.testata;
     emit NotificheDocumenti::istanza().documentoSalvato(t.tipoDocumento, t.numero, t.serie);
     return true;

@@ -57,14 +57,14 @@ bool VarLotti::Localizza_Record(
         t.data = TestoInData(h.valore(0));
         t.causale = h.testo(QStringLiteral("Causale Magazzino"));
     }
-    if (m_token != 0) {
-        Query u(m_db);
-        const QVariantList marca = ValoriMarca(m_token);
-        if (!u.esegui(QStringLiteral("UPDATE \"%1\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero\" = ? AND %2")
-                          .arg(tabellaTestate(t.tipo), CondizioneSerie(QStringLiteral("\"Serie\""), t.serie)),
-                      {marca.value(0), marca.value(1), numero, t.serie}))
-            return false;
-    }
+    // The window's own stamp, kept as its own even when the header carries it already.
+    if (m_token != 0
+        && !MarcaRecord(m_db,
+                        ChiaveRecord{tabellaTestate(t.tipo),
+                                     {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                                     {double(numero), t.serie}},
+                        m_token))
+        return false;
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\", \"Descrizione "
                                  "Articolo\", \"Unita Misura\", \"Quantità\", \"Quantità Evasa\" FROM \"Movimenti "

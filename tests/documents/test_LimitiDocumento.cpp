@@ -86,8 +86,9 @@ TEST_P(LimitiDocumento, TestiDelleRigheControllatiColMessaggioDelCampo)
             auto d = fattura();
             ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 1, 10)));
             ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
-            if (salvata)
+            if (salvata) {
                 ASSERT_TRUE(d->salva());
+            }
             RigaDocumento r = riga(QStringLiteral("ART2"), 1, 5);
             r.descrizione = c.testo;
             ASSERT_TRUE(d->inserisciRiga(r));

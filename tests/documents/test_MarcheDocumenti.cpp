@@ -118,7 +118,8 @@ TEST_P(MarcheDocumenti, MarcaNonRiuscitaAlCaricamentoNonCarica)
 {
     ddt(3, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
     auto finestra = documento(QStringLiteral("DDT"));
-    ImpostaGuastoDiProva([](const QString &sql) { return sql.contains(QLatin1String("SET \"hWnd\" = ?")); });
+    ImpostaGuastoDiProva(
+        [](const QString &sql) { return sql.contains(QLatin1String("SET \"hWnd\" = ?"), Qt::CaseInsensitive); });
     EXPECT_EQ(finestra->carica(3, {}), DocumentoVendita::EsitoCaricamento::Errore);
     ImpostaGuastoDiProva({});
     EXPECT_FALSE(avvisi.testi().isEmpty());

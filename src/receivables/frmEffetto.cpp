@@ -76,6 +76,8 @@ frmEffetto::frmEffetto(QWidget *parent)
     ui->txtCambio->setText(FormattaCambio(1));
     applicaDecimali(Sessione::corrente().azienda.DecimaliImporti);
     SetStatoControlliPresentazione();
+    // Centred at its own size, which the form gives only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

@@ -60,6 +60,8 @@ frmFiltriScadenze::frmFiltriScadenze(QWidget *parent)
     });
     suInvio([this] { Ok(); });
     cmbTipo_Click();
+    // Centred at its own size, which the form gives only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

@@ -42,6 +42,8 @@ frmUnificaScadenze::frmUnificaScadenze(QWidget *parent)
         Data_Scadenza.clear();
         reject();
     });
+    // Centred at its own size, which the form gives only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

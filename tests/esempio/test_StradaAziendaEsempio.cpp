@@ -1,6 +1,7 @@
 // The sample company as shipped walks the road a newcomer tries, through the engines the windows
-// use: a quote, the commitment made from it and two DDTs fulfilling it, with no message on the
-// way and the stock right at each step.
+// use: a quote, the commitment made from it, two DDTs fulfilling it, a deferred invoice of both,
+// its print and e-invoice, a received e-invoice, a credit note and a hand load, with no message on
+// the way and the stock right at each step.
 #include "core/ParametriAzienda.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
@@ -14,8 +15,17 @@
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
 #include "support/DbTest.h"
+#include "documents/FatturazioneDifferita.h"
+#include "documents/StampaFatturaStandard.h"
+#include "einvoice/GenerazioneFatturaPA.h"
+#include "einvoice/ImportFattureMagazzino.h"
+#include "einvoice/ImportFattureXML.h"
+#include "printing/SuperficieStampa.h"
+#include "printing/clsVelograf.h"
+#include "warehouse/MovimentoMagazzino.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -191,6 +201,179 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAiDueDdt)
 
     // Nothing committed is left, the 12 delivered are out of stock.
     EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), -12);
+}
+
+// The whole road: the DDTs invoiced together (no stock moves again), the invoice printed and
+// written as an e-invoice, a received e-invoice, a credit note and a hand load.
+TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
+{
+    ASSERT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 0);
+
+    // Quote 1: 12 wrenches. A quote commits nothing.
+    {
+        auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
+        // The expected delivery the commitment will need.
+        d->testata().dataDDT = QDate(2026, 2, 12);
+        rigaArticolo(*d, QStringLiteral("CH1318"), 12);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    nienteDetto("preventivo");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+
+    // The commitment from the quote, as its selection window proposes it.
+    SelezioneImpegniDaPreventivi s;
+    s.tutteLeRighe = true;
+    s.causale = azienda("Codice causale impegni");
+    s.numero = 1;
+    s.dataImpegni = QStringLiteral("03/02/2026");
+    ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
+    {
+        OpzioniGenerazione o;
+        o.docGe = ModoImpegnoDaPreventivo;
+        o.docVe = QStringLiteral("IMPEGNO");
+        o.cartellaPiani = piani;
+        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    }
+    nienteDetto("impegno");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
+
+    // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
+    ddtDaImpegno(1, QDate(2026, 2, 5), 7);
+    nienteDetto("primo DDT");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
+    ddtDaImpegno(2, QDate(2026, 2, 10), 5);
+    nienteDetto("secondo DDT");
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+
+    // The deferred invoice of both DDTs, planned as its window does: no stock moves again.
+    SelezioneDDTDaFatturare sel;
+    sel.daData = QDate(2026, 2, 1);
+    sel.aData = QDate(2026, 2, 28);
+    DatiFattureDifferite dati;
+    dati.causale = azienda("Codice causale fatture diff");
+    dati.data = QStringLiteral("27/02/2026");
+    dati.numero = TrovaNumeroFattura(sdb(), QString());
+    const auto piano = PianificaFattureDifferite(sdb(), sel, dati);
+    ASSERT_TRUE(piano);
+    ASSERT_EQ(piano->fatture, 1);
+    ASSERT_EQ(piano->righe.size(), 2);
+    ASSERT_TRUE(ScriviPiano(piani, TipoPiano::FatturaDifferita, piano->righe));
+    {
+        OpzioniGenerazione o;
+        o.cartellaPiani = piani;
+        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    }
+    nienteDetto("fattura differita");
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+
+    DocumentoVendita fattura(sdb(), QStringLiteral("FATTURA DIFFERITA"), 7);
+    ASSERT_EQ(fattura.carica(1, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_TRUE(fattura.calcolaTotali());
+    // 12 at 5.90 less nothing: 70.80 plus 22 % VAT.
+    EXPECT_EQ(fattura.totali().totaleDocumento.testo(2), QStringLiteral("86.38"));
+
+    // Its print and its e-invoice.
+    {
+        SuperficieStampa superficie;
+        clsVelograf v(superficie);
+        EXPECT_GE(StampaFatturaStandard(sdb(), fattura.documento(), fattura.totali(), v), 1);
+        superficie.terminaDocumento();
+    }
+    nienteDetto("stampa");
+    const EsitoFileXml xml = GeneraFatturaPA(sdb(), fattura, {});
+    EXPECT_TRUE(xml.scritto) << xml.segnalazioni.join(u'\n').toStdString();
+    EXPECT_EQ(xml.errori, 0) << xml.segnalazioni.join(u'\n').toStdString();
+    {
+        QFile f(xml.nomeFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << xml.nomeFile.toStdString();
+        const QByteArray testo = f.readAll();
+        EXPECT_TRUE(testo.contains("<TipoDocumento>TD24</TipoDocumento>"));
+        EXPECT_TRUE(testo.contains("<RegimeFiscale>RF01</RegimeFiscale>"));
+    }
+    avvisi.azzera();
+
+    // A received e-invoice from the screws' supplier loads 30 wrenches, with the import window's
+    // stored choices.
+    {
+        const ImportFattureXML::Impostazioni i = ImportFattureXML::LeggiImpostazioniImport(sdb());
+        OpzioniImportMagazzino o;
+        o.deposito = i.deposito;
+        o.causaleFatture = i.causaleFatture;
+        o.causaleNoteCredito = i.causaleNoteCredito;
+        o.codicePagamento = i.pagamento;
+        o.listino = i.listino;
+        o.codiceNazione = i.nazione;
+        const ImportFattureXML::DatiStandardAzienda a = ImportFattureXML::LeggiDatiStandardAzienda(sdb());
+        o.sottoconto = a.sottoconto;
+        o.codiceIvaStandard = a.codiceIva;
+        o.contropartitaCosti = a.contropartitaCosto;
+        o.contropartitaRicavi = a.contropartitaRicavo;
+        FatturaRicevuta f;
+        f.tipo = TipoFatturaRicevuta::Ordinaria;
+        f.cedente.idPaese = QStringLiteral("IT");
+        f.cedente.idCodice = QStringLiteral("01876540376");
+        f.cedente.denominazione = QStringLiteral("Viterie Emiliane Spa");
+        f.cessionario.idPaese = QStringLiteral("IT");
+        f.cessionario.idCodice = QStringLiteral("04187620150");
+        CorpoFatturaRicevuta c;
+        c.tipoDocumento = QStringLiteral("TD01");
+        c.divisa = QStringLiteral("EUR");
+        c.data = QStringLiteral("2026-03-02");
+        c.numero = QStringLiteral("V-118");
+        LineaFatturaRicevuta l;
+        l.codici = {{QStringLiteral("CODICE ARTICOLO"), QStringLiteral("CH1318")}};
+        l.descrizione = QStringLiteral("Chiave combinata 13 mm");
+        l.quantita = 30;
+        l.prezzoTotale = Valuta::daDouble(70.5);
+        l.aliquotaIva = 22;
+        l.unitaMisura = QStringLiteral("NR");
+        c.linee << l;
+        f.corpi << c;
+        ImportFattureMagazzino import(sdb(), o);
+        EsitoImportMagazzino e;
+        EXPECT_TRUE(import.ImportFatturaPAPRMagazzino(f, e)) << e.registro.join(u'\n').toStdString();
+    }
+    avvisi.azzera();
+    EXPECT_EQ(progressivo("Quantità Carichi"), 30);
+
+    // A credit note takes 2 back; a hand load of 20.
+    {
+        auto d = nuovo(QStringLiteral("NOTA CREDITO"), QDate(2026, 3, 5));
+        rigaArticolo(*d, QStringLiteral("CH1318"), 2);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    nienteDetto("nota di credito");
+    {
+        MovimentoMagazzino m(sdb(), 7);
+        m.azzera();
+        TestataMovimento &t = m.testata();
+        t.causale = QStringLiteral("002");
+        t.deposito = QStringLiteral("000001");
+        t.tipoCliFor = QStringLiteral("F");
+        t.controparte = QStringLiteral("000001");
+        t.dataRegistrazione = QDate(2026, 3, 6);
+        RigaMovimento r;
+        r.riga.articolo = QStringLiteral("CH1318");
+        r.riga.descrizione = QStringLiteral("Chiave combinata 13 mm");
+        r.riga.unitaMisura = QStringLiteral("NR");
+        r.riga.quantita = 20;
+        r.riga.moltiplicatore = 1;
+        r.riga.importo = Valuta::daDouble(47);
+        r.prezzo = 2.35;
+        m.righe() = {r};
+        ASSERT_TRUE(m.salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    nienteDetto("carico a mano");
+
+    // Loaded 30 + 20, unloaded 12 less the 2 returned, nothing committed: 40 in stock.
+    EXPECT_EQ(progressivo("Quantità Carichi"), 50);
+    EXPECT_EQ(progressivo("Quantità Scarichi"), 10);
+    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+    EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 40);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

@@ -1,6 +1,7 @@
 #include "ProvaDocumenti.h"
 
 #include "core/Formattazione.h"
+#include "core/db/TransazioneAzienda.h"
 #include "documents/RegistrazioneStampa.h"
 
 namespace {
@@ -212,7 +213,13 @@ TEST_P(RegistrazioneStampaTest, RiregistrazioneDopoCambiDiTestataSostituisceLeRi
     ASSERT_TRUE(AggiornaScadenziario(db, *d).riuscita);
     ASSERT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 1 + 4);
 
-    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    {
+        // The print mark taken back as the window's own write: its stamp stays the window's.
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(db.dichiaraMarcaPropria(d->token(), Sessione::corrente().IdPostazione));
+        esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+        ASSERT_TRUE(tr.commit());
+    }
     d->testata().data = QDate(2024, 2, 20);
     ASSERT_EQ(d->applicaControparte(QStringLiteral("000013")).stato, EsitoControparte::Accettata);
     d->testata().scontoCliente = 0;

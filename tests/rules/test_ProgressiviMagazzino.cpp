@@ -26,8 +26,13 @@ protected:
             EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
             while (q.next()) {
                 QStringList v;
-                for (int i = 0; i < q.qt().record().count(); ++i)
-                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
+                for (int i = 0; i < q.qt().record().count(); ++i) {
+                    // The record stamp only marks a change (the database moves it on a second write
+                    // of a row): the paths compare the figures, not the stamp.
+                    const QString nome = q.qt().record().fieldName(i).toLower();
+                    if (nome != QLatin1String("hwnd") && nome != QLatin1String("clientname"))
+                        v << nome + QLatin1Char('=') + q.valore(i).toString();
+                }
                 righe << v.join(QLatin1Char('|'));
             }
         }
@@ -350,8 +355,13 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
             EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
             while (q.next()) {
                 QStringList v;
-                for (int i = 0; i < q.qt().record().count(); ++i)
-                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
+                for (int i = 0; i < q.qt().record().count(); ++i) {
+                    // The record stamp only marks a change (the database moves it on a second write
+                    // of a row): the paths compare the figures, not the stamp.
+                    const QString nome = q.qt().record().fieldName(i).toLower();
+                    if (nome != QLatin1String("hwnd") && nome != QLatin1String("clientname"))
+                        v << nome + QLatin1Char('=') + q.valore(i).toString();
+                }
                 righe << v.join(QLatin1Char('|'));
             }
         }

@@ -53,7 +53,7 @@ const Caso casi[] = {
                 == AnagraficaBase::Esito::Salvato;
      },
      "Anagrafica Agenti",
-     "Il testo contiene un carattere non ammesso (NUL)"},
+     "contiene un carattere non ammesso (NUL)"},
     {"AziendaTestoLargo",
      [](DatabaseAzienda &db) {
          return Azienda(db).Salva_Record({{QStringLiteral("Cap"), QStringLiteral("12345678901")}},
@@ -125,7 +125,10 @@ TEST_P(ValoriRifiutati, NessunoScrittoreLiSalva)
         EXPECT_FALSE(c.salva(db));
         EXPECT_EQ(righe(c.tabella), prima);
         const QString testi = avvisi.testi().join(QLatin1Char('|'));
-        EXPECT_TRUE(testi.startsWith(QString::fromUtf8(c.messaggio))) << testi.toStdString();
+        // The NUL refusal names the field where the writer knows it, so only its wording is fixed.
+        EXPECT_TRUE(testi.startsWith(QString::fromUtf8(c.messaggio))
+                    || (qstrncmp(c.messaggio, "contiene", 8) == 0 && testi.contains(QString::fromUtf8(c.messaggio))))
+            << testi.toStdString();
     }
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Cap\", \"Capitale Sociale\" FROM \"Tabella Azienda\""), {})

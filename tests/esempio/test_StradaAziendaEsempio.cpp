@@ -149,6 +149,49 @@ protected:
         EXPECT_EQ(d->testata().numero, numero);
     }
 
+    // Quote 1 for 12 wrenches, its commitment, and two DDTs fulfilling it (7, then 5).
+    void dalPreventivoAiDueDdt()
+    {
+        // Quote 1: 12 wrenches. A quote commits nothing.
+        {
+            auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
+            // The expected delivery the commitment will need.
+            d->testata().dataDDT = QDate(2026, 2, 12);
+            rigaArticolo(*d, QStringLiteral("CH1318"), 12);
+            ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+        }
+        nienteDetto("preventivo");
+        EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+
+        // The commitment from the quote, as its selection window proposes it.
+        SelezioneImpegniDaPreventivi s;
+        s.tutteLeRighe = true;
+        s.causale = azienda("Codice causale impegni");
+        s.numero = 1;
+        s.dataImpegni = QStringLiteral("03/02/2026");
+        ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
+        {
+            OpzioniGenerazione o;
+            o.docGe = ModoImpegnoDaPreventivo;
+            o.docVe = QStringLiteral("IMPEGNO");
+            o.cartellaPiani = piani;
+            const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+            ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+        }
+        nienteDetto("impegno");
+        EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
+
+        // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
+        ddtDaImpegno(1, QDate(2026, 2, 5), 7);
+        nienteDetto("primo DDT");
+        EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
+        EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
+        ddtDaImpegno(2, QDate(2026, 2, 10), 5);
+        nienteDetto("secondo DDT");
+        EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
+        EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+    }
+
     QString piani;
 
 private:
@@ -160,44 +203,7 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAiDueDdt)
 {
     ASSERT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 0);
 
-    // Quote 1: 12 wrenches. A quote commits nothing.
-    {
-        auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
-        // The expected delivery the commitment will need.
-        d->testata().dataDDT = QDate(2026, 2, 12);
-        rigaArticolo(*d, QStringLiteral("CH1318"), 12);
-        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
-    }
-    nienteDetto("preventivo");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
-
-    // The commitment from the quote, as its selection window proposes it.
-    SelezioneImpegniDaPreventivi s;
-    s.tutteLeRighe = true;
-    s.causale = azienda("Codice causale impegni");
-    s.numero = 1;
-    s.dataImpegni = QStringLiteral("03/02/2026");
-    ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
-    {
-        OpzioniGenerazione o;
-        o.docGe = ModoImpegnoDaPreventivo;
-        o.docVe = QStringLiteral("IMPEGNO");
-        o.cartellaPiani = piani;
-        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
-        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
-    }
-    nienteDetto("impegno");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
-
-    // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
-    ddtDaImpegno(1, QDate(2026, 2, 5), 7);
-    nienteDetto("primo DDT");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
-    EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
-    ddtDaImpegno(2, QDate(2026, 2, 10), 5);
-    nienteDetto("secondo DDT");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
-    EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+    ASSERT_NO_FATAL_FAILURE(dalPreventivoAiDueDdt());
 
     // Nothing committed is left, the 12 delivered are out of stock.
     EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), -12);
@@ -209,44 +215,7 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
 {
     ASSERT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 0);
 
-    // Quote 1: 12 wrenches. A quote commits nothing.
-    {
-        auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
-        // The expected delivery the commitment will need.
-        d->testata().dataDDT = QDate(2026, 2, 12);
-        rigaArticolo(*d, QStringLiteral("CH1318"), 12);
-        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
-    }
-    nienteDetto("preventivo");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
-
-    // The commitment from the quote, as its selection window proposes it.
-    SelezioneImpegniDaPreventivi s;
-    s.tutteLeRighe = true;
-    s.causale = azienda("Codice causale impegni");
-    s.numero = 1;
-    s.dataImpegni = QStringLiteral("03/02/2026");
-    ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
-    {
-        OpzioniGenerazione o;
-        o.docGe = ModoImpegnoDaPreventivo;
-        o.docVe = QStringLiteral("IMPEGNO");
-        o.cartellaPiani = piani;
-        const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
-        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
-    }
-    nienteDetto("impegno");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
-
-    // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
-    ddtDaImpegno(1, QDate(2026, 2, 5), 7);
-    nienteDetto("primo DDT");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
-    EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
-    ddtDaImpegno(2, QDate(2026, 2, 10), 5);
-    nienteDetto("secondo DDT");
-    EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
-    EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+    ASSERT_NO_FATAL_FAILURE(dalPreventivoAiDueDdt());
 
     // The deferred invoice of both DDTs, planned as its window does: no stock moves again.
     SelezioneDDTDaFatturare sel;

@@ -1,6 +1,7 @@
 #include "receivables/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "receivables/frmBancheAzienda.h"
 #include "receivables/frmEffetto.h"
 #include "receivables/frmEstrattoConto.h"
 #include "receivables/frmGestioneScadenze.h"
@@ -8,6 +9,7 @@
 
 void RegistraFinestreReceivables()
 {
+    RegistroFinestre::registra(QStringLiteral("frmBancheAzienda"), [] { return new frmBancheAzienda; });
     RegistroFinestre::registra(QStringLiteral("frmEffetto"), [] { return new frmEffetto; });
     RegistroFinestre::registra(QStringLiteral("frmEstrattoConto"), [] { return new frmEstrattoConto; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new frmGestioneScadenze; });

@@ -19,6 +19,7 @@
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
+#include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "documents/DepositoDocumento.h"
 #include "documents/DocumentoVendita.h"
@@ -29,6 +30,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "rules/RigheDocumenti.h"
+#include "warehouse/frmMovimentiArticolo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1010,6 +1012,8 @@ void frmDocumentiVendita::closeEvent(QCloseEvent *e)
     }
     if (!e->isAccepted())
         return;
+    if (m_movimentiArticolo)
+        m_movimentiArticolo->close();
     SaveControlli();
     stato(QString());
     m_docGe.clear();
@@ -1069,6 +1073,20 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
     if (e->key() == Qt::Key_F4 && !(e->modifiers() & Qt::ShiftModifier)
         && (campo == ui->txtSerie || campo == ui->txtNumeroDoc)) {
         cercaDocumento(campo == ui->txtSerie);
+        return true;
+    }
+    // F6 in the item code: this window's own item inquiry on the row's item.
+    if (e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier && campo == ui->txtCodiceArticolo) {
+        const QString articolo = ui->txtCodiceArticolo->text().trimmed();
+        frmMovimentiArticolo::Richiama(m_movimentiArticolo,
+                                       this,
+                                       articolo,
+                                       articolo.isEmpty()
+                                           ? QString()
+                                           : GetDescrizioneArticolo(Sessione::corrente().database(), articolo),
+                                       FlagControparte().trimmed(),
+                                       ui->txtCodiceCliente->text().trimmed(),
+                                       ui->txtRagioneSociale->text());
         return true;
     }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)

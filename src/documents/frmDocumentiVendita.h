@@ -25,6 +25,7 @@ class GrigliaTrasferimento;
 class ModelloRigheDocumento;
 class frmDocumentiGenerati;
 class frmDocumentiVenditaRighe;
+class frmMovimentiArticolo;
 class QAction;
 class QLineEdit;
 class clsRicerca;
@@ -307,6 +308,7 @@ private:
     QString m_docGe;
     QPointer<frmDocumentiGenerati> m_documentiGenerati;
     QPointer<frmDocumentiVenditaRighe> m_righeEvasione;
+    QPointer<frmMovimentiArticolo> m_movimentiArticolo; // this window's own item inquiry (F6)
     QString m_desDeposito, m_desCauContabile;
     RigaDocumento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered

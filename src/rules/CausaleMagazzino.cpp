@@ -115,3 +115,27 @@ QString TipoMovimentoOperatori(const CausaleMagazzino &c, bool storno)
         tipo = tipo == QLatin1String("CARICO") ? QStringLiteral("SCARICO") : QStringLiteral("CARICO");
     return tipo;
 }
+
+QString EspressioneSensoMovimento(const QString &movimenti, const QString &causali)
+{
+    const auto op = [&](const char *colonna, char segno) {
+        return QStringLiteral("SUBSTR(TRIM(COALESCE(%1.\"%2\", '')), 1, 1) = '%3'")
+            .arg(causali, QString::fromUtf8(colonna), QChar::fromLatin1(segno));
+    };
+    const QString carico = QStringLiteral("(%1 OR %2 OR %3 OR %4 OR %5)")
+                               .arg(op("Qta Giacenza Iniziale", '+'),
+                                    op("Qta Carichi", '+'),
+                                    op("Qta altri Carichi", '+'),
+                                    op("Qta Scarichi", '-'),
+                                    op("Qta altri Scarichi", '-'));
+    const QString scarico = QStringLiteral("(%1 OR %2 OR %3 OR %4 OR %5)")
+                                .arg(op("Qta Giacenza Iniziale", '-'),
+                                     op("Qta Carichi", '-'),
+                                     op("Qta altri Carichi", '-'),
+                                     op("Qta Scarichi", '+'),
+                                     op("Qta altri Scarichi", '+'));
+    const QString storno = QStringLiteral("COALESCE(%1.\"Flag Storno\", 0) <> 0").arg(movimenti);
+    return QStringLiteral("(CASE WHEN %1 THEN (CASE WHEN %3 THEN 'S' ELSE 'C' END) WHEN %2 THEN (CASE WHEN %3 THEN "
+                          "'C' ELSE 'S' END) ELSE '' END)")
+        .arg(carico, scarico, storno);
+}

@@ -60,3 +60,8 @@ struct CausaleMagazzino
 // "CARICO", "SCARICO" or empty, from the stock operators as the reason window and the
 // inquiries read them; a reversal swaps load and unload.
 QString TipoMovimentoOperatori(const CausaleMagazzino &c, bool storno = false);
+
+// The same sense of a ledger row as SQL: 'C' load, 'S' unload, '' when its reason neither loads
+// nor unloads or is missing; a reversal ("Flag Storno") swaps them. `movimenti` and `causali`
+// are the aliases of [Movimenti Magazzino] and of its [Causali di Magazzino] row.
+QString EspressioneSensoMovimento(const QString &movimenti, const QString &causali);

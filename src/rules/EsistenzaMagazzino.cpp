@@ -114,13 +114,18 @@ bool GetGiacenzaAltriDepositi(
     return true;
 }
 
+QString EspressioneImpegnatoProduzione(const QString &componente)
+{
+    return QStringLiteral("(SELECT COALESCE(SUM(r.\"Quantità richiesta\"), 0) FROM \"ODP Righe\" r INNER JOIN "
+                          "\"ODP Testate\" t ON r.\"Numero ODP\" = t.\"Numero ODP\" WHERE t.\"Stato\" = 1 AND "
+                          "t.\"Deposito componenti\" = ? AND r.\"Codice componente\" = %1)")
+        .arg(componente);
+}
+
 double GetImpegnatoProduzione(DatabaseAzienda &db, const QString &deposito, const QString &componente)
 {
     const auto r = somme(db,
-                         QStringLiteral(
-                             "SELECT SUM(r.\"Quantità richiesta\") FROM \"ODP Righe\" r INNER JOIN "
-                             "\"ODP Testate\" t ON r.\"Numero ODP\" = t.\"Numero ODP\" WHERE t.\"Stato\" = 1 AND "
-                             "t.\"Deposito componenti\" = ? AND r.\"Codice componente\" = ?"),
+                         QStringLiteral("SELECT %1").arg(EspressioneImpegnatoProduzione(QStringLiteral("?"))),
                          {deposito, componente},
                          1);
     return r ? r->at(0) : 0;

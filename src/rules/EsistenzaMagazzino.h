@@ -21,6 +21,9 @@ double GetDisponibilitaOrdinatoImpegnatoDeposito(
 bool GetGiacenzaAltriDepositi(
     DatabaseAzienda &db, const QString &deposito, const QString &articolo, double &esistenza, double &disponibilita);
 double GetImpegnatoProduzione(DatabaseAzienda &db, const QString &deposito, const QString &componente);
+// The same as an SQL scalar for the component `componente` (an SQL expression); the deposit is
+// its one "?".
+QString EspressioneImpegnatoProduzione(const QString &componente);
 double GetQtaComponenteODPRilasciati(DatabaseAzienda &db, const QString &componente);
 double GetQtaComponenteODPAltriDepositi(DatabaseAzienda &db, const QString &deposito, const QString &componente);
 // Only lots registered in [Anagrafica Lotti] have stock here.

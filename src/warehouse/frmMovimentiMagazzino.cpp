@@ -33,6 +33,7 @@
 #include "warehouse/ModelloRigheMovimento.h"
 #include "warehouse/MovimentoMagazzino.h"
 #include "warehouse/ScadenzeMovimento.h"
+#include "warehouse/frmMovimentiArticolo.h"
 #include "warehouse/frmMovimentiMagazzinoCollegati.h"
 #include "warehouse/ui/FinestraScadenzeMovimento.h"
 #include "warehouse/ui/CampoLotto.h"
@@ -1077,6 +1078,14 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
         ColoraControlliInattivi(ui->txtUnitaMisura);
     if (!d)
         AggiornaValore();
+    // An open item inquiry of this window follows the row's item.
+    if (!d && !libero)
+        frmMovimentiArticolo::Aggiorna(m_movimentiArticolo,
+                                       p.articolo,
+                                       ui->txtDescrizioneArticolo->text(),
+                                       m_causale.controparte,
+                                       ui->txtCodiceCliente->text().trimmed(),
+                                       ui->txtRagioneSociale->text());
     return true;
 }
 
@@ -1596,6 +1605,8 @@ void frmMovimentiMagazzino::closeEvent(QCloseEvent *e)
     }
     if (!e->isAccepted())
         return;
+    if (m_movimentiArticolo)
+        m_movimentiArticolo->close();
     const auto scrivi = [this](QLabel *l, const char *chiave) {
         (void) ScriviRiferimento(m_db, QString::fromUtf8(chiave), l->text());
     };
@@ -1623,6 +1634,16 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_F4 && !(e->modifiers() & Qt::ShiftModifier) && campo == ui->txtNumReg) {
         CercaMovimento();
+        return true;
+    }
+    if (e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier && campo == ui->txtCodiceArticolo) {
+        frmMovimentiArticolo::Richiama(m_movimentiArticolo,
+                                       this,
+                                       ui->txtCodiceArticolo->text().trimmed(),
+                                       ui->txtDescrizioneArticolo->text(),
+                                       m_causale.controparte,
+                                       ui->txtCodiceCliente->text().trimmed(),
+                                       ui->txtRagioneSociale->text());
         return true;
     }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)

@@ -6,6 +6,7 @@
 #include "warehouse/RigheMovimento.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class GestoreCampi;
 class LegameCampi;
 class GrigliaTrasferimento;
 class ModelloRigheMovimento;
+class frmMovimentiArticolo;
 class MovimentoMagazzino;
 class QAction;
 class QLineEdit;
@@ -139,6 +141,7 @@ private:
     void preparaTrasferimento();
     void vociTrasferimento(QMenu &menu);
     GrigliaTrasferimento *m_trascinamento = nullptr;
+    QPointer<frmMovimentiArticolo> m_movimentiArticolo; // this window's own item inquiry (F6)
     void fermaAvvisi();
     QTimer *m_tmrAvvisi = nullptr;
     int m_tickAvvisi = 0;

@@ -14,6 +14,7 @@
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "items/frmListaPrezzi.h"

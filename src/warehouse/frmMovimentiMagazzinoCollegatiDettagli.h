@@ -8,6 +8,7 @@
 namespace Ui {
 class frmMovimentiMagazzinoCollegatiDettagli;
 }
+class QLineEdit;
 
 // One row of the linked movement, added or changed: the opener gives the row and the linked
 // movement's deposit, counterpart and currency, and reads `riga` once the dialog closes with

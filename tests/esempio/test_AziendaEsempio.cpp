@@ -5,8 +5,10 @@
 #include "core/db/Query.h"
 #include "masterdata/Agenti.h"
 #include "masterdata/AnagraficaClienti.h"
+#include "rules/RicalcoloProgressivi.h"
 #include "shell/Azienda.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 
 #include <QSqlRecord>
 
@@ -235,6 +237,38 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
     }
 
     nienteDetto(QStringLiteral("azienda"));
+}
+
+// The sample's warehouse has a history to inquire: its items were moved in two deposits, and the
+// stock totals shipped with it are those a replay of its ledger gives.
+TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
+{
+    const auto totali = [&] {
+        QStringList r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                                            "\"Quantità Giacenza Iniziale\", \"Valore Giacenza Iniziale\", "
+                                            "\"Quantità Carichi\", \"Valore Carichi\", \"Quantità Scarichi\", "
+                                            "\"Valore Scarichi\", \"Data Ultimo Acquisto\", \"Data Ultima Vendita\" "
+                                            "FROM \"Contabile Articoli\" ORDER BY 1, 2, 3"),
+                             {}));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 11; ++i)
+                c << (i >= 3 && i <= 8 ? QString::number(q.valore(i).toDouble(), 'f', 2)
+                                       : q.valore(i).toString().left(10));
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    const QStringList spediti = totali();
+    EXPECT_GE(spediti.size(), 5);
+    EXPECT_GE(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 10);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Codice Articolo\" = 'CH1318'")), 0)
+        << "the road starts from an item never moved";
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(totali().join(QLatin1Char('\n')).toStdString(), spediti.join(QLatin1Char('\n')).toStdString());
+    nienteDetto(QStringLiteral("magazzino"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaEsempioTest);

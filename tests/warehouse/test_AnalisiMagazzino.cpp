@@ -1,0 +1,180 @@
+#include "core/db/Query.h"
+#include "support/DbTest.h"
+#include "support/Righe.h"
+#include "warehouse/AnalisiMagazzino.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Items of deposit 000001: A with stock 12 (min 10, committed 3), B never moved, C only in
+// deposit 000002, D obsolete, E with nothing on hand and 5 committed.
+class AnalisiMagazzinoTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *t : {"Anagrafica Articoli", "Contabile Articoli", "ODP Testate", "ODP Righe"})
+            ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
+        articolo("A", {{"Scorta Minima", 10}, {"Scorta Massima", 11}, {"Codice Fornitore 3", "000007"}});
+        articolo("B", {});
+        articolo("C", {});
+        articolo("D", {{"Obsoleto", 1}});
+        articolo("E", {});
+        progressivo("000001", "A", {{"Quantità Carichi", 12}, {"Quantità Impegnato", 3}});
+        progressivo("000002", "C", {{"Quantità Carichi", 4}});
+        progressivo("000001", "D", {{"Quantità Carichi", 1}});
+        progressivo("000001", "E", {{"Quantità Impegnato", 5}});
+        // A released production order needs 2 of A from deposit 000001, one of another deposit 9.
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("ODP Testate"),
+                                  {{"Numero ODP", 1}, {"Stato", 1}, {"Deposito componenti", "000001"}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("ODP Testate"),
+                                  {{"Numero ODP", 2}, {"Stato", 1}, {"Deposito componenti", "000002"}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("ODP Righe"),
+                                  {{"Numero ODP", 1},
+                                   {"Numero Riga", 1},
+                                   {"Codice componente", "A"},
+                                   {"Quantità richiesta", 2}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("ODP Righe"),
+                                  {{"Numero ODP", 2},
+                                   {"Numero Riga", 1},
+                                   {"Codice componente", "A"},
+                                   {"Quantità richiesta", 9}}));
+    }
+
+    void articolo(const char *codice, QList<std::pair<QString, QVariant>> v)
+    {
+        v.prepend({"Descrizione Articolo", QStringLiteral("Articolo ") + QString::fromUtf8(codice)});
+        v.prepend({"Codice Articolo", codice});
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Articoli"), v));
+    }
+    void progressivo(const char *deposito, const char *codice, QList<std::pair<QString, QVariant>> v)
+    {
+        v.prepend({"Lotto", ""});
+        v.prepend({"Codice Articolo", codice});
+        v.prepend({"Deposito", deposito});
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Contabile Articoli"), v));
+    }
+
+    QStringList codici(const StampaAnalisiMagazzino &p, const QString &postazione = QStringLiteral("P1"))
+    {
+        const IstruzioneReport r = AnalisiMagazzino::istruzione(db, postazione, p);
+        return righeLette(db, r.sql, r.valori, {QStringLiteral("Codice Articolo")});
+    }
+
+    bool genera(const QString &postazione = QStringLiteral("P1"), SelezioneAnalisiMagazzino s = {})
+    {
+        s.deposito = QStringLiteral("000001");
+        AnalisiMagazzino a(db);
+        return a.GeneraDatiAnalisiMagazzino(postazione, s) && a.CalcolaImpegnatoODP(postazione, s.deposito);
+    }
+};
+
+TEST_P(AnalisiMagazzinoTest, RigheDelDepositoERigheZero)
+{
+    ASSERT_TRUE(genera());
+    // B had no progressive anywhere: a zero row in 000001, listed; C has rows only elsewhere.
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Contabile Articoli"), QStringLiteral("\"Codice Articolo\" = 'B'")), 1);
+    EXPECT_EQ(codici({}), (QStringList{"A", "B", "E"}));
+    ASSERT_TRUE(genera(QStringLiteral("P2")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Contabile Articoli"), QStringLiteral("\"Codice Articolo\" = 'B'")), 1)
+        << "no zero row twice";
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione analisi magazzino"), QStringLiteral("\"ClientName\" = 'P1'")),
+              3);
+
+    StampaAnalisiMagazzino zero;
+    zero.escludiZero = true;
+    EXPECT_EQ(codici(zero), QStringList{"A"});
+    // A supplier matches any of the four; a hostile code matches nothing.
+    SelezioneAnalisiMagazzino f;
+    f.fornitore = QStringLiteral("000007");
+    ASSERT_TRUE(genera(QStringLiteral("P1"), f));
+    EXPECT_EQ(codici({}), QStringList{"A"});
+    f.fornitore = QStringLiteral("' OR '1'='1");
+    ASSERT_TRUE(genera(QStringLiteral("P1"), f));
+    EXPECT_TRUE(codici({}).isEmpty());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione analisi magazzino"), QStringLiteral("\"ClientName\" = 'P2'")),
+              3);
+}
+
+TEST_P(AnalisiMagazzinoTest, ScorteOrdinatoEImpegnato)
+{
+    ASSERT_TRUE(genera());
+    EXPECT_DOUBLE_EQ(valoreDi(db,
+                              QStringLiteral("Elaborazione analisi magazzino"),
+                              QStringLiteral("Impegnato ODP"),
+                              QStringLiteral("Codice Articolo"),
+                              QStringLiteral("A"))
+                         .toDouble(),
+                     2);
+    // Minimum 10, on hand 12, committed 3 and 2 for production: availability 7, under the
+    // minimum; on the stock on hand it is not.
+    StampaAnalisiMagazzino p;
+    p.tipo = StampaAnalisiMagazzino::SottoSopraScorta;
+    p.disponibilita = true;
+    EXPECT_EQ(codici(p), QStringList{"A"});
+    const IstruzioneReport r = AnalisiMagazzino::istruzione(db, QStringLiteral("P1"), p);
+    EXPECT_EQ(righeLette(db, r.sql, r.valori, {QStringLiteral("Disponibilità"), QStringLiteral("Impegnato")}),
+              QStringList{"7/5"});
+    p.disponibilita = false;
+    EXPECT_TRUE(codici(p).isEmpty());
+    // Over the maximum 11 with 12 on hand; items with no maximum never.
+    p.sopra = true;
+    EXPECT_EQ(codici(p), QStringList{"A"});
+    EXPECT_EQ(AnalisiMagazzino::titolo(p), QStringLiteral("STAMPA ARTICOLI CON ESISTENZA SOPRA SCORTA"));
+
+    StampaAnalisiMagazzino o;
+    o.tipo = StampaAnalisiMagazzino::OrdinatoImpegnato;
+    EXPECT_EQ(codici(o), (QStringList{"A", "E"}));
+    o.conZeri = true;
+    EXPECT_EQ(codici(o), (QStringList{"A", "B", "E"}));
+}
+
+TEST_P(AnalisiMagazzinoTest, InvendutoPerDataEPerMesi)
+{
+    struct Caso
+    {
+        const char *codice;
+        QDate venduto;
+        double maxMesi;
+    } casi[] = {
+        {"A", QDate(2024, 5, 31), 6}, // 7 calendar months before 15/12/2024
+        {"B", QDate(2024, 6, 1), 6},  // 6
+        {"E", QDate(), 6},            // never sold
+        {"D", QDate(2023, 1, 1), 0},  // obsolete anyway
+    };
+    ASSERT_TRUE(genera());
+    for (const Caso &c : casi) {
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("UPDATE \"Elaborazione analisi magazzino\" SET \"Data Ultima Vendita\" = ? "
+                                     "WHERE \"Codice Articolo\" = ?"),
+                      {c.venduto.isValid() ? QVariant(QDateTime(c.venduto, QTime(0, 0))) : QVariant(),
+                       QString::fromUtf8(c.codice)}));
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Max Mesi Invenduto\" = ? WHERE "
+                                             "\"Codice Articolo\" = ?"),
+                              {c.maxMesi, QString::fromUtf8(c.codice)}));
+    }
+    StampaAnalisiMagazzino p;
+    p.tipo = StampaAnalisiMagazzino::Invenduto;
+    p.oggi = QDate(2024, 12, 15);
+    EXPECT_EQ(codici(p), QStringList{"A"});
+    const IstruzioneReport r = AnalisiMagazzino::istruzione(db, QStringLiteral("P1"), p);
+    EXPECT_EQ(righeLette(db, r.sql, r.valori, {QStringLiteral("MesiTrascorsi")}), QStringList{"7"});
+    p.oggi = QDate(2025, 1, 1); // a new month: B now 7 months
+    EXPECT_EQ(codici(p), (QStringList{"A", "B"}));
+    p.dallaData = true;
+    p.data = QDate(2024, 6, 1);
+    EXPECT_EQ(codici(p), QStringList{"A"});
+    EXPECT_EQ(AnalisiMagazzino::titolo(p), QStringLiteral("STAMPA INVENDUTO DAL 01/06/24"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(AnalisiMagazzinoTest);
+
+} // namespace

@@ -1,10 +1,12 @@
 // The due-date manager opening a register of 100,000 instalments: the list read, every row's
-// totals added and the grid's model filled, as the window's load does; printed beside the raw
-// time of the same statement read by hand on the same engine. SQLite always; PostgreSQL when
-// CORVELLA_TEST_PG names a server.
+// totals added and the grid's model filled, as the window's load does; and the statement of
+// account of a customer with 5,000 instalments built into its work table and read back. Each
+// printed beside the raw time of the same statements run by hand on the same engine. SQLite
+// always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "receivables/EstrattoConto.h"
 #include "receivables/ModelloScadenziario.h"
 #include "receivables/RegistroScadenze.h"
 
@@ -22,7 +24,11 @@ namespace {
 constexpr int Rate = 100000;
 constexpr int Giri = 3;
 
+constexpr int RateEstratto = 5000;
+constexpr int AltreRate = 20000;
+
 std::unique_ptr<AziendaBench> g_aziende[2];
+std::unique_ptr<AziendaBench> g_estratti[2];
 MisureBench g_misure;
 
 QVariantList rata(int i)
@@ -139,6 +145,146 @@ void BM_GestioneGrezza(benchmark::State &state)
         g_misure.registra(state, "ms_grezzo", *ms);
 }
 
+// One customer's 5,000 instalments, two to a document, among other customers' rows; a third
+// paid, one in twenty replacing an unpaid bill.
+QVariantList rataEstratto(int i)
+{
+    const bool suo = i <= RateEstratto;
+    const int documento = suo ? (i + 1) / 2 : i;
+    const Valuta importo = Valuta::daGrezzo(qint64(1000 + (documento * 53) % 90000) * 100);
+    return {i,
+            QStringLiteral("CL"),
+            suo ? QStringLiteral("000001") : QStringLiteral("%1").arg(2 + i % 300, 6, 10, QLatin1Char('0')),
+            QStringLiteral("Cliente"),
+            QStringLiteral("RB"),
+            documento,
+            QStringLiteral("A"),
+            QDate(2020, 1, 1).addDays(documento % 2000),
+            QVariant::fromValue(importo * 2),
+            QDate(2020, 2, 1).addDays(i % 2100),
+            QVariant::fromValue(importo),
+            QVariant::fromValue(i % 3 == 0 ? importo : Valuta()),
+            i % 20 == 0 ? 1 : 0};
+}
+
+bool riempiEstratto(AziendaBench &a)
+{
+    return eseguiSql(*a.db, QStringLiteral("DELETE FROM \"Scadenziario\""))
+           && riempi(*a.db,
+                     QStringLiteral("Scadenziario"),
+                     {QStringLiteral("Numero Progressivo"),
+                      QStringLiteral("tipo"),
+                      QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Ragione Sociale"),
+                      QStringLiteral("Tipo di Effetto"),
+                      QStringLiteral("Numero Documento"),
+                      QStringLiteral("Serie"),
+                      QStringLiteral("Data Documento"),
+                      QStringLiteral("Importo Documento"),
+                      QStringLiteral("Data Scadenza"),
+                      QStringLiteral("Importo Scadenza"),
+                      QStringLiteral("Importo Pagato"),
+                      QStringLiteral("Insoluto")},
+                     RateEstratto + AltreRate,
+                     rataEstratto);
+}
+
+AziendaBench *preparaEstratto(MotoreDb motore)
+{
+    return aziendaUnaVolta(g_estratti[int(motore)], motore, QStringLiteral("corvella_bench_estratto"), riempiEstratto);
+}
+
+// The statement as its window builds it: the work table refilled, then read back.
+void BM_EstrattoConto(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, preparaEstratto);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        EstrattoConto e(db);
+        SelezioneEstrattoConto s;
+        s.codice = QStringLiteral("000001");
+        s.soloAperte = false;
+        Valuta totale, saldo;
+        bool documenti = false;
+        QList<RigaEstrattoConto> righe;
+        if (!e.elabora(QStringLiteral("BENCH"), s, totale, saldo, documenti) || !e.righe(QStringLiteral("BENCH"), righe)
+            || righe.size() != RateEstratto / 2 * 3 + RateEstratto)
+            return saltaGiro(state, "the statement was not built");
+        benchmark::DoNotOptimize(saldo);
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "ms_estratto", *ms);
+}
+
+// The same reads and writes by hand: the documents, each one's instalments, a row per line.
+void BM_EstrattoGrezzo(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, preparaEstratto);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        QSqlDatabase c = db.connessione();
+        if (!c.transaction())
+            return saltaGiro(state, "no transaction");
+        QSqlQuery canc(c);
+        canc.exec(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO'"));
+        auto documenti = preparaGrezza(
+            db,
+            QStringLiteral("SELECT \"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\" FROM "
+                           "\"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' GROUP BY "
+                           "\"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\" ORDER BY "
+                           "\"Data Documento\", \"Numero Documento\", \"Serie\""));
+        auto rate
+            = preparaGrezza(db,
+                            QStringLiteral(
+                                "SELECT \"Numero Progressivo\", \"Importo Scadenza\", \"Importo Pagato\", \"Insoluto\" "
+                                "FROM \"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' AND "
+                                "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND \"Serie\" = ? ORDER BY "
+                                "\"Data Scadenza\", \"Insoluto\""));
+        QSqlQuery ins(c);
+        ins.prepare(QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
+                                   "\"TextImportoScadenza\") VALUES ('GREZZO', ?, ?)"));
+        if (!documenti || !rate || !documenti->exec())
+            return saltaGiro(state, "raw read failed");
+        double saldo = 0;
+        while (documenti->next()) {
+            ins.addBindValue(QStringLiteral("documento"));
+            ins.addBindValue(documenti->value(3).toString());
+            ins.exec();
+            rate->addBindValue(documenti->value(0));
+            rate->addBindValue(documenti->value(2));
+            rate->addBindValue(documenti->value(1));
+            rate->exec();
+            while (rate->next()) {
+                saldo += rate->value(1).toDouble() - rate->value(2).toDouble();
+                ins.addBindValue(QStringLiteral("rata"));
+                ins.addBindValue(rate->value(1).toString());
+                ins.exec();
+            }
+            for (const char *r : {"intestazione", "saldo"}) {
+                ins.addBindValue(QString::fromLatin1(r));
+                ins.addBindValue(QString::number(saldo));
+                ins.exec();
+            }
+        }
+        c.commit();
+        QSqlQuery rilettura(c);
+        rilettura.exec(QStringLiteral("SELECT * FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = "
+                                      "'GREZZO' ORDER BY \"ID\""));
+        int n = 0;
+        while (rilettura.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "ms_estratto_grezzo", *ms);
+}
+
 void stampaRapporti()
 {
     for (int m = 0; m < 2; ++m) {
@@ -151,12 +297,24 @@ void stampaRapporti()
                     g_misure.valore(m, "ms_grezzo"),
                     g_misure.valore(m, "ms_gestione") / g_misure.valore(m, "ms_grezzo"));
     }
+    for (int m = 0; m < 2; ++m) {
+        if (!g_misure.misurata(m, "ms_estratto") || g_misure.valore(m, "ms_estratto_grezzo") <= 0)
+            continue;
+        std::printf("%s: statement of account over %d instalments: %.0f ms, raw statements %.0f ms, ratio %.2f\n",
+                    nomeMotore(m),
+                    RateEstratto,
+                    g_misure.valore(m, "ms_estratto"),
+                    g_misure.valore(m, "ms_estratto_grezzo"),
+                    g_misure.valore(m, "ms_estratto") / g_misure.valore(m, "ms_estratto_grezzo"));
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_GestioneScadenze)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_GestioneGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EstrattoConto)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EstrattoGrezzo)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
@@ -164,5 +322,6 @@ int main(int argc, char **argv)
     return eseguiBenchmark(argc, argv, [] {
         stampaRapporti();
         lasciaAziende(g_aziende);
+        lasciaAziende(g_estratti);
     });
 }

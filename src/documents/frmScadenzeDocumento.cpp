@@ -414,6 +414,14 @@ void frmScadenzeDocumento::EliminaScadenze()
                            windowTitle(),
                            Avvisi::Icona::Avviso);
     }
+    // The manager that opened this window drops the deleted rows from its grid and totals.
+    if (e == EsitoEliminazioneScadenze::Eliminate && m_padre)
+        for (const qint32 n : std::as_const(numeri)) {
+            Scadenza s;
+            s.numero = n;
+            m_padre->AggiornaTotali(QLatin1Char('-'), s);
+            m_padre->RimuoviRigo(n);
+        }
     // The register decides what the grid shows, whatever happened.
     CaricaScadenze(testataDaiCampi().chiave());
     if (const int n = m_modello->rowCount(); n > 0)

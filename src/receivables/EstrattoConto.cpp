@@ -1,12 +1,18 @@
 #include "receivables/EstrattoConto.h"
 
+#include "core/Ambiente.h"
 #include "core/Avvisi.h"
+#include "core/Impostazioni.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "printing/ReportStampa.h"
+#include "printing/clsVelograf.h"
 #include "rules/SerieDocumenti.h"
 
 #include <QHash>
@@ -291,4 +297,101 @@ bool EstrattoConto::esisteFattura(qint64 numero, const QString &serie, const QDa
                         + CondizioneSerie(QStringLiteral("\"Serie\""), ValoreSerie(serie)),
                     {numero, QDateTime(data, QTime(0, 0)), ValoreSerie(serie)})
            && q.next();
+}
+
+const QString EstrattoConto::NomeOggettoEmail = QStringLiteral("Estratto conto: Oggetto email");
+const QString EstrattoConto::NomeTestoEmail = QStringLiteral("Estratto conto: Testo email");
+
+EstrattoConto::OpzioniEmail EstrattoConto::leggiOpzioni()
+{
+    return {LeggiRiferimentoMemo(m_db, NomeOggettoEmail, QString()),
+            LeggiRiferimentoMemo(m_db, NomeTestoEmail, QString())};
+}
+
+bool EstrattoConto::salvaOpzioni(const OpzioniEmail &o)
+{
+    TransazioneAzienda tr(m_db);
+    if (tr.valida() && ScriviRiferimentoMemo(m_db, NomeOggettoEmail, o.oggetto)
+        && ScriviRiferimentoMemo(m_db, NomeTestoEmail, o.testo) && tr.commit())
+        return true;
+    erroreNonGestito(m_db.ultimoErrore(), QStringLiteral("Opzioni estratto conto"));
+    return false;
+}
+
+QString EstrattoConto::SostituisciVariabiliEmail(const QString &testo,
+                                                 const QString &controparte,
+                                                 const QString &azienda)
+{
+    QString r;
+    r.reserve(testo.size());
+    for (int i = 0; i < testo.size(); ++i) {
+        if (testo.at(i) == u'%' && i + 1 < testo.size()) {
+            const QChar v = testo.at(i + 1);
+            if (v == u'c' || v == u'a') {
+                r += v == u'c' ? controparte : azienda;
+                ++i;
+                continue;
+            }
+        }
+        r += testo.at(i);
+    }
+    return r;
+}
+
+EstrattoConto::Email EstrattoConto::email(const QString &tipo, const QString &codice)
+{
+    const QString lettera = tipo.left(1) == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C");
+    Email e;
+    e.destinatario = GetEmailCliFor(m_db, codice, lettera);
+    const OpzioniEmail o = leggiOpzioni();
+    if (o.oggetto.isEmpty() && o.testo.isEmpty())
+        return e;
+    const QString controparte = GetRagioneSocialeCliFor(m_db, codice, lettera);
+    const QString azienda = GetRagioneSocialeAzienda(m_db);
+    if (!o.oggetto.isEmpty())
+        e.oggetto = SostituisciVariabiliEmail(o.oggetto, controparte, azienda);
+    if (!o.testo.isEmpty())
+        e.messaggio = SostituisciVariabiliEmail(o.testo, controparte, azienda);
+    return e;
+}
+
+bool EstrattoConto::stampa(const QString &postazione,
+                           const QString &tipo,
+                           const QString &codice,
+                           const QString &ragioneSociale,
+                           const QString &fido,
+                           const QString &saldo,
+                           QObject *finestra)
+{
+    clsVelograf v;
+    v.setMostraReport(true);
+    const Email e = email(tipo, codice);
+    v.setEmailDestinatario(e.destinatario);
+    if (!e.oggetto.isEmpty())
+        v.setEmailOggetto(e.oggetto);
+    if (!e.messaggio.isEmpty())
+        v.setEmailMessaggio(e.messaggio);
+    v.setTitoloReport(QStringLiteral("STAMPA ESTRATTO CONTO"));
+    v.setNomeReport(Ambiente::cartellaProgramma() + QStringLiteral("/Stampa estratto conto.xml"));
+    if (v.SelectPrintDestination() == 0)
+        return false;
+    ReportStampa report(v);
+    QString sql = QStringLiteral(
+        "SELECT \"ID\", \"ClientName\", \"TipoCliFor\", \"CodiceCliente\", \"RagioneSociale\", \"Descrizione\", "
+        "\"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", \"SimboloValuta\", \"TextImportoScadenza\", "
+        "\"TextImportoPagato\", \"TextImportoProgressivo\", \"Numero Progressivo\", \"CodiceBanca\", "
+        "\"CodiceAgenzia\", \"DescrizioneBanca\", \"DescrizioneAgenzia\", \"TextDataPagamento\" "
+        "FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ? ORDER BY \"ID\"");
+    if (!report.ConnectReportToDB(m_db, sql))
+        return false;
+    report.ImpostaValori({postazione});
+    report.SetTestoParametro(QStringLiteral("@codicecliente"), codice);
+    report.SetTestoParametro(QStringLiteral("@ragionesociale"), ragioneSociale);
+    report.SetTestoParametro(QStringLiteral("@fido"), fido);
+    report.SetTestoParametro(QStringLiteral("@saldopartite"), saldo);
+    const Sessione &se = Sessione::corrente();
+    report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
+                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
+                                 + QStringLiteral("  -  P.IVA: ") + se.PartitaIvaInstallazione);
+    return report.ShowReport(finestra);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class DatabaseAzienda;
+class QObject;
 
 // What a statement covers.
 struct SelezioneEstrattoConto
@@ -50,6 +51,34 @@ public:
     static QString descrizioneTipoEffetto(const QString &codice);
     // An issued invoice of that number, series and date.
     bool esisteFattura(qint64 numero, const QString &serie, const QDate &data);
+
+    // The company-wide texts of the statement e-mail.
+    static const QString NomeOggettoEmail, NomeTestoEmail;
+    struct OpzioniEmail
+    {
+        QString oggetto, testo;
+    };
+    OpzioniEmail leggiOpzioni();
+    [[nodiscard]] bool salvaOpzioni(const OpzioniEmail &o);
+    // "%c" becomes the counterpart's name and "%a" the company's, in one pass: a name that
+    // holds "%a" stays as it is. Case counts ("%C" stays).
+    static QString SostituisciVariabiliEmail(const QString &testo, const QString &controparte, const QString &azienda);
+    // What the print object mails: the counterpart's address, and the subject and text of the
+    // settings with their variables replaced (empty where the setting is: the object's default).
+    struct Email
+    {
+        QString destinatario, oggetto, messaggio;
+    };
+    Email email(const QString &tipo, const QString &codice);
+    // The workstation's statement over "Stampa estratto conto.xml", printed or mailed; false
+    // when nothing was delivered.
+    bool stampa(const QString &postazione,
+                const QString &tipo,
+                const QString &codice,
+                const QString &ragioneSociale,
+                const QString &fido,
+                const QString &saldo,
+                QObject *finestra);
 
 private:
     DatabaseAzienda &m_db;

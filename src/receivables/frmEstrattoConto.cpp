@@ -18,6 +18,8 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "core/ricerche/RicercheCliFor.h"
+#include "receivables/frmEstrattoContoOpzioni.h"
 #include "rules/RischioCliente.h"
 
 #include <QAbstractTableModel>
@@ -91,9 +93,21 @@ frmEstrattoConto::frmEstrattoConto(QWidget *parent)
                                          QStringLiteral("Elabora"),
                                          "system-run",
                                          QStyle::SP_MediaPlay);
-    collegaStrumento(
-        this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { Elabora(); });
-    registraStrumenti(this, {elabora, aggiungiEsci(m_barra, this)});
+    QAction *stampa = aggiungiStrumento(m_barra,
+                                        "mnuStampa",
+                                        QStringLiteral("Stampa"),
+                                        "document-print",
+                                        QStyle::SP_FileIcon);
+    QAction *opzioni = aggiungiStrumento(m_barra,
+                                         "mnuOpzioni",
+                                         QStringLiteral("Opzioni"),
+                                         "preferences-system",
+                                         QStyle::SP_FileDialogDetailedView);
+    const auto valida = [this] { return m_campi->validaCampoAttivo(); };
+    collegaStrumento(this, elabora, valida, [this] { Elabora(); });
+    collegaStrumento(this, stampa, valida, [this] { Stampa(); });
+    collegaStrumento(this, opzioni, valida, [this] { Opzioni(); });
+    registraStrumenti(this, {elabora, stampa, opzioni, aggiungiEsci(m_barra, this)});
     ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbStatoScadenze->addItems({QStringLiteral("Tutte"), QStringLiteral("Aperte")});
     ui->cmbStatoScadenze->setCurrentIndex(1);
@@ -263,4 +277,29 @@ void frmEstrattoConto::ApriFattura()
     w->setProperty("DocVe", QStringLiteral("FATTURA"));
     MostraFinestraMDI(w, this);
     QMetaObject::invokeMethod(w, "ApriDocumento", Q_ARG(qint64, numero), Q_ARG(QString, r.serie.trimmed()));
+}
+
+void frmEstrattoConto::Stampa()
+{
+    // The print always matches the window's selection, never an older grid.
+    Elabora();
+    const QString tipo = ui->cmbTipo->currentText().left(2).toUpper();
+    const QString codice = ui->txtCodiceCliente->text().trimmed();
+    const Valuta fido = codice.isEmpty() ? Valuta()
+                                         : GetFidoCliFor(Sessione::corrente().database(), codice, tipo.left(1));
+    (void) m_motore.stampa(Sessione::corrente().IdPostazione,
+                           tipo,
+                           codice,
+                           ui->txtRagioneSociale->text(),
+                           FormattaImporto(fido),
+                           ui->txtSaldoSelezione->text().trimmed(),
+                           window());
+}
+
+void frmEstrattoConto::Opzioni()
+{
+    avvisi().cursoreAttesa(true);
+    frmEstrattoContoOpzioni f(this);
+    avvisi().cursoreAttesa(false);
+    f.exec();
 }

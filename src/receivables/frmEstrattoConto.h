@@ -27,6 +27,9 @@ public:
     void Elabora();
     void CaricaEstrattoConto();
     void ApriFattura();
+    // Rebuilds the statement, then prints or mails it.
+    void Stampa();
+    void Opzioni();
     const QList<RigaEstrattoConto> &righe() const;
 
 protected:

@@ -198,6 +198,13 @@ void frmGestioneScadenze::AggiornaTotali(QChar segno, const Scadenza &s)
     aggiorna(segno, RigaScadenziario::da(s));
 }
 
+void frmGestioneScadenze::RimuoviRigo(qint32 numero)
+{
+    m_modello->rimuovi(numero);
+    rendiCorrente(m_modello->rowCount() - 1);
+    MostraTotali();
+}
+
 void frmGestioneScadenze::rendiCorrente(int riga)
 {
     if (riga < 0 || riga >= m_modello->rowCount())

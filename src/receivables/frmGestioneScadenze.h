@@ -32,6 +32,7 @@ public:
 
     void InserisciRigo(const Scadenza &s) override;
     void AggiornaTotali(QChar segno, const Scadenza &s) override;
+    void RimuoviRigo(qint32 numero) override;
     void CaricaGrigliaScadenze(const FiltriScadenze &f = {});
     void MostraTotali();
     void ImpostaFiltri();

@@ -8,6 +8,7 @@
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
 #include "core/ui/ControlliForm.h"
+#include "receivables/ui/PadreEffetto.h"
 
 #include <QComboBox>
 
@@ -261,6 +262,36 @@ TEST_P(FinestraScadenzeTest, NuovaEVariaDallaFinestraEffetto)
     EXPECT_EQ(celle(w), QStringList{QStringLiteral("Rimessa diretta|30/04/2024|100,00|0,00")});
     EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("10,00"));
     EXPECT_EQ(scadenze(), 1);
+}
+
+// Opened from the due-date manager, a delete takes the rows out of the manager's totals and
+// grid as well, once they are gone from the register.
+TEST_P(FinestraScadenzeTest, EliminazioneAggiornaIlPadre)
+{
+    struct PadreFinto final : PadreEffetto
+    {
+        QStringList chiamate;
+        void InserisciRigo(const Scadenza &s) override { chiamate << QStringLiteral("I%1").arg(s.numero); }
+        void AggiornaTotali(QChar segno, const Scadenza &s) override { chiamate << segno + QString::number(s.numero); }
+        void RimuoviRigo(qint32 numero) override { chiamate << QStringLiteral("R%1").arg(numero); }
+    } padre;
+    const auto d = registrato(Valuta());
+    auto *w = static_cast<frmScadenzeDocumento *>(apri(*d));
+    w->ApriDaGestione(&padre);
+    // Entering the currency ends the key, as the user's Tab through the key does.
+    w->findChild<QWidget *>(QStringLiteral("txtCodValuta"))->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(celle(w).size(), 3);
+    scegli(w, 0, 1);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    premi(w, "cmdCanc");
+    EXPECT_EQ(celle(w).size(), 1);
+    QStringList chiamate = padre.chiamate;
+    EXPECT_EQ(chiamate.size(), 4);
+    chiamate.sort();
+    EXPECT_EQ(chiamate, (QStringList{"-1", "-2", "R1", "R2"}));
+    EXPECT_EQ(scadenze(), 1);
+    m_finestra.reset();
 }
 
 } // namespace

@@ -2,11 +2,31 @@
 
 #include "receivables/frmEstrattoConto.h"
 #include "receivables/frmRischioCliente.h"
+#include "core/ui/RegistroFinestre.h"
 #include "support/Finestre.h"
+#include "support/StampaPdfProva.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+
+// Stands for the document window, which this folder does not link: what the statement asks of it.
+class DocumentoFinto final : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline QPointer<DocumentoFinto> ultimo;
+    static inline int aperti = 0;
+    qint64 numero = 0;
+    QString serie;
+    Q_INVOKABLE void ApriDocumento(qint64 n, const QString &s)
+    {
+        numero = n;
+        serie = s;
+    }
+};
 
 namespace {
 
@@ -59,6 +79,67 @@ TEST_P(FinestreEstrattoTest, RischioDaTastiera)
     EXPECT_EQ(campo<QTableView>(w, "vsMovimenti")->model()->rowCount(), 0);
 }
 
+// A double-click on a document line opens the invoice in a new document window; on an
+// instalment line (numbered as no invoice is) it only beeps.
+TEST_P(FinestreEstrattoTest, DoppioClicApreLaFattura)
+{
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVendita"), [] {
+        auto *d = new DocumentoFinto;
+        DocumentoFinto::ultimo = d;
+        ++DocumentoFinto::aperti;
+        return d;
+    });
+    DocumentoFinto::aperti = 0;
+    scrivi(scadenza(1, QStringLiteral("RD"), euro(100)));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Fatture"),
+                              {{QStringLiteral("Numero"), 11},
+                               {QStringLiteral("Serie"), QStringLiteral("A")},
+                               {QStringLiteral("Data"), QDate(2029, 12, 31)}}));
+    auto *w = apriFinestra<frmEstrattoConto>();
+    digitaCodice(campo(w, "txtCodiceCliente"), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 4);
+    auto *g = campo<QTableView>(w, "vsMovimenti");
+    const auto doppioClic = [g](int riga) {
+        const QRect r = g->visualRect(g->model()->index(riga, 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    const int bip = avvisi.beep_;
+    doppioClic(2);
+    EXPECT_EQ(DocumentoFinto::aperti, 0);
+    EXPECT_EQ(avvisi.beep_, bip + 1);
+    doppioClic(1);
+    ASSERT_EQ(DocumentoFinto::aperti, 1);
+    ASSERT_TRUE(DocumentoFinto::ultimo);
+    EXPECT_EQ(DocumentoFinto::ultimo->property("DocVe").toString(), QStringLiteral("FATTURA"));
+    EXPECT_EQ(DocumentoFinto::ultimo->numero, 11);
+    EXPECT_EQ(DocumentoFinto::ultimo->serie, QStringLiteral("A"));
+    delete DocumentoFinto::ultimo.data();
+}
+
+// The risk printed from its window: the workstation's items with the limit, total and state.
+TEST_P(FinestreEstrattoTest, StampaRischio)
+{
+    ASSERT_TRUE(
+        Query(db).esegui(QStringLiteral(
+                             "UPDATE \"Anagrafica Clienti\" SET \"Fido\" = 50 WHERE \"Codice Cliente\" = '000001'"),
+                         {}));
+    scrivi(scadenza(1, QStringLiteral("RD"), euro(70), euro(10)));
+    StampaPdfProva pdf;
+    pdf.in(cartella() + QStringLiteral("/rischio.pdf"));
+    auto *w = apriFinestra<frmRischioCliente>();
+    digitaCodice(campo(w, "txtCliFor"), QStringLiteral("1"));
+    w->findChild<QAction *>(QStringLiteral("mnuStampa"))->trigger();
+    ASSERT_EQ(pdf.mostrate, 1) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    const QString testo = pdf.testo();
+    for (const char *atteso : {"STAMPA RISCHIO CLIENTE", "Rossi Srl", "50,00", "60,00", "superato il fido di EUR 10,00"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreEstrattoTest);
+
+#include "test_frmEstrattoConto.moc"

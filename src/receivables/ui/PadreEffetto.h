@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QtGlobal>
 
 struct Scadenza;
 
@@ -13,4 +14,7 @@ public:
 
     virtual void InserisciRigo(const Scadenza &s) = 0;
     virtual void AggiornaTotali(QChar segno, const Scadenza &s) = 0;
+    // A row deleted by the opened window: out of the grid, once its amounts went out of the
+    // totals through AggiornaTotali.
+    virtual void RimuoviRigo(qint32 numero) { (void) numero; }
 };

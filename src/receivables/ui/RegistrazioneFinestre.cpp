@@ -6,6 +6,7 @@
 #include "receivables/frmEstrattoConto.h"
 #include "receivables/frmGestioneScadenze.h"
 #include "receivables/frmRischioCliente.h"
+#include "receivables/frmStampaScadenzario.h"
 
 void RegistraFinestreReceivables()
 {
@@ -14,4 +15,5 @@ void RegistraFinestreReceivables()
     RegistroFinestre::registra(QStringLiteral("frmEstrattoConto"), [] { return new frmEstrattoConto; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new frmGestioneScadenze; });
     RegistroFinestre::registra(QStringLiteral("frmRischioCliente"), [] { return new frmRischioCliente; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaScadenzario"), [] { return new frmStampaScadenzario; });
 }

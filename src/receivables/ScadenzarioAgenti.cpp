@@ -156,11 +156,13 @@ bool ScadenzarioAgenti::leggi(const Argomenti &a, QList<Riga> &righe)
     const auto vuotoO = [](const QString &t, const QString &altrimenti) {
         return t.trimmed().isEmpty() ? altrimenti : t.trimmed();
     };
-    QVariantList v{vuotoO(a.daAgente, QString()),
+    // An empty first bound is the empty text, never Null (nothing is between Null and a code).
+    const QString vuoto = QStringLiteral("");
+    QVariantList v{vuotoO(a.daAgente, vuoto),
                    vuotoO(a.aAgente, QStringLiteral("999999")),
-                   vuotoO(a.daCliente, QString()),
+                   vuotoO(a.daCliente, vuoto),
                    vuotoO(a.aCliente, QStringLiteral("999999")),
-                   vuotoO(a.daGruppo, QString()),
+                   vuotoO(a.daGruppo, vuoto),
                    vuotoO(a.aGruppo, QStringLiteral("999999")),
                    dataODefault(a.daScadenza, QDate(1900, 1, 1)),
                    dataODefault(a.aScadenza, QDate(2999, 12, 31)),

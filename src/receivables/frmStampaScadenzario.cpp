@@ -21,12 +21,12 @@
 
 namespace {
 
-DatabaseAzienda &db()
+DatabaseAzienda &dbStampa()
 {
     return Sessione::corrente().database();
 }
 
-QString cinqueCifre(const QString &t)
+QString bancaCinqueCifre(const QString &t)
 {
     return t.trimmed().isEmpty() ? QString() : FormattaCodiceTesto(t.trimmed(), QStringLiteral("00000"));
 }
@@ -35,10 +35,10 @@ QString cinqueCifre(const QString &t)
 CampoCodice::Ricerca cercaBanca(QLineEdit *banca, QLineEdit *agenzia, const QString &archivio)
 {
     return [banca, agenzia, archivio](QLineEdit *campo, std::function<void()> fatto) {
-        campo->setText(cinqueCifre(banca->text()));
+        campo->setText(bancaCinqueCifre(banca->text()));
         ApriRicercaDaCampo(
             campo,
-            [archivio](clsRicerca &r, const QString &t) { return r.F4Banche(t, db().parametri(), archivio); },
+            [archivio](clsRicerca &r, const QString &t) { return r.F4Banche(t, dbStampa().parametri(), archivio); },
             [banca, agenzia, campo, fatto] {
                 const QString r = campo->text();
                 banca->setText(r.left(5).trimmed());
@@ -202,7 +202,7 @@ bool frmStampaScadenzario::validaBanca(bool presentazione)
         return true;
     QLineEdit *banca = presentazione ? ui->txtCodiceBancaPres : ui->txtCodiceBanca;
     QLineEdit *agenzia = presentazione ? ui->txtCodiceAgenziaPres : ui->txtCodiceAgenzia;
-    banca->setText(cinqueCifre(banca->text()));
+    banca->setText(bancaCinqueCifre(banca->text()));
     if (banca->text().isEmpty()) {
         agenzia->clear();
         return true;
@@ -210,7 +210,7 @@ bool frmStampaScadenzario::validaBanca(bool presentazione)
     if (presentazione)
         return true;
     QString senzaAgenzia = QStringLiteral(" ");
-    if (EsisteBancaCliente(db(), banca->text(), senzaAgenzia))
+    if (EsisteBancaCliente(dbStampa(), banca->text(), senzaAgenzia))
         return true;
     avvisi().beep();
     mostraAvviso(QStringLiteral("CODICE BANCA non in archivio."), QStringLiteral("STAMPA SCADENZARIO - Codice banca"));
@@ -224,15 +224,15 @@ bool frmStampaScadenzario::validaAgenzia(bool presentazione)
         return true;
     QLineEdit *banca = presentazione ? ui->txtCodiceBancaPres : ui->txtCodiceBanca;
     QLineEdit *agenzia = presentazione ? ui->txtCodiceAgenziaPres : ui->txtCodiceAgenzia;
-    agenzia->setText(cinqueCifre(agenzia->text()));
+    agenzia->setText(bancaCinqueCifre(agenzia->text()));
     if (agenzia->text().isEmpty()) {
         if (presentazione)
             banca->clear();
         return true;
     }
     if (presentazione) {
-        if (!GetDescrizioneBancaAzienda(db(), banca->text(), agenzia->text()).isEmpty()
-            || !GetABIBancaAzienda(db(), banca->text(), agenzia->text()).isEmpty())
+        if (!GetDescrizioneBancaAzienda(dbStampa(), banca->text(), agenzia->text()).isEmpty()
+            || !GetABIBancaAzienda(dbStampa(), banca->text(), agenzia->text()).isEmpty())
             return true;
         avvisi().beep();
         mostraAvviso(QStringLiteral("Codice banca non in archivio."),
@@ -241,7 +241,7 @@ bool frmStampaScadenzario::validaAgenzia(bool presentazione)
         return false;
     }
     QString a = agenzia->text();
-    if (EsisteBancaCliente(db(), banca->text(), a))
+    if (EsisteBancaCliente(dbStampa(), banca->text(), a))
         return true;
     avvisi().beep();
     mostraAvviso(QStringLiteral("Codice Agenzia non in archivio."), QStringLiteral("SCADENZIARIO - Codice agenzia"));
@@ -301,7 +301,7 @@ bool frmStampaScadenzario::Stampa()
         a.ordine = QString::number(ui->cmbTipoOrdinamento->currentIndex()).leftJustified(3)
                    + ui->cmbTipoOrdinamento->currentText();
         a.righePagina = ui->txtRighePagina->text();
-        ScadenzarioAgenti motore(db());
+        ScadenzarioAgenti motore(dbStampa());
         motore.titolo = windowTitle();
         return motore.stampa(a);
     }
@@ -311,7 +311,7 @@ bool frmStampaScadenzario::Stampa()
         return false;
     }
     avvisi().cursoreAttesa(true);
-    const bool ok = StampaScadenzario::stampa(db(), selezione(), this);
+    const bool ok = StampaScadenzario::stampa(dbStampa(), selezione(), this);
     avvisi().cursoreAttesa(false);
     return ok;
 }

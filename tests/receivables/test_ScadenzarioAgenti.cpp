@@ -266,8 +266,8 @@ TEST_P(ScadenzarioAgentiTest, DallaFinestraDiStampa)
     std::unique_ptr<frmStampaScadenzario> w(apriFinestra<frmStampaScadenzario>());
     campo<QRadioButton>(w.get(), "optTipoScadenze_3")->click();
     EXPECT_TRUE(campo(w.get(), "txtRighePagina")->isEnabled());
-    scrivi(w.get(), "txtRighePagina", QStringLiteral("40"));
-    scrivi(w.get(), "txtDaAgente", QStringLiteral("3"));
+    ::scrivi(w.get(), "txtRighePagina", QStringLiteral("40"));
+    ::scrivi(w.get(), "txtDaAgente", QStringLiteral("3"));
     EXPECT_EQ(campo(w.get(), "txtDaAgente")->text(), QStringLiteral("000003"));
     campo<QComboBox>(w.get(), "cmbTipoOrdinamento")->setCurrentIndex(2);
     QTest::keyClick(campo(w.get(), "txtRighePagina"), Qt::Key_Return);
@@ -290,7 +290,7 @@ TEST_P(ScadenzarioAgentiTest, DallaFinestraDiStampa)
         QFile::exists(QFileInfo(ScadenzarioAgenti::fileReport()).path() + QStringLiteral("/ScadenzeAgenti.tmp")));
 
     // Nothing in the selection: told, nothing printed.
-    scrivi(w.get(), "txtDaCodice", QStringLiteral("2"));
+    ::scrivi(w.get(), "txtDaCodice", QStringLiteral("2"));
     QTest::keyClick(campo(w.get(), "txtDaCodice"), Qt::Key_Return);
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Nessun dato da stampare.")));
     EXPECT_EQ(pdf.mostrate, 1);

@@ -110,7 +110,10 @@ TEST_P(StampaEstrattoTest, OpzioniStampaEEmail)
     EXPECT_EQ(motore.leggiOpzioni().oggetto, QStringLiteral("Estratto conto %c"));
     EXPECT_EQ(motore.leggiOpzioni().testo, QStringLiteral("Gentile %c, %C resta."));
 
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     digitaCodice(campo(w, "txtCodiceCliente"), QStringLiteral("1"));
+    ASSERT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Rossi Srl"));
     // The print rebuilds from the fields, whatever the grid showed.
     EXPECT_TRUE(w->righe().isEmpty());
     w->findChild<QAction *>(QStringLiteral("mnuStampa"))->trigger();

@@ -41,6 +41,15 @@ protected:
                              {}));
     }
 
+    static void svuota(QWidget *w, const char *nome)
+    {
+        QLineEdit *e = campo(w, nome);
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+
     RigheReport righe(const SelezioneScadenzario &s,
                       const QDateTime &adesso = QDateTime(QDate(2030, 1, 10), QTime(15, 0)))
     {
@@ -250,11 +259,12 @@ TEST_P(StampaScadenzarioTest, TotaliSuRegistroCasuale)
         s.flagUnificata = qMax(0, m.flag);
         s.insoluto = m.insoluto;
         scrivi(s);
-        if (m.flag < 0)
+        if (m.flag < 0) {
             ASSERT_TRUE(Query(db).esegui(
                 QStringLiteral(
                     "UPDATE \"Scadenziario\" SET \"Flag Unificata\" = NULL WHERE \"Numero Progressivo\" = ?"),
                 {i}));
+        }
         mie << m;
     }
     const struct
@@ -328,19 +338,20 @@ TEST_P(StampaScadenzarioTest, FinestraDaTastiera)
     EXPECT_EQ(campo<QComboBox>(w.get(), "cmbTipoOrdinamento")->currentText(), QStringLiteral("Data scadenza"));
     EXPECT_EQ(campo<QComboBox>(w.get(), "cmbTipoPagamento")->count(), 16);
 
+    // The mnemonic clicks the option a moment later, as a click shows.
     QTest::keyClick(w.get(), Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(campo<QRadioButton>(w.get(), "optTipoScadenze_1")->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return campo<QRadioButton>(w.get(), "optTipoScadenze_1")->isChecked(); }));
     EXPECT_EQ(campo<QLabel>(w.get(), "lblDaCliFor")->text(), QStringLiteral("Da cliente"));
     EXPECT_TRUE(campo(w.get(), "txtSottoconto")->isEnabled());
-    scrivi(w.get(), "txtDaAgente", QStringLiteral("000000"));
+    ::scrivi(w.get(), "txtDaAgente", QStringLiteral("000000"));
     EXPECT_TRUE(campo(w.get(), "txtDaAgente")->text().isEmpty());
-    scrivi(w.get(), "txtDaAgente", QStringLiteral("7"));
+    ::scrivi(w.get(), "txtDaAgente", QStringLiteral("7"));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("CODICE non in archivio.")));
-    scrivi(w.get(), "txtDaAgente", QString());
-    scrivi(w.get(), "txtCodiceBanca", QStringLiteral("999"));
+    svuota(w.get(), "txtDaAgente");
+    ::scrivi(w.get(), "txtCodiceBanca", QStringLiteral("999"));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("CODICE BANCA non in archivio.")));
-    scrivi(w.get(), "txtCodiceBanca", QString());
-    scrivi(w.get(), "txtDaCodice", QStringLiteral("1"));
+    svuota(w.get(), "txtCodiceBanca");
+    ::scrivi(w.get(), "txtDaCodice", QStringLiteral("1"));
     EXPECT_EQ(campo(w.get(), "txtDaCodice")->text(), QStringLiteral("000001"));
     avvisi.azzera();
 

@@ -24,6 +24,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
@@ -124,7 +125,13 @@ frmEstrattoConto::frmEstrattoConto(QWidget *parent)
     m_campi->validazione(ui->txtCodiceCliente, [this] { return validaCodice(); });
     for (TextBoxDate *d : {ui->txtDaData, ui->txtAData})
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
-    m_campi->alFocus(ui->txtCodiceCliente, [this] { svuota(); });
+    // Entering the code starts a new statement; the focus coming back to it from no other
+    // control of the window (a command, a dialog or a lookup closed) is no entry.
+    qApp->installEventFilter(this); // after the field manager's: it sees the event first
+    m_campi->alFocus(ui->txtCodiceCliente, [this] {
+        if (m_fuocoPrecedente != ui->txtCodiceCliente)
+            svuota();
+    });
     connect(ui->cmbTipo, &QComboBox::activated, this, [this] {
         ui->txtCodiceCliente->clear();
         (void) validaCodice();
@@ -166,6 +173,15 @@ void frmEstrattoConto::showEvent(QShowEvent *e)
     m_aperta = true;
     // The whole form in view, without scroll bars, where the main area has room.
     QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
+}
+
+bool frmEstrattoConto::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o))) {
+        m_fuocoPrecedente = m_fuocoAttuale;
+        m_fuocoAttuale = static_cast<QWidget *>(o);
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 const QList<RigaEstrattoConto> &frmEstrattoConto::righe() const

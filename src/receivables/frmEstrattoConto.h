@@ -3,6 +3,7 @@
 #include "receivables/EstrattoConto.h"
 #include "receivables/RegistroScadenze.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -34,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void Init_Griglie();
@@ -47,4 +49,5 @@ private:
     ModelloEstrattoConto *m_modello;
     QToolBar *m_barra = nullptr;
     bool m_aperta = false;
+    QPointer<QWidget> m_fuocoAttuale, m_fuocoPrecedente;
 };

@@ -57,6 +57,22 @@ frmStampaScadenzario::frmStampaScadenzario(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     statoDelCampo(ui->stbStato);
+    // Captions come and go with the kind: their column keeps its width, the window its size.
+    const int larghezza = fontMetrics().horizontalAdvance(QStringLiteral("Banca cli/for ")) + 8;
+    for (QLabel *l : {ui->lblDaCliFor,
+                      ui->lblACliFor,
+                      ui->lblDaGruppo,
+                      ui->lblAGruppo,
+                      ui->lblDaAgente,
+                      ui->lblAAgente,
+                      ui->lblSottoconto,
+                      ui->lblBanca,
+                      ui->lblBancaPres}) {
+        l->setMinimumWidth(larghezza);
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+    }
     ColoreControlloInattivo(ui->txtDesValuta);
 
     CampoCodice cliFor = CampiCodice::cliFor(
@@ -308,6 +324,7 @@ bool frmStampaScadenzario::Stampa()
     if (!ui->txtDataStampa->data().isValid()) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Campo obbligatorio"), windowTitle());
+        ui->txtDataStampa->setFocus(Qt::OtherFocusReason);
         return false;
     }
     avvisi().cursoreAttesa(true);

@@ -8,6 +8,7 @@
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
 #include "core/ui/ControlliForm.h"
+#include "receivables/Scadenza.h"
 #include "receivables/ui/PadreEffetto.h"
 
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/MemoriaLetture.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/StampaParametricaDocumento.h"
 #include "printing/RendererStampa.h"
@@ -234,6 +235,8 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
         t.start();
         clsVelograf v;
         v.StartDoc();
+        // As the print run does: the layout read once for all the invoices.
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
         for (int i = 0; i < Fatture; ++i) {
             if (i > 0)
                 v.NewPage();

@@ -958,23 +958,21 @@ bool DocumentoVendita::scriviRighe()
                            Avvisi::Icona::Avviso);
         return false;
     }
-    for (const RigaMagazzino &m : std::as_const(scritte)) {
+    if (!ultimiPrezzi)
+        return true;
+    QList<PrezzoRiga> prezzi;
+    for (const RigaMagazzino &m : std::as_const(scritte))
         // Descriptive and uncoded rows name no item whose price could be remembered.
-        if (ultimiPrezzi && !m.articolo.isEmpty() && !m.articolo.startsWith(QLatin1String("-D"), Qt::CaseInsensitive)
-            && !m.articolo.startsWith(QLatin1String("-M"), Qt::CaseInsensitive)
-            && !AggiornaUltimoPrezzo(m_db,
-                                     t.tipoCliFor,
-                                     t.controparte,
-                                     m.articolo,
-                                     t.data.toString(QStringLiteral("dd/MM/yyyy")),
-                                     m.prezzoUnitario,
-                                     m.sconto1,
-                                     m.sconto2,
-                                     m_parametri.controllaDataUltimiPrezzi,
-                                     m_token))
-            return false;
-    }
-    return true;
+        if (!m.articolo.isEmpty() && !m.articolo.startsWith(QLatin1String("-D"), Qt::CaseInsensitive)
+            && !m.articolo.startsWith(QLatin1String("-M"), Qt::CaseInsensitive))
+            prezzi.append({m.articolo, m.prezzoUnitario, m.sconto1, m.sconto2});
+    return AggiornaUltimiPrezzi(m_db,
+                                t.tipoCliFor,
+                                t.controparte,
+                                prezzi,
+                                t.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                m_parametri.controllaDataUltimiPrezzi,
+                                m_token);
 }
 
 bool DocumentoVendita::scriviAllegati()
@@ -1148,6 +1146,11 @@ bool DocumentoVendita::salva()
     const quint64 fallite = IstruzioniFallite();
     const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
     const auto collegato = std::exchange(m_collegato, std::nullopt);
+    // Each reason, VAT code and item read once for the whole save, not once per row: a save
+    // writes none of what is kept.
+    std::optional<MemoriaLetture> memoria;
+    if (!MemoriaLetture::di(m_db))
+        memoria.emplace(m_db);
     bool ok = false;
     auto esito = ScritturaMarcata::Esito::Errore;
     // A document whose summary needs a sixth VAT code is never stored with partial totals.

@@ -2,7 +2,9 @@
 
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/LettoriCliFor.h"
@@ -25,6 +27,8 @@
 #include "printing/modStampeParametriche.h"
 #include "rules/GenerazioneScadenze.h"
 #include "rules/LottiMagazzino.h"
+
+#include <memory>
 
 namespace stampa_parametrica_documento {
 
@@ -235,6 +239,7 @@ void CampiStampaParametrica::leggi(const QString &testoLibero)
 void CampiStampaParametrica::limitaA(const QSet<QString> &nomi)
 {
     m_richiesti = nomi;
+    m_testata.reset();
 }
 
 bool CampiStampaParametrica::serve(std::initializer_list<QString> nomi) const
@@ -294,16 +299,30 @@ QString CampiStampaParametrica::descrizioneEstesa(const RigaDocumento &r) const
 
 CampiValori CampiStampaParametrica::testata(int pagina) const
 {
+    // The registries are read for the first page only: the later pages differ in their number
+    // and lack the archive code.
+    if (!m_testata)
+        m_testata = campiTestata();
+    CampiValori c = *m_testata;
+    for (CampoValore &cv : c)
+        if (cv.nome == QLatin1String("NumeroPagina"))
+            cv.valore = pagina;
+    const TestataDocumento &t = m_doc.testata;
+    if (pagina == 1)
+        c.prepend({QStringLiteral("CodiceDocArchivioOttico"),
+                   GetCodiceDocumentoArchivioOttico(t.tipoDocumento, t.data, t.serie, QString::number(t.numero))});
+    return c;
+}
+
+CampiValori CampiStampaParametrica::campiTestata() const
+{
+    const int pagina = 2;
     const TestataDocumento &t = m_doc.testata;
     const bool fattura = m_famiglia == Fam::Fattura, ordine = m_famiglia == Fam::OrdineImpegno,
                ddt = m_famiglia == Fam::Ddt, preventivo = m_famiglia == Fam::Preventivo;
     const QString tipo = tipoCliFor();
     const QString codice = t.controparte.trimmed();
     CampiValori c;
-    if (pagina == 1)
-        aggiungiCampo(c,
-                      QStringLiteral("CodiceDocArchivioOttico"),
-                      GetCodiceDocumentoArchivioOttico(t.tipoDocumento, t.data, t.serie, QString::number(t.numero)));
 
     const Azienda &a = m_azienda;
     aggiungiCampo(c, QStringLiteral("RagioneSocialeAzienda"), a.ragioneSociale);
@@ -1132,6 +1151,13 @@ namespace stampa_parametrica_documento {
 // The fonts the layout's fields and texts ask for.
 QStringList fontStampa(DatabaseAzienda &db, const QString &nomeStampa)
 {
+    // Read once per print run while a MemoriaLetture is open: the run writes no layout.
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const QString chiave = QStringLiteral("StampaParametricaFont\x01") + nomeStampa;
+    if (memoria)
+        if (const auto *f = memoria->trova<QStringList>(chiave))
+            return *f;
+    const quint64 fallite = IstruzioniFallite();
     QStringList nomi;
     for (const auto &[tabella, colonna] :
          {std::pair{QStringLiteral("Stampe parametriche campi"), QStringLiteral("NomeCarattere")},
@@ -1144,6 +1170,8 @@ QStringList fontStampa(DatabaseAzienda &db, const QString &nomeStampa)
             nomi << q.valore(0).toString().trimmed();
     }
     nomi.removeDuplicates();
+    if (memoria && IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, nomi);
     return nomi;
 }
 
@@ -1201,7 +1229,8 @@ public:
         : v(v)
         , db(db)
         , nome(nome)
-        , l(db, nome)
+        , tenuto(layout(db, nome))
+        , l(*tenuto)
         , campi(limitati(campi, l))
     {}
 
@@ -1222,6 +1251,21 @@ public:
     }
 
 private:
+    // The layout read once per print run while a MemoriaLetture is open, else for this document.
+    static std::shared_ptr<const LayoutCaricato> layout(DatabaseAzienda &db, const QString &nome)
+    {
+        MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+        const QString chiave = QStringLiteral("StampaParametricaLayout\x01") + nome;
+        if (memoria)
+            if (const auto *l = memoria->trova<std::shared_ptr<const LayoutCaricato>>(chiave))
+                return *l;
+        const quint64 fallite = IstruzioniFallite();
+        auto l = std::make_shared<const LayoutCaricato>(db, nome);
+        if (memoria && IstruzioniFallite() == fallite)
+            memoria->conserva(chiave, l);
+        return l;
+    }
+
     static CampiStampaParametrica limitati(const CampiStampaParametrica &c, const LayoutCaricato &l)
     {
         CampiStampaParametrica copia = c;
@@ -1308,7 +1352,8 @@ private:
     clsVelograf &v;
     DatabaseAzienda &db;
     const QString nome;
-    const LayoutCaricato l;
+    const std::shared_ptr<const LayoutCaricato> tenuto;
+    const LayoutCaricato &l;
     const CampiStampaParametrica campi;
     int pagina = 1;
     int righe = 0;

@@ -96,6 +96,7 @@ private:
     bool serve(const QStringList &nomi) const;
     bool prezziVisibili() const;
     void leggi(const QString &testoLibero);
+    CampiValori campiTestata() const; // the page fields of any page after the first
 
     DatabaseAzienda &m_db;
     FamigliaStampaParametrica m_famiglia;
@@ -106,6 +107,7 @@ private:
     bool m_noCodiceArticolo = false;
     bool m_stampaPrezziDdt = false;
     std::optional<QSet<QString>> m_richiesti;
+    mutable std::optional<CampiValori> m_testata;
 };
 
 // The outcome of drawing: pages drawn, or the message that stopped it (the pages drawn so far

@@ -6,6 +6,7 @@
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ui/ControlliForm.h"
@@ -457,6 +458,8 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
         inAttesa.clear();
     };
 
+    // The layout, its fields and graphics are read once for the whole run.
+    MemoriaLetture layoutDellaCorsa(db, MemoriaLetture::Ambito::Stampe);
     RigaDocumentoGenerato ultima;
     bool primo = true;
     for (int r : std::as_const(righe)) {

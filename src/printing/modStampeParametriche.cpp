@@ -7,12 +7,15 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
+#include <QHash>
 #include <QImage>
 #include <QSqlRecord>
 
@@ -45,28 +48,61 @@ QString elencoColonne(const QStringList &colonne)
 
 // The column of the current row, the default when Null; a missing column is the caller's fault
 // and is logged by Query.
-QVariant valoreCampo(const Query &q, const QString &colonna, const QVariant &predefinito)
+// A row kept from a run's first read (MemoriaLetture) reads as the query it came from.
+QVariant valoreDi(const Query &q, const QString &colonna)
 {
-    const QVariant v = q.valore(colonna);
+    return q.valore(colonna);
+}
+QVariant valoreDi(const QSqlRecord &r, const QString &colonna)
+{
+    return r.value(colonna);
+}
+
+template<class Riga>
+QVariant valoreCampo(const Riga &q, const QString &colonna, const QVariant &predefinito)
+{
+    const QVariant v = valoreDi(q, colonna);
     return v.isNull() ? predefinito : v;
 }
 
-double numero(const Query &q, const QString &colonna, double predefinito = 0)
+template<class Riga>
+double numero(const Riga &q, const QString &colonna, double predefinito = 0)
 {
-    const QVariant v = q.valore(colonna);
+    const QVariant v = valoreDi(q, colonna);
     return v.isNull() ? predefinito : v.toDouble();
 }
 
-bool flag(const Query &q, const QString &colonna, bool predefinito = false)
+template<class Riga>
+bool flag(const Riga &q, const QString &colonna, bool predefinito = false)
 {
-    const QVariant v = q.valore(colonna);
+    const QVariant v = valoreDi(q, colonna);
     return v.isNull() ? predefinito : v.toLongLong() != 0;
 }
 
-QString testo(const Query &q, const QString &colonna, const QString &predefinito = {})
+template<class Riga>
+QString testo(const Riga &q, const QString &colonna, const QString &predefinito = {})
 {
-    const QVariant v = q.valore(colonna);
+    const QVariant v = valoreDi(q, colonna);
     return v.isNull() ? predefinito : v.toString();
+}
+
+// The layout's page row; nullopt when it does not exist (or was not read). A print run reads
+// it once while a MemoriaLetture is open: nothing of the run writes the layouts.
+std::optional<QSqlRecord> rigaElenco(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const QString chiave = QStringLiteral("StampaParametricaElenco\x01") + nomeStampa;
+    if (memoria)
+        if (const auto *r = memoria->trova<std::optional<QSqlRecord>>(chiave))
+            return *r;
+    const quint64 fallite = IstruzioniFallite();
+    Query q(db);
+    std::optional<QSqlRecord> r;
+    if (q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa}) && q.next())
+        r = q.qt().record();
+    if (memoria && IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, r);
+    return r;
 }
 
 // Runs statements in one transaction; false (rolled back) at the first failure.
@@ -95,6 +131,36 @@ Origini origini(DatabaseAzienda &db, const QString &nomeStampa)
             GetValoreStampaParametrica(db, nomeStampa, QStringLiteral("OrigineY"), 0).toDouble()};
 }
 
+// The layout's graphic objects in drawing order (by kind, then counter) with its origins.
+struct GraficaLetta
+{
+    Origini origini;
+    QList<std::pair<QString, QSqlRecord>> oggetti;
+};
+
+GraficaLetta leggiGrafica(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const QString chiave = QStringLiteral("StampaParametricaGrafica\x01") + nomeStampa;
+    if (memoria)
+        if (const auto *g = memoria->trova<GraficaLetta>(chiave))
+            return *g;
+    const quint64 fallite = IstruzioniFallite();
+    GraficaLetta g{origini(db, nomeStampa), {}};
+    QHash<QString, QList<QSqlRecord>> perTipo;
+    Query q(db);
+    if (q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? ORDER BY \"Contatore\"").arg(kGrafica),
+                 {nomeStampa}))
+        while (q.next())
+            perTipo[testo(q, QStringLiteral("TipoOggetto")).toCaseFolded()].append(q.qt().record());
+    for (const QString &tipo : TipiOggettoGrafico())
+        for (const QSqlRecord &r : perTipo.value(tipo.toCaseFolded()))
+            g.oggetti.append({tipo, r});
+    if (memoria && IstruzioniFallite() == fallite)
+        memoria->conserva(chiave, g);
+    return g;
+}
+
 void impostaFont(clsVelograf &s, const QString &nome, double dimensione, bool grassetto, bool corsivo)
 {
     s.setFontName(nome);
@@ -103,7 +169,17 @@ void impostaFont(clsVelograf &s, const QString &nome, double dimensione, bool gr
     s.setFontItalic(corsivo);
 }
 
-void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const Origini &o)
+template<class Riga>
+void caratteregrafica(clsVelograf &stampa, const Riga &riga)
+{
+    impostaFont(stampa,
+                testo(riga, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
+                numero(riga, QStringLiteral("Dimensione"), 8),
+                flag(riga, QStringLiteral("Grassetto")),
+                flag(riga, QStringLiteral("Italico")));
+}
+
+void disegnaGrafica(clsVelograf &s, const QSqlRecord &q, const QString &tipo, const Origini &o)
 {
     const double x1 = numero(q, QStringLiteral("X1"));
     const double y1 = numero(q, QStringLiteral("Y1"));
@@ -118,7 +194,7 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
                    o.y + y1,
                    o.x + x2,
                    o.y + y2,
-                   ColoreGraficaStampa(q.valore(QStringLiteral("ColoreRiempimento")).toLongLong()),
+                   ColoreGraficaStampa(q.value(QStringLiteral("ColoreRiempimento")).toLongLong()),
                    QStringLiteral("BF"));
     } else if (tipo == QLatin1String("RETTANGOLO")) {
         s.DrawLine(o.x + x1, o.y + y1, o.x + x2, o.y + y2, std::nullopt, QStringLiteral("B"));
@@ -132,8 +208,8 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
         s.setTextColor(qRgb(0, 0, 0));
         s.setBrushColor(qRgb(255, 255, 255));
         s.setBrushStyle(1);
-        s.setTextBoxAlign(q.valore(QStringLiteral("Allineamento")).toInt());
-        ImpostaCarattereGrafica(s, q);
+        s.setTextBoxAlign(q.value(QStringLiteral("Allineamento")).toInt());
+        caratteregrafica(s, q);
         s.DrawTextBox(testo(q, QStringLiteral("Testo")), o.x + x1, o.y + y1, x2, y2, false);
         s.setTextColor(coloreTesto);
         s.setBrushColor(colorePennello);
@@ -142,7 +218,7 @@ void disegnaGrafica(clsVelograf &s, const Query &q, const QString &tipo, const O
     } else if (tipo == QLatin1String("TESTO")) {
         s.setCurrentX(o.x + x1);
         s.setCurrentY(o.y + y1);
-        ImpostaCarattereGrafica(s, q);
+        caratteregrafica(s, q);
         testoAlSuoPosto(s, testo(q, QStringLiteral("Testo")));
     }
 }
@@ -367,9 +443,7 @@ const QStringList &ColonneGraficaParametrica()
 
 bool EsisteStampaParametrica(DatabaseAzienda &db, const QString &nomeStampa)
 {
-    Query q(db);
-    return q.esegui(QStringLiteral("SELECT \"NomeStampa\" FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa})
-           && q.next();
+    return rigaElenco(db, nomeStampa).has_value();
 }
 
 QVariant GetValoreStampaParametrica(DatabaseAzienda &db,
@@ -377,10 +451,8 @@ QVariant GetValoreStampaParametrica(DatabaseAzienda &db,
                                     const QString &colonna,
                                     const QVariant &predefinito)
 {
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa}) || !q.next())
-        return predefinito;
-    return valoreCampo(q, colonna, predefinito);
+    const auto r = rigaElenco(db, nomeStampa);
+    return r ? valoreCampo(*r, colonna, predefinito) : predefinito;
 }
 
 QVariant GetValoreCampoParametrico(DatabaseAzienda &db,
@@ -540,17 +612,9 @@ bool AzzeraYCampiCorpo(DatabaseAzienda &db, const QString &nomeStampa)
 
 void StampaGraficaParametrica(clsVelograf &stampa, DatabaseAzienda &db, const QString &nomeStampa)
 {
-    const Origini o = origini(db, nomeStampa);
-    for (const QString &tipo : TipiOggettoGrafico()) {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ? AND \"TipoOggetto\" = ? "
-                                     "ORDER BY \"Contatore\"")
-                          .arg(kGrafica),
-                      {nomeStampa, tipo}))
-            return;
-        while (q.next())
-            disegnaGrafica(stampa, q, tipo, o);
-    }
+    const GraficaLetta g = leggiGrafica(db, nomeStampa);
+    for (const auto &[tipo, riga] : g.oggetti)
+        disegnaGrafica(stampa, riga, tipo, g.origini);
 }
 
 void StampaCampoParametrico(clsVelograf &stampa,
@@ -646,11 +710,7 @@ QRgb ColoreGraficaStampa(qint64 colore)
 
 void ImpostaCarattereGrafica(clsVelograf &stampa, const Query &riga)
 {
-    impostaFont(stampa,
-                testo(riga, QStringLiteral("NomeCarattere"), QStringLiteral("Courier New")),
-                numero(riga, QStringLiteral("Dimensione"), 8),
-                flag(riga, QStringLiteral("Grassetto")),
-                flag(riga, QStringLiteral("Italico")));
+    caratteregrafica(stampa, riga);
 }
 
 QString CartellaGraficaStampe()

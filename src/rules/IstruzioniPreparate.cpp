@@ -75,3 +75,14 @@ QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<Q
     }
     return QString::fromUtf8(QJsonDocument(elenco).toJson(QJsonDocument::Compact));
 }
+
+QString AggiornamentoInBlocco(const QString &tabella, const QStringList &chiavi, const QStringList &colonne)
+{
+    QStringList insieme, dove;
+    for (const auto &c : colonne)
+        insieme << QStringLiteral("\"%1\" = v.\"%1\"").arg(c);
+    for (const auto &c : chiavi)
+        dove << QStringLiteral("\"%1\".\"%2\" = v.\"%2\"").arg(tabella, c);
+    return QStringLiteral("UPDATE \"%1\" SET %2 FROM json_populate_recordset(NULL::\"%1\", ?) AS v WHERE %3")
+        .arg(tabella, insieme.join(QStringLiteral(", ")), dove.join(QStringLiteral(" AND ")));
+}

@@ -18,3 +18,7 @@ Query &istruzionePreparata(DatabaseAzienda &db, const QString &sql);
 // Rows bound as one value, for a server's json_populate_recordset over a table's row type: each
 // value under its column's name as the server spells it, converted as a bound value would be.
 QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<QVariantList> &righe);
+
+// Many rows of a table rewritten by key in one statement on a server: the new values travel as
+// one bound value (RigheJson of the keys, then the columns), typed by the table's own row type.
+QString AggiornamentoInBlocco(const QString &tabella, const QStringList &chiavi, const QStringList &colonne);

@@ -648,19 +648,6 @@ bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,
 
 namespace {
 
-// Many rows of a table rewritten by key in one statement: the new values travel as one bound
-// value, typed by the table's own row type on the server.
-QString aggiornamentoInBlocco(const QString &tabella, const QStringList &chiavi, const QStringList &colonne)
-{
-    QStringList insieme, dove;
-    for (const auto &c : colonne)
-        insieme << QStringLiteral("\"%1\" = v.\"%1\"").arg(c);
-    for (const auto &c : chiavi)
-        dove << QStringLiteral("\"%1\".\"%2\" = v.\"%2\"").arg(tabella, c);
-    return QStringLiteral("UPDATE \"%1\" SET %2 FROM json_populate_recordset(NULL::\"%1\", ?) AS v WHERE %3")
-        .arg(tabella, insieme.join(QStringLiteral(", ")), dove.join(QStringLiteral(" AND ")));
-}
-
 struct ChiaveTotali
 {
     QString deposito, articolo, lotto, descrizione;
@@ -951,7 +938,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     }
     ok = eseguiPreparata(db,
                          istruzionePreparata(db,
-                                             aggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
+                                             AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
                                                                    chiaviTotali(),
                                                                    colonneTotali)),
                          {RigheJson(db, chiaviTotali() + colonneTotali, valori)});
@@ -986,7 +973,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
          && (valori.isEmpty()
              || eseguiPreparata(db,
                                 istruzionePreparata(db,
-                                                    aggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
+                                                    AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
                                                                           chiaveArticolo,
                                                                           colonneArticolo)),
                                 {RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));

@@ -9,6 +9,10 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCliFor.h"
+#include "core/db/InserimentoRighe.h"
+#include "rules/IstruzioniPreparate.h"
+
+#include <QHash>
 
 namespace {
 
@@ -88,9 +92,10 @@ bool AggiornaUltimoPrezzo(DatabaseAzienda &db,
         return tr.commit() || fallito(db);
     }
     const QDateTime dataUltima = q.data(QStringLiteral("Data Ultimo Prezzo"));
-    // An empty stored date is older than any date.
+    // An empty stored date is older than any date. The guard ends committed: left open it would
+    // make the caller's transaction (a document's save) fail for a price rightly kept.
     if (controllaData && nuovaData.isValid() && dataUltima.isValid() && nuovaData < dataUltima.date())
-        return true;
+        return tr.commit() || fallito(db);
     // The shift copies values as stored: an empty date stays empty, discounts keep every decimal.
     const QVariant vecchiaData = dataUltima.isValid() ? QVariant(dataUltima)
                                                       : QVariant(QMetaType::fromType<QDateTime>());
@@ -114,6 +119,148 @@ bool AggiornaUltimoPrezzo(DatabaseAzienda &db,
                      t,
                      codiceCliFor,
                      codiceArticolo}))
+        return fallito(db);
+    return tr.commit() || fallito(db);
+}
+
+bool AggiornaUltimiPrezzi(DatabaseAzienda &db,
+                          const QString &tipo,
+                          const QString &codiceCliFor,
+                          const QList<PrezzoRiga> &righe,
+                          const QString &dataTesto,
+                          bool controllaData,
+                          qint32 token)
+{
+    // The embedded engine has no round trip: its prepared statement per row is the fastest.
+    if (db.motore() == MotoreDb::Sqlite || righe.size() < 2) {
+        for (const PrezzoRiga &r : righe)
+            if (!AggiornaUltimoPrezzo(
+                    db, tipo, codiceCliFor, r.articolo, dataTesto, r.prezzo, r.sconto1, r.sconto2, controllaData, token))
+                return false;
+        return true;
+    }
+    const QString t = lettera(tipo);
+    const QDate nuovaData = TestoInData(dataTesto);
+    const QVariant dataNuova = nuovaData.isValid() ? QVariant(nuovaData) : QVariant(QMetaType::fromType<QDate>());
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return fallito(db);
+
+    // Each item's record as the rows leave it, in the order the rows first name the items.
+    struct Record
+    {
+        QString articolo;
+        bool presente = false; // stored before this run
+        bool nuovo = false;    // added by this run
+        bool scritto = false;
+        QVariant ultimo, data, sconto1, sconto2, penultimo, dataPenultimo, sconto1Penultimo, sconto2Penultimo;
+    };
+    std::vector<Record> record;
+    QHash<QString, int> indice;
+    for (const PrezzoRiga &r : righe) {
+        const QString k = r.articolo.toCaseFolded();
+        if (!indice.contains(k)) {
+            indice.insert(k, int(record.size()));
+            record.emplace_back();
+            record.back().articolo = r.articolo;
+        }
+    }
+    // A few hundred codes a statement: well inside the server's limit of bound values.
+    constexpr qsizetype Blocco = 500;
+    for (size_t i = 0; i < record.size(); i += Blocco) {
+        const size_t fine = std::min(record.size(), size_t(i + Blocco));
+        QVariantList valori{t, codiceCliFor};
+        for (size_t k = i; k < fine; ++k)
+            valori << record[k].articolo;
+        Query q(db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Codice Articolo\", \"Ultimo prezzo\", \"Data Ultimo Prezzo\", \"Sconto 1 "
+                          "ultimo prezzo\", \"Sconto 2 ultimo prezzo\" FROM \"Ultimi prezzi\" WHERE \"tipo\" = "
+                          "? AND \"Codice Cliente\" = ? AND \"Codice Articolo\" IN (%1)")
+                              .arg(QStringList(qsizetype(fine - i), QStringLiteral("?")).join(QLatin1Char(',')))
+                          + db.dialetto().perAggiornamento(),
+                      valori))
+            return fallito(db);
+        while (q.next()) {
+            const auto it = indice.constFind(q.testo(QStringLiteral("Codice Articolo")).toCaseFolded());
+            if (it == indice.cend())
+                continue;
+            Record &r = record[*it];
+            r.presente = true;
+            r.ultimo = q.numero(QStringLiteral("Ultimo prezzo"));
+            const QDateTime d = q.data(QStringLiteral("Data Ultimo Prezzo"));
+            r.data = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDateTime>());
+            r.sconto1 = q.numero(QStringLiteral("Sconto 1 ultimo prezzo"));
+            r.sconto2 = q.numero(QStringLiteral("Sconto 2 ultimo prezzo"));
+        }
+    }
+    for (const PrezzoRiga &p : righe) {
+        Record &r = record[indice.value(p.articolo.toCaseFolded())];
+        if (!r.presente && !r.nuovo) {
+            r.nuovo = true;
+            r.penultimo = r.sconto1Penultimo = r.sconto2Penultimo = 0.0;
+            r.dataPenultimo = QVariant(QMetaType::fromType<QDate>());
+        } else {
+            // An empty stored date is older than any date.
+            const QDate ultima = r.data.toDate();
+            if (controllaData && nuovaData.isValid() && ultima.isValid() && nuovaData < ultima)
+                continue;
+            r.penultimo = r.ultimo;
+            r.dataPenultimo = r.data;
+            r.sconto1Penultimo = r.sconto1;
+            r.sconto2Penultimo = r.sconto2;
+            r.scritto = true;
+        }
+        r.ultimo = p.prezzo;
+        r.data = dataNuova;
+        r.sconto1 = p.sconto1;
+        r.sconto2 = p.sconto2;
+    }
+
+    const QVariantList marca = ValoriMarca(token);
+    const QStringList chiavi{QStringLiteral("tipo"),
+                             QStringLiteral("Codice Cliente"),
+                             QStringLiteral("Codice Articolo")};
+    const QStringList colonne{QStringLiteral("Ultimo prezzo"),
+                              QStringLiteral("Data Ultimo Prezzo"),
+                              QStringLiteral("Sconto 1 ultimo prezzo"),
+                              QStringLiteral("Sconto 2 ultimo prezzo"),
+                              QStringLiteral("Penultimo prezzo"),
+                              QStringLiteral("Data Penultimo Prezzo"),
+                              QStringLiteral("Sconto 1 Penultimo prezzo"),
+                              QStringLiteral("Sconto 2 Penultimo prezzo"),
+                              QStringLiteral("hWnd"),
+                              QStringLiteral("ClientName")};
+    const auto valori = [&](const Record &r) {
+        return QVariantList{t,
+                            codiceCliFor,
+                            r.articolo,
+                            r.ultimo,
+                            r.data,
+                            r.sconto1,
+                            r.sconto2,
+                            r.penultimo,
+                            r.dataPenultimo,
+                            r.sconto1Penultimo,
+                            r.sconto2Penultimo,
+                            marca.at(0),
+                            marca.at(1)};
+    };
+    InserimentoRighe nuovi(db, QStringLiteral("Ultimi prezzi"), chiavi + colonne);
+    QList<QVariantList> variati;
+    for (const Record &r : record) {
+        if (r.nuovo && !nuovi.aggiungi(valori(r)))
+            return fallito(db);
+        if (r.presente && r.scritto)
+            variati << valori(r);
+    }
+    if (!nuovi.concludi())
+        return fallito(db);
+    if (!variati.isEmpty()
+        && !eseguiPreparata(db,
+                            istruzionePreparata(db,
+                                                AggiornamentoInBlocco(QStringLiteral("Ultimi prezzi"), chiavi, colonne)),
+                            {RigheJson(db, chiavi + colonne, variati)}))
         return fallito(db);
     return tr.commit() || fallito(db);
 }

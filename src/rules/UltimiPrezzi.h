@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +21,25 @@ class DatabaseAzienda;
                                         double prezzo,
                                         double sconto1,
                                         double sconto2,
+                                        bool controllaData,
+                                        qint32 token);
+
+// One row's price for AggiornaUltimiPrezzi.
+struct PrezzoRiga
+{
+    QString articolo;
+    double prezzo = 0;
+    double sconto1 = 0;
+    double sconto2 = 0;
+};
+// The rows' prices recorded in row order with the result of AggiornaUltimoPrezzo on each (an
+// item met twice moves its first price to the second-last fields). On a server the records are
+// read and written in a few set statements instead of two per row.
+[[nodiscard]] bool AggiornaUltimiPrezzi(DatabaseAzienda &db,
+                                        const QString &tipo,
+                                        const QString &codiceCliFor,
+                                        const QList<PrezzoRiga> &righe,
+                                        const QString &data,
                                         bool controllaData,
                                         qint32 token);
 

@@ -153,20 +153,28 @@ TEST_P(DocumentoVenditaTest, SalvatoERicaricatoRestaUgualeConGliStessiTotali)
     progressiviComeIlRicalcolo();
 }
 
-// Loading a document asks the database the same number of statements whatever its rows: the
-// rows come in one statement and their items' weights in one set statement, each VAT code once.
+// Saving a new document, loading it and saving it changed ask a server the same number of
+// statements whatever its rows: rows, stock totals, item data and last prices go in set
+// statements, each VAT code, reason and item is read once. The embedded engine keeps its
+// prepared statement per row, where each further row costs at most its own few. The two
+// documents name items of their own, so both find their stock rows and last prices missing.
 // The weights are those of each item, divided by the multiplier on the second unit.
-TEST_P(DocumentoVenditaTest, CaricamentoConIstruzioniCheNonCresconoConLeRighe)
+TEST_P(DocumentoVenditaTest, CaricamentoESalvataggioConIstruzioniCheNonCresconoConLeRighe)
 {
-    for (int i = 0; i < 40; ++i) {
-        const QString codice = QStringLiteral("PESO%1").arg(i, 2, 10, QLatin1Char('0'));
-        articolo(codice, QStringLiteral("022"));
+    const auto codice = [](int i) { return QStringLiteral("PESO%1").arg(i, 2, 10, QLatin1Char('0')); };
+    for (int i = 0; i < 46; ++i) {
+        articolo(codice(i), QStringLiteral("022"));
         esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Peso Netto\" = ?, \"Peso Lordo\" = ?, "
                               "\"Unità di Misura 2\" = 'CF', \"Moltiplicatore\" = 4 WHERE \"Codice Articolo\" = ?"),
-               {double(i + 1), double(2 * i + 2), codice});
+               {double(i + 1), double(2 * i + 2), codice(i)});
     }
     static const char *const iva[] = {"022", "010", "004"};
-    QMap<int, quint64> istruzioni;
+    struct Conti
+    {
+        quint64 nuovo = 0, caricamento = 0, variato = 0;
+    };
+    QMap<int, Conti> istruzioni;
+    int primo = 0; // the first item of the document
     for (const int righe : {4, 40}) {
         SCOPED_TRACE(righe);
         auto d = documento(QStringLiteral("FATTURA"));
@@ -174,32 +182,65 @@ TEST_P(DocumentoVenditaTest, CaricamentoConIstruzioniCheNonCresconoConLeRighe)
         ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
         d->testata().data = QDate(2025, 3, 1);
         for (int i = 0; i < righe; ++i) {
-            RigaDocumento r = riga(QStringLiteral("PESO%1").arg(i, 2, 10, QLatin1Char('0')),
-                                   1,
-                                   10,
-                                   QString::fromLatin1(iva[i % 3]));
+            RigaDocumento r = riga(codice(primo + i), 1, 10, QString::fromLatin1(iva[i % 3]));
             if (i % 2)
                 r.unitaMisura = QStringLiteral("CF");
             ASSERT_TRUE(d->inserisciRiga(r)) << avvisi.testi().join(QLatin1Char('/')).toStdString();
         }
         ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        quint64 prima = IstruzioniEseguite();
         ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        istruzioni[righe].nuovo = IstruzioniEseguite() - prima;
 
         DocumentoVendita l(db, QStringLiteral("FATTURA"), 8);
         l.caricaParametri();
-        const quint64 prima = IstruzioniEseguite();
+        prima = IstruzioniEseguite();
         ASSERT_EQ(l.carica(d->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
-        istruzioni[righe] = IstruzioniEseguite() - prima;
+        istruzioni[righe].caricamento = IstruzioniEseguite() - prima;
         ASSERT_EQ(l.righe().size(), righe);
         for (int i = 0; i < righe; ++i) {
-            // Item i weighs i + 1 net and 2i + 2 gross a piece; a "CF" holds four pieces' worth.
+            // Item k weighs k + 1 net and 2k + 2 gross a piece; a "CF" holds four pieces' worth.
+            const int k = primo + i;
             const double divisore = i % 2 ? 4 : 1;
-            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoNetto, (i + 1) / divisore) << i;
-            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoLordo, (2 * i + 2) / divisore) << i;
+            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoNetto, (k + 1) / divisore) << i;
+            EXPECT_DOUBLE_EQ(l.righe().at(i).pesoLordo, (2 * k + 2) / divisore) << i;
         }
+
+        // Changed: the first row's quantity, the last row gone, a row of a new item added.
+        RigaDocumento r = l.righe().at(0);
+        r.quantita = 3;
+        ASSERT_TRUE(l.sostituisciRiga(0, r));
+        l.eliminaRiga(righe - 1);
+        ASSERT_TRUE(l.inserisciRiga(riga(codice(44 + (righe == 40)), 2, 5)));
+        prima = IstruzioniEseguite();
+        ASSERT_TRUE(l.salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        istruzioni[righe].variato = IstruzioniEseguite() - prima;
+        primo += righe;
     }
-    EXPECT_GT(istruzioni[4], 0u);
-    EXPECT_EQ(istruzioni[40], istruzioni[4]);
+    const Conti &poche = istruzioni[4], &molte = istruzioni[40];
+    EXPECT_GT(poche.caricamento, 0u);
+    EXPECT_EQ(molte.caricamento, poche.caricamento);
+    if (GetParam() == MotoreDb::Postgres) {
+        EXPECT_EQ(molte.nuovo, poche.nuovo);
+        EXPECT_EQ(molte.variato, poche.variato);
+    } else {
+        // A new row: its ledger row; its stock row read, added, read again and written; its
+        // item read and written; its last price read and added. A row saved again also has its
+        // stock row and item read and written back first, and its last price is rewritten.
+        EXPECT_LE(molte.nuovo, poche.nuovo + 36 * 9);
+        EXPECT_LE(molte.variato, poche.variato + 36 * 11);
+    }
+    // Last prices and stock totals as the rows left them.
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*), SUM(\"Ultimo prezzo\"), SUM(\"Penultimo prezzo\") FROM "
+                                        "\"Ultimi prezzi\""),
+                         {}));
+    ASSERT_TRUE(q.next());
+    // 44 items at 10 and the two added at 5; the 3 + 39 rows saved again moved their 10 back.
+    EXPECT_EQ(q.valore(0).toInt(), 46);
+    EXPECT_DOUBLE_EQ(q.valore(1).toDouble(), 44 * 10.0 + 2 * 5.0);
+    EXPECT_DOUBLE_EQ(q.valore(2).toDouble(), (3 + 39) * 10.0);
+    progressiviComeIlRicalcolo();
 }
 
 TEST_P(DocumentoVenditaTest, ModificaEdEliminazioneTengonoIProgressivi)

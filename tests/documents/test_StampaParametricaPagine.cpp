@@ -1,5 +1,7 @@
 #include "ProvaStampaParametrica.h"
 
+#include "core/db/MemoriaLetture.h"
+
 namespace {
 
 constexpr double TwipsPerMmPagine = 1440.0 / 25.4;
@@ -124,6 +126,70 @@ TEST_P(PagineParametricheTest, LayoutSenzaRigheCorpoOInesistenteRifiutato)
     esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Nome stampa parametrica\" = 'MIA' WHERE "
                           "\"Codice Causale\" = '001'"));
     EXPECT_EQ(NomeStampaParametricaDocumento(db, FamigliaStampaParametrica::Ddt, "DDT", "001"), "MIA");
+}
+
+// A print run reads the layout, its fields, graphics and fonts once: after the first invoice no
+// statement touches the layout tables, and every further invoice asks the same number of
+// statements (its registry values, once for all its pages), each drawn whole on its pages.
+TEST_P(PagineParametricheTest, UnaCorsaLeggeIlLayoutUnaVolta)
+{
+    layout(QStringLiteral("FATTURA_IMM"), 2, 50, 5);
+    campo(QStringLiteral("FATTURA_IMM"), QStringLiteral("CodiceArticolo"), 5, 0);
+    campo(QStringLiteral("FATTURA_IMM"), QStringLiteral("Descrizione"), 30, 0);
+    campo(QStringLiteral("FATTURA_IMM"), QStringLiteral("NumeroPagina"), 150, 10);
+    campo(QStringLiteral("FATTURA_IMM"), QStringLiteral("RagioneSociale"), 100, 20);
+    campo(QStringLiteral("FATTURA_IMM"), QStringLiteral("TotaleDocumento"), 150, 270);
+    testo(QStringLiteral("FATTURA_IMM"), QStringLiteral("Intestazione"), 5, 5);
+    std::vector<std::unique_ptr<DocumentoVendita>> fatture;
+    for (int i = 0; i < 4; ++i)
+        fatture.push_back(doc(QStringLiteral("FATTURA"),
+                              {riga(QStringLiteral("ART1"), 1, 10),
+                               riga(QStringLiteral("ART2"), 2, 10),
+                               riga(QStringLiteral("ART3"), 3, 10)}));
+    int layoutLetto = 0;
+    ImpostaGuastoDiProva([&layoutLetto](const QString &sql) {
+        layoutLetto += sql.contains(QLatin1String("Stampe parametriche"), Qt::CaseInsensitive);
+        return false;
+    });
+    SuperficieStampa s;
+    QList<quint64> istruzioni;
+    QList<int> letture;
+    {
+        clsVelograf v(s);
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        for (const auto &f : fatture) {
+            if (!istruzioni.isEmpty())
+                v.NewPage();
+            const quint64 prima = IstruzioniEseguite();
+            layoutLetto = 0;
+            const CampiStampaParametrica c(db, FamigliaStampaParametrica::Fattura, f->documento(), f->totali(), {});
+            const EsitoStampaParametrica e = DisegnaStampaParametrica(v, db, QStringLiteral("FATTURA_IMM"), c);
+            istruzioni << IstruzioniEseguite() - prima;
+            letture << layoutLetto;
+            ASSERT_TRUE(e.riuscita) << e.messaggio.toStdString();
+            EXPECT_EQ(e.pagine, 2);
+        }
+    }
+    ImpostaGuastoDiProva({});
+    s.terminaDocumento();
+    EXPECT_GT(letture.at(0), 0);
+    EXPECT_GT(istruzioni.at(0), istruzioni.at(1));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(letture.at(i), 0) << i;
+        EXPECT_EQ(istruzioni.at(i), istruzioni.at(1)) << i;
+    }
+    // Two pages an invoice, each with the graphic text, its page number and the customer.
+    const DocumentoStampa &d = s.documento();
+    ASSERT_EQ(d.numeroPagine(), 8);
+    for (int p = 0; p < d.numeroPagine(); ++p) {
+        QStringList testi;
+        for (const OperazioneStampa &op : d.pagine.at(p).operazioni)
+            if (op.tipo == TipoOperazione::Testo)
+                testi << op.testo.trimmed();
+        EXPECT_TRUE(testi.contains(QStringLiteral("Intestazione"))) << p;
+        EXPECT_TRUE(testi.contains(QString::number(p % 2 + 1))) << p << testi.join(u'|').toStdString();
+        EXPECT_TRUE(testi.contains(QStringLiteral("Ditta 000012"))) << p;
+    }
 }
 
 // What each family hands over differs: prices on a DDT only for a customer who wants them, no

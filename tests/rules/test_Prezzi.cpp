@@ -4,6 +4,9 @@
 #include "rules/Sconti.h"
 #include "rules/UltimiPrezzi.h"
 
+#include "core/Sessione.h"
+#include "core/db/TransazioneAzienda.h"
+
 #include "rules/Dati.h"
 
 namespace {
@@ -102,6 +105,65 @@ TEST_P(Prezzi, UltimoPrezzoSiSpostaNelPenultimoSenzaPerdereNullaEControllaLaData
               QStringLiteral("15/03/2024"));
     // A supplier's record is another record.
     EXPECT_EQ(GetUltimoPrezzo(db, QStringLiteral("F"), QStringLiteral("000001"), QStringLiteral("ART")), 0);
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// A document's rows recorded together end as one by one would leave them: an item met twice
+// moves its first price back, a code in other letters is the same record, a stored later date
+// with the check on keeps its record. On a server this goes in set statements.
+TEST_P(Prezzi, UltimiPrezziDiUnDocumentoComeRigaPerRiga)
+{
+    const QString c = QStringLiteral("C"), cliente = QStringLiteral("000001");
+    ASSERT_TRUE(
+        AggiornaUltimoPrezzo(db, c, cliente, QStringLiteral("ART1"), QStringLiteral("10/03/2024"), 5, 1, 0, true, 7));
+    ASSERT_TRUE(
+        AggiornaUltimoPrezzo(db, c, cliente, QStringLiteral("ART2"), QStringLiteral("20/03/2024"), 7, 0, 0, true, 7));
+    // As a document's save does: the writer declares its stamp, so that a record written twice
+    // keeps it.
+    TransazioneAzienda tr(db);
+    ASSERT_TRUE(db.dichiaraMarcaPropria(9, Sessione::corrente().IdPostazione));
+    ASSERT_TRUE(AggiornaUltimiPrezzi(db,
+                                     c,
+                                     cliente,
+                                     {{QStringLiteral("ART1"), 10, 2, 0},
+                                      {QStringLiteral("ART2"), 20, 0, 0},
+                                      {QStringLiteral("ART1"), 30, 0, 3},
+                                      {QStringLiteral("ART3"), 40, 0, 0},
+                                      {QStringLiteral("art3"), 50, 0, 0}},
+                                     QStringLiteral("15/03/2024"),
+                                     true,
+                                     9));
+    ASSERT_TRUE(tr.commit());
+    struct Atteso
+    {
+        const char *articolo;
+        double ultimo, sconto1, sconto2;
+        const char *data;
+        double penultimo, sconto1Penultimo;
+        const char *dataPenultimo;
+    };
+    for (const Atteso &a : {Atteso{"ART1", 30, 0, 3, "15/03/2024", 10, 2, "15/03/2024"},
+                            Atteso{"ART2", 7, 0, 0, "20/03/2024", 0, 0, ""},
+                            Atteso{"ART3", 50, 0, 0, "15/03/2024", 40, 0, "15/03/2024"}}) {
+        SCOPED_TRACE(a.articolo);
+        const UltimiPrezziParte u = LeggiUltimiPrezzi(db, c, cliente, QString::fromLatin1(a.articolo));
+        EXPECT_EQ(u.ultimo, a.ultimo);
+        EXPECT_EQ(u.sconto1Ultimo, a.sconto1);
+        EXPECT_EQ(u.sconto2Ultimo, a.sconto2);
+        EXPECT_EQ(u.dataUltimo, QString::fromLatin1(a.data));
+        EXPECT_EQ(u.penultimo, a.penultimo);
+        EXPECT_EQ(u.sconto1Penultimo, a.sconto1Penultimo);
+        EXPECT_EQ(u.dataPenultimo, QString::fromLatin1(a.dataPenultimo));
+    }
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"hWnd\" FROM \"Ultimi prezzi\" ORDER BY "
+                                        "\"Codice Articolo\""),
+                         {}));
+    QStringList righe;
+    while (q.next())
+        righe << q.valore(0).toString() + QLatin1Char(':') + q.valore(1).toString();
+    // The kept record keeps its stamp; the written ones carry the writer's.
+    EXPECT_EQ(righe.join(QLatin1Char(' ')), QStringLiteral("ART1:9 ART2:7 ART3:9"));
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 

@@ -10,8 +10,9 @@ QHash<const DatabaseAzienda *, MemoriaLetture *> &aperte()
 
 } // namespace
 
-MemoriaLetture::MemoriaLetture(const DatabaseAzienda &db)
+MemoriaLetture::MemoriaLetture(const DatabaseAzienda &db, Ambito ambito)
     : m_db(db)
+    , m_ambito(ambito)
     , m_precedente(aperte().value(&db))
 {
     aperte().insert(&db, this);
@@ -25,10 +26,11 @@ MemoriaLetture::~MemoriaLetture()
         aperte().remove(&m_db);
 }
 
-MemoriaLetture *MemoriaLetture::di(const DatabaseAzienda &db)
+MemoriaLetture *MemoriaLetture::di(const DatabaseAzienda &db, Ambito ambito)
 {
     const auto &m = aperte();
     if (m.isEmpty())
         return nullptr;
-    return m.value(&db);
+    MemoriaLetture *aperta = m.value(&db);
+    return aperta && (aperta->m_ambito == Ambito::Tutte || aperta->m_ambito == ambito) ? aperta : nullptr;
 }

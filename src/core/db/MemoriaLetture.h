@@ -15,13 +15,17 @@ class DatabaseAzienda;
 class MemoriaLetture
 {
 public:
-    explicit MemoriaLetture(const DatabaseAzienda &db);
+    // What it keeps: every read that consults it, or only the print layouts' (a print run that
+    // also posts and numbers keeps nothing else).
+    enum class Ambito { Tutte, Stampe };
+
+    explicit MemoriaLetture(const DatabaseAzienda &db, Ambito ambito = Ambito::Tutte);
     ~MemoriaLetture();
     MemoriaLetture(const MemoriaLetture &) = delete;
     MemoriaLetture &operator=(const MemoriaLetture &) = delete;
 
-    // The memory open on the database, nullptr when none.
-    static MemoriaLetture *di(const DatabaseAzienda &db);
+    // The memory open on the database that keeps reads of the kind, nullptr when none.
+    static MemoriaLetture *di(const DatabaseAzienda &db, Ambito ambito = Ambito::Tutte);
 
     template<class T>
     const T *trova(const QString &chiave) const
@@ -37,6 +41,7 @@ public:
 
 private:
     const DatabaseAzienda &m_db;
+    Ambito m_ambito;
     MemoriaLetture *m_precedente = nullptr;
     QHash<QString, std::any> m_valori;
 };

@@ -60,6 +60,50 @@ TEST_P(GenerazioneTest, FattureConRigheDeiDdtRiferimentiMarcheECollegamenti)
               1);
 }
 
+// Deferred invoicing asks a server the same statements for an invoice of two DDT of 2 rows as
+// for one of two DDT of 20: the DDT's rows and items are read, the invoice's rows, stock and
+// last prices written, in set statements. SQLite keeps a few prepared statements per row.
+TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConLeRigheDeiDdt)
+{
+    QList<QByteArray> codici;
+    for (int i = 0; i < 44; ++i) {
+        codici << QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        articolo(QString::fromLatin1(codici.last()), QStringLiteral("022"));
+    }
+    const auto righe = [&codici](int da, int quante) {
+        QList<std::tuple<const char *, double, double>> r;
+        for (int i = da; i < da + quante; ++i)
+            r.append({codici.at(i).constData(), 1.0, 2.0});
+        return r;
+    };
+    ddt(1, {}, QStringLiteral("000012"), righe(0, 2));
+    ddt(2, {}, QStringLiteral("000012"), righe(2, 2));
+    ddt(3, {}, QStringLiteral("000013"), righe(4, 20));
+    ddt(4, {}, QStringLiteral("000013"), righe(24, 20));
+    QList<quint64> conti;
+    for (const auto &[fattura, primo] : {std::pair{7, 1}, std::pair{8, 3}}) {
+        piano({{fattura, "", primo, ""}, {fattura, "", primo + 1, ""}});
+        const quint64 prima = IstruzioniEseguite();
+        const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+        conti << IstruzioniEseguite() - prima;
+        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    }
+    // Each invoice bills its DDT's rows under a reference row per DDT.
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Tipo documento\" = 'F' AND \"Numero\" = 7")),
+              2 + 2 + 2);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Tipo documento\" = 'F' AND \"Numero\" = 8")),
+              2 + 20 + 20);
+    EXPECT_EQ(verificaInvarianti(db), 4);
+    if (GetParam() == MotoreDb::Postgres)
+        EXPECT_EQ(conti.at(1), conti.at(0));
+    else
+        EXPECT_LE(conti.at(1), conti.at(0) + 36 * 9);
+}
+
 TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)
 {
     ddt(1, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});

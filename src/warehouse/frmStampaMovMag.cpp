@@ -50,6 +50,7 @@ frmStampaMovMag::frmStampaMovMag(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *interrompi = aggiungiStrumento(m_barra,
                                             "mnuInterrompi",
                                             QStringLiteral("Interrompi"),

@@ -40,6 +40,7 @@ frmStampeMagazzino::frmStampeMagazzino(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     registraStrumenti(this,
                       {strumentoPerNome(m_barra, QStringLiteral("mnuStampa")),
                        strumentoPerNome(m_barra, QStringLiteral("mnuEsci"))});

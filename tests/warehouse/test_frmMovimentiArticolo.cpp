@@ -2,11 +2,13 @@
 #include "support/Righe.h"
 #include "support/StampaPdfProva.h"
 
+#include "controls/ui/TextBoxDate.h"
 #include "core/Impostazioni.h"
 #include "core/db/Query.h"
 #include "warehouse/frmEsistenzeArticolo.h"
 #include "warehouse/frmMovimentiArticolo.h"
 #include "warehouse/frmMovimentiMagazzino.h"
+#include "warehouse/frmSchedeArticoli.h"
 #include "warehouse/frmStampaMovMag.h"
 #include "warehouse/frmStampeMagazzino.h"
 
@@ -309,6 +311,36 @@ TEST_P(FinestraMovimentiArticolo, StampaGiacenzeDelDeposito)
     EXPECT_TRUE(t.contains(QStringLiteral("STAMPA GIACENZE MAGAZZINO"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Articolo A1")));
     EXPECT_TRUE(t.contains(QStringLiteral("Articolo A2"))) << "never moved: a zero row";
+}
+
+// Definitive stock cards with the keys: the period proposed after the last print, a cancelled
+// print marks nothing, a delivered one marks what it printed and moves the last print date.
+TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveSegnateDopoLaStampa)
+{
+    if (contaRighe(db, QStringLiteral("Tabella Azienda")) == 0) {
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{"Ragione Sociale", "Prova"}}));
+    }
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),
+                          {QDateTime(QDate(2023, 12, 31), QTime(0, 0))}));
+    StampaPdfProva pdf;
+    auto *w = apriFinestra<frmSchedeArticoli>();
+    EXPECT_EQ(campo(w, "txtUltimaStampa")->text(), QStringLiteral("31/12/2023"));
+    auto *definitiva = campo<QRadioButton>(w, "optTipo_1");
+    definitiva->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(definitiva, Qt::Key_Space);
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDaData")->Text(), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtAData")->Text(), QStringLiteral("31/01/2024"));
+    QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pdf.mostrate, 1);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 0)
+        << "a cancelled print marks nothing";
+    pdf.in(cartella() + QStringLiteral("/schede.pdf"));
+    QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pdf.mostrate, 2) << avvisi.testi().join('/').toStdString();
+    EXPECT_TRUE(pdf.testo().contains(QStringLiteral("Saldo precedente")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 3);
+    EXPECT_EQ(campo(w, "txtUltimaStampa")->text(), QStringLiteral("31/01/2024"));
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDaData")->Text(), QStringLiteral("01/02/2024")) << "the next period";
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraMovimentiArticolo);

@@ -1,0 +1,333 @@
+#include "warehouse/SchedeArticoli.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Impostazioni.h"
+#include "core/Sessione.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "items/StampeArticoli.h"
+#include "printing/StampaArchivio.h"
+#include "rules/CausaleMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+
+#include <QHash>
+
+namespace {
+
+// The quantity in the first unit loaded or unloaded by a row of sense `senso`.
+QString quantitaSenso(const QString &senso, const char *lettera)
+{
+    return QStringLiteral(
+               "(CASE WHEN %1 = '%2' THEN COALESCE(m.\"Quantità\", 0) / (CASE WHEN COALESCE(m.\"moltiplicatore\", "
+               "0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) ELSE 0 END)")
+        .arg(senso, QString::fromUtf8(lettera));
+}
+
+struct Saldo
+{
+    double carichi = 0, scarichi = 0;
+};
+
+} // namespace
+
+SchedeArticoli::SchedeArticoli(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+QDate SchedeArticoli::dataUltimaStampa()
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Data ultima stampa schede\" FROM \"Tabella Azienda\" LIMIT 1"), {})
+        || !q.next())
+        return {};
+    return DialettoSql::dataDaDb(q.valore(0)).date();
+}
+
+std::pair<QDate, QDate> SchedeArticoli::Proponi_DaData_AData(const QDate &ultima)
+{
+    if (!ultima.isValid())
+        return {};
+    const QDate mese = QDate(ultima.year(), ultima.month(), 1).addMonths(1);
+    return {ultima.addDays(1), QDate(mese.year(), mese.month(), mese.daysInMonth())};
+}
+
+bool SchedeArticoli::MakeSchede(const QString &postazione,
+                                const SelezioneSchede &s,
+                                QList<RigaStampata> *stampati,
+                                const std::function<void(const QString &)> &stato)
+{
+    if (stampati)
+        stampati->clear();
+    const QDate da = s.da.isValid() ? s.da : QDate(1899, 12, 30);
+    const QDate a = s.a.isValid() ? s.a : QDate(2999, 12, 31);
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
+        return false;
+    QList<std::pair<QString, bool>> depositi;
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Proprietà merce\" FROM \"Depositi\" ORDER BY \"Deposito\""),
+                  {}))
+        return false;
+    while (q.next())
+        depositi.append({q.valore(0).toString(), q.valore(1).isNull() || q.valore(1).toLongLong() != 0});
+    if (depositi.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Archivio depositi vuoto: impossibile stampare le schede articoli."),
+                     QStringLiteral("Stampa schede articoli"));
+        return tr.commit();
+    }
+    const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
+    const QString carichi = quantitaSenso(senso, "C");
+    const QString scarichi = quantitaSenso(senso, "S");
+    const QString unione = QStringLiteral(
+        " FROM \"Movimenti Magazzino\" m LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = "
+        "m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e ON e.\"Codice "
+        "Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
+    Query scrivi(m_db);
+    if (!scrivi.prepara(
+            QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice "
+                           "Articolo\", \"Lotto\", \"Data Registrazione\", \"Unità di Misura\", \"Quantità\", "
+                           "\"Valore\", \"Numero\", \"Serie\", \"Data\", \"Causale Magazzino\", \"Descrizione "
+                           "Causale\", \"Tipo cli/for\", \"Codice Cliente\", \"Carichi\", \"Scarichi\", "
+                           "\"SaldoQuantità\") VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(Tabella)))
+        return false;
+    qint64 progressivo = 0;
+    for (const auto &[deposito, propria] : depositi) {
+        if ((!s.daDeposito.isEmpty() && deposito < s.daDeposito) || (!s.aDeposito.isEmpty() && deposito > s.aDeposito))
+            continue;
+        if (!s.merceTerzi && !propria)
+            continue;
+        FiltroSelezioneArticoli f;
+        f.articoloDa = s.daArticolo;
+        f.articoloA = s.aArticolo;
+        f.depositoDa = f.depositoA = deposito;
+        if (!CaricaSelezioneArticoli(m_db, postazione, f, a))
+            return false;
+        if (stato)
+            stato(QStringLiteral("Calcolo saldi iniziali schede articoli per deposito ") + deposito);
+        // Brought forward: every loading and unloading row before the period but those marked "N".
+        QHash<QString, Saldo> saldi;
+        if (!q.esegui(QStringLiteral(
+                          "SELECT m.\"Codice Articolo\", SUM(%1), SUM(%2)%3 WHERE m.\"Deposito\" = ? AND "
+                          "m.\"Data Registrazione\" < ? AND %4 <> '' AND COALESCE(TRIM(m.\"Flag Schede\"), '') "
+                          "<> 'N' GROUP BY m.\"Codice Articolo\"")
+                          .arg(carichi, scarichi, unione, senso),
+                      {postazione, deposito, QDateTime(da, QTime(0, 0))}))
+            return false;
+        while (q.next())
+            saldi.insert(q.valore(0).toString(), {q.valore(1).toDouble(), q.valore(2).toDouble()});
+        QString periodo = QStringLiteral(
+                              "SELECT m.\"Codice Articolo\", m.\"Numero Movimento\", m.\"Numero Riga\", "
+                              "m.\"Data Registrazione\", a.\"Unità di Misura\", m.\"Quantità\", m.\"moltiplicatore\", "
+                              "m.\"IMPORTO\", m.\"Numero\", m.\"Serie\", m.\"Data Documento\", "
+                              "m.\"Causale Magazzino\", c.\"Descrizione Causale\", m.\"Tipo cli/for\", "
+                              "m.\"Codice Cliente\", %1, %2%3 LEFT JOIN \"Anagrafica Articoli\" a ON "
+                              "a.\"Codice Articolo\" = m.\"Codice Articolo\" WHERE m.\"Deposito\" = ? AND "
+                              "m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ? AND %4 <> ''")
+                              .arg(carichi, scarichi, unione, senso);
+        if (s.definitiva)
+            periodo += QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''");
+        periodo += QStringLiteral(" ORDER BY m.\"Codice Articolo\", m.\"Data Registrazione\", m.\"Numero\", "
+                                  "m.\"Numero Movimento\", m.\"Numero Riga\"");
+        if (!q.esegui(periodo, {postazione, deposito, QDateTime(da, QTime(0, 0)), QDateTime(a.addDays(1), QTime(0, 0))}))
+            return false;
+        QString articolo;
+        Saldo saldo;
+        double bilancio = 0;
+        bool primo = true;
+        while (q.next()) {
+            const QString codice = q.valore(0).toString();
+            const QString um = q.valore(4).toString();
+            if (primo || codice != articolo) {
+                primo = false;
+                articolo = codice;
+                saldo = saldi.value(codice);
+                bilancio = saldo.carichi - saldo.scarichi;
+                scrivi.aggiungi(postazione)
+                    .aggiungi(++progressivo)
+                    .aggiungi(deposito)
+                    .aggiungi(codice)
+                    .aggiungi(QVariant())
+                    .aggiungi(um)
+                    .aggiungi(QVariant())
+                    .aggiungi(QVariant())
+                    .aggiungi(0)
+                    .aggiungi(QString())
+                    .aggiungi(QVariant())
+                    .aggiungi(QString())
+                    .aggiungi(QStringLiteral("Saldo precedente"))
+                    .aggiungi(QString())
+                    .aggiungi(QString())
+                    .aggiungi(saldo.carichi)
+                    .aggiungi(saldo.scarichi)
+                    .aggiungi(bilancio);
+                if (!scrivi.esegui())
+                    return false;
+            }
+            if (stato)
+                stato(QStringLiteral("Deposito: ") + deposito + QStringLiteral(" Scheda articolo: ") + codice);
+            const double c = q.valore(15).toDouble();
+            const double sc = q.valore(16).toDouble();
+            bilancio += c - sc;
+            const double moltiplicatore = q.valore(6).toDouble();
+            const double quantita = q.valore(5).toDouble() / (moltiplicatore == 0 ? 1 : moltiplicatore);
+            const QDateTime registrazione = DialettoSql::dataDaDb(q.valore(3));
+            const QDateTime documento = DialettoSql::dataDaDb(q.valore(10));
+            scrivi.aggiungi(postazione)
+                .aggiungi(++progressivo)
+                .aggiungi(deposito)
+                .aggiungi(codice)
+                .aggiungi(registrazione.isValid() ? QVariant(registrazione) : QVariant())
+                .aggiungi(um)
+                .aggiungi(quantita)
+                .aggiungi(Valuta::daDb(q.valore(7)).toDouble())
+                .aggiungi(q.valore(8).toLongLong())
+                .aggiungi(q.valore(9).toString())
+                .aggiungi(documento.isValid() ? QVariant(documento) : QVariant())
+                .aggiungi(q.valore(11).toString())
+                .aggiungi(q.valore(12).toString())
+                .aggiungi(q.valore(13).toString())
+                .aggiungi(q.valore(14).toString())
+                .aggiungi(c)
+                .aggiungi(sc)
+                .aggiungi(bilancio);
+            if (!scrivi.esegui())
+                return false;
+            if (stampati)
+                stampati->append({qint32(q.valore(1).toLongLong()), q.valore(2).toInt()});
+        }
+    }
+    if (stato)
+        stato(QString());
+    return tr.commit();
+}
+
+bool SchedeArticoli::Aggiorna_Stampato_Schede(const QList<RigaStampata> &stampati, const QDate &a)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    Query q(m_db);
+    for (const auto &[movimento, riga] : stampati) {
+        if (!q.esegui(QStringLiteral(
+                          "UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S' WHERE \"Numero Movimento\" "
+                          "= ? AND \"Numero Riga\" = ? AND COALESCE(TRIM(\"Flag Schede\"), '') = ''"),
+                      {movimento, riga}))
+            return false;
+        // Marked by another run since it was read: never on two definitive cards.
+        if (q.righeInteressate() != 1) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Il movimento %1 è già stato stampato in definitiva da un'altra elaborazione: "
+                                        "nessun movimento è stato segnato.")
+                             .arg(movimento),
+                         QStringLiteral("Stampa schede articoli"));
+            return false;
+        }
+    }
+    if (a.isValid()
+        && !q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),
+                     {QDateTime(a, QTime(0, 0))}))
+        return false;
+    return tr.commit();
+}
+
+bool SchedeArticoli::Sblocca(const QDate &da)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = '' WHERE \"Data Registrazione\" >= ? "
+                      "AND \"Flag Schede\" = 'S'"),
+                  {QDateTime(da, QTime(0, 0))})
+        || !q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),
+                     {QDateTime(da.addDays(-1), QTime(0, 0))}))
+        return false;
+    return tr.commit();
+}
+
+bool SchedeArticoli::prendiDefinitiva(const QString &postazione)
+{
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    const QString chi = LeggiRiferimento(m_db, NomeBlocco).trimmed();
+    if (!chi.isEmpty() && chi != postazione) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Una stampa definitiva delle schede articoli è in corso sulla postazione ") + chi
+                         + QStringLiteral(": attendere che termini."),
+                     QStringLiteral("Stampa schede articoli"));
+        return false;
+    }
+    return ScriviRiferimento(m_db, NomeBlocco, postazione) && tr.commit();
+}
+
+void SchedeArticoli::lasciaDefinitiva(const QString &postazione)
+{
+    TransazioneAzienda tr(m_db);
+    if (LeggiRiferimento(m_db, NomeBlocco).trimmed() == postazione && ScriviRiferimento(m_db, NomeBlocco, QString()))
+        (void) tr.commit();
+}
+
+IstruzioneReport SchedeArticoli::sorgenteStampa(const QString &postazione)
+{
+    return {QStringLiteral(
+                "SELECT w.\"Deposito\", d.\"descrizione\" AS \"Descrizione\", w.\"Codice Articolo\", w.\"Lotto\", "
+                "w.\"Progressivo\", a.\"Descrizione Articolo\", a.\"Descrizione Articolo 2\", "
+                "w.\"Data Registrazione\", w.\"Unità di Misura\", w.\"Quantità\", w.\"Valore\", w.\"Numero\", "
+                "w.\"Serie\", w.\"Data\", w.\"Causale Magazzino\", w.\"Descrizione Causale\", "
+                "w.\"Tipo cli/for\", w.\"Codice Cliente\", CASE WHEN w.\"Tipo cli/for\" = 'C' THEN "
+                "cl.\"Ragione Sociale\" WHEN w.\"Tipo cli/for\" = 'F' THEN fo.\"Ragione Sociale\" ELSE '' END "
+                "AS \"RagCliFor\", w.\"Carichi\", w.\"Scarichi\", w.\"SaldoQuantità\" FROM \"%1\" w LEFT JOIN "
+                "\"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = w.\"Codice Articolo\" LEFT JOIN "
+                "\"Anagrafica Clienti\" cl ON cl.\"Codice Cliente\" = w.\"Codice Cliente\" LEFT JOIN "
+                "\"Anagrafica Fornitori\" fo ON fo.\"Codice Cliente\" = w.\"Codice Cliente\" LEFT JOIN "
+                "\"Depositi\" d ON d.\"Deposito\" = w.\"Deposito\" WHERE w.\"ClientName\" = ? ORDER BY "
+                "w.\"Deposito\", w.\"Codice Articolo\", w.\"Lotto\", w.\"Progressivo\"")
+                .arg(Tabella),
+            {postazione}};
+}
+
+QString SchedeArticoli::titolo(const QDate &da, const QDate &a, const QString &azienda)
+{
+    QString t = QStringLiteral("Stampa schede articoli");
+    if (da.isValid())
+        t += QStringLiteral(" dal ") + TestoData(da);
+    if (a.isValid())
+        t += QStringLiteral(" al ") + TestoData(a);
+    return t + QStringLiteral(" - Azienda: ") + azienda;
+}
+
+bool SchedeArticoli::StampaReportSchedeArticoli(const QString &postazione,
+                                                const QDate &da,
+                                                const QDate &a,
+                                                QObject *finestra)
+{
+    const auto &az = Sessione::corrente().azienda;
+    const QString quantita = MascheraDecimali(az.DecimaliQuantita);
+    StampaArchivio::Testi formati{{QStringLiteral("txtValore"), MascheraDecimali(az.DecimaliImporti)}};
+    for (const char *c : {"txtQuantità",
+                          "txtCarichi",
+                          "txtScarichi",
+                          "txtSaldoQuantità",
+                          "txtTotaleCarichi",
+                          "txtTotaleScarichi",
+                          "txtTotaleSaldoQuantità"})
+        formati.append({QString::fromUtf8(c), quantita});
+    return StampaArchivio::stampa(m_db,
+                                  titolo(da, a, GetRagioneSocialeAzienda(m_db).trimmed()),
+                                  QStringLiteral("Stampa schede articoli.xml"),
+                                  sorgenteStampa(postazione),
+                                  {{QStringLiteral("@elaboratopresso"),
+                                    StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))}},
+                                  finestra,
+                                  formati);
+}

@@ -1,0 +1,223 @@
+#include "core/db/Query.h"
+#include "rules/EsistenzaMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "support/DbTest.h"
+#include "support/Righe.h"
+#include "warehouse/SchedeArticoli.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Item I1 in the own deposit 000001: +2 (24 in boxes of 12) in January, -1 in February, a
+// reversed load of 5 and a load of 10 in March; +7 in the third party's deposit 000002; item
+// I2 moved only in January.
+class SchedeArticoliTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *t : {"Causali di Magazzino", "Movimenti Magazzino", "Depositi", "Anagrafica Articoli"})
+            ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Depositi"), {{"Deposito", "000001"}, {"Proprietà merce", 1}}));
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Depositi"), {{"Deposito", "000002"}, {"Proprietà merce", 0}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Causali di Magazzino"),
+                                  {{"Codice Causale", "CAR"},
+                                   {"Descrizione Causale", "Carico d'esempio"},
+                                   {"Qta Carichi", "+"}}));
+        ASSERT_TRUE(
+            inserisciRiga(db,
+                          QStringLiteral("Causali di Magazzino"),
+                          {{"Codice Causale", "SCA"}, {"Descrizione Causale", "Scarico"}, {"Qta Scarichi", "+"}}));
+        for (const char *a : {"I1", "I2"})
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("Anagrafica Articoli"),
+                                      {{"Codice Articolo", a}, {"Unità di Misura", "PZ"}}));
+        if (contaRighe(db, QStringLiteral("Tabella Azienda")) == 0) {
+            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{"Ragione Sociale", "Prova"}}));
+        }
+        riga(1, "2024-01-10", "000001", "I1", "CAR", 24, 12, 0);
+        riga(2, "2024-02-05", "000001", "I1", "SCA", 1, 1, 0);
+        riga(3, "2024-03-10", "000001", "I1", "CAR", 5, 1, 1);
+        riga(4, "2024-03-20", "000001", "I1", "CAR", 10, 1, 0);
+        riga(5, "2024-03-15", "000002", "I1", "CAR", 7, 1, 0);
+        riga(6, "2024-01-20", "000001", "I2", "CAR", 3, 1, 0);
+    }
+
+    void riga(int n,
+              const char *data,
+              const char *deposito,
+              const char *articolo,
+              const char *causale,
+              double q,
+              double m,
+              int storno)
+    {
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{"Numero Movimento", n},
+                                   {"Numero Riga", 0},
+                                   {"Numero", n},
+                                   {"Tipo documento", "M"},
+                                   {"Data Registrazione",
+                                    QDateTime(QDate::fromString(QString::fromUtf8(data), Qt::ISODate), QTime(0, 0))},
+                                   {"Deposito", deposito},
+                                   {"Codice Articolo", articolo},
+                                   {"Causale Magazzino", causale},
+                                   {"Quantità", q},
+                                   {"moltiplicatore", m},
+                                   {"Flag Storno", storno},
+                                   {"IMPORTO", QVariant::fromValue(Valuta::daIntero(n))}}));
+    }
+
+    // Deposit/item/reason/loaded/unloaded/balance of the workstation's lines in order.
+    QStringList linee(const QString &postazione = QStringLiteral("P1"))
+    {
+        return righeLette(db,
+                          QStringLiteral(
+                              "SELECT * FROM \"Elaborazione schede articoli\" WHERE \"ClientName\" = ? ORDER BY "
+                              "\"Progressivo\""),
+                          {postazione},
+                          {QStringLiteral("Deposito"),
+                           QStringLiteral("Codice Articolo"),
+                           QStringLiteral("Descrizione Causale"),
+                           QStringLiteral("Carichi"),
+                           QStringLiteral("Scarichi"),
+                           QStringLiteral("SaldoQuantità")});
+    }
+
+    SelezioneSchede periodo(const QDate &da, const QDate &a, bool definitiva = false)
+    {
+        SelezioneSchede s;
+        s.da = da;
+        s.a = a;
+        s.definitiva = definitiva;
+        return s;
+    }
+
+    QString segnati()
+    {
+        return righeLette(db,
+                          QStringLiteral(
+                              "SELECT \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE \"Flag Schede\" = "
+                              "'S' ORDER BY 1"),
+                          {},
+                          {QStringLiteral("Numero Movimento")})
+            .join(QLatin1Char(','));
+    }
+};
+
+TEST_P(SchedeArticoliTest, ProvaConSaldoPrecedenteEMerceDiTerzi)
+{
+    SchedeArticoli s(db);
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 3, 1), QDate(2024, 3, 31))));
+    // 2 loaded and 1 unloaded before March; the reversed load unloads 5.
+    EXPECT_EQ(linee(),
+              (QStringList{"000001/I1/Saldo precedente/2/1/1",
+                           "000001/I1/Carico d'esempio/0/5/-4",
+                           "000001/I1/Carico d'esempio/10/0/6"}));
+    // The last balance is the stock at the to-date by the recompute at a date.
+    FiltroSelezioneArticoli f;
+    f.depositoDa = f.depositoA = QStringLiteral("000001");
+    ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P9"), f, QDate(2024, 3, 31)));
+    ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P9"), QDate(2024, 3, 31), f.depositoDa, f.depositoA));
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT SUM(%1) FROM \"Contabile Articoli Bak\" b WHERE b.\"ClientName\" = 'P9' "
+                                "AND b.\"Codice Articolo\" = 'I1'")
+                     .arg(EspressioneEsistenza(QStringLiteral("b"))),
+                 {})
+        && q.next());
+    EXPECT_DOUBLE_EQ(q.valore(0).toDouble(), 6);
+
+    SelezioneSchede terzi = periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    terzi.merceTerzi = true;
+    terzi.daDeposito = QStringLiteral("000002");
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), terzi));
+    EXPECT_EQ(linee(), (QStringList{"000002/I1/Saldo precedente/0/0/0", "000002/I1/Carico d'esempio/7/0/7"}));
+    // No dates: every movement, a zero brought-forward line; I2 only before March has a card.
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P2"), {}));
+    EXPECT_EQ(linee(QStringLiteral("P2")).size(), 5 + 2);
+    EXPECT_EQ(linee().size(), 2) << "the other workstation's lines stay";
+    EXPECT_TRUE(segnati().isEmpty()) << "a test run marks nothing";
+}
+
+TEST_P(SchedeArticoliTest, DefinitivePeriodiConsecutiviESblocco)
+{
+    using P = std::pair<QDate, QDate>;
+    EXPECT_EQ(SchedeArticoli::Proponi_DaData_AData(QDate(2024, 3, 15)), (P{QDate(2024, 3, 16), QDate(2024, 4, 30)}));
+    EXPECT_EQ(SchedeArticoli::Proponi_DaData_AData(QDate(2024, 1, 31)), (P{QDate(2024, 2, 1), QDate(2024, 2, 29)}));
+
+    SchedeArticoli s(db);
+    QList<RigaStampata> primi, secondi;
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo({}, QDate(2024, 2, 29), true), &primi));
+    EXPECT_TRUE(segnati().isEmpty()) << "nothing marked before the print is delivered";
+    ASSERT_TRUE(s.Aggiorna_Stampato_Schede(primi, QDate(2024, 2, 29)));
+    EXPECT_EQ(segnati(), QStringLiteral("1,2,6"));
+    EXPECT_EQ(s.dataUltimaStampa(), QDate(2024, 2, 29));
+    const auto [da, a] = SchedeArticoli::Proponi_DaData_AData(s.dataUltimaStampa());
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(da, a, true), &secondi));
+    // The marked movements still bring their balance forward.
+    EXPECT_EQ(linee(),
+              (QStringList{"000001/I1/Saldo precedente/2/1/1",
+                           "000001/I1/Carico d'esempio/0/5/-4",
+                           "000001/I1/Carico d'esempio/10/0/6"}));
+    // A movement marked by another run meanwhile: nothing of this run is marked.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S' WHERE \"Numero "
+                                         "Movimento\" = 4"),
+                          {}));
+    EXPECT_FALSE(s.Aggiorna_Stampato_Schede(secondi, a));
+    EXPECT_EQ(segnati(), QStringLiteral("1,2,4,6"));
+    EXPECT_EQ(s.dataUltimaStampa(), QDate(2024, 2, 29));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = '' WHERE \"Numero "
+                                         "Movimento\" = 4"),
+                          {}));
+    ASSERT_TRUE(s.Aggiorna_Stampato_Schede(secondi, a));
+    // Consecutive periods: every movement of the own deposit on exactly one card.
+    QSet<qint32> tutti;
+    for (const auto &r : primi + secondi) {
+        EXPECT_FALSE(tutti.contains(r.first)) << r.first;
+        tutti.insert(r.first);
+    }
+    EXPECT_EQ(tutti, (QSet<qint32>{1, 2, 3, 4, 6}));
+    // The same period again prints nothing new.
+    QList<RigaStampata> ancora;
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(da, a, true), &ancora));
+    EXPECT_TRUE(ancora.isEmpty());
+    EXPECT_TRUE(linee().isEmpty());
+
+    // The unlock from 01/03 clears the March marks; the last print is the last day of February.
+    ASSERT_TRUE(s.Sblocca(QDate(2024, 3, 1)));
+    EXPECT_EQ(segnati(), QStringLiteral("1,2,6"));
+    EXPECT_EQ(s.dataUltimaStampa(), QDate(2024, 2, 29));
+
+    // "N" rows never bring a balance forward.
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'N' WHERE \"Numero "
+                                         "Movimento\" = 2"),
+                          {}));
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 3, 1), QDate(2024, 3, 31))));
+    EXPECT_EQ(linee().value(0), QStringLiteral("000001/I1/Saldo precedente/2/0/2"));
+}
+
+TEST_P(SchedeArticoliTest, UnaDefinitivaAllaVolta)
+{
+    SchedeArticoli s(db);
+    ASSERT_TRUE(s.prendiDefinitiva(QStringLiteral("P1")));
+    EXPECT_FALSE(s.prendiDefinitiva(QStringLiteral("P2")));
+    EXPECT_TRUE(avvisi.testi().join(QLatin1Char('/')).contains(QStringLiteral("P1")));
+    s.lasciaDefinitiva(QStringLiteral("P2"));
+    EXPECT_FALSE(s.prendiDefinitiva(QStringLiteral("P2"))) << "only its holder lets it go";
+    s.lasciaDefinitiva(QStringLiteral("P1"));
+    EXPECT_TRUE(s.prendiDefinitiva(QStringLiteral("P2")));
+    s.lasciaDefinitiva(QStringLiteral("P2"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(SchedeArticoliTest);
+
+} // namespace

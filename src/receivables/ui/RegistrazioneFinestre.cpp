@@ -1,6 +1,7 @@
 #include "receivables/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "receivables/frmArchivioDistinte.h"
 #include "receivables/frmBancheAzienda.h"
 #include "receivables/frmEffetto.h"
 #include "receivables/frmEstrattoConto.h"
@@ -10,6 +11,7 @@
 
 void RegistraFinestreReceivables()
 {
+    RegistroFinestre::registra(QStringLiteral("frmArchivioDistinte"), [] { return new frmArchivioDistinte; });
     RegistroFinestre::registra(QStringLiteral("frmBancheAzienda"), [] { return new frmBancheAzienda; });
     RegistroFinestre::registra(QStringLiteral("frmEffetto"), [] { return new frmEffetto; });
     RegistroFinestre::registra(QStringLiteral("frmEstrattoConto"), [] { return new frmEstrattoConto; });

@@ -1,0 +1,474 @@
+#include "receivables/clsDistinteEffetti.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/RecordCondivisi.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercaChiave.h"
+#include "core/ricerche/RicercheBanche.h"
+#include "core/ricerche/ScritturaMarcata.h"
+#include "rules/ProgressiviScadenze.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr qint64 BloccoNumeroDistinta = 0x444953; // "DIS"
+
+const QString ColonneRigaDistinta = QStringLiteral(
+    "s.\"Numero Progressivo\", s.\"Tipo di Effetto\", s.\"Codice Cliente\", s.\"Ragione Sociale\", "
+    "s.\"Codice banca\", s.\"Codice Agenzia\", s.\"Descrizione Banca\", s.\"Descrizione Agenzia\", "
+    "s.\"Data Scadenza\", s.\"Importo Scadenza\", s.\"Cambio\"");
+
+// Free customer instalments: what a list may take.
+const QString EffettiLiberiDistinta = QStringLiteral(
+    "s.\"Importo Scadenza\" > 0 AND s.\"Flag Unificata\" <> 2 AND s.\"tipo\" IN ('C', 'CL') AND s.\"Distinta\" = 0 "
+    "AND s.\"Sospeso\" = 0");
+
+QString testoRigaDistinta(const Query &q, int i)
+{
+    return q.valore(i).isNull() ? QString() : q.valore(i).toString().trimmed();
+}
+
+RigaDistinta leggiRigaDistinta(DatabaseAzienda &db, const Query &q)
+{
+    RigaDistinta r;
+    r.numeroProgressivo = q.valore(0).toInt();
+    r.tipoEffetto = testoRigaDistinta(q, 1);
+    r.codiceCliente = testoRigaDistinta(q, 2);
+    r.ragioneSociale = testoRigaDistinta(q, 3);
+    r.banca = testoRigaDistinta(q, 4);
+    r.agenzia = testoRigaDistinta(q, 5);
+    r.descrizioneBanca = testoRigaDistinta(q, 6);
+    r.descrizioneAgenzia = testoRigaDistinta(q, 7);
+    r.scadenza = DialettoSql::dataDaDb(q.valore(8)).date();
+    r.importo = Valuta::daDb(q.valore(9));
+    r.cambio = q.valore(10).toDouble();
+    if (!r.banca.isEmpty() || !r.agenzia.isEmpty()) {
+        QString abi, cab;
+        GetBancaClienteDaABICAB(db, r.banca, r.agenzia, abi, cab);
+        if (!abi.isEmpty() || !cab.isEmpty())
+            r.abiCab = abi + QLatin1Char('/') + cab;
+    }
+    return r;
+}
+
+QVariant dataDistintaDb(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+} // namespace
+
+clsDistinteEffetti::clsDistinteEffetti(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+std::optional<TestataDistinta> clsDistinteEffetti::LocalizzaRecord(qint32 numero, std::optional<qint32> token)
+{
+    m_errore = false;
+    const quint64 falliti = IstruzioniFallite();
+    std::optional<TransazioneAzienda> tr;
+    if (token) {
+        tr.emplace(m_db);
+        const ChiaveRecord k{QStringLiteral("Distinte"), {QStringLiteral("Numero Distinta")}, {numero}};
+        if (!tr->valida() || (ExistNumeroDistinta(numero) && !MarcaRecord(m_db, k, *token))) {
+            m_errore = true;
+            return std::nullopt;
+        }
+    }
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT * FROM \"Distinte\" WHERE \"Numero Distinta\" = ?"), {numero})) {
+        m_errore = true;
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    TestataDistinta t;
+    t.numero = numero;
+    const auto data = [&q](const char *c) { return q.data(QString::fromUtf8(c)).date(); };
+    t.data = data("Data Distinta");
+    t.banca = q.testo(QStringLiteral("Codice banca")).trimmed();
+    t.agenzia = q.testo(QStringLiteral("Codice Agenzia")).trimmed();
+    t.tipoPresentazione = q.testo(QStringLiteral("Tipo presentazione")).trimmed().toInt();
+    t.limiteRB = q.valuta(QStringLiteral("ImportoLimiteRB"));
+    t.limiteTR = q.valuta(QStringLiteral("ImportoLimiteTR"));
+    t.limiteAB = q.valuta(QStringLiteral("ImportoLimiteAB"));
+    t.dataRB = data("DataLimiteRB");
+    t.dataTR = data("DataLimiteTR");
+    t.dataAB = data("DataLimiteAB");
+    t.importo = q.valuta(QStringLiteral("ImportoDistinta"));
+    t.contabilizzata = q.flag(QStringLiteral("Contabilizzata"));
+    t.effettiEmessi = q.flag(QStringLiteral("EffettiEmessi"));
+    t.numeroRegistrazione = q.testo(QStringLiteral("NumeroRegistrazione"));
+    t.dataRegistrazione = data("DataRegistrazione");
+    t.sottoconto = q.testo(QStringLiteral("SottocontoBanca")).trimmed();
+    q.qt().finish();
+    if (IstruzioniFallite() != falliti || (tr && !tr->commit())) {
+        m_errore = true;
+        return std::nullopt;
+    }
+    return t;
+}
+
+QList<RigaDistinta> clsDistinteEffetti::LocalizzaRecordRighe(qint32 numero)
+{
+    QList<RigaDistinta> r;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT %1, r.\"Numero Progressivo\" FROM \"Distinte Righe\" r LEFT JOIN "
+                                 "\"Scadenziario\" s ON s.\"Numero Progressivo\" = r.\"Numero Progressivo\" WHERE "
+                                 "r.\"Numero Distinta\" = ? ORDER BY r.\"Progressivo Riga\", s.\"Data Scadenza\"")
+                      .arg(ColonneRigaDistinta),
+                  {numero}))
+        return r;
+    while (q.next()) {
+        if (q.valore(0).isNull()) {
+            RigaDistinta x;
+            x.numeroProgressivo = q.valore(11).toInt();
+            x.esiste = false;
+            r.append(x);
+        } else {
+            r.append(leggiRigaDistinta(m_db, q));
+        }
+    }
+    return r;
+}
+
+QList<RigaDistinta> clsDistinteEffetti::LocalizzaEffettiDaEmettere(const QString &tipo, const QDate &limite)
+{
+    QList<RigaDistinta> r;
+    if (!limite.isValid())
+        return r;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Scadenziario\" s WHERE s.\"Tipo di Effetto\" = ? AND "
+                                 "s.\"Data Scadenza\" <= ? AND %2 ORDER BY s.\"Data Scadenza\", s.\"Codice Cliente\"")
+                      .arg(ColonneRigaDistinta, EffettiLiberiDistinta),
+                  {tipo, QDateTime(limite, QTime(23, 59, 59))}))
+        return r;
+    while (q.next())
+        r.append(leggiRigaDistinta(m_db, q));
+    return r;
+}
+
+std::optional<qint32> clsDistinteEffetti::vicina(std::optional<qint32> numero, bool avanti)
+{
+    Query q(m_db);
+    QString sql = QStringLiteral("SELECT \"Numero Distinta\" FROM \"Distinte\"");
+    QVariantList v;
+    // From no number: the highest going on, the lowest going back.
+    bool discendente = !avanti;
+    if (numero) {
+        sql += avanti ? QStringLiteral(" WHERE \"Numero Distinta\" > ?")
+                      : QStringLiteral(" WHERE \"Numero Distinta\" < ?");
+        v << *numero;
+    } else {
+        discendente = avanti;
+    }
+    sql += QStringLiteral(" ORDER BY \"Numero Distinta\"") + (discendente ? QStringLiteral(" DESC") : QString())
+           + QStringLiteral(" LIMIT 1");
+    if (!q.esegui(sql, v) || !q.next())
+        return std::nullopt;
+    return q.valore(0).toInt();
+}
+
+std::optional<qint32> clsDistinteEffetti::RecordSuccessivo(std::optional<qint32> numero)
+{
+    return vicina(numero, true);
+}
+
+std::optional<qint32> clsDistinteEffetti::RecordPrecedente(std::optional<qint32> numero)
+{
+    return vicina(numero, false);
+}
+
+qint32 clsDistinteEffetti::GetMaxDiNumeroDistinta()
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT MAX(\"Numero Distinta\") FROM \"Distinte\""), {}) || !q.next())
+        return 0;
+    return q.valore(0).toInt();
+}
+
+Valuta clsDistinteEffetti::GetResiduiTipoEffetto(const QString &tipo)
+{
+    Valuta totale;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT s.\"Importo Scadenza\", s.\"Cambio\" FROM \"Scadenziario\" s WHERE "
+                                 "s.\"Tipo di Effetto\" = ? AND ")
+                      + EffettiLiberiDistinta,
+                  {tipo}))
+        return totale;
+    while (q.next()) {
+        double cambio = q.valore(1).toDouble();
+        totale = totale + DividiImportoPerCambio(Valuta::daDb(q.valore(0)), cambio);
+    }
+    return totale;
+}
+
+bool clsDistinteEffetti::ExistEffettiEmessiDistinta(qint32 numero)
+{
+    Query q(m_db);
+    return q.esegui(QStringLiteral("SELECT 1 FROM \"Distinte Righe\" r INNER JOIN \"Scadenziario\" s ON "
+                                   "s.\"Numero Progressivo\" = r.\"Numero Progressivo\" WHERE s.\"Emesso\" <> 0 AND "
+                                   "r.\"Numero Distinta\" = ? LIMIT 1"),
+                    {numero})
+           && q.next();
+}
+
+bool clsDistinteEffetti::ExistNumeroDistinta(qint32 numero)
+{
+    Query q(m_db);
+    return q.esegui(QStringLiteral("SELECT 1 FROM \"Distinte\" WHERE \"Numero Distinta\" = ?"), {numero}) && q.next();
+}
+
+QString clsDistinteEffetti::GetDesTipoPresentazione(int tipo)
+{
+    switch (tipo) {
+    case 0:
+        return QStringLiteral("Sconto");
+    case 1:
+        return QStringLiteral("Incasso");
+    case 2:
+        return QStringLiteral("S.B.F.");
+    default:
+        return {};
+    }
+}
+
+int clsDistinteEffetti::GetModalitaElaborazioneEffetti()
+{
+    const auto r = RicercaChiave::primoRecord(m_db,
+                                              QStringLiteral("Tabella Azienda"),
+                                              {QStringLiteral("ModalitaContabilizzEffetti")});
+    return r ? r->VT(0).toInt() : 0;
+}
+
+bool clsDistinteEffetti::LocalizzaDatiBancaAzienda(
+    const QString &banca, const QString &agenzia, QString &des, QString &abi, QString &cab)
+{
+    des.clear();
+    abi.clear();
+    cab.clear();
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"descrizione\", \"Codice ABI\", \"Codice CAB\" FROM \"Banche Azienda\" WHERE "
+                                 "\"Codice banca\" = ? AND \"Codice Agenzia\" = ?"),
+                  {banca, agenzia})
+        || !q.next())
+        return false;
+    des = q.testo(QStringLiteral("descrizione"));
+    abi = q.testo(QStringLiteral("Codice ABI"));
+    cab = q.testo(QStringLiteral("Codice CAB"));
+    return true;
+}
+
+QString clsDistinteEffetti::SottocontoBancaAzienda(const QString &banca, const QString &agenzia, const QString &colonna)
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT %1 FROM \"Banche Azienda\" WHERE \"Codice banca\" = ? AND \"Codice Agenzia\" = ?")
+                      .arg(m_db.dialetto().id(colonna)),
+                  {banca, agenzia})
+        || !q.next())
+        return {};
+    return q.valore(0).toString().trimmed();
+}
+
+bool clsDistinteEffetti::ritira(qint32 numero)
+{
+    // The bills the stored rows point to: by the unique index, this list's own.
+    const QString dove = QStringLiteral(" WHERE \"Numero Progressivo\" IN (SELECT \"Numero Progressivo\" FROM "
+                                        "\"Distinte Righe\" WHERE \"Numero Distinta\" = ?)");
+    const QString pagato = IsChiudiEffettiEmessi(m_db)
+                               ? QStringLiteral(", \"Importo Pagato\" = 0, \"Data Pagamento\" = NULL")
+                               : QString();
+    return m_db.esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Distinta\" = 0, \"Tipo presentazione\" = '', "
+                                      "\"Codice Banca presentazione\" = '', \"Codice Agenzia presentazione\" = '', "
+                                      "\"Data presentazione\" = NULL, \"Progressivo Distinta\" = 0")
+                           + pagato + dove,
+                       {numero});
+}
+
+bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t, const QList<RigaDistinta> &righe, qint32 token)
+{
+    if (!ritira(t.numero)
+        || !m_db.esegui(QStringLiteral("DELETE FROM \"Distinte Righe\" WHERE \"Numero Distinta\" = ?"), {t.numero}))
+        return false;
+    static const char *const Codici[] = {"SC", "IN", "SB"};
+    const bool chiudi = IsChiudiEffettiEmessi(m_db);
+    QString set = QStringLiteral("\"Distinta\" = 1, \"Codice Banca presentazione\" = ?, \"Codice Agenzia "
+                                 "presentazione\" = ?, \"Data presentazione\" = ?, \"Progressivo Distinta\" = ?");
+    QVariantList valori{t.banca, t.agenzia, dataDistintaDb(t.data), t.numero};
+    if (t.tipoPresentazione >= 0 && t.tipoPresentazione <= 2) {
+        set += QStringLiteral(", \"Tipo presentazione\" = ?");
+        valori << QString::fromLatin1(Codici[t.tipoPresentazione]);
+    }
+    if (chiudi) {
+        // Presenting closes the bill as paid.
+        set += QStringLiteral(", \"Importo Pagato\" = COALESCE(\"Importo Scadenza\", 0), \"Data Pagamento\" = ?");
+        valori << dataDistintaDb(t.data);
+    }
+    const QString aggiorna = QStringLiteral("UPDATE \"Scadenziario\" SET ") + set
+                             + QStringLiteral(" WHERE \"Numero Progressivo\" = ? AND \"Distinta\" = 0");
+    const QVariantList marca = ValoriMarca(token);
+    int progressivo = 0;
+    for (const RigaDistinta &r : righe) {
+        Query u(m_db);
+        if (!u.esegui(aggiorna, valori + QVariantList{r.numeroProgressivo}))
+            return false;
+        if (u.righeInteressate() == 0) {
+            Query c(m_db);
+            if (!c.esegui(QStringLiteral("SELECT \"Progressivo Distinta\" FROM \"Scadenziario\" WHERE \"Numero "
+                                         "Progressivo\" = ?"),
+                          {r.numeroProgressivo}))
+                return false;
+            if (!c.next())
+                continue; // gone from the register: nothing to present
+            m_db.impostaErrore({ErroreDb::TabellaBloccata,
+                                QStringLiteral("L'effetto n. %1 è già presente nella distinta n. %2.")
+                                    .arg(r.numeroProgressivo)
+                                    .arg(c.valore(0).toInt())});
+            m_avviso = m_db.ultimoErrore().descrizione;
+            return false;
+        }
+        if (!m_db.esegui(QStringLiteral(
+                             "INSERT INTO \"Distinte Righe\" (\"Numero Distinta\", \"Progressivo Riga\", "
+                             "\"Numero Progressivo\", \"Tipo effetto\", \"hWnd\", \"ClientName\") VALUES (?, "
+                             "?, ?, ?, ?, ?)"),
+                         QVariantList{t.numero, ++progressivo, r.numeroProgressivo, r.tipoEffetto.trimmed().left(2)}
+                             + marca))
+            return false;
+    }
+    return true;
+}
+
+clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
+                                                    const QList<RigaDistinta> &righe,
+                                                    bool nuova,
+                                                    qint32 token)
+{
+    m_avviso.clear();
+    m_db.azzeraErrore();
+    // Any failed statement, a read that answers a default included, stops the save.
+    const quint64 falliti = IstruzioniFallite();
+    const auto nessunGuasto = [falliti] { return IstruzioniFallite() == falliti; };
+    // The total as the register holds the amounts now.
+    {
+        QHash<qint32, Valuta> importi;
+        Query q(m_db);
+        QStringList segni;
+        QVariantList numeri;
+        for (const RigaDistinta &r : righe) {
+            segni << QStringLiteral("?");
+            numeri << r.numeroProgressivo;
+        }
+        Valuta totale;
+        for (qsizetype i = 0; i < numeri.size(); i += 500) {
+            const QVariantList parte = numeri.mid(i, 500);
+            if (!q.esegui(QStringLiteral("SELECT \"Importo Scadenza\" FROM \"Scadenziario\" WHERE \"Numero "
+                                         "Progressivo\" IN (%1)")
+                              .arg(segni.mid(i, 500).join(QLatin1Char(','))),
+                          parte))
+                return Esito::Errore;
+            while (q.next())
+                totale = totale + Valuta::daDb(q.valore(0));
+        }
+        t.importo = totale;
+    }
+    const auto campi = [&t](bool chiave) {
+        QList<ScritturaMarcata::Campo> c;
+        if (chiave)
+            c << ScritturaMarcata::Campo{QStringLiteral("Numero Distinta"), t.numero};
+        c << ScritturaMarcata::Campo{QStringLiteral("Data Distinta"), dataDistintaDb(t.data)}
+          << ScritturaMarcata::Campo{QStringLiteral("Codice banca"), t.banca}
+          << ScritturaMarcata::Campo{QStringLiteral("Codice Agenzia"), t.agenzia}
+          << ScritturaMarcata::Campo{QStringLiteral("Tipo presentazione"), QString::number(t.tipoPresentazione)}
+          << ScritturaMarcata::Campo{QStringLiteral("ImportoLimiteRB"), QVariant::fromValue(t.limiteRB)}
+          << ScritturaMarcata::Campo{QStringLiteral("DataLimiteRB"), dataDistintaDb(t.dataRB)}
+          << ScritturaMarcata::Campo{QStringLiteral("ImportoLimiteTR"), QVariant::fromValue(t.limiteTR)}
+          << ScritturaMarcata::Campo{QStringLiteral("DataLimiteTR"), dataDistintaDb(t.dataTR)}
+          << ScritturaMarcata::Campo{QStringLiteral("ImportoLimiteAB"), QVariant::fromValue(t.limiteAB)}
+          << ScritturaMarcata::Campo{QStringLiteral("DataLimiteAB"), dataDistintaDb(t.dataAB)}
+          << ScritturaMarcata::Campo{QStringLiteral("ImportoDistinta"), QVariant::fromValue(t.importo)}
+          << ScritturaMarcata::Campo{QStringLiteral("Contabilizzata"), t.contabilizzata ? 1 : 0}
+          << ScritturaMarcata::Campo{QStringLiteral("EffettiEmessi"), t.effettiEmessi ? 1 : 0}
+          << ScritturaMarcata::Campo{QStringLiteral("NumeroRegistrazione"), t.numeroRegistrazione}
+          << ScritturaMarcata::Campo{QStringLiteral("DataRegistrazione"), dataDistintaDb(t.dataRegistrazione)}
+          << ScritturaMarcata::Campo{QStringLiteral("SottocontoBanca"), t.sottoconto};
+        return c;
+    };
+
+    if (!nuova) {
+        ScritturaMarcata s(m_db, token);
+        s.riga(QStringLiteral("Distinte"), {QStringLiteral("Numero Distinta")}, {t.numero}, campi(false), true).poi([&] {
+            return presentaRighe(t, righe, token) && nessunGuasto();
+        });
+        switch (s.salva()) {
+        case ScritturaMarcata::Esito::Salvato:
+            return Esito::Salvato;
+        case ScritturaMarcata::Esito::Rinunciato:
+            return Esito::Rinunciato;
+        case ScritturaMarcata::Esito::Errore:
+            return Esito::Errore;
+        }
+        return Esito::Errore;
+    }
+
+    // A new list: its number checked under the numbering's lock, never written over another.
+    const qint32 proposto = t.numero;
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return Esito::Errore;
+    const QString blocco = m_db.dialetto().bloccoTransazione();
+    if (!blocco.isEmpty() && !m_db.esegui(blocco, {BloccoNumeroDistinta}))
+        return Esito::Errore;
+    if (ExistNumeroDistinta(t.numero))
+        t.numero = GetMaxDiNumeroDistinta() + 1;
+    if (!nessunGuasto())
+        return Esito::Errore;
+    QStringList colonne, segni;
+    QVariantList valori;
+    for (const auto &c : campi(true)) {
+        colonne << m_db.dialetto().id(c.colonna);
+        segni << QStringLiteral("?");
+        valori << c.valore;
+    }
+    colonne << QStringLiteral("\"hWnd\"") << QStringLiteral("\"ClientName\"");
+    segni << QStringLiteral("?") << QStringLiteral("?");
+    valori << ValoriMarca(token);
+    const bool ok = m_db.esegui(QStringLiteral("INSERT INTO \"Distinte\" (%1) VALUES (%2)")
+                                    .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
+                                valori)
+                    && presentaRighe(t, righe, token) && nessunGuasto() && tr.commit();
+    if (!ok) {
+        t.numero = proposto;
+        return Esito::Errore;
+    }
+    if (t.numero != proposto)
+        m_avviso = QStringLiteral("Il numero distinta %1 è stato appena usato da un altro utente: la distinta è stata "
+                                  "salvata con il numero %2.")
+                       .arg(proposto)
+                       .arg(t.numero);
+    return Esito::Salvato;
+}
+
+bool clsDistinteEffetti::elimina(qint32 numero)
+{
+    const quint64 falliti = IstruzioniFallite();
+    TransazioneAzienda tr(m_db);
+    return tr.valida() && ritira(numero) && IstruzioniFallite() == falliti
+           && m_db.esegui(QStringLiteral("DELETE FROM \"Distinte\" WHERE \"Numero Distinta\" = ?"), {numero})
+           && m_db.esegui(QStringLiteral("DELETE FROM \"Distinte Righe\" WHERE \"Numero Distinta\" = ?"), {numero})
+           && tr.commit();
+}
+
+bool clsDistinteEffetti::AggiornaFlagEffettiEmessi(qint32 numero, bool stato)
+{
+    return m_db.esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Emesso\" = ? WHERE \"Numero Progressivo\" IN "
+                                      "(SELECT \"Numero Progressivo\" FROM \"Distinte Righe\" WHERE \"Numero "
+                                      "Distinta\" = ?)"),
+                       {stato ? 1 : 0, numero});
+}

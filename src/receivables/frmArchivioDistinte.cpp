@@ -37,6 +37,13 @@ QString cinqueCifreDistinta(const QString &t)
     return c.isEmpty() ? QString() : c.rightJustified(5, QLatin1Char('0'));
 }
 
+// Yes/No, No proposed: true on Yes.
+bool confermaDistinta(const QString &testo, const QString &titolo)
+{
+    return avvisi().domanda(testo, titolo, Avvisi::Pulsanti::SiNo, Avvisi::Icona::Domanda, Avvisi::Risposta::No)
+           == Avvisi::Risposta::Si;
+}
+
 Valuta importoBoxDistinta(const BoxNumerico *b)
 {
     return Valuta::daTesto(b->Text().trimmed()).value_or(Valuta());
@@ -530,12 +537,7 @@ void frmArchivioDistinte::Cancella()
         return;
     }
     avvisi().beep();
-    if (avvisi().domanda(QStringLiteral("Sei sicuro di procedere all'eliminazione ?"),
-                         didascalia(),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!confermaDistinta(QStringLiteral("Sei sicuro di procedere all'eliminazione ?"), didascalia()))
         return;
     avvisi().cursoreAttesa(true);
     const bool ok = store().elimina(chiave().toInt());
@@ -573,13 +575,9 @@ void frmArchivioDistinte::AnnullaEmissione()
         avvisi().beep();
         return;
     }
-    if (avvisi().domanda(QStringLiteral("Sei sicuro di voler annullare l'emissione di tutti effetti per la distinta "
-                                        "selezionata?"),
-                         didascalia(),
-                         Avvisi::Pulsanti::SiNo,
-                         Avvisi::Icona::Domanda,
-                         Avvisi::Risposta::No)
-        != Avvisi::Risposta::Si)
+    if (!confermaDistinta(QStringLiteral("Sei sicuro di voler annullare l'emissione di tutti effetti per la "
+                                         "distinta selezionata?"),
+                          didascalia()))
         return;
     if (!store().AggiornaFlagEffettiEmessi(chiave().toInt(), false)) {
         erroreNonGestito(store().db().ultimoErrore(), didascalia());
@@ -596,14 +594,9 @@ void frmArchivioDistinte::Stampa()
         return;
     if (ui->chkEffettiEmessi->isChecked()) {
         avvisi().beep();
-        if (avvisi().domanda(QStringLiteral(
-                                 "La distinta risulta in stato 'Effetti Emessi': sarà avviata la stampa senza "
-                                 "salvare eventuali modifiche.\nProseguo?"),
-                             didascalia(),
-                             Avvisi::Pulsanti::SiNo,
-                             Avvisi::Icona::Domanda,
-                             Avvisi::Risposta::No)
-            == Avvisi::Risposta::Si)
+        if (confermaDistinta(QStringLiteral("La distinta risulta in stato 'Effetti Emessi': sarà avviata la stampa "
+                                            "senza salvare eventuali modifiche.\nProseguo?"),
+                             didascalia()))
             (void) StampaReportDistinta(store().db(), chiave().toInt(), this);
         return;
     }

@@ -6,6 +6,7 @@
 #include "AziendaBench.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "receivables/EstrattoConto.h"
 #include "receivables/ModelloScadenziario.h"
 #include "receivables/RegistroScadenze.h"
@@ -231,7 +232,8 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         if (!c.transaction())
             return saltaGiro(state, "no transaction");
         QSqlQuery canc(c);
-        canc.exec(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO'"));
+        canc.exec(db.dialetto().sql(
+            QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO'")));
         auto documenti = preparaGrezza(
             db,
             QStringLiteral("SELECT \"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\" FROM "
@@ -246,23 +248,31 @@ void BM_EstrattoGrezzo(benchmark::State &state)
                                 "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND \"Serie\" = ? ORDER BY "
                                 "\"Data Scadenza\", \"Insoluto\""));
         QSqlQuery ins(c);
-        ins.prepare(QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
-                                   "\"TextImportoScadenza\") VALUES ('GREZZO', ?, ?)"));
+        ins.prepare(db.dialetto().sql(
+            QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
+                           "\"TextImportoScadenza\") VALUES ('GREZZO', ?, ?)")));
         if (!documenti || !rate || !documenti->exec())
             return saltaGiro(state, "raw read failed");
+        // Read whole first: a forward-only result on PostgreSQL ends when the next one runs.
+        QList<QVariantList> docs;
+        while (documenti->next())
+            docs << QVariantList{documenti->value(0), documenti->value(1), documenti->value(2), documenti->value(3)};
         double saldo = 0;
-        while (documenti->next()) {
+        for (const QVariantList &d : std::as_const(docs)) {
             ins.addBindValue(QStringLiteral("documento"));
-            ins.addBindValue(documenti->value(3).toString());
+            ins.addBindValue(d.at(3).toString());
             ins.exec();
-            rate->addBindValue(documenti->value(0));
-            rate->addBindValue(documenti->value(2));
-            rate->addBindValue(documenti->value(1));
+            rate->addBindValue(d.at(0));
+            rate->addBindValue(d.at(2));
+            rate->addBindValue(d.at(1));
             rate->exec();
-            while (rate->next()) {
-                saldo += rate->value(1).toDouble() - rate->value(2).toDouble();
+            QList<std::pair<double, double>> importi;
+            while (rate->next())
+                importi.append({rate->value(1).toDouble(), rate->value(2).toDouble()});
+            for (const auto &[importo, pagato] : std::as_const(importi)) {
+                saldo += importo - pagato;
                 ins.addBindValue(QStringLiteral("rata"));
-                ins.addBindValue(rate->value(1).toString());
+                ins.addBindValue(QString::number(importo));
                 ins.exec();
             }
             for (const char *r : {"intestazione", "saldo"}) {
@@ -273,12 +283,13 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         }
         c.commit();
         QSqlQuery rilettura(c);
-        rilettura.exec(QStringLiteral("SELECT * FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = "
-                                      "'GREZZO' ORDER BY \"ID\""));
+        rilettura.exec(db.dialetto().sql(QStringLiteral(
+            "SELECT * FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO' ORDER BY \"ID\"")));
         int n = 0;
         while (rilettura.next())
             ++n;
-        benchmark::DoNotOptimize(n);
+        if (n != RateEstratto / 2 * 3 + RateEstratto)
+            return saltaGiro(state, "the raw statements did not write every line");
         return true;
     });
     if (ms)

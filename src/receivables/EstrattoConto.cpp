@@ -69,6 +69,50 @@ bool rate(DatabaseAzienda &db, const Documento &d, QList<Rata> &out)
     return true;
 }
 
+// The key that ties an instalment to its document: number, series as the database compares it
+// (trimmed, without case, blank as empty) and date.
+QString chiaveDocumento(qint64 numero, const QString &serie, const QDate &data)
+{
+    return QString::number(numero) + u'|' + ValoreSerie(serie).toCaseFolded() + u'|' + data.toString(Qt::ISODate);
+}
+
+// Every instalment of the counterpart's documents of the range, in one read, by document in
+// the order of each document's own list.
+bool rateDiTutti(DatabaseAzienda &db,
+                 const QString &tipo,
+                 const QString &codice,
+                 const QDate &da,
+                 const QDate &a,
+                 QHash<QString, QList<Rata>> &out)
+{
+    out.clear();
+    Query q(db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT \"Numero Progressivo\", \"Tipo di Effetto\", \"Data Scadenza\", \"Data "
+                      "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
+                      "\"Insoluto\", \"Distinta\", \"Numero Documento\", \"Serie\", \"Data Documento\" "
+                      "FROM \"Scadenziario\" WHERE (\"Flag Unificata\" <> 2 OR \"Flag Unificata\" IS NULL) "
+                      "AND \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" >= ? AND "
+                      "\"Data Documento\" <= ? ORDER BY \"Data Scadenza\", \"Insoluto\", \"Numero Progressivo\""),
+                  {tipo, codice, QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
+        return false;
+    while (q.next()) {
+        Rata r;
+        r.numero = qint32(q.valore(0).toLongLong());
+        r.tipoEffetto = q.valore(1).toString();
+        r.scadenza = DialettoSql::dataDaDb(q.valore(2)).date();
+        r.pagamento = DialettoSql::dataDaDb(q.valore(3)).date();
+        r.presentazione = DialettoSql::dataDaDb(q.valore(4)).date();
+        r.importo = Valuta::daDb(q.valore(5));
+        r.pagato = Valuta::daDb(q.valore(6));
+        r.insoluto = q.valore(7).toLongLong() != 0;
+        r.distinta = q.valore(8).toLongLong() != 0;
+        out[chiaveDocumento(q.valore(9).toLongLong(), q.valore(10).toString(), DialettoSql::dataDaDb(q.valore(11)).date())]
+            .append(r);
+    }
+    return true;
+}
+
 Valuta pagato(const QList<Rata> &rr)
 {
     Valuta p;
@@ -200,11 +244,14 @@ bool EstrattoConto::elabora(
                               .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                           valori);
     };
+    // The instalments of every document in one read: a statement of thousands of documents
+    // costs no statement per document.
+    QHash<QString, QList<Rata>> tutte;
+    if (documenti && !rateDiTutti(m_db, s.tipo, s.codice.trimmed(), da, a, tutte))
+        return errore();
     int partita = 1;
     for (const Documento &d : std::as_const(docs)) {
-        QList<Rata> rr;
-        if (!rate(m_db, d, rr))
-            return errore();
+        const QList<Rata> rr = tutte.value(chiaveDocumento(d.numero, d.serie, d.data));
         const Valuta pagatoDoc = pagato(rr);
         if (s.soloAperte && d.importo - pagatoDoc == Valuta())
             continue;

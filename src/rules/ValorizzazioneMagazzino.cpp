@@ -260,16 +260,47 @@ bool leggiValorizzazioni(Lettore q,
 
 } // namespace
 
+namespace {
+
+QString sqlStoriciRicalcolati()
+{
+    return QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
+                          "\"Anagrafica Articoli Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" "
+                          "WHERE b.\"ClientName\" = ?")
+        .arg(colonneStorico(QStringLiteral("s.")));
+}
+
+} // namespace
+
+QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
+{
+    QHash<QString, StoricoLifoFifo> storici;
+    const QString sql = sqlStoriciRicalcolati();
+    const auto leggiDiretto = [&](auto tipo) {
+        using Istruzione = typename decltype(tipo)::type;
+        Istruzione s(db, sql);
+        s.bindTesto(0, postazione);
+        return s.preparata() && leggiStorici(LettoreNativo<Istruzione>{s}, storici);
+    };
+    bool riuscito = false;
+    if (IstruzioneNativa::disponibile(db))
+        riuscito = leggiDiretto(std::type_identity<IstruzioneNativa>{});
+    else if (IstruzionePostgres::disponibile(db))
+        riuscito = leggiDiretto(std::type_identity<IstruzionePostgres>{});
+    else {
+        Query s(db);
+        riuscito = s.esegui(sql, {postazione}) && leggiStorici(LettoreQuery{s}, storici);
+    }
+    if (ok)
+        *ok = riuscito;
+    return riuscito ? storici : QHash<QString, StoricoLifoFifo>{};
+}
+
 QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
 {
     QList<ValorizzazioneArticolo> risultato;
     if (ok)
         *ok = false;
-    const QString sqlStorici = QStringLiteral(
-                                   "SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
-                                   "\"Anagrafica Articoli Bak\" b ON b.\"Codice Articolo\" = s.\"Codice Articolo\" "
-                                   "WHERE b.\"ClientName\" = ?")
-                                   .arg(colonneStorico(QStringLiteral("s.")));
     const QString sqlArticoli = QStringLiteral(
         "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
         "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
@@ -280,13 +311,12 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
         "FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON "
         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
         "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"");
-    QHash<QString, StoricoLifoFifo> storici;
+    bool letti = false;
+    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(db, postazione, &letti);
+    if (!letti)
+        return risultato;
     const auto leggiDiretto = [&](auto tipo) {
         using Istruzione = typename decltype(tipo)::type;
-        Istruzione s(db, sqlStorici);
-        s.bindTesto(0, postazione);
-        if (!s.preparata() || !leggiStorici(LettoreNativo<Istruzione>{s}, storici))
-            return false;
         Istruzione a(db, sqlArticoli);
         a.bindTesto(0, postazione);
         if (!a.preparata() || !leggiValorizzazioni(LettoreNativo<Istruzione>{a}, storici, risultato)) {
@@ -302,9 +332,6 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
         if (!leggiDiretto(std::type_identity<IstruzionePostgres>{}))
             return risultato;
     } else {
-        Query s(db);
-        if (!s.esegui(sqlStorici, {postazione}) || !leggiStorici(LettoreQuery{s}, storici))
-            return risultato;
         Query a(db);
         if (!a.esegui(sqlArticoli, {postazione}) || !leggiValorizzazioni(LettoreQuery{a}, storici, risultato))
             return {};
@@ -312,4 +339,38 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     if (ok)
         *ok = true;
     return risultato;
+}
+
+QString SelezioneDatiValorizzazione()
+{
+    return QStringLiteral(
+        "b.\"Codice Articolo\" AS art, MAX(b.\"Descrizione Articolo\") AS des, "
+        "MAX(b.\"Descrizione Articolo 2\") AS des2, MAX(b.\"Unità di Misura\") AS um, "
+        "MAX(b.\"Costo Standard\") AS cs, MAX(b.\"Ultimo Costo Acquisto\") AS uc, "
+        "MAX(b.\"Penultimo costo acquisto\") AS pc, MAX(b.\"Qta car ultimo mese\") AS qm, "
+        "MAX(b.\"Val car ultimo mese\") AS vm, MAX(b.\"Obsoleto\") AS obs, "
+        "SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)) AS qgi, SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)) "
+        "AS vgi, "
+        "SUM(COALESCE(c.\"Quantità Carichi\", 0)) AS qc, SUM(COALESCE(c.\"Quantità altri Carichi\", 0)) AS qac, "
+        "SUM(COALESCE(c.\"Valore Carichi\", 0)) AS vc, SUM(COALESCE(c.\"Quantità Scarichi\", 0)) AS qs, "
+        "SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)) AS qas");
+}
+
+DatiValorizzazione DatiValorizzazioneDa(const Query &q)
+{
+    DatiValorizzazione v;
+    v.articolo = q.testo(QStringLiteral("art"));
+    v.costoStandard = q.numero(QStringLiteral("cs"));
+    v.ultimoCosto = q.numero(QStringLiteral("uc"));
+    v.penultimoCosto = q.numero(QStringLiteral("pc"));
+    v.qtaCaricoUltimoMese = q.numero(QStringLiteral("qm"));
+    v.valCaricoUltimoMese = q.numero(QStringLiteral("vm"));
+    v.giacenzaIniziale = q.numero(QStringLiteral("qgi"));
+    v.valoreGiacenzaIniziale = q.numero(QStringLiteral("vgi"));
+    v.carichi = q.numero(QStringLiteral("qc"));
+    v.altriCarichi = q.numero(QStringLiteral("qac"));
+    v.valoreCarichi = q.numero(QStringLiteral("vc"));
+    v.scarichi = q.numero(QStringLiteral("qs"));
+    v.altriScarichi = q.numero(QStringLiteral("qas"));
+    return v;
 }

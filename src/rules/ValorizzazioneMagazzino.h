@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <array>
 
 class DatabaseAzienda;
+class Query;
 
 // The data of one item that its valuation reads: item costs and purchase totals, and the stock
 // totals summed over the deposits and lots the caller chose.
@@ -69,6 +71,17 @@ struct ValorizzazioneArticolo
 
 // Values every item of the workstation's recompute ([Contabile Articoli Bak] summed over its
 // deposits and lots, with [Anagrafica Articoli Bak] and [Storico LIFO]), in item order.
+// The layers of every item of the workstation's recompute, by item code (one read).
+QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db,
+                                                         const QString &postazione,
+                                                         bool *ok = nullptr);
+
 QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
                                                            const QString &postazione,
                                                            bool *ok = nullptr);
+
+// The item fields and summed progressives of a valued row, as a SELECT list over the work
+// copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups), and
+// the row read back from a query that selected it.
+QString SelezioneDatiValorizzazione();
+DatiValorizzazione DatiValorizzazioneDa(const Query &q);

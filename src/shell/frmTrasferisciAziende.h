@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/DialogoElabora.h"
+#include "controls/ui/DialogoElabora.h"
 
 #include <memory>
 

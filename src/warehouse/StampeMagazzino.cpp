@@ -22,6 +22,11 @@ QString elaboratoPresso(CausaliMagazzino &causali)
     return elaborato(causali.db());
 }
 
+QString elaboratoPresso(DatabaseAzienda &db)
+{
+    return elaborato(db);
+}
+
 bool stampaDepositi(Depositi &depositi,
                     const QString &da,
                     const QString &a,

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CausaliMagazzino;
+class DatabaseAzienda;
 class Depositi;
 class QObject;
 
@@ -24,4 +25,5 @@ bool stampaDepositi(Depositi &depositi,
 bool stampaCausali(CausaliMagazzino &causali, QObject *finestra);
 // "Elaborato presso: " with the firm's name and VAT number.
 QString elaboratoPresso(CausaliMagazzino &causali);
+QString elaboratoPresso(DatabaseAzienda &db);
 } // namespace StampeMagazzino

@@ -23,6 +23,7 @@
 #include "warehouse/ui/CampoLotto.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>

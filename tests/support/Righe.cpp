@@ -80,3 +80,21 @@ QVariant valoreDi(DatabaseAzienda &db,
     }
     return q.next() ? q.valore(0) : seManca;
 }
+
+QStringList fotografiaTabelle(DatabaseAzienda &db, const QStringList &tabelle)
+{
+    QStringList righe;
+    for (const QString &t : tabelle) {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\"").arg(t), {})) << t.toStdString();
+        while (q.next()) {
+            const QSqlRecord r = q.qt().record();
+            QStringList v;
+            for (int i = 0; i < r.count(); ++i)
+                v << r.value(i).toString();
+            righe << t + QLatin1Char(':') + v.join(QLatin1Char('|'));
+        }
+    }
+    righe.sort();
+    return righe;
+}

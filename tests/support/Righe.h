@@ -32,3 +32,7 @@ QVariant valoreDi(DatabaseAzienda &db,
                   const QString &colonnaChiave,
                   const QVariant &chiave,
                   const QVariant &seManca = {});
+
+// Every row of the tables, each "<table>:" and its values joined by "|", sorted: equal before
+// and after a failed procedure when it changed nothing.
+QStringList fotografiaTabelle(DatabaseAzienda &db, const QStringList &tabelle);

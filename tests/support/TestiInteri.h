@@ -50,6 +50,8 @@ inline QVariantList chiaveDellaRiga(const AnagraficaBase &m)
 // The texts of a row as they are stored (column -> text; Null as an invalid value).
 inline QVariantMap testiDellaRiga(DatabaseAzienda &db, const AnagraficaBase &m, const QStringList &colonne)
 {
+    if (colonne.isEmpty())
+        return {}; // a window whose row holds no text besides its key
     QStringList dove;
     for (const QString &k : m.colonneChiave())
         dove << QStringLiteral("\"%1\" = ?").arg(k);

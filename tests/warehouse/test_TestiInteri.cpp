@@ -17,6 +17,10 @@ TEST_P(TestiInteriMagazzino, CaricatoESalvatoOgniTestoResta)
         {QStringLiteral("frmCausaliMagazzino"),
          {QStringLiteral("controparte"), QStringLiteral("Prezzo proposto"), QStringLiteral("Funzionamento")}},
     };
+    // The layers window opens only on a company with its fiscal year.
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Inizio anno fiscale\") VALUES (?)"),
+                          {QDate(2024, 1, 1)}));
     const QStringList fatte = verificaTestiInteriDiOgniFinestra(db, {}, riscritte);
     EXPECT_TRUE(fatte.contains(QStringLiteral("frmDepositi"))) << fatte.join(u' ').toStdString();
 }

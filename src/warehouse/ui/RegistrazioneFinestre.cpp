@@ -12,6 +12,9 @@
 #include "warehouse/frmStampeMagazzino.h"
 #include "warehouse/frmUniterminalB30.h"
 #include "warehouse/frmMovimentiArticolo.h"
+#include "warehouse/frmScorte.h"
+#include "warehouse/frmInventario.h"
+#include "warehouse/frmChiusuraMagazzino.h"
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "warehouse/frmMovimentiMagazzinoCollegati.h"
 #include "warehouse/frmMovimentiMagazzinoImpFile.h"
@@ -31,6 +34,9 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmMovimentiArticolo"), [] { return new frmMovimentiArticolo; });
     RegistroFinestre::registra(QStringLiteral("frmImpostaBCode"), [] { return new frmImpostaBCode; });
     RegistroFinestre::registra(QStringLiteral("frmUniterminalB30"), [] { return new frmUniterminalB30; });
+    RegistroFinestre::registra(QStringLiteral("frmScorte"), [] { return new frmScorte; });
+    RegistroFinestre::registra(QStringLiteral("frmInventario"), [] { return new frmInventario; });
+    RegistroFinestre::registra(QStringLiteral("frmChiusuraMagazzino"), [] { return new frmChiusuraMagazzino; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoImpFile"),
                                [] { return new frmMovimentiMagazzinoImpFile(FormatoConsegna::Edif); });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzinoCollegati"),

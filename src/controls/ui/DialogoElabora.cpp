@@ -1,4 +1,4 @@
-#include "shell/ui/DialogoElabora.h"
+#include "controls/ui/DialogoElabora.h"
 
 #include "controls/ui/GestoreCampi.h"
 #include "core/ui/ControlliForm.h"

@@ -1,0 +1,253 @@
+#include "warehouse/ChiusuraMagazzino.h"
+
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/RecordCondivisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ScritturaMovimenti.h"
+#include "rules/ValorizzazioneMagazzino.h"
+#include "warehouse/StoricoLifo.h"
+
+#include <QHash>
+
+ChiusuraMagazzino::ChiusuraMagazzino(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+namespace {
+
+QVariant campoAzienda(DatabaseAzienda &db, const char *colonna)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"%1\" FROM \"Tabella Azienda\" LIMIT 1").arg(QString::fromUtf8(colonna)), {})
+        || !q.next())
+        return {};
+    return q.valore(0);
+}
+
+} // namespace
+
+QDate ChiusuraMagazzino::inizioAnnoFiscale()
+{
+    return TestoInData(campoAzienda(m_db, "Inizio anno fiscale"));
+}
+
+QDate ChiusuraMagazzino::dataUltimaStampaSchede()
+{
+    return TestoInData(campoAzienda(m_db, "Data ultima stampa schede"));
+}
+
+QString ChiusuraMagazzino::causaleProposta()
+{
+    return campoAzienda(m_db, "Codice causale Cambio Eserc Comag").toString().trimmed();
+}
+
+std::optional<QString> ChiusuraMagazzino::descrizioneCausale(const QString &codice)
+{
+    if (codice.trimmed().isEmpty() || !EsisteCausaleMagazzino(m_db, codice))
+        return std::nullopt;
+    return GetDescrizioneCausale(m_db, codice);
+}
+
+QString ChiusuraMagazzino::messaggioFinale(const QDate &data)
+{
+    return QStringLiteral("Operazioni eseguite correttamente, annotarsi che per completare la procedura di cambio "
+                          "esercizio di magazzino occorre compattare il magazzino fino al ")
+           + data.toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" dal menu Servizi, Manutenzione archivi.");
+}
+
+bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const ParametriChiusura &p)
+{
+    // Any statement that fails from here on, a read included, undoes the whole closing.
+    const quint64 fallite = IstruzioniFallite();
+    // The closing replaces the history and renumbers the year for everybody: nobody else may
+    // be working on the company meanwhile.
+    if (UtentiConnessi(m_db) > 1) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral(
+                         "Impossibile eseguire il cambio esercizio: l'azienda è aperta su altre postazioni.\n"
+                         "Chiudere i programmi attivi su Corvella nelle altre postazioni."),
+                     titolo);
+        return false;
+    }
+    if (p.causale.trimmed().isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Campo obbligatorio"), titolo + QStringLiteral(" - Codice causale"));
+        return false;
+    }
+    if (!descrizioneCausale(p.causale)) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."),
+                     titolo + QStringLiteral(" - Codice causale"));
+        return false;
+    }
+    avvisi().beep();
+    if (avvisi().domanda(
+            QStringLiteral(
+                "Questo programma ricostruisce i saldi di magazzino alla data di cambio esercizio, valorizza "
+                "le scorte, aggiorna le tabelle lifo/fifo e registra i movimenti di saldo iniziale del nuovo "
+                "esercizio. \nPer ripristinare la situazione precedente si deve ripartire dalle copie quindi si "
+                "raccomanda la creazione preventiva di copie sicure.\n\nSi desidera continuare?"),
+            titolo,
+            Avvisi::Pulsanti::SiNo,
+            Avvisi::Icona::Domanda,
+            Avvisi::Risposta::No)
+        != Avvisi::Risposta::Si)
+        return false;
+    const bool annuale = chiusuraAnnuale(p.dataChiusura);
+    bool ok = false;
+    {
+        TransazioneAzienda tr(m_db);
+        ok = tr.valida();
+        if (ok && annuale) {
+            avvisi().barraStato(
+                QStringLiteral("Trasferimento dei dati 'Storico LIFO' nella tabella 'Storico LIFO Bak'."));
+            ok = StoricoLifo::CopiaStoricoLIFOBak(m_db, postazione)
+                 && StoricoLifo::TraslazioneTotaleDatiStoricoLIFOBak(m_db, postazione);
+        }
+        ok = ok && CaricaSelezioneArticoli(m_db, postazione, {}, p.dataChiusura)
+             && RicalcolaProgressiviAData(m_db, postazione, p.dataChiusura);
+        ok = ok && (!annuale || aggiornaStoricoLIFOBak(postazione, p.metodo));
+        ok = ok && scriviMovimentiDepositi(postazione, p) && incrementaEsercizio(p.dataChiusura);
+        if (ok && annuale)
+            ok = StoricoLifo::TrasferisciStoricoLIFOBak(m_db, postazione);
+        if (ok) {
+            avvisi().barraStato(QStringLiteral("Azzeramento tabelle con dati temporanei."));
+            for (const char *t : {"Anagrafica Articoli Bak", "Contabile Articoli Bak", "Storico LIFO Bak"}) {
+                Query d(m_db);
+                ok = ok
+                     && d.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                                 {postazione});
+            }
+        }
+        ok = ok && IstruzioniFallite() == fallite && tr.commit();
+    }
+    avvisi().barraStato(QString());
+    if (!ok) {
+        avvisi().beep();
+        const ErroreDb &e = m_db.ultimoErrore();
+        mostraErrore(QStringLiteral("Problemi durante il cambio esercizio: nessuna modifica è stata registrata.")
+                         + (e.presente()
+                                ? QStringLiteral("\nCodice errore: ") + QString::number(e.numero)
+                                      + (e.spiegazione().isEmpty() ? QString() : QStringLiteral("\n") + e.spiegazione())
+                                : QString()),
+                     titolo);
+        return false;
+    }
+    avvisi().beep();
+    mostraAvviso(messaggioFinale(p.dataChiusura), titolo);
+    return true;
+}
+
+bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int metodo)
+{
+    bool letti = false;
+    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(m_db, postazione, &letti);
+    if (!letti)
+        return false;
+    // One row per item over its own-goods deposits (a deposit without the flag holds own goods).
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
+                      "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+                      "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
+                      "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\" ORDER BY "
+                      "b.\"Codice Articolo\"")
+                      .arg(SelezioneDatiValorizzazione()),
+                  {postazione}))
+        return false;
+    while (q.next()) {
+        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+        avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo + QLatin1Char(' ')
+                            + q.testo(QStringLiteral("des")));
+        const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
+        const double u = r.valori.at(std::size_t(qBound(0, metodo, 7)));
+        if (!StoricoLifo::ScriviRecordLIFOBak(
+                m_db, postazione, v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo))
+            return false;
+    }
+    return true;
+}
+
+bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const ParametriChiusura &p)
+{
+    QStringList depositi;
+    {
+        Query d(m_db);
+        if (!d.esegui(QStringLiteral("SELECT \"Deposito\" FROM \"Depositi\" ORDER BY \"Deposito\""), {}))
+            return false;
+        while (d.next())
+            depositi << d.testo(QStringLiteral("Deposito"));
+    }
+    if (depositi.isEmpty()) {
+        // The fiscal year still moves on, as the closing always did.
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Archivio depositi vuoto: impossibile eseguire il cambio di esercizio."), titolo);
+        mostraAvviso(QStringLiteral("Archivio depositi vuoto: impossibile procedere con il cambio di esercizio."),
+                     titolo);
+        return true;
+    }
+    bool letti = false;
+    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(m_db, postazione, &letti);
+    if (!letti)
+        return false;
+    const QString descrizioneCausale = GetDescrizioneCausale(m_db, p.causale);
+    // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT c.\"Deposito\", c.\"Lotto\", %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN "
+                                 "\"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND "
+                                 "c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY "
+                                 "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\" ORDER BY c.\"Deposito\", "
+                                 "b.\"Codice Articolo\", c.\"Lotto\"")
+                      .arg(SelezioneDatiValorizzazione()),
+                  {postazione}))
+        return false;
+    QHash<QString, QList<RigaMagazzino>> righe;
+    while (q.next()) {
+        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+        const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
+        if (r.quantita == 0)
+            continue;
+        const double u = r.valori.at(std::size_t(qBound(0, p.metodo, 7)));
+        RigaMagazzino m;
+        m.tipoDocumento = QStringLiteral("M");
+        m.dataRegistrazione = p.dataRegistrazione;
+        m.dataDocumento = p.dataDocumento;
+        m.numero = p.numero;
+        m.serie = p.serie;
+        m.causale = p.causale;
+        m.descrizioneCausale = descrizioneCausale;
+        m.deposito = q.testo(QStringLiteral("Deposito"));
+        m.lotto = q.testo(QStringLiteral("Lotto"));
+        m.articolo = v.articolo;
+        m.descrizione = q.testo(QStringLiteral("des"));
+        m.unitaMisura = q.testo(QStringLiteral("um"));
+        m.quantita = r.quantita;
+        m.moltiplicatore = 1;
+        m.importo = Valuta::daDouble(r.quantita * u);
+        m.cambio = 1;
+        righe[m.deposito].append(m);
+    }
+    for (const QString &deposito : std::as_const(depositi)) {
+        const QList<RigaMagazzino> r = righe.value(deposito);
+        if (r.isEmpty())
+            continue; // no number taken: the next deposit's movement has it
+        avvisi().barraStato(QStringLiteral("Deposito: ") + deposito);
+        if (!SalvaMovimentoMagazzino(m_db, std::nullopt, r))
+            return false;
+    }
+    return true;
+}
+
+bool ChiusuraMagazzino::incrementaEsercizio(const QDate &data)
+{
+    const QDate inizio = data.addDays(1);
+    Query q(m_db);
+    return q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Inizio anno fiscale\" = ?, \"Anno Corrente\" = ?"),
+                    {inizio, inizio.year()});
+}

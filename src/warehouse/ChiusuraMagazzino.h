@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// What the year-end closing writes: the closing date, the opening movements' reason, document
+// number, series and dates, and the valuation method (0-7) of their values and of the layer.
+struct ParametriChiusura
+{
+    QDate dataChiusura;
+    QString causale;
+    qint64 numero = 0;
+    QString serie;
+    QDate dataDocumento;
+    QDate dataRegistrazione;
+    int metodo = 0;
+};
+
+// The year-end change of the warehouse: the stock of every deposit, item and lot rebuilt at the
+// closing date and valued; one opening movement per deposit, dated in the new year and applied to
+// the progressives; at 31 December the LIFO/FIFO layers rolled; the fiscal year moved on.
+class ChiusuraMagazzino
+{
+public:
+    explicit ChiusuraMagazzino(DatabaseAzienda &db);
+
+    static bool chiusuraAnnuale(const QDate &data) { return data.day() == 31 && data.month() == 12; }
+
+    // Values the window opens with, from the company table.
+    QDate inizioAnnoFiscale();
+    QDate dataUltimaStampaSchede();
+    QString causaleProposta();
+    // The reason's description; nullopt when the reason is not in the archive.
+    std::optional<QString> descrizioneCausale(const QString &codice);
+
+    // The whole closing in one transaction: false, with nothing changed and the user told why,
+    // when another workstation has the company open, the reason is missing or unknown, or any
+    // statement fails.
+    [[nodiscard]] bool MakeCambioEsercizio(const QString &postazione, const ParametriChiusura &p);
+
+    // The message the closing ends with.
+    static QString messaggioFinale(const QDate &data);
+
+    QString titolo = QStringLiteral("Chiusura contabile magazzino");
+
+private:
+    bool aggiornaStoricoLIFOBak(const QString &postazione, int metodo);
+    bool scriviMovimentiDepositi(const QString &postazione, const ParametriChiusura &p);
+    bool incrementaEsercizio(const QDate &data);
+
+    DatabaseAzienda &m_db;
+};

@@ -1,0 +1,308 @@
+#include "warehouse/Inventario.h"
+
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "rules/RicalcoloProgressivi.h"
+#include "rules/ValorizzazioneMagazzino.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "printing/StampaArchivio.h"
+#include "warehouse/StampeMagazzino.h"
+
+#include <QHash>
+#include <QList>
+
+namespace {
+
+struct Deposito
+{
+    QString codice;
+    QString descrizione;
+};
+
+// Exact sums of the eight methods' values: rounded once, when written.
+using Totali = std::array<long double, 8>;
+
+QString testoMetodo(int metodo)
+{
+    static const char *testi[] = {"VALORIZZAZIONE SCORTE A PREZZO MEDIO DI CARICO PONDERATO",
+                                  "VALORIZZAZIONE SCORTE A PREZZO MEDIO DI CARICO DELL'ANNO",
+                                  "VALORIZZAZIONE SCORTE A MAGGIORE DEGLI ULTIMI 2 COSTI",
+                                  "VALORIZZAZIONE SCORTE A COSTO STANDARD",
+                                  "VALORIZZAZIONE SCORTE A COSTO LIFO A SCATTI",
+                                  "VALORIZZAZIONE SCORTE A COSTO FIFO A SCATTI",
+                                  "VALORIZZAZIONE SCORTE A VALORE NORMALE",
+                                  "VALORIZZAZIONE SCORTE A ULTIMO COSTO DI ACQUISTO"};
+    return metodo >= 0 && metodo < 8 ? QString::fromUtf8(testi[metodo]) : QString();
+}
+
+} // namespace
+
+Inventario::Inventario(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+QString Inventario::GetDesValorizzazioneScorte(int metodo)
+{
+    return testoMetodo(metodo);
+}
+
+QString Inventario::testoTotali(int metodo, bool globale)
+{
+    static const char *testi[] = {"VALORE INVENTARIALE A PREZZO MEDIO PONDERATO ................:",
+                                  nullptr,
+                                  "VALORE INVENTARIALE A MAGGIORE ULTIMI 2 COSTI ...............:",
+                                  "VALORE INVENTARIALE A COSTO STANDARD ........................:",
+                                  "VALORE INVENTARIALE A LIFO STORICO ..........................:",
+                                  "VALORE INVENTARIALE A FIFO STORICO ..........................:",
+                                  "VALORE INVENTARIALE A VALORE NORMALE ........................:",
+                                  "VALORE INVENTARIALE A ULTIMO COSTO ACQUISTO..................:"};
+    if (metodo < 0 || metodo > 7)
+        return {};
+    if (metodo == 1)
+        return globale ? QStringLiteral("VALORE INVENTARIALE A PREZZO MEDIO DELL 'ANNO ................:")
+                       : QStringLiteral("VALORE INVENTARIALE A PREZZO MEDIO DELL'ANNO ................:");
+    return QString::fromUtf8(testi[metodo]);
+}
+
+QString Inventario::layout(int tipo, bool perLotti)
+{
+    if (tipo == 0)
+        return perLotti ? QStringLiteral("Stampa inventario riepilogato lotti.xml")
+                        : QStringLiteral("Stampa inventario riepilogato.xml");
+    return perLotti ? QStringLiteral("Stampa inventario lotti.xml") : QStringLiteral("Stampa inventario.xml");
+}
+
+QString Inventario::titolo(int tipo, const QDate &data, const QString &azienda)
+{
+    return (tipo == 0 ? QStringLiteral("REGISTRO RIEPILOGATIVO DI MAGAZZINO AL ")
+                      : QStringLiteral("INVENTARIO CONTABILE AL "))
+           + data.toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" - Azienda: ") + azienda;
+}
+
+QString Inventario::sqlStampa(int ordine)
+{
+    return QStringLiteral(
+               "SELECT e.\"ClientName\", e.\"DataInventario\", e.\"Deposito\", e.\"DesDeposito\", e.\"DesValore\", "
+               "e.\"Codice Articolo\", e.\"Lotto\", e.\"Descrizione Articolo\", e.\"Descrizione Articolo 2\", "
+               "e.\"Unità di Misura\", e.\"Quantita\", e.\"ValoreTotale\", e.\"ValoreUnitario\", e.\"Note\", "
+               "l.\"Data creazione\", l.\"Data scadenza\", l.\"Fornitore\", l.\"Lotto fornitore\", "
+               "f.\"Ragione Sociale\" FROM \"Elaborazioni Inventario\" e LEFT JOIN \"Anagrafica Lotti\" l ON "
+               "l.\"Lotto\" = e.\"Lotto\" AND l.\"Codice Articolo\" = e.\"Codice Articolo\" LEFT JOIN "
+               "\"Anagrafica Fornitori\" f ON f.\"Codice Cliente\" = l.\"Fornitore\" WHERE e.\"ClientName\" = ? "
+               "ORDER BY e.\"Deposito\", %1, e.\"Lotto\", e.\"Progressivo\"")
+        .arg(ordine == 1 ? QStringLiteral("e.\"Descrizione Articolo\"") : QStringLiteral("e.\"Codice Articolo\""));
+}
+
+bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneInventario &s)
+{
+    const ImpostazioniAzienda &az = Sessione::corrente().azienda;
+    // A statement that fails anywhere in the run, a read included, undoes it all.
+    const quint64 fallite = IstruzioniFallite();
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    for (const char *t : {"Elaborazioni Inventario", "Elaborazioni Inventario Totali"}) {
+        Query d(m_db);
+        if (!d.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                      {postazione}))
+            return false;
+    }
+    FiltroSelezioneArticoli f;
+    f.articoloDa = s.articoloDa;
+    f.articoloA = s.articoloA;
+    f.gruppo = s.gruppo;
+    f.sottogruppo = s.sottogruppo;
+    f.fornitore = s.fornitore;
+    const bool perDeposito = s.tipo == 1;
+    if (perDeposito) {
+        f.depositoDa = s.depositoDa;
+        f.depositoA = s.depositoA;
+    }
+    if (!CaricaSelezioneArticoli(m_db, postazione, f, s.data)
+        || !RicalcolaProgressiviAData(m_db, postazione, s.data, f.depositoDa, f.depositoA))
+        return false;
+
+    // The deposits the run covers, in code order.
+    QList<Deposito> depositi;
+    {
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"descrizione\", \"Proprietà merce\" FROM \"Depositi\" "
+                                     "ORDER BY \"Deposito\""),
+                      {}))
+            return false;
+        while (q.next()) {
+            const QString codice = q.testo(QStringLiteral("Deposito"));
+            if (!perDeposito)
+                continue;
+            if ((!s.depositoDa.isEmpty() && codice < s.depositoDa) || (!s.depositoA.isEmpty() && codice > s.depositoA))
+                continue;
+            // A deposit whose ownership is not given holds own goods.
+            if (!s.merceTerzi && !q.nullo(QStringLiteral("Proprietà merce"))
+                && !q.flag(QStringLiteral("Proprietà merce")))
+                continue;
+            depositi.append({codice, q.testo(QStringLiteral("descrizione"))});
+        }
+    }
+
+    bool letti = false;
+    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(m_db, postazione, &letti);
+    if (!letti)
+        return false;
+
+    // One grouped read for the whole run: per item (summary), per deposit and item, with the
+    // lot when asked.
+    QStringList gruppo;
+    if (perDeposito)
+        gruppo << QStringLiteral("c.\"Deposito\"");
+    gruppo << QStringLiteral("b.\"Codice Articolo\"");
+    if (s.perLotti)
+        gruppo << QStringLiteral("c.\"Lotto\"");
+    QString ordine = perDeposito ? QStringLiteral("c.\"Deposito\", ") : QString();
+    ordine += s.ordine == 1 ? QStringLiteral("MAX(b.\"Descrizione Articolo\"), MAX(b.\"Descrizione Articolo 2\"), "
+                                             "b.\"Codice Articolo\"")
+                            : QStringLiteral("b.\"Codice Articolo\"");
+    if (s.perLotti)
+        ordine += QStringLiteral(", c.\"Lotto\"");
+    const QString proprie = perDeposito ? QString() : QStringLiteral(" AND COALESCE(d.\"Proprietà merce\", 1) <> 0");
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT %4, %1 "
+                      "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
+                      "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+                      "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" "
+                      "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1 ORDER BY %3")
+                      .arg(gruppo.join(QStringLiteral(", ")), proprie, ordine, SelezioneDatiValorizzazione()),
+                  {postazione}))
+        return false;
+
+    const QString desValore = testoMetodo(s.metodo);
+    Query ins(m_db);
+    if (!ins.prepara(QStringLiteral(
+            "INSERT INTO \"Elaborazioni Inventario\" (\"ClientName\", \"Progressivo\", \"DataInventario\", "
+            "\"Deposito\", \"DesDeposito\", \"DesValore\", \"Codice Articolo\", \"Lotto\", \"Descrizione Articolo\", "
+            "\"Descrizione Articolo 2\", \"Unità di Misura\", \"Quantita\", \"ValoreTotale\", \"ValoreUnitario\", "
+            "\"Note\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return false;
+    QHash<QString, Totali> perDep;
+    Totali globali{};
+    QHash<QString, QString> descrizioni;
+    for (const Deposito &d : std::as_const(depositi))
+        descrizioni.insert(d.codice, d.descrizione);
+    qint32 progressivo = 0;
+    while (q.next()) {
+        const QString deposito = perDeposito ? q.testo(QStringLiteral("Deposito")) : QString();
+        if (perDeposito && !descrizioni.contains(deposito))
+            continue;
+        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+        const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
+        const double e = r.quantita;
+        if ((e > 0 && !s.esistenzaPositiva) || (e == 0 && !s.esistenzaZero) || (e < 0 && !s.esistenzaNegativa))
+            continue;
+        const double u = r.valori.at(std::size_t(qBound(0, s.metodo, 7)));
+        QString note = q.flag(QStringLiteral("obs")) ? QStringLiteral(" O") : QString();
+        if (!s.senzaSegnalazioni) {
+            const bool segnala = e <= 0
+                                 || ((s.metodo == 0 || s.metodo == 1) && v.carichi + v.altriCarichi == 0
+                                     && v.valoreGiacenzaIniziale == 0)
+                                 || (s.metodo == 2 && (v.ultimoCosto == 0 || v.penultimoCosto == 0));
+            if (segnala)
+                note += QStringLiteral("* ");
+        }
+        ins.aggiungi(postazione)
+            .aggiungi(++progressivo)
+            .aggiungi(s.data)
+            .aggiungi(deposito)
+            .aggiungi(descrizioni.value(deposito))
+            .aggiungi(desValore)
+            .aggiungi(v.articolo.trimmed())
+            .aggiungi(s.perLotti ? q.testo(QStringLiteral("Lotto")) : QString())
+            .aggiungi(q.testo(QStringLiteral("des")))
+            .aggiungi(q.testo(QStringLiteral("des2")))
+            .aggiungi(q.testo(QStringLiteral("um")))
+            .aggiungi(ArrotondaMezzoSu(e, az.DecimaliQuantita))
+            .aggiungi(e * u)
+            .aggiungi(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto))
+            .aggiungi(note);
+        if (!ins.esegui())
+            return false;
+        Totali &t = perDep[deposito];
+        for (std::size_t k = 0; k < 8; ++k) {
+            const long double x = static_cast<long double>(r.valori[k]) * e;
+            t[k] += x;
+            globali[k] += x;
+        }
+    }
+
+    Query tot(m_db);
+    if (!tot.prepara(
+            QStringLiteral("INSERT INTO \"Elaborazioni Inventario Totali\" (\"ClientName\", \"DataInventario\", "
+                           "\"Deposito\", \"DesDeposito\", \"IndiceValore\", \"DesValore\", \"Valore\") "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)")))
+        return false;
+    const auto scriviTotali = [&](const QString &deposito, const QString &descrizione, const Totali &t, bool globale) {
+        for (int k = 0; k < 8; ++k) {
+            const auto valore = Valuta::daDouble(ArrotondaImporto(double(t[std::size_t(k)])));
+            tot.aggiungi(postazione)
+                .aggiungi(s.data)
+                .aggiungi(deposito)
+                .aggiungi(descrizione)
+                .aggiungi(k)
+                .aggiungi(testoTotali(k, globale))
+                .aggiungi(valore);
+            if (!tot.esegui())
+                return false;
+        }
+        return true;
+    };
+    // Every deposit of the run gets its totals, also one with nothing printed.
+    for (const Deposito &d : std::as_const(depositi))
+        if (!scriviTotali(d.codice, d.descrizione, perDep.value(d.codice), false))
+            return false;
+    if (!scriviTotali(QStringLiteral("000000"), QStringLiteral("TOTALI GLOBALI"), globali, true))
+        return false;
+    return IstruzioniFallite() == fallite && tr.commit();
+}
+
+bool Inventario::StampaReportInventario(const QString &postazione,
+                                        const SelezioneInventario &s,
+                                        const Descrizioni &d,
+                                        QObject *finestra)
+{
+    const ImpostazioniAzienda &az = Sessione::corrente().azienda;
+    const auto oPrimo = [](const QString &v) { return v.isEmpty() ? QStringLiteral("Primo") : v; };
+    const auto oUltimo = [](const QString &v) { return v.isEmpty() ? QStringLiteral("Ultimo") : v; };
+    const StampaArchivio::Testi parametri = {
+        {QStringLiteral("@tipostampa"), s.tipo == 0 ? QStringLiteral("Riepilogato") : QStringLiteral("Deposito")},
+        {QStringLiteral("@dacoddeposito"), oPrimo(s.depositoDa)},
+        {QStringLiteral("@dadesdeposito"), d.daDeposito},
+        {QStringLiteral("@acoddeposito"), oUltimo(s.depositoA)},
+        {QStringLiteral("@adesdeposito"), d.aDeposito},
+        {QStringLiteral("@dacodarticolo"), oPrimo(s.articoloDa)},
+        {QStringLiteral("@dadesarticolo"), d.daArticolo},
+        {QStringLiteral("@acodarticolo"), oUltimo(s.articoloA)},
+        {QStringLiteral("@adesarticolo"), d.aArticolo},
+        {QStringLiteral("@codgruppo"), s.gruppo},
+        {QStringLiteral("@codsottogruppo"), s.sottogruppo},
+        {QStringLiteral("@desgruppo"), d.gruppo},
+        {QStringLiteral("@dessottogruppo"), d.sottogruppo},
+        {QStringLiteral("@elaboratopresso"), StampeMagazzino::elaboratoPresso(m_db)},
+    };
+    const StampaArchivio::Testi formati = {
+        {QStringLiteral("txtEsistenza"), MascheraDecimali(az.DecimaliQuantita)},
+        {QStringLiteral("txtValoreUnitario"), MascheraDecimali(az.DecimaliPrezziValutaConto)},
+        {QStringLiteral("txtValoreTotale"), MascheraDecimali(az.DecimaliImporti)},
+        {QStringLiteral("txtValoreTotaleDeposito"), MascheraDecimali(az.DecimaliImporti)},
+        {QStringLiteral("txtValoreTotaleGlobale"), MascheraDecimali(az.DecimaliImporti)},
+    };
+    return StampaArchivio::stampa(m_db,
+                                  titolo(s.tipo, s.data, GetRagioneSocialeAzienda(m_db)),
+                                  layout(s.tipo, s.perLotti),
+                                  {sqlStampa(s.ordine), {postazione}},
+                                  parametri,
+                                  finestra,
+                                  formati);
+}

@@ -1,0 +1,228 @@
+#include "ProvaChiusura.h"
+
+#include "core/db/ControlloIstruzioni.h"
+#include "warehouse/ChiusuraMagazzino.h"
+#include "warehouse/StoricoLifo.h"
+
+namespace {
+
+class ChiusuraTest : public ProvaChiusura
+{
+protected:
+    void SetUp() override
+    {
+        ProvaChiusura::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sessione::corrente().azienda.MovimentaPerLotti = true; // put back by the fixture
+        for (const char *a : {"A", "B", "L", "N"})
+            articolo(QString::fromLatin1(a));
+        // Not on the inventory: still closed.
+        esegui(QStringLiteral(
+            "UPDATE \"Anagrafica Articoli\" SET \"Flag su inventario\" = '0' WHERE \"Codice Articolo\" = 'N'"));
+        annoFiscale(QDate(2024, 1, 1));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 10, 100, QDate(2024, 1, 10));
+        movimento(QStringLiteral("002"), QStringLiteral("A"), 4, 0, QDate(2024, 3, 1));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 4, 20, QDate(2024, 2, 1), QStringLiteral("000003"));
+        movimento(QStringLiteral("001"),
+                  QStringLiteral("L"),
+                  3,
+                  30,
+                  QDate(2024, 4, 1),
+                  QStringLiteral("000001"),
+                  QStringLiteral("L1"));
+        movimento(QStringLiteral("001"),
+                  QStringLiteral("L"),
+                  2,
+                  24,
+                  QDate(2024, 4, 2),
+                  QStringLiteral("000001"),
+                  QStringLiteral("L2"));
+        movimento(QStringLiteral("001"), QStringLiteral("N"), 1, 5, QDate(2024, 5, 1));
+        movimento(QStringLiteral("002"), QStringLiteral("N"), 3, 0, QDate(2024, 5, 2));
+        // The new year's first load: not in the closing.
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 1, 11, QDate(2025, 1, 5));
+        // History: A and B with ten layers, B never moved.
+        for (const char *a : {"A", "B"}) {
+            QVariantMap v;
+            StratiStorico s;
+            for (int n = 1; n <= 10; ++n)
+                s[n - 1] = {double(n), 10.0 * n, 100.0 * n, n / 2.0, n % 8};
+            StoricoLifo::scriviStrati(s, v);
+            QList<std::pair<QString, QVariant>> c{{QStringLiteral("Codice Articolo"), QString::fromLatin1(a)}};
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                c.append({it.key(), it.value()});
+            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Storico LIFO"), c));
+        }
+    }
+    ParametriChiusura parametri(const QDate &data = QDate(2024, 12, 31))
+    {
+        ParametriChiusura p;
+        p.dataChiusura = data;
+        p.causale = QStringLiteral("099");
+        p.numero = 1;
+        p.serie = QStringLiteral("A");
+        p.dataDocumento = data;
+        p.dataRegistrazione = data.addDays(1);
+        return p;
+    }
+    // The opening rows as movement/row/deposit/item/lot/quantity/amount.
+    QStringList aperture()
+    {
+        QStringList r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Causale Magazzino\" = '099' "
+                                            "ORDER BY \"Numero Movimento\", \"Numero Riga\""),
+                             {}));
+        while (q.next())
+            r << QStringList{QString::number(q.intero(QStringLiteral("Numero Movimento"))),
+                             QString::number(q.intero(QStringLiteral("Numero Riga"))),
+                             q.testo(QStringLiteral("Deposito")),
+                             q.testo(QStringLiteral("Codice Articolo")),
+                             q.testo(QStringLiteral("lotto")),
+                             QString::number(q.numero(QStringLiteral("Quantità")), 'g', 10),
+                             q.valuta(QStringLiteral("IMPORTO")).testo(2)}
+                     .join(u'/');
+        return r;
+    }
+    StratoStorico strato(const QString &articolo, int n)
+    {
+        Query q(db);
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT * FROM \"Storico LIFO\" WHERE \"Codice Articolo\" = ?"), {articolo}));
+        if (!q.next())
+            return {-1, -1, -1, -1, -1};
+        QVariantMap r;
+        for (const QString &c : StoricoLifo::colonneStrati())
+            r.insert(c, q.valore(c));
+        return StoricoLifo::strati(r)[std::size_t(n - 1)];
+    }
+    QStringList tutte()
+    {
+        return fotografiaTabelle(db,
+                                 {QStringLiteral("Movimenti Magazzino"),
+                                  QStringLiteral("Contabile Articoli"),
+                                  QStringLiteral("Storico LIFO"),
+                                  QStringLiteral("Storico LIFO Bak"),
+                                  QStringLiteral("Tabella Azienda"),
+                                  QStringLiteral("Anagrafica Articoli Bak"),
+                                  QStringLiteral("Contabile Articoli Bak")});
+    }
+};
+
+// At 31 December by the weighted average: one opening movement per deposit with stock (two
+// lots in two rows from 0, a negative stock, the others' deposit too), the layers rolled from
+// the own deposits only, the fiscal year moved on and the work rows gone.
+TEST_P(ChiusuraTest, AlTrentunoDicembre)
+{
+    ChiusuraMagazzino c(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    // Eight movements stored before: 9 and 10 are the openings.
+    EXPECT_EQ(aperture(),
+              (QStringList{"9/0/000001/A//6/60.00",
+                           "9/1/000001/L/L1/3/30.00",
+                           "9/2/000001/L/L2/2/24.00",
+                           "9/3/000001/N//-2/-10.00",
+                           "10/0/000003/A//4/20.00"}));
+    EXPECT_EQ(righe(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 9 AND "
+                                   "\"Numero Riga\" = 0"),
+                    {QStringLiteral("Tipo documento"),
+                     QStringLiteral("Numero"),
+                     QStringLiteral("Serie"),
+                     QStringLiteral("Descrizione Causale"),
+                     QStringLiteral("moltiplicatore")}),
+              QStringList{QStringLiteral("M/1/A/Causale 099/1")});
+    // Layer 1 written for the moved items (A without the others' 4), the old layer 1 now 2.
+    EXPECT_EQ(strato(QStringLiteral("A"), 1), (StratoStorico{6, 60, 10, 10, 0}));
+    EXPECT_EQ(strato(QStringLiteral("A"), 2), (StratoStorico{1, 10, 100, 0.5, 1}));
+    EXPECT_EQ(strato(QStringLiteral("A"), 10), (StratoStorico{9, 90, 900, 4.5, 1}));
+    EXPECT_EQ(strato(QStringLiteral("L"), 1), (StratoStorico{5, 54, 5, 10.8, 0}));
+    EXPECT_EQ(strato(QStringLiteral("N"), 1), (StratoStorico{-2, -10, 1, 5, 0}));
+    EXPECT_EQ(strato(QStringLiteral("B"), 1), (StratoStorico{1, 10, 100, 0.5, 1}));
+    EXPECT_EQ(strato(QStringLiteral("B"), 2), strato(QStringLiteral("B"), 1));
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Inizio anno fiscale\", \"Anno Corrente\" FROM \"Tabella Azienda\""), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.data(QStringLiteral("Inizio anno fiscale")).date(), QDate(2025, 1, 1));
+    EXPECT_EQ(q.numero(QStringLiteral("Anno Corrente")), 2025);
+    for (const char *t : {"Anagrafica Articoli Bak", "Contabile Articoli Bak", "Storico LIFO Bak"})
+        EXPECT_EQ(contaRighe(db, QString::fromUtf8(t), QStringLiteral("\"ClientName\" = 'P1'")), 0) << t;
+    // The openings raise the live stock until the old year is compacted away.
+    EXPECT_EQ(numero(QStringLiteral("Quantità Giacenza Iniziale"), QStringLiteral("A")), 6);
+    EXPECT_EQ(numero(QStringLiteral("Valore Giacenza Iniziale"), QStringLiteral("A")), 60);
+    EXPECT_EQ(avvisi.voci.last().testo,
+              QStringLiteral(
+                  "Operazioni eseguite correttamente, annotarsi che per completare la procedura di cambio "
+                  "esercizio di magazzino occorre compattare il magazzino fino al 31/12/24 dal menu Servizi, "
+                  "Manutenzione archivi."));
+}
+
+// Another date leaves the history alone; declining the question changes nothing.
+TEST_P(ChiusuraTest, AltraDataERinuncia)
+{
+    ChiusuraMagazzino c(db);
+    const QStringList prima = tutte();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    EXPECT_EQ(tutte(), prima);
+
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri(QDate(2024, 3, 31))));
+    EXPECT_EQ(strato(QStringLiteral("A"), 1), (StratoStorico{1, 10, 100, 0.5, 1}));
+    EXPECT_EQ(strato(QStringLiteral("A"), 10), (StratoStorico{10, 100, 1000, 5, 2}));
+    // At 31 March A holds 10 - 4 in the own deposit and 4 in the others'.
+    EXPECT_EQ(aperture(), (QStringList{"9/0/000001/A//6/60.00", "10/0/000003/A//4/20.00"}));
+}
+
+// The reason is required and must exist; a second workstation on the company refuses the run.
+TEST_P(ChiusuraTest, Rifiuti)
+{
+    ChiusuraMagazzino c(db);
+    const QStringList prima = tutte();
+    ParametriChiusura p = parametri();
+    p.causale.clear();
+    EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), p));
+    p.causale = QStringLiteral("777");
+    EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), p));
+    EXPECT_EQ(avvisi.testi(),
+              (QStringList{QStringLiteral("Campo obbligatorio"),
+                           QStringLiteral("Codice causale di magazzino non in archivio.")}));
+    if (GetParam() == MotoreDb::Sqlite) {
+        // (A server counts computers by their connections: one machine cannot stand for two.)
+        esegui(QStringLiteral(
+                   "INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"Ultimo Segnale\") "
+                   "VALUES ('x', 'ALTRO', ?), ('y', 'QUESTO', ?)"),
+               {QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc()});
+        avvisi.azzera();
+        EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+        ASSERT_EQ(avvisi.voci.size(), 1);
+        EXPECT_FALSE(avvisi.voci.at(0).domanda);
+        esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\""));
+    }
+    EXPECT_EQ(tutte(), prima);
+}
+
+TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)
+{
+    ChiusuraMagazzino c(db);
+    bool riuscito = false;
+    for (int n = 1; n < 600 && !riuscito; ++n) {
+        const QStringList prima = tutte();
+        int contate = 0;
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = c.MakeCambioEsercizio(QStringLiteral("P1"), parametri());
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n;
+            ASSERT_EQ(tutte(), prima) << "statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(ChiusuraTest);
+
+} // namespace

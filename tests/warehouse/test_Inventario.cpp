@@ -1,0 +1,211 @@
+#include "ProvaChiusura.h"
+
+#include "core/db/ControlloIstruzioni.h"
+#include "warehouse/Inventario.h"
+#include "core/Formattazione.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+class InventarioTest : public ProvaChiusura
+{
+protected:
+    void SetUp() override
+    {
+        ProvaChiusura::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *a : {"A", "B", "C"})
+            articolo(QString::fromLatin1(a));
+        esegui(
+            QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Costo Standard\" = 9, \"Ultimo costo acquisto\" = 12, "
+                           "\"Penultimo costo acquisto\" = 11"));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Obsoleto\" = 1 WHERE \"Codice Articolo\" = 'B'"));
+        esegui(QStringLiteral(
+            "UPDATE \"Anagrafica Articoli\" SET \"Flag su inventario\" = '0' WHERE \"Codice Articolo\" = 'C'"));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 10, 100, QDate(2024, 1, 10));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 5, 60, QDate(2024, 2, 10), QStringLiteral("000002"));
+        movimento(QStringLiteral("002"), QStringLiteral("A"), 3, 0, QDate(2024, 3, 10));
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 4, 40, QDate(2024, 3, 12), QStringLiteral("000003"));
+        movimento(QStringLiteral("001"), QStringLiteral("B"), 2, 10, QDate(2024, 3, 1));
+        movimento(QStringLiteral("002"), QStringLiteral("B"), 2, 0, QDate(2024, 3, 2));
+        movimento(QStringLiteral("001"), QStringLiteral("C"), 1, 5, QDate(2024, 3, 1));
+        // After the inventory date: not counted.
+        movimento(QStringLiteral("001"), QStringLiteral("A"), 7, 700, QDate(2024, 7, 1));
+    }
+    // Each row as deposit/item/quantity/unit value/total value/note (numbers to ten digits).
+    QStringList righeInventario()
+    {
+        QStringList r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Elaborazioni Inventario\" WHERE \"ClientName\" = 'P1' "
+                                            "ORDER BY \"Progressivo\""),
+                             {}));
+        const auto n = [&](const char *c) { return QString::number(q.numero(QString::fromUtf8(c)), 'g', 10); };
+        while (q.next())
+            r << QStringList{q.testo(QStringLiteral("Deposito")),
+                             q.testo(QStringLiteral("Codice Articolo")),
+                             n("Quantita"),
+                             n("ValoreUnitario"),
+                             n("ValoreTotale"),
+                             q.testo(QStringLiteral("Note")).trimmed()}
+                     .join(u'/');
+        return r;
+    }
+    QStringList totali(const QString &deposito)
+    {
+        QStringList t;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Valore\" FROM \"Elaborazioni Inventario Totali\" WHERE "
+                                            "\"ClientName\" = 'P1' AND \"Deposito\" = ? ORDER BY \"IndiceValore\""),
+                             {deposito}));
+        while (q.next())
+            t << q.valuta(QStringLiteral("Valore")).testo(2);
+        return t;
+    }
+};
+
+// Summary over the own-goods deposits at 30 June: A holds 7 + 5 (the others' 4 left out),
+// loaded 15 for 160; B is at 0 and C is not on the inventory.
+TEST_P(InventarioTest, RiepilogatoConOgniMetodo)
+{
+    Inventario inv(db);
+    SelezioneInventario s;
+    s.data = QDate(2024, 6, 30);
+    ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+    ASSERT_EQ(righeInventario(), QStringList{QStringLiteral("/A/12/10.67/128/")});
+    // 12 x: 160/15, 160/15, max(12, 11), 9, LIFO from no opening stock = the year's average,
+    // FIFO = the year's loads, no loads in the last month, 12.
+    EXPECT_EQ(totali(QStringLiteral("000000")),
+              (QStringList{"128.00", "128.00", "144.00", "108.00", "128.00", "128.00", "0.00", "144.00"}));
+    EXPECT_EQ(righe(QStringLiteral(
+                        "SELECT \"DesDeposito\", \"DesValore\" FROM \"Elaborazioni Inventario Totali\" WHERE "
+                        "\"IndiceValore\" = 1"),
+                    {QStringLiteral("DesDeposito"), QStringLiteral("DesValore")}),
+              QStringList{
+                  QStringLiteral("TOTALI GLOBALI/VALORE INVENTARIALE A PREZZO MEDIO DELL 'ANNO ................:")});
+    EXPECT_EQ(righe(QStringLiteral("SELECT DISTINCT \"DesValore\" FROM \"Elaborazioni Inventario\""),
+                    {QStringLiteral("DesValore")}),
+              QStringList{QStringLiteral("VALORIZZAZIONE SCORTE A PREZZO MEDIO DI CARICO PONDERATO")});
+
+    // A second run replaces the workstation's rows; another workstation's stay.
+    esegui(
+        QStringLiteral("INSERT INTO \"Elaborazioni Inventario\" (\"ClientName\", \"Progressivo\", \"Codice Articolo\") "
+                       "VALUES ('P2', 1, 'Z')"));
+    s.metodo = 2;
+    ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+    EXPECT_EQ(righeInventario(), QStringList{QStringLiteral("/A/12/12/144/")});
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazioni Inventario"), QStringLiteral("\"ClientName\" = 'P2'")), 1);
+}
+
+// By deposit with standard cost: the others' deposit is left out, B's zero stock shown when
+// asked with its notes (obsolete, no stock), each deposit totalled on its own.
+TEST_P(InventarioTest, PerDepositoConEsistenzaZero)
+{
+    Inventario inv(db);
+    SelezioneInventario s;
+    s.data = QDate(2024, 6, 30);
+    s.tipo = 1;
+    s.metodo = 3;
+    s.esistenzaZero = true;
+    ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+    EXPECT_EQ(righeInventario(), (QStringList{"000001/A/7/9/63/", "000001/B/0/9/0/O*", "000002/A/5/9/45/"}));
+    EXPECT_EQ(totali(QStringLiteral("000001")),
+              (QStringList{"70.00", "70.00", "84.00", "63.00", "70.00", "70.00", "0.00", "84.00"}));
+    EXPECT_EQ(totali(QStringLiteral("000002")),
+              (QStringList{"60.00", "60.00", "60.00", "45.00", "60.00", "60.00", "0.00", "60.00"}));
+    EXPECT_EQ(totali(QStringLiteral("000000")),
+              (QStringList{"130.00", "130.00", "144.00", "108.00", "130.00", "130.00", "0.00", "144.00"}));
+    EXPECT_TRUE(totali(QStringLiteral("000003")).isEmpty());
+
+    // Others' goods too, one deposit only: its row and its totals alone.
+    s.merceTerzi = true;
+    s.depositoDa = s.depositoA = QStringLiteral("000003");
+    ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+    EXPECT_EQ(righeInventario(), QStringList{QStringLiteral("000003/A/4/9/36/")});
+    EXPECT_EQ(totali(QStringLiteral("000003")).value(0), QStringLiteral("40.00"));
+}
+
+TEST_P(InventarioTest, UnGuastoNonCambiaNulla)
+{
+    Inventario inv(db);
+    SelezioneInventario s;
+    s.data = QDate(2024, 6, 30);
+    s.tipo = 1;
+    ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s)); // rows of an earlier run
+    s.tipo = 0;
+    const QStringList tabelle = {QStringLiteral("Elaborazioni Inventario"),
+                                 QStringLiteral("Elaborazioni Inventario Totali"),
+                                 QStringLiteral("Anagrafica Articoli Bak"),
+                                 QStringLiteral("Contabile Articoli Bak")};
+    bool riuscito = false;
+    for (int n = 1; n < 400 && !riuscito; ++n) {
+        const QStringList prima = fotografiaTabelle(db, tabelle);
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = inv.MakeDatiInventario(QStringLiteral("P1"), s);
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n;
+            ASSERT_EQ(fotografiaTabelle(db, tabelle), prima) << "statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito);
+}
+
+// Random ledgers of loads and unloads: every method's global total is the sum of its deposits'
+// totals, and the chosen method's total the sum of its rows.
+TEST_P(InventarioTest, TotaliComeSommaDelleRighe)
+{
+    QRandomGenerator g(66);
+    const QStringList depositi = {QStringLiteral("000001"), QStringLiteral("000002")};
+    for (int i = 0; i < 6; ++i)
+        articolo(QStringLiteral("R%1").arg(i));
+    for (int i = 0; i < 60; ++i) {
+        const QString a = QStringLiteral("R%1").arg(g.bounded(6));
+        const bool carico = g.bounded(3) != 0;
+        movimento(carico ? QStringLiteral("001") : QStringLiteral("002"),
+                  a,
+                  1 + g.bounded(20),
+                  carico ? g.bounded(10000) / 100.0 : 0,
+                  QDate(2024, 1, 1).addDays(g.bounded(150)),
+                  depositi.at(g.bounded(2)));
+    }
+    Inventario inv(db);
+    for (int metodo = 0; metodo < 8; ++metodo) {
+        SelezioneInventario s;
+        s.data = QDate(2024, 5, 15);
+        s.tipo = 1;
+        s.metodo = metodo;
+        s.esistenzaZero = s.esistenzaNegativa = true;
+        ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+        for (const QString &d : QStringList{QStringLiteral("000001"), QStringLiteral("000002")}) {
+            Query q(db);
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT SUM(\"ValoreTotale\") FROM \"Elaborazioni Inventario\" WHERE "
+                                                "\"ClientName\" = 'P1' AND \"Deposito\" = ?"),
+                                 {d}));
+            ASSERT_TRUE(q.next());
+            const double righe = q.valore(0).toDouble();
+            EXPECT_EQ(totali(d).value(metodo), Valuta::daDouble(ArrotondaMezzoSu(righe, 2)).testo(2))
+                << metodo << d.toStdString();
+        }
+        Query t(db);
+        ASSERT_TRUE(
+            t.esegui(QStringLiteral("SELECT \"IndiceValore\", SUM(\"Valore\") FROM \"Elaborazioni Inventario "
+                                    "Totali\" WHERE \"ClientName\" = 'P1' AND \"Deposito\" <> '000000' GROUP BY "
+                                    "\"IndiceValore\" ORDER BY \"IndiceValore\""),
+                     {}));
+        const QStringList globali = totali(QStringLiteral("000000"));
+        while (t.next()) {
+            const double somma = Valuta::daDb(t.valore(1)).toDouble();
+            const double globale = globali.value(t.valore(0).toInt()).toDouble();
+            // Each total is rounded once from the exact sum: at most a cent per deposit apart.
+            EXPECT_LE(std::abs(somma - globale), 0.011) << metodo;
+        }
+    }
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(InventarioTest);
+
+} // namespace

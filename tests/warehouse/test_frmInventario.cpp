@@ -1,0 +1,139 @@
+#include "FinestreMagazzino.h"
+
+#include "controls/ui/TextBoxDate.h"
+#include "core/Sessione.h"
+#include "core/db/Query.h"
+#include "rules/ScritturaMovimenti.h"
+#include "warehouse/frmChiusuraMagazzino.h"
+#include "warehouse/frmInventario.h"
+#include "support/Righe.h"
+#include "support/StampaPdfProva.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class FinestrePeriodo : public FinestreMagazzino
+{
+protected:
+    void SetUp() override
+    {
+        FinestreMagazzino::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Proprietà merce\") "
+                                     "VALUES ('000001', 'SEDE', 1), ('000002', 'ESTERNO', 1)")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                             "Causale\", \"Qta Carichi\", \"Valore Carichi\") VALUES ('001', 'Carico', "
+                                             "'+', '+')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                     "Causale\", \"Qta Giacenza Iniziale\", \"Valore Giacenza Iniziale\") VALUES "
+                                     "('099', 'Giacenza iniziale', '+', '+')")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione "
+                                             "Articolo\", \"Flag su inventario\") VALUES ('A', 'Viti', '1')")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Tabella Azienda\" (\"Inizio anno fiscale\", "
+                                             "\"Codice causale Cambio Eserc Comag\") VALUES (?, '099')"),
+                              {QDate(2024, 1, 1)}));
+        for (const auto &[dep, q, v] : {std::tuple{"000001", 10.0, 100.0}, std::tuple{"000002", 5.0, 60.0}}) {
+            RigaMagazzino r;
+            r.causale = QStringLiteral("001");
+            r.articolo = QStringLiteral("A");
+            r.quantita = q;
+            r.importo = Valuta::daDouble(v);
+            r.dataRegistrazione = QDate(2024, 2, 1);
+            r.deposito = QString::fromLatin1(dep);
+            ASSERT_TRUE(SalvaMovimentoMagazzino(db, std::nullopt, {r}).has_value());
+        }
+    }
+};
+
+// Keyed as a user does: the type by deposit, a deposit range typed, the standard cost...
+// then Enter: the rows are written and the print is offered.
+TEST_P(FinestrePeriodo, InventarioDaTastiera)
+{
+    StampaPdfProva stampe; // the destination is cancelled: the rows stay for a later print
+    auto *w = apriFinestra<frmInventario>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventario di magazzino"));
+    EXPECT_EQ(campo(w, "txtInizioAnnoFiscale")->text(), QStringLiteral("01/01/2024"));
+    EXPECT_FALSE(campo(w, "txtDaDeposito")->isEnabled());
+    auto *perDeposito = campo<QRadioButton>(w, "optTipoInv1");
+    perDeposito->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(perDeposito, Qt::Key_Space);
+    EXPECT_TRUE(campo<QRadioButton>(w, "optTipoInv1")->isChecked());
+    EXPECT_TRUE(campo(w, "txtDaDeposito")->isEnabled());
+    auto *data = campo<TextBoxDate>(w, "txtDataInventario");
+    data->casella()->setFocus(Qt::OtherFocusReason);
+    data->setText(QStringLiteral("30/06/2024"));
+    scrivi(w, "txtDaDeposito", QStringLiteral("2"));
+    EXPECT_EQ(campo(w, "txtDaDeposito")->text(), QStringLiteral("000002"));
+    EXPECT_EQ(campo(w, "txtDesDaDeposito")->text(), QStringLiteral("ESTERNO"));
+    scrivi(w, "txtADeposito", QStringLiteral("1"));
+    // A to-deposit before the from-deposit is refused.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Valore inferiore al precedente.")});
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazioni Inventario Totali")), 0);
+    avvisi.azzera();
+    campo(w, "txtADeposito")->selectAll();
+    QTest::keyClicks(campo(w, "txtADeposito"), QStringLiteral("2"));
+    QTest::keyClick(campo(w, "txtADeposito"), Qt::Key_Tab);
+    auto *standard = campo<QRadioButton>(w, "optValorizzazione2");
+    standard->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(standard, Qt::Key_Space);
+    EXPECT_TRUE(campo<QRadioButton>(w, "optValorizzazione2")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(stampe.mostrate, 1);
+    EXPECT_EQ(w->selezione().metodo, 3);
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT * FROM \"Elaborazioni Inventario\" ORDER BY \"Progressivo\""),
+                         {},
+                         {QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Quantita")}),
+              QStringList{QStringLiteral("000002/A/5")});
+    // The tool has its key too.
+    EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("mnuElabora"))->shortcut().isEmpty());
+}
+
+// The closing window: the proposed date (31 December of the fiscal year), the reason of the
+// company table; a registration date on the closing date refused; then the run and the close.
+TEST_P(FinestrePeriodo, ChiusuraDaTastiera)
+{
+    auto *w = apriFinestra<frmChiusuraMagazzino>();
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataCambioEsercizio")->Text(), QStringLiteral("31/12/2024"));
+    EXPECT_EQ(campo(w, "txtDesCambioComag")->text(), QStringLiteral("Giacenza iniziale"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblInfoLifo"))->text(),
+              QStringLiteral("AGGIORNAMENTO TABELLA DATI LIFO/FIFO"));
+    scrivi(w, "txtNumDocMov", QStringLiteral("7"));
+    campo<TextBoxDate>(w, "txtDataDocMov")->setText(QStringLiteral("31/12/2024"));
+    campo<TextBoxDate>(w, "txtDataRegMov")->setText(QStringLiteral("31/12/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{
+                  QStringLiteral("Data minore o uguale alla data di cambio esercizio, impossibile continuare.")});
+    EXPECT_TRUE(w->isVisible());
+    avvisi.azzera();
+    campo<TextBoxDate>(w, "txtDataRegMov")->setText(QStringLiteral("01/01/2025"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w->eseguita()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral(
+                             "SELECT * FROM \"Movimenti Magazzino\" WHERE \"Causale Magazzino\" = '099' ORDER "
+                             "BY \"Deposito\""),
+                         {},
+                         {QStringLiteral("Deposito"), QStringLiteral("Quantità"), QStringLiteral("Numero")}),
+              (QStringList{QStringLiteral("000001/10/7"), QStringLiteral("000002/5/7")}));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestrePeriodo);
+
+} // namespace

@@ -17,11 +17,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QSet>
 
 #include <algorithm>
@@ -122,6 +127,57 @@ QStringList difettiAspetto(QWidget *finestra, const QWidget *principale)
     return difetti;
 }
 
+// Shown with its window; a page of a tab or stack not on top counts as shown.
+bool visibileNellaFinestra(const QWidget *w, const QWidget *finestra)
+{
+    for (; w && w != finestra; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+// The commands of a window a user cannot give from the keyboard, each as its name and caption:
+// a tool of a bar with no key, or with one that acts only while the bar itself has the focus; a
+// button of a dialog with neither an Alt letter nor Enter.
+QList<QStringList> comandiSenzaTasto(QWidget *finestra)
+{
+    QWidget *contenuto = finestra;
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(finestra); sotto && sotto->widget())
+        contenuto = sotto->widget();
+    QList<QStringList> senza;
+    const auto didascalia = [](QString t) { return t.remove(u'&').trimmed(); };
+    for (QToolBar *barra : contenuto->findChildren<QToolBar *>()) {
+        if (!visibileNellaFinestra(barra, contenuto))
+            continue;
+        for (QAction *a : barra->actions()) {
+            if (a->isSeparator() || !a->isVisible() || qobject_cast<QWidgetAction *>(a)
+                || didascalia(a->text()).isEmpty())
+                continue;
+            const QList<QObject *> legati = a->associatedObjects();
+            const bool daFinestra = a->shortcutContext() == Qt::WindowShortcut
+                                    || a->shortcutContext() == Qt::ApplicationShortcut
+                                    || std::any_of(legati.begin(), legati.end(), [barra](QObject *o) {
+                                           auto *w = qobject_cast<QWidget *>(o);
+                                           return w && !qobject_cast<QToolBar *>(w) && !qobject_cast<QToolButton *>(w)
+                                                  && !qobject_cast<QMenu *>(w) && w->isAncestorOf(barra);
+                                       });
+            if (a->shortcut().isEmpty() || !daFinestra)
+                senza << QStringList{a->objectName(), didascalia(a->text())};
+        }
+    }
+    if (contenuto->isWindow() || qobject_cast<QDialog *>(contenuto))
+        for (QPushButton *p : contenuto->findChildren<QPushButton *>()) {
+            // A "..." beside a field is reached from the field (F4).
+            const QString t = didascalia(p->text());
+            if (!visibileNellaFinestra(p, contenuto)
+                || std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                continue;
+            if (p->shortcut().isEmpty())
+                senza << QStringList{p->objectName(), t};
+        }
+    return senza;
+}
+
 QString nomeFinestra(QWidget *w)
 {
     if (auto *sotto = qobject_cast<QMdiSubWindow *>(w); sotto && sotto->widget())
@@ -186,6 +242,8 @@ void ProvaComandi::controllaAspetto(QWidget *w)
 {
     for (const QString &d : difettiAspetto(w, m_principale))
         scrivi({QStringLiteral("ASPETTO"), m_comando, nomeFinestra(w), d});
+    for (const QStringList &c : comandiSenzaTasto(w))
+        scrivi(QStringList{QStringLiteral("SENZATASTO"), m_comando, nomeFinestra(w)} + c);
 }
 
 void ProvaComandi::rispondiModale()
@@ -257,41 +315,18 @@ void ProvaComandi::avvia(frmCorvella *principale)
     QTimer::singleShot(0, principale, [this] { giro(); });
 }
 
-// Dialogs that a window opens for values (no command names them): each is made by its registered
-// name, shown, and closed with Esc as the others.
+// Windows no command names (the dialogs that windows open for values, the linked windows): each
+// registered one is made by its name, shown, and closed with Esc as the others.
 void ProvaComandi::giroDialoghi()
 {
-    const QStringList dialoghi = {
-        QStringLiteral("frmDocumentiVenditaRitAcc"),
-        QStringLiteral("frmDocumentiVenditaRitAccFE"),
-        QStringLiteral("frmTrasferimentoRigheArticoli"),
-        QStringLiteral("frmDocumentiVenditaRiferimenti"),
-        QStringLiteral("frmInserimentoDataDiversa"),
-        QStringLiteral("frmOfferta"),
-        QStringLiteral("frmScadenzeDocumento"),
-        QStringLiteral("frmSceltaPagamenti"),
-        QStringLiteral("frmTipoDistintaRSM"),
-        QStringLiteral("frmDocumentiVenditaDatiAggFE"),
-        QStringLiteral("frmDocumentiVenditaDatiAggOE"),
-        QStringLiteral("frmImportFattureXML"),
-        QStringLiteral("frmImportFattureXMLOpzioni"),
-        QStringLiteral("frmLogFattureXml"),
-        QStringLiteral("frmFatturaDifferita"),
-        QStringLiteral("frmSelezionaDDT"),
-        QStringLiteral("frmEvasioneImpegni"),
-        QStringLiteral("frmDocumentiVenditaRighe"),
-        QStringLiteral("frmImpegniDaPreventivi"),
-        QStringLiteral("frmOrdiniDaImpegni"),
-        QStringLiteral("frmNuovoLotto"),
-        QStringLiteral("frmMovimentiMagazzinoImpFile"),
-        QStringLiteral("frmUniterminalB30"),
-        QStringLiteral("frmMovimentiMagazzinoCollegati"),
-        QStringLiteral("frmMovimentiMagazzinoCollegatiDettagli"),
-        QStringLiteral("frmDocumentiGenerati"),
-        QStringLiteral("frmDocumentiGeneratiSelezione"),
-        QStringLiteral("frmRichiediDocumento"),
-        QStringLiteral("frmNumeroCopie"),
-    };
+    QSet<QString> daComandi;
+    for (const TabellaComandi::Comando &c : TabellaComandi::comandi())
+        daComandi.insert(c.finestra);
+    QStringList dialoghi;
+    for (const QString &nome : RegistroFinestre::nomi())
+        if (!daComandi.contains(nome))
+            dialoghi << nome;
+    dialoghi.sort();
     for (const QString &nome : dialoghi) {
         m_comando = nome;
         QPointer<QWidget> w = RegistroFinestre::crea(nome);
@@ -303,6 +338,9 @@ void ProvaComandi::giroDialoghi()
         w->show();
         QCoreApplication::processEvents();
         scrivi({w->isVisible() ? QStringLiteral("APERTA") : QStringLiteral("NONAPERTA"), nome, nome, nome});
+        if (w->isVisible())
+            for (const QStringList &c : comandiSenzaTasto(w))
+                scrivi(QStringList{QStringLiteral("SENZATASTO"), nome, nome} + c);
         m_bersaglio = premiEsc(w);
         for (int i = 0; i < 5 && w && w->isVisible(); ++i)
             QCoreApplication::processEvents();

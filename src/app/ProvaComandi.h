@@ -23,6 +23,8 @@ class QWidget;
 //   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
 //   ASPETTO <tab> command <tab> window <tab> what looks wrong (a scroll bar although the window
 //   has room to grow, a window of its own not centred over the main window)
+//   SENZATASTO <tab> command <tab> window <tab> name <tab> caption (a tool or dialog button no
+//   key gives)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
 class ProvaComandi final : public Avvisi
 {

@@ -924,6 +924,8 @@ void frmAnagraficaBase::showEvent(QShowEvent *e)
     if (m_aperta)
         return;
     m_aperta = true;
+    // The tools a window adds beside the standard ones get their keys too.
+    ImpostaScorciatoieMenu(m_barra);
     PosizionaFormMDI(this, true, true);
     // Once laid out at that size, the window grows to show all its fields where there is room.
     QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });

@@ -69,6 +69,7 @@ frmDocCollegati::frmDocCollegati(QWidget *parent)
     strumento(QStringLiteral("mnuRitorno"))->setVisible(false);
     strumento(QStringLiteral("mnuSalva"))->setToolTip(QStringLiteral("Salva i dati"));
     strumento(QStringLiteral("mnuEsci"))->setToolTip(QStringLiteral("Chiude il form"));
+    ImpostaScorciatoieMenu(m_barra);
 
     ui->cmbTipo->addItems(DocumentiCollegati::archivi());
     Init_Griglie();

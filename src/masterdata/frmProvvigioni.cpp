@@ -78,6 +78,7 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
         });
     }
     aggiungiEsci(m_barra, this)->setText(QStringLiteral("&Esci"));
+    registraStrumenti(this, m_barra->actions());
 
     const int decimali = Sessione::corrente().azienda.DecimaliImporti;
     for (ValutaBox *v : findChildren<ValutaBox *>()) {

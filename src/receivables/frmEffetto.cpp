@@ -58,7 +58,7 @@ frmEffetto::frmEffetto(QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEffetto"));
     m_registro.titolo = windowTitle();
-    ui->cmdCalcolaBBAN->setText(QStringLiteral("Calcola"));
+    ui->cmdCalcolaBBAN->setText(QStringLiteral("C&alcola"));
     for (QWidget *w :
          {ui->txtDesRec, ui->txtDesValuta, ui->txtDescrizioneBancaP, ui->txtNumeroProgressivo, ui->txtProtocollo})
         ColoreControlloInattivo(w);

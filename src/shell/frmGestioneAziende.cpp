@@ -78,6 +78,7 @@ frmGestioneAziende::frmGestioneAziende(frmCorvella *principale)
     connect(duplica, &QAction::triggered, this, &frmGestioneAziende::DuplicaAzienda);
     connect(trasferisci, &QAction::triggered, this, &frmGestioneAziende::TrasferisciDatiAziendeDaCartella);
     layout()->setMenuBar(m_tlbStandard);
+    ImpostaScorciatoieMenu(m_tlbStandard);
 
     connect(m_lstAziende, &QListWidget::itemDoubleClicked, this, [this] {
         setWindowTitle(Caption);

@@ -9,7 +9,8 @@ namespace {
 
 // The program as built, on a fresh program folder: the sample company is installed at the
 // first start, the login is Supervisore with an empty password, then the program's own walk
-// runs every command that names a window and writes what it saw.
+// runs every command that names a window and writes what it saw: every tool and dialog button
+// of each window it opens has a key.
 TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
 {
     const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
@@ -54,6 +55,11 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
             fine = true;
         else if (c[0] == QLatin1String("APERTA"))
             ++aperte;
+        else if (c[0] == QLatin1String("SENZATASTO"))
+            ADD_FAILURE() << "window " << c.value(2).toStdString() << " (opened by " << c.value(1).toStdString()
+                          << "): command \"" << c.value(4).toStdString() << "\" (" << c.value(3).toStdString()
+                          << ") has no key: a tool takes one from ImpostaScorciatoieMenu, a button an Alt letter "
+                             "(\"&\" in its caption)";
         else if (c[0] == QLatin1String("NONREGISTRATA"))
             EXPECT_FALSE(costruite.contains(c.value(2)))
                 << "built but not reachable from " << c.value(1).toStdString() << ": " << c.value(2).toStdString();

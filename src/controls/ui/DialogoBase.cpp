@@ -2,9 +2,12 @@
 
 #include "controls/ui/GestoreCampi.h"
 #include "core/BarraStato.h"
+#include "core/ui/ControlliForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolBar>
 
 DialogoBase::DialogoBase(QWidget *parent)
     : QDialog(parent)
@@ -59,6 +62,22 @@ void DialogoBase::keyPressEvent(QKeyEvent *e)
     // Keys that reach the dialog itself (no control has the focus, or the control left them).
     if (!tasto(e))
         QDialog::keyPressEvent(e);
+}
+
+void DialogoBase::showEvent(QShowEvent *e)
+{
+    if (!m_strumentiPronti) {
+        m_strumentiPronti = true;
+        // The keys act from any field of the dialog, not only while a bar has the focus.
+        for (QToolBar *barra : findChildren<QToolBar *>()) {
+            if (barra->window() != this)
+                continue;
+            const QList<QAction *> strumenti = barra->actions();
+            ImpostaScorciatoieMenu(strumenti);
+            addActions(strumenti);
+        }
+    }
+    QDialog::showEvent(e);
 }
 
 void DialogoBase::hideEvent(QHideEvent *e)

@@ -11,7 +11,8 @@ class QKeyEvent;
 // manager; Esc that leaves as the dialog's exit does (by default a rejection); Enter, from the
 // main keys or the keypad, that checks the field being typed in and runs the dialog's own
 // action when it has one; the status text ("statusTip" in the form) of the control with the
-// focus shown in the program's status band, and the band cleared when the dialog goes.
+// focus shown in the program's status band, and the band cleared when the dialog goes; a key for
+// every tool of its command bars, those added after its constructor included.
 class DialogoBase : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ protected:
     void suggerimentiIn(std::function<void(const QString &)> f) { m_suggerisci = std::move(f); }
 
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
     GestoreCampi *m_campi;
@@ -53,4 +55,5 @@ private:
     bool m_verificaInvio = true;
     bool m_dopo = false;
     bool m_suggerito = false;
+    bool m_strumentiPronti = false;
 };

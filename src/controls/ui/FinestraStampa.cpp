@@ -89,6 +89,7 @@ void FinestraStampa::preparaStampa(bool invioStampa)
             (void) Stampa();
     });
     connect(esci, &QAction::triggered, this, [this] { close(); });
+    ImpostaScorciatoieMenu(m_barra);
 }
 
 void FinestraStampa::codiceArchivio(QLineEdit *codice, CampoCodice regole)

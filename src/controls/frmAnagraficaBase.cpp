@@ -803,6 +803,8 @@ bool frmAnagraficaBase::validaChiave()
     if (StatoForm::tag(this) == LockValidation)
         return true;
     if (k.isEmpty()) {
+        if (chiaveVuotaLasciataPer(m_campi->destinazione()))
+            return true;
         avvisi().beep();
         return false;
     }

@@ -143,6 +143,9 @@ protected:
     virtual bool verificaChiave(const QString &chiave) { return true; }
     // The same check without telling the user (the key field's validation tells).
     virtual bool chiaveAccettabile(const QString &chiave) const { return true; }
+    // Whether the empty key may be left for the control the user goes to (a key field before
+    // it); by default the empty key keeps the focus.
+    virtual bool chiaveVuotaLasciataPer(QWidget *campo) const { return false; }
     virtual QString testoStatoChiave() const { return {}; }
     // After the window entered key entry (controls that stay usable there besides the key).
     virtual void dopoStatoChiave() {}

@@ -1099,6 +1099,13 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
     // The row strip and the notes keep Enter for themselves.
     if (campo && (ui->fraCorpo->isAncestorOf(campo) || campo == ui->txtNoteAggiuntive))
         return false;
+    // Typing the key (series, number, causal: enabled only then), Enter moves on as Tab does,
+    // checking the field first.
+    if (campo == ui->txtSerie || campo == ui->txtNumeroDoc || campo == ui->txtCodiceCausale) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
+        return true;
+    }
     if (!ui->txtSerie->isEnabled()) {
         if (ValidateControls())
             Nuovo();

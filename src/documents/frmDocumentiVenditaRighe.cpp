@@ -43,6 +43,7 @@ frmDocumentiVenditaRighe::frmDocumentiVenditaRighe(QWidget *parent)
         Elabora();
     });
     Init_Griglie();
+    ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
     adjustSize();
     // At the top right of the screen, beside the document it fills.
     if (const QScreen *s = QGuiApplication::primaryScreen())

@@ -126,6 +126,8 @@ frmEvasioneImpegni::frmEvasioneImpegni(const QString &docGe, QWidget *parent)
     m_campi->accettaValori();
     adjustSize();
     CentraForm(this);
+    // The first key typed is the commitment's number, not a choice of the search's kind.
+    ui->txtNumeroDoc->setFocus(Qt::OtherFocusReason);
 }
 
 frmEvasioneImpegni::~frmEvasioneImpegni()

@@ -252,6 +252,12 @@ bool frmContabileArticoli::verificaChiave(const QString &)
     return false;
 }
 
+// The deposit comes before the item in the key: going back to it leaves the item empty.
+bool frmContabileArticoli::chiaveVuotaLasciataPer(QWidget *campo) const
+{
+    return campo == ui->txtDeposito;
+}
+
 bool frmContabileArticoli::validaLotto()
 {
     const QString lotto = ui->txtLotto->text().trimmed();

@@ -31,6 +31,7 @@ public:
 protected:
     QString formattaChiave(const QString &testo) const override { return testo.trimmed().toUpper(); }
     bool verificaChiave(const QString &chiave) override;
+    bool chiaveVuotaLasciataPer(QWidget *campo) const override;
     QString testoStatoChiave() const override;
     QString testoStatoDescrizione() const override;
     void dopoStatoChiave() override;

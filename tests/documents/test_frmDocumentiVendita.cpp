@@ -610,6 +610,40 @@ TEST_P(FinestraDocumentiTest, ComandiDiRiga)
     QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
     EXPECT_EQ(w->documento().righe().at(1).quantita, 4);
     EXPECT_EQ(w->documento().righe().at(1).quantitaEvasa, 4);
+
+    // A row's description changed, then one click on "Var".
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    ASSERT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("ART1"));
+    auto *descrizione = campo(w, "txtDescrizioneArticolo");
+    QTest::mouseClick(descrizione, Qt::LeftButton);
+    descrizione->selectAll();
+    QTest::keyClicks(descrizione, QStringLiteral("Vite speciale"));
+    // Pressed and released as a hand does, the events between handled.
+    auto *varia = campo<QPushButton>(w, "cmdVar");
+    QTest::mousePress(varia, Qt::LeftButton);
+    QTest::qWait(20);
+    QTest::mouseRelease(varia, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->documento().righe().at(1).descrizione, QStringLiteral("Vite speciale"));
+}
+
+// Enter in the series, the number and the causal moves on as Tab does, on every kind: the
+// series, the proposed number and the type's causal open the document.
+TEST_P(FinestraDocumentiTest, InvioNellaChiaveVaAvanti)
+{
+    for (const char *tipo : {"PREVENTIVO", "FATTURA"}) {
+        SCOPED_TRACE(tipo);
+        QPointer<frmDocumentiVendita> w = apri(tipo);
+        ASSERT_TRUE(campo(w, "txtSerie")->hasFocus());
+        tasto(w, Qt::Key_Return);
+        EXPECT_TRUE(campo(w, "txtNumeroDoc")->hasFocus());
+        tasto(w, Qt::Key_Return);
+        tasto(w, Qt::Key_Return);
+        EXPECT_TRUE(w->inStatoDati());
+        EXPECT_TRUE(campo<TextBoxDate>(w, "txtDataDoc")->isAncestorOf(QApplication::focusWidget()));
+        delete w.data();
+    }
 }
 
 // A number past the sequence shows the warning beside the date without stopping anything, and

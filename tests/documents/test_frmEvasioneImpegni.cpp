@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -104,9 +105,10 @@ protected:
 // fulfilment, and a second DDT abandoned records nothing.
 TEST_P(FinestraEvasioneImpegni, PerNumeroRegistrataAlSalvataggioNonAllAbbandono)
 {
+    // The dialog opens in the commitment's number: the first key typed is its first digit.
     seleziona([](QWidget *f) {
         auto *n = campo(f, "txtNumeroDoc");
-        n->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), n);
         QTest::keyClicks(n, QStringLiteral("5"));
         QTest::keyClick(n, Qt::Key_Tab);
     });
@@ -213,7 +215,10 @@ TEST_P(FinestraEvasioneImpegni, PerClienteConRigheScelteUnaAllaVolta)
     ASSERT_TRUE(r && r->isVisible());
     EXPECT_EQ(r->righe().size(), 5); // two reference rows, three rows
 
+    // The rows window takes the keys as it opens, in its item code.
     auto *codice = campo(r, "txtCodiceArticolo");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(r.data()));
+    EXPECT_EQ(QApplication::focusWidget(), codice);
     QTest::keyClicks(codice, QStringLiteral("art2"));
     tasto(codice, Qt::Key_Return);
     QTest::keyClicks(codice, QStringLiteral("ART1"));
@@ -226,8 +231,14 @@ TEST_P(FinestraEvasioneImpegni, PerClienteConRigheScelteUnaAllaVolta)
     EXPECT_EQ(righe(w), (QStringList{QStringLiteral("ART2 4 5/1"), QStringLiteral("ART1 3 5/0")}));
     EXPECT_EQ(r->righe().size(), 3);
 
-    tasto(codice, Qt::Key_Escape);
+    // Esc from its grid as from its fields.
+    auto *grigliaRighe = campo<QTableWidget>(r, "vsMovimenti");
+    grigliaRighe->setFocus(Qt::OtherFocusReason);
+    tasto(grigliaRighe, Qt::Key_Escape);
     EXPECT_FALSE(r);
+    // Back in the document (offscreen no window manager hands it the keys).
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     tasto(campo(w, "txtCodiceCliente"), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(evasa(5, QString(), 0).toDouble(), 3);
     EXPECT_EQ(evasa(5, QString(), 1).toDouble(), 4);

@@ -85,6 +85,24 @@ TEST_P(FinestraContabile, ArticoloELottoInesistentiRifiutati)
     }
 }
 
+// With no item typed yet, a click into the deposit takes the user there at once.
+TEST_P(FinestraContabile, ClicNelDepositoConArticoloVuoto)
+{
+    std::unique_ptr<frmContabileArticoli> w = apri<frmContabileArticoli>();
+    QTest::qWait(10);
+    auto *deposito = campo(w.get(), "txtDeposito");
+    ASSERT_EQ(fuoco(), QStringLiteral("txtDeposito"));
+    QTest::keyClick(deposito, Qt::Key_Tab);
+    ASSERT_EQ(fuoco(), QStringLiteral("txtCodiceArticolo"));
+    const int beep = avvisi.beep_;
+    // Through the window, as the system delivers a click: the field left is checked first.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, deposito->mapTo(w.get(), deposito->rect().center()));
+    QTest::qWait(10);
+    EXPECT_EQ(fuoco(), QStringLiteral("txtDeposito"));
+    EXPECT_EQ(avvisi.beep_, beep);
+    w->close();
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraContabile);

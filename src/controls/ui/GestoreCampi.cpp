@@ -314,8 +314,11 @@ void GestoreCampi::uscita(QWidget *campo, int motivo)
         return;
     QPointer<QWidget> p(campo);
     QTimer::singleShot(0, this, [this, p] {
-        if (p)
-            valida(p);
+        if (!p)
+            return;
+        m_destinazione = QApplication::focusWidget();
+        valida(p);
+        m_destinazione = nullptr;
     });
 }
 
@@ -428,7 +431,10 @@ bool GestoreCampi::clic(QWidget *w, const QPoint &globale)
         return !lasciaPagina(schede, schede->tabAt(schede->mapFromGlobal(globale)));
     if (!bersaglio->isEnabled() || !(bersaglio->focusPolicy() & Qt::ClickFocus))
         return false;
-    if (!valida(attivo))
+    m_destinazione = bersaglio;
+    const bool ok = valida(attivo);
+    m_destinazione = nullptr;
+    if (!ok)
         return true;
     m_giaValidato = attivo;
     return false;

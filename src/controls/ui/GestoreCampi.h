@@ -68,6 +68,9 @@ public:
     // Moves the focus from the window's code, validating the field it leaves first.
     bool spostaFocus(QWidget *destinazione);
     QWidget *campoAttivo() const;
+    // While a field left by a click or by the focus moving is being checked: the control the
+    // user goes to; nullptr otherwise (Tab, a command).
+    QWidget *destinazione() const { return m_destinazione; }
     QWidget *campoDi(QObject *o) const;
     bool validazioneInCorso() const { return m_inValidazione; }
 
@@ -107,6 +110,7 @@ private:
     QHash<QWidget *, QString> m_accettati;
     std::function<bool(QKeyEvent *)> m_tastiFinestra;
     QPointer<QWidget> m_giaValidato;
+    QPointer<QWidget> m_destinazione;
     bool m_inValidazione = false;
     bool m_ripristino = false;
     bool m_saltaVerifica = false;

@@ -17,6 +17,8 @@
 #include "documents/frmDocumentiVenditaRighe.h"
 #include "documents/frmEvasioneImpegni.h"
 
+#include <QTimer>
+
 // A DDT or invoice from commitments: the selection writes the plan, the driver builds the one
 // document on this window's engine and leaves it unsaved, in the data state, for the user to
 // complete; the fulfilment is recorded by its save. With partial fulfilment the rows wait in
@@ -96,6 +98,12 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
         });
         m_righeEvasione->show();
         m_righeEvasione->raise();
+        // The keys go to the rows window (Esc closes it), once whoever opened the document
+        // window has done activating it.
+        QTimer::singleShot(0, m_righeEvasione.data(), [r = m_righeEvasione.data()] {
+            r->raise();
+            r->activateWindow();
+        });
     }
 }
 

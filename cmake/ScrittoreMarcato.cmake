@@ -11,9 +11,11 @@ set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ric
              items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp)
 # Where a transaction may declare a window's stamp its own (its unchanged stamp then survives the
 # database's stamp triggers): the writers of the window that holds the record. Anywhere else a
-# batch would write under a window's name and the window would not see it.
+# batch would write under a window's name and the window would not see it. The stock progressives
+# declare the token of the window whose movement they write, only where nothing is declared yet.
 set(_dichiaranti core/db/DatabaseAzienda.cpp core/RecordCondivisi.cpp core/ricerche/ScritturaMarcata.cpp
-                 core/ricerche/ScritturaChiave.cpp documents/DocumentoVendita.cpp documents/RegistrazioneStampa.cpp)
+                 core/ricerche/ScritturaChiave.cpp documents/DocumentoVendita.cpp documents/RegistrazioneStampa.cpp
+                 rules/ProgressiviMagazzino.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})

@@ -337,6 +337,16 @@ QVariantList chiave(const DestinazioneProgressivi &dove, const QVariantList &res
     return v;
 }
 
+// The rows are stamped with the token of the window whose movement this is: a second write of
+// one row in the transaction is that window's own too, not another's change. A stamp the
+// transaction declared already (the window's own writer) stays.
+bool dichiaraScrittore(DatabaseAzienda &db, const DestinazioneProgressivi &dove)
+{
+    if (dove.lavoro || !dove.token || db.marcaPropriaDichiarata())
+        return true;
+    return db.dichiaraMarcaPropria(*dove.token, Sessione::corrente().IdPostazione);
+}
+
 // Reads the stock row under a lock, adding it first when missing. nullopt on a database error.
 std::optional<TotaliMagazzino> leggiTotali(DatabaseAzienda &db,
                                            const DestinazioneProgressivi &dove,
@@ -557,7 +567,7 @@ bool MovimentaMagazzino(DatabaseAzienda &db,
         return true;
     const Sessione &s = Sessione::corrente();
     TransazioneAzienda tr(db);
-    if (!tr.valida()) {
+    if (!tr.valida() || !dichiaraScrittore(db, dove)) {
         erroreMovimenta(db);
         return false;
     }
@@ -772,7 +782,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     QHash<QString, int> indiceArticoli;
 
     TransazioneAzienda tr(db);
-    if (!tr.valida()) {
+    if (!tr.valida() || !dichiaraScrittore(db, dove)) {
         erroreMovimenta(db);
         return false;
     }

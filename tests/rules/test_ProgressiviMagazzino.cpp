@@ -26,13 +26,8 @@ protected:
             EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
             while (q.next()) {
                 QStringList v;
-                for (int i = 0; i < q.qt().record().count(); ++i) {
-                    // The record stamp only marks a change (the database moves it on a second write
-                    // of a row): the paths compare the figures, not the stamp.
-                    const QString nome = q.qt().record().fieldName(i).toLower();
-                    if (nome != QLatin1String("hwnd") && nome != QLatin1String("clientname"))
-                        v << nome + QLatin1Char('=') + q.valore(i).toString();
-                }
+                for (int i = 0; i < q.qt().record().count(); ++i)
+                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
                 righe << v.join(QLatin1Char('|'));
             }
         }
@@ -333,6 +328,9 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
              {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
     articolo(QStringLiteral("A1"), {QStringLiteral("F1")});
     articolo(QStringLiteral("A2"));
+    // Held by another window: both paths must move its stamp to the writer's.
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"hWnd\" = 9, \"ClientName\" = 'ALTRA' WHERE "
+                          "\"Codice Articolo\" = 'A2'"));
     esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
                           "\"Quantità Carichi\", \"Valore Carichi\") VALUES ('000001', 'A1', '', 4, 40)"));
     QList<RigaMagazzino> righe{riga(QStringLiteral("001"), QStringLiteral("A1"), 10, 100, QDate(2024, 3, 5)),
@@ -355,13 +353,8 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
             EXPECT_TRUE(q.esegui(QString(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")).arg(tabella, chiave), {}));
             while (q.next()) {
                 QStringList v;
-                for (int i = 0; i < q.qt().record().count(); ++i) {
-                    // The record stamp only marks a change (the database moves it on a second write
-                    // of a row): the paths compare the figures, not the stamp.
-                    const QString nome = q.qt().record().fieldName(i).toLower();
-                    if (nome != QLatin1String("hwnd") && nome != QLatin1String("clientname"))
-                        v << nome + QLatin1Char('=') + q.valore(i).toString();
-                }
+                for (int i = 0; i < q.qt().record().count(); ++i)
+                    v << q.qt().record().fieldName(i).toLower() + QLatin1Char('=') + q.valore(i).toString();
                 righe << v.join(QLatin1Char('|'));
             }
         }
@@ -382,6 +375,14 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
         for (const auto &r : righe)
             ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r, false, dove));
         unaAllaVolta = stato();
+        // Written four times: the writer's stamp each time, never the "changed by another" one.
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Anagrafica Articoli\" WHERE "
+                                            "\"Codice Articolo\" = 'A2'"),
+                             {})
+                    && q.next());
+        EXPECT_EQ(q.valore(0).toLongLong(), 7);
+        EXPECT_EQ(q.valore(1).toString(), Sessione::corrente().IdPostazione);
     }
     EXPECT_EQ(inBlocco.first, unaAllaVolta.first);
     EXPECT_EQ(inBlocco.second, unaAllaVolta.second);

@@ -91,6 +91,7 @@ public:
     // such write changes the stamp, so that the window holding the row sees it at its save.
     // False outside a transaction.
     [[nodiscard]] bool dichiaraMarcaPropria(qint64 hWnd, const QString &clientName);
+    bool marcaPropriaDichiarata() const { return !m_marcaPropria.isEmpty(); }
     // Whether rows were written since the outermost transaction began (SQLite; false elsewhere).
     bool scrittoInTransazione() const;
     // Used by TransazioneAzienda: a joined guard that ended uncommitted.

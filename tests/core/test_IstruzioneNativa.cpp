@@ -1,5 +1,6 @@
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/TestoConNul.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "support/DbTest.h"
@@ -203,6 +204,9 @@ TEST_P(IstruzioneNativaTest, FailuresAreRecordedAndWriteNothing)
     db.azzeraErrore();
     EXPECT_FALSE(scrivi(2, QStringLiteral("C"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
     EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+    EXPECT_EQ(db.ultimoErrore().descrizione,
+              QStringLiteral("Il campo \"Descrizione Articolo\" contiene un carattere non ammesso (NUL): il dato non è "
+                             "stato salvato."));
     EXPECT_EQ(righe(), 1);
 }
 
@@ -228,3 +232,34 @@ TEST_P(IstruzioneNativaTest, WritesFollowTheTransaction)
 }
 
 } // namespace
+
+// A NUL is refused naming the column its "?" is bound to, as every writer's own check names it;
+// where the statement does not tell, the refusal names none.
+TEST(TestoConNul, NominaLaColonnaDelSegnaposto)
+{
+    const struct
+    {
+        const char *sql;
+        int segnaposto;
+        const char *colonna; // "" when none is named
+    } casi[] = {
+        {"UPDATE \"T\" SET \"A\" = ?, \"B b\" = ? WHERE \"K\" = ?", 1, "B b"},
+        {"UPDATE \"T\" SET \"A\" = ? WHERE \"K\" = ?", 1, "K"},
+        {"INSERT INTO \"T\" (\"A\", \"B\", \"C\") VALUES (1, 'x, ?', ?)", 0, "C"},
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (?, ?), (?, ?)", 3, "B"},
+        {"INSERT INTO \"T\" (\"A\", \"B\") VALUES (COALESCE(?, ''), ?)", 1, "B"},
+        {"SELECT 1 FROM \"T\" WHERE COALESCE(\"A\", '') = ?", 0, ""},
+        {"INSERT INTO \"T\" (\"A\") SELECT ? FROM \"U\"", 0, ""},
+        {"UPDATE \"T\" SET \"A\" = ?", 4, ""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.sql);
+        const QString colonna = QString::fromUtf8(c.colonna);
+        EXPECT_EQ(ErroreTestoConNul(QString::fromUtf8(c.sql), c.segnaposto).descrizione,
+                  colonna.isEmpty() ? QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non "
+                                                     "è stato salvato.")
+                                    : QStringLiteral("Il campo \"%1\" contiene un carattere non ammesso (NUL): il "
+                                                     "dato non è stato salvato.")
+                                          .arg(colonna));
+    }
+}

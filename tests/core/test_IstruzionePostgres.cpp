@@ -172,6 +172,8 @@ TEST_P(IstruzionePostgresTest, FailuresAreRecordedAndWriteNothing)
     nul.bindTesto(0, QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     EXPECT_FALSE(nul.esegui());
     EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+    EXPECT_TRUE(db.ultimoErrore().descrizione.startsWith(QStringLiteral("Il campo \"Codice Articolo\" contiene")))
+        << db.ultimoErrore().descrizione.toStdString();
 
     db.azzeraErrore();
     CopiaPostgres c(db,
@@ -189,6 +191,8 @@ TEST_P(IstruzionePostgresTest, FailuresAreRecordedAndWriteNothing)
     c.fineRiga();
     EXPECT_FALSE(c.chiudi());
     EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ValoreNonValido);
+    EXPECT_TRUE(db.ultimoErrore().descrizione.startsWith(QStringLiteral("Il campo \"Codice Articolo\" contiene")))
+        << db.ultimoErrore().descrizione.toStdString();
 
     db.azzeraErrore();
     CopiaPostgres doppia(db,

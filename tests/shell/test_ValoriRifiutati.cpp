@@ -53,7 +53,7 @@ const Caso casi[] = {
                 == AnagraficaBase::Esito::Salvato;
      },
      "Anagrafica Agenti",
-     "contiene un carattere non ammesso (NUL)"},
+     "Il campo \"Ragione Sociale\" contiene un carattere non ammesso (NUL): il dato non è stato salvato."},
     {"AziendaTestoLargo",
      [](DatabaseAzienda &db) {
          return Azienda(db).Salva_Record({{QStringLiteral("Cap"), QStringLiteral("12345678901")}},
@@ -125,10 +125,7 @@ TEST_P(ValoriRifiutati, NessunoScrittoreLiSalva)
         EXPECT_FALSE(c.salva(db));
         EXPECT_EQ(righe(c.tabella), prima);
         const QString testi = avvisi.testi().join(QLatin1Char('|'));
-        // The NUL refusal names the field where the writer knows it, so only its wording is fixed.
-        EXPECT_TRUE(testi.startsWith(QString::fromUtf8(c.messaggio))
-                    || (qstrncmp(c.messaggio, "contiene", 8) == 0 && testi.contains(QString::fromUtf8(c.messaggio))))
-            << testi.toStdString();
+        EXPECT_TRUE(testi.startsWith(QString::fromUtf8(c.messaggio))) << testi.toStdString();
     }
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Cap\", \"Capitale Sociale\" FROM \"Tabella Azienda\""), {})

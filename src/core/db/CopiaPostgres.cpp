@@ -6,6 +6,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LibreriaPq.h"
+#include "core/db/TestoConNul.h"
 
 #include <QSqlError>
 
@@ -37,6 +38,7 @@ QString elencoColonne(const QStringList &colonne)
 CopiaPostgres::CopiaPostgres(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
     : m_db(db)
     , m_conn(IstruzionePostgres::connessione(db))
+    , m_colonne(colonne)
 {
     m_sql = QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(tabella, elencoColonne(colonne));
     if (!m_conn)
@@ -57,6 +59,7 @@ void CopiaPostgres::campo()
 {
     if (!m_primoCampo)
         m_buffer += '\t';
+    m_campo = m_primoCampo ? 0 : m_campo + 1;
     m_primoCampo = false;
 }
 
@@ -108,9 +111,7 @@ void CopiaPostgres::testo(QStringView v)
         case '\0':
             // PostgreSQL cannot store a NUL: refused as Query refuses it.
             if (!m_fallita)
-                m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                                    QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
-                                                   "stato salvato.")});
+                m_db.impostaErrore(ErroreTestoConNul(m_colonne.value(m_campo)));
             m_fallita = true;
             break;
         default:

@@ -56,6 +56,8 @@ private:
     pg_conn *m_conn = nullptr;
     QByteArray m_buffer;
     QString m_sql;
+    QStringList m_colonne;
+    int m_campo = -1; // the row's field being written
     bool m_chiusa = false;
     bool m_fallita = false;
     bool m_primoCampo = true;

@@ -5,6 +5,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/TestoConNul.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -131,7 +132,10 @@ void IstruzioneNativa::bindUtf8(int i, QByteArrayView v)
     if (!m_stmt)
         return;
     // SQLite would store a NUL and PostgreSQL cannot: refused on both alike.
-    m_nul = m_nul || v.contains('\0');
+    if (!m_nul && v.contains('\0')) {
+        m_nul = true;
+        m_segnapostoNul = i;
+    }
     sqlite3_bind_text64(m_stmt, i + 1, v.data() ? v.data() : "", sqlite3_uint64(v.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -203,9 +207,7 @@ bool IstruzioneNativa::passo()
     if (m_nul) {
         m_fallita = true;
         if (m_registraErrori)
-            m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                                QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
-                                               "stato salvato.")});
+            m_db.impostaErrore(ErroreTestoConNul(m_sql, m_segnapostoNul));
         return false;
     }
     if (!m_avviata) {

@@ -80,6 +80,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     bool m_nul = false;
+    int m_segnapostoNul = -1; // the first "?" bound to a text holding a NUL
     bool m_fallita = false;
     bool m_avviata = false; // counted since the last reset
     bool m_registraErrori = true;

@@ -5,6 +5,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/LibreriaPq.h"
+#include "core/db/TestoConNul.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -183,7 +184,10 @@ void IstruzionePostgres::bindUtf8(int i, QByteArrayView v)
     if (i < 0 || i >= m_parametri)
         return;
     // PostgreSQL cannot store a NUL: refused as Query refuses it.
-    m_nul = m_nul || v.contains('\0');
+    if (!m_nul && v.contains('\0')) {
+        m_nul = true;
+        m_segnapostoNul = i;
+    }
     m_nulli[size_t(i)] = false;
     m_valori[size_t(i)] = QByteArray(v.data() ? v.data() : "", v.size());
 }
@@ -239,9 +243,7 @@ bool IstruzionePostgres::invia()
     }
     if (m_nul) {
         m_fallita = true;
-        m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è "
-                                           "stato salvato.")});
+        m_db.impostaErrore(ErroreTestoConNul(m_sql, m_segnapostoNul));
         return false;
     }
     // What is left of a read through Qt's driver is dropped first, as the driver itself drops

@@ -99,6 +99,7 @@ private:
     bool m_inviata = false;
     bool m_finita = false;
     bool m_nul = false;
+    int m_segnapostoNul = -1; // the first "?" bound to a text holding a NUL
     bool m_fallita = false;
     int m_interessate = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/TestoConNul.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 // A prepared statement kept with its connection, lent to one Query at a time.
 struct IstruzioneConservata
@@ -141,6 +143,8 @@ bool Query::prepara(const QString &sql)
 {
     rilascia();
     m_nul = false;
+    m_segnapostoNul = -1;
+    m_sql = sql;
     m_colonne.clear();
     m_posizione = 0;
     const Genere g = genere(sql);
@@ -248,7 +252,10 @@ bool contieneNul(const QVariant &v)
 
 Query &Query::bind(const QString &segnaposto, const QVariant &v)
 {
-    m_nul = m_nul || contieneNul(v);
+    if (!m_nul && contieneNul(v)) {
+        m_nul = true;
+        m_segnapostoNul = -1;
+    }
     m_q.bindValue(segnaposto, m_db.dialetto().valorePerDb(v));
     if (m_prestata && !m_prestata->nomi.contains(segnaposto))
         m_prestata->nomi.append(segnaposto);
@@ -257,7 +264,10 @@ Query &Query::bind(const QString &segnaposto, const QVariant &v)
 
 Query &Query::aggiungi(const QVariant &v)
 {
-    m_nul = m_nul || contieneNul(v);
+    if (!m_nul && contieneNul(v)) {
+        m_nul = true;
+        m_segnapostoNul = m_posizione;
+    }
     // By position counted here: a statement lent again may carry Qt's count of an earlier user.
     m_q.bindValue(m_posizione++, m_db.dialetto().valorePerDb(v));
     if (m_prestata)
@@ -275,9 +285,7 @@ bool Query::esegui()
         ++fallite();
         m_nul = false;
         m_q.finish();
-        m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                            QStringLiteral("Il testo contiene un carattere non ammesso (NUL): il dato non è stato "
-                                           "salvato.")});
+        m_db.impostaErrore(ErroreTestoConNul(m_sql, std::exchange(m_segnapostoNul, -1)));
         return false;
     }
     eseguite().fetch_add(1, std::memory_order_relaxed);

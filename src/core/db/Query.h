@@ -68,6 +68,8 @@ private:
     QSqlQuery m_q;
     bool m_preparata = false;
     bool m_nul = false;                               // a bound text holds a NUL character
+    int m_segnapostoNul = -1;                         // the first such "?", when bound by place
+    QString m_sql;                                    // as prepared, for the refusal's column
     std::shared_ptr<IstruzioneConservata> m_prestata; // where m_q was lent from, if kept
     int m_posizione = 0;                              // the next "?"
     // Column positions by folded name, read once per result: a record per read copies every

@@ -7,6 +7,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
+#include "core/db/TestoConNul.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RigaLetta.h"
 
@@ -75,9 +76,7 @@ ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &
     // PostgreSQL cannot store a NUL and SQLite can: refused on both alike, naming the field.
     if ((c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo) && v.typeId() == QMetaType::QString
         && v.toString().contains(QChar(0)))
-        return {ErroreDb::ValoreNonValido,
-                QStringLiteral("Il campo \"%1\" contiene un carattere non ammesso (NUL): il dato non è stato salvato.")
-                    .arg(c->nome)};
+        return ErroreTestoConNul(c->nome);
     switch (c->tipo) {
     case TipoColonna::Testo: {
         const qsizetype n = perColonna(tabella, colonna, v).toString().size();

@@ -124,7 +124,28 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
         m_errore = true;
         return std::nullopt;
     }
+    if (tokenFinestra)
+        ricordaCaricata(chiavi, riga.has_value());
     return riga;
+}
+
+void AnagraficaBase::ricordaCaricata(const QVariantList &chiave, bool trovata)
+{
+    if (trovata)
+        m_caricata = chiave;
+    else
+        m_caricata.reset();
+}
+
+bool AnagraficaBase::caricata(const QVariantList &chiave) const
+{
+    if (!m_caricata || m_caricata->size() != chiave.size())
+        return false;
+    // Keys compare as the database compares them: case aside.
+    for (qsizetype i = 0; i < chiave.size(); ++i)
+        if (m_caricata->at(i).toString().trimmed().compare(chiave.at(i).toString().trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
 }
 
 bool AnagraficaBase::esiste(const QString &chiave)
@@ -174,14 +195,17 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
         return Esito::Errore;
     const QVariantList chiavi = valoriChiave(chiave);
     ScritturaMarcata scrittura(m_db, tokenFinestra);
-    scrittura.riga(m_tabella, colonneChiave(), chiavi, campi).poi([&] { return dopo_scrittura(chiavi, valori); });
-    return esitoScrittura(scrittura.salva());
+    scrittura.riga(m_tabella, colonneChiave(), chiavi, campi, caricata(chiavi)).poi([&] {
+        return dopo_scrittura(chiavi, valori);
+    });
+    return esitoScrittura(scrittura.salva(), chiavi);
 }
 
-AnagraficaBase::Esito AnagraficaBase::esitoScrittura(ScritturaMarcata::Esito esito)
+AnagraficaBase::Esito AnagraficaBase::esitoScrittura(ScritturaMarcata::Esito esito, const QVariantList &chiave)
 {
     switch (esito) {
     case ScritturaMarcata::Esito::Salvato:
+        ricordaCaricata(chiave, true);
         return Esito::Salvato;
     case ScritturaMarcata::Esito::Rinunciato:
         return Esito::Rinunciato;
@@ -201,8 +225,11 @@ bool AnagraficaBase::elimina(const QString &chiave)
         m_rifiutata = true;
         return false;
     }
-    return m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(idSql(m_tabella), dove()), valoriChiave(chiave))
-           && tr.commit();
+    if (!m_db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(idSql(m_tabella), dove()), valoriChiave(chiave))
+        || !tr.commit())
+        return false;
+    ricordaCaricata({}, false);
+    return true;
 }
 
 std::optional<QString> AnagraficaBase::vicina(const QString &confronto,

@@ -87,8 +87,14 @@ protected:
                         QList<ScritturaChiave::Campo> &campi,
                         QVariantMap &valori);
     QVariantList valoriChiave(const QString &chiave) const; // the whole key as stored
-    // The writer's outcome as the window's; an error is shown.
-    Esito esitoScrittura(ScritturaMarcata::Esito esito);
+    // The writer's outcome as the window's; an error is shown. A row saved is the window's
+    // loaded row from then on.
+    Esito esitoScrittura(ScritturaMarcata::Esito esito, const QVariantList &chiave);
+    // The row the window loaded and stamped, until it loads another, finds none or deletes it:
+    // the same row missing at the save was deleted by another workstation, a change to ask
+    // about (ScritturaMarcata), never a row to add back unasked.
+    void ricordaCaricata(const QVariantList &chiave, bool trovata);
+    bool caricata(const QVariantList &chiave) const;
 
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine
@@ -105,4 +111,5 @@ private:
     bool m_ambito = false; // moves stay among the rows of the other key values
     bool m_errore = false;
     bool m_rifiutata = false;
+    std::optional<QVariantList> m_caricata;
 };

@@ -184,7 +184,7 @@ AnagraficaBase::Esito AnagraficaArticoli::salvaArticolo(const QString &codice,
     ScritturaMarcata scrittura(db(), tokenFinestra);
     // The item row is written (and so held) before its prices are checked, as the prices
     // window holds it first: the two saves meet in one order.
-    scrittura.riga(tabella(), colonneChiave(), valoriChiave(k), campi)
+    scrittura.riga(tabella(), colonneChiave(), valoriChiave(k), campi, caricata(valoriChiave(k)))
         .righe(QStringLiteral("Prezzi Di Listino"),
                {QStringLiteral("Codice Articolo")},
                {k},
@@ -192,7 +192,7 @@ AnagraficaBase::Esito AnagraficaArticoli::salvaArticolo(const QString &codice,
                righePrezzi(valori, prezzi),
                &m_prezziLetti)
         .poi([&] { return scriviLingue(k, lingue); });
-    const Esito e = esitoScrittura(scrittura.salva());
+    const Esito e = esitoScrittura(scrittura.salva(), valoriChiave(k));
     if (e == Esito::Salvato)
         (void) ScriviRiferimento(db(), QStringLiteral("Ultimo articolo salvato"), k);
     return e;
@@ -252,10 +252,13 @@ bool AnagraficaArticoli::elimina(const QString &codice)
 {
     const QString k = codice.trimmed();
     TransazioneAzienda tr(db());
-    return db().esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"), {k})
-           && db().esegui(QStringLiteral("DELETE FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = ?"), {k})
-           && db().esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"), {k})
-           && tr.commit();
+    if (!db().esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = ?"), {k})
+        || !db().esegui(QStringLiteral("DELETE FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" = ?"), {k})
+        || !db().esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"), {k})
+        || !tr.commit())
+        return false;
+    ricordaCaricata({}, false);
+    return true;
 }
 
 std::optional<QString> AnagraficaArticoli::descrizioneGruppo(const QString &gruppo)

@@ -45,6 +45,8 @@ std::optional<QVariantMap> GruppiMerceologici::carica(const QString &gruppo, std
     q.qt().finish();
     if (tr && !tr->commit())
         return std::nullopt;
+    if (tokenFinestra)
+        ricordaCaricata({g, m_sottogruppo}, riga.has_value());
     return riga;
 }
 
@@ -59,16 +61,19 @@ AnagraficaBase::Esito GruppiMerceologici::salvaRiga(
                                               {QStringLiteral("Note 1"), nota1.trimmed()},
                                               {QStringLiteral("Note 2"), nota2.trimmed()}};
     ScritturaMarcata scrittura(db(), tokenFinestra);
-    return esitoScrittura(scrittura.riga(tabella(), chiavi, chiave, campi).salva());
+    return esitoScrittura(scrittura.riga(tabella(), chiavi, chiave, campi, caricata(chiave)).salva(), chiave);
 }
 
 bool GruppiMerceologici::elimina(const QString &gruppo)
 {
     TransazioneAzienda tr(db());
-    return db().esegui(QStringLiteral("DELETE FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND \"Codice "
-                                      "Sottogruppo\" = ?"),
-                       {formattaCodice(gruppo), m_sottogruppo})
-           && tr.commit();
+    if (!db().esegui(QStringLiteral("DELETE FROM \"Gruppi Merceologici\" WHERE \"Codice Gruppo\" = ? AND \"Codice "
+                                    "Sottogruppo\" = ?"),
+                     {formattaCodice(gruppo), m_sottogruppo})
+        || !tr.commit())
+        return false;
+    ricordaCaricata({}, false);
+    return true;
 }
 
 bool GruppiMerceologici::haSottogruppi(const QString &gruppo)

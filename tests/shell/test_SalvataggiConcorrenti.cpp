@@ -419,4 +419,111 @@ CORVELLA_CASO(Azienda)
 CORVELLA_CASO(AziendaCoge)
 CORVELLA_CASO(CodiciAggiuntivi)
 
+namespace {
+
+const QString DomandaVariato = QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                              "Si desidera proseguire sovrascrivendo le variazioni?");
+
+// A master window: loads its record (stamped), and saves it with a new description.
+struct FinestraAnagrafica
+{
+    std::function<bool()> carica;
+    std::function<AnagraficaBase::Esito(const QString &)> salva;
+};
+
+struct CasoCancellato
+{
+    const char *nome;
+    QString tabella, colonnaChiave, colonna;
+    std::function<FinestraAnagrafica(DatabaseAzienda &, qint32)> apri;
+};
+
+template<typename Motore>
+CasoCancellato cancellato(const char *nome, const char *tabella, const char *chiave, const char *colonna)
+{
+    const QString c = QString::fromUtf8(colonna);
+    return {nome, QString::fromUtf8(tabella), QString::fromUtf8(chiave), c, [c](DatabaseAzienda &db, qint32 token) {
+                auto m = std::make_shared<Motore>(db);
+                return FinestraAnagrafica{[=] { return m->carica(QStringLiteral("K1"), token).has_value(); },
+                                          [=](const QString &v) {
+                                              return m->salva(QStringLiteral("K1"), {{c, v}}, token);
+                                          }};
+            }};
+}
+
+} // namespace
+
+// A record a master window loaded, deleted by another workstation before the window saves it:
+// the save asks as for a change; No writes nothing, Yes stores it again. A record the window
+// never loaded (a new one) is added without a question.
+TEST_P(SalvataggiMotori, RecordCancellatoAltroveChiedePrimaDiRiscriverlo)
+{
+    const QList<CasoCancellato> casi{
+        cancellato<Agenti>("Agenti", "Anagrafica Agenti", "Codice Agente", "Ragione Sociale"),
+        cancellato<AnagraficaClienti>("Clienti", "Anagrafica Clienti", "Codice Cliente", "Ragione Sociale"),
+        cancellato<CausaliMagazzino>("CausaliMagazzino", "Causali di Magazzino", "Codice Causale", "Descrizione Causale"),
+        {"GruppiMerceologici",
+         QStringLiteral("Gruppi Merceologici"),
+         QStringLiteral("Codice Gruppo"),
+         QStringLiteral("Descrizione"),
+         [](DatabaseAzienda &db, qint32 token) {
+             auto m = std::make_shared<GruppiMerceologici>(db);
+             return FinestraAnagrafica{[=] { return m->carica(QStringLiteral("K1"), token).has_value(); },
+                                       [=](const QString &v) {
+                                           return m->salvaRiga(QStringLiteral("K1"), v, {}, {}, token);
+                                       }};
+         }},
+        {"Articoli",
+         QStringLiteral("Anagrafica Articoli"),
+         QStringLiteral("Codice Articolo"),
+         QStringLiteral("Descrizione Articolo"),
+         [](DatabaseAzienda &db, qint32 token) {
+             auto m = std::make_shared<AnagraficaArticoli>(db);
+             return FinestraAnagrafica{[=] { return m->carica(QStringLiteral("K1"), token).has_value(); },
+                                       [=](const QString &v) {
+                                           return m->salvaArticolo(QStringLiteral("K1"),
+                                                                   {{QStringLiteral("Descrizione Articolo"), v}},
+                                                                   {},
+                                                                   {},
+                                                                   token);
+                                       }};
+         }},
+    };
+    DatabaseAzienda altra; // the other workstation
+    ASSERT_TRUE(altra.apri(parametri()));
+    for (const CasoCancellato &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString conta = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = 'K1'")
+                                  .arg(c.tabella, c.colonnaChiave);
+        const QString valore = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = 'K1'")
+                                   .arg(c.colonna, c.tabella, c.colonnaChiave);
+        avvisi.azzera();
+        FinestraAnagrafica f = c.apri(db, NuovoTokenFinestra(db));
+        ASSERT_FALSE(f.carica()) << "no record yet";
+        ASSERT_EQ(f.salva(QStringLiteral("nuovo")), AnagraficaBase::Esito::Salvato);
+        EXPECT_FALSE(avvisi.contiene(DomandaVariato)) << "a new record asks nothing";
+        ASSERT_TRUE(f.carica());
+        ASSERT_TRUE(
+            altra.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = 'K1'").arg(c.tabella, c.colonnaChiave)));
+
+        avvisi.rispondi(Avvisi::Risposta::No);
+        EXPECT_EQ(f.salva(QStringLiteral("vecchia finestra")), AnagraficaBase::Esito::Rinunciato);
+        EXPECT_TRUE(avvisi.contiene(DomandaVariato));
+        EXPECT_EQ(leggiUno(db, conta), 0) << "No brings nothing back";
+
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        EXPECT_EQ(f.salva(QStringLiteral("di nuovo")), AnagraficaBase::Esito::Salvato);
+        EXPECT_TRUE(avvisi.contiene(DomandaVariato));
+        Query q(db);
+        ASSERT_TRUE(q.esegui(valore, {}) && q.next());
+        EXPECT_EQ(q.valore(0).toString().trimmed(), QStringLiteral("di nuovo"));
+
+        // Its own record again: the next save asks nothing.
+        avvisi.azzera();
+        EXPECT_EQ(f.salva(QStringLiteral("ancora")), AnagraficaBase::Esito::Salvato);
+        EXPECT_FALSE(avvisi.contiene(DomandaVariato));
+    }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(SalvataggiMotori);

@@ -127,7 +127,7 @@ void BM_SalvaGrezza100(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     MovimentoMagazzino m(db, 7);
     prepara(m, RigheSalvate);
-    const QList<RigaMagazzino> righe = m.righeDaScrivere();
+    const QList<RigaMagazzino> righe = m.righeDaScrivere().value_or(QList<RigaMagazzino>());
     const QStringList colonne = righe.first().colonne();
     QStringList nomi, segni;
     for (const auto &c : colonne) {

@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/ImportiControllati.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
@@ -184,15 +185,19 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
     return EsitoOrdine::Trovato;
 }
 
-QList<RigaMagazzino> CaricoScaricoOrdImp::righeMovimento(const TestataCaricoScarico &t,
-                                                         const QList<RigaCaricoScarico> &righe,
-                                                         qint32 numeroMovimento,
-                                                         const QString &causale,
-                                                         bool evasione)
+std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const TestataCaricoScarico &t,
+                                                                        const QList<RigaCaricoScarico> &righe,
+                                                                        qint32 numeroMovimento,
+                                                                        const QString &causale,
+                                                                        bool evasione)
 {
     Valuta totale;
-    for (const auto &r : righe)
-        totale += r.valore;
+    for (const auto &r : righe) {
+        const auto somma = SommaImporti(totale, r.valore, didascalia());
+        if (!somma)
+            return std::nullopt;
+        totale = *somma;
+    }
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, causale);
     const QString cliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
                                                                                                       : QString();
@@ -235,7 +240,11 @@ QList<RigaMagazzino> CaricoScaricoOrdImp::righeMovimento(const TestataCaricoScar
         r.importo = g.valore;
         if (!totale.zero() && !t.spese.zero()) {
             const double quota = g.valore.toDouble() / totale.toDouble() * t.spese.toDouble();
-            r.importo += Valuta::daDouble(ArrotondaImporto(quota, t.codiceValuta));
+            const auto parte = ImportoCalcolato(ArrotondaImporto(quota, t.codiceValuta), didascalia());
+            const auto importo = parte ? SommaImporti(r.importo, *parte, didascalia()) : std::nullopt;
+            if (!importo)
+                return std::nullopt;
+            r.importo = *importo;
         }
         r.prezzoUnitario = r.quantita * r.moltiplicatore == 0 ? 0
                                                               : r.importo.toDouble() / r.quantita * r.moltiplicatore;
@@ -307,11 +316,13 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     if (!prossimo)
         return false;
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
-    const QList<RigaMagazzino> evase = righeMovimento(t, righe, n + 1, causaleEvasione, true);
-    const QList<RigaMagazzino> caricate = righeMovimento(t, righe, n, causaleCarico, false);
+    const auto evase = righeMovimento(t, righe, n + 1, causaleEvasione, true);
+    const auto caricate = evase ? righeMovimento(t, righe, n, causaleCarico, false) : std::nullopt;
+    if (!caricate)
+        return false;
     QList<RigaMagazzino> tutte;
     for (int i = 0; i < righe.size(); ++i)
-        tutte << evase.at(i) << caricate.at(i);
+        tutte << evase->at(i) << caricate->at(i);
     if (!ApplicaMovimentiAProgressivi(m_db, tutte))
         return false;
     // A reason that stores nothing still moves the stock and the fulfilled quantities.

@@ -163,12 +163,13 @@ public:
                                                 bool controllaData);
 
     // The ledger rows of one of the two movements: numbered by grid position, the expenses shared
-    // by value, the unit price per first unit.
-    QList<RigaMagazzino> righeMovimento(const TestataCaricoScarico &t,
-                                        const QList<RigaCaricoScarico> &righe,
-                                        qint32 numeroMovimento,
-                                        const QString &causale,
-                                        bool evasione);
+    // by value, the unit price per first unit. nullopt after "Errore di OVERFLOW!": a value
+    // with its share of the expenses beyond the currency's range.
+    std::optional<QList<RigaMagazzino>> righeMovimento(const TestataCaricoScarico &t,
+                                                       const QList<RigaCaricoScarico> &righe,
+                                                       qint32 numeroMovimento,
+                                                       const QString &causale,
+                                                       bool evasione);
 
 private:
     bool scrivi(const TestataCaricoScarico &t,

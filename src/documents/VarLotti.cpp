@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/ImportiControllati.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
@@ -129,9 +130,12 @@ bool VarLotti::scriviMovimento(const TestataVarLotti &t,
             continue;
         const double lordo = q * o.numero(QStringLiteral("Prezzo Unitario"));
         // Each discount on the gross value, not one after the other.
-        const double importo = lordo - lordo * o.numero(QStringLiteral("1°sconto")) / 100
-                               - lordo * o.numero(QStringLiteral("2°sconto")) / 100;
+        const auto importo = ImportoCalcolato(lordo - lordo * o.numero(QStringLiteral("1°sconto")) / 100
+                                                  - lordo * o.numero(QStringLiteral("2°sconto")) / 100,
+                                              TitoloVarLotti);
         o.qt().finish();
+        if (!importo)
+            return false;
         Query i(m_db);
         if (!i.esegui(
                 QStringLiteral(
@@ -163,7 +167,7 @@ bool VarLotti::scriviMovimento(const TestataVarLotti &t,
                  causale,
                  descrizione,
                  q,
-                 QVariant::fromValue(Valuta::daDouble(importo)),
+                 QVariant::fromValue(*importo),
                  storno ? QStringLiteral("STORNO EVASIONE PREC. AUTOM.") : QStringLiteral("NUOVI MOVIM.EVASIONE AUTOM."),
                  t.movimento,
                  g.riga}))

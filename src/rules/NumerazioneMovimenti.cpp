@@ -1,6 +1,7 @@
 #include "rules/NumerazioneMovimenti.h"
 
 #include "core/Avvisi.h"
+#include "core/ImportiControllati.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -141,7 +142,10 @@ bool ScriviMovimentoMagazzino(DatabaseAzienda &db,
     // Both discounts are taken on the gross amount, not one after the other. With "Scorporo iva"
     // the amount keeps its VAT, as on every ledger row: applying the row takes it off once.
     const double lordo = r.quantita * r.prezzoUnitario;
-    r.importo = Valuta::daDouble(lordo - lordo * r.sconto1 / 100 - lordo * r.sconto2 / 100);
+    const auto importo = ImportoCalcolato(lordo - lordo * r.sconto1 / 100 - lordo * r.sconto2 / 100, titolo);
+    if (!importo)
+        return false;
+    r.importo = *importo;
 
     TransazioneAzienda tr(db);
     DestinazioneProgressivi dove;

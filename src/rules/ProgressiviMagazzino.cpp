@@ -200,8 +200,12 @@ double mezzoSu(double v, int decimali)
 
 double arrotondaImporto(double v)
 {
-    const Valuta x = Valuta::daDouble(v);
     const int decimali = Sessione::corrente().azienda.DecimaliImporti;
+    // A total beyond the currency's range keeps its value, rounded as a number, never 0.
+    const auto controllato = Valuta::daDoubleControllato(v);
+    if (!controllato)
+        return std::isfinite(v) ? ArrotondaMezzoSu(v, decimali) : 0;
+    const Valuta x = *controllato;
     if (decimali < 0)
         return ArrotondaMezzoSu(x.toDouble(), decimali);
     if (decimali >= 4)

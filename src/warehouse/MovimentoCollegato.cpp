@@ -1,6 +1,7 @@
 #include "warehouse/MovimentoCollegato.h"
 
 #include "core/Avvisi.h"
+#include "core/ImportiControllati.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
@@ -11,9 +12,9 @@
 #include "rules/ScritturaMovimenti.h"
 #include "warehouse/MovimentoMagazzino.h"
 
-Valuta RigaCollegata::importo() const
+std::optional<Valuta> RigaCollegata::importo() const
 {
-    return Valuta::daDouble(prezzo * quantita * (1 - sconto1 / 100) * (1 - sconto2 / 100));
+    return Valuta::daDoubleControllato(prezzo * quantita * (1 - sconto1 / 100) * (1 - sconto2 / 100));
 }
 
 namespace MovimentiCollegati {
@@ -111,7 +112,10 @@ std::optional<qint32> scrivi(DatabaseAzienda &db, const MovimentoCollegato &m, q
         w.unitaMisura = r.unitaMisura;
         w.quantita = r.quantita;
         w.moltiplicatore = r.moltiplicatore;
-        w.importo = r.importo();
+        const auto importo = r.importo();
+        if (!importo)
+            return ImportoTraboccato(QStringLiteral("Generazione movimento collegato"));
+        w.importo = *importo;
         w.prezzoUnitario = r.quantita == 0 ? 0 : w.importo.toDouble() / r.quantita;
         w.lotto = r.lotto;
         w.altri.insert(QStringLiteral("Libero2"), r.libero2);

@@ -29,8 +29,8 @@ struct RigaCollegata
     QString libero2;
     QString libero3;
 
-    // Price x quantity less both discounts, to four decimals.
-    Valuta importo() const;
+    // Price x quantity less both discounts, to four decimals; nullopt beyond the currency's range.
+    std::optional<Valuta> importo() const;
 };
 
 // The movement a reason asks to follow a new movement or document: a plain movement ("M" rows)

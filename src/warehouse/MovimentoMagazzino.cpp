@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/ImportiControllati.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
@@ -155,12 +156,16 @@ MovimentoMagazzino::EsitoCaricamento MovimentoMagazzino::carica(qint32 numero)
     return m_nuovo ? EsitoCaricamento::Nuovo : EsitoCaricamento::Caricato;
 }
 
-QList<RigaMagazzino> MovimentoMagazzino::righeDaScrivere() const
+std::optional<QList<RigaMagazzino>> MovimentoMagazzino::righeDaScrivere() const
 {
     const TestataMovimento &t = m_testata;
     Valuta totale;
-    for (const auto &r : m_righe)
-        totale += r.riga.importo;
+    for (const auto &r : m_righe) {
+        const auto somma = SommaImporti(totale, r.riga.importo, TitoloMovimenti);
+        if (!somma)
+            return std::nullopt;
+        totale = *somma;
+    }
     const QString tipoCliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
                                                                                                           : QString();
     QList<RigaMagazzino> scritte;
@@ -189,7 +194,11 @@ QList<RigaMagazzino> MovimentoMagazzino::righeDaScrivere() const
         r.unitaMisura = r.unitaMisura.trimmed();
         if (!totale.zero() && !t.spese.zero()) {
             const double quota = m.riga.importo.toDouble() / totale.toDouble() * t.spese.toDouble();
-            r.importo += Valuta::daDouble(ArrotondaImporto(quota, t.codiceValuta));
+            const auto parte = ImportoCalcolato(ArrotondaImporto(quota, t.codiceValuta), TitoloMovimenti);
+            const auto importo = parte ? SommaImporti(r.importo, *parte, TitoloMovimenti) : std::nullopt;
+            if (!importo)
+                return std::nullopt;
+            r.importo = *importo;
         }
         const double moltiplicatore = r.moltiplicatore;
         r.prezzoUnitario = r.quantita * moltiplicatore == 0 ? 0 : r.importo.toDouble() * moltiplicatore / r.quantita;
@@ -323,7 +332,10 @@ bool MovimentoMagazzino::salva()
     m_rinunciato = false;
     if (rifiutaDocumento())
         return false;
-    QList<RigaMagazzino> scritte = righeDaScrivere();
+    const auto daScrivere = righeDaScrivere();
+    if (!daScrivere)
+        return false;
+    QList<RigaMagazzino> scritte = *daScrivere;
     if (!righeScrivibili(scritte))
         return false;
     const auto token = m_token ? std::optional<qint32>(m_token) : std::nullopt;

@@ -98,7 +98,8 @@ public:
 
     // The ledger rows a save writes, numbered from 0 with the header on each (no number yet
     // for a new movement): value plus the share of the expenses, unit price per first unit.
-    QList<RigaMagazzino> righeDaScrivere() const;
+    // nullopt after "Errore di OVERFLOW!": an amount with its share of the expenses beyond range.
+    std::optional<QList<RigaMagazzino>> righeDaScrivere() const;
 
 private:
     bool rifiutaDocumento() const;

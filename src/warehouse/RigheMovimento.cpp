@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/ImportiControllati.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/Impostazioni.h"
 #include "core/db/Query.h"
@@ -122,11 +123,14 @@ Valuta PrezzoMovimento(double prezzo, const QString &codiceValuta)
     return Valuta::daDouble(TestoInNumero(FormattaImporto(Valuta::daDouble(prezzo), codiceValuta, true)).value_or(0));
 }
 
-Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2)
+std::optional<Valuta> ValoreRigaMovimento(
+    const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2)
 {
     const double v
         = CalcolaImportoScontato(prezzo, quantita, s1, s2, c.scontoCliente, c.scontoCliente2, c.scontoPagamento);
-    return Valuta::daDouble(ArrotondaImporto(v, c.codiceValuta));
+    if (!Valuta::daDoubleControllato(v))
+        return std::nullopt;
+    return Valuta::daDoubleControllato(ArrotondaImporto(v, c.codiceValuta));
 }
 
 PropostaArticolo ProponiArticoloMovimento(DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &codice)
@@ -265,7 +269,9 @@ EsitoControlloRiga ControllaPrezziEsistenzaRiga(DatabaseAzienda &db, const Contr
     return EsitoControlloRiga::Accettata;
 }
 
-QList<RigaMovimento> RigheMovimentoDaLetture(const ContestoRigaMovimento &c, const QList<LetturaArticolo> &letture)
+std::optional<QList<RigaMovimento>> RigheMovimentoDaLetture(const ContestoRigaMovimento &c,
+                                                            const QList<LetturaArticolo> &letture,
+                                                            const QString &titolo)
 {
     QList<RigaMovimento> righe;
     righe.reserve(letture.size());
@@ -283,18 +289,22 @@ QList<RigaMovimento> RigheMovimentoDaLetture(const ContestoRigaMovimento &c, con
         if (p == prezzi.constEnd())
             p = prezzi.insert(l.articolo.prezzo, PrezzoMovimento(l.articolo.prezzo, c.codiceValuta));
         r.prezzoRoro = r.prezzo = p->toDouble();
-        m.importo = ValoreRigaMovimento(c, m.quantita, *p, 0, 0);
+        const auto valore = ValoreRigaMovimento(c, m.quantita, *p, 0, 0);
+        if (!valore)
+            return ImportoTraboccato(titolo);
+        m.importo = *valore;
         righe.append(r);
     }
     return righe;
 }
 
-QList<RigaMovimento> RigheMovimentoDaConsegna(DatabaseAzienda &db,
-                                              const ContestoRigaMovimento &c,
-                                              const QList<RecordConsegna> &record,
-                                              const QString &codiceIva,
-                                              int decimaliImporti,
-                                              QList<int> *mancanti)
+std::optional<QList<RigaMovimento>> RigheMovimentoDaConsegna(DatabaseAzienda &db,
+                                                             const ContestoRigaMovimento &c,
+                                                             const QList<RecordConsegna> &record,
+                                                             const QString &codiceIva,
+                                                             int decimaliImporti,
+                                                             QList<int> *mancanti,
+                                                             const QString &titolo)
 {
     struct Articolo
     {
@@ -349,7 +359,11 @@ QList<RigaMovimento> RigheMovimentoDaConsegna(DatabaseAzienda &db,
         m.scorporoIva = scorporo;
         m.moltiplicatore = 1;
         r.prezzoRoro = r.prezzo = rc.prezzoUnitario;
-        m.importo = Valuta::daDouble(ArrotondaDecimali(rc.prezzoUnitario * rc.quantita, decimaliImporti));
+        const auto valore = ImportoCalcolato(ArrotondaDecimali(rc.prezzoUnitario * rc.quantita, decimaliImporti),
+                                             titolo);
+        if (!valore)
+            return std::nullopt;
+        m.importo = *valore;
         r.libero2 = a->libero2;
         r.libero3 = a->libero3;
         righe.append(r);

@@ -96,8 +96,9 @@ std::optional<ContrattoRiga> ContrattoRigaMovimento(
     DatabaseAzienda &db, const ContestoRigaMovimento &c, const QString &articolo, double quantita, const QDate &data);
 
 // quantity x price x the two row discounts x the three header discounts, rounded as the
-// currency shows it.
-Valuta ValoreRigaMovimento(const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2);
+// currency shows it; nullopt beyond the currency's range (never 0 in its place).
+std::optional<Valuta> ValoreRigaMovimento(
+    const ContestoRigaMovimento &c, double quantita, Valuta prezzo, double s1, double s2);
 // A price rounded as the currency shows prices.
 Valuta PrezzoMovimento(double prezzo, const QString &codiceValuta);
 
@@ -124,17 +125,22 @@ struct RecordConsegna;
 
 // The rows of a reading file, ready for the grid in one go: the item's first unit (multiplier
 // 1), the price proposed for the counterpart as the movement's currency shows it, the value
-// with the header's discounts; VAT code, discounts, lot and free fields left empty.
-QList<RigaMovimento> RigheMovimentoDaLetture(const ContestoRigaMovimento &c, const QList<LetturaArticolo> &letture);
+// with the header's discounts; VAT code, discounts, lot and free fields left empty. A value
+// beyond the currency's range refuses them all ("Errore di OVERFLOW!" under `titolo`): nullopt.
+std::optional<QList<RigaMovimento>> RigheMovimentoDaLetture(const ContestoRigaMovimento &c,
+                                                            const QList<LetturaArticolo> &letture,
+                                                            const QString &titolo);
 
 // The rows of a delivery file's records, whose items exist: each record's code through the
 // supplier's additional codes, its descriptions, unit, quantity and unit price as the file
 // gives them, the given VAT code, no discount, multiplier 1, value = price x quantity at the
 // amount decimals; the free fields the item gives. Each item is read once however often it
-// comes. A code no item has goes to `mancanti` (its line number) and gives no row.
-QList<RigaMovimento> RigheMovimentoDaConsegna(DatabaseAzienda &db,
-                                              const ContestoRigaMovimento &c,
-                                              const QList<RecordConsegna> &record,
-                                              const QString &codiceIva,
-                                              int decimaliImporti,
-                                              QList<int> *mancanti);
+// comes. A code no item has goes to `mancanti` (its line number) and gives no row. A value
+// beyond the currency's range refuses them all ("Errore di OVERFLOW!" under `titolo`): nullopt.
+std::optional<QList<RigaMovimento>> RigheMovimentoDaConsegna(DatabaseAzienda &db,
+                                                             const ContestoRigaMovimento &c,
+                                                             const QList<RecordConsegna> &record,
+                                                             const QString &codiceIva,
+                                                             int decimaliImporti,
+                                                             QList<int> *mancanti,
+                                                             const QString &titolo);

@@ -11,6 +11,7 @@
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
+#include "core/ImportiControllati.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
@@ -1094,13 +1095,14 @@ void frmMovimentiMagazzino::AggiornaValore()
     const QString codice = ui->txtCodiceArticolo->text().trimmed();
     if (codice.isEmpty() || descrittiva(codice))
         return;
-    const Valuta v = ValoreRigaMovimento(contesto(),
-                                         MyCdbl(ui->txtQuantità->Text()),
-                                         MyCcur(ui->txtPrezzoUnitario->Text()),
-                                         MyCdbl(ui->txt1Sconto->text()),
-                                         MyCdbl(ui->txt2Sconto->text()));
+    // Beyond the currency's range the value stays empty: the row is refused when it goes in.
+    const auto v = ValoreRigaMovimento(contesto(),
+                                       MyCdbl(ui->txtQuantità->Text()),
+                                       MyCcur(ui->txtPrezzoUnitario->Text()),
+                                       MyCdbl(ui->txt1Sconto->text()),
+                                       MyCdbl(ui->txt2Sconto->text()));
     m_mostrando = true;
-    ui->txtValore->setText(FormattaImporto(v, ui->txtCodValuta->text().trimmed()));
+    ui->txtValore->setText(v ? FormattaImporto(*v, ui->txtCodValuta->text().trimmed()) : QString());
     m_mostrando = false;
     AggiornaQuantita2UM();
 }
@@ -1129,6 +1131,13 @@ bool frmMovimentiMagazzino::verificaRiga(const RigaMovimento &r, bool variazione
     // Rows typed in by another window skip the reason's demands on insert.
     if (descrittiva(r.riga.articolo) || (Fase_CaricaRighe && !variazione))
         return true;
+    // Quantity and price whose value is beyond the currency's range: never stored as 0.
+    if (!ValoreRigaMovimento(contesto(), r.riga.quantita, Valuta::daDouble(r.prezzoRoro), r.sconto1Roro, r.sconto2Roro)) {
+        ImportoTraboccato(didascalia());
+        ColoraControlliAttivi(ui->txtQuantità);
+        ui->txtQuantità->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (m_causale.quantitaObbligatoria && r.riga.quantita == 0)
         return rifiuta(QStringLiteral(
                            "Attenzione è stata indicata una quantità zero, ma non è consentito dalla causale."),

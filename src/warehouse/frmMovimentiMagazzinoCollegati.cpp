@@ -82,7 +82,7 @@ public:
         case Iva:
             return r.codiceIva;
         case Importo:
-            return FormattaNumero(r.importo().toDouble(), 5);
+            return r.importo() ? FormattaNumero(r.importo()->toDouble(), 5) : QString();
         case Sconto1:
             return FormattaNumero(r.sconto1);
         case Sconto2:

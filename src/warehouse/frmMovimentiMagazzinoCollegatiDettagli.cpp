@@ -173,7 +173,8 @@ RigaCollegata frmMovimentiMagazzinoCollegatiDettagli::rigaDaCampi() const
 
 void frmMovimentiMagazzinoCollegatiDettagli::CalcolaImporto()
 {
-    ui->txtImporto->setText(FormattaImporto(rigaDaCampi().importo(), m_valuta));
+    const auto importo = rigaDaCampi().importo();
+    ui->txtImporto->setText(importo ? FormattaImporto(*importo, m_valuta) : QString());
 }
 
 bool frmMovimentiMagazzinoCollegatiDettagli::txtCodiceArticolo_Validate()

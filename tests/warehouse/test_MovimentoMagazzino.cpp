@@ -1,12 +1,16 @@
 #include "rules/ProvaMagazzino.h"
 
 #include "core/db/ControlloIstruzioni.h"
+#include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/UltimiPrezzi.h"
 #include "support/Righe.h"
 #include "warehouse/MovimentoMagazzino.h"
+#include "warehouse/MovimentoCollegato.h"
+#include "warehouse/RigheMovimento.h"
+#include "warehouse/TerminaleBarcode.h"
 
 #include <QSqlRecord>
 
@@ -349,6 +353,93 @@ TEST_P(MovimentoTest, CarattereNulNominaLaRiga)
     EXPECT_EQ(istantanea(), salvato);
     ASSERT_EQ(avvisi.testi().size(), 1);
     EXPECT_TRUE(avvisi.testi().at(0).contains(QStringLiteral("La riga 1 (articolo \"A1\")")));
+}
+
+// Amounts computed beyond the currency's range (about 922 thousand billion): each writer of
+// stock rows refuses them with "Errore di OVERFLOW!" and stores nothing (it stored 0 before);
+// the stock progressives, kept as numbers, keep such a value.
+TEST_P(MovimentoTest, ImportiFuoriIntervalloRifiutatiMaiZero)
+{
+    const ContestoRigaMovimento contesto;
+    const struct
+    {
+        double quantita, prezzo;
+        std::optional<double> valore;
+    } valori[] = {{1234567890123456, 1, {}}, {1e15, 1, {}}, {2, 9e14, {}}, {1, 9e14, 9e14}, {-1, 9e14, -9e14}};
+    for (const auto &v : valori) {
+        SCOPED_TRACE(v.quantita);
+        const auto r = ValoreRigaMovimento(contesto, v.quantita, Valuta::daDouble(v.prezzo), 0, 0);
+        ASSERT_EQ(r.has_value(), v.valore.has_value());
+        if (r) {
+            EXPECT_EQ(*r, Valuta::daDouble(*v.valore));
+        }
+    }
+
+    const Valuta massimo = Valuta::daGrezzo(std::numeric_limits<std::int64_t>::max());
+    const struct
+    {
+        const char *nome;
+        std::function<bool()> scrivi; // true: the writer reported success
+    } casi[] = {
+        {"MovimentoConSpese",
+         [&] {
+             MovimentoMagazzino m(db, 5);
+             prepara(m);
+             m.righe()[0].riga.importo = massimo; // the expenses' share goes beyond
+             return m.salva();
+         }},
+        {"MovimentoCollegato",
+         [&] {
+             MovimentoCollegato c;
+             c.causale = QStringLiteral("001");
+             c.deposito = QStringLiteral("000001");
+             c.dataRegistrazione = QDate(2024, 6, 3);
+             RigaCollegata r;
+             r.articolo = QStringLiteral("A1");
+             r.quantita = 1e15;
+             r.prezzo = 1;
+             c.righe = {r};
+             return MovimentiCollegati::scrivi(db, c, 0).has_value();
+         }},
+        {"RipristinoImpegnato",
+         [&] {
+             RigaMagazzino r;
+             r.causale = QStringLiteral("001");
+             r.deposito = QStringLiteral("000001");
+             r.articolo = QStringLiteral("A1");
+             r.quantita = 2;
+             r.prezzoUnitario = 9e14;
+             return ScriviMovimentoMagazzino(db, QStringLiteral("Prova"), r, 900, 0, {}, {}, {}, {});
+         }},
+        {"Letture",
+         [&] {
+             LetturaArticolo l;
+             l.codice = QStringLiteral("A1");
+             l.quantita = 1e15;
+             l.articolo.prezzo = 1;
+             return RigheMovimentoDaLetture(contesto, {l}, QStringLiteral("Prova")).has_value();
+         }},
+    };
+    const double caricato = numero(QStringLiteral("Valore Carichi"), QStringLiteral("A1"));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        EXPECT_FALSE(c.scrivi());
+        EXPECT_TRUE(avvisi.contiene(QStringLiteral("Errore di OVERFLOW!"))) << avvisi.testi().join(u'/').toStdString();
+        EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
+        EXPECT_EQ(numero(QStringLiteral("Valore Carichi"), QStringLiteral("A1")), caricato);
+    }
+
+    // The largest amount at half the exchange rate: twice the range, kept as it is, not 0.
+    RigaMagazzino r;
+    r.causale = QStringLiteral("001");
+    r.deposito = QStringLiteral("000001");
+    r.articolo = QStringLiteral("A1");
+    r.quantita = 1;
+    r.importo = massimo;
+    r.cambio = 0.5;
+    ASSERT_TRUE(ApplicaMovimentoAProgressivi(db, r));
+    EXPECT_NEAR(numero(QStringLiteral("Valore Carichi"), QStringLiteral("A1")), 1844674407370955.2, 1);
 }
 
 } // namespace

@@ -48,8 +48,10 @@ void frmMovimentiMagazzino::CaricaDaFileAscii(const QString &file)
                               c.controparte,
                               barra.avanzamento());
     }
-    if (!e.annullato)
-        inserisciRighe(RigheMovimentoDaLetture(c, e.righe));
+    if (e.annullato)
+        return;
+    if (const auto righe = RigheMovimentoDaLetture(c, e.righe, didascalia()))
+        inserisciRighe(*righe);
 }
 
 void frmMovimentiMagazzino::inserisciRighe(const QList<RigaMovimento> &nuove)
@@ -115,14 +117,17 @@ void frmMovimentiMagazzino::CaricaRecordConsegna(const QList<RecordConsegna> &re
     ui->txtCodiceCliente->setText(fornitore);
     (void) validaControparte();
     QList<int> mancanti;
-    const QList<RigaMovimento> righe = RigheMovimentoDaConsegna(m_db,
-                                                                contesto(),
-                                                                record,
-                                                                codiceIva,
-                                                                Sessione::corrente().azienda.DecimaliImporti,
-                                                                &mancanti);
+    const auto righe = RigheMovimentoDaConsegna(m_db,
+                                                contesto(),
+                                                record,
+                                                codiceIva,
+                                                Sessione::corrente().azienda.DecimaliImporti,
+                                                &mancanti,
+                                                didascalia());
+    if (!righe)
+        return;
     Fase_CaricaRighe = true;
-    inserisciRighe(righe);
+    inserisciRighe(*righe);
     Fase_CaricaRighe = false;
     if (!mancanti.isEmpty()) {
         QStringList numeri;

@@ -144,6 +144,8 @@ frmScorte::frmScorte(QWidget *parent)
     ui->setupUi(contenuto());
     storico().titoloErrori = didascalia();
     dichiaraChiave(ui->txtCodiceArticolo, ui->lblCod);
+    // The grid keeps its own colours: the field look would paint it whole.
+    campi().aggiungi(ui->vsGriglia, GestoreCampi::Aspetto::Proprio);
     dichiaraDescrizione(ui->vsGriglia, nullptr);
     ui->lblGriglia->setBuddy(ui->vsGriglia);
     ui->txtCodiceArticolo->setMaxLength(25);
@@ -263,7 +265,7 @@ void frmScorte::mostraDescrizione()
 
 void frmScorte::mostraStrati(const StratiStorico &s)
 {
-    const QSignalBlocker b(m_griglia);
+    // Filled with the view told (a blocked model leaves the view with no rows).
     m_griglia->setRowCount(0);
     for (int n = 1; n <= 10; ++n) {
         const StratoStorico &x = s[n - 1];

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -165,6 +166,7 @@ TEST_P(StoricoTest, FinestraCaricaModificaESalva)
     EXPECT_EQ(campo(w, "txtDescrizioneArticolo")->text(), QStringLiteral("Bulloni"));
     const auto *m = griglia->model();
     ASSERT_EQ(m->rowCount(), 10);
+    EXPECT_EQ(griglia->verticalHeader()->count(), 10); // the view shows them too
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("2023"));
     EXPECT_EQ(m->index(9, 0).data().toString(), QStringLiteral("2014"));
     EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("0,00000"));

@@ -12,6 +12,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "rules/DeterminaPrezzo.h"
+#include "rules/IstruzioniPreparate.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RigheDocumenti.h"
@@ -20,6 +21,7 @@
 #include "rules/UltimiPrezzi.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -201,8 +203,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, causale);
     const QString cliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
                                                                                                       : QString();
-    // The lots of the order rows, their movement looked up once per order.
-    QHash<QString, qint32> movimenti;
+    // The lots of the order rows, read once per order (its movement's rows in one statement).
+    QHash<QString, QHash<int, QString>> lotti;
     QList<RigaMagazzino> scritte;
     for (int i = 0; i < righe.size(); ++i) {
         const RigaCaricoScarico &g = righe.at(i);
@@ -251,17 +253,21 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
         if (evasione) {
             if (g.numeroOI != 0) {
                 const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|') + ValoreSerie(g.serieOI);
-                auto it = movimenti.find(chiave);
-                if (it == movimenti.end())
-                    it = movimenti.insert(chiave, GetMovimentoOrdine(g.numeroOI, g.serieOI));
-                if (*it != 0) {
-                    Query q(m_db);
-                    if (q.esegui(QStringLiteral("SELECT \"lotto\" FROM \"Movimenti Magazzino\" "
-                                                "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
-                                 {*it, g.rigaOI})
-                        && q.next())
-                        r.lotto = q.testo(QStringLiteral("lotto"));
+                auto it = lotti.find(chiave);
+                if (it == lotti.end()) {
+                    it = lotti.insert(chiave, {});
+                    if (const qint32 movimento = GetMovimentoOrdine(g.numeroOI, g.serieOI); movimento != 0) {
+                        Query q(m_db);
+                        if (q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"lotto\" FROM \"Movimenti Magazzino\" "
+                                                    "WHERE \"Numero Movimento\" = ?"),
+                                     {movimento}))
+                            while (q.next())
+                                it->insert(int(q.intero(QStringLiteral("Numero Riga"))),
+                                           q.testo(QStringLiteral("lotto")));
+                    }
                 }
+                if (const auto l = it->constFind(g.rigaOI); l != it->cend())
+                    r.lotto = *l;
             }
         } else {
             r.lotto = g.lotto.trimmed();
@@ -332,28 +338,8 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count.
     const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
-    for (const RigaCaricoScarico &g : righe) {
-        if (g.numeroOI == 0 || movimentoOrdine == 0)
-            continue;
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT \"moltiplicatore\" FROM \"Movimenti Magazzino\" "
-                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
-                      {movimentoOrdine, g.rigaOI}))
-            return false;
-        if (!q.next())
-            continue;
-        double ro = q.nullo(QStringLiteral("moltiplicatore")) ? 1 : q.numero(QStringLiteral("moltiplicatore"));
-        if (ro == 0)
-            ro = 1;
-        const double rg = g.moltiplicatore == 0 ? 1 : g.moltiplicatore;
-        const double aumento = g.quantita * ro / rg;
-        Query u(m_db);
-        if (!u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
-                                     "COALESCE(\"Quantità Evasa\", 0) + ? "
-                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
-                      {aumento, movimentoOrdine, g.rigaOI}))
-            return false;
-    }
+    if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe))
+        return false;
     // The order header is stamped so that a window holding the order open sees it changed.
     if (m_token != 0) {
         const QVariantList marca = ValoriMarca(m_token);
@@ -365,6 +351,75 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
             return false;
     }
     return IstruzioniFallite() == fallite && tr.commit();
+}
+
+bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe)
+{
+    QList<const RigaCaricoScarico *> evase;
+    QSet<int> numeri;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0) {
+            evase << &g;
+            numeri.insert(g.rigaOI);
+        }
+    if (evase.isEmpty())
+        return true;
+    // The order rows' multipliers in one statement, a few hundred rows at a time.
+    QHash<int, double> moltiplicatori;
+    const QList<int> elenco(numeri.cbegin(), numeri.cend());
+    constexpr qsizetype Blocco = 500;
+    for (qsizetype i = 0; i < elenco.size(); i += Blocco) {
+        const QList<int> parte = elenco.mid(i, Blocco);
+        QVariantList valori{movimentoOrdine};
+        for (int n : parte)
+            valori << n;
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"moltiplicatore\" FROM \"Movimenti Magazzino\" "
+                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" IN (%1)")
+                          .arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      valori))
+            return false;
+        while (q.next()) {
+            double ro = q.nullo(QStringLiteral("moltiplicatore")) ? 1 : q.numero(QStringLiteral("moltiplicatore"));
+            moltiplicatori.insert(int(q.intero(QStringLiteral("Numero Riga"))), ro == 0 ? 1 : ro);
+        }
+    }
+    // The increment is added to the stored value in the statement itself: two workstations
+    // fulfilling one row both count. A row gone since is skipped.
+    QList<QVariantList> aumenti;
+    for (const RigaCaricoScarico *g : std::as_const(evase)) {
+        const auto ro = moltiplicatori.constFind(g->rigaOI);
+        if (ro == moltiplicatori.cend())
+            continue;
+        const double rg = g->moltiplicatore == 0 ? 1 : g->moltiplicatore;
+        aumenti << QVariantList{movimentoOrdine, g->rigaOI, g->quantita * *ro / rg};
+    }
+    // A server takes them in one statement when each order row is met once (a row met twice
+    // adds its increments one by one, as stored values add).
+    if (m_db.motore() != MotoreDb::Sqlite && aumenti.size() > 1 && numeri.size() == evase.size()) {
+        const QStringList colonne{QStringLiteral("Numero Movimento"),
+                                  QStringLiteral("Numero Riga"),
+                                  QStringLiteral("Quantità Evasa")};
+        return eseguiPreparata(m_db,
+                               istruzionePreparata(m_db,
+                                                   QStringLiteral(
+                                                       "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                                       "COALESCE(\"Movimenti Magazzino\".\"Quantità Evasa\", 0) + "
+                                                       "v.\"Quantità Evasa\" FROM json_populate_recordset(NULL::"
+                                                       "\"Movimenti Magazzino\", ?) AS v WHERE \"Movimenti "
+                                                       "Magazzino\".\"Numero Movimento\" = v.\"Numero Movimento\" AND "
+                                                       "\"Movimenti Magazzino\".\"Numero Riga\" = v.\"Numero Riga\"")),
+                               {RigheJson(m_db, colonne, aumenti)});
+    }
+    for (const QVariantList &a : std::as_const(aumenti)) {
+        Query u(m_db);
+        if (!u.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                     "COALESCE(\"Quantità Evasa\", 0) + ? "
+                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?"),
+                      {a.at(2), a.at(0), a.at(1)}))
+            return false;
+    }
+    return true;
 }
 
 OperativitaCausale CaricoScaricoOrdImp::leggiCausale(const QString &codice)

@@ -176,6 +176,8 @@ private:
                 const QList<RigaCaricoScarico> &righe,
                 const QString &causaleEvasione,
                 const QString &causaleCarico);
+    // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction.
+    [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe);
 
     DatabaseAzienda &m_db;
     QString m_modo;

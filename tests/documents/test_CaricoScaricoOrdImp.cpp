@@ -288,6 +288,41 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     progressiviComeIlRicalcolo();
 }
 
+// An unload asks a server the same statements for 40 commitment rows as for 4: the order rows'
+// multipliers are read and their fulfilled quantities raised in set statements, beside the
+// rows and stock written in sets. SQLite keeps a prepared statement per row for each.
+TEST_P(CaricoScaricoTest, ScaricoConIstruzioniCheNonCresconoConLeRighe)
+{
+    QMap<int, quint64> istruzioni;
+    for (const int quante : {4, 40}) {
+        SCOPED_TRACE(quante);
+        QList<RigaOrdine> righeOrdine;
+        for (int i = 0; i < quante; ++i)
+            righeOrdine.append({i % 2 ? QStringLiteral("A2") : QStringLiteral("A1"), 10, 100, 0, i % 3 ? 1.0 : 2.0});
+        const qint32 m = ordine(Scarico, quante, QStringLiteral("A"), righeOrdine);
+        CaricoScaricoOrdImp e(db, Scarico, 77);
+        TestataCaricoScarico t;
+        QList<RigaCaricoScarico> righe;
+        ASSERT_EQ(e.caricaOrdine(quante, QStringLiteral("A"), t, righe), CaricoScaricoOrdImp::EsitoOrdine::Trovato);
+        ASSERT_EQ(righe.size(), quante);
+        for (RigaCaricoScarico &r : righe)
+            r.quantita = 4;
+        t.causale = QStringLiteral("052");
+        const quint64 prima = IstruzioniEseguite();
+        ASSERT_TRUE(e.AggiornaQtaEvasa(t, righe));
+        istruzioni[quante] = IstruzioniEseguite() - prima;
+        // 4 of 10 fulfilled on every row, in the order row's own unit whatever its multiplier.
+        for (int i = 0; i < quante; ++i)
+            EXPECT_EQ(evasa(m, i).toDouble(), 4) << i;
+    }
+    if (GetParam() == MotoreDb::Postgres)
+        EXPECT_EQ(istruzioni[40], istruzioni[4]);
+    else
+        // A row: its multiplier read and its fulfilled quantity raised; its two ledger rows.
+        EXPECT_LE(istruzioni[40], istruzioni[4] + 36 * 4);
+    progressiviComeIlRicalcolo();
+}
+
 // A reason missing from the fulfilment reasons stops before anything is written.
 TEST_P(CaricoScaricoTest, CausaleEvasioneMancanteNonScriveNulla)
 {
